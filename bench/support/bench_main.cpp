@@ -1,0 +1,86 @@
+// Entry point of every benchmark program: runs the benchmarks, then prints each engine figure
+// beside its peer's. A pair is two benchmarks whose names differ only in one path component,
+// "vantle" for the engine and the peer's name for the other ("array_push/vantle/1024" and
+// "array_push/std_vector/1024").
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class pairing_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            unit_[run.benchmark_name()] = benchmark::GetTimeUnitString(run.time_unit);
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        bool header = false;
+        for (const auto& [name, engine_time] : times_) {
+            std::vector<std::string> parts = split(name);
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (parts[i] != "vantle")
+                    continue;
+                for (const auto& [other, peer_time] : times_) {
+                    std::vector<std::string> op = split(other);
+                    if (op.size() != parts.size() || other == name || !same_except(parts, op, i))
+                        continue;
+                    if (!header) {
+                        std::printf("\n%-48s %14s %14s %8s\n", "engine vs peer", "engine", "peer",
+                                    "ratio");
+                        header = true;
+                    }
+                    std::string label = name;
+                    label.replace(label.find("vantle"), 6, "vantle:" + op[i]);
+                    std::printf("%-48s %11.1f %-2s %11.1f %-2s %8.2f\n", label.c_str(), engine_time,
+                                unit_[name].c_str(), peer_time, unit_[other].c_str(),
+                                peer_time > 0 ? engine_time / peer_time : 0.0);
+                }
+            }
+        }
+        if (header)
+            std::printf("(ratio = engine time / peer time; below 1 the engine is faster)\n");
+    }
+
+private:
+    static std::vector<std::string> split(const std::string& name) {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        for (size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1)
+            parts.push_back(name.substr(start, slash - start));
+        parts.push_back(name.substr(start));
+        return parts;
+    }
+    static bool same_except(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                            size_t skip) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i != skip && a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    std::map<std::string, double> times_;
+    std::map<std::string, std::string> unit_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    pairing_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,6 @@
+// The Windows services the engine is written against, provided on this platform.
+// Types and constants keep their Windows names, sizes and documented values.
+#pragma once
+
+#include "platform/win32_types.h"
+#include "platform/kernel32.h"

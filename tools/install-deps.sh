@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the engine builds, tests and (with --bench) benchmarks with.
+# As root it installs what is missing; otherwise it prints the one apt-get line to run and fails.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libagg-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 fonts-wine
+  libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libsqlite3-dev
+  unicode-data
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang
+)
+bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev)
+
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=("${bench_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Missing packages. Run:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

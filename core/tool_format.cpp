@@ -2,6 +2,7 @@
 // texts and readers, the Horspool byte search and the small run helpers.
 #include "core/tool_format.h"
 
+#include "core/tool_utf.h"
 #include "core/tool_wchar.h"
 
 #include <cmath>
@@ -13,113 +14,53 @@ namespace tool {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// UTF-8, the ANSI code page of this platform, for "%C" and "%S" of the other width. A small
-// private step until the foundation's UTF-8 codec lands; then the conversions move onto it.
-
-// Writes the UTF-8 bytes of a code point (not a surrogate, at most U+10FFFF); returns 1 to 4.
-size_t utf8_encode(uint32_t cp, char out[4]) {
-    if (cp < 0x80) {
-        out[0] = char(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = char(0xC0 | (cp >> 6));
-        out[1] = char(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = char(0xE0 | (cp >> 12));
-        out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = char(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (cp >> 18));
-    out[1] = char(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = char(0x80 | (cp & 0x3F));
-    return 4;
-}
-
-// Decodes one well-formed UTF-8 sequence at p (zero-terminated text): stores the code point
-// and returns the sequence length, or 0 when the bytes at p are not one (overlong forms,
-// surrogates and values above U+10FFFF included). Never reads past the terminating zero.
-size_t utf8_decode(const unsigned char* p, uint32_t& cp) {
-    unsigned char lead = p[0];
-    size_t length;
-    uint32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-bool is_high_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+// UTF-8, the ANSI code page of this platform, for "%C" and "%S" of the other width, through the
+// foundation's codec.
 
 // Calls f(units, count) for each character of a UTF-16 string converted to UTF-8, until f
-// answers false: units below 127 unchanged, a surrogate pair as one 4-byte sequence, a lone
-// surrogate as "?".
+// answers false: a surrogate pair as one 4-byte sequence, a lone surrogate as "?".
 template <class F>
 void each_as_utf8(const char16_t* s, F f) {
-    char bytes[4];
+    uint8_t bytes[4];
     for (; *s; ++s) {
         uint32_t u = *s;
-        size_t n;
-        if (u < 127) {
-            bytes[0] = char(u);
-            n = 1;
-        } else if (is_high_surrogate(u) && is_low_surrogate(s[1])) {
-            n = utf8_encode(0x10000 + ((u - 0xD800) << 10) + (s[1] - 0xDC00), bytes);
-            ++s;
-        } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
-            bytes[0] = '?';
-            n = 1;
-        } else {
-            n = utf8_encode(u, bytes);
-        }
-        if (!f(bytes, n))
+        if (is_high_surrogate(u) && is_low_surrogate(s[1]))
+            u = surrogate_pair_code_point(u, *++s);
+        else if (is_surrogate(u))
+            u = '?';
+        size_t n = size_t(utf8_encode(u, bytes));
+        if (!f(reinterpret_cast<const char*>(bytes), n))
             return;
     }
 }
 
 // Calls f(units, count) for each character of a UTF-8 string converted to UTF-16, until f
-// answers false: bytes below 127 unchanged, whole sequences decoded (above U+FFFF as a
-// surrogate pair), a byte that starts no valid sequence skipped.
+// answers false: whole sequences decoded (above U+FFFF as a surrogate pair), a byte that
+// starts no well-formed sequence skipped.
 template <class F>
 void each_as_utf16(const char* text, F f) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
     char16_t units[2];
     while (*s) {
-        if (*s < 127) {
+        if (*s < 0x80) {
             units[0] = *s++;
             if (!f(units, 1))
                 return;
             continue;
         }
-        uint32_t cp;
-        size_t length = utf8_decode(s, cp);
-        if (length == 0) {
+        // A sequence is at most four bytes; none reaches past the terminating zero.
+        size_t available = strnlen(reinterpret_cast<const char*>(s), 4);
+        utf8_sequence sequence = utf8_read_sequence(s, available);
+        if (sequence.form != utf8_form::scalar) {
             ++s;
             continue;
         }
-        s += length;
+        s += sequence.length;
+        uint32_t cp = sequence.code_point;
         size_t n = 1;
         if (cp >= 0x10000) {
-            units[0] = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            units[1] = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            units[0] = high_surrogate_of(cp);
+            units[1] = low_surrogate_of(cp);
             n = 2;
         } else {
             units[0] = char16_t(cp);

@@ -4,3 +4,5 @@
 
 #include "platform/win32_types.h"
 #include "platform/kernel32.h"
+#include "platform/kernel32_codepage.h"
+#include "platform/ole32.h"

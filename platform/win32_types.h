@@ -37,6 +37,7 @@ typedef const WCHAR* LPCWSTR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef BOOL* LPBOOL;
 
 typedef void* HANDLE;
 typedef HANDLE HMODULE;

@@ -5,4 +5,6 @@
 #include "platform/win32_types.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
+#include "platform/kernel32_time.h"
 #include "platform/ole32.h"
+#include "platform/gdi32.h"

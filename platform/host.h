@@ -1,0 +1,6 @@
+// What a host or a test on this platform needs beyond the Windows services: each concern has
+// its own header, all gathered here.
+#pragma once
+
+#include "platform/host_clock.h"
+#include "platform/host_locale.h"

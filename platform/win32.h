@@ -7,3 +7,4 @@
 #include "platform/kernel32_codepage.h"
 #include "platform/kernel32_time.h"
 #include "platform/ole32.h"
+#include "platform/gdi32.h"

@@ -1,0 +1,123 @@
+// 32-bit images beside pixman: OVER compositing of a 1024 x 1024 image with varied transparency,
+// and a bilinear 2x scale of a 512 x 512 image to 1024 x 1024.
+#include "graphics/gool_dib.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int side = 1024;
+
+// Colour and alpha of the source pixel (x, y): every alpha level occurs, in runs of a few
+// pixels, as in anti-aliased artwork.
+struct sample {
+    uint8_t blue, green, red, alpha;
+};
+sample source_sample(int x, int y) {
+    return {uint8_t(x * 3 + y), uint8_t(y * 5), uint8_t(x ^ y), uint8_t((x / 4 + y) & 255)};
+}
+sample destination_sample(int x, int y) {
+    return {uint8_t(y), uint8_t(x), uint8_t(x + y), uint8_t(255 - ((x + y / 8) & 127))};
+}
+
+// The engine's form: blue, green, red, T = 255 - alpha, not premultiplied.
+tool::handle<gool::dib32> engine_image(int width, int height, sample (*f)(int, int)) {
+    tool::handle<gool::dib32> picture(new gool::dib32(width, height));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = picture->row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            sample s = f(x, y);
+            p[0] = s.blue;
+            p[1] = s.green;
+            p[2] = s.red;
+            p[3] = uint8_t(255 - s.alpha);
+        }
+    }
+    return picture;
+}
+
+// pixman's form of the same pixels: premultiplied a8r8g8b8 words.
+struct peer_image {
+    std::vector<uint32_t> words;
+    pixman_image_t* image = nullptr;
+
+    peer_image(int width, int height, sample (*f)(int, int))
+        : words(size_t(width) * size_t(height)) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                sample s = f(x, y);
+                auto pre = [&](uint8_t c) { return uint32_t(c * s.alpha / 255); };
+                words[size_t(y) * size_t(width) + size_t(x)] =
+                    uint32_t(s.alpha) << 24 | pre(s.red) << 16 | pre(s.green) << 8 | pre(s.blue);
+            }
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, words.data(),
+                                         width * 4);
+    }
+    ~peer_image() { pixman_image_unref(image); }
+    peer_image(const peer_image&) = delete;
+    peer_image& operator=(const peer_image&) = delete;
+};
+
+void compose_over_vantle(benchmark::State& state) {
+    auto source = engine_image(side, side, source_sample);
+    auto target = engine_image(side, side, destination_sample);
+    for (auto _ : state) {
+        target->blend_image(gool::point(0, 0), source, gool::rect(0, 0, side - 1, side - 1));
+        benchmark::DoNotOptimize(target->bits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void compose_over_pixman(benchmark::State& state) {
+    peer_image source(side, side, source_sample);
+    peer_image target(side, side, destination_sample);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, source.image, nullptr, target.image, 0, 0, 0, 0,
+                                 0, 0, side, side);
+        benchmark::DoNotOptimize(target.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void scale_2x_vantle(benchmark::State& state) {
+    auto source = engine_image(side / 2, side / 2, source_sample);
+    for (auto _ : state) {
+        tool::handle<gool::dib32> scaled =
+            source->bilinear_scale(side, side, gool::rect(0, 0, side / 2 - 1, side / 2 - 1));
+        benchmark::DoNotOptimize(scaled->bits);
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void scale_2x_pixman(benchmark::State& state) {
+    peer_image source(side / 2, side / 2, source_sample);
+    pixman_transform_t half;
+    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(source.image, &half);
+    pixman_image_set_filter(source.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(source.image, PIXMAN_REPEAT_PAD);
+    for (auto _ : state) {
+        // A new zeroed destination each time, as the engine's scaler makes a new image.
+        std::vector<uint32_t> words(size_t(side) * side);
+        pixman_image_t* scaled =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, words.data(), side * 4);
+        pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, scaled, 0, 0, 0, 0, 0, 0,
+                                 side, side);
+        benchmark::DoNotOptimize(words.data());
+        pixman_image_unref(scaled);
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+} // namespace
+
+BENCHMARK(compose_over_vantle)->Name("image_over_1024/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(compose_over_pixman)->Name("image_over_1024/pixman")->Unit(benchmark::kMillisecond);
+BENCHMARK(scale_2x_vantle)->Name("image_bilinear_2x_1024/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(scale_2x_pixman)->Name("image_bilinear_2x_1024/pixman")->Unit(benchmark::kMillisecond);

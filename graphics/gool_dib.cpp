@@ -1,0 +1,295 @@
+// DIB images: the section behind them, their format and row access, the packed DIB forms,
+// copies, clips and the derived-copy caches.
+#include "graphics/gool_dib.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+namespace gool {
+
+// dib_data
+
+int32_t dib_data::header_stride() const {
+    int64_t width = header.biWidth > 0 ? header.biWidth : 0;
+    return int32_t((width * (header.biBitCount / 8) + 3) & ~int64_t(3));
+}
+
+int32_t dib_data::byte_size() const {
+    int64_t height = header.biHeight > 0 ? header.biHeight : 0;
+    return int32_t(int64_t(header_stride()) * height);
+}
+
+void dib_data::reset() {
+    if (bitmap)
+        DeleteObject(bitmap);
+    bitmap = nullptr;
+    std::memset(&header, 0, sizeof header);
+    std::memset(masks, 0, sizeof masks);
+    bits = nullptr;
+    tag = 0;
+}
+
+bool dib_data::create_section(int32_t width, int32_t height, int32_t bit_count) {
+    // A height of 0 or less would ask for a top-down section, which a dib never is.
+    if (width <= 0 || height <= 0) {
+        reset();
+        return false;
+    }
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // positive: bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = WORD(bit_count);
+    info.bmiHeader.biCompression = BI_RGB;
+    int64_t row = (int64_t(width) * (bit_count / 8) + 3) & ~int64_t(3);
+    int64_t image_size = row * height;
+    info.bmiHeader.biSizeImage = image_size > 0 && image_size <= INT32_MAX ? DWORD(image_size) : 0;
+    void* pixels = nullptr;
+    HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!made) {
+        reset();
+        return false;
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    bitmap = made;
+    header = info.bmiHeader;
+    bits = static_cast<uint8_t*>(pixels);
+    return true;
+}
+
+// dib
+
+dib::dib() = default;
+
+dib::~dib() = default;
+
+bool dib::is_valid() const { return bits && tag == valid_tag && bitmap; }
+
+gool::size dib::size() const {
+    return gool::size(header.biWidth > 0 ? header.biWidth : 0,
+                      header.biHeight > 0 ? header.biHeight : 0);
+}
+
+int32_t dib::stride() const {
+    int64_t width = header.biWidth > 0 ? header.biWidth : 0;
+    return int32_t((width * bytes_per_pixel() + 3) & ~int64_t(3));
+}
+
+int32_t dib::byte_size() const {
+    return int32_t(int64_t(stride()) * (header.biHeight > 0 ? header.biHeight : 0));
+}
+
+int32_t dib::signed_stride() const { return -stride(); }
+
+uint8_t* dib::row(int32_t y) {
+    assert(y >= 0 && y < size().height && "dib::row: row outside the image");
+    return bits + ptrdiff_t(stride()) * (size().height - 1 - y);
+}
+
+const uint8_t* dib::row_for_read(int32_t y) const {
+    return const_cast<dib*>(this)->row(y);
+}
+
+pixel_grid dib::grid() {
+    gool::size extent = size();
+    if (!is_valid() || extent.width == 0 || extent.height == 0)
+        return pixel_grid();
+    pixel_grid g = pixel_grid::over(row(0), signed_stride(), extent.width, extent.height,
+                                    bytes_per_pixel());
+    g.clip = clip_rect();
+    return g;
+}
+
+dib* dib::pixel_source(image* source) {
+    if (!source || !source->has_pixels())
+        return nullptr;
+    return dynamic_cast<dib*>(source);
+}
+
+void dib::drop_derived() {
+    scaled_copies.clear();
+    solid_known = false;
+    mirror_a.release();
+    mirror_b.release();
+}
+
+tool::array<uint8_t> dib::get_data(tool::string& mime, tool::string& extension) {
+    // Encoding on demand (PNG or JPEG into data and type) belongs to the image codecs; until
+    // they run, only bytes already held are answered.
+    return image::get_data(mime, extension);
+}
+
+uint8_t* dib::packed_dib_rect(const rect& area) {
+    (void)area;
+    return nullptr;
+}
+
+uint8_t* dib::packed_dib() {
+    if (!is_valid())
+        return nullptr;
+    size_t head = header.biCompression == BI_RGB ? sizeof(BITMAPINFOHEADER)
+                                                 : sizeof(BITMAPINFOHEADER) + sizeof masks;
+    size_t pixels = size_t(byte_size());
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(head + pixels));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &header, sizeof(BITMAPINFOHEADER));
+    if (head > sizeof(BITMAPINFOHEADER))
+        std::memcpy(block + sizeof(BITMAPINFOHEADER), masks, sizeof masks);
+    std::memcpy(block + head, bits, pixels);
+    return block;
+}
+
+void dib::recolor_by_palette(const bgr (&)[256]) {}
+void dib::adjust_contrast_brightness_gamma(double, double, double) {}
+void dib::colorize(uint32_t) {}
+void dib::set_opacity(double) {}
+void dib::set_hue(double) {}
+void dib::flip_horizontal() {}
+void dib::flip_vertical() {}
+tool::handle<dib> dib::copy() { return nullptr; }
+image* dib::scaled_copy_cached(int32_t, int32_t) { return this; }
+image* dib::scaled_copy(const gool::size&, const rect&) { return nullptr; }
+void dib::set_clip(const rect&) {}
+void dib::reset_clip() {}
+
+rect dib::clip_rect() const {
+    gool::size extent = size();
+    return rect(0, 0, extent.width - 1, extent.height - 1);
+}
+
+bool dib::blend_image_opacity(image*, uint8_t, const point&) { return false; }
+void dib::blend_image(const point&, image*, const rect&) {}
+void dib::copy_image(const point&, image*, const rect&) {}
+void dib::copy_pixels(const point& at, image* source, const rect& src) {
+    copy_image(at, source, src);
+}
+void dib::draw_image_into(const rect&, image*, const rect&) {}
+bool dib::blend_image_at(image* source, uint8_t opacity, const point& at) {
+    return blend_image_opacity(source, opacity, at);
+}
+void dib::fill_rect(const rect&, uint32_t) {}
+void dib::clear(uint32_t color) {
+    gool::size extent = size();
+    fill_rect(rect(0, 0, extent.width - 1, extent.height - 1), color);
+}
+void dib::fill_rect_blend(const rect&, uint32_t) {}
+void dib::resize(const gool::size&, resize_mode) {}
+
+void dib::swap_pixels(dib& other) {
+    std::swap(header, other.header);
+    std::swap(masks, other.masks);
+    std::swap(bits, other.bits);
+    std::swap(bitmap, other.bitmap);
+    drop_derived();
+    other.drop_derived();
+}
+
+// dib32
+
+dib32::dib32(int32_t width, int32_t height) {
+    create_section(width, height, 32);
+    reset_clip();
+}
+
+dib32::~dib32() = default;
+
+tool::handle<dib32> dib32::from_hbitmap(HBITMAP section) {
+    tool::handle<dib32> picture(new dib32());
+    DIBSECTION description;
+    std::memset(&description, 0, sizeof description);
+    int got = GetObjectA(section, int(sizeof description), &description);
+    if (got == 0) { // not a live bitmap: nothing to adopt
+        picture->reset();
+        return picture;
+    }
+    picture->bitmap = section;
+    // Only a bottom-up 32-bit section has the layout of this image; any other is deleted.
+    if (got != int(sizeof description) || description.dsBm.bmBitsPixel != 32 ||
+        !description.dsBm.bmBits || description.dsBmih.biHeight <= 0) {
+        picture->reset();
+        return picture;
+    }
+    picture->header = description.dsBmih;
+    picture->bits = static_cast<uint8_t*>(description.dsBm.bmBits);
+    return picture;
+}
+
+bool dib32::is_fully_transparent() const {
+    gool::size extent = size();
+    if (!is_valid() || int64_t(extent.width) * extent.height > 100)
+        return false;
+    for (int32_t y = 0; y < extent.height; ++y) {
+        const uint8_t* p = row_for_read(y);
+        for (int32_t x = 0; x < extent.width; ++x, p += 4)
+            if (p[3] != 255)
+                return false;
+    }
+    return true;
+}
+
+void dib32::drop_derived() {
+    dib::drop_derived();
+    premultiplied.release();
+    scaled.release();
+}
+
+uint8_t* dib32::packed_dib_rect(const rect& area) {
+    if (!is_valid() || area.is_empty())
+        return nullptr;
+    tool::handle<dib32> part(new dib32(area.width(), area.height()));
+    if (!part->is_valid())
+        return nullptr;
+    // Only the part of the rectangle inside this image is copied; the rest stays zero.
+    rect inside = area & rect(point(0, 0), size());
+    if (!inside.is_empty())
+        copy_rows32(part->grid(), point(inside.left - area.left, inside.top - area.top), grid(),
+                    inside);
+    return part->packed_dib();
+}
+
+tool::handle<dib> dib32::copy() {
+    if (!is_valid())
+        return nullptr;
+    gool::size extent = size();
+    tool::handle<dib32> duplicate(new dib32(extent.width, extent.height));
+    if (!duplicate->is_valid())
+        return nullptr;
+    duplicate->copy_pixels(point(0, 0), this, rect(point(0, 0), extent));
+    return duplicate;
+}
+
+void dib32::set_clip(const rect& area) {
+    reset_clip();
+    clip &= area;
+}
+
+void dib32::reset_clip() {
+    gool::size extent = size();
+    clip = rect(0, 0, extent.width - 1, extent.height - 1);
+}
+
+tool::handle<dib> dib32::create_same_kind(int32_t width, int32_t height) {
+    tool::handle<dib32> blank(new dib32(width, height));
+    if (!blank->is_valid())
+        return nullptr;
+    return blank;
+}
+
+dib32* dib32::ensure_premultiplied() {
+    if (premultiplied)
+        return premultiplied;
+    tool::handle<dib> duplicate = copy();
+    dib32* made = duplicate ? duplicate->as_dib32() : nullptr;
+    if (!made || !made->is_valid())
+        return nullptr;
+    premultiply(*made);
+    premultiplied = made;
+    return made;
+}
+
+} // namespace gool

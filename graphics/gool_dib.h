@@ -1,0 +1,281 @@
+// Device-independent images: pictures whose pixels live in a DIB section that both GDI and the
+// engine's pixel code reach, with their derived-copy caches; gool::dib32 is the 32-bit working
+// image of the engine. Also the whole-image byte transforms of 32-bit images.
+#pragma once
+
+#include "graphics/gool_image.h"
+#include "graphics/pixel_ops.h"
+#include "platform/gdi32.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace gool {
+
+// The bitmap part of a dib: the DIB section, its format and its pixels.
+struct dib_data {
+    static constexpr uint32_t valid_tag = 0xAFEDDEFA;
+
+    // stride * max(0, height), the bytes of the pixels.
+    virtual int32_t byte_size() const;
+
+    // Deletes the bitmap, zeroes the format and forgets the pixels; the image is then invalid.
+    void reset();
+
+    uint32_t tag = valid_tag;    // 0 after reset
+    HBITMAP bitmap = nullptr;    // owned
+    BITMAPINFOHEADER header{};   // all zero until a section is made
+    uint32_t masks[3] = {0, 0, 0}; // colour masks following the header (unused for BI_RGB)
+    uint8_t* bits = nullptr;     // the section's pixels, owned by the bitmap
+
+protected:
+    dib_data() = default;
+    ~dib_data() { reset(); }
+    dib_data(const dib_data&) = delete;
+    dib_data& operator=(const dib_data&) = delete;
+
+    // The row length the header implies: the next multiple of 4 at or above the row's bytes.
+    int32_t header_stride() const;
+    // Makes a bottom-up section of the size and pixel depth; on failure the image is reset.
+    bool create_section(int32_t width, int32_t height, int32_t bit_count);
+};
+
+// One scaled copy of a dib: the copy, the size asked for and the source rectangle scaled.
+struct dib_slot {
+    tool::handle<gool::image> image;
+    gool::size size;
+    rect source;
+};
+
+// A ring of derived copies. Lookups walk from the newest entry to the oldest; a new entry goes
+// to the newest end and, when the ring is full, replaces the oldest.
+template <class Entry, int Capacity>
+class cache_ring {
+public:
+    int count() const { return count_; }
+    // The i-th entry counted from the newest (0).
+    Entry& newest(int i) { return entries_[(head_ + Capacity - 1 - i) % Capacity]; }
+    Entry& push(Entry entry) {
+        Entry& slot = entries_[head_];
+        slot = std::move(entry);
+        head_ = (head_ + 1) % Capacity;
+        if (count_ < Capacity)
+            ++count_;
+        return slot;
+    }
+    void clear() {
+        for (Entry& entry : entries_)
+            entry = Entry();
+        head_ = 0;
+        count_ = 0;
+    }
+
+private:
+    Entry entries_[Capacity];
+    int head_ = 0;
+    int count_ = 0;
+};
+
+// How resize treats the pixels: scaled to the new size, or a blank image of it.
+enum class resize_mode { blank, scale };
+
+// An image over a DIB section; the base of the pixel kinds. Rows are bottom-up: row y counted
+// from the top starts at bits + stride * (height - 1 - y).
+// Caches: the mirrored copies, the scaled copies and the nine-part solid analysis are made from
+// the pixels and dropped by drop_derived, which every operation that writes pixels from a
+// colour or another image runs first; the in-place colour transforms leave them alone.
+class dib : public image, public dib_data {
+public:
+    dib();
+    ~dib() override;
+
+    // The image interface.
+    bool is_valid() const override;
+    bool has_pixels() const override { return true; }
+    void draw_tiled(surface* target, const rect& area, int32_t origin_x,
+                    int32_t origin_y) override;
+    void draw(surface* target, const rect& dst, const rect& src) override;
+    gool::size size() const override;
+    void draw_expanded(surface* target, const rect& dst, const margins& m,
+                       uint32_t stretch_mask) override;
+    image* mirrored() override;
+    image* mirrored_alt() override;
+    void drop_derived() override;
+    tool::array<uint8_t> get_data(tool::string& mime, tool::string& extension) override;
+    int32_t byte_size() const override;
+
+    // Operations of the pixel kinds, in their fixed order.
+    // A packed DIB (header, then pixels) of the rectangle, allocated with std::malloc for the
+    // caller to free; null here.
+    virtual uint8_t* packed_dib_rect(const rect& area);
+    // The header (with the colour masks unless BI_RGB) and all pixels in one std::malloc block
+    // for the caller to free; null when it cannot be had.
+    virtual uint8_t* packed_dib();
+    virtual void recolor_by_palette(const bgr (&palette)[256]);
+    virtual void adjust_contrast_brightness_gamma(double contrast, double brightness,
+                                                  double gamma);
+    virtual void colorize(uint32_t color);
+    virtual void set_opacity(double opacity);
+    virtual void set_hue(double hue);
+    virtual void flip_horizontal();
+    virtual void flip_vertical();
+    // A new image of the same kind and pixels; null when it cannot be made.
+    virtual tool::handle<dib> copy();
+    virtual image* scaled_copy_cached(int32_t width, int32_t height);
+    virtual image* scaled_copy(const gool::size& extent, const rect& src);
+    virtual void set_clip(const rect& area);
+    virtual void reset_clip();
+    // The pixels that writes may touch.
+    virtual rect clip_rect() const;
+    virtual bool has_alpha_channel() const = 0;
+    virtual int32_t bytes_per_pixel() const = 0;
+    // Bytes from a row to the one below it: negative, rows run bottom-up.
+    virtual int32_t signed_stride() const;
+    // Tiles the source rectangle of the image over the area of this image by copying.
+    virtual void tile_copy(const rect& area, image* source, const rect& src, int32_t offset_x,
+                           int32_t offset_y);
+    virtual void tile_part(surface* target, const rect& dst, const rect& src);
+    // Nine-part drawing of this image into a pixel image; parts outside the clip are skipped.
+    virtual void draw_expanded_into(dib* target, const rect& dst, const rect& clip,
+                                    const margins& m, uint32_t stretch_mask);
+    virtual bool blend_image_opacity(image* source, uint8_t opacity, const point& at);
+    virtual void blend_image(const point& at, image* source, const rect& src);
+    virtual void copy_image(const point& at, image* source, const rect& src);
+    virtual void copy_pixels(const point& at, image* source, const rect& src);
+    // The source rectangle of the image scaled into the destination rectangle of this image.
+    virtual void draw_image_into(const rect& dst, image* source, const rect& src);
+    virtual bool blend_image_at(image* source, uint8_t opacity, const point& at);
+    // Fills with an engine colour 0xTTBBGGRR.
+    virtual void fill_rect(const rect& area, uint32_t color);
+    virtual void clear(uint32_t color);
+    // Composites a pixel value (pixel_from_color form) over the area.
+    virtual void fill_rect_blend(const rect& area, uint32_t pixel);
+    // Tiles the source rectangle of the image over the area of this image by compositing.
+    virtual void tile_blend(const rect& area, image* source, const rect& src, int32_t offset_x,
+                            int32_t offset_y);
+    virtual void draw_at(surface* target, int32_t x, int32_t y, uint8_t opacity) = 0;
+    virtual int32_t stride() const;
+    // The first byte of row y (0 .. height - 1) counted from the top.
+    virtual uint8_t* row(int32_t y);
+    virtual const uint8_t* row_for_read(int32_t y) const;
+    // A new blank image of this kind; null when it cannot be made.
+    virtual tool::handle<dib> create_same_kind(int32_t width, int32_t height) = 0;
+    virtual void resize(const gool::size& extent, resize_mode mode);
+
+    using image::draw_at;
+
+    // The pixels as the pixel routines see them: rows from the top, and the clip for writes.
+    pixel_grid grid();
+    // Exchanges the format, pixels and bitmap with the other image and drops both images'
+    // derived copies.
+    void swap_pixels(dib& other);
+
+    // The source's pixel image when it has one (a dib of any kind), else null.
+    static dib* pixel_source(image* source);
+
+protected:
+    // The nine-part solid analysis on this image's own pixels (3 or 4 bytes per pixel), cached
+    // per margins.
+    bool analyse_solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask);
+
+    tool::handle<image> mirror_a; // cached result of mirrored
+    tool::handle<image> mirror_b; // cached result of mirrored_alt
+    cache_ring<dib_slot, 16> scaled_copies;
+    margins solid_margins;        // what the solid analysis was last made for
+    bool solid_known = false;     // whether solid_colors and solid_mask answer solid_margins
+    uint32_t solid_colors[9] = {};
+    uint32_t solid_mask = 0;
+};
+
+// The 32-bit image: pixels blue, green, red, T with T = 255 - alpha, colours not
+// premultiplied, rows bottom-up, stride width * 4. Pixel writes respect the pixel clip.
+class dib32 : public dib {
+public:
+    // A bottom-up section of the size; an image that cannot have one is invalid with size (0, 0).
+    dib32(int32_t width, int32_t height);
+    ~dib32() override;
+
+    // Adopts a 32-bit bottom-up DIB section (deleted with the image). The clip stays empty
+    // until reset_clip. A handle that is not a live bitmap gives an invalid image; a live
+    // bitmap of another kind is adopted and deleted at once, leaving the image invalid.
+    static tool::handle<dib32> from_hbitmap(HBITMAP bitmap);
+
+    bool has_transparency() const override { return true; }
+    void draw(surface* target, const rect& dst, const rect& src) override;
+    bool is_fully_transparent() const override;
+    void drop_derived() override;
+    dib32* as_dib32() override { return this; }
+    bool solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) override;
+
+    uint8_t* packed_dib_rect(const rect& area) override;
+    void recolor_by_palette(const bgr (&palette)[256]) override;
+    void adjust_contrast_brightness_gamma(double contrast, double brightness,
+                                          double gamma) override;
+    void colorize(uint32_t color) override;
+    void set_opacity(double opacity) override;
+    void set_hue(double hue) override;
+    void flip_horizontal() override;
+    void flip_vertical() override;
+    tool::handle<dib> copy() override;
+    image* scaled_copy_cached(int32_t width, int32_t height) override;
+    image* scaled_copy(const gool::size& extent, const rect& src) override;
+    void set_clip(const rect& area) override;
+    void reset_clip() override;
+    rect clip_rect() const override { return clip; }
+    bool has_alpha_channel() const override { return true; }
+    int32_t bytes_per_pixel() const override { return 4; }
+    bool blend_image_opacity(image* source, uint8_t opacity, const point& at) override;
+    void blend_image(const point& at, image* source, const rect& src) override;
+    void copy_image(const point& at, image* source, const rect& src) override;
+    void copy_pixels(const point& at, image* source, const rect& src) override;
+    void draw_image_into(const rect& dst, image* source, const rect& src) override;
+    bool blend_image_at(image* source, uint8_t opacity, const point& at) override;
+    void fill_rect(const rect& area, uint32_t color) override;
+    void fill_rect_blend(const rect& area, uint32_t pixel) override;
+    void draw_at(surface* target, int32_t x, int32_t y, uint8_t opacity) override;
+    tool::handle<dib> create_same_kind(int32_t width, int32_t height) override;
+    void resize(const gool::size& extent, resize_mode mode) override;
+
+    // The T byte of every pixel of the rectangle becomes t.
+    void set_alpha_rect(const rect& area, uint8_t t);
+    // Copies the source rectangle at the point; a 3-byte source gets the T byte t, a 4-byte one
+    // has its fourth byte inverted unless t is 0.
+    void copy_with_transparency(const point& at, image* source, const rect& src, uint8_t t);
+
+    // A new image of width x height holding the source rectangle (clipped to this image)
+    // resampled bilinearly; null when it cannot be made.
+    tool::handle<dib32> bilinear_scale(int32_t width, int32_t height, const rect& src);
+    // The premultiplied copy handed to AlphaBlend, made once per pixel state; null when it
+    // cannot be made.
+    dib32* ensure_premultiplied();
+
+    tool::handle<dib32> premultiplied; // cached premultiplied copy
+    tool::handle<image> scaled;        // cached result of scaled_copy_cached
+    rect clip;                         // the pixel clip
+    bool canvas_form = false;          // the fourth byte holds alpha for the vector canvas
+
+private:
+    dib32() = default; // no section: for from_hbitmap
+};
+
+// Whole-image byte transforms of a 32-bit image; nothing on an invalid image.
+// The fourth byte b of every pixel becomes 255 - b (alpha <-> T); drops derived copies.
+void invert_alpha_byte(dib32& picture);
+void set_alpha_byte(dib32& picture, uint8_t b);
+// T becomes 255 - (((255 - T) * o) >> 8); o = 255 changes nothing, 0 makes every pixel clear.
+void apply_opacity(dib32& picture, uint8_t o);
+// Alpha into the fourth byte and the colours multiplied by it.
+void premultiply(dib32& picture);
+// Back from premultiplied form; the fourth byte stays alpha, alpha 0 gives four zero bytes.
+void unpremultiply(dib32& picture);
+// Text drawn black on white into coloured text: each pixel whose T is not 255 becomes the
+// pixel value's colour with T = min(255, (s >> 3) + (s >> 2)), s the sum of its channels.
+void text_mask_to_color(dib32& picture, uint32_t pixel);
+
+// Recolours the image through five colours of rising value made from the base colour's hue
+// and saturation.
+void color_schema(dib& picture, uint32_t base_color);
+// Recolours the image through a 256-level palette of ramps black -> c1 -> ... -> c5.
+void palette_from_colors(dib& picture, const uint32_t (&colors)[5]);
+
+} // namespace gool

@@ -1,0 +1,588 @@
+// The pixel routines: clipped copies and blends between pixel grids, fills, uniform-colour
+// tests, colour filters, flips and bilinear resampling.
+#include "graphics/pixel_ops.h"
+
+#include "core/tool_array.h"
+#include "css/color_hsv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gool {
+
+namespace {
+
+// The address range [low, high) that rows first..last of a grid cover from column 0 on for
+// the given number of bytes.
+struct byte_range {
+    uintptr_t low;
+    uintptr_t high;
+};
+
+byte_range rows_range(const uint8_t* first_row, const uint8_t* last_row, size_t bytes) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(first_row);
+    uintptr_t b = reinterpret_cast<uintptr_t>(last_row);
+    return {std::min(a, b), std::max(a, b) + bytes};
+}
+
+// Runs op (destination pixels, source pixels, count) over each row of a clipped blit. When
+// the source rows share memory with the destination rows (an image blitted into itself) the
+// source is first copied aside, so that no pixel is read after it was written.
+template <int DstBpp, int SrcBpp, class Op>
+void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const rect& src_rect,
+          Op op) {
+    if (dst.bytes_per_pixel != DstBpp || src.bytes_per_pixel != SrcBpp)
+        return;
+    blit_area area;
+    if (!blit_clip(dst, at, src, src_rect, area))
+        return;
+    int32_t count = area.last_column - area.first_column + 1;
+    int32_t rows = area.last_row - area.first_row + 1;
+    size_t src_bytes = size_t(count) * SrcBpp;
+    size_t dst_bytes = size_t(count) * DstBpp;
+    const uint8_t* src_first = src.row(area.source_row) + ptrdiff_t(area.source_column) * SrcBpp;
+    ptrdiff_t src_step = src.step;
+    uint8_t* dst_first = dst.row(area.first_row) + ptrdiff_t(area.first_column) * DstBpp;
+
+    byte_range s = rows_range(src_first, src_first + src_step * (rows - 1), src_bytes);
+    byte_range d = rows_range(dst_first, dst_first + dst.step * (rows - 1), dst_bytes);
+    tool::array<uint8_t> staged;
+    if (s.low < d.high && d.low < s.high) {
+        size_t total = src_bytes * size_t(rows);
+        if (total > size_t(INT32_MAX) || !staged.set_size(int(total)))
+            return;
+        for (int32_t i = 0; i < rows; ++i)
+            std::memcpy(staged.begin() + src_bytes * i, src_first + src_step * i, src_bytes);
+        src_first = staged.begin();
+        src_step = ptrdiff_t(src_bytes);
+    }
+    for (int32_t i = 0; i < rows; ++i)
+        op(dst_first + dst.step * i, src_first + src_step * i, count);
+}
+
+// Runs op (first pixel, count) over each row of the rectangle within the grid's writable area.
+template <int Bpp, class Op>
+void fill_rows(const pixel_grid& grid, const rect& area, Op op) {
+    if (grid.bytes_per_pixel != Bpp)
+        return;
+    rect r = area & grid.writable();
+    if (r.is_empty())
+        return;
+    int32_t count = r.right - r.left + 1;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        op(grid.row(y) + ptrdiff_t(r.left) * Bpp, count);
+}
+
+// Runs op (pixel) over every pixel of the grid.
+template <class Op>
+void each_pixel(const pixel_grid& grid, Op op) {
+    int32_t bpp = grid.bytes_per_pixel;
+    for (int32_t y = 0; y < grid.height; ++y) {
+        uint8_t* p = grid.row(y);
+        for (int32_t x = 0; x < grid.width; ++x, p += bpp)
+            op(p);
+    }
+}
+
+// A double truncated toward zero and held to [low, high]; NaN gives 0 (held to the range).
+int64_t trunc_within(double value, int64_t low, int64_t high) {
+    if (std::isnan(value))
+        return std::clamp<int64_t>(0, low, high);
+    if (value <= double(low))
+        return low;
+    if (value >= double(high))
+        return high;
+    return int64_t(value);
+}
+
+uint8_t clamp_byte(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+} // namespace
+
+bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src,
+               const rect& src_rect, blit_area& area) {
+    rect s = src_rect & src.bounds();
+    rect limit = dst.writable();
+    if (s.is_empty() || limit.is_empty())
+        return false;
+    int64_t left = at.x;
+    int64_t top = at.y;
+    int64_t right = left + (int64_t(s.right) - s.left);
+    int64_t bottom = top + (int64_t(s.bottom) - s.top);
+    int64_t cl = std::max<int64_t>(left, limit.left);
+    int64_t ct = std::max<int64_t>(top, limit.top);
+    int64_t cr = std::min<int64_t>(right, limit.right);
+    int64_t cb = std::min<int64_t>(bottom, limit.bottom);
+    if (cl > cr || ct > cb)
+        return false;
+    area.first_column = int32_t(cl);
+    area.last_column = int32_t(cr);
+    area.first_row = int32_t(ct);
+    area.last_row = int32_t(cb);
+    area.source_column = int32_t(s.left + (cl - left));
+    area.source_row = int32_t(s.top + (ct - top));
+    return true;
+}
+
+void copy_bgr_to_bgrt(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                      const rect& src_rect) {
+    copy_bgr_to_bgrt_with(dst, at, src, src_rect, 0);
+}
+
+void copy_bgr_to_bgrt_with(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                           const rect& src_rect, uint8_t t) {
+    blit<4, 3>(dst, at, src, src_rect, [t](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 4, s += 3) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = t;
+        }
+    });
+}
+
+void copy_bgrt(const pixel_grid& dst, const point& at, const pixel_grid& src, const rect& src_rect,
+               uint8_t t) {
+    if (t == 0) {
+        copy_rows32(dst, at, src, src_rect);
+        return;
+    }
+    blit<4, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 4, s += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = uint8_t(255 - s[3]);
+        }
+    });
+}
+
+void copy_rows32(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                 const rect& src_rect) {
+    blit<4, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        std::memcpy(d, s, size_t(n) * 4);
+    });
+}
+
+void cross_fade32(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                  const rect& src_rect, uint8_t w0, uint8_t w1) {
+    blit<4, 4>(dst, at, src, src_rect, [w0, w1](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n * 4; ++i)
+            d[i] = uint8_t((s[i] * w1 + d[i] * w0) >> 8);
+    });
+}
+
+void paint_over32(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                  const rect& src_rect, uint8_t p) {
+    if (p == 0)
+        return;
+    blit<4, 4>(dst, at, src, src_rect, [p](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 4, s += 4) {
+            int a = 255 - s[3];
+            if (a == 0)
+                continue;
+            uint8_t x[4];
+            if (a == 255) {
+                std::memcpy(x, s, 4);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    x[c] = mix(d[c], s[c], a);
+                x[3] = d[3];
+            }
+            if (p == 255) {
+                std::memcpy(d, x, 4);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                d[c] = mix(d[c], x[c], p);
+        }
+    });
+}
+
+namespace {
+
+// floor(n / d) for n below 2^16 and d in 1..255 as floor(n * m / 2^24) with m = ceil(2^24 / d):
+// with e = m * d - 2^24 < d, the error n * e / (d * 2^24) stays below 1 / d, which never
+// carries the quotient past the next integer.
+struct reciprocals {
+    uint32_t m[256] = {};
+    constexpr reciprocals() {
+        for (uint32_t d = 1; d < 256; ++d)
+            m[d] = ((uint32_t(1) << 24) + d - 1) / d;
+    }
+};
+constexpr reciprocals reciprocal;
+
+inline uint32_t divide(uint32_t n, uint32_t d) {
+    return uint32_t((uint64_t(n) * reciprocal.m[d]) >> 24);
+}
+
+} // namespace
+
+void compose_pixel32(uint8_t* d, const uint8_t* s) {
+    int st = s[3];
+    int dt = d[3];
+    if (st == 255)
+        return;
+    if (st == 0 || dt == 255) {
+        std::memcpy(d, s, 4);
+        return;
+    }
+    if (dt == 0) {
+        for (int c = 0; c < 3; ++c)
+            d[c] = mix(d[c], s[c], 255 - st);
+        return;
+    }
+    int nt = (st * dt) >> 8;
+    for (int c = 0; c < 3; ++c)
+        d[c] = uint8_t(divide(uint32_t(s[c] * (255 - st) + d[c] * (st - nt)), uint32_t(255 - nt)));
+    d[3] = uint8_t(nt);
+}
+
+void compose_over32(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                    const rect& src_rect) {
+    blit<4, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 4, s += 4)
+            compose_pixel32(d, s);
+    });
+}
+
+void copy_rows24(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                 const rect& src_rect) {
+    blit<3, 3>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        std::memcpy(d, s, size_t(n) * 3);
+    });
+}
+
+void compose_over24(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                    const rect& src_rect) {
+    blit<3, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 3, s += 4) {
+            int a = 255 - s[3];
+            if (a == 0)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                d[c] = a == 255 ? s[c] : mix(d[c], s[c], a);
+        }
+    });
+}
+
+void blend_alpha_to24(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                      const rect& src_rect, uint8_t opacity) {
+    blit<3, 4>(dst, at, src, src_rect, [opacity](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 3, s += 4) {
+            int a = ((255 - s[3]) * opacity) >> 8;
+            if (a == 0)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                d[c] = mix(d[c], s[c], a);
+        }
+    });
+}
+
+void blend_opaque24(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                    const rect& src_rect, uint8_t m) {
+    if (m == 0)
+        return;
+    if (m == 255) {
+        copy_rows24(dst, at, src, src_rect);
+        return;
+    }
+    blit<3, 3>(dst, at, src, src_rect, [m](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n * 3; ++i)
+            d[i] = mix(d[i], s[i], m);
+    });
+}
+
+void composite_premultiplied24(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                               const rect& src_rect) {
+    blit<3, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, d += 3, s += 4) {
+            int a = s[3];
+            if (a == 0)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                d[c] = a == 255 ? s[c] : uint8_t(((d[c] * (255 - a)) >> 8) + s[c]);
+        }
+    });
+}
+
+void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
+    uint8_t c[4];
+    store_pixel(c, pixel);
+    if (c[3] == 255)
+        return;
+    for (uint8_t* p = first; p < end; p += 4)
+        compose_pixel32(p, c);
+}
+
+void fill32(const pixel_grid& grid, const rect& area, uint32_t pixel) {
+    uint8_t c[4];
+    store_pixel(c, pixel);
+    bool bytewise = c[0] == c[1] && c[1] == c[2] && c[2] == c[3];
+    fill_rows<4>(grid, area, [&](uint8_t* p, int32_t n) {
+        if (bytewise) {
+            std::memset(p, c[0], size_t(n) * 4);
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i, p += 4)
+            std::memcpy(p, c, 4);
+    });
+}
+
+void set_transparency32(const pixel_grid& grid, const rect& area, uint8_t t) {
+    fill_rows<4>(grid, area, [t](uint8_t* p, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, p += 4)
+            p[3] = t;
+    });
+}
+
+void blend_fill32(const pixel_grid& grid, const rect& area, uint32_t pixel) {
+    fill_rows<4>(grid, area,
+                 [pixel](uint8_t* p, int32_t n) { blend_color_span(pixel, p, p + size_t(n) * 4); });
+}
+
+void fill24(const pixel_grid& grid, const rect& area, uint8_t blue, uint8_t green, uint8_t red) {
+    bool bytewise = blue == green && green == red;
+    fill_rows<3>(grid, area, [=](uint8_t* p, int32_t n) {
+        if (bytewise) {
+            std::memset(p, blue, size_t(n) * 3);
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i, p += 3) {
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+        }
+    });
+}
+
+void blend_fill24(const pixel_grid& grid, const rect& area, const bgr& color, uint8_t w) {
+    fill_rows<3>(grid, area, [&color, w](uint8_t* p, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, p += 3) {
+            p[0] = mix(p[0], color.blue, w);
+            p[1] = mix(p[1], color.green, w);
+            p[2] = mix(p[2], color.red, w);
+        }
+    });
+}
+
+namespace {
+
+template <int Bpp>
+bool uniform_color(const pixel_grid& grid, const rect& area, uint32_t& result) {
+    result = 0xFF000000u;
+    if (grid.bytes_per_pixel != Bpp)
+        return false;
+    rect r = area & grid.bounds();
+    if (r.is_empty())
+        return true;
+    const uint8_t* first = grid.row(r.top) + ptrdiff_t(r.left) * Bpp;
+    for (int32_t y = r.top; y <= r.bottom; ++y) {
+        const uint8_t* p = grid.row(y) + ptrdiff_t(r.left) * Bpp;
+        for (int32_t x = r.left; x <= r.right; ++x, p += Bpp)
+            if (std::memcmp(p, first, Bpp) != 0)
+                return false;
+    }
+    uint32_t t = Bpp == 4 ? first[3] : 0;
+    result = uint32_t(first[2]) | uint32_t(first[1]) << 8 | uint32_t(first[0]) << 16 | t << 24;
+    return true;
+}
+
+} // namespace
+
+bool uniform_color32(const pixel_grid& grid, const rect& area, uint32_t& result) {
+    return uniform_color<4>(grid, area, result);
+}
+
+bool uniform_color24(const pixel_grid& grid, const rect& area, uint32_t& result) {
+    return uniform_color<3>(grid, area, result);
+}
+
+cbg_params::cbg_params(double c, double b, double g)
+    : contrast(c), brightness(b), gamma(g),
+      factor(int32_t(trunc_within(c * 256, INT32_MIN, INT32_MAX))),
+      offset(int32_t(-128 - trunc_within(b * -256, int64_t(INT32_MIN) + 1, INT32_MAX - 128))),
+      has_gamma(!(g == 1.0)) {
+    std::fill(gamma_table, gamma_table + 256, int16_t(-1));
+}
+
+void color_schema_filter(const pixel_grid& grid, const bgr (&ramp)[256]) {
+    each_pixel(grid, [&ramp](uint8_t* p) {
+        int blue = p[0], green = p[1], red = p[2];
+        const bgr& r = ramp[luminance(uint8_t(red), uint8_t(green), uint8_t(blue))];
+        int spread = ((red - green) * (red - green) + (green - blue) * (green - blue) +
+                      (blue - red) * (blue - red)) /
+                     768;
+        int w = spread <= 16 ? 16 * spread : 256;
+        p[0] = mix(r.blue, blue, w);
+        p[1] = mix(r.green, green, w);
+        p[2] = mix(r.red, red, w);
+    });
+}
+
+void contrast_brightness_gamma_filter(const pixel_grid& grid, cbg_params& params) {
+    auto level = [&params](int64_t v) -> uint8_t {
+        if (params.factor != 128)
+            v = (v - 128) * params.factor / 128 + 128;
+        if (params.offset != 0)
+            v += params.offset;
+        uint8_t clamped = clamp_byte(v);
+        if (!params.has_gamma)
+            return clamped;
+        int16_t& entry = params.gamma_table[clamped];
+        if (entry < 0)
+            entry = int16_t(trunc_within(256.0 * std::pow(clamped / 256.0, params.gamma), 0, 255));
+        return uint8_t(entry);
+    };
+    each_pixel(grid, [&level](uint8_t* p) {
+        for (int c = 0; c < 3; ++c)
+            p[c] = level(p[c]);
+    });
+}
+
+void colorize_filter(const pixel_grid& grid, uint8_t red, uint8_t green, uint8_t blue) {
+    each_pixel(grid, [=](uint8_t* p) {
+        int grey = (p[2] + 2 * p[1] + p[0]) >> 2;
+        p[0] = uint8_t(grey + (((255 - grey) * blue) >> 8));
+        p[1] = uint8_t(grey + (((255 - grey) * green) >> 8));
+        p[2] = uint8_t(grey + (((255 - grey) * red) >> 8));
+    });
+}
+
+void opacity_filter(const pixel_grid& grid, uint8_t p) {
+    if (grid.bytes_per_pixel != 4)
+        return;
+    each_pixel(grid, [p](uint8_t* px) { px[3] = uint8_t(255 - (((255 - px[3]) * p) >> 8)); });
+}
+
+void hue_filter(const pixel_grid& grid, double hue) {
+    each_pixel(grid, [hue](uint8_t* p) {
+        hsv_color hsv;
+        hsv.from_rgb(p[2], p[1], p[0]);
+        hsv.h = hue;
+        hsv.to_rgb(p[2], p[1], p[0]);
+    });
+}
+
+void flip_x24(const pixel_grid& grid) {
+    int32_t bpp = grid.bytes_per_pixel;
+    for (int32_t y = 0; y < grid.height; ++y) {
+        uint8_t* left = grid.row(y);
+        uint8_t* right = left + ptrdiff_t(grid.width - 1) * bpp;
+        for (; left < right; left += bpp, right -= bpp)
+            std::swap_ranges(left, left + bpp, right);
+    }
+}
+
+void flip_y24(const pixel_grid& grid) {
+    if (grid.height < 2 || grid.width <= 0)
+        return;
+    size_t bytes = size_t(grid.width) * size_t(grid.bytes_per_pixel);
+    tool::array<uint8_t> buffer;
+    if (!buffer.set_size(int(bytes)))
+        return;
+    for (int32_t i = 0, j = grid.height - 1; i < j; ++i, --j) {
+        std::memcpy(buffer.begin(), grid.row(i), bytes);
+        std::memcpy(grid.row(i), grid.row(j), bytes);
+        std::memcpy(grid.row(j), buffer.begin(), bytes);
+    }
+}
+
+namespace {
+
+// The bilinear sampler over Bpp-byte pixels. Each output row is the vertical mix of two
+// source rows that were first mixed horizontally; a horizontally mixed row depends only on its
+// source row, so it is made once for all the output rows that use it. Four equal bytes give
+// that byte back exactly, so opaque (T 0) and clear (T 255) areas stay exact.
+template <int Bpp>
+void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect) {
+    if (dst.bytes_per_pixel != Bpp || src.bytes_per_pixel != Bpp || dst.width <= 0 ||
+        dst.height <= 0)
+        return;
+    rect s = src_rect & src.bounds();
+    if (s.is_empty())
+        return;
+    int64_t xstep = int64_t(double(int64_t(s.right) - s.left + 1) * 65536.0 / double(dst.width));
+    int64_t ystep = int64_t(double(int64_t(s.bottom) - s.top + 1) * 65536.0 / double(dst.height));
+
+    // Per output column: the byte offset of its source column in a row, the distance to the
+    // next source column (0 at the last one, which repeats) and its 16-bit fraction.
+    struct column_step {
+        ptrdiff_t offset;
+        int32_t next;
+        int32_t fraction;
+    };
+    tool::array<column_step> columns;
+    size_t row_bytes = size_t(dst.width) * Bpp;
+    tool::array<uint8_t> buffer;
+    if (!columns.set_size(dst.width) || row_bytes * 2 > size_t(INT32_MAX) ||
+        !buffer.set_size(int(row_bytes * 2)))
+        return;
+    int64_t entry = 0;
+    int64_t sx = s.left;
+    for (int32_t x = 0; x < dst.width; ++x) {
+        columns[x] = {ptrdiff_t(sx) * Bpp, sx < s.right ? Bpp : 0, int32_t(entry & 0xFFFF)};
+        entry = (entry & 0xFFFF) + xstep;
+        sx += entry >> 16;
+        if (sx > s.right) // the steps never pass the last column; held there all the same
+            sx = s.right;
+    }
+    auto horizontal = [&](int64_t sy, uint8_t* out) {
+        const uint8_t* row = src.row(int32_t(sy));
+        for (int32_t x = 0; x < dst.width; ++x, out += Bpp) {
+            const column_step& step = columns[x];
+            const uint8_t* p0 = row + step.offset;
+            const uint8_t* p1 = p0 + step.next;
+            for (int c = 0; c < Bpp; ++c)
+                out[c] = uint8_t(p0[c] + (((p1[c] - p0[c]) * step.fraction) >> 16));
+        }
+    };
+
+    uint8_t* upper = buffer.begin();
+    uint8_t* lower = upper + row_bytes;
+    int64_t upper_row = -1, lower_row = -1; // the source rows the two buffers hold
+    int64_t row_entry = 0;
+    int64_t sy = s.top;
+    for (int32_t y = 0; y < dst.height; ++y) {
+        int fy = int(row_entry & 0xFFFF);
+        int64_t next_row = sy < s.bottom ? sy + 1 : sy;
+        if (upper_row != sy) {
+            if (lower_row == sy) {
+                std::swap(upper, lower);
+                std::swap(upper_row, lower_row);
+            } else {
+                horizontal(sy, upper);
+                upper_row = sy;
+            }
+        }
+        uint8_t* out = dst.row(y);
+        if (fy == 0) {
+            std::memcpy(out, upper, row_bytes);
+        } else {
+            if (lower_row != next_row) {
+                horizontal(next_row, lower);
+                lower_row = next_row;
+            }
+            for (size_t i = 0; i < row_bytes; ++i)
+                out[i] = uint8_t(upper[i] + (((lower[i] - upper[i]) * fy) >> 16));
+        }
+        row_entry = (row_entry & 0xFFFF) + ystep;
+        sy += row_entry >> 16;
+        if (sy > s.bottom)
+            sy = s.bottom;
+    }
+}
+
+} // namespace
+
+void resample_bilinear24(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect) {
+    resample_bilinear<3>(dst, src, src_rect);
+}
+
+void resample_bilinear32(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect) {
+    resample_bilinear<4>(dst, src, src_rect);
+}
+
+} // namespace gool

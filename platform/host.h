@@ -4,3 +4,4 @@
 
 #include "platform/host_clock.h"
 #include "platform/host_locale.h"
+#include "platform/host_resources.h"

@@ -6,6 +6,7 @@
 #include "platform/host_locale.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
+#include "platform/kernel32_locale.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -121,11 +122,18 @@ void copy_zone_name(const char* name, WCHAR (&out)[32]) {
 struct locale_state {
     std::mutex lock;
     locale_t locale = nullptr;
+    std::string name = "C"; // the POSIX name the host chose
 };
 
 locale_state& host_locale() {
     static locale_state s;
     return s;
+}
+
+std::string host_locale_name() {
+    locale_state& s = host_locale();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.name;
 }
 
 // Copy of one nl_langinfo_l text of the host's locale ("C" until the host chose one).
@@ -419,6 +427,13 @@ locale_value_kind locale_value(LCTYPE type, std::u16string& text, DWORD& number)
         text = widen(locale_text(abbreviated_months[type - LOCALE_SABBREVMONTHNAME1]));
         return locale_value_kind::text;
     }
+    if (type == LOCALE_SISO639LANGNAME || type == LOCALE_SISO3166CTRYNAME) {
+        char language[9], country[9];
+        if (!locale_iso_names(host_locale_name().c_str(), language, country))
+            return locale_value_kind::none;
+        text = widen(type == LOCALE_SISO639LANGNAME ? language : country);
+        return locale_value_kind::text;
+    }
     int clock_24 = 0, leading_zero = 0;
     switch (type) {
     case LOCALE_SDATE: text = short_date_separator(); return locale_value_kind::text;
@@ -510,6 +525,7 @@ bool host_set_locale(const char* name) {
     if (s.locale)
         freelocale(s.locale);
     s.locale = fresh;
+    s.name = name;
     return true;
 }
 

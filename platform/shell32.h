@@ -1,0 +1,35 @@
+// Shell services: the paths of special folders.
+#pragma once
+
+#include "platform/win32_types.h"
+
+struct HWND__;
+typedef HWND__* HWND;
+
+#ifndef MAX_PATH
+#define MAX_PATH 260
+#endif
+
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_APPDATA 0x001a
+#define CSIDL_COMMON_APPDATA 0x0023
+#define CSIDL_WINDOWS 0x0024
+#define CSIDL_SYSTEM 0x0025
+#define CSIDL_PROGRAM_FILES 0x0026
+#define CSIDL_COMMON_DOCUMENTS 0x002e
+#define CSIDL_FLAG_CREATE 0x8000
+
+// Writes the folder's path (UTF-8, at most MAX_PATH bytes with the zero) into pszPath; with
+// fCreate (or CSIDL_FLAG_CREATE) a missing folder is made. The folders of this system, by the
+// XDG base-directory and user-directory rules:
+//   CSIDL_PERSONAL          the user's documents: XDG_DOCUMENTS_DIR of user-dirs.dirs, else
+//                           $HOME/Documents
+//   CSIDL_COMMON_DOCUMENTS  documents shared with other users: XDG_PUBLICSHARE_DIR, else
+//                           $HOME/Public
+//   CSIDL_APPDATA           the user's application data: $XDG_DATA_HOME, else
+//                           $HOME/.local/share
+//   CSIDL_COMMON_APPDATA    application data of all users: the first folder of $XDG_DATA_DIRS,
+//                           else /usr/local/share
+// The Windows, system and program-files folders have no counterpart here: FALSE, as for any
+// other CSIDL, for a home folder that cannot be found, or a path that does not fit.
+BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR pszPath, int csidl, BOOL fCreate);

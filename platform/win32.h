@@ -9,6 +9,7 @@
 #include "platform/kernel32_handle.h"
 #include "platform/kernel32_file.h"
 #include "platform/kernel32_module.h"
+#include "platform/kernel32_library.h"
 #include "platform/kernel32_resource.h"
 #include "platform/kernel32_locale.h"
 #include "platform/kernel32_version.h"

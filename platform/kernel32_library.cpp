@@ -1,0 +1,105 @@
+// The libraries the platform stands in for, and the functions each exports by name.
+#include "platform/kernel32_library.h"
+
+#include "platform/kernel32.h"
+#include "platform/kernel32_codepage.h"
+#include "platform/kernel32_module.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct export_entry {
+    const char* name;
+    FARPROC function;
+};
+
+struct library {
+    const char* name; // lower case, without ".dll"
+    const export_entry* exports;
+    size_t export_count;
+    std::atomic<int> references{0};
+};
+
+// Functions the platform provides under their Windows names, for callers that bind them at run
+// time. None of the optional functions the engine binds exists here yet, so every table is
+// empty and the callers take their fallbacks.
+library libraries[] = {
+    {"kernel32", nullptr, 0}, {"user32", nullptr, 0},  {"gdi32", nullptr, 0},
+    {"uxtheme", nullptr, 0},  {"msimg32", nullptr, 0}, {"ole32", nullptr, 0},
+    {"shell32", nullptr, 0},  {"ws2_32", nullptr, 0},
+};
+
+// The library a file name names: the name without ".dll", compared without regard to case.
+library* library_named(const char* file_name) {
+    if (!file_name)
+        return nullptr;
+    std::string name;
+    for (const char* p = file_name; *p; ++p)
+        name += char(std::tolower(static_cast<unsigned char>(*p)));
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
+        name.resize(name.size() - 4);
+    for (library& l : libraries)
+        if (name == l.name)
+            return &l;
+    return nullptr;
+}
+
+library* library_of(HMODULE handle) {
+    for (library& l : libraries)
+        if (handle == reinterpret_cast<HMODULE>(&l))
+            return &l;
+    return nullptr;
+}
+
+} // namespace
+
+HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
+    library* l = library_named(lpLibFileName);
+    if (!l) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    l->references.fetch_add(1);
+    return reinterpret_cast<HMODULE>(l);
+}
+
+HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+    if (!lpLibFileName) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, lpLibFileName, -1, nullptr, 0, nullptr, nullptr);
+    std::string name(size_t(bytes > 0 ? bytes : 1), '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_UTF8, 0, lpLibFileName, -1, &name[0], bytes, nullptr, nullptr);
+    return LoadLibraryA(name.c_str());
+}
+
+BOOL FreeLibrary(HMODULE hLibModule) {
+    library* l = library_of(hLibModule);
+    if (!l || l->references.load() <= 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    l->references.fetch_sub(1);
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+    library* l = library_of(hModule);
+    if (!l) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    for (size_t i = 0; lpProcName && i < l->export_count; ++i)
+        if (std::strcmp(l->exports[i].name, lpProcName) == 0)
+            return l->exports[i].function;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }

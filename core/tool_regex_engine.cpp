@@ -1,0 +1,835 @@
+// The regular-expression compiler (lexer, bracket classes, operator-precedence parser,
+// optimiser) and the Thompson-simulation matcher.
+#include "core/tool_regex_engine.h"
+
+#include "core/tool_unicode.h"
+#include "core/tool_utf.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tool {
+namespace reimpl {
+
+ReError::ReError(const char16_t* message) {
+    int n = 0;
+    if (message)
+        for (; n < max_message && message[n]; ++n)
+            message_[n] = message[n];
+    message_[n] = 0;
+}
+
+ReError::ReError(const char* ascii_message) {
+    int n = 0;
+    if (ascii_message)
+        for (; n < max_message && ascii_message[n]; ++n)
+            message_[n] = char16_t(uint8_t(ascii_message[n]));
+    message_[n] = 0;
+}
+
+bool predicate::test(uint32_t code_point) const {
+    if (code_point < 128) return (ascii[code_point >> 5] >> (code_point & 31)) & 1;
+    if (kind == word) return is_word_char(code_point);
+    return unicode_has_property(code_point, low_mask, high_mask);
+}
+
+namespace {
+
+// The escaped letters that select property tests; the upper-case letter is the negation.
+struct predicate_letter {
+    char letter;
+    predicate::kind_t kind;
+    uint32_t low_mask;
+    uint32_t high_mask;
+};
+
+constexpr uint32_t visible_low = 0x0FFFC03F; // Mn Mc Me Nd Nl No, Lu-So
+constexpr uint32_t quote_high = 0x18000;     // Pi Pf
+
+const predicate_letter predicate_letters[] = {
+    {'a', predicate::classes, unicode_mask_letters, 0},
+    {'b', predicate::classes, 0x40, 0}, // Zs
+    {'c', predicate::classes, unicode_mask_controls_format, 0},
+    {'d', predicate::classes, 0x8, 0}, // Nd
+    {'g', predicate::classes, visible_low, quote_high},
+    {'l', predicate::classes, unicode_mask_lower, 0},
+    {'m', predicate::classes, unicode_mask_letters_digits, 0},
+    {'n', predicate::classes, 0xF00000, quote_high}, // Pd Ps Pe Po, Pi Pf
+    {'p', predicate::classes, visible_low | 0x40, quote_high},
+    {'s', predicate::classes, 0x40, 0}, // Zs
+    {'u', predicate::classes, unicode_mask_upper, 0},
+    {'w', predicate::word, 0, 0},    // letters, decimal digits and "_"
+    {'x', predicate::classes, 0, 0}, // the empty class
+};
+
+const predicate_letter* find_predicate_letter(uint32_t c) {
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    for (const predicate_letter& p : predicate_letters)
+        if (uint32_t(p.letter) == c) return &p;
+    return nullptr;
+}
+
+// One code point of zero-terminated UTF-16 text at p: a high surrogate followed by a low one
+// is the pair's code point; every other unit stands for itself. Never reads past the zero.
+inline uint32_t read_code_point(const char16_t* p, int& units) {
+    uint32_t c = p[0];
+    if (is_high_surrogate(c) && is_low_surrogate(p[1])) {
+        units = 2;
+        return surrogate_pair_code_point(c, p[1]);
+    }
+    units = 1;
+    return c;
+}
+
+bool class_contains(const array<char_range>& ranges, uint32_t c) {
+    for (const char_range& r : ranges) {
+        if (c < r.low) return false; // sorted by low end
+        if (c <= r.high) return true;
+    }
+    return false;
+}
+
+// A fragment of the program under construction: its first and last instruction.
+struct fragment {
+    int first;
+    int last;
+};
+
+class compiler {
+public:
+    explicit compiler(const char16_t* pattern) : pattern_(pattern ? pattern : u"") {}
+
+    std::unique_ptr<program> run() {
+        prog_.reset(new program());
+        push_operator(START - 1);
+        int token;
+        while ((token = lex()) != END) {
+            if (token >= START && token <= 191)
+                apply_operator(token);
+            else
+                operand(token);
+        }
+        evaluate_until(START);
+        operand(END);
+        evaluate_until(START);
+        if (open_groups_) fail("unmatched left paren");
+        prog_->start = operands_[--operand_count_].first;
+        prog_->group_count = group_id_;
+        optimise();
+        return std::move(prog_);
+    }
+
+private:
+    [[noreturn]] static void fail(const char* message) { throw ReError(message); }
+
+    // "missing operand for " and the operator's character (none for a concatenation).
+    [[noreturn]] static void fail_missing(char op) {
+        char message[32] = "missing operand for ";
+        size_t n = sizeof("missing operand for ") - 1;
+        message[n] = op;
+        message[n + 1] = 0;
+        throw ReError(message);
+    }
+
+    // Reads the next pattern character; true when it was escaped by a backslash. Past the
+    // end every call gives an escaped zero.
+    bool next_char(uint32_t& c) {
+        if (done_) {
+            c = 0;
+            return true;
+        }
+        int units;
+        c = read_code_point(pattern_ + position_, units);
+        if (c == '\\') {
+            ++position_;
+            c = read_code_point(pattern_ + position_, units);
+            if (c == 0)
+                done_ = true;
+            else
+                position_ += units;
+            return true;
+        }
+        if (c == 0)
+            done_ = true;
+        else
+            position_ += units;
+        return false;
+    }
+
+    int lex() {
+        uint32_t c;
+        bool quoted = next_char(c);
+        rune_ = c;
+        if (quoted) {
+            if (c == 0) return END;
+            if (const predicate_letter* p = find_predicate_letter(c)) {
+                predicate_ = add_predicate(*p);
+                return c >= 'a' ? PREDICATE : NPREDICATE;
+            }
+            return RUNE;
+        }
+        switch (c) {
+        case 0:
+            return END;
+        case '*':
+            return STAR;
+        case '?':
+            return QUEST;
+        case '+':
+            return PLUS;
+        case '|':
+            return OR;
+        case '.':
+            return ANY;
+        case '(':
+            return LBRA;
+        case ')':
+            return RBRA;
+        case '^':
+            return BOL;
+        case '$':
+            return EOL;
+        case '[':
+            return build_class();
+        default:
+            return RUNE;
+        }
+    }
+
+    int add_predicate(const predicate_letter& letter) {
+        predicate p{};
+        p.kind = letter.kind;
+        p.low_mask = letter.low_mask;
+        p.high_mask = letter.high_mask;
+        for (uint32_t c = 0; c < 128; ++c) {
+            bool member = letter.kind == predicate::word
+                              ? is_word_char(c)
+                              : unicode_has_property(c, letter.low_mask, letter.high_mask);
+            if (member) p.ascii[c >> 5] |= 1u << (c & 31);
+        }
+        int index = prog_->predicates.push(p);
+        if (index < 0) fail("out of memory");
+        return index;
+    }
+
+    // Reads a bracket class after its "[" and answers CCLASS or NCCLASS.
+    int build_class() {
+        if (prog_->classes.size() >= max_classes) {
+            const char message[] = {'t', 'o', 'o', ' ', 'm', 'a', 'n', 'y', ' ', 'c',      'h', 'a',
+                                    'r', 'a', 'c', 't', 'e', 'r', ' ', 'c', 'l', 'a',      's', 's',
+                                    'e', 's', ';', ' ', 'l', 'i', 'm', 'i', 't', char(80), 0};
+            fail(message);
+        }
+        char_range ranges[max_class_ranges];
+        int count = 0;
+        int type = CCLASS;
+        uint32_t c;
+        bool quoted = next_char(c);
+        if (!quoted && c == '^') {
+            type = NCCLASS;
+            quoted = next_char(c);
+            ranges[count++] = {'\n', '\n'}; // a negated class never matches a line feed
+        }
+        bool first = true;
+        for (;;) {
+            if (c == 0) fail("malformed '[]'");
+            if (!quoted && c == ']') break;
+            if (!quoted && c == '-' && !first) {
+                if (count == 0) fail("malformed '[]'");
+                quoted = next_char(c);
+                if ((!quoted && c == ']') || c == 0) fail("malformed '[]'");
+                ranges[count - 1].high = c;
+            } else {
+                ranges[count++] = {c, c};
+            }
+            first = false;
+            if (count == max_class_ranges)
+                break; // the rest of the class is read as ordinary pattern
+            quoted = next_char(c);
+        }
+        std::stable_sort(ranges, ranges + count,
+                         [](const char_range& a, const char_range& b) { return a.low < b.low; });
+        array<char_range> merged;
+        for (int i = 0; i < count; ++i) {
+            if (!merged.is_empty() && ranges[i].low <= merged.last().high) {
+                merged.last().high = std::max(merged.last().high, ranges[i].high);
+                continue;
+            }
+            if (merged.push(ranges[i]) < 0) fail("out of memory");
+        }
+        class_ = prog_->classes.push(std::move(merged));
+        if (class_ < 0) fail("out of memory");
+        return type;
+    }
+
+    int new_instruction(int type) {
+        if (prog_->code.size() >= max_instructions) fail("regular expression too big");
+        int index = prog_->code.push(instruction{uint8_t(type), 0, -1});
+        if (index < 0) fail("out of memory");
+        return index;
+    }
+
+    instruction& at(int index) { return prog_->code[index]; }
+
+    void operand(int type) {
+        if (last_was_operand_) apply_operator(CAT); // concatenation is implicit
+        int i = new_instruction(type);
+        if (type == CCLASS || type == NCCLASS)
+            at(i).operand = uint32_t(class_);
+        else if (type == PREDICATE || type == NPREDICATE)
+            at(i).operand = uint32_t(predicate_);
+        else if (type == RUNE)
+            at(i).operand = rune_;
+        push_operand(i, i);
+        last_was_operand_ = true;
+    }
+
+    void apply_operator(int type) {
+        if (type == RBRA && --open_groups_ < 0) fail("unmatched right paren");
+        if (type == LBRA) {
+            if (++group_id_ > max_groups) fail("too many subexpressions");
+            ++open_groups_;
+            if (last_was_operand_) apply_operator(CAT);
+        } else {
+            evaluate_until(type);
+        }
+        if (type != RBRA) push_operator(type);
+        // a closed group and the postfix operators end like an operand
+        last_was_operand_ = type == STAR || type == QUEST || type == PLUS || type == RBRA;
+    }
+
+    void push_operand(int first, int last) {
+        if (operand_count_ >= max_stack) fail("can't happen: operand stack overflow");
+        operands_[operand_count_++] = fragment{first, last};
+    }
+
+    void push_operator(int type) {
+        if (operator_count_ >= max_stack) fail("can't happen: operator stack overflow");
+        operators_[operator_count_] = type;
+        group_ids_[operator_count_] = group_id_;
+        ++operator_count_;
+    }
+
+    fragment pop_operand(char op) {
+        if (operand_count_ <= 0) fail_missing(op);
+        return operands_[--operand_count_];
+    }
+
+    int pop_operator() {
+        if (operator_count_ <= 0) fail("can't happen: operator stack underflow");
+        --operator_count_;
+        popped_group_ = group_ids_[operator_count_];
+        return operators_[operator_count_];
+    }
+
+    // Reduces the stacks while the operator on top binds at least as tightly as precedence;
+    // a ")" reduces down to its "(".
+    void evaluate_until(int precedence) {
+        while (precedence == RBRA ||
+               (operator_count_ > 0 && operators_[operator_count_ - 1] >= precedence)) {
+            switch (pop_operator()) {
+            case LBRA: {
+                fragment body = pop_operand('(');
+                int close = new_instruction(RBRA);
+                at(close).operand = uint32_t(popped_group_);
+                at(body.last).next = close;
+                int open = new_instruction(LBRA);
+                at(open).operand = uint32_t(popped_group_);
+                at(open).next = body.first;
+                push_operand(open, close);
+                return;
+            }
+            case OR: {
+                fragment second = pop_operand('|');
+                fragment first = pop_operand('|');
+                int join = new_instruction(NOP);
+                at(second.last).next = join;
+                at(first.last).next = join;
+                int alt = new_instruction(OR); // the first alternative is followed first
+                at(alt).next = first.first;
+                at(alt).operand = uint32_t(second.first);
+                push_operand(alt, join);
+                break;
+            }
+            case CAT: {
+                fragment second = pop_operand(0);
+                fragment first = pop_operand(0);
+                at(first.last).next = second.first;
+                push_operand(first.first, second.last);
+                break;
+            }
+            case STAR: {
+                fragment body = pop_operand('*');
+                int alt = new_instruction(OR);
+                at(body.last).next = alt;
+                at(alt).operand = uint32_t(body.first);
+                push_operand(alt, alt);
+                break;
+            }
+            case PLUS: {
+                fragment body = pop_operand('+');
+                int alt = new_instruction(OR);
+                at(body.last).next = alt;
+                at(alt).operand = uint32_t(body.first);
+                push_operand(body.first, alt);
+                break;
+            }
+            case QUEST: {
+                fragment body = pop_operand('?');
+                int alt = new_instruction(OR);
+                int join = new_instruction(NOP);
+                at(alt).next = join;
+                at(alt).operand = uint32_t(body.first);
+                at(body.last).next = join;
+                push_operand(alt, join);
+                break;
+            }
+            default:
+                fail("unknown _operator in evaluntil");
+            }
+        }
+    }
+
+    int skip_nops(int index) const {
+        const array<instruction>& code = prog_->code;
+        while (index >= 0 && code[index].type == NOP)
+            index = code[index].next;
+        return index;
+    }
+
+    // Every successor skips chains of no-ops.
+    void optimise() {
+        array<instruction>& code = prog_->code;
+        for (instruction& inst : code) {
+            inst.next = skip_nops(inst.next);
+            if (inst.type == OR) {
+                inst.operand = uint32_t(skip_nops(int(inst.operand)));
+                ++prog_->alternation_count;
+            }
+        }
+        prog_->start = skip_nops(prog_->start);
+        find_first_set();
+    }
+
+    // The units that the consuming instructions reachable from the start without consuming
+    // can accept (line tests are passed over, which only widens the set). No set when the end
+    // is reachable that way: the pattern can then match the empty string anywhere.
+    void find_first_set() {
+        program& prog = *prog_;
+        const array<instruction>& code = prog.code;
+        array<uint8_t> seen;
+        array<int> pending;
+        if (!seen.set_size(code.size()) || pending.push(prog.start) < 0) fail("out of memory");
+        uint32_t units[4] = {};
+        bool other = false;
+        auto add_range = [&](uint32_t low, uint32_t high) {
+            for (uint32_t c = low; c <= high && c < 128; ++c)
+                units[c >> 5] |= 1u << (c & 31);
+            if (high >= 128) other = true;
+        };
+        while (!pending.is_empty()) {
+            int ip = pending.pop();
+            if (ip < 0 || seen[ip]) continue;
+            seen[ip] = 1;
+            const instruction& in = code[ip];
+            switch (in.type) {
+            case RUNE:
+                add_range(in.operand, in.operand);
+                break;
+            case CCLASS:
+                for (const char_range& r : prog.classes[int(in.operand)])
+                    if (r.low <= r.high) add_range(r.low, r.high);
+                break;
+            case NCCLASS:
+                for (uint32_t c = 0; c < 128; ++c)
+                    if (!class_contains(prog.classes[int(in.operand)], c)) add_range(c, c);
+                other = true;
+                break;
+            case PREDICATE:
+            case NPREDICATE: {
+                const predicate& p = prog.predicates[int(in.operand)];
+                for (int w = 0; w < 4; ++w)
+                    units[w] |= in.type == PREDICATE ? p.ascii[w] : ~p.ascii[w];
+                other = true;
+                break;
+            }
+            case ANY:
+            case ANYNL:
+                add_range(0, 0x10FFFF);
+                break;
+            case OR:
+                if (pending.push(int(in.operand)) < 0 || pending.push(in.next) < 0)
+                    fail("out of memory");
+                break;
+            case END:
+                return; // an empty match is possible: no set
+            default:    // group marks, no-ops and line tests consume nothing
+                if (pending.push(in.next) < 0) fail("out of memory");
+                break;
+            }
+        }
+        prog.has_first_set = true;
+        prog.first_other = other;
+        for (int w = 0; w < 4; ++w)
+            prog.first_units[w] = units[w];
+    }
+
+    const char16_t* pattern_;
+    int position_ = 0;
+    bool done_ = false;
+
+    uint32_t rune_ = 0;
+    int class_ = 0;
+    int predicate_ = 0;
+
+    fragment operands_[max_stack];
+    int operand_count_ = 0;
+    int operators_[max_stack];
+    int group_ids_[max_stack];
+    int operator_count_ = 0;
+    int popped_group_ = 0;
+    int group_id_ = 0;
+    int open_groups_ = 0;
+    bool last_was_operand_ = false;
+
+    std::unique_ptr<program> prog_;
+};
+
+// Sub-match sets are short (two pointers per group): a plain loop beats a library call.
+inline void copy_subs(const char16_t** to, const char16_t* const* from, int count) {
+    for (int i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+// A list of threads: the instruction of each thread and its sub-match positions, sub_count
+// per thread (entry 0 is where the thread's match began, 1 where it ended; group n starts at
+// 2n and ends at 2n + 1). As the list of the next position it holds at most one thread per
+// instruction (stamp and position tell which thread holds an instruction); as the current
+// list it also queues the second successors of alternations, which may repeat an
+// instruction (the walk then skips the repetition).
+struct thread_list {
+    array<int32_t> instructions;
+    array<const char16_t*> subs;
+    array<uint32_t> stamp;   // per instruction: the generation of the list while it holds it
+    array<int32_t> position; // per instruction: the index of the thread holding it
+    uint32_t generation = 0;
+    int count = 0;
+    int sub_count = 0;
+
+    // Invariant while searching: subs holds sub_count pointers for every entry of
+    // instructions, so that a thread fits whenever count is below instructions.size(). A
+    // list kept from a program with fewer groups offers only the threads its subs can hold.
+    bool prepare(int instruction_count, int subs_per_thread) {
+        sub_count = subs_per_thread;
+        if (instructions.size() > subs.size() / sub_count)
+            instructions.set_size(subs.size() / sub_count);
+        if (stamp.size() < instruction_count &&
+            (!stamp.set_size(instruction_count) || !position.set_size(instruction_count)))
+            return false;
+        clear();
+        return true;
+    }
+    void clear() {
+        if (++generation == 0) { // wrapped: forget every stamp
+            for (uint32_t& s : stamp)
+                s = 0;
+            generation = 1;
+        }
+        count = 0;
+    }
+    bool holds(int ip) const { return stamp[ip] == generation; }
+    const char16_t** subs_of(int index) { return subs.begin() + size_t(index) * sub_count; }
+    const char16_t* start_of(int index) const { return subs[index * sub_count]; }
+
+    // Appends a thread at instruction ip with a copy of se. False when no memory.
+    inline __attribute__((always_inline)) bool append(int ip, const char16_t* const* se) {
+        if (count >= instructions.size() && !grow_for(count + 1)) return false;
+        instructions[count] = ip;
+        copy_subs(subs_of(count), se, sub_count);
+        ++count;
+        return true;
+    }
+
+    // Adds a thread at ip unless one is there; an existing thread takes se only when se's
+    // match starts earlier. False when no memory.
+    bool add(int ip, const char16_t* const* se) {
+        if (holds(ip)) {
+            const char16_t** existing = subs_of(position[ip]);
+            if (se[0] < existing[0]) copy_subs(existing, se, sub_count);
+            return true;
+        }
+        stamp[ip] = generation;
+        position[ip] = count;
+        return append(ip, se);
+    }
+
+    // Room for n threads (the sub-match room follows the program's sub_count).
+    __attribute__((noinline)) bool grow_for(int n) {
+        if (instructions.size() >= n && subs.size() >= n * sub_count) return true;
+        int grown = std::max(n, std::max(instructions.size() * 2, 16));
+        return instructions.set_size(grown) && subs.set_size(grown * sub_count);
+    }
+
+    void release() {
+        instructions.clear();
+        subs.clear();
+        stamp.clear();
+        position.clear();
+        count = 0;
+    }
+};
+
+// Scratch space of the matcher, kept per thread so that repeated searches do not allocate.
+struct workspace {
+    // Lists holding more sub-match pointers than this are freed after the search.
+    static constexpr int kept_subs = 1 << 16;
+
+    thread_list lists[2];
+    array<uint32_t> visited; // per instruction: the generation of the position that walked it
+    uint32_t visit_generation = 0;
+    array<const char16_t*> walk; // sub-matches of the thread being walked
+    array<const char16_t*> best; // sub-matches of the match found so far
+
+    bool prepare(int instruction_count, int sub_count) {
+        if (!lists[0].prepare(instruction_count, sub_count) ||
+            !lists[1].prepare(instruction_count, sub_count))
+            return false;
+        if (visited.size() < instruction_count && !visited.set_size(instruction_count))
+            return false;
+        return walk.set_size(sub_count) && best.set_size(sub_count);
+    }
+    void next_visit() {
+        if (++visit_generation == 0) {
+            for (uint32_t& v : visited)
+                v = 0;
+            visit_generation = 1;
+        }
+    }
+    void trim() {
+        for (thread_list& list : lists)
+            if (list.subs.size() > kept_subs) list.release();
+    }
+};
+
+thread_local workspace matcher_workspace;
+
+// The first unit equal to c in [p, limit) of zero-terminated text, or null.
+const char16_t* find_unit(const char16_t* p, const char16_t* limit, char16_t c) {
+    for (; *p && p != limit; ++p)
+        if (*p == c) return p;
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<program> regex_compile(const char16_t* pattern) {
+    try {
+        compiler c(pattern);
+        return c.run();
+    } catch (const std::bad_alloc&) {
+        throw ReError("out of memory");
+    }
+}
+
+// The Thompson simulation, one position at a time. The threads of the current list run in
+// groups of equal match start, earliest start first: the threads carried over from the last
+// position, in their order, then the second successors of alternations that the group queued,
+// first queued first. A walk follows the instructions that consume nothing (group marks take
+// the position; line start and end test it; an alternation queues its second successor and
+// continues with its first) and puts the successor of an instruction that accepts the code
+// point on the next list. A walk stops at an instruction that an earlier walk of this
+// position went through: that walk's match started no later, so whatever this one would add
+// from there is already added at least as well. So every instruction runs at most once per
+// position, the next list is filled in order of start (it needs no sorting), no thread with an
+// earlier start is ever lost to one with a later start (the match is the leftmost, then the
+// longest), and nothing recurses.
+int regex_execute(const program& prog, const char16_t* text, match_slot* slots) {
+    const char16_t* start = slots[0].start ? slots[0].start : text;
+    const char16_t* limit = slots[0].end;
+    for (int i = 0; i < match_slot_count; ++i)
+        slots[i] = match_slot{nullptr, nullptr};
+    if (!text || prog.code.is_empty() || start < text || (limit && limit < start)) return 0;
+
+    const int instruction_count = prog.code.size();
+    const int sub_count = 2 * (prog.group_count + 1);
+    workspace& ws = matcher_workspace;
+    if (!ws.prepare(instruction_count, sub_count)) return -1;
+
+    // Positions where no thread is alive are skipped: to the next occurrence of a first
+    // character below U+D800, to the next line start, or past units that cannot begin a match.
+    enum { no_quick_start, quick_rune, quick_line, quick_set } quick = no_quick_start;
+    char16_t quick_char = 0;
+    const instruction& first = prog.code[prog.start];
+    if (first.type == RUNE && first.operand < 0xD800) {
+        quick = quick_rune;
+        quick_char = char16_t(first.operand);
+    } else if (first.type == BOL) {
+        quick = quick_line;
+    } else if (prog.has_first_set) {
+        quick = quick_set;
+    }
+
+    const instruction* code = prog.code.begin();
+    const char16_t* s = start;
+    thread_list* current = &ws.lists[0];
+    thread_list* next = &ws.lists[1];
+    const char16_t** best = ws.best.begin();
+    bool matched = false;
+    bool check_start = quick != no_quick_start;
+    int result = 0;
+
+    for (;;) {
+        if (check_start) {
+            if (quick == quick_rune) {
+                s = find_unit(s, limit, quick_char);
+                if (!s) break;
+            } else if (quick == quick_set) {
+                while (s != limit && *s && !prog.may_start_with(*s))
+                    ++s;
+                if (s == limit || !*s) break;
+            } else if (s != text && s[-1] != '\n') {
+                s = find_unit(s, limit, u'\n');
+                if (!s) break;
+                ++s;
+            }
+        }
+        int units = 0;
+        uint32_t r = 0;
+        if (s != limit) {
+            r = read_code_point(s, units);
+            if (units == 2 && s + 1 == limit) { // the limit cuts the pair
+                r = *s;
+                units = 1;
+            }
+        }
+
+        std::swap(current, next);
+        next->clear();
+        if (!matched && !current->holds(prog.start)) {
+            const char16_t** fresh = ws.walk.begin();
+            std::fill(fresh, fresh + sub_count, nullptr);
+            fresh[0] = s;
+            if (!current->append(prog.start, fresh)) {
+                result = -1;
+                break;
+            }
+        }
+        // Room for every second successor this position can queue, so that the lists do not
+        // move while a walk works on a thread's own sub-matches.
+        if (!current->grow_for(current->count + prog.alternation_count)) {
+            result = -1;
+            break;
+        }
+        ws.next_visit();
+
+        const int carried = current->count;
+        int carried_next = 0;
+        int queued_next = carried;
+        const char16_t* group = nullptr;
+        for (;;) {
+            int t;
+            if (queued_next < current->count &&
+                (carried_next == carried || current->start_of(carried_next) != group)) {
+                t = queued_next++;
+            } else if (carried_next < carried) {
+                t = carried_next++;
+                group = current->start_of(t);
+            } else {
+                break;
+            }
+            int ip = current->instructions[t];
+            const char16_t** se = current->subs_of(t);
+            for (;;) {
+                if (ws.visited[ip] == ws.visit_generation) break;
+                ws.visited[ip] = ws.visit_generation;
+                const instruction& in = code[ip];
+                bool accept = false;
+                switch (in.type) {
+                case RUNE:
+                    accept = in.operand == r;
+                    break;
+                case LBRA:
+                    se[2 * in.operand] = s;
+                    ip = in.next;
+                    continue;
+                case RBRA:
+                    se[2 * in.operand + 1] = s;
+                    ip = in.next;
+                    continue;
+                case ANY:
+                    accept = r != '\n';
+                    break;
+                case ANYNL:
+                    accept = true;
+                    break;
+                case NOP:
+                    ip = in.next;
+                    continue;
+                case BOL:
+                    if (s == text || s[-1] == '\n') {
+                        ip = in.next;
+                        continue;
+                    }
+                    break;
+                case EOL:
+                    if (s == limit || r == 0 || r == '\n') {
+                        ip = in.next;
+                        continue;
+                    }
+                    break;
+                case CCLASS:
+                    accept = class_contains(prog.classes[int(in.operand)], r);
+                    break;
+                case NCCLASS:
+                    accept = !class_contains(prog.classes[int(in.operand)], r);
+                    break;
+                case PREDICATE:
+                    accept = prog.predicates[int(in.operand)].test(r);
+                    break;
+                case NPREDICATE:
+                    accept = !prog.predicates[int(in.operand)].test(r);
+                    break;
+                case OR:
+                    if (ws.visited[in.operand] != ws.visit_generation &&
+                        !current->append(int(in.operand), se)) {
+                        result = -1;
+                        goto done;
+                    }
+                    ip = in.next;
+                    continue;
+                case END:
+                    se[1] = s;
+                    if (!matched || se[0] < best[0] || (se[0] == best[0] && se[1] > best[1]))
+                        copy_subs(best, se, sub_count);
+                    matched = true;
+                    break;
+                default:
+                    break;
+                }
+                // after a match, a thread that started later can never give a better one
+                if (accept && !(matched && se[0] > best[0]) && !next->add(in.next, se)) {
+                    result = -1;
+                    goto done;
+                }
+                break;
+            }
+        }
+
+        if (s == limit || r == 0) break;
+        if (matched && next->count == 0) break;
+        check_start = quick != no_quick_start && next->count == 0;
+        s += units;
+    }
+
+    if (matched && result == 0) {
+        for (int g = 0; g <= prog.group_count; ++g)
+            slots[g] = match_slot{best[2 * g], best[2 * g + 1]};
+        result = 1;
+    }
+done:
+    ws.trim();
+    return result;
+}
+
+} // namespace reimpl
+} // namespace tool

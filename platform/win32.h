@@ -10,6 +10,7 @@
 #include "platform/kernel32_file.h"
 #include "platform/kernel32_module.h"
 #include "platform/kernel32_library.h"
+#include "platform/kernel32_memory.h"
 #include "platform/kernel32_resource.h"
 #include "platform/kernel32_locale.h"
 #include "platform/kernel32_version.h"

@@ -1,0 +1,47 @@
+// The ordered registry of the VM's construction steps after its global namespace: the built-in
+// classes and global functions, made in a fixed order.
+#pragma once
+
+namespace qrl {
+
+class VM;
+
+// The construction order.
+enum class builtin_order : int {
+    object_and_class,
+    type,
+    function_and_property,
+    array,
+    symbol,
+    string,
+    integer,
+    color,
+    length,
+    bytes,
+    float_class,
+    internal_types, // CObject and its companions
+    error,
+    stream,         // with stdin, stdout, stderr
+    regexp,
+    date,
+    storage,
+    index,
+    xml_scanner,
+    system,
+    global_functions,
+    math,
+    code_loader,    // only with the code-loading feature
+    end
+};
+
+struct builtin_step {
+    builtin_order order;
+    const char* name;
+    void (*create)(VM& vm);
+};
+
+// The steps in construction order, ended by a row whose order is builtin_order::end. Each
+// built-in class adds its row to this table (builtins.cpp) where its order puts it.
+const builtin_step* builtin_steps();
+
+} // namespace qrl

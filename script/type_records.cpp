@@ -1,0 +1,203 @@
+// The built-in type records, the default handlers, class_of, and the print and hash handlers of
+// the immediate kinds.
+#include "script/type_record.h"
+
+#include "core/tool_hash.h"
+#include "script/handlers.h"
+#include "script/heap_layouts.h"
+#include "script/stream.h"
+#include "script/symbols.h"
+#include "script/vm.h"
+
+#include "core/tool_utf.h"
+
+namespace qrl {
+
+// Default handlers.
+
+bool default_get_property(VM&, value*, value, value*) { return false; }
+bool default_set_property(VM&, value, value, value) { return false; }
+value default_new_instance(VM& vm, value) { vm.raise_error(19); }
+
+bool default_print(VM&, value v, stream& out, int) {
+    const type_record* type = class_of(v);
+    return out.print_string("[object ") && out.print_string(type ? type->name : "") &&
+           out.print_string("]");
+}
+
+size_t immediate_size(const void*, uint32_t) { return 8; }
+value immediate_copy(VM&, value v) { return v; }
+void no_scan(VM&, void*) {}
+uint32_t low_word_hash(value v) { return v.low(); }
+value default_get_item(VM&, value, value) { return undefined_value; }
+void default_set_item(VM&, value, value, value) {}
+
+// Immediate kinds.
+
+bool symbol_print(VM&, value v, stream& out, int) {
+    const char* name = symbol_name(symbol_id(v));
+    if (!name)
+        return true;
+    tool::ustring text = tool::from_utf8(name, int(std::strlen(name)));
+    return out.print_range(text.c_str(), text.c_str() + text.length());
+}
+
+bool integer_print(VM&, value v, stream& out, int) { return out.printf(u"%d", integer_of(v)); }
+bool float_print(VM&, value v, stream& out, int) { return out.printf(u"%f", float_of(v)); }
+
+uint32_t integer_hash(value v) { return tool::hash_uint(v.low()); }
+
+uint32_t float_hash(value v) {
+    // Bob Jenkins' lookup2 over the two halves of the value, initial value 0.
+    uint32_t a = 0x9e3779b9u + v.low();
+    uint32_t b = 0x9e3779b9u + v.high();
+    uint32_t c = 2;
+    a -= b; a -= c; a ^= (c >> 13);
+    b -= c; b -= a; b ^= (a << 8);
+    c -= a; c -= b; c ^= (b >> 13);
+    a -= b; a -= c; a ^= (c >> 12);
+    b -= c; b -= a; b ^= (a << 16);
+    c -= a; c -= b; c ^= (b >> 5);
+    a -= b; a -= c; a ^= (c >> 3);
+    b -= c; b -= a; b ^= (a << 10);
+    c -= a; c -= b; c ^= (b >> 15);
+    return c;
+}
+
+bool broken_heart_get_property(VM& vm, value* object, value key, value*) {
+    vm.raise_error(20, *object, key);
+}
+
+bool broken_heart_set_property(VM& vm, value object, value, value) {
+    vm.raise_error(6, object, "attempt to set property on GCed object");
+}
+
+const type_record* class_of(value v) {
+    uint32_t high = v.high();
+    if (high < 0x10000)
+        return v.bits ? type_of_object(v) : nullptr;
+    uint32_t nibble = high >> 28;
+    if (nibble == 0x2)
+        return &symbol_type;
+    if (high == integer_high_word)
+        return &integer_type;
+    if (high & 0x80000000u)
+        return &float_type;
+    if (nibble == 0x4)
+        return (high & 0xFF) == color_unit ? &color_type : &length_type;
+    if (nibble == 0x1) {
+        const type_record* const* table = type_of_object(interior_object(v))->alternate_types;
+        return table ? table[interior_index(v)] : nullptr;
+    }
+    return nullptr;
+}
+
+bool is_object_like(value v) {
+    const type_record* t = class_of(v);
+    return t && (t->base == &object_type || t->base == &function_type || t == &cobject_type);
+}
+
+// The records.
+
+namespace {
+
+constexpr type_record immediate(const char* name, const type_record* self, print_handler print,
+                                hash_handler hash) {
+    type_record r = default_type_record(name, self);
+    r.print = print;
+    r.hash = hash;
+    return r;
+}
+
+constexpr type_record heap(const char* name, const type_record* base, size_handler size,
+                           scan_handler scan, copy_handler copy = heap_copy) {
+    type_record r = default_type_record(name, base);
+    r.size = size;
+    r.scan = scan;
+    r.copy = copy;
+    return r;
+}
+
+constexpr type_record with_print(type_record r, print_handler print) {
+    r.print = print;
+    return r;
+}
+
+constexpr type_record with_hash(type_record r, hash_handler hash) {
+    r.hash = hash;
+    return r;
+}
+
+constexpr type_record with_payload(type_record r, size_t payload) {
+    r.payload_size = payload;
+    return r;
+}
+
+constexpr type_record broken_heart_record() {
+    type_record r = heap("BrokenHeart", &broken_heart_type, broken_heart_size, no_scan,
+                         broken_heart_copy);
+    r.get_property = broken_heart_get_property;
+    r.set_property = broken_heart_set_property;
+    return r;
+}
+
+} // namespace
+
+const type_record symbol_type = immediate("Symbol", &symbol_type, symbol_print, low_word_hash);
+const type_record integer_type = immediate("Integer", &integer_type, integer_print, integer_hash);
+const type_record float_type = immediate("Float", &float_type, float_print, float_hash);
+const type_record color_type = immediate("Color", &color_type, default_print, integer_hash);
+const type_record length_type = immediate("Length", &length_type, default_print, low_word_hash);
+
+const type_record property_tuple_type = with_payload(
+    heap("PropertyTuple", &structure_type, structure_object_size, structure_scan), 4);
+const type_record namespace_type = heap("Namespace", &object_type, class_object_size, class_scan,
+                                        heap_copy_with_storage_link);
+const type_record class_type =
+    heap("Class", &object_type, class_object_size, class_scan, heap_copy_with_storage_link);
+const type_record object_type =
+    heap("Object", &object_type, object_object_size, object_scan, heap_copy_with_storage_link);
+const type_record property_type = heap("Property", &property_type, function_object_size,
+                                       function_scan, heap_copy_with_storage_link);
+const type_record function_type = heap("Function", &function_type, function_object_size,
+                                       function_scan, heap_copy_with_storage_link);
+const type_record compiled_code_type =
+    heap("CompiledCode", &compiled_code_type, vector_object_size, vector_scan);
+const type_record native_function_type = default_type_record("NativeFunction", &native_function_type);
+const type_record cobject_type = heap("CObject", &object_type, native_instance_size,
+                                      native_instance_scan, heap_copy_with_storage_link);
+const type_record native_object_type =
+    with_payload(heap("NativeObject", &object_type, native_instance_size, native_instance_scan,
+                      heap_copy_with_storage_link),
+                 8);
+const type_record native_property_type = default_type_record("native-property", &native_property_type);
+const type_record broken_heart_type = broken_heart_record();
+const type_record string_type = with_hash(
+    with_print(heap("String", &string_type, string_object_size, no_scan), string_print), string_hash);
+const type_record error_type = with_payload(
+    with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),
+    4);
+const type_record bytes_type = with_hash(
+    with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print), bytes_hash);
+const type_record array_type = with_print(
+    heap("Array", &array_type, array_object_size, array_scan, heap_copy_with_storage_link),
+    array_print);
+const type_record moved_vector_type =
+    heap("MovedVector", &array_type, moved_vector_object_size, no_scan, moved_vector_copy);
+const type_record structure_type = with_payload(
+    with_print(heap("Structure", &structure_type, structure_object_size, structure_scan),
+               structure_print),
+    4);
+const type_record tuple_type = heap("Tuple", &tuple_type, vector_object_size, vector_scan);
+const type_record hash_table_type = heap("HashTable", &hash_table_type, vector_object_size, vector_scan);
+const type_record math_type =
+    heap("Math", &object_type, object_object_size, object_scan, heap_copy_with_storage_link);
+const type_record environment_type =
+    heap("Environment", &environment_type, vector_object_size, vector_scan);
+const type_record moved_environment_type =
+    heap("MovedEnvironment", &environment_type, vector_object_size, vector_scan);
+// A stack environment lives inside a frame, whose scan copies its slots; it is never copied.
+const type_record stack_environment_type =
+    heap("StackEnvironment", &environment_type, vector_object_size, vector_scan, immediate_copy);
+
+} // namespace qrl

@@ -19,19 +19,29 @@ const char* const fixed_names[fixed_symbol_count] = {
     "class",   "symbol",    "function", "color",   "length", "storage",   "index"};
 
 struct name_entry {
-    const char* chars; // zero-terminated copy, never freed
+    const char* chars; // zero-terminated copy, freed with the table
     uint32_t length;
     uint32_t hash;
 };
 
 // Names by index - 1, and a power-of-two table of slots holding index + 0 (0 = free slot).
-// Both only grow. The table and the names it holds live to process exit.
+// Both only grow. The table and the names it holds live until the process ends or the shared
+// library is unloaded.
 class symbol_table {
 public:
     symbol_table() {
         InitializeCriticalSection(&lock_);
         for (const char* name : fixed_names)
             add(name, std::strlen(name), hash_of(name, std::strlen(name)));
+    }
+    symbol_table(const symbol_table&) = delete;
+    symbol_table& operator=(const symbol_table&) = delete;
+    ~symbol_table() {
+        for (uint32_t i = 0; i < count_; ++i)
+            std::free(const_cast<char*>(names_[i].chars));
+        std::free(names_);
+        std::free(slots_);
+        DeleteCriticalSection(&lock_);
     }
 
     CRITICAL_SECTION& lock() { return lock_; }
@@ -122,11 +132,11 @@ private:
     uint32_t slot_count_ = 0;
 };
 
-// Made on first use (thread-safe) and kept to process exit, so that static destructors of
-// other objects may still read names.
+// Made on first use (thread-safe); destroyed at process exit or when the shared library is
+// unloaded, after every static object made after it.
 symbol_table& table() {
-    static symbol_table* instance = new symbol_table;
-    return *instance;
+    static symbol_table instance;
+    return instance;
 }
 
 class symbol_guard {

@@ -136,6 +136,7 @@ void attach_foundation() {
     texts = new process_texts{" graphics", "system", "type", "\"'", u"menu-item", u"option",
                               u"options"};
     paper_table();
+    graphics_font_names();
     tls_index = TlsAlloc();
 }
 
@@ -171,6 +172,11 @@ const paper_size* paper_size_by_name(const char* name) {
 const process_texts& shared_texts() {
     static const process_texts empty;
     return texts ? *texts : empty;
+}
+
+pool<ustring>& graphics_font_names() {
+    static pool<ustring> names;
+    return names;
 }
 
 DWORD engine_tls_index() { return tls_index; }

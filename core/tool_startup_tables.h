@@ -2,6 +2,7 @@
 // functions, the named paper sizes, a few shared texts and the engine's thread-local slot.
 #pragma once
 
+#include "core/tool_hash.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
 #include "platform/win32.h"
@@ -83,6 +84,9 @@ struct process_texts {
 
 // Valid between attach and detach.
 const process_texts& shared_texts();
+
+// The font names of the script graphics class, interned for the life of the process.
+pool<ustring>& graphics_font_names();
 
 // The thread-local slot the engine allocates at attach (TLS_OUT_OF_INDEXES before it).
 DWORD engine_tls_index();

@@ -107,6 +107,8 @@ TEST_F(Startup, SharedTextsAndTheThreadSlotLiveBetweenAttachAndDetach) {
     EXPECT_EQ(texts.graphics_suffix, " graphics");
     EXPECT_EQ(texts.quotes, "\"'");
     EXPECT_EQ(texts.menu_item, u"menu-item");
+    tool::pool<tool::ustring>& fonts = tool::graphics_font_names();
+    EXPECT_EQ(fonts.intern(tool::ustring(u"Verdana")), fonts.intern(tool::ustring(u"Verdana")));
     DWORD index = tool::engine_tls_index();
     ASSERT_NE(index, TLS_OUT_OF_INDEXES);
     EXPECT_TRUE(TlsSetValue(index, &trace));

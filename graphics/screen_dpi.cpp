@@ -1,9 +1,19 @@
-// The screen's logical pixels per inch. The headless screen of this platform has no device
-// context to report a resolution, so the answer is the one kept for a device that reports 0.
+// The screen's logical pixels per inch, from the screen's device context.
 #include "graphics/screen_dpi.h"
+
+#include "platform/win32.h"
 
 namespace gool {
 
-int screen_dpi() { return 96; }
+int screen_dpi() {
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        int answer = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+        if (screen)
+            ReleaseDC(nullptr, screen);
+        return answer > 0 ? answer : 96;
+    }();
+    return dpi;
+}
 
 } // namespace gool

@@ -5,3 +5,4 @@
 #include "platform/host_clock.h"
 #include "platform/host_locale.h"
 #include "platform/host_resources.h"
+#include "platform/host_display.h"

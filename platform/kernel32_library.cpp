@@ -4,6 +4,7 @@
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
 #include "platform/kernel32_module.h"
+#include "platform/msimg32.h"
 
 #include <atomic>
 #include <cctype>
@@ -24,34 +25,43 @@ struct library {
     std::atomic<int> references{0};
 };
 
+// Any function as the untyped pointer GetProcAddress answers (through void(*)(), the one
+// function type every other converts to without a warning).
+template <class F>
+FARPROC entry_of(F* function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
 // Functions the platform provides under their Windows names, for callers that bind them at run
-// time. None of the optional functions the engine binds exists here yet, so every table is
-// empty and the callers take their fallbacks.
+// time. The optional functions the engine binds at start-up do not exist here, so their callers
+// take their fallbacks.
+const export_entry msimg32_exports[] = {
+    {"AlphaBlend", entry_of(&AlphaBlend)},
+    {"GradientFill", entry_of(&GradientFill)},
+};
+
 library libraries[] = {
-    {"kernel32", nullptr, 0}, {"user32", nullptr, 0},  {"gdi32", nullptr, 0},
-    {"uxtheme", nullptr, 0},  {"msimg32", nullptr, 0}, {"ole32", nullptr, 0},
+    {"kernel32", nullptr, 0}, {"user32", nullptr, 0},          {"gdi32", nullptr, 0},
+    {"uxtheme", nullptr, 0},  {"msimg32", msimg32_exports, 2}, {"ole32", nullptr, 0},
     {"shell32", nullptr, 0},  {"ws2_32", nullptr, 0},
 };
 
 // The library a file name names: the name without ".dll", compared without regard to case.
 library* library_named(const char* file_name) {
-    if (!file_name)
-        return nullptr;
+    if (!file_name) return nullptr;
     std::string name;
     for (const char* p = file_name; *p; ++p)
         name += char(std::tolower(static_cast<unsigned char>(*p)));
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
         name.resize(name.size() - 4);
     for (library& l : libraries)
-        if (name == l.name)
-            return &l;
+        if (name == l.name) return &l;
     return nullptr;
 }
 
 library* library_of(HMODULE handle) {
     for (library& l : libraries)
-        if (handle == reinterpret_cast<HMODULE>(&l))
-            return &l;
+        if (handle == reinterpret_cast<HMODULE>(&l)) return &l;
     return nullptr;
 }
 
@@ -96,10 +106,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
         return nullptr;
     }
     for (size_t i = 0; lpProcName && i < l->export_count; ++i)
-        if (std::strcmp(l->exports[i].name, lpProcName) == 0)
-            return l->exports[i].function;
+        if (std::strcmp(l->exports[i].name, lpProcName) == 0) return l->exports[i].function;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
 }
 
-BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
+BOOL DisableThreadLibraryCalls(HMODULE) {
+    return TRUE;
+}

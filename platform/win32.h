@@ -17,3 +17,5 @@
 #include "platform/shell32.h"
 #include "platform/ole32.h"
 #include "platform/gdi32.h"
+#include "platform/msimg32.h"
+#include "platform/user32.h"

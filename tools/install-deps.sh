@@ -11,6 +11,7 @@ packages=(
   unicode-data
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
+  mingw-w64-common
 )
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev)
 

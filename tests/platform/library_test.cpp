@@ -47,6 +47,20 @@ TEST(Library, FunctionsTheSystemLacksAreNotFound) {
     EXPECT_TRUE(DisableThreadLibraryCalls(platform_engine_module()));
 }
 
+template <class F>
+FARPROC untyped(F* function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+TEST(Library, ProvidedFunctionsAreFoundByName) {
+    HMODULE msimg32 = LoadLibraryA("Msimg32.dll");
+    ASSERT_NE(msimg32, nullptr);
+    EXPECT_EQ(GetProcAddress(msimg32, "AlphaBlend"), untyped(&AlphaBlend));
+    EXPECT_EQ(GetProcAddress(msimg32, "GradientFill"), untyped(&GradientFill));
+    EXPECT_EQ(GetProcAddress(msimg32, "alphablend"), nullptr); // names are exact
+    EXPECT_TRUE(FreeLibrary(msimg32));
+}
+
 TEST(Library, FreeingMoreOftenThanLoadingFails) {
     HMODULE gdi32 = LoadLibraryA("gdi32.dll");
     ASSERT_NE(gdi32, nullptr);

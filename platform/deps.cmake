@@ -1,0 +1,12 @@
+# Libraries of the platform folder: AGG rasterises GDI's curved figures and glyph outlines,
+# FreeType measures and renders glyphs, fontconfig finds the faces.
+if(NOT TARGET PkgConfig::AGG)
+  pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
+endif()
+if(NOT TARGET PkgConfig::FREETYPE)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+endif()
+if(NOT TARGET PkgConfig::FONTCONFIG)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+endif()
+target_link_libraries(${lib} PUBLIC PkgConfig::AGG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)

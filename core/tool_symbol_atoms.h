@@ -1,9 +1,8 @@
-// The attribute-name atoms of the document model: the process-wide DOM lock, the
+// The attribute-name atoms of the document model: the process-wide DOM lock and the
 // attribute-name table (attribute ids from 0 in order of first use, names compared without
-// regard to ASCII case) and the basic readers of an element's attribute list.
+// regard to ASCII case). The attribute lists of elements live with the document model.
 #pragma once
 
-#include "core/tool_array.h"
 #include "core/tool_string.h"
 #include "core/tool_symbol.h"
 
@@ -35,39 +34,5 @@ int attribute_id_by_cstr(const char* name);
 
 // The attribute id of "class".
 constexpr uint32_t attribute_class = 2;
-
-// An element's attributes: pairs {attribute id, value} in insertion order, at most one pair
-// per id, and a cached hash of the whole list (0 = not computed) that every change resets.
-// All look-ups are linear searches from the first pair.
-class attribute_list {
-public:
-    struct pair {
-        uint32_t id;
-        tool::ustring value;
-    };
-
-    bool contains(uint32_t id) const;
-    // The position of the id's pair; false when the id is absent.
-    bool index_of(uint32_t id, int& position) const;
-    // A copy of the value at a position; empty outside the list.
-    tool::ustring value_at(int position) const;
-    // The value of the id, or the empty string.
-    tool::ustring value_or_empty(uint32_t id) const;
-    // The name of the pair at a position, read under the DOM lock; null outside the list or
-    // when the pair's id is past the attribute names.
-    const char* name_at(int position) const;
-    // Replaces the id's value, or appends a pair when the id is absent; false, and nothing
-    // changes, when the value is already the same. A change resets the cached hash.
-    bool set(uint32_t id, const tool::ustring& value);
-
-    int size() const { return pairs_.size(); }
-    const pair& at(int position) const { return pairs_[position]; }
-    uint32_t cached_hash() const { return hash_; }
-    void set_cached_hash(uint32_t hash) { hash_ = hash; }
-
-private:
-    tool::array<pair> pairs_;
-    uint32_t hash_ = 0;
-};
 
 } // namespace html

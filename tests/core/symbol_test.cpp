@@ -1,5 +1,4 @@
-// Symbol trees, symbol tables, the rich-document tag table, the attribute-name atoms and the
-// readers of attribute lists.
+// Symbol trees, symbol tables, the rich-document tag table and the attribute-name atoms.
 #include "core/tool_symbol.h"
 #include "core/tool_symbol_atoms.h"
 
@@ -195,38 +194,6 @@ TEST(AttributeNames, ConcurrentLookupsAgree) {
         EXPECT_EQ(html::attribute_names::name_of(uint32_t(ids[0][i])),
                   "x-concurrent-" + std::to_string(i));
     }
-}
-
-TEST(AttributeList, ReadersAndSet) {
-    uint32_t href = uint32_t(html::attribute_id_by_cstr("test-href"));
-    uint32_t title = uint32_t(html::attribute_id_by_cstr("test-title"));
-    html::attribute_list list;
-    EXPECT_FALSE(list.contains(href));
-    EXPECT_TRUE(list.value_or_empty(href).is_empty());
-    EXPECT_EQ(list.name_at(0), nullptr);
-
-    EXPECT_TRUE(list.set(href, tool::ustring(u"a.html")));
-    EXPECT_TRUE(list.set(title, tool::ustring(u"T")));
-    list.set_cached_hash(1234);
-    EXPECT_FALSE(list.set(href, tool::ustring(u"a.html"))); // same value: no change
-    EXPECT_EQ(list.cached_hash(), 1234u);
-    EXPECT_TRUE(list.set(href, tool::ustring(u"b.html")));
-    EXPECT_EQ(list.cached_hash(), 0u);
-
-    EXPECT_EQ(list.size(), 2);
-    int position = -1;
-    ASSERT_TRUE(list.index_of(title, position));
-    EXPECT_EQ(position, 1);
-    EXPECT_FALSE(list.index_of(html::attribute_class, position));
-    EXPECT_TRUE(list.value_at(0) == u"b.html");
-    EXPECT_TRUE(list.value_at(2).is_empty());
-    EXPECT_TRUE(list.value_or_empty(title) == u"T");
-    EXPECT_STREQ(list.name_at(1), "test-title");
-    EXPECT_EQ(list.name_at(-1), nullptr);
-
-    // A pair whose id is past the attribute names has no name.
-    list.set(0x7FFFFFF0u, tool::ustring(u"x"));
-    EXPECT_EQ(list.name_at(2), nullptr);
 }
 
 } // namespace

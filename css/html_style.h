@@ -1,0 +1,300 @@
+// The computed-style record: one record carries every CSS property of an element, in four
+// parts (characters, paragraph, box, active-CSS handlers) and a short tail. The same class
+// holds declared records (a rule, a style attribute, a run-time style) and the cascade's
+// scratch records, so every field has an "unset" encoding. Resolved records are interned and
+// shared; a record is never changed once an element holds it.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_resource.h"
+#include "core/tool_string.h"
+#include "core/tool_value.h"
+#include "css/html_length.h"
+#include "css/image_filter.h"
+#include "graphics/image_ref.h"
+
+#include <cstdint>
+
+namespace gool {
+class font;
+}
+
+namespace html {
+
+// Unset encodings.
+constexpr int32_t UNDEFINED_INT = int32_t(0x80000000);
+constexpr uint32_t NO_COLOR = 0xFF000000;
+constexpr uint32_t UNDEFINED_OPACITY = 0xFFFFFFFF;
+constexpr int32_t UNDEFINED_CODE_255 = 255;
+
+// Indexes of the per-side fields and of the corner fields.
+enum side_index : int { side_left = 0, side_top = 1, side_right = 2, side_bottom = 3 };
+enum corner_index : int {
+    corner_top_left = 0,
+    corner_top_right = 1,
+    corner_bottom_right = 2,
+    corner_bottom_left = 3,
+};
+
+// Codes of the fields the element model reads.
+enum display_code : int32_t {
+    display_none = 0,
+    display_inline = 1,
+    display_inline_block = 2,
+    display_block = 3,
+    display_list_item = 4,
+};
+enum white_space_code : int32_t {
+    white_space_normal = 0,
+    white_space_nowrap = 1,
+    white_space_pre = 2,
+    white_space_prewrap = 3,
+};
+enum direction_code : int32_t { direction_ltr = 0, direction_rtl = 1 };
+enum visibility_code : int32_t {
+    visibility_visible = 0,
+    visibility_hidden_when_partial = 1,
+    visibility_hidden = 2,
+    visibility_collapse = 3,
+};
+enum position_code : int32_t {
+    position_static = 0,
+    position_relative = 1,
+    position_absolute = 2,
+    position_fixed = 3,
+    position_popup = 4,
+};
+enum overflow_code : int32_t {
+    overflow_none = 0,
+    overflow_visible = 1,
+    overflow_hidden = 2,
+    overflow_scroll = 3,
+    overflow_auto = 4,
+    overflow_hidden_scroll = 5,
+};
+enum border_style_code : int32_t {
+    border_none = 0,
+    border_dotted = 1,
+    border_dashed = 2,
+    border_solid = 3,
+    border_double = 4,
+    border_groove = 5,
+    border_ridge = 6,
+    border_inset = 7,
+    border_outset = 8,
+    border_glow = 9,
+};
+
+// Slots of the active-CSS handlers: slot k serves property id 164 + k.
+enum handler_slot : int {
+    handler_hover_on,
+    handler_hover_off,
+    handler_active_on,
+    handler_active_off,
+    handler_focus_on,
+    handler_focus_off,
+    handler_click,
+    handler_value_changed,
+    handler_size_changed,
+    handler_assigned,
+    handler_validate,
+    handler_key_on,
+    handler_key_off,
+    handler_double_click,
+    handler_timer,
+    handler_animation_step,
+    handler_animation_end,
+    handler_animation_start,
+    handler_slot_count,
+};
+
+// The transition kinds, timings and sounds of a style, shared by styles through counted
+// references.
+class transition_record : public tool::resource {};
+
+// A layout kind with an optional template text.
+struct flow_value {
+    int32_t keyword = UNDEFINED_INT;
+    tool::string template_text;
+
+    // 6 when a template text is set, else the keyword; 0 when unset.
+    int32_t kind() const;
+    bool is_defined() const { return keyword != UNDEFINED_INT || !template_text.is_empty(); }
+};
+
+struct char_style {
+    tool::string font_family;
+    size_value font_size;
+    int32_t font_style = UNDEFINED_CODE_255;
+    int32_t font_weight = UNDEFINED_INT;
+    size_value line_height;
+    int32_t white_space = UNDEFINED_INT;
+    int32_t text_wrap = UNDEFINED_INT;
+    uint32_t color = NO_COLOR;
+    int32_t cursor = UNDEFINED_INT;
+    int32_t direction = UNDEFINED_CODE_255;
+    uint32_t selection_color = NO_COLOR;
+    uint32_t selection_background_color = NO_COLOR;
+    int32_t text_transform = UNDEFINED_INT;
+    uint32_t mapping = 0; // 3-bit codes per side
+
+    // white-space is set and neither normal nor nowrap.
+    bool preserves_white_space() const;
+};
+
+struct para_style {
+    int32_t text_align = 0;
+    size_value text_indent;
+    image_ref list_style_image;
+    int32_t list_style_position = UNDEFINED_CODE_255;
+    int32_t list_style_type = UNDEFINED_INT;
+    uint32_t list_marker_color = NO_COLOR;
+    size_value list_marker_size;
+    int32_t list_marker_style = UNDEFINED_INT; // border-style codes
+    tool::string style_set_name;
+};
+
+// One background or foreground layer.
+struct image_layer {
+    image_ref image;
+    int32_t repeat = UNDEFINED_INT;
+    int32_t attachment = UNDEFINED_INT;
+    size_value position[5]; // left, top, right, bottom, and a fifth from a five-value position
+    size_value size[2];     // width, height
+    tool::handle<image_filter> transformation;
+    uint32_t transformation_continues = 0; // 1 when the transformation list holds "~"
+    int32_t clip = UNDEFINED_INT;
+    size_value offset[4]; // side order
+};
+
+struct rect_style {
+    uint32_t background_corner_colors[4] = {NO_COLOR, NO_COLOR, NO_COLOR, NO_COLOR};
+    image_layer background;
+    image_layer foreground;
+    size_value border_width[4];
+    uint32_t border_color[4] = {NO_COLOR, NO_COLOR, NO_COLOR, NO_COLOR};
+    int32_t border_style[4] = {UNDEFINED_INT, UNDEFINED_INT, UNDEFINED_INT, UNDEFINED_INT};
+    size_value border_radius[8]; // x and y of top-left, top-right, bottom-right, bottom-left
+    size_value padding[4];
+    size_value margin[4];
+    size_value hit_margin[4];
+    uint32_t outline_color = NO_COLOR;
+    size_value outline_width;
+    int32_t outline_style = UNDEFINED_INT;
+    size_value outline_offset;
+    size_value outline_shift_x;
+    size_value outline_shift_y;
+    size_value width;
+    size_value height;
+    size_value min_width;
+    size_value min_height;
+    size_value max_width;
+    size_value max_height;
+    int32_t display = UNDEFINED_INT;
+    int32_t display_model = UNDEFINED_INT;
+    int32_t visibility = UNDEFINED_INT;
+    int32_t float_code = UNDEFINED_INT;
+    tool::string float_name;
+    int32_t vertical_align = 0;
+    int32_t horizontal_align = 0;
+    flow_value flow;
+    int32_t overflow_x = UNDEFINED_INT;
+    int32_t overflow_y = UNDEFINED_INT;
+    tool::value scroll_manner_x;
+    tool::value scroll_manner_y;
+    int32_t transition_kind = UNDEFINED_INT;
+    int32_t text_decoration = UNDEFINED_INT;
+    int32_t clear = UNDEFINED_INT;
+    tool::string behavior;
+    tool::string prototype;
+    tool::string prototype_url;
+    tool::string context_menu_selector;
+    tool::string context_menu_url;
+    tool::ustring role;
+    int32_t text_overflow = UNDEFINED_CODE_255;
+    int32_t foreground_image_cursor = UNDEFINED_INT;
+    int32_t position = UNDEFINED_INT;
+    tool::string vertical_scrollbar;
+    tool::string horizontal_scrollbar;
+    size_value border_spacing_x;
+    size_value border_spacing_y;
+    uint32_t opacity = UNDEFINED_OPACITY; // 0 transparent to 255 opaque
+    int32_t page_break_before = UNDEFINED_INT;
+    int32_t page_break_after = UNDEFINED_INT;
+    int32_t page_break_inside = UNDEFINED_INT;
+    size_value left;
+    size_value top;
+    size_value right;
+    size_value bottom;
+    int32_t z_index = UNDEFINED_INT;
+    tool::ustring content;
+    int32_t draggable = UNDEFINED_INT;
+    tool::string accept_drop;
+    int32_t drop = UNDEFINED_INT;
+
+    // The smaller of the two overflow codes; unset when both are unset.
+    int32_t min_overflow() const;
+    // The larger of the low 16 bits of the two overflow codes (an unset one counts 0); unset
+    // when both are unset.
+    int32_t max_overflow() const;
+    // display unset or none, or visibility collapse.
+    bool is_not_rendered() const;
+    // The side's border style is set and not none, and its width unset or not zero.
+    bool has_border_side(int side) const;
+    // The side's padding is set and not zero.
+    bool has_padding_side(int side) const;
+    // The box is sized from outside: its content cannot change its size.
+    bool is_layout_boundary() const;
+};
+
+struct action_style {
+    // Compiled active-CSS handlers, null where the style has none.
+    tool::handle<tool::resource> handlers[handler_slot_count];
+};
+
+// One custom property: a name's attribute id and its value.
+struct custom_property {
+    uint32_t name_id = 0;
+    tool::value value;
+};
+
+class style : public tool::resource {
+public:
+    // Every field unset.
+    style() = default;
+    // Copies the four parts and the name; the tail starts empty.
+    style(const style& other)
+        : tool::resource(), chars(other.chars), para(other.para), rect(other.rect),
+          actions(other.actions), name(other.name) {}
+    style& operator=(const style&) = delete;
+
+    char_style chars;
+    para_style para;
+    rect_style rect;
+    action_style actions;
+
+    tool::string name;
+    uint8_t is_null = 0;        // 1 on a record private to one element
+    uint32_t hash = 0;          // 0 = not computed
+    gool::font* font = nullptr; // resolved on first use; not owned, not copied
+    tool::handle<transition_record> transition;
+    tool::array<custom_property> custom_properties;
+    tool::handle<style> important; // the !important declarations of a declared record
+
+    // The shared record that every element holds until its style is resolved; made on
+    // first use and released at process detach.
+    static style* placeholder();
+    // True when the record is the shared placeholder.
+    bool is_placeholder() const { return this == placeholder(); }
+
+    // display defined and not none, visibility unset or visible, opacity unset or not 0.
+    bool is_visible() const;
+    // The same record, or equal in the fields that decide layout (colours, backgrounds,
+    // border colours and styles, outlines and handlers do not count).
+    bool equals_visually(const style& other) const;
+};
+
+// Drops the process-wide placeholder reference (the next use makes a new one).
+void release_placeholder_style();
+
+} // namespace html

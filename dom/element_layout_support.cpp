@@ -1,0 +1,183 @@
+// The element model's part of layout: the width pass that decides whether the content must be
+// laid out again, the cache of intrinsic sizes with its measuring step, the relayout test, and
+// the formatting-root, layout-boundary and outline tests.
+#include "dom/html_element.h"
+
+#include "behaviors/html_ctl.h"
+#include "css/html_style.h"
+#include "dom/html_tags.h"
+
+namespace html {
+
+namespace {
+
+int32_t defined_or_zero(int32_t v) {
+    return v == UNDEFINED_SIZE ? 0 : v;
+}
+
+bool clips_content(const rect_style& r) {
+    int32_t smaller = r.min_overflow();
+    return smaller != UNDEFINED_INT && smaller >= overflow_hidden;
+}
+
+bool both_clip(const rect_style& r) {
+    return r.overflow_x != UNDEFINED_INT && r.overflow_y != UNDEFINED_INT &&
+           r.overflow_x >= overflow_hidden && r.overflow_y >= overflow_hidden;
+}
+
+// Drops the intrinsic sizes of the descendants marked for it that hold sizes, with their
+// layout flags; elements that skip restyles keep theirs.
+void drop_marked_intrinsics(block* e) {
+    for (int i = 0; i < e->children.size(); ++i) {
+        block* child = e->children[i].ptr();
+        if (!child || (child->flags & flag_skip_restyle) || !(child->flags & flag_drop_intrinsics))
+            continue;
+        if (child->intrinsic[intrinsic_max_width] != UNDEFINED_SIZE ||
+            child->intrinsic[intrinsic_height] != UNDEFINED_SIZE) {
+            for (int32_t& size : child->intrinsic)
+                size = UNDEFINED_SIZE;
+            child->layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+        }
+        drop_marked_intrinsics(child);
+    }
+}
+
+} // namespace
+
+void block::width_pass(view* v) {
+    if (!is_para() && (flags & flag_no_width_pass)) return;
+    if (parent) flags = (flags & ~uint32_t(flag_measuring)) | (parent->flags & flag_measuring);
+    if (flags & flag_measuring) {
+        measure_intrinsic(v);
+        layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+        flags &= ~uint32_t(flag_measuring);
+        return;
+    }
+    int w = content_rect(v).width();
+    bool laid_out = (layout_flags & layout_width_valid) && laid_out_box_size.width == w;
+    bool sizes_known = is_para() ? !static_cast<para*>(this)->lines.is_empty() &&
+                                       intrinsic[intrinsic_max_width] != UNDEFINED_SIZE
+                                 : intrinsic[intrinsic_max_width] != UNDEFINED_SIZE &&
+                                       intrinsic[intrinsic_height] != UNDEFINED_SIZE;
+    if (!(laid_out && sizes_known)) {
+        if (flags & flag_drop_intrinsics) {
+            drop_intrinsics();
+            layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+            drop_marked_intrinsics(this);
+        }
+        layout_content(v);
+        laid_out_box_size.width = w;
+        layout_flags |= layout_width_valid;
+        layout_flags &= ~uint32_t(layout_height_set);
+    }
+    flags &= ~uint32_t(flag_measuring);
+}
+
+void block::measure_intrinsic(view* v) {
+    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) {
+        flags |= flag_measuring;
+        flags &= ~uint32_t(flag_drop_intrinsics);
+        int32_t width = content_size.width;
+        content_size.width = 0;
+        layout_content(v);
+        layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+        flags &= ~uint32_t(flag_measuring);
+        content_size.width = width;
+    }
+    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) {
+        content_size = gool::size(300, 150);
+        intrinsic[intrinsic_max_width] = 300;
+        intrinsic[intrinsic_height] = 150;
+    }
+}
+
+int block::max_content_width(view* v) {
+    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) measure_intrinsic(v);
+    int value = 0;
+    if (behaviors && behaviors->max_intrinsic_width(v, this, value)) return value;
+    return defined_or_zero(intrinsic[intrinsic_max_width]);
+}
+
+int block::min_content_width_cached(view* v) {
+    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) measure_intrinsic(v);
+    int value = 0;
+    if (behaviors && behaviors->min_intrinsic_width(v, this, value)) return value;
+    return defined_or_zero(intrinsic[intrinsic_min_width]);
+}
+
+int block::max_content_width_in_view() {
+    if (view* v = get_view()) return max_content_width(v);
+    return defined_or_zero(intrinsic[intrinsic_max_width]);
+}
+
+int block::min_content_width_in_view() {
+    if (view* v = get_view()) return min_content_width_cached(v);
+    return defined_or_zero(intrinsic[intrinsic_min_width]);
+}
+
+int block::content_height_cached(view* v) {
+    int value = 0;
+    if (behaviors && behaviors->min_intrinsic_height(v, this, value)) return value;
+    if (intrinsic[intrinsic_height] == UNDEFINED_SIZE && content_size.width >= 1)
+        intrinsic[intrinsic_height] = reported_content_size.height;
+    return defined_or_zero(intrinsic[intrinsic_height]);
+}
+
+int block::content_height_at_width(view* v) {
+    int value = 0;
+    if (behaviors && behaviors->max_intrinsic_height(v, this, value)) return value;
+    if (intrinsic[intrinsic_height] == UNDEFINED_SIZE) width_pass(v);
+    return defined_or_zero(intrinsic[intrinsic_height]);
+}
+
+bool block::needs_relayout(view* v) {
+    if (is_para() && is_inline()) return false;
+    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
+        intrinsic[intrinsic_height] == UNDEFINED_SIZE)
+        return true;
+    if ((layout_flags & (layout_width_valid | layout_height_set)) !=
+        (layout_width_valid | layout_height_set))
+        return true;
+    gool::rect r = content_rect(v);
+    return gool::size(r.width(), r.height()) != laid_out_box_size;
+}
+
+bool block::is_formatting_root(view* v) {
+    if (tag == tag_body || tag == tag_fieldset) return true;
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    if (clips_content(r)) return true;
+    if (float_code(v) != 0) return true;
+    if (r.display == display_inline_block) return true;
+    if (flags & flag_skip_restyle) return true;
+    if (state.has(STATE_POPUP)) return true;
+    if (r.flow.is_defined()) return true;
+    if (r.position != UNDEFINED_INT && r.position > 0) return true;
+    if (!parent) return false;
+    tool::handle<html::style> ps = parent->get_style(v);
+    return ps->rect.flow.is_defined();
+}
+
+block* block::formatting_root(view* v) {
+    for (block* b = this; b; b = b->parent)
+        if (b->is_formatting_root(v)) return b;
+    return this;
+}
+
+bool block::is_layout_boundary(view* v) {
+    if ((flags & flag_skip_restyle) || state.has(STATE_POPUP)) return true;
+    return get_style(v)->rect.is_layout_boundary();
+}
+
+bool block::clips_both(view* v) {
+    return both_clip(get_style(v)->rect);
+}
+
+bool block::has_outlines(view* v) {
+    tool::handle<html::style> s = get_style(v);
+    if (s->rect.outline_style != UNDEFINED_INT && s->rect.outline_style != 0) return true;
+    if (clips_content(s->rect)) return false;
+    return outlined_descendants > 0;
+}
+
+} // namespace html

@@ -1,0 +1,156 @@
+// Making and freeing elements: the two counts, uids, subscriptions, and the constructors and
+// destructors of the block and the paragraph.
+#include "dom/html_element.h"
+
+#include "behaviors/html_ctl.h"
+#include "css/html_style.h"
+#include "layout/html_float_lists.h"
+#include "layout/html_flow_layout.h"
+#include "layout/html_layer_list.h"
+
+#include <atomic>
+
+namespace html {
+
+namespace {
+
+std::atomic<int32_t>& uid_counter() {
+    static std::atomic<int32_t> counter{0};
+    return counter;
+}
+
+const char element_identity = 0;
+
+} // namespace
+
+// --- html::element ---
+
+element::element(uint32_t tag_id) : tag(tag_id) {}
+
+element::~element() {
+    subscriptions.clear();
+}
+
+void element::finalize() {
+    // Both counts reach this; only the call that sees both down frees the element, and the
+    // flag keeps two such calls on two threads from freeing it twice.
+    if (ref_count() > 0 || ext_ref_count() > 0) return;
+    if (freed_.exchange(true)) return;
+    delete this;
+}
+
+const void* element::element_type_id() {
+    return &element_identity;
+}
+
+const void* element::type_id() const {
+    return element_type_id();
+}
+
+// Handlers are script values; two values that name the same function object are the same
+// 64-bit value, so the comparison covers both rules.
+void element::subscribe(uint64_t handler, uint32_t name, uint32_t group) {
+    remove_handler(handler);
+    tool::handle<subscription> record(new subscription());
+    record->name = name;
+    record->group = group;
+    record->handler = handler;
+    subscriptions.push(record);
+}
+
+void element::remove_handler(uint64_t handler) {
+    for (int i = subscriptions.size() - 1; i >= 0; --i) {
+        if (subscriptions[i] && subscriptions[i]->handler == handler) {
+            subscriptions.remove(i);
+            return;
+        }
+    }
+}
+
+void element::remove_subscriptions(uint32_t name, uint32_t group) {
+    for (int i = subscriptions.size() - 1; i >= 0; --i) {
+        subscription* s = subscriptions[i].ptr();
+        if (s && s->name == name && (group == 0xFFFFFFFF || s->group == group))
+            subscriptions.remove(i);
+    }
+}
+
+// --- html::block ---
+
+int32_t block::next_uid() {
+    std::atomic<int32_t>& counter = uid_counter();
+    int32_t old = counter.load();
+    int32_t next;
+    do {
+        next = (old >= 0 && old < INT32_MAX) ? old + 1 : 1;
+    } while (!counter.compare_exchange_weak(old, next));
+    return next;
+}
+
+void block::set_uid_counter(int32_t value) {
+    uid_counter().store(value);
+}
+
+block::block(uint32_t tag_id) : element(tag_id), uid(next_uid()) {
+    html::style* unresolved = html::style::placeholder();
+    style = unresolved;
+    previous_style = unresolved;
+    applied_style = unresolved;
+    layout_manager = flow_layout::none();
+}
+
+block::block() : block(0u) {}
+
+block::block(const block& source) : block(source.tag) {
+    index = source.index;
+}
+
+block::~block() {
+    release_content();
+    if (behaviors) detach_all_behaviors(nullptr);
+    if (destroy_callback && destroy_callback->function)
+        destroy_callback->function(destroy_callback, this);
+    free_layers();
+    // Containers free their float record themselves; one left on any other class goes here.
+    delete floats;
+    floats = nullptr;
+    layout_manager.release();
+    text.clear();
+    children.clear();
+    animator.release();
+    behaviors.release();
+    runtime_style.release();
+    applied_style.release();
+    previous_style.release();
+    style.release();
+}
+
+void block::drop_style() {
+    html::style* unresolved = html::style::placeholder();
+    if (style.ptr() != unresolved) style = unresolved;
+    flags &= ~uint32_t(flag_styled);
+}
+
+void block::drop_intrinsics() {
+    for (int32_t& size : intrinsic)
+        size = UNDEFINED_SIZE;
+}
+
+void block::free_layers() {
+    delete layers;
+    layers = nullptr;
+}
+
+// --- html::para ---
+
+para::para(uint32_t tag_id) : block(tag_id) {}
+
+para::para(const para& source) : block(source) {}
+
+para::~para() {
+    display_text.clear();
+    lines.clear();
+    runs.clear();
+}
+
+} // namespace html

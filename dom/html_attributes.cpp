@@ -1,0 +1,113 @@
+// Attribute lists and their readers, and the cleaning of element text.
+#include "dom/html_attributes.h"
+
+#include "css/attribute_parsers.h"
+#include "dom/html_tags.h"
+
+namespace html {
+
+bool attribute_list::contains(uint32_t id) const {
+    int position;
+    return index_of(id, position);
+}
+
+bool attribute_list::index_of(uint32_t id, int& position) const {
+    for (int i = 0; i < pairs_.size(); ++i) {
+        if (pairs_[i].id == id) {
+            position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+tool::ustring attribute_list::value_at(int position) const {
+    if (position < 0 || position >= pairs_.size()) return tool::ustring();
+    return pairs_[position].value;
+}
+
+tool::ustring attribute_list::value_or_empty(uint32_t id) const {
+    int position;
+    return index_of(id, position) ? pairs_[position].value : tool::ustring();
+}
+
+const char* attribute_list::name_at(int position) const {
+    if (position < 0 || position >= pairs_.size()) return nullptr;
+    tool::critical_section_guard locked(dom_lock());
+    return attribute_names::name_of(pairs_[position].id);
+}
+
+tool::ustring attribute_list::get_or_default(uint32_t id, const char16_t* default_text) const {
+    int position;
+    if (index_of(id, position)) return pairs_[position].value;
+    return default_text ? tool::ustring(default_text) : tool::ustring();
+}
+
+void attribute_list::value_of(uint32_t id, tool::ustring& out, const char16_t* default_text) const {
+    out = get_or_default(id, default_text);
+}
+
+bool attribute_list::get(uint32_t id, tool::ustring& out) const {
+    int position;
+    if (!index_of(id, position)) return false;
+    out = pairs_[position].value;
+    return true;
+}
+
+bool attribute_list::set(uint32_t id, const tool::ustring& value) {
+    int position;
+    if (index_of(id, position)) {
+        if (pairs_[position].value == value) return false;
+        pairs_[position].value = value;
+    } else if (pairs_.push(pair{id, value}) < 0) {
+        return false;
+    }
+    hash_ = 0;
+    return true;
+}
+
+bool attribute_list::differs(const attribute_list& other) const {
+    if (hash_ != 0 && other.hash_ != 0 && hash_ != other.hash_) return true;
+    if (pairs_.size() != other.pairs_.size()) return true;
+    for (int i = 0; i < pairs_.size(); ++i) {
+        if (pairs_[i].id != other.pairs_[i].id || pairs_[i].value != other.pairs_[i].value)
+            return true;
+    }
+    return false;
+}
+
+int32_t attribute_list::get_int(uint32_t id) const {
+    int32_t value = 0x7FFFFFFF;
+    int position;
+    if (index_of(id, position)) parse_size_attribute_ref(value, pairs_[position].value);
+    return value;
+}
+
+int attribute_list::get_align() const {
+    int position;
+    if (!index_of(attr_align, position)) return 0;
+    return parse_horizontal_align(pairs_[position].value);
+}
+
+size_value length_from_attribute_number(int32_t n) {
+    if (n == attribute_not_a_number) return size_value();
+    return size_value::from_pixels(n);
+}
+
+void text_without_placeholders(tool::slice<char16_t>& text, tool::ustring& work) {
+    int first = -1;
+    for (int i = 0; i < text.length; ++i) {
+        if (is_placeholder_char(text.start[i])) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0) return;
+    work.assign(text.start, text.length);
+    for (int i = first; i < work.length(); ++i) {
+        if (is_placeholder_char(work[i])) *work.writable_at(i) = u'?';
+    }
+    text = tool::slice<char16_t>(work.c_str(), work.length());
+}
+
+} // namespace html

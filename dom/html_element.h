@@ -1,0 +1,737 @@
+// The element classes of the document tree: html::element (the node with its tag, attributes
+// and script subscriptions, counted by the engine and by the host), html::block (every element
+// that is styled, laid out and painted) and html::para (the paragraph, whose text holds one
+// placeholder character per inline child). html::block carries the one table of virtual
+// operations through which style, layout, painting, events and behaviours reach an element;
+// the element model gives the defaults, and the subsystems that own a family of operations
+// define its bodies in their own folders.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_geometry.h"
+#include "core/tool_resource.h"
+#include "core/tool_slice.h"
+#include "core/tool_string.h"
+#include "core/tool_value.h"
+#include "dom/html_attributes.h"
+#include "dom/html_state.h"
+#include "platform/win32_types.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace gool {
+class surface;
+class image;
+} // namespace gool
+
+namespace html {
+
+class view;
+class ctl;
+class flow_layout;
+class layer_list;
+struct float_lists;
+class style;
+class document;
+class ostream;
+struct scroll_geometry;
+struct event;
+struct event_mouse;
+struct event_key;
+struct event_focus;
+struct event_scroll;
+struct event_gesture;
+struct event_exchange;
+struct event_behavior;
+struct event_link;
+struct posted_event;
+struct method_params;
+namespace pump {
+class request;
+}
+class block;
+struct bookmark;
+
+typedef tool::slice<char16_t> wchars;
+
+// Markers of cached numbers that are not computed yet.
+constexpr int32_t UNDEFINED_SIZE = 0x7FFFFFFF;
+constexpr int32_t UNDEFINED_BASELINE = int32_t(0x80000000);
+constexpr int32_t UNDEFINED_TABINDEX = int32_t(0x80000000);
+
+// One script subscription of an element: the event's name (a script symbol), its event group
+// mask and the handler, a script value.
+class subscription : public tool::resource {
+public:
+    uint32_t name = 0;
+    uint32_t group = 0;
+    uint64_t handler = 0;
+};
+
+// The node of the tree. Two counts keep it: the engine's (tool::resource) and the host's
+// (tool::ext_resource, references held through the public C interface). It lives while either
+// count is above 0, and the side that lets go last frees it.
+class element : public tool::resource, public tool::ext_resource {
+public:
+    explicit element(uint32_t tag_id);
+    element(const element&) = delete;
+    element& operator=(const element&) = delete;
+    ~element() override;
+
+    // Called by either count at its 0-transition; frees the element once both are down.
+    void finalize() override;
+    // The one identity shared by every element class.
+    const void* type_id() const override;
+    static const void* element_type_id();
+
+    // Appends a subscription after removing any earlier one of the same handler.
+    void subscribe(uint64_t handler, uint32_t name, uint32_t group);
+    // Removes, from the last record backwards, the first record of the handler.
+    void remove_handler(uint64_t handler);
+    // Removes every record of the name whose group equals the group; group 0xFFFFFFFF matches
+    // any group.
+    void remove_subscriptions(uint32_t name, uint32_t group);
+
+    uint32_t tag;
+    attribute_list attributes;
+    tool::array<tool::handle<subscription>> subscriptions;
+
+private:
+    std::atomic<bool> freed_{false};
+};
+
+// A record the host may install to hear of an element's destruction: its function is called
+// with the record and the element once the content and the behaviours are gone, before the
+// element's own fields are released.
+struct destroy_callback_record {
+    void (*function)(destroy_callback_record* record, block* element);
+};
+
+// The walkers of the tree: visit answers true to stop the walk, filter answers true to leave
+// an element and its subtree out.
+class element_visitor {
+public:
+    virtual ~element_visitor() = default;
+    virtual bool visit(block* element) = 0;
+    virtual bool filter(block* element) {
+        (void)element;
+        return false;
+    }
+
+    bool descend = true;
+    int depth = 0;
+};
+
+// Bits of block::flags that the element model sets, clears or tests.
+enum block_flag : uint32_t {
+    flag_service_element = 0x2,
+    flag_assigned_running = 0x4,    // the style's "assigned!" handler runs
+    flag_size_notification = 0x8,   // a size notification is pending
+    flag_skip_restyle = 0x10,       // recursive restyles skip it; formatting root, boundary
+    flag_measuring = 0x20,          // the intrinsic sizes are being measured
+    flag_no_width_pass = 0x40,      // the width pass does nothing
+    flag_style_serial_shift = 7,    // an 8-bit field: the style serial of style and link
+    flag_style_serial_mask = 0xFF,  //   elements
+    flag_styled = 0x8000,           // cleared whenever the style is dropped
+    flag_drop_intrinsics = 0x20000, // the width pass drops intrinsic sizes first
+};
+
+// Bits of block::layout_flags.
+enum layout_flag : uint32_t {
+    layout_width_valid = 0x1,
+    layout_height_set = 0x2,
+};
+
+// Places of block::intrinsic.
+enum intrinsic_index : int {
+    intrinsic_max_width = 0,
+    intrinsic_min_width = 1,
+    intrinsic_height = 2,
+    intrinsic_fourth = 3,
+};
+
+// Every element that takes part in styling, layout and painting. Invariants: an element owns
+// its children through the handles of children and points to its parent with a plain
+// pointer; for every child c of p at position i, c.parent is p and c.index is i; null entries
+// may stand in children and every walk skips them. style, previous_style and applied_style
+// always hold a record: the shared placeholder until a style is resolved.
+class block : public element {
+public:
+    // A new element of the tag: detached (index -1), unresolved style, a fresh uid.
+    explicit block(uint32_t tag_id);
+    // Tag 0: for classes that set their tag themselves and anonymous table parts.
+    block();
+    ~block() override;
+    block& operator=(const block&) = delete;
+
+    // The next uid: a process-wide counter incremented before use, restarting at 1 when the
+    // increment would not give a positive number.
+    static int32_t next_uid();
+    // Sets the counter (so that the next uid is its value plus 1, or 1).
+    static void set_uid_counter(int32_t value);
+
+    // --- The virtual interface, in its order (the first five are tool::resource's). ---
+
+    // Identity and class tests.
+    virtual bool is_block_level();
+    virtual bool is_inline();
+    virtual bool is_text_container() const;
+    virtual bool is_container_kind() const;
+    virtual bool is_replaced() const;
+    virtual bool preserves_white_space(view* v);
+    virtual bool is_raw_text() const;
+    virtual bool is_table_kind() const;
+    virtual int class_number() const = 0;
+    virtual bool is_container() const = 0;
+    virtual bool is_para() const = 0;
+    virtual bool has_many_children() const;
+    virtual int accessibility_role();
+    // A new element of the same class with copies of the content and the attributes; its
+    // engine count is 0 and it has no parent.
+    virtual block* clone() = 0;
+    virtual wchars text_slice() const;
+    virtual void take_content(view* v, block* source);
+    virtual void adopt_children(view* v, block* source, bool at_front);
+    virtual void insert_children_from(view* v, block* source, int index, bool replace);
+    virtual void copy_content_from(const block* source);
+    virtual void remove_all_children(view* v);
+    virtual bool on_attribute_set(uint32_t attribute_id, const tool::ustring& value);
+    virtual bool on_attribute_removed(uint32_t attribute_id);
+    virtual void get_lang(tool::ustring& out);
+    virtual void release_content();
+    virtual void detach_children();
+    virtual bool is_disabled();
+    virtual bool is_readonly();
+    virtual bool is_focus_candidate(view* v);
+    virtual bool request_resources(view* v);
+    virtual bool contains_point(view* v, const gool::point& p);
+    virtual HWND set_hwnd(HWND window);
+    virtual HWND get_hwnd() const;
+    virtual HWND window_of(bool deep);
+    virtual block* root();
+
+    // Events.
+    virtual bool on_gesture(view* v, event_gesture& e);
+    virtual bool on_exchange(view* v, event_exchange& e);
+    virtual bool on_behavior_event(view* v, event_behavior& e);
+    virtual bool on_link_event(view* v, event_link& e);
+    virtual bool on_scroll(view* v, event_scroll& e);
+    virtual bool on_focus(view* v, event_focus& e);
+    virtual bool on_key(view* v, event_key& e);
+    virtual bool on_mouse(view* v, event_mouse& e);
+    virtual bool on_posted_event(view* v, posted_event& e);
+    virtual bool on_timer(view* v, uint64_t timer_id, int kind);
+    virtual bool raise_behavior_event(view* v, block* source, uint32_t code, int reason);
+    virtual bool raise_animation_event(view* v);
+    virtual bool on_method_call(view* v, method_params& params);
+    virtual bool call_method(view* v, const char* name, int argc, const tool::value* argv,
+                             tool::value& result);
+    // Runs one compiled active-CSS handler of the element; the handler's result.
+    virtual bool run_style_handler(view* v, tool::resource* handler, event* e);
+    virtual bool run_style_handler_for_view(view* v, tool::resource* handler, event* e);
+    virtual bool load_html_content(view* v, const tool::string& url);
+    virtual bool on_data_arrived(view* v, pump::request& request);
+    virtual bool forward_event_to_view(view* v, event& e);
+    // Queues a counted call record that the view runs later.
+    virtual bool post_async_call(view* v, tool::resource* call);
+    virtual void broadcast_ui_event(view* v, event_behavior& e);
+    virtual void broadcast_behavior_event(view* v, event_behavior& e);
+
+    virtual gool::range horizontal_extent();
+    virtual gool::range vertical_extent();
+    virtual void init_states_from_attributes(view* v);
+    virtual void on_detach_from_view(view* v);
+    virtual void update_styled_flags(view* v);
+    virtual void draw_decoration(view* v, gool::surface& surface, const gool::point& at);
+    virtual bool has_decoration(view* v);
+    virtual bool has_horizontal_scrollbar() const;
+    virtual bool has_vertical_scrollbar() const;
+    virtual bool event_reaches(const event& e);
+
+    // Layout: width and height.
+    virtual int width(view* v);
+    virtual int height(view* v);
+    virtual int height_for_width(view* v, int width);
+    virtual int content_height_query(view* v);
+    virtual void layout_at_width(view* v, int width);
+    virtual void layout_in_container_width(view* v);
+    virtual int container_width(view* v);
+    // The gap between two stacked (side by side) children: pixels and flex amount.
+    virtual void vertical_gap(view* v, block* upper, block* lower, int& gap, int& flex);
+    virtual void horizontal_gap(view* v, block* left, block* right, int& gap, int& flex);
+    virtual gool::size intrinsic_size();
+    virtual gool::rect local_rect(view* v);
+    virtual bool query_behaviors_geometry(view* v, scroll_geometry& geometry);
+    virtual bool on_scroll_request(view* v, const gool::point& to, bool smooth);
+    virtual int content_height() const;
+    virtual int content_width() const;
+    virtual void line_metrics(view* v, int& top, int& height, int& baseline);
+    virtual int baseline(view* v);
+    virtual int baseline_offset(view* v);
+    virtual int first_line_baseline(view* v);
+    virtual int last_line_baseline(view* v);
+    virtual void on_child_layout(view* v, block* child);
+    virtual gool::point scroll_position() const;
+    virtual bool scroll_into_view(view* v, bool smooth);
+    virtual gool::rect visible_area(view* v);
+    virtual bool style_field_equals(const html::style& other, int property_id);
+    virtual bool has_outlines(view* v);
+
+    // Positions (bookmarks) and neighbours.
+    virtual bookmark bookmark_at_start();
+    virtual bookmark bookmark_at_end();
+    virtual bookmark bookmark_after_end();
+    virtual bookmark bookmark_before_start();
+    virtual block* next_sibling() const;
+    virtual block* previous_sibling() const;
+    virtual tool::handle<block> node_at(int position) const;
+    virtual int last_position() const;
+    virtual bool next_bookmark(bookmark& b);
+    virtual bool previous_bookmark(bookmark& b);
+    virtual bool bookmark_to_start(bookmark& b);
+    virtual bool bookmark_to_end(bookmark& b);
+
+    virtual void apply_height(view* v, int height);
+    virtual void flex_width_pass(view* v, int width);
+    virtual void flex_height_pass(view* v, int height);
+    virtual void set_content_origin(view* v, const gool::point& margin_box_origin);
+    virtual void place_child_window(view* v);
+    virtual void refresh_scroll_ranges(view* v, bool deep);
+    virtual bool refresh_scrollbar(view* v, bool vertical);
+    virtual void copy_attributes(const block* source);
+    virtual int float_code(view* v);
+    virtual bool is_inside_logically(view* v, const block* other, bool include_self);
+    virtual bool is_inside(const block* other, bool include_self) const;
+    virtual bool walk_post_order(view* v, element_visitor& visitor, int max_depth);
+    virtual bool walk_pre_order(element_visitor& visitor, int max_depth);
+    virtual int position_of_child(const block* child) const;
+    virtual void position_path(tool::array<int>& path) const;
+    virtual void element_path(tool::array<block*>& path);
+    virtual block* as_container();
+
+    // Geometry: boxes in the element's own coordinates unless the name says otherwise.
+    virtual gool::rect content_box(view* v);
+    virtual gool::rect margin_box(view* v);
+    virtual gool::rect display_extension(view* v, const gool::rect& box);
+    virtual gool::rect visual_border_box(view* v);
+    virtual gool::rect update_area(view* v, bool deep);
+    virtual gool::rect outer_visual_box(view* v);
+    virtual gool::rect border_box(view* v);
+    virtual gool::rect padding_box(view* v);
+    virtual bool behaviors_handle_request(view* v, pump::request& request);
+    virtual gool::rect offset_rect(view* v);
+    virtual gool::rect offset_frame_rect(view* v);
+    virtual gool::rect positioned_visual_box(view* v);
+    virtual gool::rect view_rect(view* v);
+    virtual gool::rect content_rect_in_view(view* v);
+    virtual gool::rect visual_box_in_document(view* v);
+    virtual gool::rect visual_box_in_view(view* v);
+    virtual gool::rect visual_box_on_screen(view* v);
+    virtual gool::rect content_rect_relative(view* v, block* ancestor);
+    virtual gool::rect margin_box_relative(view* v, block* other);
+    virtual gool::rect margin_box_in_view(view* v);
+    virtual gool::rect margin_box_in_document(view* v);
+    virtual gool::rect visual_box_in_parent(view* v);
+    virtual gool::rect outer_visual_box_in_parent(view* v);
+    virtual gool::rect visible_box_in_document(view* v);
+    virtual gool::rect visible_box_in_view(view* v);
+    virtual gool::rect visual_box_in_window(view* v);
+    virtual gool::rect border_box_in_window(view* v);
+
+    virtual bool is_topmost_at(view* v, const gool::point& view_point);
+    virtual void relayout(view* v);
+    virtual void request_relayout(view* v);
+    virtual void on_style_changed(view* v, const html::style* previous);
+    virtual void layout_out_of_flow(view* v);
+    virtual void layout_content(view* v);
+    virtual void width_pass(view* v);
+    virtual void place_in_flow(view* v, const gool::point& at);
+    virtual void place_block(view* v, const gool::point& at);
+    virtual bool contains_matching(element_visitor& test);
+
+    // Painting: at is the surface point of the content box's top-left corner.
+    virtual void draw(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_layers(view* v, gool::surface& surface, const gool::point& at,
+                             bool negative_z);
+    virtual void draw_with_opacity(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_box(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_inside(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_inside_unclipped(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_background(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_foreground(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_element(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_content(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_border(view* v, gool::surface& surface, const gool::point& at);
+    virtual gool::image* foreground_image(view* v);
+    virtual gool::image* background_image(view* v);
+    virtual void draw_caret(gool::surface& surface, int x, int y, int unused, int bottom);
+    virtual void draw_scrollbars(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_list_marker(view* v, gool::surface& surface, const gool::point& at);
+
+    // Intrinsic and style-limited sizes.
+    virtual int max_content_width(view* v);
+    virtual int max_content_width_in_view();
+    virtual int min_content_width_cached(view* v);
+    virtual int min_content_width_in_view();
+    virtual void measure_intrinsic(view* v);
+    virtual int horizontal_scrollbar_height(view* v);
+    virtual int vertical_scrollbar_width(view* v);
+    virtual int content_height_cached(view* v);
+    virtual int content_height_at_width(view* v);
+    virtual int preferred_width();
+    virtual int preferred_width_in_view(view* v);
+    virtual int preferred_height();
+    virtual int preferred_height_in_view(view* v);
+    virtual int max_width_from_style(view* v, bool use_width, int fallback);
+    virtual int max_height_from_style(view* v, bool use_height, int fallback);
+    virtual int min_width_from_style(view* v, bool use_width);
+    virtual int min_height_from_style(view* v, bool use_height);
+    virtual int used_min_content_width(view* v);
+    virtual int used_min_content_height(view* v);
+    virtual int outer_min_width(view* v);
+    virtual int outer_min_height(view* v);
+    virtual int outer_min_height_negative_margins(view* v);
+    virtual int outer_max_width(view* v);
+    virtual int outer_max_height(view* v);
+    virtual bool holds_inline_content() const;
+    virtual block* ancestor_of_class(int class_no);
+
+    // Text and value.
+    virtual bool set_text(view* v, wchars text);
+    virtual void get_text(tool::ustring& out);
+    virtual bool text_query(view* v, int query, tool::value& result);
+    virtual bool set_value(view* v, const tool::value& value);
+    virtual bool get_value(view* v, tool::value& value);
+
+    // Style queries, each resolving the style first when it is unresolved.
+    virtual size_value style_margin_top(view* v);
+    virtual size_value style_margin_bottom(view* v);
+    virtual size_value style_margin_left(view* v);
+    virtual size_value style_margin_right(view* v);
+    // A side's margin against a base: pixels, the flex amount of a flex length (else 0) and the
+    // pixels of the secondary length.
+    virtual void margin_top_metrics(view* v, int base, int& pixels, int& flex, int& secondary);
+    virtual void margin_bottom_metrics(view* v, int base, int& pixels, int& flex, int& secondary);
+    virtual void margin_left_metrics(view* v, int base, int& pixels, int& flex, int& secondary);
+    virtual void margin_right_metrics(view* v, int base, int& pixels, int& flex, int& secondary);
+    virtual bool collapses_margin_top(view* v);
+    virtual bool collapses_margin_bottom(view* v);
+    virtual bool collapses_margin_left(view* v);
+    virtual bool collapses_margin_right(view* v);
+    virtual size_value style_border_top(view* v);
+    virtual size_value style_border_bottom(view* v);
+    virtual size_value style_border_left(view* v);
+    virtual size_value style_border_right(view* v);
+    virtual size_value style_padding_top(view* v);
+    virtual size_value style_padding_bottom(view* v);
+    virtual size_value style_padding_left(view* v);
+    virtual size_value style_padding_right(view* v);
+    virtual size_value style_width(view* v);
+    virtual size_value style_height(view* v);
+    virtual size_value style_min_width(view* v);
+    virtual size_value style_max_width(view* v);
+    virtual size_value style_min_height(view* v);
+    virtual size_value style_max_height(view* v);
+
+    // Style resolution and restyling.
+    virtual void bind_prototype(view* v, bool flag);
+    virtual void apply_text_transform(view* v, int unused, const html::style& s);
+    // Called with every newly resolved style after the change has been applied; the handle
+    // it is given is released when it returns.
+    virtual void on_style_resolved(view* v, tool::handle<html::style> resolved);
+    virtual void merge_style(html::style& target, const html::style& source);
+    virtual tool::handle<html::style> compute_style(view* v);
+    virtual tool::handle<html::style> default_style(view* v);
+    virtual html::style* shared_sibling_style(view* v);
+    virtual void apply_mapping(view* v, html::style& target);
+    virtual bool is_layout_boundary(view* v);
+    virtual bool clips_both(view* v);
+    virtual void apply_presentational_attributes(html::style& target);
+    virtual int flow_display(view* v);
+    virtual bool size_affects_parent(view* v);
+
+    // Hit testing.
+    virtual bookmark position_at_point(view* v, const gool::point& p);
+    virtual bool text_run_bounds(view* v, const bookmark& position, bookmark& start, bookmark& end);
+    virtual block* element_at_point(view* v, const gool::point& p);
+    virtual bool caret_rect(view* v, const bookmark& position, gool::rect& out);
+    virtual bool spans_vertical_range(view* v, const gool::range& range, int height);
+    virtual bool fits_vertical_range(view* v, const gool::range& range);
+
+    virtual bool needs_relayout(view* v);
+    virtual void invalidate_layout(view* v);
+    virtual void children_changed();
+    virtual void invalidate_style(bool deep);
+    virtual void invalidate_all();
+    virtual void on_layout_invalidated();
+    virtual void invalidate_content_styles(view* v);
+    virtual void restyle_children_upto(int last_index, bool deep);
+    virtual void restyle_keep_previous(int last_index, bool deep);
+    virtual void restyle_full(bool deep);
+    virtual bool style_differs_visually(view* v);
+    virtual void restyle_for_state(view* v, uint64_t changed_states);
+    virtual void refresh_after_style(view* v);
+
+    // Text positions.
+    virtual char16_t character_at(int position) const;
+    virtual bookmark bookmark_in_parent() const;
+    virtual bookmark bookmark_at_child(const block* child);
+    virtual int list_item_number(const block* child);
+    virtual bool is_text_char_at(int position) const;
+    virtual bool is_rtl_char_at(view* v, int position);
+    virtual bool is_caret_stop_at(int position);
+    virtual bool is_rtl_caret_stop_at(view* v, int position);
+    virtual void write_html(ostream& out, bool whole);
+    virtual void write_text(ostream& out);
+
+    // Positions in other coordinate systems.
+    virtual gool::rect box_rect_in_view(view* v);
+    virtual gool::point view_position(view* v);
+    virtual gool::point position_in_view(view* v);
+    virtual gool::point position_relative_to(view* v, block* ancestor);
+    virtual void layout_positioned(view* v);
+    virtual block* positioned_ancestor(view* v);
+    virtual block* positioning_parent(view* v);
+    virtual block* scroll_container(view* v);
+    virtual gool::rect local_box_rect(view* v);
+    virtual gool::rect content_rect(view* v);
+    virtual gool::rect padding_rect(view* v);
+    virtual gool::rect children_area(view* v);
+    virtual gool::point scroll_translate(const gool::point& p) const;
+    virtual document* get_document();
+    virtual view* get_view();
+    virtual bool is_formatting_root(view* v);
+    virtual block* formatting_root(view* v);
+
+    // Children and content.
+    virtual bool remove_child_at(int index);
+    virtual bool remove_from_parent_index();
+    virtual bool remove_child_at_index(int index);
+    // The child at a valid index (the caller keeps the index in range).
+    virtual block* child_at(int index) const;
+    virtual int child_count() const;
+    virtual int append_child(block* child);
+    virtual int append_char(char16_t c);
+    virtual int append_string(const tool::ustring& text);
+    virtual int append_text(wchars text);
+    virtual int insert_child_at(block* child, int position);
+    virtual int insert_char(int position, char16_t c);
+    virtual bool remove_child(block* child);
+    // One item of set_content: an element, or a text when there is no element.
+    struct content_item {
+        tool::ustring text;
+        tool::handle<block> element;
+    };
+    virtual void set_content(const tool::array<content_item>& items);
+    virtual block* clear_child_at(int index);
+    virtual void content_changed_upwards();
+    virtual bool is_style_unresolved() const;
+    virtual int collect_line_boxes(view* v, tool::array<gool::rect>& boxes,
+                                   tool::array<int>& lengths, tool::array<int>& other);
+    virtual int collect_line_boxes_vertical(view* v, tool::array<gool::rect>& boxes,
+                                            tool::array<int>& lengths, tool::array<int>& other);
+    virtual int on_text_inserted(view* v, int position, int count);
+    virtual int on_text_removed(view* v, int position, int count);
+    virtual void on_content_inserted(view* v, int position, int count);
+    virtual void on_content_removed(view* v, int position, int count);
+    virtual int insert_content_from(int position, block* source, int start, int end);
+    virtual bool insert_child_raw(int index, block* child);
+
+    // Focus, links and layers.
+    virtual int get_tabindex();
+    virtual bool is_tab_stop();
+    virtual int z_index(view* v);
+    virtual tool::ustring link_target();
+    virtual bool is_last_child() const;
+    virtual bool is_first_child() const;
+
+    // The queries of the layout manager, handed on with the element.
+    virtual int manager_item_count();
+    virtual int manager_row_count();
+    virtual void manager_item_at(int row, tool::array<tool::handle<block>>& items);
+    virtual void manager_items(int column, tool::array<tool::handle<block>>& items);
+    virtual bool manager_row_extent(int column, gool::range& extent);
+    virtual bool manager_item_position(int row, gool::range& extent);
+    virtual bool manager_item_at_y(view* v, int y, int& index);
+    virtual bool manager_has_items(view* v, int x, int& index);
+    virtual block* manager_item_of_row(int row, int column);
+
+    // Accessibility.
+    virtual bool is_displayed_for_accessibility(view* v);
+    virtual bool accessible_name(view* v, tool::ustring& out);
+    virtual bool accessible_description(view* v, tool::ustring& out);
+
+    // --- Operations that are not virtual. ---
+
+    // The name of the element's tag.
+    tool::string get_tag_name() const;
+    // The resolved style, resolving it (against the view) while it is the placeholder.
+    tool::handle<html::style> get_style(view* v, int flags = 0);
+    // The "id" attribute; empty when absent.
+    tool::ustring get_id() const;
+    // The "dir" attribute in any case: "rtl" 1, "ltr" 0, anything else or absent 255.
+    uint8_t get_dir_attribute() const;
+    // The state word with the derived bits: animating, empty, (when deep) disabled and
+    // read-only inherited from the ancestors, focusable, the document bit and the child-count
+    // bits. The stored word is not changed.
+    uint64_t get_state(bool deep);
+    // The first behaviour that answers decides; without one, no text and no children.
+    bool is_empty();
+    // Replaces the attribute list, telling the element of every pair removed and set.
+    void set_attributes(const attribute_list& list);
+    // Drops the style back to the placeholder and clears the styled flag.
+    void drop_style();
+    // The three visibility tests: shown by the computed style, or kept shown by an animator
+    // or the popup state.
+    bool is_displayed_in(view* v);
+    bool is_displayed();
+    bool is_visible_resolving(view* v);
+    bool is_visible();
+    bool is_hidden_in(view* v);
+    bool is_hidden();
+    // The behaviour of a name: built-in "hyperlink" first, then the view's external
+    // behaviours, then the built-in registry.
+    static tool::handle<ctl> create_behavior(view* v, block* element, const char* name);
+    // Empties the behaviour chain, detaching each behaviour, then tells the view.
+    void detach_all_behaviors(view* v);
+
+    // --- Fields, in order. ---
+    destroy_callback_record* destroy_callback = nullptr;
+    block* parent = nullptr;
+    int32_t uid;
+    int32_t index = -1;
+    tool::handle<html::style> style;
+    tool::handle<html::style> previous_style;
+    tool::handle<html::style> applied_style;
+    tool::handle<html::style> runtime_style;
+    gool::sides<int32_t> margins;
+    gool::sides<int32_t> borders;
+    gool::sides<int32_t> paddings;
+    element_state state;
+    gool::point content_origin;
+    gool::point static_position;
+    gool::size content_size;
+    gool::size reported_box_size;
+    gool::size reported_content_size;
+    gool::size laid_out_box_size;
+    int32_t baseline_cache[2] = {UNDEFINED_BASELINE, UNDEFINED_BASELINE};
+    int32_t intrinsic[4] = {UNDEFINED_SIZE, UNDEFINED_SIZE, UNDEFINED_SIZE, UNDEFINED_SIZE};
+    tool::handle<ctl> behaviors;
+    HWND hwnd = nullptr;
+    // The running animator of the element (a counted object of the animation code).
+    tool::handle<tool::resource> animator;
+    tool::array<tool::handle<block>> children;
+    tool::array<char16_t> text;
+    int32_t outlined_descendants = 0;
+    tool::handle<flow_layout> layout_manager;
+    layer_list* layers = nullptr;
+    uint32_t flags = 0;
+    int32_t has_rtl_runs = 0;
+    uint32_t layout_flags = 0;
+    float_lists* floats = nullptr;
+
+protected:
+    // A copy of the source's tag and index with everything else as new; attributes,
+    // children and state are copied by the classes' clone.
+    block(const block& source);
+
+    // Sets the intrinsic sizes back to undefined.
+    void drop_intrinsics();
+    // Frees the layer list.
+    void free_layers();
+};
+
+// Refreshes the element's scroll ranges, deep, in the element's own view (nothing without one).
+void refresh_scroll_ranges(block* element);
+
+// A position in the document: an element and a 32-bit index. -1 is the element itself, 0 to
+// its last position its content, the last position + 1 after its content.
+struct bookmark {
+    tool::handle<block> element;
+    int32_t position = 0;
+
+    bookmark() = default;
+    bookmark(block* e, int32_t p) : element(e), position(p) {}
+
+    bool is_null() const { return element.is_null(); }
+    bool operator==(const bookmark& o) const {
+        return element.ptr() == o.element.ptr() && position == o.position;
+    }
+    bool operator!=(const bookmark& o) const { return !(*this == o); }
+};
+
+// One text run of a paragraph's layout.
+struct text_run {
+    block* element = nullptr; // the element whose text the run shows (not owned)
+    const char16_t* chars = nullptr;
+    int32_t count = 0;
+    uint16_t measures[5] = {0, 0, 0, 0, 0};
+    uint32_t index_and_direction = 0; // low 31 bits the run's index; the top bit: right to left
+
+    bool is_rtl() const { return (index_and_direction & 0x80000000u) != 0; }
+};
+
+// One line of a paragraph's layout; its last word is a handle released with the record.
+struct para_line {
+    int32_t height = 0;
+    int32_t y = 0;
+    int32_t first_run = 0;
+    int32_t last_run = -1;
+    int32_t baseline = 0;
+    tool::handle<tool::resource> held;
+};
+
+// A paragraph: its text holds its characters and, for every inline child, the placeholder
+// character U+E000 plus the child's index; so at most 6,400 inline children.
+class para : public block {
+public:
+    explicit para(uint32_t tag_id);
+    ~para() override;
+
+    // The maximum number of inline children a paragraph text can name.
+    static constexpr int max_inline_children = last_placeholder - first_placeholder + 1;
+
+    bool is_block_level() override;
+    bool is_inline() override;
+    bool is_text_container() const override;
+    int class_number() const override;
+    bool is_container() const override;
+    bool is_para() const override;
+    block* clone() override;
+    wchars text_slice() const override;
+    void release_content() override;
+    tool::handle<block> node_at(int position) const override;
+    int last_position() const override;
+    int position_of_child(const block* child) const override;
+    int append_child(block* child) override;
+    int append_text(wchars text) override;
+    int insert_child_at(block* child, int position) override;
+    int insert_char(int position, char16_t c) override;
+    bool remove_child(block* child) override;
+    void children_changed() override;
+    bool holds_inline_content() const override;
+    int flow_display(view* v) override;
+    int insert_content_from(int position, block* source, int start, int end) override;
+    char16_t character_at(int position) const override;
+    bool is_text_char_at(int position) const override;
+    bool is_rtl_char_at(view* v, int position) override;
+    bool is_caret_stop_at(int position) override;
+    bool is_rtl_caret_stop_at(view* v, int position) override;
+
+    // Operations the paragraph adds after the block's.
+    virtual bool is_valid_position(int position) const;
+    virtual void inline_part_rects(view* v, tool::array<gool::rect>& rects);
+    // Sets the tag to p (30) when the flag is true, else div (38).
+    virtual void set_paragraph_tag(bool paragraph);
+
+    tool::array<text_run> runs;
+    tool::array<para_line> lines;
+    // When not empty, the text the paragraph shows instead of text.
+    tool::array<char16_t> display_text;
+
+protected:
+    para(const para& source);
+};
+
+} // namespace html

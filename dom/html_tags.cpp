@@ -1,0 +1,188 @@
+// The element-definition table, the tag-name table and the shared pseudo-class names.
+#include "dom/html_tags.h"
+
+#include "core/tool_startup.h"
+#include "core/tool_symbol.h"
+#include "css/html_style.h"
+
+namespace html {
+
+namespace {
+
+struct builtin_row {
+    const char* name;
+    int32_t display_model;
+    int32_t element_class;
+};
+
+const builtin_row builtin_rows[] = {
+#define VANTLE_TAG_ROW(id, name, constant, model, element_class) {name, model, element_class},
+    VANTLE_BUILTIN_TAGS(VANTLE_TAG_ROW)
+#undef VANTLE_TAG_ROW
+};
+static_assert(sizeof(builtin_rows) / sizeof(builtin_rows[0]) == builtin_tag_count,
+              "the built-in tag table has 99 rows");
+
+const char* const fixed_attribute_names[] = {
+#define VANTLE_ATTRIBUTE_NAME(id, name, constant) name,
+    VANTLE_FIXED_ATTRIBUTES(VANTLE_ATTRIBUTE_NAME)
+#undef VANTLE_ATTRIBUTE_NAME
+};
+static_assert(sizeof(fixed_attribute_names) / sizeof(fixed_attribute_names[0]) ==
+                  fixed_attribute_count,
+              "73 fixed attribute names");
+
+// Invariant: row k describes the tag whose code in the name table is k, so the two grow
+// together: every name that enters the table gets its row at once.
+struct definition_table {
+    tool::symbol_table names{128};
+    tool::array<element_definition> rows;
+    bool filled = false;
+};
+
+definition_table& tags() {
+    static definition_table table;
+    return table;
+}
+
+// Enters a lower-cased name with its row; the caller holds the DOM lock and has checked that
+// the name is new. The tag id, or -1 when memory runs out.
+int enter_tag(definition_table& t, const tool::string& lowered, int32_t display_model,
+              int32_t element_class, style* default_style) {
+    if (t.names.size() != t.rows.size()) return -1;
+    int code = t.names.code_of(lowered, tool::lookup::create);
+    if (code < 0) return -1;
+    element_definition row{t.names.name_of(code), display_model, element_class, default_style};
+    if (t.rows.push(row) < 0) return -1;
+    return code;
+}
+
+tool::string lowered(const tool::string& name) {
+    tool::string s(name);
+    s.to_lower();
+    return s;
+}
+
+void detach_tags() {
+    release_element_definitions();
+}
+
+// Enters the built-in rows and the fixed attribute names once; the caller holds the DOM lock.
+// Every operation that adds a name fills the table first, so that no added name can take the
+// id of a built-in row.
+void fill_builtin_rows(definition_table& t) {
+    if (t.filled) return;
+    for (const builtin_row& row : builtin_rows) {
+        tool::string name = lowered(tool::string(row.name));
+        if (t.names.code_of(name, tool::lookup::find) < 0)
+            enter_tag(t, name, row.display_model, row.element_class, nullptr);
+    }
+    for (const char* name : fixed_attribute_names)
+        attribute_id_by_cstr(name);
+    t.filled = true;
+}
+
+} // namespace
+
+void init_element_definitions() {
+    tool::critical_section_guard locked(dom_lock());
+    fill_builtin_rows(tags());
+}
+
+bool add_element_definition(const tool::string& name, int32_t display_model, int32_t element_class,
+                            style* default_style) {
+    tool::string lower = lowered(name);
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    fill_builtin_rows(t);
+    if (t.names.code_of(lower, tool::lookup::find) >= 0) return false;
+    return enter_tag(t, lower, display_model, element_class, default_style) >= 0;
+}
+
+uint32_t tag_id_by_name(const tool::string& name) {
+    tool::string lower = lowered(name);
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    int code = t.names.code_of(lower, tool::lookup::find);
+    if (code >= 0) return uint32_t(code);
+    if (lower.index_of(':') < 0) return 0;
+    fill_builtin_rows(t);
+    code = t.names.code_of(lower, tool::lookup::find);
+    if (code >= 0) return uint32_t(code);
+    code = enter_tag(t, lower, model_inline, class_paragraph, nullptr);
+    return code < 0 ? 0 : uint32_t(code);
+}
+
+uint32_t tag_id_by_name(const char* name) {
+    return tag_id_by_name(tool::string(name));
+}
+
+tool::string tag_name_by_id(uint32_t id) {
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    if (id >= uint32_t(t.names.size())) return tool::string("{undefined}");
+    return t.names.name_of(int(id));
+}
+
+int32_t tag_display_model(uint32_t id) {
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    return id < uint32_t(t.rows.size()) ? t.rows[int(id)].display_model : model_inline;
+}
+
+int32_t tag_element_class(uint32_t id) {
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    return id < uint32_t(t.rows.size()) ? t.rows[int(id)].element_class : class_paragraph;
+}
+
+tool::handle<style> tag_default_style(uint32_t id) {
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    if (id >= uint32_t(t.rows.size())) return nullptr;
+    return t.rows[int(id)].default_style;
+}
+
+bool set_tag_default_style(uint32_t id, style* default_style) {
+    tool::critical_section_guard locked(dom_lock());
+    definition_table& t = tags();
+    if (id >= uint32_t(t.rows.size())) return false;
+    t.rows[int(id)].default_style = default_style;
+    return true;
+}
+
+int element_definition_count() {
+    tool::critical_section_guard locked(dom_lock());
+    return tags().rows.size();
+}
+
+void release_element_definitions() {
+    tool::array<element_definition> rows;
+    {
+        tool::critical_section_guard locked(dom_lock());
+        definition_table& t = tags();
+        rows.swap(t.rows);
+        t.names.clear();
+        t.filled = false;
+    }
+    // The default styles go outside the lock: releasing a style never reaches the tag table,
+    // but it need not hold up other threads either.
+    rows.clear();
+}
+
+const tool::string& pseudo_class_text(pseudo_class_name which) {
+    static const tool::string texts[] = {
+#define VANTLE_PSEUDO_TEXT(constant, text) tool::string(text),
+        VANTLE_PSEUDO_CLASSES(VANTLE_PSEUDO_TEXT)
+#undef VANTLE_PSEUDO_TEXT
+    };
+    static const tool::string empty;
+    if (which < 0 || which >= pseudo_class_name_count) return empty;
+    return texts[which];
+}
+
+// The rows appear at attach (the behaviour registration fills them first in the full engine;
+// filling them here keeps the table ready whatever registers later).
+VANTLE_STARTUP_STEP(element_definitions_step, dom, init_element_definitions, detach_tags);
+
+} // namespace html

@@ -1,0 +1,111 @@
+// The element's event entry points in their base form, and the element operations that hand
+// work to the view: behaviour events, posted calls, data and scroll requests.
+#include "behaviors/html_ctl.h"
+#include "dom/html_element.h"
+#include "view/html_event.h"
+#include "view/html_view.h"
+
+namespace html {
+
+bool block::on_gesture(view* v, event_gesture& e) {
+    return v && v->handle_gesture_event(this, e);
+}
+
+bool block::on_exchange(view* v, event_exchange& e) {
+    return v && v->handle_exchange_event(this, e);
+}
+
+bool block::on_link_event(view* v, event_link& e) {
+    return v && v->handle_link_event(this, e);
+}
+
+bool block::on_scroll(view* v, event_scroll& e) {
+    return v && v->handle_scroll(this, e);
+}
+
+// The element's own part of these groups (UI states, cursors, active-CSS handlers) comes
+// with the event road; a plain element handles none of them itself.
+bool block::on_behavior_event(view* v, event_behavior& e) {
+    (void)v;
+    (void)e;
+    return false;
+}
+
+bool block::on_focus(view* v, event_focus& e) {
+    (void)v;
+    (void)e;
+    return false;
+}
+
+bool block::on_key(view* v, event_key& e) {
+    (void)v;
+    (void)e;
+    return false;
+}
+
+bool block::on_mouse(view* v, event_mouse& e) {
+    (void)v;
+    (void)e;
+    return false;
+}
+
+bool block::raise_behavior_event(view* v, block* source, uint32_t code, int reason) {
+    return v && v->dispatch_behavior_event(source, this, code, reason);
+}
+
+bool block::load_html_content(view* v, const tool::string& url) {
+    (void)v;
+    (void)url;
+    return false;
+}
+
+bool block::on_data_arrived(view* v, pump::request& request) {
+    (void)v;
+    (void)request;
+    return false;
+}
+
+bool block::forward_event_to_view(view* v, event& e) {
+    if (!v || e.group != HANDLE_BEHAVIOR_EVENT) return false;
+    return v->send_behavior_event(static_cast<event_behavior&>(e));
+}
+
+bool block::post_async_call(view* v, tool::resource* call) {
+    return v && call && v->post_call(this, call);
+}
+
+void block::broadcast_ui_event(view* v, event_behavior& e) {
+    if (!v) return;
+    tool::handle<block> keep(this);
+    v->send_behavior_event(e);
+    for (int i = 0; i < children.size(); ++i)
+        if (block* child = children[i].ptr()) child->broadcast_ui_event(v, e);
+}
+
+bool block::on_scroll_request(view* v, const gool::point& to, bool smooth) {
+    (void)v;
+    (void)to;
+    (void)smooth;
+    return false;
+}
+
+bool block::behaviors_handle_request(view* v, pump::request& request) {
+    tool::handle<block> keep(this);
+    for (tool::handle<ctl> b = behaviors; b; b = b->next)
+        if (b->handle_data_request(v, this, request)) return true;
+    return false;
+}
+
+bool block::set_value(view* v, const tool::value& value) {
+    return v && v->set_value(this, value);
+}
+
+bool block::get_value(view* v, tool::value& value) {
+    return v && v->get_value(this, value);
+}
+
+void block::bind_prototype(view* v, bool flag) {
+    if (v) v->bind_prototype(this, flag);
+}
+
+} // namespace html

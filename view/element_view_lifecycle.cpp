@@ -1,0 +1,58 @@
+// An element joining and leaving a view: states taken from attributes, behaviours detached,
+// popups closed; and whether the element can take the focus.
+#include "behaviors/html_ctl.h"
+#include "css/html_style.h"
+#include "dom/html_element.h"
+#include "dom/html_tags.h"
+#include "layout/html_layer_list.h"
+#include "view/html_view.h"
+
+namespace html {
+
+void block::init_states_from_attributes(view* v) {
+    state.set_bits(STATE_DISABLED, attributes.contains(attr_disabled));
+    state.set_bits(STATE_READONLY, attributes.contains(attr_readonly));
+    if (attributes.contains(attr_expanded)) {
+        state.set(STATE_EXPANDED);
+    } else if (tag == tag_options || (tag == tag_option && child_count() >= 2)) {
+        state.set(STATE_COLLAPSED);
+    }
+    if (is_style_unresolved()) get_style(v);
+    for (int i = 0; i < children.size(); ++i)
+        if (block* child = children[i].ptr()) child->init_states_from_attributes(v);
+}
+
+void block::on_detach_from_view(view* v) {
+    if (layers) layers->clear();
+    detach_all_behaviors(v);
+    if (v && state.has(STATE_POPUP)) v->close_popups_within(this);
+    for (int i = children.size() - 1; i >= 0; --i)
+        if (block* child = children[i].ptr()) child->on_detach_from_view(v);
+}
+
+void block::detach_all_behaviors(view* v) {
+    tool::handle<ctl> chain;
+    chain.swap(behaviors);
+    while (chain) {
+        tool::handle<ctl> next = chain->next;
+        if (v)
+            chain->detach(v, this);
+        else
+            chain->detach(nullptr, nullptr);
+        chain = next;
+    }
+    if (v) v->detach_scripts(this);
+}
+
+bool block::is_focus_candidate(view* v) {
+    if (!v || is_disabled()) return false;
+    if (get_tabindex() == UNDEFINED_TABINDEX) return false;
+    return is_visible_resolving(v);
+}
+
+bool block::request_resources(view* v) {
+    (void)v;
+    return true;
+}
+
+} // namespace html

@@ -1,0 +1,211 @@
+// The recording view.
+#include "view/recording_view.h"
+
+#include "css/html_style_set.h"
+#include "view/html_event.h"
+
+#include <cstring>
+
+namespace html {
+
+void recording_view::record_text(const tool::string& line) {
+    calls.push(line);
+}
+
+void recording_view::record(const char* what, const block* element) {
+    if (element)
+        record_text(tool::string::format("%s %d", what, int(element->uid)));
+    else
+        record_text(tool::string(what));
+}
+
+int recording_view::count_of(const char* prefix) const {
+    int n = 0;
+    for (const tool::string& line : calls)
+        if (line.starts_with(prefix)) ++n;
+    return n;
+}
+
+void recording_view::place_window(HWND window, const gool::rect& where, bool visible) {
+    (void)window;
+    record_text(tool::string::format("place_window %d %d %d %d %s", int(where.left), int(where.top),
+                                     int(where.right), int(where.bottom),
+                                     visible ? "shown" : "hidden"));
+}
+
+bool recording_view::find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
+    (void)behavior;
+    record_text(tool::string::format("find_behavior_library %s", name ? name : ""));
+    return false;
+}
+
+style_set* recording_view::style_set_of(block* element) {
+    (void)element;
+    return styles.ptr();
+}
+
+bool recording_view::handle_gesture_event(block* element, event_gesture& e) {
+    (void)e;
+    record("handle_gesture_event", element);
+    return false;
+}
+
+bool recording_view::handle_exchange_event(block* element, event_exchange& e) {
+    (void)e;
+    record("handle_exchange_event", element);
+    return false;
+}
+
+bool recording_view::handle_link_event(block* element, event_link& e) {
+    (void)e;
+    record("handle_link_event", element);
+    return false;
+}
+
+bool recording_view::handle_scroll(block* element, event_scroll& e) {
+    (void)e;
+    record("handle_scroll", element);
+    return false;
+}
+
+bool recording_view::dispatch_behavior_event(block* source, block* target, uint32_t code,
+                                             int reason) {
+    record_text(tool::string::format("dispatch_behavior_event %d %d %u %d",
+                                     source ? int(source->uid) : 0, target ? int(target->uid) : 0,
+                                     unsigned(code), reason));
+    return false;
+}
+
+bool recording_view::send_behavior_event(event_behavior& e) {
+    record("send_behavior_event", e.target.ptr());
+    return false;
+}
+
+bool recording_view::post_event(const posted_event& e, bool unique) {
+    (void)unique;
+    record("post_event", e.target.ptr());
+    return true;
+}
+
+bool recording_view::post_call(block* element, tool::resource* call) {
+    (void)call;
+    record("post_call", element);
+    return true;
+}
+
+bool recording_view::handle_posted_event(posted_event& e) {
+    record("handle_posted_event", e.target.ptr());
+    return false;
+}
+
+bool recording_view::request_data(pump::request& request) {
+    (void)request;
+    record("request_data", nullptr);
+    return false;
+}
+
+void recording_view::on_requests_complete(document* d) {
+    (void)d;
+    record("on_requests_complete", nullptr);
+}
+
+void recording_view::on_cursor_data(pump::request& request) {
+    (void)request;
+    record("on_cursor_data", nullptr);
+}
+
+bool recording_view::get_value(block* element, tool::value& value) {
+    (void)value;
+    record("get_value", element);
+    return false;
+}
+
+bool recording_view::set_value(block* element, const tool::value& value) {
+    (void)value;
+    record("set_value", element);
+    return false;
+}
+
+void recording_view::refresh_element(block* element) {
+    record("refresh_element", element);
+}
+
+void recording_view::request_element_update(block* element, bool relayout) {
+    record(relayout ? "request_element_update relayout" : "request_element_update", element);
+}
+
+void recording_view::refresh_rect(const gool::rect& area) {
+    record_text(tool::string::format("refresh_rect %d %d %d %d", int(area.left), int(area.top),
+                                     int(area.right), int(area.bottom)));
+}
+
+void recording_view::invalidate(const gool::rect& area) {
+    record_text(tool::string::format("invalidate %d %d %d %d", int(area.left), int(area.top),
+                                     int(area.right), int(area.bottom)));
+}
+
+gool::rect recording_view::client_rect() {
+    return gool::rect(gool::point(0, 0), client_size);
+}
+
+bool recording_view::scroll_into_view_now(block* container, const gool::rect& area, bool animate,
+                                          bool deep) {
+    (void)area;
+    (void)animate;
+    (void)deep;
+    record("scroll_into_view_now", container);
+    return false;
+}
+
+void recording_view::scroll_to_view_now(block* element, bool flag, int mode) {
+    (void)flag;
+    (void)mode;
+    record("scroll_to_view_now", element);
+}
+
+void recording_view::restyle_all() {
+    record("restyle_all", nullptr);
+}
+
+void recording_view::update_now() {
+    record("update_now", nullptr);
+}
+
+void recording_view::close_popups_within(block* element) {
+    record("close_popups_within", element);
+}
+
+bool recording_view::set_focus_element(block* element, int reason) {
+    (void)reason;
+    record("set_focus_element", element);
+    return accepts_focus;
+}
+
+void recording_view::detach_scripts(block* element) {
+    record("detach_scripts", element);
+}
+
+void recording_view::bind_prototype(block* element, bool flag) {
+    (void)flag;
+    record("bind_prototype", element);
+}
+
+void recording_view::start_element_timer(block* element, uint64_t timer_id, int kind) {
+    record_text(tool::string::format("start_element_timer %d %llx %d",
+                                     element ? int(element->uid) : 0,
+                                     static_cast<unsigned long long>(timer_id), kind));
+}
+
+bool recording_view::dispatch_element_timer(block* element, uint64_t timer_id, int kind) {
+    record_text(tool::string::format("dispatch_element_timer %d %llx %d",
+                                     element ? int(element->uid) : 0,
+                                     static_cast<unsigned long long>(timer_id), kind));
+    return timers_handled;
+}
+
+void recording_view::on_document_windows_detached(document* d) {
+    (void)d;
+    record("on_document_windows_detached", nullptr);
+}
+
+} // namespace html

@@ -1,0 +1,77 @@
+// A view that shows no window and writes down what the document model asks of it: the view
+// of tests and of code that runs the document model without a window.
+#pragma once
+
+#include "css/html_style_set.h"
+#include "view/html_view.h"
+
+namespace html {
+
+class recording_view : public view {
+public:
+    // Every call, in order, as a line such as "refresh_element 12" (the element's uid).
+    tool::array<tool::string> calls;
+
+    // Answers the view gives.
+    tool::handle<block> root;
+    tool::handle<style_set> styles;
+    bool accepts_focus = true;
+    bool closing = false;
+    bool timers_handled = false;
+    tool::ustring language = tool::ustring(u"en-US");
+    gool::point window_origin;
+    gool::point screen_origin;
+    gool::size client_size;
+
+    // The number of recorded lines that begin with the text.
+    int count_of(const char* prefix) const;
+    // Forgets the recorded lines.
+    void clear_calls() { calls.clear(); }
+
+    block* root_element() override { return root.ptr(); }
+    bool is_print_view() const override { return false; }
+    gool::point origin_in_window() override { return window_origin; }
+    gool::point origin_on_screen() override { return screen_origin; }
+    void place_window(HWND window, const gool::rect& where, bool visible) override;
+    bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
+    style_set* style_set_of(block* element) override;
+    bool handle_gesture_event(block* element, event_gesture& e) override;
+    bool handle_exchange_event(block* element, event_exchange& e) override;
+    bool handle_link_event(block* element, event_link& e) override;
+    bool handle_scroll(block* element, event_scroll& e) override;
+    bool dispatch_behavior_event(block* source, block* target, uint32_t code, int reason) override;
+    bool send_behavior_event(event_behavior& e) override;
+    bool post_event(const posted_event& e, bool unique) override;
+    bool post_call(block* element, tool::resource* call) override;
+    bool handle_posted_event(posted_event& e) override;
+    bool request_data(pump::request& request) override;
+    void on_requests_complete(document* d) override;
+    void on_cursor_data(pump::request& request) override;
+    bool get_value(block* element, tool::value& value) override;
+    bool set_value(block* element, const tool::value& value) override;
+    void refresh_element(block* element) override;
+    void request_element_update(block* element, bool relayout) override;
+    void refresh_rect(const gool::rect& area) override;
+    void invalidate(const gool::rect& area) override;
+    gool::rect client_rect() override;
+    bool scroll_into_view_now(block* container, const gool::rect& area, bool animate,
+                              bool deep) override;
+    void scroll_to_view_now(block* element, bool flag, int mode) override;
+    void restyle_all() override;
+    void update_now() override;
+    void close_popups_within(block* element) override;
+    bool set_focus_element(block* element, int reason) override;
+    void detach_scripts(block* element) override;
+    void bind_prototype(block* element, bool flag) override;
+    void start_element_timer(block* element, uint64_t timer_id, int kind) override;
+    bool dispatch_element_timer(block* element, uint64_t timer_id, int kind) override;
+    tool::ustring user_language() override { return language; }
+    bool is_closing() const override { return closing; }
+    void on_document_windows_detached(document* d) override;
+
+private:
+    void record(const char* what, const block* element);
+    void record_text(const tool::string& line);
+};
+
+} // namespace html

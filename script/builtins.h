@@ -44,4 +44,10 @@ struct builtin_step {
 // built-in class adds its row to this table (builtins.cpp) where its order puts it.
 const builtin_step* builtin_steps();
 
+// The steps, each defined beside the class it makes.
+void create_object_and_class(VM& vm);
+void create_type_class(VM& vm);
+void create_symbol_class(VM& vm);
+void create_error_class(VM& vm);
+
 } // namespace qrl

@@ -26,6 +26,32 @@ uint32_t bytes_hash(value v);
 bool broken_heart_get_property(VM& vm, value* object, value key, value* out);
 bool broken_heart_set_property(VM& vm, value object, value key, value v);
 
+// Objects, Classes and Namespaces: member read and write along the class chain, new instances,
+// items (own members as stored), enumeration, definition of read-only members, deletion. The
+// Class forms first take a Property written under `undefined` as the catch-all property.
+bool object_get_property(VM& vm, value* object, value key, value* out);
+bool object_set_property(VM& vm, value object, value key, value v);
+bool class_set_property(VM& vm, value object, value key, value v);
+value object_new_instance(VM& vm, value class_value);
+void class_set_item(VM& vm, value object, value key, value v);
+value object_next_element(VM& vm, value* position, value collection, int mode);
+bool object_define_constant(VM& vm, value object, value key, value v);
+bool class_define_constant(VM& vm, value object, value key, value v);
+bool object_delete(VM& vm, value object, value key);
+
+// Native class instances: the own table, then the class objects of the native base chain.
+bool native_get_property(VM& vm, value* object, value key, value* out);
+bool native_set_property(VM& vm, value object, value key, value v);
+value native_get_item(VM& vm, value object, value key);
+void native_set_item(VM& vm, value object, value key, value v);
+value native_new_instance(VM& vm, value class_value);
+
+// Values without a table of their own answer members from the built-in class of their type.
+bool builtin_class_get_property(VM& vm, value* object, value key, value* out);
+bool builtin_class_set_property(VM& vm, value object, value key, value v);
+
+value error_new_instance(VM& vm, value class_value);
+
 // Hash of UTF-16 units as String keys hash (length-seeded shift and fold).
 uint32_t units_hash(const char16_t* units, uint32_t length);
 

@@ -4,6 +4,7 @@
 #include "script/vm.h"
 
 #include "script/handlers.h"
+#include "script/members.h"
 
 #include <cstring>
 
@@ -16,15 +17,15 @@ constexpr uint32_t largest_bucket_count = 65536;
 
 bool is_hash_table(value v) { return is_heap_reference(v) && type_of_object(v) == &hash_table_type; }
 
-uint32_t key_hash(value key) {
-    const type_record* t = class_of(key);
-    return t ? t->hash(key) : key.low();
-}
+uint32_t key_hash(value key) { return property_key_hash(key); }
+bool keys_equal(value stored, value searched) { return property_keys_equal(stored, searched); }
+
+} // namespace
 
 // A stored key equals a searched key when their bits are equal, when the stored one is a Float
 // and the searched one a Float or Integer of the same number, or when both are Strings with the
 // same units. A stored Integer is not found by a Float.
-bool keys_equal(value stored, value searched) {
+bool property_keys_equal(value stored, value searched) {
     if (stored == searched)
         return true;
     if (is_float(stored)) {
@@ -43,6 +44,8 @@ bool keys_equal(value stored, value searched) {
     return false;
 }
 
+namespace {
+
 property_tuple_layout* tuple_of(value v) { return object_of<property_tuple_layout>(v); }
 
 void push_on_bucket(vector_layout* table, value tuple) {
@@ -52,6 +55,11 @@ void push_on_bucket(vector_layout* table, value tuple) {
 }
 
 } // namespace
+
+uint32_t property_key_hash(value key) {
+    const type_record* t = class_of(key);
+    return t ? t->hash(key) : key.low();
+}
 
 value VM::new_object(value class_value) {
     temporary_root root(*this, class_value);
@@ -85,18 +93,75 @@ value VM::new_namespace(value name, value outer) {
     return make_class_like(*this, namespace_type, name, outer);
 }
 
-value VM::find_property(value object, value key) {
-    value chain = object_of<object_layout>(object)->properties;
-    if (is_hash_table(chain)) {
-        vector_layout* table = object_of<vector_layout>(chain);
-        chain = table->values()[key_hash(key) & (table->count - 1)];
-    }
+namespace {
+
+value make_function_like(VM& vm, const type_record& type, value code, value environment, value self,
+                         value namespace_value) {
+    temporary_root code_root(vm, code);
+    temporary_root environment_root(vm, environment);
+    temporary_root self_root(vm, self);
+    temporary_root namespace_root(vm, namespace_value);
+    function_layout* f = static_cast<function_layout*>(vm.allocate(sizeof(function_layout)));
+    f->object.type = &type;
+    f->object.class_value = undefined_value;
+    f->object.properties = undefined_value;
+    f->code = code;
+    f->environment = environment;
+    f->this_value = self;
+    f->namespace_value = namespace_value;
+    return make_reference(f);
+}
+
+} // namespace
+
+value new_function(VM& vm, value code, value environment, value self, value namespace_value) {
+    return make_function_like(vm, function_type, code, environment, self, namespace_value);
+}
+
+value new_property(VM& vm, value code, value environment, value self, value namespace_value) {
+    return make_function_like(vm, property_type, code, environment, self, namespace_value);
+}
+
+namespace {
+
+value find_in_chain(value chain, value key) {
     while (is_heap_reference(chain)) {
         property_tuple_layout* t = tuple_of(chain);
         if (keys_equal(t->key, key))
             return chain;
         chain = t->next;
     }
+    return null_reference;
+}
+
+} // namespace
+
+// Keys hashed by their address (heap objects) were placed by the address they had then; the
+// collector moves them, so such a key missing from its bucket is looked for in every bucket.
+bool hash_follows_address(value key) {
+    if (!is_heap_reference(key) && !is_interior(key))
+        return false;
+    const type_record* t = class_of(key);
+    return t && t->hash == low_word_hash;
+}
+
+value VM::find_property(value object, value key, property_location* where) {
+    value chain = object_of<object_layout>(object)->properties;
+    if (where)
+        *where = property_location();
+    if (!is_hash_table(chain))
+        return find_in_chain(chain, key);
+    vector_layout* table = object_of<vector_layout>(chain);
+    uint32_t hash = key_hash(key);
+    uint32_t bucket = hash & (table->count - 1);
+    if (where)
+        *where = property_location{hash, int32_t(bucket)};
+    value found = find_in_chain(table->values()[bucket], key);
+    if (!is_null_reference(found) || !hash_follows_address(key))
+        return found;
+    for (uint32_t i = 0; i < table->count; ++i)
+        if (i != bucket && !is_null_reference(found = find_in_chain(table->values()[i], key)))
+            return found;
     return null_reference;
 }
 

@@ -50,6 +50,9 @@ public:
     // Writes a value: a String code point by code point, any other value in its printed form
     // (VM::print_value_repr).
     virtual bool print(VM& vm, value v);
+    // The text form element text setters use: a String's characters, a symbol's name, any
+    // other value's printed form.
+    bool print_value(VM& vm, value v) { return print(vm, v); }
     virtual bool put(int character);
     virtual bool is_string() const;
     virtual bool is_output() const;

@@ -133,6 +133,55 @@ constexpr type_record with_payload(type_record r, size_t payload) {
     return r;
 }
 
+// Objects, Classes and Namespaces share the Object rules; Class and Namespace take a
+// catch-all property first; only Objects delete members; Namespaces make no instances.
+constexpr type_record object_record(const char* name, bool class_fields) {
+    type_record r = heap(name, &object_type, class_fields ? class_object_size : object_object_size,
+                         class_fields ? class_scan : object_scan, heap_copy_with_storage_link);
+    r.get_property = object_get_property;
+    r.set_property = class_fields ? class_set_property : object_set_property;
+    r.new_instance = object_new_instance;
+    r.get_item = object_get_item;
+    r.set_item = class_fields ? class_set_item : object_set_item;
+    r.next_element = object_next_element;
+    r.define_constant = class_fields ? class_define_constant : object_define_constant;
+    r.delete_member = class_fields ? nullptr : object_delete;
+    return r;
+}
+
+// The templates of native class instances.
+constexpr type_record native_template(const char* name, size_t payload) {
+    type_record r = with_payload(heap(name, &object_type, native_instance_size, native_instance_scan,
+                                      heap_copy_with_storage_link),
+                                 payload);
+    r.get_property = native_get_property;
+    r.set_property = native_set_property;
+    r.new_instance = native_new_instance;
+    r.get_item = native_get_item;
+    r.set_item = native_set_item;
+    r.next_element = object_next_element;
+    r.define_constant = object_define_constant;
+    r.delete_member = object_delete;
+    return r;
+}
+
+// Member access through the built-in class of the type.
+constexpr type_record with_class_members(type_record r) {
+    r.get_property = builtin_class_get_property;
+    r.set_property = builtin_class_set_property;
+    return r;
+}
+
+constexpr type_record without_instances(type_record r) {
+    r.new_instance = default_new_instance;
+    return r;
+}
+
+constexpr type_record with_new_instance(type_record r, new_instance_handler make) {
+    r.new_instance = make;
+    return r;
+}
+
 constexpr type_record broken_heart_record() {
     type_record r = heap("BrokenHeart", &broken_heart_type, broken_heart_size, no_scan,
                          broken_heart_copy);
@@ -143,7 +192,8 @@ constexpr type_record broken_heart_record() {
 
 } // namespace
 
-const type_record symbol_type = immediate("Symbol", &symbol_type, symbol_print, low_word_hash);
+const type_record symbol_type =
+    with_class_members(immediate("Symbol", &symbol_type, symbol_print, low_word_hash));
 const type_record integer_type = immediate("Integer", &integer_type, integer_print, integer_hash);
 const type_record float_type = immediate("Float", &float_type, float_print, float_hash);
 const type_record color_type = immediate("Color", &color_type, default_print, integer_hash);
@@ -151,12 +201,9 @@ const type_record length_type = immediate("Length", &length_type, default_print,
 
 const type_record property_tuple_type = with_payload(
     heap("PropertyTuple", &structure_type, structure_object_size, structure_scan), 4);
-const type_record namespace_type = heap("Namespace", &object_type, class_object_size, class_scan,
-                                        heap_copy_with_storage_link);
-const type_record class_type =
-    heap("Class", &object_type, class_object_size, class_scan, heap_copy_with_storage_link);
-const type_record object_type =
-    heap("Object", &object_type, object_object_size, object_scan, heap_copy_with_storage_link);
+const type_record namespace_type = without_instances(object_record("Namespace", true));
+const type_record class_type = object_record("Class", true);
+const type_record object_type = object_record("Object", false);
 const type_record property_type = heap("Property", &property_type, function_object_size,
                                        function_scan, heap_copy_with_storage_link);
 const type_record function_type = heap("Function", &function_type, function_object_size,
@@ -164,19 +211,17 @@ const type_record function_type = heap("Function", &function_type, function_obje
 const type_record compiled_code_type =
     heap("CompiledCode", &compiled_code_type, vector_object_size, vector_scan);
 const type_record native_function_type = default_type_record("NativeFunction", &native_function_type);
-const type_record cobject_type = heap("CObject", &object_type, native_instance_size,
-                                      native_instance_scan, heap_copy_with_storage_link);
-const type_record native_object_type =
-    with_payload(heap("NativeObject", &object_type, native_instance_size, native_instance_scan,
-                      heap_copy_with_storage_link),
-                 8);
+const type_record cobject_type = native_template("CObject", 0);
+const type_record native_object_type = native_template("NativeObject", 8);
 const type_record native_property_type = default_type_record("native-property", &native_property_type);
 const type_record broken_heart_type = broken_heart_record();
 const type_record string_type = with_hash(
     with_print(heap("String", &string_type, string_object_size, no_scan), string_print), string_hash);
-const type_record error_type = with_payload(
-    with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),
-    4);
+const type_record error_type = with_new_instance(
+    with_class_members(with_payload(
+        with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),
+        4)),
+    error_new_instance);
 const type_record bytes_type = with_hash(
     with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print), bytes_hash);
 const type_record array_type = with_print(

@@ -7,15 +7,37 @@
 #include "script/stream.h"
 #include "script/symbols.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace qrl {
 
 namespace {
 
 thread_local VM* current_vm = nullptr;
+
+// The VMs that finished construction and are not torn down. The table is never destroyed, so
+// that a VM ending during the process's exit still finds it.
+std::mutex live_vms_lock;
+std::vector<const VM*>& live_vms() {
+    static std::vector<const VM*>* vms = new std::vector<const VM*>();
+    return *vms;
+}
+
+void register_live(const VM* vm) {
+    std::lock_guard<std::mutex> locked(live_vms_lock);
+    live_vms().push_back(vm);
+}
+
+void unregister_live(const VM* vm) {
+    std::lock_guard<std::mutex> locked(live_vms_lock);
+    std::vector<const VM*>& vms = live_vms();
+    vms.erase(std::remove(vms.begin(), vms.end(), vm), vms.end());
+}
 
 // Native blocks carry their size in a hidden word before the block (16 bytes keep alignment).
 constexpr size_t native_header = 16;
@@ -77,6 +99,13 @@ VM::VM(int feature_mask, size_t heap_argument, size_t third) {
     }
 
     validity = vm_valid_tag;
+    try {
+        register_live(this);
+    } catch (...) {
+        teardown();
+        DeleteCriticalSection(&lock);
+        throw;
+    }
     if (!current_vm)
         current_vm = this;
 }
@@ -96,6 +125,7 @@ VM::~VM() {
 }
 
 void VM::teardown() {
+    unregister_live(this);
     vm_lock locked(*this);
     if (current_vm == this)
         current_vm = nullptr;
@@ -139,6 +169,14 @@ void VM::teardown() {
 }
 
 VM* VM::current() { return current_vm; }
+
+bool VM::is_live(const VM* vm) {
+    if (!vm)
+        return false;
+    std::lock_guard<std::mutex> locked(live_vms_lock);
+    const std::vector<const VM*>& vms = live_vms();
+    return std::find(vms.begin(), vms.end(), vm) != vms.end();
+}
 
 bool VM::run_task(task& t) {
     if (current_vm != this)

@@ -16,6 +16,7 @@
 #include "platform/win32.h"
 #include "script/frames.h"
 #include "script/heap_layouts.h"
+#include "script/operators.h"
 #include "script/type_record.h"
 #include "script/value.h"
 
@@ -27,6 +28,9 @@ namespace qrl {
 
 class VM;
 class stream;
+struct native_method;
+struct native_property;
+struct native_constant;
 
 // Feature mask given at construction.
 enum vm_feature : int {
@@ -205,6 +209,27 @@ extern storage_collector_hooks storage_hooks;
 
 using collector_hook = void (*)(VM& vm, void* parameter);
 
+// Persistent storage's part in member access: loading a persistent object that is not loaded
+// yet (before any handler of Object looks at it; loading may collect) and writing a modified
+// one back (`store`). Set by the storage classes when they exist.
+struct persistent_object_hooks {
+    void (*load)(VM& vm, value object);
+    bool (*store)(VM& vm, value object);
+};
+extern persistent_object_hooks persistent_hooks;
+
+// The interpreter's entry for native code that calls a script function (a Function or a
+// Property): runs the call whose argument frame is the top n + 1 values of the value stack
+// (callee, `this`, class slot, arguments) to completion, leaves the result in the accumulator
+// and pops the frame. Set by the interpreter; without it such calls raise "Internal error".
+// The source evaluator runs a String or a stream with a `this` in a namespace (Object's
+// `eval`); without it `eval` raises "operation eval is not available".
+struct interpreter_entry {
+    void (*call_script)(VM& vm, int n);
+    value (*evaluate)(VM& vm, value source, value self, value namespace_value);
+};
+extern interpreter_entry interpreter;
+
 // Where the running compiler is, for the %M and %L placeholders of error messages.
 class source_position {
 public:
@@ -260,6 +285,18 @@ struct _VM {
     size_t native_allocation_count = 0;
 
     type_record* native_types = nullptr;
+
+    // Type records of native classes that other types test for; null until their classes are
+    // made. `class_object_type` is `Type`, the type of every class object of a built-in or
+    // native class.
+    type_record* class_object_type = nullptr;
+    type_record* stream_type = nullptr;
+    type_record* storage_type = nullptr;
+    type_record* index_type = nullptr;
+    type_record* regexp_type = nullptr;
+    type_record* date_type = nullptr;
+    type_record* system_type = nullptr;
+    type_record* xml_scanner_type = nullptr;
 
     // Open persistent storages; the list does not keep them alive.
     tool::array<value> open_storages;
@@ -331,6 +368,9 @@ public:
 
     // The VM current on the calling thread: the first VM the thread created, until it ends.
     static VM* current();
+    // True for a VM that finished construction and is not torn down: handles the host passes
+    // are checked against the table of live VMs before use.
+    static bool is_live(const VM* vm);
 
     // Operations of the primary interface.
     // Called by the collector after the VM's own roots.
@@ -478,10 +518,106 @@ public:
     value new_object(value class_value);
     value new_class(value name, value base);
     value new_namespace(value name, value outer);
-    // The own tuple of the key, or the null reference.
-    value find_property(value object, value key);
-    // Adds a tuple to the object's table (chain, then a HashTable past 8 members).
+    // The own tuple of the key, or the null reference. With a location, also where the key
+    // belongs: its hash and bucket in the hash form, bucket -1 in the chain form.
+    struct property_location {
+        uint32_t hash = 0;
+        int32_t bucket = -1;
+    };
+    value find_property(value object, value key, property_location* where = nullptr);
+    // Adds a tuple to the object's table (chain, then a HashTable past 8 members). Sealed and
+    // frozen objects raise "Object %V is sealed".
     void add_property(value object, value key, value v, int32_t flags);
+    // Removes an own member; sealed and frozen objects and read-only members raise. Answers
+    // whether a tuple was removed.
+    bool delete_property(value object, value key);
+    // Reads a member of any value through the get-property handler of its type; false when
+    // nothing answered.
+    bool get_property(value v, value key, value* out);
+    // The member write of Objects: accessors, read-only members, the class chain, catch-alls.
+    bool set_property(value object, value key, value v);
+    // A new Object of the same class with copies of the own members (each chain reversed).
+    value clone_object(value object);
+    // Calls the get-item and set-item handlers of the value's type.
+    value get_item(value v, value key);
+    void set_item(value v, value key, value new_value);
+
+    // Member lookup through the own table of a built-in class object, for the types without a
+    // table of their own: accessors run with the value as `this`, other members are the value.
+    bool get_property_with_fallback(value* v, value class_object, value key, value* out);
+    // A write is handled only by an accessor found there.
+    bool set_property_with_fallback(value v, value class_object, value key, value new_value);
+
+    // Variables: names are symbols; `this` or the namespaces are searched (variables.cpp).
+    bool get_variable(value name, value* out);
+    void set_variable(variable_mode mode, value name, value v);
+    void define_variable(value name, value v);
+    void define_constant(value name, value v);
+    bool delete_variable(value name);
+    void scope_set(namespace_scope& scope, variable_mode mode, value name, value v);
+    // A dotted path ("a.b.c") from the namespace scopes, or from a start object; `undefined`
+    // when a step finds nothing.
+    value lookup_path(const char* path);
+    value lookup_path_from(const char* path, value start);
+
+    // Calls from native code. call_native runs the native function in the callee slot of the
+    // top n + 1 stack values (callee, `this`, class slot, arguments), pops them and answers the
+    // result (also in the accumulator). call_with_array calls any function value with `this`
+    // (`null`: the namespace of the top scope record) and count values; the VM is restored when
+    // an error passes.
+    value call_native(int n);
+    value call_with_array(const value* values, value self, value function, int count);
+    // Stores the value in the slot that a `new` expression yields (constructors).
+    void set_constructed_value(value v);
+
+    // Native classes (native_classes.cpp). Tables may be null; names are interned.
+    type_record* define_class(const type_record* base_native, const char* name,
+                              native_method* methods, native_property* properties,
+                              native_constant* constants);
+    type_record* define_native_type(const type_record* base_native, const char* name,
+                                    native_method* methods, native_property* properties,
+                                    native_constant* constants);
+    void add_methods(value class_value, native_method* table);
+    void add_properties(value class_value, native_property* table);
+    void add_constants(value class_value, native_constant* table);
+    // A script Class with the methods of Object and Class and the given properties, declared
+    // in the top namespace scope.
+    value define_script_class(const char* name, native_property* properties);
+    // The class object of a built-in type (an instance of `Type`), a constant of the namespace.
+    value define_builtin_class(value namespace_value, const char* name, const type_record& type);
+    // Declares each row of a table of global functions in the top namespace scope.
+    void define_global_functions(native_method* table);
+    int32_t event_value_property(value name, value object, int32_t default_value);
+    bool event_value_property_opt(value name, value object);
+    // Runs a property row's setter; a missing one raises "Attempt to set a read-only property".
+    void property_accessor_call(const native_property& property, value object, value v);
+    // Reads the running native's arguments by the letters of the specification (native.h);
+    // answers the number of arguments no letter consumed, negative when optional ones were
+    // absent.
+    int parse_arguments(const char* specification, ...);
+
+    // Value operations (value_operations.cpp).
+    value to_boolean(value v);
+    bool is_truthy(value v) { return to_boolean(v) == true_value; }
+    bool values_equal(value a, value b);
+    int compare_values(compare_mode mode, value a, value b);
+    value to_integer(value v);
+    value to_float(value v);
+    value to_string_value(value v);
+    // The text that to_string_value would hold, without making a String.
+    tool::ustring string_form(value v);
+    void to_html_string(stream& out, value v);
+    value concat_strings(value a, value b);
+    void unary_op(unary_operator op);
+    value binary_op(binary_operator op, value a, value b);
+    value type_symbol(value v);
+    bool instance_of(value v, value class_value,
+                     class_test_mode mode = class_test_mode::raise_on_bad_class);
+    bool in_operator(value object, value key);
+    bool arrays_equal(value a, value b);
+    int arrays_compare(compare_mode mode, value a, value b);
+    // The symbol of a value's string form.
+    value symbol_of(value v);
 
     // Native classes and their instances.
     // A new record copied from the `CObject` template: its own root (base = itself), payload 8,
@@ -510,6 +646,39 @@ private:
 tool::ustring value_to_ustring(value v);
 // True for instances of native classes (their type uses the native-instance size handler).
 bool is_native_class_instance(value v);
+// A value whose type record has the base `Object`.
+bool is_object_based(value v);
+// Class and Namespace: the objects with a name, a catch-all property and an enclosing namespace.
+bool is_class_like(value v);
+bool is_class(value v);
+// Script functions and accessors (base `Function` or `Property`), and natives.
+bool is_script_callable(value v);
+bool is_callable(value v);
+// A class object of a built-in or native class (an instance of `Type`), and the type record
+// it stands for.
+bool is_class_object(VM& vm, value v);
+const type_record* class_object_record(value class_object);
+
+// Functions and accessors with an empty property table.
+value new_function(VM& vm, value code, value environment, value self, value namespace_value);
+value new_property(VM& vm, value code, value environment, value self, value namespace_value);
+
+// Members of Objects, Classes and Namespaces beside the handlers (object_members.cpp).
+value object_get_item(VM& vm, value object, value key);
+void object_set_item(VM& vm, value object, value key, value v);
+// Adds a read-only member; "already defined" when the key is there.
+bool object_define_member(VM& vm, value object, value key, value v);
+// The write used while a persistent object is loaded: no accessor runs, nothing is marked.
+void object_restore_member(VM& vm, value object, value key, value v);
+// The next key (mode below 2) or value (mode 2 or more, the key in value register 1) after the
+// cursor, `nothing` at the end; the cursor `nothing` starts.
+value object_next_key(VM& vm, value object, value* cursor, int mode);
+// The text of a Class's symbol name; empty when it is not a Class or its name no symbol.
+tool::string class_name_text(value class_value);
+
+// Value operations that need no VM.
+bool values_identical(value a, value b);
+bool case_matches(value v, value literal);
 
 // Holds the VM lock for its scope (the lock is re-entrant).
 class vm_lock {

@@ -45,12 +45,15 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
     value global = vm->global_namespace();
     ASSERT_TRUE(is_heap_reference(global));
     EXPECT_EQ(type_of_object(global), &object_type);
-    EXPECT_EQ(object_of<object_layout>(global)->property_count, 4);
     for (value name : {undefined_value, nothing_value, true_value, false_value}) {
         value tuple = vm->find_property(global, name);
         ASSERT_FALSE(is_null_reference(tuple));
         EXPECT_EQ(object_of<property_tuple_layout>(tuple)->member, name);
     }
+    // Beside them, the built-in classes made so far.
+    for (const char* name : {"Object", "Class", "Type", "Symbol", "Error"})
+        EXPECT_FALSE(is_null_reference(vm->find_property(global, symbol_value_from_cstr(name)))) << name;
+    EXPECT_EQ(object_of<object_layout>(global)->property_count, 9);
     EXPECT_EQ(vm->accumulator(), undefined_value);
     EXPECT_EQ(vm->this_value, undefined_value);
     EXPECT_EQ(vm->sp, vm->stack_top);

@@ -1,11 +1,13 @@
-// 32-bit images beside pixman: OVER compositing of a 1024 x 1024 image with varied transparency,
-// and a bilinear 2x scale of a 512 x 512 image to 1024 x 1024.
+// 32-bit images beside pixman: OVER compositing of a 1024 x 1024 image with varied transparency
+// (onto a destination composited over and over, and onto a fresh translucent one), and a
+// bilinear 2x scale of a 512 x 512 image to 1024 x 1024.
 #include "graphics/gool_dib.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -85,6 +87,41 @@ void compose_over_pixman(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// The same over a destination laid anew before each run (outside the timing), so that every
+// run meets its varied transparency; composited repeatedly, a destination soon becomes
+// opaque, which the figures above mostly measure.
+void compose_over_translucent_vantle(benchmark::State& state) {
+    auto source = engine_image(side, side, source_sample);
+    auto original = engine_image(side, side, destination_sample);
+    auto target = engine_image(side, side, destination_sample);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int y = 0; y < side; ++y)
+            std::memcpy(target->row(y), original->row(y), size_t(side) * 4);
+        state.ResumeTiming();
+        target->blend_image(gool::point(0, 0), source, gool::rect(0, 0, side - 1, side - 1));
+        benchmark::DoNotOptimize(target->bits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void compose_over_translucent_pixman(benchmark::State& state) {
+    peer_image source(side, side, source_sample);
+    peer_image original(side, side, destination_sample);
+    peer_image target(side, side, destination_sample);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(target.words.data(), original.words.data(), target.words.size() * 4);
+        state.ResumeTiming();
+        pixman_image_composite32(PIXMAN_OP_OVER, source.image, nullptr, target.image, 0, 0, 0, 0,
+                                 0, 0, side, side);
+        benchmark::DoNotOptimize(target.words.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 void scale_2x_vantle(benchmark::State& state) {
     auto source = engine_image(side / 2, side / 2, source_sample);
     for (auto _ : state) {
@@ -119,5 +156,11 @@ void scale_2x_pixman(benchmark::State& state) {
 
 BENCHMARK(compose_over_vantle)->Name("image_over_1024/vantle")->Unit(benchmark::kMillisecond);
 BENCHMARK(compose_over_pixman)->Name("image_over_1024/pixman")->Unit(benchmark::kMillisecond);
+BENCHMARK(compose_over_translucent_vantle)
+    ->Name("image_over_translucent_1024/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(compose_over_translucent_pixman)
+    ->Name("image_over_translucent_1024/pixman")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(scale_2x_vantle)->Name("image_bilinear_2x_1024/vantle")->Unit(benchmark::kMillisecond);
 BENCHMARK(scale_2x_pixman)->Name("image_bilinear_2x_1024/pixman")->Unit(benchmark::kMillisecond);

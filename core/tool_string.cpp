@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <malloc.h>
 #include <new>
 
 namespace tool {
@@ -610,11 +609,31 @@ string string::unique_text() {
 // ---------------------------------------------------------------------------------------------
 // tool::ustring: blocks
 
+namespace {
+
+// The bytes asked of the allocator for a block of n units: its head, units and zero, rounded
+// up to 16k + 8 bytes (at least 24). The C library's allocator hands out chunks of 16k bytes
+// of which 16k - 8 are usable, so the rounding costs no memory here, and the room it leaves is
+// known from the length alone. Every block is at least this size for its length (a block
+// whose length went down is larger still).
+inline size_t ustring_allocation(int n) {
+    size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
+    return std::max<size_t>(24, ((bytes + 23) & ~size_t(15)) - 8);
+}
+
+// The most units a block of n units has room for without asking the allocator.
+inline int ustring_room(int n) {
+    size_t units = (ustring_allocation(n) - sizeof(ustring_block)) / sizeof(char16_t) - 1;
+    return int(std::min<size_t>(units, size_t(ustring::max_length)));
+}
+
+} // namespace
+
 ustring_block* ustring::allocate(int n) {
     assert(n >= 1 && "ustring::allocate: length must be positive");
     if (n > max_length)
         fail_allocation();
-    void* memory = std::malloc(sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t));
+    void* memory = std::malloc(ustring_allocation(n));
     if (!memory)
         fail_allocation();
     ustring_block* block = new (memory) ustring_block;
@@ -865,10 +884,21 @@ ustring& ustring::operator+=(const char16_t* text) {
     return append(text, text_length(text, max_length));
 }
 
-ustring& ustring::operator+=(char16_t unit) { return append(&unit, 1); }
+// One unit into an unshared block with room is stored where it lies; anything else is append.
+ustring& ustring::operator+=(char16_t unit) {
+    int length = block_->length;
+    if (block_ == empty_block() || length >= ustring_room(length) || is_shared())
+        return append(&unit, 1);
+    char16_t* units = block_->units();
+    units[length] = unit;
+    units[length + 1] = 0;
+    block_->length = length + 1;
+    return *this;
+}
 
-// An unshared block is resized where it lies, unless the units lie in it: then they are copied
-// into a new block before the old one is released.
+// An unshared block takes the units in place while its room lasts, then is resized where it
+// lies by the allocator; units that lie in the block itself are copied into a new block when
+// the old one would have to move.
 ustring& ustring::append(const char16_t* units, int count) {
     if (!units || count <= 0)
         return *this;
@@ -876,16 +906,20 @@ ustring& ustring::append(const char16_t* units, int count) {
     if (count > max_length - length)
         fail_allocation();
     int n = length + count;
+    bool own = block_ != empty_block() && !is_shared();
+    if (own && n <= ustring_room(length)) {
+        std::memmove(block_->units() + length, units, size_t(count) * sizeof(char16_t));
+        block_->length = n;
+        block_->units()[n] = 0;
+        return *this;
+    }
     std::less<const char16_t*> before;
     bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
-    if (block_ != empty_block() && !is_shared() && !inside) {
-        size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
-        if (malloc_usable_size(block_) < bytes) { // the allocator's rounding may leave room
-            void* memory = std::realloc(block_, bytes);
-            if (!memory)
-                fail_allocation();
-            block_ = static_cast<ustring_block*>(memory);
-        }
+    if (own && !inside) {
+        void* memory = std::realloc(block_, ustring_allocation(n));
+        if (!memory)
+            fail_allocation();
+        block_ = static_cast<ustring_block*>(memory);
         std::memcpy(block_->units() + length, units, size_t(count) * sizeof(char16_t));
         block_->length = n;
         block_->units()[n] = 0;

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gool {
 
 namespace {
@@ -240,12 +244,126 @@ void compose_pixel32(uint8_t* d, const uint8_t* s) {
     d[3] = uint8_t(nt);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+
+// Four pixels at a time with SSE2. The pixels are four 32-bit lanes; for the products each
+// pixel becomes a vector of its own, source and destination bytes interleaved as 16-bit lanes
+// (s.blue, d.blue, s.green, d.green, ...), so that one multiply-add gives s * x + d * y for all
+// four bytes, with the pixel's pair of weights (x, y) repeated over its 32-bit lanes.
+
+inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
+    return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
+}
+
+struct pixel_pairs {
+    __m128i p[4];
+};
+
+inline pixel_pairs interleave(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = _mm_unpacklo_epi8(s, d), high = _mm_unpackhi_epi8(s, d);
+    return {{_mm_unpacklo_epi8(low, zero), _mm_unpackhi_epi8(low, zero),
+             _mm_unpacklo_epi8(high, zero), _mm_unpackhi_epi8(high, zero)}};
+}
+
+// s * x + d * y for each byte of pixel I, with weights = x | y << 16 per pixel lane.
+template <int I>
+inline __m128i weighted(const pixel_pairs& pairs, __m128i weights) {
+    return _mm_madd_epi16(pairs.p[I], _mm_shuffle_epi32(weights, I * 0x55));
+}
+
+// The 32-bit lanes of four pixel vectors (values 0..255) packed back into four pixels.
+inline __m128i pack_pixels(__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
+    return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+}
+
+// floor(n / den) for the general rule: n below 2^16 with a quotient of at most 255, r the
+// single-precision (1 + 2^-20) / den of pixel I. The product lies within a factor
+// (1 + 2^-21, 1 + 2^-19) of n / den: never below an integer quotient, and for any other
+// quotient, whose fraction is at most 1 - 1 / den, never up to the next integer (255 * 2^-19
+// < 1 / 255). So truncation gives the quotient exactly.
+template <int I>
+inline __m128i quotient(const pixel_pairs& pairs, __m128i weights, __m128 r) {
+    __m128 n = _mm_cvtepi32_ps(weighted<I>(pairs, weights));
+    return _mm_cvttps_epi32(_mm_mul_ps(n, _mm_shuffle_ps(r, r, I * 0x55)));
+}
+
+// mix(d, s, a) on four pixels, alpha a (below 256) per pixel lane: d + floor((s - d) * a / 256)
+// is the high half of the signed product 2 (s - d) * 128 a, both factors within 16 bits.
+inline __m128i mix4(__m128i s, __m128i d, __m128i a) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i pair = _mm_slli_epi32(_mm_or_si128(a, _mm_slli_epi32(a, 16)), 7);
+    __m128i a0 = _mm_unpacklo_epi32(pair, pair), a1 = _mm_unpackhi_epi32(pair, pair);
+    __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
+    __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
+    __m128i m0 = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(s0, d0), 1), a0);
+    __m128i m1 = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(s1, d1), 1), a1);
+    return _mm_packus_epi16(_mm_add_epi16(d0, m0), _mm_add_epi16(d1, m1));
+}
+
+// compose_pixel32 on four pixels; st holds the source T bytes as 32-bit lanes. The lanes
+// compute the opaque-destination mix or the general quotient (both where the group holds
+// both kinds), and the remaining rules pick per pixel. The general numerator
+// s * a + d * (st - nt) is at most 255 * (255 - nt), so its quotient is at most 255.
+[[gnu::always_inline]] inline __m128i compose4(__m128i s, __m128i d, __m128i st) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi32(255);
+    const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+    __m128i dt = _mm_srli_epi32(d, 24);
+    __m128i a = _mm_sub_epi32(all, st); // the source's alpha
+    __m128i opaque_d = _mm_cmpeq_epi32(dt, zero);
+    int opaque_lanes = _mm_movemask_epi8(opaque_d);
+    // An opaque destination: the mix keeps T 0, and a clear source (a = 0) leaves d as it is.
+    if (opaque_lanes == 0xFFFF)
+        return select(_mm_cmpeq_epi32(st, zero), s, _mm_and_si128(mix4(s, d, a), colours));
+    __m128i nt = _mm_srli_epi32(_mm_mullo_epi16(st, dt), 8); // the product fits 16 bits
+    pixel_pairs pairs = interleave(s, d);
+    __m128 r = _mm_div_ps(_mm_set1_ps(1.0f + 0x1p-20f), _mm_cvtepi32_ps(_mm_sub_epi32(all, nt)));
+    __m128i weights = _mm_or_si128(a, _mm_slli_epi32(_mm_sub_epi32(st, nt), 16));
+    __m128i result = pack_pixels(quotient<0>(pairs, weights, r), quotient<1>(pairs, weights, r),
+                                 quotient<2>(pairs, weights, r), quotient<3>(pairs, weights, r));
+    if (opaque_lanes != 0)
+        result = select(opaque_d, mix4(s, d, a), result);
+    // T becomes nt, which is 0 over an opaque destination.
+    result = _mm_or_si128(_mm_and_si128(result, colours), _mm_slli_epi32(nt, 24));
+    __m128i take_s = _mm_or_si128(_mm_cmpeq_epi32(st, zero), _mm_cmpeq_epi32(dt, all));
+    result = select(take_s, s, result);
+    return select(_mm_cmpeq_epi32(st, all), d, result);
+}
+
+#endif
+
+// The rule of compose_pixel32 over n pixels; groups of four whose source is wholly opaque or
+// wholly clear are copied or passed over.
+void compose_row32(uint8_t* d, const uint8_t* s, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi32(255);
+    for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        __m128i st = _mm_srli_epi32(sv, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(st, zero)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(st, all)) == 0xFFFF)
+            continue;
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), compose4(sv, dv, st));
+    }
+#endif
+    for (; i < n; ++i, d += 4, s += 4)
+        compose_pixel32(d, s);
+}
+
+} // namespace
+
 void compose_over32(const pixel_grid& dst, const point& at, const pixel_grid& src,
                     const rect& src_rect) {
-    blit<4, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
-        for (int32_t i = 0; i < n; ++i, d += 4, s += 4)
-            compose_pixel32(d, s);
-    });
+    blit<4, 4>(dst, at, src, src_rect, compose_row32);
 }
 
 void copy_rows24(const pixel_grid& dst, const point& at, const pixel_grid& src,
@@ -313,7 +431,16 @@ void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
     store_pixel(c, pixel);
     if (c[3] == 255)
         return;
-    for (uint8_t* p = first; p < end; p += 4)
+    uint8_t* p = first;
+#if defined(__SSE2__)
+    __m128i sv = _mm_set1_epi32(int32_t(pixel)); // the pixel's bytes, little-endian
+    __m128i st = _mm_srli_epi32(sv, 24);
+    for (; end - p >= 16; p += 16) {
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), compose4(sv, dv, st));
+    }
+#endif
+    for (; p < end; p += 4)
         compose_pixel32(p, c);
 }
 
@@ -492,6 +619,40 @@ void flip_y24(const pixel_grid& grid) {
 
 namespace {
 
+// out = a + floor((b - a) * f / 2^16) for bytes, a fraction f from 0 to 65535 per byte.
+inline uint8_t lerp16(int a, int b, int f) { return uint8_t(a + (((b - a) * f) >> 16)); }
+
+#if defined(__SSE2__)
+
+// The same on 16-bit lanes (a, b bytes widened), f in 16-bit lanes. The signed high product
+// reads a fraction of 32768 or more as f - 65536, which adding b - a once more corrects; the
+// high half of a product is its floor, as the shift of the plain form.
+inline __m128i lerp16x8(__m128i a, __m128i b, __m128i f) {
+    __m128i difference = _mm_sub_epi16(b, a);
+    __m128i high = _mm_mulhi_epi16(difference, f);
+    return _mm_add_epi16(a, _mm_add_epi16(high, _mm_and_si128(difference, _mm_srai_epi16(f, 15))));
+}
+
+#endif
+
+// The rows' vertical mix: out[i] = lerp16(upper[i], lower[i], f) over bytes.
+void mix_rows(uint8_t* out, const uint8_t* upper, const uint8_t* lower, size_t bytes, int f) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fv = _mm_set1_epi16(int16_t(f >= 32768 ? f - 65536 : f));
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        __m128i low = lerp16x8(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(l, zero), fv);
+        __m128i high = lerp16x8(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(l, zero), fv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < bytes; ++i)
+        out[i] = lerp16(upper[i], lower[i], f);
+}
+
 // The bilinear sampler over Bpp-byte pixels. Each output row is the vertical mix of two
 // source rows that were first mixed horizontally; a horizontally mixed row depends only on its
 // source row, so it is made once for all the output rows that use it. Four equal bytes give
@@ -522,21 +683,58 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
         return;
     int64_t entry = 0;
     int64_t sx = s.left;
+    // Columns 0 .. paired - 1 have a next source column; the rest repeat the last one (the
+    // source column never goes back).
+    int32_t paired = dst.width;
     for (int32_t x = 0; x < dst.width; ++x) {
         columns[x] = {ptrdiff_t(sx) * Bpp, sx < s.right ? Bpp : 0, int32_t(entry & 0xFFFF)};
+        if (sx >= s.right && paired == dst.width)
+            paired = x;
         entry = (entry & 0xFFFF) + xstep;
         sx += entry >> 16;
         if (sx > s.right) // the steps never pass the last column; held there all the same
             sx = s.right;
     }
+#if defined(__SSE2__)
+    // For 32-bit pixels, each paired column's fraction over the four bytes of its pixel.
+    tool::array<uint16_t> fractions;
+    if constexpr (Bpp == 4) {
+        if (!fractions.set_size(paired * 4))
+            return;
+        for (int32_t x = 0; x < paired; ++x)
+            std::fill_n(fractions.begin() + 4 * x, 4, uint16_t(columns[x].fraction));
+    }
+#endif
     auto horizontal = [&](int64_t sy, uint8_t* out) {
         const uint8_t* row = src.row(int32_t(sy));
-        for (int32_t x = 0; x < dst.width; ++x, out += Bpp) {
+        int32_t x = 0;
+#if defined(__SSE2__)
+        if constexpr (Bpp == 4) {
+            // Four output pixels at a time: each paired column's two source pixels are eight
+            // adjacent bytes of the row.
+            const __m128i zero = _mm_setzero_si128();
+            auto two = [&](int32_t i) {
+                __m128i a =
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[i].offset));
+                __m128i b =
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[i + 1].offset));
+                __m128i left_right = _mm_unpacklo_epi32(a, b); // a0 b0 a1 b1
+                __m128i f =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions.begin() + 4 * i));
+                return lerp16x8(_mm_unpacklo_epi8(left_right, zero),
+                                _mm_unpackhi_epi8(left_right, zero), f);
+            };
+            for (; x + 4 <= paired; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                                 _mm_packus_epi16(two(x), two(x + 2)));
+        }
+#endif
+        for (out += ptrdiff_t(x) * Bpp; x < dst.width; ++x, out += Bpp) {
             const column_step& step = columns[x];
             const uint8_t* p0 = row + step.offset;
             const uint8_t* p1 = p0 + step.next;
             for (int c = 0; c < Bpp; ++c)
-                out[c] = uint8_t(p0[c] + (((p1[c] - p0[c]) * step.fraction) >> 16));
+                out[c] = lerp16(p0[c], p1[c], step.fraction);
         }
     };
 
@@ -565,8 +763,7 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
                 horizontal(next_row, lower);
                 lower_row = next_row;
             }
-            for (size_t i = 0; i < row_bytes; ++i)
-                out[i] = uint8_t(upper[i] + (((lower[i] - upper[i]) * fy) >> 16));
+            mix_rows(out, upper, lower, row_bytes, fy);
         }
         row_entry = (row_entry & 0xFFFF) + ystep;
         sy += row_entry >> 16;

@@ -191,6 +191,67 @@ TEST(String, AppendingItsOwnCharacters) {
     EXPECT_EQ(std_of(u), u"bc");
 }
 
+TEST(UString, GrowingInPlaceMatchesAModel) {
+    // Appends of single units and of runs, from blocks made every way (construction, the ANSI
+    // conversion, set_length, shortening, removal), with copies sharing the block now and then.
+    // Each step is checked against a model, terminator included; under the address sanitizer
+    // any write past a block's allocation shows.
+    const char16_t run[] = u"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!?";
+    const std::vector<std::pair<const char*, std::function<ustring()>>> starts = {
+        {"empty", [] { return ustring(); }},
+        {"constructed", [] { return ustring(u"abcde"); }},
+        {"ansi", [] { return ustring("h\xC3\xA9llo w\xC3\xB6rld"); }},
+        {"set length", [] {
+             ustring s;
+             s.set_length(9);
+             for (int i = 0; i < 9; ++i)
+                 *s.writable_at(i) = u'x';
+             return s;
+         }},
+        {"shortened", [] {
+             ustring s(u"a long text that is cut down to a few units");
+             s.shorten(3);
+             return s;
+         }},
+        {"removed", [] {
+             ustring s(u"abcdefghijklmnopqrstuvwxyz");
+             EXPECT_TRUE(s.remove(2, 20));
+             return s;
+         }},
+    };
+    for (const auto& [name, make] : starts) {
+        SCOPED_TRACE(name);
+        ustring s = make();
+        std::u16string model = std_of(s);
+        std::vector<ustring> copies;
+        for (int step = 0; step < 400; ++step) {
+            int kind = step % 7;
+            if (kind < 4) {
+                char16_t unit = run[step % 64];
+                s += unit;
+                model += unit;
+            } else if (kind < 6) {
+                int count = 1 + step % 23;
+                s.append(run + step % 40, count);
+                model.append(run + step % 40, size_t(count));
+            } else if (step % 3 == 0) {
+                copies.push_back(s); // the next change must leave this copy alone
+            } else {
+                s.append(s.c_str() + s.length() / 2, (s.length() + 1) / 2 % 17);
+                model += model.substr(model.size() / 2, (model.size() + 1) / 2 % 17);
+            }
+            ASSERT_EQ(std_of(s), model) << "step " << step;
+            ASSERT_EQ(s.c_str()[s.length()], u'\0') << "step " << step;
+        }
+        // Each copy still holds the text it was taken with: a prefix of the final text.
+        for (const ustring& copy : copies)
+            EXPECT_EQ(model.compare(0, size_t(copy.length()), std_of(copy)), 0);
+        s.shorten(5);
+        s += u'!';
+        EXPECT_EQ(std_of(s), model.substr(0, 5) + u"!");
+    }
+}
+
 TEST(String, Concatenation) {
     const string ab("ab");
     const string none;

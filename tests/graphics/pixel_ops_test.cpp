@@ -82,6 +82,195 @@ TEST(ComposeOver32, MatchesTheFormulaForEveryPairOfTransparencies) {
     }
 }
 
+// The rule of compose_over32 written out plainly, as the reference that the row routines
+// (which may take several pixels at a time) must match bit for bit.
+uint32_t reference_over(uint32_t d, uint32_t s) {
+    int st = int(s >> 24), dt = int(d >> 24);
+    if (st == 255)
+        return d;
+    if (st == 0 || dt == 255)
+        return s;
+    int nt = dt == 0 ? 0 : (st * dt) / 256;
+    uint32_t out = uint32_t(nt) << 24;
+    for (int c = 0; c < 3; ++c) {
+        int sc = int(s >> (8 * c)) & 255, dc = int(d >> (8 * c)) & 255;
+        int v = dt == 0 ? dc + int(std::floor((sc - dc) * (255 - st) / 256.0))
+                        : (sc * (255 - st) + dc * (st - nt)) / (255 - nt);
+        out |= uint32_t(v) << (8 * c);
+    }
+    return out;
+}
+
+// A small generator, so that the sampled pixels are the same on every run.
+struct lcg {
+    uint64_t state;
+    uint32_t next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 32);
+    }
+};
+
+// T values for a row of sampled pixels: uniform, or held over runs (all opaque, all clear,
+// mixed) so that whole groups of pixels take each shortcut and groups straddle the changes.
+uint32_t sampled_t(lcg& random, int kind, int i) {
+    static const uint32_t edges[] = {0, 255, 0, 0, 255, 1, 254, 128};
+    switch (kind) {
+    case 0:
+        return random.next() >> 24;
+    case 1: // runs of six pixels of one edge value, across the groups of four
+        return edges[uint32_t(i / 6) * 2654435761u >> 29];
+    default: // mostly opaque with a few others
+        return (random.next() & 7) == 0 ? random.next() >> 24 : 0;
+    }
+}
+
+TEST(ComposeOver32, RowsMatchTheRuleOverEveryPairOfTransparencies) {
+    // Every (source T, destination T) pair occurs once per round, each next to different
+    // neighbours, with random colours; the first round uses only the extreme colours 0 and 255.
+    constexpr int pairs = 256 * 256;
+    for (int round = 0; round < 6; ++round) {
+        lcg random{uint64_t(round) * 977 + 1};
+        owned_grid d(pairs, 1, 4), s(pairs, 1, 4);
+        std::vector<uint32_t> before(pairs), source(pairs);
+        for (int i = 0; i < pairs; ++i) {
+            uint32_t k = uint32_t(i) * uint32_t(2 * round + 1) % pairs;
+            uint32_t colours_s = random.next() & 0xFFFFFF, colours_d = random.next() & 0xFFFFFF;
+            if (round == 0) {
+                colours_s = (random.next() & 0x010101) * 255;
+                colours_d = (random.next() & 0x010101) * 255;
+            }
+            source[size_t(i)] = colours_s | (k >> 8) << 24;
+            before[size_t(i)] = colours_d | (k & 255) << 24;
+            s.set(i, 0, source[size_t(i)]);
+            d.set(i, 0, before[size_t(i)]);
+        }
+        gool::compose_over32(d.grid, point(0, 0), s.grid, s.grid.bounds());
+        for (int i = 0; i < pairs; ++i)
+            ASSERT_EQ(d.pixel(i, 0), reference_over(before[size_t(i)], source[size_t(i)]))
+                << "round " << round << ", pixel " << i << ": " << std::hex << source[size_t(i)]
+                << " over " << before[size_t(i)];
+    }
+}
+
+TEST(ComposeOver32, RowsMatchTheRuleOnSampledPixels) {
+    // Random colours; T uniform, in runs of the edge values, or mostly opaque, independently
+    // for source and destination.
+    constexpr int width = 4099;
+    lcg random{12345};
+    for (int kinds = 0; kinds < 9; ++kinds) {
+        owned_grid d(width, 32, 4), s(width, 32, 4);
+        std::vector<uint32_t> before, source;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < width; ++x) {
+                int i = y * width + x;
+                uint32_t st = sampled_t(random, kinds / 3, i);
+                uint32_t dt = sampled_t(random, kinds % 3, i + 7);
+                uint32_t sv = (random.next() & 0xFFFFFF) | st << 24;
+                uint32_t dv = (random.next() & 0xFFFFFF) | dt << 24;
+                s.set(x, y, sv);
+                d.set(x, y, dv);
+                source.push_back(sv);
+                before.push_back(dv);
+            }
+        gool::compose_over32(d.grid, point(0, 0), s.grid, s.grid.bounds());
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < width; ++x) {
+                size_t i = size_t(y * width + x);
+                ASSERT_EQ(d.pixel(x, y), reference_over(before[i], source[i]))
+                    << "kinds " << kinds << ", pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
+    // Widths around the routines' groups of pixels, sources and destinations top-down and
+    // bottom-up, rectangles reaching past either image, and an image composited into itself.
+    lcg random{99};
+    auto fill = [&random](owned_grid& g) {
+        for (int y = 0; y < g.grid.height; ++y)
+            for (int x = 0; x < g.grid.width; ++x) {
+                uint32_t t = (random.next() & 3) == 0 ? ((random.next() & 1) ? 255 : 0)
+                                                      : random.next() >> 24;
+                g.set(x, y, (random.next() & 0xFFFFFF) | t << 24);
+            }
+    };
+    for (int width = 1; width <= 19; ++width) {
+        for (int flags = 0; flags < 4; ++flags) {
+            bool dst_up = flags & 1, src_up = flags & 2;
+            owned_grid d(23, 4, 4, dst_up), s(width, 3, 4, src_up);
+            fill(d);
+            fill(s);
+            const struct {
+                point at;
+                rect src;
+            } places[] = {
+                {point(0, 0), rect(0, 0, width - 1, 2)},
+                {point(3, 1), rect(0, 0, width - 1, 2)},
+                {point(-2, -1), rect(0, 0, width - 1, 2)},
+                {point(23 - width + 2, 2), rect(0, 0, width - 1, 2)},
+                {point(1, 0), rect(1, 1, width + 5, 9)},
+                {point(5, 0), rect(-3, -1, width - 2, 1)},
+            };
+            for (const auto& place : places) {
+                owned_grid target = d;
+                target.grid.top = target.bytes.data() + (d.grid.top - d.bytes.data());
+                gool::compose_over32(target.grid, place.at, s.grid, place.src);
+                rect from = place.src & s.grid.bounds();
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 23; ++x) {
+                        int sx = from.left + (x - place.at.x), sy = from.top + (y - place.at.y);
+                        bool inside = x >= place.at.x && y >= place.at.y && sx <= from.right &&
+                                      sy <= from.bottom && sx >= 0 && sy >= 0;
+                        uint32_t expected =
+                            inside ? reference_over(d.pixel(x, y), s.pixel(sx, sy)) : d.pixel(x, y);
+                        ASSERT_EQ(target.pixel(x, y), expected)
+                            << "width " << width << ", flags " << flags << ", at "
+                            << place.at.x << "," << place.at.y << ": pixel " << x << "," << y;
+                    }
+            }
+        }
+        // Into itself, shifted by one pixel: every pixel reads the image as it was.
+        owned_grid g(width + 6, 3, 4);
+        fill(g);
+        owned_grid original = g;
+        original.grid.top = original.bytes.data();
+        gool::compose_over32(g.grid, point(1, 0), g.grid, rect(0, 0, width - 1, 2));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width + 6; ++x) {
+                uint32_t expected = x >= 1 && x <= width
+                                        ? reference_over(original.pixel(x, y),
+                                                         original.pixel(x - 1, y))
+                                        : original.pixel(x, y);
+                ASSERT_EQ(g.pixel(x, y), expected) << "into itself, width " << width;
+            }
+    }
+}
+
+TEST(BlendColorSpan, MatchesTheRuleForEveryTransparency) {
+    // Each colour T over runs holding every destination T, the runs starting and ending at
+    // every offset within a group of pixels.
+    lcg random{7};
+    constexpr int count = 256 + 11;
+    std::vector<uint8_t> run(count * 4);
+    std::vector<uint32_t> before(count);
+    for (uint32_t ct = 0; ct < 256; ++ct) {
+        uint32_t colour = (random.next() & 0xFFFFFF) | ct << 24;
+        for (int i = 0; i < count; ++i) {
+            uint32_t t = uint32_t(i * 37 + int(ct)) & 255;
+            before[size_t(i)] = (random.next() & 0xFFFFFF) | t << 24;
+            gool::store_pixel(run.data() + 4 * i, before[size_t(i)]);
+        }
+        int first = int(ct % 5), last = count - int(ct % 7);
+        gool::blend_color_span(colour, run.data() + 4 * first, run.data() + 4 * last);
+        for (int i = 0; i < count; ++i) {
+            uint32_t expected = i >= first && i < last ? reference_over(before[size_t(i)], colour)
+                                                       : before[size_t(i)];
+            ASSERT_EQ(gool::load_pixel(run.data() + 4 * i), expected)
+                << "colour T " << ct << ", pixel " << i;
+        }
+    }
+}
+
 TEST(PaintOver32, WeighsThePaintedResult) {
     const uint32_t d = bgrt(10, 20, 30, 40);
     // p = 0 leaves the destination whatever the source.
@@ -476,6 +665,47 @@ TEST(ResampleBilinear, MatchesTheStatedStepsOnEverySize) {
             for (int x = 0; x < c.w; ++x)
                 ASSERT_EQ(dst.pixel(x, y), expected[size_t(y * c.w + x)])
                     << c.w << "x" << c.h << " at " << x << "," << y;
+    }
+}
+
+TEST(ResampleBilinear, MatchesTheStatedStepsOnRandomPixels) {
+    // Random bytes (so that every difference and sign occurs), both pixel sizes, grids
+    // top-down and bottom-up, and destination widths around the routines' groups of pixels.
+    lcg random{2024};
+    const struct {
+        int sw, sh;
+        rect s;
+        int w, h;
+    } cases[] = {
+        {16, 16, rect(0, 0, 15, 15), 32, 32},  {16, 16, rect(0, 0, 15, 15), 31, 33},
+        {13, 5, rect(0, 0, 12, 4), 1, 9},      {13, 5, rect(0, 0, 12, 4), 2, 2},
+        {13, 5, rect(0, 0, 12, 4), 3, 11},     {13, 5, rect(2, 1, 9, 3), 17, 7},
+        {13, 5, rect(0, 0, 12, 4), 7, 3},      {40, 9, rect(0, 0, 39, 8), 13, 4},
+        {40, 9, rect(5, 2, 38, 8), 101, 19},   {1, 1, rect(0, 0, 0, 0), 9, 2},
+        {2, 3, rect(0, 0, 1, 2), 37, 5},       {7, 7, rect(6, 0, 6, 6), 5, 14},
+        {64, 2, rect(0, 0, 63, 1), 64, 2},     {64, 2, rect(-4, -1, 70, 5), 65, 3},
+    };
+    for (int bpp : {3, 4}) {
+        for (int flags = 0; flags < 4; ++flags) {
+            for (const auto& c : cases) {
+                owned_grid src(c.sw, c.sh, bpp, flags & 1);
+                for (int y = 0; y < c.sh; ++y)
+                    for (int x = 0; x < c.sw; ++x)
+                        src.set(x, y, random.next());
+                owned_grid dst(c.w, c.h, bpp, flags & 2);
+                if (bpp == 4)
+                    gool::resample_bilinear32(dst.grid, src.grid, c.s);
+                else
+                    gool::resample_bilinear24(dst.grid, src.grid, c.s);
+                std::vector<uint32_t> expected =
+                    reference_bilinear(src, c.s & src.grid.bounds(), c.w, c.h, bpp);
+                for (int y = 0; y < c.h; ++y)
+                    for (int x = 0; x < c.w; ++x)
+                        ASSERT_EQ(dst.pixel(x, y), expected[size_t(y * c.w + x)])
+                            << bpp << " bytes, " << c.sw << "x" << c.sh << " to " << c.w << "x"
+                            << c.h << ", flags " << flags << " at " << x << "," << y;
+            }
+        }
     }
 }
 

@@ -106,6 +106,28 @@ int case_mapping_at(const char16_t* units, int length, int i, uint32_t (*map)(ui
     return 1;
 }
 
+// The counting rules of the blocks of both string kinds. The shared empty block is never
+// counted; the last release destroys and frees the block.
+template <class Block>
+void release_block(Block* block, const Block* empty) noexcept {
+    if (block == empty)
+        return;
+    if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~Block();
+        std::free(block);
+    }
+}
+
+template <class Block>
+bool block_is_shared(const Block* block) {
+    return block->ref_count.load(std::memory_order_acquire) >= 2;
+}
+
+template <class Block>
+int block_ref_count(const Block* block, const Block* empty) {
+    return block == empty ? 0 : block->ref_count.load(std::memory_order_acquire);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -128,23 +150,14 @@ string_block* string::allocate(int n) {
     return block;
 }
 
-void string::release() noexcept {
-    if (block_ == empty_block())
-        return;
-    if (block_->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        block_->~string_block();
-        std::free(block_);
-    }
-}
+void string::release() noexcept { release_block(block_, empty_block()); }
 
 void string::take(string_block* block) noexcept {
     release();
     block_ = block;
 }
 
-bool string::is_shared() const {
-    return block_->ref_count.load(std::memory_order_acquire) >= 2;
-}
+bool string::is_shared() const { return block_is_shared(block_); }
 
 void string::make_unique() {
     if (block_ == empty_block() || !is_shared())
@@ -167,9 +180,7 @@ void string::resize_kept(int n) {
     take(block);
 }
 
-int string::ref_count() const {
-    return block_ == empty_block() ? 0 : block_->ref_count.load(std::memory_order_acquire);
-}
+int string::ref_count() const { return block_ref_count(block_, empty_block()); }
 
 // ---------------------------------------------------------------------------------------------
 // tool::string: construction and assignment
@@ -643,23 +654,14 @@ ustring_block* ustring::allocate(int n) {
     return block;
 }
 
-void ustring::release() noexcept {
-    if (block_ == empty_block())
-        return;
-    if (block_->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        block_->~ustring_block();
-        std::free(block_);
-    }
-}
+void ustring::release() noexcept { release_block(block_, empty_block()); }
 
 void ustring::take(ustring_block* block) noexcept {
     release();
     block_ = block;
 }
 
-bool ustring::is_shared() const {
-    return block_->ref_count.load(std::memory_order_acquire) >= 2;
-}
+bool ustring::is_shared() const { return block_is_shared(block_); }
 
 void ustring::make_unique() {
     if (block_ == empty_block() || !is_shared())
@@ -670,9 +672,7 @@ void ustring::make_unique() {
     take(block);
 }
 
-int ustring::ref_count() const {
-    return block_ == empty_block() ? 0 : block_->ref_count.load(std::memory_order_acquire);
-}
+int ustring::ref_count() const { return block_ref_count(block_, empty_block()); }
 
 const ustring& ustring::empty_string() {
     static const ustring empty;

@@ -3,6 +3,7 @@
 #include "core/tool_datetime.h"
 
 #include "platform/host.h"
+#include "tests/support/time_zone_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,6 @@ using tool::date_time;
 using tool::date_time_fields;
 
 constexpr int64_t day = date_time::ticks_per_day;
-
-// Sets TZ for the life of the object and restores the earlier setting.
-class time_zone_scope {
-public:
-    explicit time_zone_scope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_zone_ = old != nullptr;
-        if (old)
-            old_zone_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~time_zone_scope() {
-        if (had_zone_)
-            setenv("TZ", old_zone_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_zone_ = false;
-    std::string old_zone_;
-};
 
 date_time make(int year, int month, int d, int hour = 0, int minute = 0, int second = 0) {
     date_time t;

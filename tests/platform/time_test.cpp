@@ -2,6 +2,7 @@
 // record under zones the test sets, and the locale's date texts and numbers.
 #include "platform/host.h"
 #include "platform/win32.h"
+#include "tests/support/time_zone_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,6 @@ namespace {
 // 2015-09-25 10:30:15.250 UTC in FILETIME ticks.
 constexpr int64_t friday_ticks = 130876506152500000LL;
 constexpr int64_t ticks_per_day = 864000000000LL;
-
-// Sets TZ for the life of the object and restores the earlier setting.
-class time_zone_scope {
-public:
-    explicit time_zone_scope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_zone_ = old != nullptr;
-        if (old)
-            old_zone_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~time_zone_scope() {
-        if (had_zone_)
-            setenv("TZ", old_zone_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_zone_ = false;
-    std::string old_zone_;
-};
 
 bool has_zone_data(const char* name) {
     std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + name).c_str(), "rb");

@@ -81,4 +81,16 @@ struct size_value {
     constexpr bool operator!=(const size_value& o) const { return !(*this == o); }
 };
 
+// The pixels of a length against a base: px as they are, a percentage of the base; other
+// units, which need a font or a resolution, count 0 until the style's length conversion
+// resolves them.
+inline int32_t pixels_of(const length_value& l, int32_t base) {
+    if (l.unit == unit_px) return l.value;
+    if (l.unit == unit_percent) return int32_t(int64_t(base) * (l.value & 0xFFFF) / 100);
+    return 0;
+}
+inline int32_t pixels_of(const size_value& s, int32_t base) {
+    return pixels_of(s.primary, base);
+}
+
 } // namespace html

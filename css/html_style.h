@@ -231,6 +231,16 @@ struct rect_style {
     int32_t draggable = UNDEFINED_INT;
     tool::string accept_drop;
     int32_t drop = UNDEFINED_INT;
+    // Two extents of painting beyond the border box, in side order, each with its set marker:
+    // the first for the element's own visual box, the second for its positioned box. A
+    // negative value on a side reaches out by its magnitude.
+    size_value overflow_extent[2][4];
+    uint8_t overflow_extent_set[2] = {0, 0};
+    // The four offsets that grow the border box into the outer visual box, in side order.
+    size_value outer_offset[4];
+    // The decoration codes and the four paint values of the decoration.
+    int32_t decoration_code[2] = {UNDEFINED_INT, UNDEFINED_INT};
+    length_value decoration_paint[4];
 
     // The smaller of the two overflow codes; unset when both are unset.
     int32_t min_overflow() const;
@@ -289,6 +299,17 @@ public:
 
     // display defined and not none, visibility unset or visible, opacity unset or not 0.
     bool is_visible() const;
+    // The flex amounts of the two margins, borders and paddings of an axis that are flex
+    // lengths (other units count 0).
+    int32_t horizontal_frame_flex() const;
+    int32_t vertical_frame_flex() const;
+    // The value of a custom property by its name's id; false when the style has none.
+    bool get_custom_property(uint32_t name_id, tool::value& out) const;
+    // The decoration must be painted: the first decoration code is 2 or more and its paint
+    // values name something to paint.
+    bool has_decoration_paint() const;
+    // The "wheel-animation" entry of a scroll-manner map read as a boolean; true without one.
+    bool wheel_animation_enabled() const;
     // The same record, or equal in the fields that decide layout (colours, backgrounds,
     // border colours and styles, outlines and handlers do not count).
     bool equals_visually(const style& other) const;

@@ -6,6 +6,8 @@
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "layout/html_layer_list.h"
+#include "view/html_view.h"
 
 namespace html {
 
@@ -178,6 +180,28 @@ bool block::has_outlines(view* v) {
     if (s->rect.outline_style != UNDEFINED_INT && s->rect.outline_style != 0) return true;
     if (clips_content(s->rect)) return false;
     return outlined_descendants > 0;
+}
+
+} // namespace html
+
+namespace html {
+
+void block::collect_positioned_children(view* v) {
+    if (layers && !layers->is_empty()) {
+        layers->refresh(v, this);
+        return;
+    }
+    for (int i = children.size() - 1; i >= 0; --i) {
+        block* child = children[i].ptr();
+        if (!child) continue;
+        if (child->is_style_unresolved()) child->get_style(v);
+        if (v && child->is_positioned(v)) v->refresh_element(child);
+    }
+}
+
+gool::font* block::get_font(view* v) {
+    tool::handle<html::style> s = get_style(v);
+    return v ? v->get_font(*s) : s->font;
 }
 
 } // namespace html

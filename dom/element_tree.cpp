@@ -273,8 +273,9 @@ void para::release_content() {
     lines.clear();
 }
 
+// An element under itself or under one of its descendants would make a cycle: refused.
 int block::append_child(block* child) {
-    if (!child || child == this) return 0;
+    if (!child || is_inside(child, true)) return 0;
     children_changed();
     child->parent = this;
     child->index = children.size();
@@ -287,14 +288,14 @@ int block::append_child(block* child) {
 }
 
 int para::append_child(block* child) {
-    if (!child || child == this || children.size() >= max_inline_children) return 0;
+    if (!child || is_inside(child, true) || children.size() >= max_inline_children) return 0;
     int at = block::append_child(child);
     if (child->parent == this) text.push(placeholder_of(at));
     return at;
 }
 
 int block::insert_child_at(block* child, int position) {
-    if (!child || child == this) return 0;
+    if (!child || is_inside(child, true)) return 0;
     children_changed();
     int count = children.size();
     if (position < 0) position = 0;
@@ -316,7 +317,7 @@ int block::insert_child_at(block* child, int position) {
 }
 
 int para::insert_child_at(block* child, int position) {
-    if (!child || child == this || children.size() >= max_inline_children) return 0;
+    if (!child || is_inside(child, true) || children.size() >= max_inline_children) return 0;
     if (position < 0) position = 0;
     if (position >= text.size()) {
         append_child(child);

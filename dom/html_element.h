@@ -23,6 +23,7 @@
 namespace gool {
 class surface;
 class image;
+class font;
 } // namespace gool
 
 namespace html {
@@ -524,6 +525,8 @@ public:
         tool::handle<block> element;
     };
     virtual void set_content(const tool::array<content_item>& items);
+    // Takes the child out of its slot, leaving the slot empty (containers; none elsewhere). The
+    // caller receives the slot's reference and releases it once the child is placed again.
     virtual block* clear_child_at(int index);
     virtual void content_changed_upwards();
     virtual bool is_style_unresolved() const;
@@ -595,6 +598,64 @@ public:
     static tool::handle<ctl> create_behavior(view* v, block* element, const char* name);
     // Empties the behaviour chain, detaching each behaviour, then tells the view.
     void detach_all_behaviors(view* v);
+
+    // Navigation. The logical parent of a popup is its owner while the view keeps a record of
+    // it; the parent otherwise.
+    block* logical_parent_in(view* v);
+    block* logical_parent();
+    // The first element from this one upwards whose flow display is not inline; none when all
+    // are inline.
+    block* nearest_non_inline(view* v);
+    // The parent when it is a table or a table section; none otherwise.
+    block* parent_table() const;
+    // Climbs while the parent is a table or section: the outermost table.
+    block* table_of_section();
+    // The content size of the nearest ancestor that is not a text element; (0, 0) without one.
+    gool::size parent_box_size() const;
+
+    // Search: by uid, from the last child to the first; by "id", in document order.
+    block* find_by_uid(int32_t uid_to_find);
+    block* find_by_id(const tool::ustring& id, bool include_self);
+
+    // The deepest element that is an ancestor of both (of an element and itself: its parent).
+    static block* common_ancestor(block* a, block* b);
+    // As common_ancestor, but an element and itself give the element.
+    static block* common_ancestor_or_self(block* a, block* b);
+    // As common_ancestor over logical parents in the view.
+    static block* common_logical_ancestor(view* v, block* a, block* b);
+
+    // Inserts an element under a parent (moving it when it has a parent), telling the view.
+    // Refused: null arguments, an element under itself or one of its descendants, and
+    // elements that a table, section or row does not take.
+    static bool insert_child(block* parent, int position, block* element);
+    // Takes the element out of its parent, telling the view; false for a null element.
+    static bool remove_from_parent(block* element, bool detach);
+
+    // Geometry: the frame sums of the two sides, the relative-position offset and the
+    // position tests.
+    int near_frame_horizontal() const;
+    int near_frame_vertical() const;
+    int far_frame_horizontal() const;
+    int far_frame_vertical() const;
+    int outer_width_of_frame() const;
+    int outer_height_of_frame() const;
+    gool::point relative_offset(view* v);
+    bool is_positioned(view* v);
+    bool is_position_relative(view* v);
+    bool is_position_fixed(view* v);
+    bool is_position_absolute(view* v);
+    // Kept in view coordinates: popups and out-of-flow elements.
+    bool is_out_of_flow(view* v);
+    block* containing_block(view* v);
+    block* in_flow_containing_block(view* v);
+    gool::point position_in_window(view* v);
+    gool::point position_on_screen(view* v);
+
+    // Layout support: refreshes the layer list, or hands every positioned child to the view's
+    // element refresh.
+    void collect_positioned_children(view* v);
+    // The font of the resolved style.
+    gool::font* get_font(view* v);
 
     // --- Fields, in order. ---
     destroy_callback_record* destroy_callback = nullptr;

@@ -278,3 +278,13 @@ void para::inline_part_rects(view* v, tool::array<gool::rect>& rects) {
 }
 
 } // namespace html
+
+namespace html {
+
+// Popups placed by the view keep their origin in view coordinates.
+bool block::is_out_of_flow(view* v) {
+    if (!parent) return false;
+    return get_style(v ? v : get_view())->rect.position == position_popup;
+}
+
+} // namespace html

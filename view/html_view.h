@@ -16,6 +16,7 @@
 namespace html {
 
 class style_set;
+class style;
 
 // An open popup: the element it is anchored to and the popup element.
 struct popup_record {
@@ -108,6 +109,9 @@ public:
     // element's behaviours.
     virtual void start_element_timer(block* element, uint64_t timer_id, int kind) = 0;
     virtual bool dispatch_element_timer(block* element, uint64_t timer_id, int kind) = 0;
+
+    // The font of a resolved style (the style's own until the font cache resolves it).
+    virtual gool::font* get_font(const style& s);
 
     // The user's language tag (ll-CC).
     virtual tool::ustring user_language() = 0;

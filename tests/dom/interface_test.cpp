@@ -3,6 +3,7 @@
 #include "dom/html_element.h"
 
 #include "behaviors/html_ctl.h"
+#include "dom/html_blocks.h"
 #include "dom_fixtures.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_scroll_geometry.h"
@@ -29,9 +30,29 @@ TEST(Interface, IdentityOfEveryElementClass) {
     };
     tool::handle<block> paragraph(new para(html::tag_p));
     tool::handle<block> plain(new test_block());
+    tool::handle<block> container(html::create_element(html::tag_div));
+    tool::handle<block> table(html::create_element(html::tag_table));
+    tool::handle<block> row(html::create_element(html::tag_tr));
+    tool::handle<block> cell(html::create_element(html::tag_td));
+    tool::handle<block> image(html::create_element(html::tag_img));
+    tool::handle<block> input(html::create_element(html::tag_input));
+    tool::handle<block> button(html::create_element(html::tag_button));
+    tool::handle<block> rule(html::create_element(html::tag_hr));
+    tool::handle<block> script(html::create_element(html::tag_script));
+    tool::handle<block> service(new html::block_service());
     const expectation rows[] = {
         {"paragraph", paragraph, 1, false, true, true, true, true, false, false, false, false},
         {"plain block", plain, 2, true, false, false, false, true, false, false, false, false},
+        {"container", container, 2, true, false, false, false, true, true, false, false, false},
+        {"table", table, 3, true, false, false, false, true, true, true, false, false},
+        {"row", row, 4, true, false, false, false, true, false, false, false, false},
+        {"cell", cell, 5, true, false, false, false, true, true, false, false, false},
+        {"image", image, 7, true, false, false, false, true, true, false, true, false},
+        {"input", input, 8, true, false, false, false, true, true, false, true, false},
+        {"button", button, 8, true, false, false, false, true, true, false, false, false},
+        {"hr", rule, 9, true, false, false, false, true, true, false, false, false},
+        {"script", script, 10, false, true, true, true, true, false, false, false, false},
+        {"service", service, 2, true, false, false, false, true, true, false, false, false},
     };
     for (const expectation& r : rows) {
         SCOPED_TRACE(r.what);
@@ -45,7 +66,7 @@ TEST(Interface, IdentityOfEveryElementClass) {
         EXPECT_EQ(r.element->is_table_kind(), r.table_kind);
         EXPECT_EQ(r.element->is_replaced(), r.replaced);
         EXPECT_EQ(r.element->has_many_children(), r.many);
-        EXPECT_EQ(r.element->as_container(), nullptr);
+        EXPECT_EQ(r.element->as_container(), r.container_kind ? r.element : nullptr);
         EXPECT_EQ(r.element->get_document(), nullptr);
         EXPECT_EQ(r.element->get_view(), nullptr);
         EXPECT_FALSE(r.element->has_vertical_scrollbar());
@@ -54,7 +75,7 @@ TEST(Interface, IdentityOfEveryElementClass) {
         EXPECT_EQ(r.element->list_item_number(nullptr), 0);
         EXPECT_EQ(r.element->scroll_position(), gool::point(0, 0));
     }
-    tool::handle<block> script(new para(html::tag_script)), style_tag(new para(html::tag_style));
+    tool::handle<block> style_tag(new para(html::tag_style));
     EXPECT_TRUE(script->is_raw_text());
     EXPECT_TRUE(style_tag->is_raw_text());
     EXPECT_FALSE(paragraph->is_raw_text());

@@ -1,0 +1,255 @@
+// The concrete element classes and the factory that makes the class of a tag: containers,
+// tables and their rows and cells, images, widgets, horizontal rules and scripts, and the
+// service element of the document code.
+#pragma once
+
+#include "dom/html_element.h"
+
+#include <cstdint>
+
+namespace html {
+
+class scrollbar;
+
+// Makes the element class of the tag (engine count 0; the caller takes the first reference).
+block* create_element(uint32_t tag_id);
+
+// The scroll bars of a container with its scrolling state.
+struct scrollbar_record {
+    tool::handle<scrollbar> vertical_scrollbar;
+    tool::handle<scrollbar> horizontal_scrollbar;
+    int32_t scroll_word = 0;
+    uint8_t scroll_bytes[5] = {0, 0, 0, 0, 0};
+};
+
+// An element that holds elements (blocks) rather than text.
+class block_container : public block {
+public:
+    explicit block_container(uint32_t tag_id);
+    ~block_container() override;
+    // A container without a tag, for the anonymous parts of tables.
+    static block_container* block_container_default();
+
+    int class_number() const override;
+    bool is_container() const override;
+    bool is_para() const override;
+    bool is_container_kind() const override;
+    bool has_many_children() const override;
+    block* as_container() override;
+    block* clone() override;
+    void copy_content_from(const block* source) override;
+    bool remove_child_at(int index) override;
+    block* clear_child_at(int index) override;
+    bool insert_child_raw(int index, block* child) override;
+    void on_detach_from_view(view* v) override;
+    bool has_vertical_scrollbar() const override;
+    bool has_horizontal_scrollbar() const override;
+    void draw_inside(view* v, gool::surface& surface, const gool::point& at) override;
+    void draw_inside_unclipped(view* v, gool::surface& surface, const gool::point& at) override;
+
+    // Operations the container adds after the block's (bodies belong to layout).
+    virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
+    virtual bool block_behaviors_geometry(view* v, scroll_geometry& geometry);
+    virtual void horizontal_gap_rtl(view* v, block* left, block* right, int& gap, int& flex);
+    virtual void update_scroll_ranges(view* v, bool deep);
+    virtual block* find_child_at_point(const gool::point& p, block* const* ordered, int count);
+
+    scrollbar_record scrollbars;
+    int32_t container_words[3] = {0, 0, 0};
+
+protected:
+    block_container();
+    block_container(const block_container& source);
+    // Frees the float lists of the container.
+    void free_floats();
+};
+
+// A table or a table section (tbody, thead, tfoot).
+class block_table : public block_container {
+public:
+    explicit block_table(uint32_t tag_id);
+    ~block_table() override;
+
+    int class_number() const override;
+    bool is_table_kind() const override;
+    block* clone() override;
+    int insert_child_at(block* child, int position) override;
+    bool remove_child(block* child) override;
+    gool::rect local_rect(view* v) override;
+    void apply_mapping(view* v, html::style& target) override;
+
+    virtual void mark_grid_dirty();
+    // Rebuilds the row and cell grid before layout or painting when it is marked dirty.
+    void rebuild_grid_if_dirty(view* v);
+    // "fixedrows" (undefined counts 0), at most the number of children.
+    int fixed_rows() const;
+    // "fixedcols" (undefined counts 0), at most the column count of the outermost table.
+    int fixed_columns();
+
+    // One column of the table layout's grid.
+    struct column_record {
+        int32_t words[4] = {0, 0, 0, 0};
+    };
+    tool::array<column_record> columns;
+    int32_t table_word = 0;
+    int32_t table_signed_word = -1;
+    size_value table_sizes[2];
+    int32_t table_words[4] = {0, 0, 0, 0};
+    uint32_t table_colors[2] = {0xFF000000u, 0xFF000000u};
+    uint8_t grid_dirty = 1;
+
+protected:
+    block_table(const block_table& source);
+};
+
+// A table row; its children are cells.
+class block_table_row : public block {
+public:
+    block_table_row();
+    explicit block_table_row(uint32_t ignored_tag);
+    ~block_table_row() override;
+
+    int class_number() const override;
+    bool is_container() const override;
+    bool is_para() const override;
+    block* clone() override;
+    int content_width() const override;
+    int content_height() const override;
+    int max_content_width(view* v) override;
+    int min_content_width_cached(view* v) override;
+    int content_height_cached(view* v) override;
+    int content_height_at_width(view* v) override;
+
+    // Draws the row's cells (body of layout).
+    virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
+
+    int32_t row_words[6] = {0, 0, 0, 0, 0, 0};
+
+protected:
+    block_table_row(const block_table_row& source);
+};
+
+// A table cell (td, th).
+class block_table_cell : public block_container {
+public:
+    explicit block_table_cell(uint32_t tag_id);
+    ~block_table_cell() override;
+
+    int class_number() const override;
+    block* clone() override;
+    void apply_mapping(view* v, html::style& target) override;
+    gool::point view_position(view* v) override;
+
+    virtual void merge_cell_style(html::style& target, const html::style& source);
+    virtual bool is_empty_cell() const;
+    virtual bool is_cell() const;
+    // Sets the content size (origin) from an outer size (origin): the inverse of outer_width
+    // and outer_height.
+    virtual void set_content_size_from_outer(const gool::size& outer);
+    virtual void set_content_origin_from_outer(const gool::point& outer);
+
+    // The table of the cell's row; none when the row has no table parent.
+    block_table* table() const;
+    // Content size plus paddings, borders and the negative parts of the margins.
+    int outer_width() const;
+    int outer_height() const;
+
+    int32_t colspan = 0; // 0 means 1
+    int32_t rowspan = 0; // 0 means 1
+    uint8_t cell_byte = 255;
+    size_value cell_sizes[2];
+
+protected:
+    block_table_cell(const block_table_cell& source);
+};
+
+// An image element (img, picture).
+class block_image : public block_container {
+public:
+    explicit block_image(uint32_t tag_id);
+    ~block_image() override;
+
+    int class_number() const override;
+    bool is_replaced() const override;
+    block* clone() override;
+    void invalidate_style(bool deep) override;
+    void restyle_full(bool deep) override;
+    int flow_display(view* v) override;
+
+    tool::handle<gool::image> image;
+    gool::size natural_size;
+
+protected:
+    block_image(const block_image& source);
+};
+
+// A control (input, button, select ...).
+class block_widget : public block_container {
+public:
+    explicit block_widget(uint32_t tag_id);
+    ~block_widget() override;
+
+    int class_number() const override;
+    bool is_replaced() const override;
+    block* clone() override;
+    int baseline(view* v) override;
+    int get_tabindex() override;
+    gool::rect local_rect(view* v) override;
+
+    // True for the input tag.
+    bool is_input_tag() const;
+
+    int32_t cached_sizes[3] = {UNDEFINED_SIZE, UNDEFINED_SIZE, UNDEFINED_SIZE};
+
+protected:
+    block_widget(const block_widget& source);
+};
+
+// A horizontal rule.
+class block_hr : public block_container {
+public:
+    block_hr();
+    ~block_hr() override;
+
+    int class_number() const override;
+    block* clone() override;
+
+protected:
+    block_hr(const block_hr& source);
+};
+
+// A script element: a paragraph whose text is the script's source.
+class block_script : public para {
+public:
+    explicit block_script(uint32_t tag_id);
+    ~block_script() override;
+
+    int class_number() const override;
+    block* clone() override;
+
+    // Appends a slice of source text.
+    virtual void append_source(wchars source);
+    // The source text.
+    tool::ustring source_text() const;
+
+    int32_t script_word = 0;
+
+protected:
+    block_script(const block_script& source);
+};
+
+// The document code's service element: a synthetic container whose size never affects its
+// parent.
+class block_service : public block_container {
+public:
+    block_service();
+    ~block_service() override;
+
+    block* clone() override;
+    bool size_affects_parent(view* v) override;
+
+protected:
+    block_service(const block_service& source);
+};
+
+} // namespace html

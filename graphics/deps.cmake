@@ -11,6 +11,13 @@ if(NOT TARGET PkgConfig::FONTCONFIG)
 endif()
 find_library(AGG_FONT_FREETYPE_LIBRARY NAMES aggfontfreetype_pic aggfontfreetype
              HINTS ${AGG_LIBRARY_DIRS} REQUIRED)
-# The font engine library uses libagg and FreeType, so it comes first on the link line.
-target_link_libraries(${lib} PUBLIC ${AGG_FONT_FREETYPE_LIBRARY} PkgConfig::AGG
-                      PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+# The font engine library uses libagg and FreeType: as an imported library with those as its
+# own dependencies, it is placed before them on every link line, whatever else links them first.
+if(NOT TARGET vantle_agg_font_freetype)
+  add_library(vantle_agg_font_freetype STATIC IMPORTED)
+  set_target_properties(vantle_agg_font_freetype PROPERTIES
+    IMPORTED_LOCATION ${AGG_FONT_FREETYPE_LIBRARY}
+    INTERFACE_LINK_LIBRARIES "PkgConfig::AGG;PkgConfig::FREETYPE")
+endif()
+target_link_libraries(${lib} PUBLIC vantle_agg_font_freetype PkgConfig::AGG PkgConfig::FREETYPE
+                      PkgConfig::FONTCONFIG)

@@ -1,5 +1,9 @@
-// Keypad anchoring of rectangles and the integer square root and power.
+// Keypad anchoring of rectangles, the integer square root and power, and double-to-integer
+// conversions.
 #include "core/tool_geometry.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace gool {
 
@@ -104,6 +108,25 @@ double pow_int(double x, int32_t n) {
         e >>= 1;
     }
     return n < 0 ? 1.0 / result : result;
+}
+
+int32_t saturate_to_int32(double d) {
+    if (std::isnan(d))
+        return 0;
+    if (d >= 2147483647.0)
+        return INT32_MAX;
+    if (d <= -2147483648.0)
+        return INT32_MIN;
+    return int32_t(d);
+}
+
+int32_t wrap_to_int32(double d) {
+    if (!std::isfinite(d))
+        return 0;
+    double m = std::fmod(std::trunc(d), 4294967296.0);
+    if (m < 0)
+        m += 4294967296.0;
+    return int32_t(uint32_t(m));
 }
 
 } // namespace tool

@@ -217,6 +217,11 @@ constexpr double clamp_double(double value, double min, double max) {
     return value > max ? max : value < min ? min : value;
 }
 
+// A double truncated toward zero into 32 bits: NaN gives 0, numbers beyond the range its ends.
+int32_t saturate_to_int32(double d);
+// A double truncated toward zero and kept modulo 2^32: NaN and infinities give 0.
+int32_t wrap_to_int32(double d);
+
 // The largest r with r * r not above the value (bit by bit); values below 1 give 0.
 int32_t isqrt(int32_t value);
 

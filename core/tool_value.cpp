@@ -2,6 +2,7 @@
 // plain text form, type guessing and the length reader, containers, equality and hash.
 #include "core/tool_value.h"
 
+#include "core/tool_geometry.h"
 #include "core/tool_wchar.h"
 
 #include <cmath>
@@ -33,16 +34,6 @@ bool holds_resource(uint32_t type) {
     }
 }
 
-// A double truncated into 32 bits: NaN is 0, numbers beyond the range give its ends.
-int32_t truncate_to_int32(double d) {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483647.0)
-        return INT32_MAX;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(d);
-}
 
 bool is_thousandths_unit(uint32_t unit) {
     return unit == unit_em || unit == unit_ex || (unit >= unit_in && unit <= unit_dip);
@@ -346,8 +337,8 @@ value value::make_length(int32_t n, uint32_t unit) {
 
 value value::make_length_from_number(double number, uint32_t unit) {
     if (unit == unit_percent || unit == unit_double_percent || unit == unit_px)
-        return make_length(truncate_to_int32(number + 0.5), unit);
-    return make_length(truncate_to_int32(number * 1000), unit);
+        return make_length(saturate_to_int32(number + 0.5), unit);
+    return make_length(saturate_to_int32(number * 1000), unit);
 }
 
 value value::make_map(function_value* map) {
@@ -458,7 +449,7 @@ int32_t value::get_int(int32_t default_value) const {
     switch (type_) {
     case type_boolean:
     case type_integer: return int32_t(uint32_t(payload_bits()));
-    case type_float: return truncate_to_int32(payload_.number);
+    case type_float: return saturate_to_int32(payload_.number);
     case type_string: return tool::wcstol(payload_.text.c_str(), nullptr, 0);
     case type_length: return length_int();
     default: return default_value;
@@ -583,7 +574,7 @@ value value::parse_length(const ustring& text) {
         digits = digits || (*p >= u'0' && *p <= u'9');
     if (!digits)
         return value();
-    const int32_t n = truncate_to_int32(number * 1000);
+    const int32_t n = saturate_to_int32(number * 1000);
     const int rest = int(text.c_str() + text.length() - end);
     if (rest == 0)
         return make_int(n);

@@ -3,6 +3,7 @@
 // doubles to integers saturate, so no operand mix has undefined behaviour.
 #include "style_script/css_script_operators.h"
 
+#include "core/tool_geometry.h"
 #include "core/tool_unicode.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_value.h"
@@ -35,15 +36,7 @@ int32_t wrap_neg(int32_t a) { return int32_t(0u - uint32_t(a)); }
 int32_t wrap_div(int32_t a, int32_t b) { return b == -1 ? wrap_neg(a) : a / b; }
 int32_t wrap_rem(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
 
-int32_t saturate(double d) {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483647.0)
-        return INT32_MAX;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(d);
-}
+int32_t saturate(double d) { return tool::saturate_to_int32(d); }
 
 // A fractional part of at least one half rounds up, otherwise the number is truncated.
 int32_t round_half_up(double d) {

@@ -19,3 +19,4 @@
 #include "platform/gdi32.h"
 #include "platform/msimg32.h"
 #include "platform/user32.h"
+#include "platform/urlmon.h"

@@ -1,0 +1,487 @@
+// The HTML scanner's character reading, tokens, tags and attributes, references, raw text
+// and included inputs.
+#include "dom/html_scanner.h"
+
+#include "core/tool_symbol_atoms.h"
+#include "core/tool_utf.h"
+#include "dom/html_entities.h"
+#include "dom/html_tags.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace html {
+
+namespace {
+
+constexpr bool is_ascii_letter(uint8_t b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+// Bytes that end a tag name.
+constexpr bool ends_tag_name(uint8_t b) {
+    return is_space_char(b) || b == '#' || b == '.' || b == '>' || b == '/';
+}
+
+// Bytes that end an attribute name.
+constexpr bool ends_attribute_name(uint8_t b) {
+    return b == '=' || is_space_char(b) || b == '>' || b == '/' || b == '.' || b == '#';
+}
+
+bool starts_with_bom(const uint8_t* bytes, int length, int at_least) {
+    return bytes && length >= at_least && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+// Whether the bytes at p are "</" name ">" with the name's letters in either case.
+bool is_end_tag_at(const uint8_t* p, const char* name, int name_length) {
+    if (p[0] != '<' || p[1] != '/') return false;
+    for (int i = 0; i < name_length; ++i) {
+        uint8_t b = p[2 + i];
+        if (b >= 'A' && b <= 'Z') b = uint8_t(b - 'A' + 'a');
+        if (b != uint8_t(name[i])) return false;
+    }
+    return p[2 + name_length] == '>';
+}
+
+const uint8_t* find_bytes(const uint8_t* from, const uint8_t* end, const char* what) {
+    size_t n = std::strlen(what);
+    for (const uint8_t* p = from; end - p >= ptrdiff_t(n); ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, what[0], size_t(end - p)));
+        if (!p || end - p < ptrdiff_t(n)) return nullptr;
+        if (std::memcmp(p, what, n) == 0) return p;
+    }
+    return nullptr;
+}
+
+// The URL as text inside markup.
+tool::string escaped_as_text(const tool::string& url) {
+    tool::string out;
+    for (int i = 0; i < url.length(); ++i) {
+        char c = url[i];
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+html_scanner::html_scanner(const uint8_t* bytes, int length, input_encoding encoding)
+    : begin_(bytes), position_(bytes), end_(bytes + (bytes && length > 0 ? length : 0)) {
+    if (starts_with_bom(bytes, length, 4)) {
+        position_ += 3;
+        decoder_ = decoder_for_code_page(CP_UTF8);
+    } else {
+        decoder_ = decoder_for_code_page(encoding == input_encoding::utf8 ? CP_UTF8 : 0);
+    }
+}
+
+html_scanner::html_scanner(const uint8_t* bytes, int length, const char* charset)
+    : begin_(bytes), position_(bytes), end_(bytes + (bytes && length > 0 ? length : 0)) {
+    bool bom = starts_with_bom(bytes, length, 4);
+    if (bom) position_ += 3;
+    if (bom || (charset && strcasecmp(charset, "utf-8") == 0)) {
+        decoder_ = decoder_for_code_page(CP_UTF8);
+    } else if (!charset || !*charset) {
+        decoder_ = decoder_for_code_page(0);
+    } else {
+        decoder_ = decoder_for_code_page(0);
+        set_charset(charset);
+    }
+}
+
+html_scanner::~html_scanner() {
+    // Frames are released one by one, so a deep stack does not recurse.
+    while (inputs_)
+        inputs_ = std::move(inputs_->next);
+}
+
+void html_scanner::set_charset(const char* name) {
+    if (decoder_.code_page == CP_UTF8) return;
+    decoder_ = decoder_for_code_page(charset_code_page(name));
+}
+
+int html_scanner::input_depth() const {
+    int depth = 0;
+    for (const input_frame* f = inputs_.get(); f; f = f->next.get())
+        ++depth;
+    return depth;
+}
+
+tool::ustring html_scanner::text_string() const {
+    return tool::ustring(text_.head(), text_.size());
+}
+
+// Reads one character: a pending low surrogate first; code points above U+FFFF as a
+// surrogate pair; line feeds counted; U+200E and U+200F dropped; placeholders as '?'.
+// no_char at the end of the input.
+uint32_t html_scanner::read_char() {
+    if (pending_low_) {
+        uint32_t low = pending_low_;
+        pending_low_ = 0;
+        return low;
+    }
+    for (;;) {
+        if (position_ >= end_) return no_char;
+        uint32_t c;
+        if (decoder_.kind == decoder_kind::utf8 && *position_ < 0x80)
+            c = *position_++;
+        else
+            c = decode_code_page_char(decoder_, position_, end_);
+        if (c > 0xFFFF) {
+            pending_low_ = tool::low_surrogate_of(c);
+            return tool::high_surrogate_of(c);
+        }
+        if (c == '\n') ++line_;
+        if (c == 0x200E || c == 0x200F) continue;
+        return is_placeholder_char(char16_t(c)) ? '?' : c;
+    }
+}
+
+void html_scanner::push_char(tool::array<char16_t>& out, uint32_t c) {
+    if (c > 0xFFFF) {
+        out.push(tool::high_surrogate_of(c));
+        out.push(tool::low_surrogate_of(c));
+    } else {
+        out.push(char16_t(c));
+    }
+}
+
+// A character reference after its '&': the ';' must come within 64 bytes; what does not
+// decode leaves the position after the '&' and answers '&'.
+uint32_t html_scanner::read_reference() {
+    const uint8_t* p = position_;
+    size_t window = size_t(std::min<ptrdiff_t>(64, end_ - p));
+    const uint8_t* semicolon = static_cast<const uint8_t*>(std::memchr(p, ';', window));
+    if (!semicolon) return '&';
+    uint32_t c = decode_entity_ref(reinterpret_cast<const char*>(p), int(semicolon - p));
+    if (c == 0) return '&';
+    position_ = semicolon + 1;
+    return c <= 0xFFFF && is_placeholder_char(char16_t(c)) ? '?' : c;
+}
+
+void html_scanner::notify(const uint8_t* p) {
+    if (!watcher_) return;
+    if (p == watcher_->start_mark)
+        watcher_->reached_start();
+    else if (p == watcher_->end_mark)
+        watcher_->reached_end();
+}
+
+bool html_scanner::pop_finished_inputs() {
+    bool popped = false;
+    while (position_ >= end_ && inputs_) {
+        std::unique_ptr<input_frame> top = std::move(inputs_);
+        begin_ = top->saved_begin;
+        position_ = top->saved_position;
+        end_ = top->saved_end;
+        decoder_ = top->saved_decoder;
+        keep_white_space_ = top->saved_keep_white_space;
+        inputs_ = std::move(top->next);
+        popped = true;
+    }
+    return popped;
+}
+
+int html_scanner::finish_token(int kind, const uint8_t* start) {
+    token_ = kind;
+    token_start_ = start;
+    token_length_ = int(position_ - start);
+    return kind;
+}
+
+int html_scanner::next_token() {
+    if (pushed_back_) {
+        pushed_back_ = false;
+        notify(position_);
+        return token_;
+    }
+    for (;;) {
+        if (at_end()) {
+            if (pop_finished_inputs()) continue;
+            token_start_ = position_;
+            token_length_ = 0;
+            return token_ = token_end;
+        }
+        const uint8_t* s = position_;
+        uint32_t c = read_char();
+        // A CR is dropped, unless white space is kept and no LF follows: then it is a line
+        // break of its own. The character after it is handled from its own position.
+        while (c == '\r') {
+            const uint8_t* after = position_;
+            read_state before = save();
+            uint32_t d = read_char();
+            if (d != '\n' && keep_white_space_) {
+                restore(before);
+                text_.set_size(0);
+                text_.push(u' ');
+                token_ = token_line_break;
+                token_start_ = after;
+                token_length_ = end_ > after ? 1 : 0;
+                return token_;
+            }
+            s = after;
+            c = d;
+        }
+        if (c == no_char) continue;
+        if (c == '\n') {
+            text_.set_size(0);
+            text_.push(u' ');
+            return finish_token(token_line_break, s);
+        }
+        if (c == '<') {
+            notify(s);
+            int kind = scan_tag(s);
+            if (kind < 0) continue; // a comment, declaration or processing instruction
+            // An input that ends inside a tag ends the token stream, unless it was included:
+            // then the including input goes on.
+            if (kind == token_end && inputs_) continue;
+            return kind;
+        }
+        if (c == '\t' && keep_white_space_) {
+            text_.set_size(0);
+            text_.push(u'\t');
+            return finish_token(token_space, s);
+        }
+        bool space = is_space_char(c);
+        text_.set_size(0);
+        if (space)
+            text_.push(u' ');
+        else
+            push_char(text_, c == '&' ? read_reference() : c);
+        for (;;) {
+            read_state before = save();
+            uint32_t d = read_char();
+            if (d == no_char) break;
+            if (d == '<' || is_space_char(d) != space ||
+                (keep_white_space_ && (d == '\n' || d == '\r' || d == '\t'))) {
+                restore(before);
+                break;
+            }
+            if (space) {
+                if (keep_white_space_) text_.push(u' ');
+            } else {
+                push_char(text_, d == '&' ? read_reference() : d);
+            }
+        }
+        notify(s);
+        return finish_token(space ? token_space : token_text, s);
+    }
+}
+
+void html_scanner::skip_space_bytes() {
+    while (position_ < end_ && is_space_char(*position_))
+        ++position_;
+}
+
+// Scans a tag after its '<' (which starts at start): the token kind, or -1 when markup that
+// makes no token (a comment, declaration or processing instruction) was skipped.
+int html_scanner::scan_tag(const uint8_t* start) {
+    if (position_ >= end_) return finish_token(token_end, start);
+    uint8_t b = *position_;
+    if (b == '!' || b == '?') {
+        const uint8_t* from = position_ + 1;
+        bool comment = from < end_ && *from == '-';
+        const uint8_t* found = find_bytes(from, end_, comment ? "-->" : ">");
+        position_ = found ? found + (comment ? 3 : 1) : end_;
+        return -1;
+    }
+    if (b != '/' && !is_ascii_letter(b)) {
+        text_.set_size(0);
+        text_.push(u'<');
+        token_ = token_text;
+        token_start_ = start;
+        token_length_ = 1;
+        return token_;
+    }
+    bool end_tag = b == '/';
+    if (end_tag) ++position_;
+    const uint8_t* name = position_;
+    while (position_ < end_ && !ends_tag_name(*position_))
+        ++position_;
+    if (position_ >= end_) return finish_token(token_end, start);
+    tag_name_.assign(reinterpret_cast<const char*>(name), int(position_ - name));
+    tag_id_ = tag_id_by_name(tag_name_);
+    if (end_tag) {
+        const uint8_t* close =
+            static_cast<const uint8_t*>(std::memchr(position_, '>', size_t(end_ - position_)));
+        if (!close) {
+            position_ = end_;
+            return finish_token(token_end, start);
+        }
+        position_ = close + 1;
+        return finish_token(token_end_tag, start);
+    }
+    return finish_token(scan_attributes(), start);
+}
+
+// The #id and .class shorthand of names of two or more characters; false for other names.
+bool html_scanner::apply_shorthand(const char* name, int length) {
+    if (length < 2 || (name[0] != '#' && name[0] != '.')) return false;
+    tool::ustring rest = tool::from_utf8(name + 1, length - 1);
+    if (name[0] == '#') {
+        attributes_.set(attr_id, rest);
+        return true;
+    }
+    tool::ustring old = attributes_.value_or_empty(attr_class);
+    attributes_.set(attr_class, old.is_empty() ? rest : old + u" " + rest);
+    return true;
+}
+
+void html_scanner::set_attribute(const char* name, int length, const tool::ustring& value) {
+    name_buffer_.assign(name, length);
+    int id = attribute_id_by_cstr(name_buffer_.c_str());
+    if (id >= 0) attributes_.set(uint32_t(id), value);
+}
+
+// A quoted or unquoted value at the position, references decoded; false when the input ends
+// inside a quoted value.
+bool html_scanner::read_attribute_value(tool::ustring& value) {
+    value_.set_size(0);
+    uint8_t quote = *position_;
+    if (quote == '"' || quote == '\'') {
+        ++position_;
+        for (;;) {
+            uint32_t c = read_char();
+            if (c == no_char) return false;
+            if (c == quote) break;
+            push_char(value_, c == '&' ? read_reference() : c);
+        }
+    } else {
+        for (;;) {
+            read_state before = save();
+            uint32_t c = read_char();
+            if (c == no_char) break;
+            if (c == '>' || is_space_char(c)) {
+                restore(before);
+                break;
+            }
+            push_char(value_, c == '&' ? read_reference() : c);
+        }
+    }
+    value = tool::ustring(value_.head(), value_.size());
+    return true;
+}
+
+int html_scanner::scan_attributes() {
+    attributes_ = attribute_list();
+    for (;;) {
+        skip_space_bytes();
+        if (position_ >= end_) return token_end;
+        uint8_t b = *position_;
+        if (b == '>') {
+            ++position_;
+            return token_start_tag;
+        }
+        if (b == '/') {
+            if (end_ - position_ == 1) {
+                position_ = end_;
+                return token_end;
+            }
+            if (position_[1] == '>') {
+                position_ += 2;
+                return token_empty_tag;
+            }
+            ++position_;
+            continue;
+        }
+        const uint8_t* name = position_++;
+        while (position_ < end_ && !ends_attribute_name(*position_))
+            ++position_;
+        if (position_ >= end_) return token_end;
+        const char* text = reinterpret_cast<const char*>(name);
+        int length = int(position_ - name);
+        b = *position_;
+        if (b == '>' || b == '/' || b == '.' || b == '#') {
+            if (!apply_shorthand(text, length)) set_attribute(text, length, tool::ustring());
+            continue;
+        }
+        tool::string lowered(text, length);
+        lowered.to_lower();
+        if (apply_shorthand(lowered.c_str(), length)) continue;
+        skip_space_bytes();
+        if (position_ >= end_) return token_end;
+        if (*position_ != '=') {
+            set_attribute(lowered.c_str(), length, tool::ustring());
+            continue;
+        }
+        ++position_;
+        skip_space_bytes();
+        if (position_ >= end_) return token_end;
+        tool::ustring value;
+        if (!read_attribute_value(value)) return token_end;
+        set_attribute(lowered.c_str(), length, value);
+    }
+}
+
+// Raw text up to "</name>" (letters in either case, no white space inside), which is skipped;
+// when fewer bytes are left than the end tag needs, the rest is left to next_token.
+tool::ustring html_scanner::read_raw_text(const char* name) {
+    int name_length = int(std::strlen(name));
+    ptrdiff_t tag_length = name_length + 3;
+    value_.set_size(0);
+    for (;;) {
+        if (pending_low_) {
+            value_.push(pending_low_);
+            pending_low_ = 0;
+            continue;
+        }
+        if (end_ - position_ < tag_length) break;
+        if (is_end_tag_at(position_, name, name_length)) {
+            position_ += tag_length;
+            break;
+        }
+        uint32_t c = read_char();
+        if (c == no_char) break;
+        value_.push(char16_t(c));
+    }
+    return tool::ustring(value_.head(), value_.size());
+}
+
+void html_scanner::push_input(const tool::string& document_url, const tool::string& url,
+                              tool::array<uint8_t> bytes) {
+    bool cycle = url == document_url;
+    for (const input_frame* f = inputs_.get(); f && !cycle; f = f->next.get())
+        cycle = f->url == url;
+    if (cycle) {
+        tool::string error =
+            "<p style='color:red'>ERROR: cyclic INCLUDE of url " + escaped_as_text(url) + "</p>";
+        bytes.clear();
+        bytes.append(reinterpret_cast<const uint8_t*>(error.c_str()), error.length());
+    }
+    auto frame = std::make_unique<input_frame>();
+    frame->url = url;
+    frame->bytes = std::move(bytes);
+    frame->saved_begin = begin_;
+    frame->saved_position = position_;
+    frame->saved_end = end_;
+    frame->saved_decoder = decoder_;
+    frame->saved_keep_white_space = keep_white_space_;
+    frame->next = std::move(inputs_);
+    inputs_ = std::move(frame);
+    const uint8_t* start = inputs_->bytes.head();
+    int length = inputs_->bytes.size();
+    begin_ = start;
+    position_ = start;
+    end_ = start + length;
+    if (starts_with_bom(start, length, 3)) position_ += 3;
+}
+
+} // namespace html

@@ -1,0 +1,407 @@
+// The HTML scanner: token streams, references, the #id.class shorthand, raw text, charsets,
+// included inputs, the watcher and MIME sniffing.
+#include "dom/html_scanner.h"
+
+#include "core/tool_utf.h"
+#include "dom/html_charsets.h"
+#include "dom/html_entities.h"
+#include "dom/html_tags.h"
+#include "dom_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dom_test::narrow;
+
+const uint8_t* bytes_of(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+// A token as "kind:text" (text tokens), "kind<name>" (tags).
+std::string describe(html::html_scanner& s, int kind) {
+    switch (kind) {
+    case html::token_start_tag:
+    case html::token_empty_tag:
+    case html::token_end_tag:
+        return std::to_string(kind) + "<" + s.tag_name().c_str() + ">";
+    default:
+        return std::to_string(kind) + ":" + narrow(s.text_string());
+    }
+}
+
+std::vector<std::string> tokens_of(html::html_scanner& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 10000; ++i) {
+        int kind = s.next_token();
+        if (kind == html::token_end) break;
+        out.push_back(describe(s, kind));
+    }
+    return out;
+}
+
+std::vector<std::string> tokens_of(const std::string& input, bool keep_white_space = false) {
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    s.set_keep_white_space(keep_white_space);
+    return tokens_of(s);
+}
+
+using tokens = std::vector<std::string>;
+
+struct stream_case {
+    const char* input;
+    bool keep_white_space;
+    tokens expected;
+};
+
+TEST(HtmlScanner, TokenStreams) {
+    const stream_case cases[] = {
+        {"a < b", false, {"4:a", "5: ", "4:<", "5: ", "4:b"}},
+        {"<br/>", false, {"2<br>"}},
+        {"<p>x</p>", false, {"1<p>", "4:x", "3<p>"}},
+        {"<P>x</P >", false, {"1<P>", "4:x", "3<P>"}},
+        {"a\r\nb", false, {"4:a", "6: ", "4:b"}},
+        {"a\nb", false, {"4:a", "6: ", "4:b"}},
+        {"a\rb", false, {"4:a", "4:b"}},
+        {"a\rb", true, {"4:a", "6: ", "4:b"}},
+        {"a\r\nb", true, {"4:a", "6: ", "4:b"}},
+        {" \n \n  x", false, {"5: ", "4:x"}},
+        {"a  \t b", true, {"4:a", "5:  ", "5:\t", "5: ", "4:b"}},
+        {"x<!-- a > b -->y", false, {"4:x", "4:y"}},
+        {"<!DOCTYPE html><?xml version='1.0'?>z", false, {"4:z"}},
+        {"x<!-- never closed", false, {"4:x"}},
+        {"<3", false, {"4:<", "4:3"}},
+        {"<div", false, {}},
+        {"<div a='b", false, {}},
+        {"</div", false, {}},
+        {"a\xE2\x80\x8E\xE2\x80\x8F"
+         "b",
+         false,
+         {"4:ab"}},
+        {"\xEE\x80\x80", false, {"4:?"}},
+        {"\xC0\xBC"
+         "b",
+         false,
+         {"4:\xEF\xBF\xBD"
+          "b"}},
+        {"\xE2\x82", false, {"4:\xEF\xBF\xBD"}},
+        {"\x80x", false, {"4:\x02x"}},
+        {"\xF0\x9F\x98\x80", false, {"4:\xF0\x9F\x98\x80"}},
+    };
+    for (const stream_case& c : cases)
+        EXPECT_EQ(tokens_of(c.input, c.keep_white_space), c.expected) << c.input;
+}
+
+TEST(HtmlScanner, TokenPositionsAndLines) {
+    std::string input = "ab <i>\ncd";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    const uint8_t* base = bytes_of(input);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(s.token_start(), base);
+    EXPECT_EQ(s.token_length(), 2);
+    ASSERT_EQ(s.next_token(), html::token_space);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    EXPECT_EQ(s.token_start(), base + 3);
+    EXPECT_EQ(s.token_length(), 3);
+    EXPECT_EQ(s.tag_id(), html::tag_i);
+    EXPECT_EQ(s.line(), 1);
+    ASSERT_EQ(s.next_token(), html::token_line_break);
+    EXPECT_EQ(s.line(), 2);
+    s.push_back();
+    EXPECT_EQ(s.next_token(), html::token_line_break);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(s.next_token(), html::token_end);
+}
+
+TEST(HtmlScanner, Attributes) {
+    std::string input = "<input checked value=a&amp;b name = \"x y\" TITLE='q' size=3><x a=1 a=2>";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    const html::attribute_list& a = s.attributes();
+    EXPECT_TRUE(a.contains(html::attr_checked));
+    EXPECT_EQ(narrow(a.value_or_empty(html::attr_checked)), "");
+    EXPECT_EQ(narrow(a.value_or_empty(html::attr_value)), "a&b");
+    EXPECT_EQ(narrow(a.value_or_empty(html::attr_name)), "x y");
+    EXPECT_EQ(narrow(a.value_or_empty(html::attr_title)), "q");
+    EXPECT_EQ(narrow(a.value_or_empty(html::attr_size)), "3");
+    EXPECT_EQ(a.size(), 5);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    EXPECT_EQ(s.attributes().size(), 1);
+    EXPECT_EQ(s.tag_id(), 0u);
+}
+
+TEST(HtmlScanner, IdAndClassShorthand) {
+    std::string input = "<div#main.a.b><span .c class=d>";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    EXPECT_EQ(s.tag_id(), html::tag_div);
+    EXPECT_EQ(narrow(s.attributes().value_or_empty(html::attr_id)), "main");
+    EXPECT_EQ(narrow(s.attributes().value_or_empty(html::attr_class)), "a b");
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    EXPECT_EQ(narrow(s.attributes().value_or_empty(html::attr_class)), "d");
+}
+
+std::string decoded_text(const std::string& input) {
+    tokens t = tokens_of(input);
+    return t.size() == 1 ? t[0].substr(2) : "<" + std::to_string(t.size()) + " tokens>";
+}
+
+TEST(HtmlScanner, CharacterReferences) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&amp;", "&"},
+        {"&AMP;", "&AMP;"},
+        {"&#65;", "A"},
+        {"&#x41;", "A"},
+        {"&#X41;", "&#X41;"},
+        {"&#150;", "\xE2\x80\x93"},
+        {"&#128;", "&#128;"},
+        {"&#129;", "&#129;"},
+        {"&#159;", "\xC5\xB8"},
+        {"&a;", "?"},
+        {"&;", "?"},
+        {"&#57344;", "?"},
+        {"&#xF8FF;", "?"},
+        {"&nosuchname;", "&nosuchname;"},
+        {"&thetasym;&apos;&hyphen;", "\xCF\x91'\xC2\xAD"},
+        {"&#x1F600;", "\xF0\x9F\x98\x80"},
+        {"&#x10041;", "\xF0\x90\x81\x81"},
+        {"&#x110000;", "\xEF\xBF\xBD"},
+        {"&#xD800;", "\xEF\xBF\xBD"},
+        {"&#-5;", "\xEF\xBF\xBD"},
+        {"&#6x;", "&#6x;"},
+        {"a&b", "a&b"},
+        {"&amp", "&amp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decoded_text(c.first), c.second) << c.first;
+
+    // A name holding zero bytes matches nothing (and reads no row past its end).
+    std::string zeros("&amp\0\0\0\0;", 10);
+    html::html_scanner z(bytes_of(zeros), int(zeros.size()), html::input_encoding::utf8);
+    ASSERT_EQ(z.next_token(), html::token_text);
+    EXPECT_EQ(z.text_string(), tool::ustring(u"&amp\0\0\0\0;", 10));
+    EXPECT_EQ(html::find_entity("amp\0\0", 5), 0);
+
+    // The ';' must come within 64 bytes of the '&'.
+    EXPECT_EQ(decoded_text("&#" + std::string(60, '0') + "65;"), "A");
+    std::string too_far = "&#" + std::string(61, '0') + "65;";
+    EXPECT_EQ(decoded_text(too_far), too_far);
+}
+
+TEST(HtmlScanner, EntityTable) {
+    EXPECT_EQ(html::find_entity("nbsp", 4), 0xA0);
+    EXPECT_EQ(html::find_entity("euro", 4), 0x20AC);
+    EXPECT_EQ(html::find_entity("epsi", 4), 0x03B5);
+    EXPECT_EQ(html::find_entity("phiv", 4), 0x03D5);
+    EXPECT_EQ(html::find_entity("Nbsp", 4), 0);
+    EXPECT_EQ(html::find_entity("nbs", 3), 0);
+    EXPECT_EQ(html::entity_table::find(tool::string("hearts")), 0x2665);
+    EXPECT_EQ(html::entity_table::find(tool::string("Hearts")), 0);
+}
+
+TEST(HtmlScanner, RawText) {
+    std::string input = "<script>if (a < b && c) x = '</scrip>';</SCRIPT>after";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    EXPECT_EQ(narrow(s.read_script_text()), "if (a < b && c) x = '</scrip>';");
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(narrow(s.text_string()), "after");
+
+    // Without its end tag the text runs to where the end tag could no longer fit.
+    std::string open = "<textarea>abcdefghijklmn&amp;";
+    html::html_scanner t(bytes_of(open), int(open.size()), html::input_encoding::utf8);
+    ASSERT_EQ(t.next_token(), html::token_start_tag);
+    EXPECT_EQ(narrow(t.read_textarea_text()), "abcdefghi");
+    ASSERT_EQ(t.next_token(), html::token_text);
+    EXPECT_EQ(narrow(t.text_string()), "jklmn&");
+}
+
+TEST(HtmlScanner, ByteOrderMarkDecidesUtf8) {
+    std::string input = "\xEF\xBB\xBF\xD0\x96<meta>\xD0\x96";
+    html::html_scanner s(bytes_of(input), int(input.size()), "windows-1251");
+    EXPECT_EQ(s.code_page(), 65001u);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(s.text_string(), u"\u0416");
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    s.set_charset("windows-1251");
+    EXPECT_EQ(s.code_page(), 65001u);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(s.text_string(), u"\u0416");
+}
+
+TEST(HtmlScanner, MetaCharsetSwitchesLaterInput) {
+    std::string input = "\xC3\xA9<meta>\xE9\xF0";
+    html::html_scanner s(bytes_of(input), int(input.size()), "");
+    EXPECT_EQ(s.code_page(), 0u);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(s.text_string(), u"\u00E9"); // the system code page is UTF-8 here
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    s.set_charset("ISO-8859-1");
+    EXPECT_EQ(s.code_page(), 1252u);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(s.text_string(), u"\u00E9\u00F0");
+}
+
+TEST(HtmlScanner, CharsetTable) {
+    EXPECT_EQ(html::charset_code_page("Shift_JIS"), 932u);
+    EXPECT_EQ(html::charset_code_page("UTF-8"), 65001u);
+    EXPECT_EQ(html::charset_code_page("x-ebcdic-cyrillicserbianbulgarian"), 21025u);
+    EXPECT_EQ(html::charset_code_page("system"), 0u);
+    EXPECT_EQ(html::charset_code_page("koi"), 0u);
+    EXPECT_EQ(html::charset_code_page("no-such-charset"), 0u);
+    EXPECT_EQ(html::charset_code_page(nullptr), 0u);
+
+    tool::ustring out(u"kept");
+    const uint8_t cyrillic[] = {0xCF, 0xF0, 0xE8};
+    EXPECT_FALSE(html::from_charset_bytes(out, "system", cyrillic, 3));
+    EXPECT_EQ(out, u"kept");
+    ASSERT_TRUE(html::from_charset_bytes(out, "windows-1251", cyrillic, 3));
+    EXPECT_EQ(out, u"\u041F\u0440\u0438");
+    ASSERT_TRUE(html::from_charset_bytes(out, "utf-8", bytes_of("\xD0\x96"), 2));
+    EXPECT_EQ(out, u"\u0416");
+}
+
+// What iconv makes of the bytes, as UTF-16.
+std::u16string iconv_decode(const char* charset, const std::string& bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", charset);
+    EXPECT_NE(cd, iconv_t(-1));
+    std::string out(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t in_left = bytes.size();
+    char* at = &out[0];
+    size_t out_left = out.size();
+    EXPECT_NE(iconv(cd, &in, &in_left, &at, &out_left), size_t(-1));
+    iconv_close(cd);
+    std::u16string result;
+    for (const char* p = out.data(); p < at; p += 2)
+        result += char16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
+    return result;
+}
+
+std::u16string scanned_text(const char* charset, const std::string& bytes) {
+    html::html_scanner s(bytes_of(bytes), int(bytes.size()), charset);
+    std::u16string text;
+    for (int kind; (kind = s.next_token()) != html::token_end;) {
+        EXPECT_EQ(kind, html::token_text);
+        text.append(s.text().head(), size_t(s.text().size()));
+    }
+    return text;
+}
+
+TEST(HtmlScanner, CodePagesDecodeAsIconv) {
+    std::string cp1251;
+    for (int b = 0x21; b < 0x100; ++b)
+        if (b != '<' && b != '&' && b != 0x98) cp1251 += char(b);
+    EXPECT_EQ(scanned_text("windows-1251", cp1251), iconv_decode("CP1251", cp1251));
+
+    // Shift_JIS: ASCII, half-width katakana and two-byte characters of both lead ranges.
+    std::string sjis = "abc\xB1\xB2\x82\xA0\x82\xA2\x93\xFA\x96\x7B\x8C\xEA\xE0\x40\xEA\xA4z";
+    EXPECT_EQ(scanned_text("Shift_JIS", sjis), iconv_decode("CP932", sjis));
+    EXPECT_EQ(scanned_text("shift_jis", sjis).size(), 13u);
+}
+
+TEST(HtmlScanner, CyclicIncludeBecomesErrorParagraph) {
+    std::string input = "a<include>b";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    std::string part = "\xEF\xBB\xBFin<i>";
+    s.push_input(tool::string("file:///doc.htm"), tool::string("file:///part.htm"),
+                 tool::array<uint8_t>(bytes_of(part), int(part.size())));
+    EXPECT_EQ(s.input_depth(), 1);
+    ASSERT_EQ(s.next_token(), html::token_text);
+    EXPECT_EQ(narrow(s.text_string()), "in");
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    // The included part includes itself, with markup in its URL.
+    std::string again = "<b>never</b>";
+    s.push_input(tool::string("file:///doc.htm"), tool::string("file:///part.htm"),
+                 tool::array<uint8_t>(bytes_of(again), int(again.size())));
+    s.push_input(tool::string("file:///doc.htm"), tool::string("file:///doc.htm?<b>x</b>&"),
+                 tool::array<uint8_t>());
+    s.push_input(tool::string("file:///doc.htm?<b>x</b>&"),
+                 tool::string("file:///doc.htm?<b>x</b>&"), tool::array<uint8_t>());
+    tokens t = tokens_of(s);
+    tokens expected = {"1<p>",
+                       "4:ERROR:",
+                       "5: ",
+                       "4:cyclic",
+                       "5: ",
+                       "4:INCLUDE",
+                       "5: ",
+                       "4:of",
+                       "5: ",
+                       "4:url",
+                       "5: ",
+                       "4:file:///doc.htm?<b>x</b>&",
+                       "3<p>",
+                       "1<p>",
+                       "4:ERROR:",
+                       "5: ",
+                       "4:cyclic",
+                       "5: ",
+                       "4:INCLUDE",
+                       "5: ",
+                       "4:of",
+                       "5: ",
+                       "4:url",
+                       "5: ",
+                       "4:file:///part.htm",
+                       "3<p>",
+                       "4:b"};
+    EXPECT_EQ(t, expected);
+    EXPECT_EQ(s.input_depth(), 0);
+}
+
+TEST(HtmlScanner, IncludedInputEndingInsideATagGoesBack) {
+    std::string input = "<div>after";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    std::string part = "x<b";
+    s.push_input(tool::string("a"), tool::string("b"),
+                 tool::array<uint8_t>(bytes_of(part), int(part.size())));
+    EXPECT_EQ(tokens_of(s), (tokens{"4:x", "4:after"}));
+}
+
+class recording_watcher : public html::scan_watcher {
+public:
+    void reached_start() override { events += "S"; }
+    void reached_end() override { events += "E"; }
+    std::string events;
+};
+
+TEST(HtmlScanner, WatcherIsToldAtMarks) {
+    std::string input = "ab<i>cd</i>";
+    const uint8_t* base = bytes_of(input);
+    html::html_scanner s(base, int(input.size()), html::input_encoding::utf8);
+    recording_watcher w;
+    w.start_mark = base + 2;
+    w.end_mark = base + 5;
+    s.set_watcher(&w);
+    tokens_of(s);
+    EXPECT_EQ(w.events, "SE");
+}
+
+TEST(HtmlScanner, SniffsMimeTypes) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"\x89PNG\r\n\x1A\n....", "image/png"},
+        {"GIF89a...", "image/gif"},
+        {"\xFF\xD8\xFF\xE0", "image/jpeg"},
+        {"PK\x03\x04rest", "application/x-zip-compressed"},
+        {"  <!DOCTYPE HTML><html>", "text/html"},
+        {"<?xml version='1.0'?><svg>", "image/svg+xml"},
+        {"just words", "text/plain"},
+        {std::string("\x01\x02\x03", 3), "application/octet-stream"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(html::sniff_mime_type(u"file:///x", bytes_of(c.first), int(c.first.size())),
+                  c.second)
+            << c.first;
+    EXPECT_EQ(html::sniff_mime_type(u"file:///x.css", bytes_of("a{}"), 3), "text/css");
+    EXPECT_EQ(html::sniff_mime_type(nullptr, nullptr, 0), "");
+}
+
+} // namespace

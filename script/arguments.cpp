@@ -18,6 +18,7 @@
 // A `?` after V, P or S accepts `undefined` and stores a zero value.
 #include "script/native.h"
 
+#include "core/tool_geometry.h"
 #include "script/members.h"
 
 #include <cfloat>
@@ -40,15 +41,6 @@ bool type_matches(const type_record* t, const type_record* expected) {
     return false;
 }
 
-// Truncation toward zero, kept modulo 2^32 (NaN and infinities give 0).
-int32_t truncate_to_int32(double d) {
-    if (!std::isfinite(d))
-        return 0;
-    double m = std::fmod(std::trunc(d), 4294967296.0);
-    if (m < 0)
-        m += 4294967296.0;
-    return int32_t(uint32_t(m));
-}
 
 float to_single(double d) {
     if (d > FLT_MAX)
@@ -170,7 +162,7 @@ int VM::parse_arguments(const char* specification, ...) {
             if (is_integer(v))
                 n = integer_of(v);
             else if (is_float(v))
-                n = truncate_to_int32(float_of(v));
+                n = tool::wrap_to_int32(float_of(v));
             else if (v == true_value)
                 n = 1;
             else if (v == false_value)

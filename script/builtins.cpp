@@ -8,7 +8,16 @@ namespace {
 const builtin_step steps[] = {
     {builtin_order::object_and_class, "Object and Class", create_object_and_class},
     {builtin_order::type, "Type", create_type_class},
+    {builtin_order::function_and_property, "Function and Property", create_function_and_property},
+    {builtin_order::array, "Array", create_array_class},
     {builtin_order::symbol, "Symbol", create_symbol_class},
+    {builtin_order::string, "String", create_string_class},
+    {builtin_order::integer, "Integer", create_integer_class},
+    {builtin_order::color, "Color", create_color_class},
+    {builtin_order::length, "Length", create_length_class},
+    {builtin_order::bytes, "Bytes", create_bytes_class},
+    {builtin_order::float_class, "Float", create_float_class},
+    {builtin_order::internal_types, "CObject and its companions", create_internal_type_classes},
     {builtin_order::error, "Error", create_error_class},
     {builtin_order::end, nullptr, nullptr},
 };

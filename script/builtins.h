@@ -48,6 +48,15 @@ const builtin_step* builtin_steps();
 void create_object_and_class(VM& vm);
 void create_type_class(VM& vm);
 void create_symbol_class(VM& vm);
+void create_function_and_property(VM& vm);
+void create_array_class(VM& vm);
+void create_string_class(VM& vm);
+void create_integer_class(VM& vm);
+void create_color_class(VM& vm);
+void create_length_class(VM& vm);
+void create_bytes_class(VM& vm);
+void create_float_class(VM& vm);
+void create_internal_type_classes(VM& vm);
 void create_error_class(VM& vm);
 
 } // namespace qrl

@@ -203,6 +203,8 @@ void put_line(stream& out, int line) { out.printf(u"%d", line); }
 
 } // namespace
 
+int code_line(value code, int64_t position) { return line_of(code, position); }
+
 tool::ustring VM::format_message(const char* format, const error_argument* args, int count) {
     string_stream out;
     int next = 0;

@@ -76,6 +76,11 @@ static_assert(sizeof(call_frame) % sizeof(value) == 0 && sizeof(block_frame) % s
 constexpr uint32_t call_frame_slots = sizeof(call_frame) / sizeof(value);
 constexpr uint32_t block_frame_slots = sizeof(block_frame) / sizeof(value);
 
+// The interpreter's descriptors of the three frame kinds.
+extern const frame_descriptor call_frame_descriptor;
+extern const frame_descriptor native_entry_frame_descriptor;
+extern const frame_descriptor block_frame_descriptor;
+
 // The scan operations of the two layouts, for the interpreter's descriptors.
 value* scan_call_frame(VM& vm, value* frame);
 value* scan_block_frame(VM& vm, value* frame);

@@ -52,6 +52,22 @@ bool builtin_class_set_property(VM& vm, value object, value key, value v);
 
 value error_new_instance(VM& vm, value class_value);
 
+// Functions and Properties: the `Function` class first, then the Object rules; a Function
+// enumerates by being called; the printed forms of functions, accessors, native rows and code.
+bool function_get_property(VM& vm, value* object, value key, value* out);
+bool function_set_property(VM& vm, value object, value key, value v);
+value function_next_element(VM& vm, value* position, value collection, int mode);
+bool function_print(VM& vm, value v, stream& out, int mode);
+bool property_print(VM& vm, value v, stream& out, int mode);
+bool native_function_print(VM& vm, value v, stream& out, int mode);
+bool native_property_print(VM& vm, value v, stream& out, int mode);
+bool compiled_code_print(VM& vm, value v, stream& out, int mode);
+
+// `new` on the built-in classes of Strings, Arrays and Bytes makes an empty one.
+value string_new_instance(VM& vm, value class_value);
+value array_new_instance(VM& vm, value class_value);
+value bytes_new_instance(VM& vm, value class_value);
+
 // Hash of UTF-16 units as String keys hash (length-seeded shift and fold).
 uint32_t units_hash(const char16_t* units, uint32_t length);
 

@@ -182,6 +182,21 @@ constexpr type_record with_new_instance(type_record r, new_instance_handler make
     return r;
 }
 
+// Functions and Properties: the `Function` class answers first, then the Object rules.
+constexpr type_record function_record(const char* name, const type_record* self, print_handler print,
+                                      next_element_handler next) {
+    type_record r = heap(name, self, function_object_size, function_scan, heap_copy_with_storage_link);
+    r.get_property = function_get_property;
+    r.set_property = function_set_property;
+    r.print = print;
+    r.get_item = object_get_item;
+    r.set_item = object_set_item;
+    r.next_element = next;
+    r.define_constant = object_define_constant;
+    r.delete_member = object_delete;
+    return r;
+}
+
 constexpr type_record broken_heart_record() {
     type_record r = heap("BrokenHeart", &broken_heart_type, broken_heart_size, no_scan,
                          broken_heart_copy);
@@ -194,39 +209,53 @@ constexpr type_record broken_heart_record() {
 
 const type_record symbol_type =
     with_class_members(immediate("Symbol", &symbol_type, symbol_print, low_word_hash));
-const type_record integer_type = immediate("Integer", &integer_type, integer_print, integer_hash);
-const type_record float_type = immediate("Float", &float_type, float_print, float_hash);
-const type_record color_type = immediate("Color", &color_type, default_print, integer_hash);
-const type_record length_type = immediate("Length", &length_type, default_print, low_word_hash);
+const type_record integer_type =
+    with_class_members(immediate("Integer", &integer_type, integer_print, integer_hash));
+const type_record float_type =
+    with_class_members(immediate("Float", &float_type, float_print, float_hash));
+const type_record color_type =
+    with_class_members(immediate("Color", &color_type, default_print, integer_hash));
+const type_record length_type =
+    with_class_members(immediate("Length", &length_type, default_print, low_word_hash));
 
 const type_record property_tuple_type = with_payload(
     heap("PropertyTuple", &structure_type, structure_object_size, structure_scan), 4);
 const type_record namespace_type = without_instances(object_record("Namespace", true));
 const type_record class_type = object_record("Class", true);
 const type_record object_type = object_record("Object", false);
-const type_record property_type = heap("Property", &property_type, function_object_size,
-                                       function_scan, heap_copy_with_storage_link);
-const type_record function_type = heap("Function", &function_type, function_object_size,
-                                       function_scan, heap_copy_with_storage_link);
-const type_record compiled_code_type =
-    heap("CompiledCode", &compiled_code_type, vector_object_size, vector_scan);
-const type_record native_function_type = default_type_record("NativeFunction", &native_function_type);
+const type_record property_type =
+    function_record("Property", &property_type, property_print, nullptr);
+const type_record function_type =
+    function_record("Function", &function_type, function_print, function_next_element);
+const type_record compiled_code_type = with_print(
+    heap("CompiledCode", &compiled_code_type, vector_object_size, vector_scan), compiled_code_print);
+const type_record native_function_type = with_class_members(
+    with_print(default_type_record("NativeFunction", &native_function_type), native_function_print));
 const type_record cobject_type = native_template("CObject", 0);
 const type_record native_object_type = native_template("NativeObject", 8);
-const type_record native_property_type = default_type_record("native-property", &native_property_type);
+const type_record native_property_type =
+    with_print(default_type_record("native-property", &native_property_type), native_property_print);
 const type_record broken_heart_type = broken_heart_record();
-const type_record string_type = with_hash(
-    with_print(heap("String", &string_type, string_object_size, no_scan), string_print), string_hash);
+const type_record string_type = with_new_instance(
+    with_class_members(with_hash(
+        with_print(heap("String", &string_type, string_object_size, no_scan), string_print),
+        string_hash)),
+    string_new_instance);
 const type_record error_type = with_new_instance(
     with_class_members(with_payload(
         with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),
         4)),
     error_new_instance);
-const type_record bytes_type = with_hash(
-    with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print), bytes_hash);
-const type_record array_type = with_print(
-    heap("Array", &array_type, array_object_size, array_scan, heap_copy_with_storage_link),
-    array_print);
+const type_record bytes_type = with_new_instance(
+    with_class_members(with_hash(
+        with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print),
+        bytes_hash)),
+    bytes_new_instance);
+const type_record array_type = with_new_instance(
+    with_class_members(with_print(
+        heap("Array", &array_type, array_object_size, array_scan, heap_copy_with_storage_link),
+        array_print)),
+    array_new_instance);
 const type_record moved_vector_type =
     heap("MovedVector", &array_type, moved_vector_object_size, no_scan, moved_vector_copy);
 const type_record structure_type = with_payload(
@@ -239,8 +268,10 @@ const type_record math_type =
     heap("Math", &object_type, object_object_size, object_scan, heap_copy_with_storage_link);
 const type_record environment_type =
     heap("Environment", &environment_type, vector_object_size, vector_scan);
+// A moved environment is still the stack environment it was (its first slot now holds the
+// heap copy): it lives inside a frame too and is never copied.
 const type_record moved_environment_type =
-    heap("MovedEnvironment", &environment_type, vector_object_size, vector_scan);
+    heap("MovedEnvironment", &environment_type, vector_object_size, vector_scan, immediate_copy);
 // A stack environment lives inside a frame, whose scan copies its slots; it is never copied.
 const type_record stack_environment_type =
     heap("StackEnvironment", &environment_type, vector_object_size, vector_scan, immediate_copy);

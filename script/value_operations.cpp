@@ -3,6 +3,7 @@
 // `typeof`, `instanceof` and `in`.
 #include "script/members.h"
 
+#include "core/tool_geometry.h"
 #include "core/tool_utf.h"
 #include "script/stream.h"
 #include "script/symbols.h"
@@ -65,15 +66,6 @@ double parse_float(value string) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-// Truncation toward zero, kept modulo 2^32 (NaN and infinities give 0).
-int32_t truncate_to_int32(double d) {
-    if (!std::isfinite(d))
-        return 0;
-    double m = std::fmod(std::trunc(d), 4294967296.0);
-    if (m < 0)
-        m += 4294967296.0;
-    return int32_t(uint32_t(m));
-}
 
 double number_of(value v) { return is_integer(v) ? double(integer_of(v)) : float_of(v); }
 
@@ -113,7 +105,7 @@ value VM::to_integer(value v) {
     if (is_integer(v))
         return v;
     if (is_float(v))
-        return make_integer(truncate_to_int32(float_of(v)));
+        return make_integer(tool::wrap_to_int32(float_of(v)));
     if (v == true_value)
         return make_integer(1);
     if (is_string(v))

@@ -32,6 +32,16 @@ struct native_method;
 struct native_property;
 struct native_constant;
 
+// The items of a native argument list handed to VM::call_function_list.
+class argument_list {
+public:
+    virtual int count() const = 0;
+    virtual value item(int index) const = 0;
+
+protected:
+    ~argument_list() = default;
+};
+
 // Feature mask given at construction.
 enum vm_feature : int {
     feature_file_io = 0x1,      // file streams and file operations ("FILE IO")
@@ -146,6 +156,8 @@ constexpr size_t value_stack_bytes = 0x80000;
 constexpr int value_register_count = 256;
 // The validity tag of a fully constructed VM.
 constexpr uint32_t vm_valid_tag = 45037;
+// Nested interpreter loops allowed on one thread.
+constexpr int loop_nesting_limit = 400;
 
 // A saved interpreter state, linked into the VM's chain; the collector treats every saved state
 // as roots. Saving links the record; restoring writes the machine back and unlinks it; both act
@@ -317,6 +329,11 @@ struct _VM {
     char16_t* pending_exception = nullptr;
     tool::ustring loading_source_name;
     const source_position* compiler_position = nullptr;
+
+    // Nested runs of the interpreter loop (native re-entry and `try` blocks); past
+    // loop_nesting_limit a further run raises "Stack overflow" instead of exhausting the
+    // thread's stack.
+    int loop_depth = 0;
 
     // Set while an error is being raised, so that a failure to allocate the error raises
     // "Insufficient memory" without allocating again.
@@ -567,6 +584,29 @@ public:
     // an error passes.
     value call_native(int n);
     value call_with_array(const value* values, value self, value function, int count);
+    // The interpreter (interpreter.cpp). execute runs the loop from the program counter until a
+    // native-entry frame returns (true) or an END_TRY ends the run (false). call_value and
+    // call_method perform the CALL and CALL_METHOD steps on the top n + 1 stack values with the
+    // given frame descriptor: true when the call completed natively, false when a script frame
+    // was pushed (execute then runs it).
+    bool execute();
+    bool call_value(const frame_descriptor& descriptor, int n);
+    bool call_method(const frame_descriptor& descriptor, int n);
+    // Native re-entry: each saves the machine, pushes the argument frame (values in argument
+    // order), runs the call to its end and answers the accumulator; an error passing through
+    // restores the machine and goes on to the caller.
+    value call_function(namespace_scope& scope, value function, int count, const value* values);
+    value call_function_list(namespace_scope& scope, const argument_list& list, value function);
+    value call_method_varargs(value object, value method, int count, const value* values);
+    value call_function_in(value object, value method, value lookup, int count, const value* values);
+    value call_scope_method(namespace_scope& scope, value object, value method, int count,
+                            const value* values);
+    // Moves the current stack environment and its stack parents into the heap (closures).
+    void capture_environment();
+    // Leaves the innermost call or block frame (the unwind operations of the descriptors).
+    void return_from_call();
+    void leave_block();
+
     // Stores the value in the slot that a `new` expression yields (constructors).
     void set_constructed_value(value v);
 
@@ -619,6 +659,11 @@ public:
     // The symbol of a value's string form.
     value symbol_of(value v);
 
+    // A CompiledCode of count slots (at least 5), all `undefined` but the bytecode (slot 0), the
+    // second value (slot 1, the line table) and the source name made a symbol (slot 2;
+    // `undefined` for an empty name).
+    value new_compiled_code(uint32_t count, value bytecode, value second, const char* source_name);
+
     // Native classes and their instances.
     // A new record copied from the `CObject` template: its own root (base = itself), payload 8,
     // linked at the head of the VM's list; owned by the VM.
@@ -641,6 +686,9 @@ private:
     value add_tuple_to_table(value object, value tuple);
     void teardown();
 };
+
+// The source line of a bytecode position of a code object by its line table; 0 when unknown.
+int code_line(value code, int64_t position);
 
 // The text of a String, the name of a symbol, the empty text for every other value.
 tool::ustring value_to_ustring(value v);

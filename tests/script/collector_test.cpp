@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -51,9 +52,16 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
         EXPECT_EQ(object_of<property_tuple_layout>(tuple)->member, name);
     }
     // Beside them, the built-in classes made so far.
-    for (const char* name : {"Object", "Class", "Type", "Symbol", "Error"})
+    const char* classes[] = {"Object",  "Class",           "Type",
+                             "Function", "Property",       "Array",
+                             "Symbol",  "String",          "Integer",
+                             "Color",   "Length",          "Bytes",
+                             "Float",   "CObject",         "CMethod",
+                             "CProperty", "CompiledCode",  "Environment",
+                             "StackEnvironment", "MovedEnvironment", "Error"};
+    for (const char* name : classes)
         EXPECT_FALSE(is_null_reference(vm->find_property(global, symbol_value_from_cstr(name)))) << name;
-    EXPECT_EQ(object_of<object_layout>(global)->property_count, 9);
+    EXPECT_EQ(object_of<object_layout>(global)->property_count, int(4 + std::size(classes)));
     EXPECT_EQ(vm->accumulator(), undefined_value);
     EXPECT_EQ(vm->this_value, undefined_value);
     EXPECT_EQ(vm->sp, vm->stack_top);

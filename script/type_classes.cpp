@@ -1,0 +1,60 @@
+// The class objects of the built-in value types and of the internal types, made at VM
+// construction; `new` on the classes of Strings, Arrays and Bytes.
+#include "script/builtins.h"
+#include "script/handlers.h"
+#include "script/vm.h"
+
+namespace qrl {
+
+value string_new_instance(VM& vm, value) {
+    return vm.new_string(u"", 0);
+}
+value array_new_instance(VM& vm, value) {
+    return vm.new_array(0);
+}
+value bytes_new_instance(VM& vm, value) {
+    return vm.new_bytes_zeroed(0);
+}
+
+namespace {
+
+void define_in_slot(VM& vm, builtin_class slot, const char* name, const type_record& type) {
+    vm.builtin_classes[int(slot)] = vm.define_builtin_class(vm.global_namespace(), name, type);
+}
+
+} // namespace
+
+void create_array_class(VM& vm) {
+    define_in_slot(vm, builtin_class::Array, "Array", array_type);
+}
+void create_string_class(VM& vm) {
+    define_in_slot(vm, builtin_class::String, "String", string_type);
+}
+void create_integer_class(VM& vm) {
+    define_in_slot(vm, builtin_class::Integer, "Integer", integer_type);
+}
+void create_color_class(VM& vm) {
+    define_in_slot(vm, builtin_class::Color, "Color", color_type);
+}
+void create_length_class(VM& vm) {
+    define_in_slot(vm, builtin_class::Length, "Length", length_type);
+}
+void create_bytes_class(VM& vm) {
+    define_in_slot(vm, builtin_class::Bytes, "Bytes", bytes_type);
+}
+void create_float_class(VM& vm) {
+    define_in_slot(vm, builtin_class::Float, "Float", float_type);
+}
+
+// Class objects without methods for the types the machine uses inside.
+void create_internal_type_classes(VM& vm) {
+    define_in_slot(vm, builtin_class::CObject, "CObject", cobject_type);
+    define_in_slot(vm, builtin_class::CMethod, "CMethod", native_function_type);
+    define_in_slot(vm, builtin_class::CProperty, "CProperty", property_tuple_type);
+    define_in_slot(vm, builtin_class::CompiledCode, "CompiledCode", compiled_code_type);
+    define_in_slot(vm, builtin_class::Environment, "Environment", environment_type);
+    define_in_slot(vm, builtin_class::StackEnvironment, "StackEnvironment", stack_environment_type);
+    define_in_slot(vm, builtin_class::MovedEnvironment, "MovedEnvironment", moved_environment_type);
+}
+
+} // namespace qrl

@@ -1,4 +1,4 @@
-// The argument parser of native methods: one letter of the specification per slot of the
+// The argument parser of native methods: one letter of the argument format per slot of the
 // running call's argument frame (slot 1 is `this`, slot 2 the class slot), each storing into
 // the next out address(es).
 //
@@ -62,14 +62,14 @@ bool is_slot_letter(char c) {
 
 } // namespace
 
-int VM::parse_arguments(const char* specification, ...) {
+int VM::parse_arguments(const char* format, ...) {
     va_list out;
-    va_start(out, specification);
+    va_start(out, format);
     int count = arguments.count;
     int slot = 1;
     int letters = 0;
     bool optional = false;
-    const char* p = specification;
+    const char* p = format;
     // Ends the walk early: the remaining slot letters still count as not matched.
     auto remaining_letters = [](const char* q) {
         int n = 0;

@@ -631,10 +631,10 @@ public:
     bool event_value_property_opt(value name, value object);
     // Runs a property row's setter; a missing one raises "Attempt to set a read-only property".
     void property_accessor_call(const native_property& property, value object, value v);
-    // Reads the running native's arguments by the letters of the specification (native.h);
+    // Reads the running native's arguments by the letters of an argument format (native.h);
     // answers the number of arguments no letter consumed, negative when optional ones were
     // absent.
-    int parse_arguments(const char* specification, ...);
+    int parse_arguments(const char* format, ...);
 
     // Value operations (value_operations.cpp).
     value to_boolean(value v);

@@ -1,4 +1,4 @@
-// The argument specifications of native methods drive real native calls: every letter with the
+// The argument formats of native methods drive real native calls: every letter with the
 // values it accepts and refuses, optional and missing arguments, the `?` and `#` forms, typed
 // values and native pointers through native base types.
 #include "script_test_support.h"
@@ -28,18 +28,18 @@ protected:
 
 // One letter after "**" (this and the class slot skipped), read into a number.
 double read_letter(VM& vm, char letter) {
-    const char specification[] = {'*', '*', letter, 0};
+    const char format[] = {'*', '*', letter, 0};
     switch (letter) {
-    case 'B': { bool b = false; vm.parse_arguments(specification, &b); return b; }
+    case 'B': { bool b = false; vm.parse_arguments(format, &b); return b; }
     case 'C':
-    case 'L': { uint32_t u = 0; vm.parse_arguments(specification, &u); return u; }
+    case 'L': { uint32_t u = 0; vm.parse_arguments(format, &u); return u; }
     case 'd':
-    case 'D': { double d = 0; vm.parse_arguments(specification, &d); return d; }
+    case 'D': { double d = 0; vm.parse_arguments(format, &d); return d; }
     case 'f':
-    case 'F': { float f = 0; vm.parse_arguments(specification, &f); return f; }
-    case 's': { int16_t s = 0; vm.parse_arguments(specification, &s); return s; }
-    case 'c': { int8_t c = 0; vm.parse_arguments(specification, &c); return c; }
-    default: { int32_t i = 0; vm.parse_arguments(specification, &i); return i; }
+    case 'F': { float f = 0; vm.parse_arguments(format, &f); return f; }
+    case 's': { int16_t s = 0; vm.parse_arguments(format, &s); return s; }
+    case 'c': { int8_t c = 0; vm.parse_arguments(format, &c); return c; }
+    default: { int32_t i = 0; vm.parse_arguments(format, &i); return i; }
     }
 }
 

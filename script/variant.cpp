@@ -67,6 +67,10 @@ void make_object_variant(tool::value& variant, script_object_holder* holder, uin
     variant = tool::value::make_object(holder, units);
 }
 
+void VM::set_function_value(tool::value& variant, script_object_holder* holder, uint32_t units) {
+    variant = tool::value::make_resource(tool::type_counted_object, holder, units);
+}
+
 void* script_object_holder::native_pointer() {
     if (!held_.vm || !is_native_class_instance(held_.get()))
         return nullptr;
@@ -85,9 +89,11 @@ bool script_object_holder::equal(const tool::value_object* other) {
 const void* script_object_holder::type_id() const { return &holder_identity; }
 
 script_object_holder* script_object_holder::of(const tool::value& variant) {
-    if (variant.type() != tool::type_object)
-        return nullptr;
-    tool::value_object* object = variant.get_object();
+    tool::value_object* object = nullptr;
+    if (variant.type() == tool::type_object)
+        object = variant.get_object();
+    else if (variant.type() == tool::type_counted_object)
+        object = dynamic_cast<tool::value_object*>(variant.get_resource());
     if (!object || object->type_id() != &holder_identity)
         return nullptr;
     return static_cast<script_object_holder*>(object);
@@ -178,7 +184,8 @@ public:
                 return null_value;
             return vm_.new_bytes(data.begin(), uint32_t(data.size()));
         }
-        case tool::type_object: {
+        case tool::type_object:
+        case tool::type_counted_object: {
             script_object_holder* holder = script_object_holder::of(variant);
             if (!holder || holder->vm() != &vm_)
                 return null_value;

@@ -24,10 +24,15 @@
 #include <cstdint>
 #include <utility>
 
+namespace tool {
+class value;
+}
+
 namespace qrl {
 
 class VM;
 class stream;
+class script_object_holder;
 struct native_method;
 struct native_property;
 struct native_constant;
@@ -428,6 +433,9 @@ public:
 
     // Pinned values.
     static void pin_value(pinned_value& record, VM* vm, value v);
+    // Makes the counted-object variant (type 15) of a holder of a function with the units word;
+    // the holder gains one reference. Converting it back gives the function.
+    static void set_function_value(tool::value& variant, script_object_holder* holder, uint32_t units);
     static void unpin_value(pinned_value& record);
 
     // Temporary roots: addresses of local values the collector rewrites in place.

@@ -127,6 +127,21 @@ TEST_F(Variant, HeldFunctionIsCalledWithConvertedArguments) {
               6);
 }
 
+TEST_F(Variant, FunctionValueVariantIsACountedObjectThatConvertsBack) {
+    value global = vm.global_namespace();
+    pinned_value apply(&vm, get(vm, get(vm, global, sym("Function")), sym("apply")));
+    tool::value variant;
+    VM::set_function_value(variant, new script_object_holder(vm, apply.get()), units_function);
+    EXPECT_EQ(variant.type(), tool::type_counted_object);
+    EXPECT_EQ(variant.units(), uint32_t(units_function));
+    ASSERT_NE(holder(variant), nullptr);
+    vm.collect_garbage();
+    EXPECT_EQ(variant_to_script(vm, variant), apply.get());
+    // A holder of another VM converts to null, as object variants do.
+    std::unique_ptr<VM> other = make_vm();
+    EXPECT_EQ(variant_to_script(*other, variant), null_value);
+}
+
 TEST_F(Variant, ReleasedHoldersAreReused) {
     const void* first;
     {

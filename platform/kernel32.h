@@ -60,3 +60,8 @@ void SetLastError(DWORD code);
 // (a * b) / c with a 64-bit product, rounded half away from zero; -1 when c is 0 or the
 // result does not fit in 32 bits.
 int MulDiv(int number, int numerator, int denominator);
+
+// Gives the process a console of its own. On this platform a process's standard input and
+// output are its console already, so this answers FALSE with ERROR_ACCESS_DENIED, as for a
+// process that has a console.
+BOOL AllocConsole();

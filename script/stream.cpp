@@ -1,4 +1,4 @@
-// The stream interface's base behaviour, the two codecs, the string stream and the blackhole.
+// The stream interface's base behaviour, the two codecs, the text writers and the scanner.
 #include "script/stream.h"
 
 #include "core/tool_format.h"
@@ -7,7 +7,6 @@
 #include "script/vm.h"
 
 #include <cstdarg>
-#include <cstring>
 
 namespace qrl {
 
@@ -20,6 +19,23 @@ public:
     const char* name() const override { return "raw"; }
 };
 
+// Passes a stream's bytes to the UTF-8 reader and notes a socket's time-out (-2), which the
+// reader would take for the end.
+class timed_byte_source final : public tool::stream {
+public:
+    explicit timed_byte_source(qrl::stream& s) : s_(s) {}
+    int read() override {
+        int byte = s_.read();
+        if (byte == -2)
+            timed_out = true;
+        return byte;
+    }
+    bool timed_out = false;
+
+private:
+    qrl::stream& s_;
+};
+
 class utf8_encoding final : public encoding {
 public:
     void attach(stream& s) override {
@@ -29,7 +45,11 @@ public:
             s.rewind();
     }
 
-    int get(stream& s) override { return tool::read_utf8_code_point(s); }
+    int get(stream& s) override {
+        timed_byte_source source(s);
+        int c = tool::read_utf8_code_point(source);
+        return c < 0 && source.timed_out ? '?' : c;
+    }
 
     bool put(stream& s, int character) override {
         uint32_t c = uint32_t(character);
@@ -40,8 +60,10 @@ public:
         if (c < 0x10000)
             return s.write(int(0xE0 | (c >> 12))) && s.write(int(0x80 | ((c >> 6) & 0x3F))) &&
                    s.write(int(0x80 | (c & 0x3F)));
-        return s.write(int(0xF0 | ((c >> 18) & 0x07))) && s.write(int(0x80 | ((c >> 12) & 0x3F))) &&
-               s.write(int(0x80 | ((c >> 6) & 0x3F))) && s.write(int(0x80 | (c & 0x3F)));
+        if (c < 0x200000)
+            return s.write(int(0xF0 | (c >> 18))) && s.write(int(0x80 | ((c >> 12) & 0x3F))) &&
+                   s.write(int(0x80 | ((c >> 6) & 0x3F))) && s.write(int(0x80 | (c & 0x3F)));
+        return false; // no UTF-8 form (negative codes included)
     }
 
     const char* name() const override { return "utf-8"; }
@@ -89,7 +111,78 @@ void sink_to_writer(void* destination, size_t* count, size_t, char16_t ch) {
         ++*count;
 }
 
-const uint8_t byte_order_mark[3] = {0xEF, 0xBB, 0xBF};
+// The scanner's units from a stream's characters: a code point past U+FFFF comes as its
+// surrogate pair; the first negative answer ends the input for good.
+class stream_scan_source final : public tool::scan_source {
+public:
+    explicit stream_scan_source(stream& in) : in_(in) {}
+
+    bool read(char16_t& unit) override {
+        if (pushed_) {
+            unit = pushed_unit_;
+            pushed_ = false;
+            return true;
+        }
+        if (pending_low_) {
+            unit = pending_low_;
+            pending_low_ = 0;
+            return true;
+        }
+        if (ended_)
+            return false;
+        int c = in_.get();
+        if (c < 0) {
+            ended_ = true;
+            return false;
+        }
+        if (c > 0xFFFF && c <= 0x10FFFF) {
+            unit = tool::high_surrogate_of(uint32_t(c));
+            pending_low_ = tool::low_surrogate_of(uint32_t(c));
+            return true;
+        }
+        unit = c > 0xFFFF ? char16_t(tool::replacement_character) : char16_t(c);
+        return true;
+    }
+
+    void push_back(char16_t unit) override {
+        pushed_unit_ = unit;
+        pushed_ = true;
+    }
+
+private:
+    stream& in_;
+    char16_t pending_low_ = 0;
+    char16_t pushed_unit_ = 0;
+    bool pushed_ = false;
+    bool ended_ = false;
+};
+
+// Appends each converted field to a script Array held as a temporary root (every new String
+// may move it).
+class array_scan_receiver final : public tool::scan_receiver {
+public:
+    explicit array_scan_receiver(VM& vm) : vm_(vm), array_(vm.new_array(0)), root_(vm, array_) {}
+
+    void take_string(const char16_t* units, size_t count) override {
+        append(vm_.new_string(units, uint32_t(count)));
+    }
+    void take_double(double v) override { append(make_float(v)); }
+    void take_int(int32_t v) override { append(make_integer(v)); }
+
+    value result() const { return array_; }
+
+private:
+    void append(value item) {
+        temporary_root root(vm_, item);
+        int32_t length = vm_.array_length(array_);
+        array_ = vm_.array_resize(array_, length + 1);
+        vm_.array_set(array_, length, item);
+    }
+
+    VM& vm_;
+    value array_;
+    temporary_root root_;
+};
 
 } // namespace
 
@@ -179,75 +272,12 @@ bool stream::printf(const char16_t* format, ...) {
     return writer.finish();
 }
 
-string_stream::string_stream(int capacity) {
-    if (capacity > 0) { // reserves the room
-        buffer_.set_size(capacity);
-        buffer_.set_size(0);
-    }
-    write_mark();
-}
-
-string_stream::string_stream(const char16_t* units, int count) {
-    if (count > 0 && units[0] == 0xFEFF) {
-        tool::utf8_append(units, count, buffer_);
-        return;
-    }
-    write_mark();
-    if (count > 0)
-        tool::utf8_append(units, count, buffer_);
-}
-
-string_stream::string_stream(const char* bytes, int count) {
-    if (count >= 3 && std::memcmp(bytes, byte_order_mark, 3) == 0) {
-        buffer_.append(reinterpret_cast<const uint8_t*>(bytes), count);
-        return;
-    }
-    write_mark();
-    if (count > 0)
-        buffer_.append(reinterpret_cast<const uint8_t*>(bytes), count);
-}
-
-string_stream::~string_stream() {}
-
-void string_stream::write_mark() { buffer_.append(byte_order_mark, 3); }
-
-int string_stream::get() {
-    uint32_t size = uint32_t(buffer_.size());
-    if (position_ >= size)
-        return -1;
-    tool::utf8_sequence seq = tool::utf8_read_sequence(buffer_.begin() + position_, size - position_);
-    position_ += seq.length ? seq.length : 1;
-    return seq.code_point == 0 ? -1 : int(seq.code_point);
-}
-
-bool string_stream::put(int character) {
-    tool::utf8_append_char(uint32_t(character), buffer_);
-    return true;
-}
-
-bool string_stream::finish() {
-    buffer_.clear();
-    position_ = 0;
-    return true;
-}
-
-void string_stream::reset() {
-    buffer_.set_size(0);
-    write_mark();
-    position_ = 0;
-}
-
-tool::ustring string_stream::to_ustring() const {
-    if (buffer_.size() <= 3)
-        return tool::ustring();
-    return tool::from_utf8(reinterpret_cast<const char*>(buffer_.begin()) + 3, buffer_.size() - 3);
-}
-
-value string_stream::to_value(VM& vm) const { return vm.new_string_from_ustring(to_ustring()); }
-
-stream* blackhole_stream_instance() {
-    static blackhole_stream instance;
-    return &instance;
+value stream::scan(VM& vm, const char16_t* format) {
+    array_scan_receiver receiver(vm);
+    stream_scan_source source(*this);
+    if (format)
+        tool::wscanf_engine(source, receiver, format);
+    return receiver.result();
 }
 
 } // namespace qrl

@@ -33,6 +33,7 @@ namespace qrl {
 class VM;
 class stream;
 class script_object_holder;
+class loader;
 struct native_method;
 struct native_property;
 struct native_constant;
@@ -287,6 +288,7 @@ struct _VM {
     stream* std_input = nullptr;
     stream* std_output = nullptr;
     stream* std_error = nullptr;
+    loader* script_loader = nullptr; // null: the VM's own default loader
 
     value builtin_classes[builtin_class_count];
 

@@ -1,0 +1,231 @@
+// The CSS scanner's state and its reader of rule-head and selector tokens, with the comment,
+// name and string readers it shares with the other token readers.
+#include "css/css_scanner.h"
+
+#include "core/tool_unicode.h"
+#include "core/tool_wchar.h"
+
+namespace {
+
+bool is_letter(char16_t c) {
+    return tool::iswalpha(c);
+}
+bool is_name_start(char16_t c) {
+    return is_letter(c) || c == u'_' || c == u'-' || c == u'\\';
+}
+bool is_name_char(char16_t c) {
+    return is_letter(c) || tool::iswdigit(c) || c == u'_' || c == u'-';
+}
+
+// The token of an operator character followed by "=".
+int equals_token(char16_t c) {
+    switch (c) {
+    case u'*':
+        return tk_star_equals;
+    case u'^':
+        return tk_caret_equals;
+    case u'$':
+        return tk_dollar_equals;
+    case u'|':
+        return tk_bar_equals;
+    case u'~':
+        return tk_tilde_equals;
+    case u'%':
+        return tk_percent_equals;
+    default:
+        return tk_double_equals;
+    }
+}
+
+} // namespace
+
+css_scanner::css_scanner(tool::slice<char16_t> text, const tool::string& source_name,
+                         int first_line)
+    : source_name_(source_name), line_(first_line), start_(text.begin()),
+      end_(text.begin() + text.size()), position_(start_), token_start_(start_) {}
+
+char16_t css_scanner::skip_white_space() {
+    while (position_ < end_ && tool::iswspace(*position_)) {
+        if (*position_ == u'\n') ++line_;
+        ++position_;
+    }
+    return current();
+}
+
+int css_scanner::skip_comment() {
+    if (remaining() < 5) return 0;
+    if (position_[1] == u'/') {
+        position_ += 2;
+        while (position_ < end_ && *position_ != u'\n')
+            ++position_;
+        return 1;
+    }
+    if (position_[1] != u'*') return 0;
+    for (const char16_t* p = position_ + 2; p < end_; ++p) {
+        if (*p == u'*' && p + 1 < end_ && p[1] == u'/') {
+            position_ = p + 2;
+            return 1;
+        }
+        if (*p == u'\n') ++line_;
+    }
+    position_ = end_;
+    return 2;
+}
+
+bool css_scanner::scan_name(bool first_is_name_start) {
+    text_.set_size(0);
+    if (first_is_name_start && !is_name_start(current())) return false;
+    while (position_ < end_) {
+        char16_t c = *position_;
+        if (c == u'\\') {
+            if (++position_ >= end_) break;
+            text_.push(*position_++);
+            continue;
+        }
+        if (!is_name_char(c)) break;
+        text_.push(c);
+        ++position_;
+    }
+    return true;
+}
+
+void css_scanner::scan_letters() {
+    text_.set_size(0);
+    while (position_ < end_) {
+        char16_t c = *position_;
+        if (c == u'\\') {
+            if (++position_ >= end_) break;
+            text_.push(*position_++);
+            continue;
+        }
+        if (!is_letter(c)) break;
+        text_.push(c);
+        ++position_;
+    }
+}
+
+bool css_scanner::scan_string() {
+    text_.set_size(0);
+    char16_t quote = *position_++;
+    while (position_ < end_) {
+        char16_t c = *position_++;
+        if (c == quote) return true;
+        if (c == u'\\') {
+            if (position_ >= end_) break;
+            c = *position_++;
+        }
+        text_.push(c);
+    }
+    return false;
+}
+
+int css_scanner::next_token(bool skip_space, bool letters_only) {
+    for (;;) {
+        if (skip_space) skip_white_space();
+        token_start_ = position_;
+        char16_t c = current();
+        switch (c) {
+        case 0:
+            return tk_end;
+        case u' ':
+        case u'\t':
+        case u'\n':
+        case u'\f':
+        case u'\r':
+            if (c == u'\n') ++line_;
+            ++position_;
+            skip_white_space();
+            return tk_space;
+        case u'/': {
+            int comment = skip_comment();
+            if (comment == 1) {
+                letters_only = false;
+                continue;
+            }
+            if (comment == 0) ++position_;
+            return u'/';
+        }
+        case u'<':
+            if (remaining() >= 5 && position_[1] == u'!' && position_[2] == u'-' &&
+                position_[3] == u'-') {
+                position_ += 4;
+                letters_only = false;
+                continue;
+            }
+            ++position_;
+            return u'<';
+        case u'-':
+            if (remaining() >= 3 && position_[1] == u'-' && position_[2] == u'>') {
+                position_ += 3;
+                letters_only = false;
+                continue;
+            }
+            ++position_;
+            return u'-';
+        case u'(':
+        case u')':
+        case u'+':
+        case u',':
+        case u'>':
+        case u'[':
+        case u']':
+        case u'{':
+        case u'}':
+            ++position_;
+            return c;
+        case u'*':
+        case u'^':
+        case u'$':
+        case u'|':
+        case u'~':
+        case u'%':
+        case u'=':
+            if (remaining() >= 2 && position_[1] == u'=') {
+                position_ += 2;
+                return equals_token(c);
+            }
+            ++position_;
+            return c;
+        case u'"':
+        case u'\'':
+            return scan_string() ? tk_string : tk_error;
+        case u'#':
+            ++position_;
+            scan_name(false);
+            return tk_hash;
+        case u'.':
+            ++position_;
+            scan_name(false);
+            return tk_dot_name;
+        case u':': {
+            bool doubled = remaining() >= 2 && position_[1] == u':';
+            position_ += doubled ? 2 : 1;
+            if (!scan_name(true)) {
+                if (position_ < end_) ++position_;
+                return tk_error;
+            }
+            return doubled ? tk_double_colon_name : tk_colon_name;
+        }
+        case u'@':
+            ++position_;
+            if (!scan_name(true)) return u'@';
+            return tk_at_name;
+        default:
+            if (tool::iswdigit(c)) {
+                text_.set_size(0);
+                while (position_ < end_ && tool::iswdigit(*position_))
+                    text_.push(*position_++);
+                return tk_integer;
+            }
+            if (letters_only) {
+                scan_letters();
+                return tk_name;
+            }
+            if (!scan_name(true)) {
+                ++position_;
+                return tk_error;
+            }
+            return tk_name;
+        }
+    }
+}

@@ -1,0 +1,98 @@
+// The CSS scanner: the scan state over UTF-16 style-sheet text and its reader of rule-head and
+// selector tokens. The scanner never reports errors and never throws; it answers tk_error and
+// its callers print the message from the token start to the position.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_slice.h"
+#include "core/tool_string.h"
+
+#include <cstdint>
+
+// Token codes. A punctuation character that forms a token by itself is answered as its own
+// character code; white space read without skipping is 32.
+enum css_token : int32_t {
+    tk_error = -1,
+    tk_end = 0,
+    tk_space = 32,
+    tk_name = 256,
+    tk_hash = 257,
+    tk_colon_name = 258,
+    tk_double_colon_name = 259,
+    tk_dot_name = 260,
+    tk_at_name = 261,
+    tk_string = 262,
+    tk_integer = 263,
+    tk_dimension = 264,
+    tk_decimal = 265,
+    tk_duration = 266,
+    tk_resolution = 267,
+    tk_tilde_equals = 268,
+    tk_percent_equals = 269,
+    tk_bar_equals = 270,
+    tk_caret_equals = 271,
+    tk_dollar_equals = 272,
+    tk_star_equals = 273,
+    tk_double_equals = 274,
+    tk_url = 275,
+    tk_calc = 276,
+    tk_function = 277,
+    tk_color = 278,
+    tk_selector = 279,
+    tk_important = 280,
+};
+
+// The scan state. The characters belong to the caller and must outlive the scanner; no
+// character at or after the end is ever read. Lines count line feeds passed by white-space
+// skipping, white-space tokens and comments, each once.
+class css_scanner {
+public:
+    css_scanner(tool::slice<char16_t> text, const tool::string& source_name, int first_line);
+
+    // The next token of a rule head or selector. With skip_space, white space and comments
+    // before it are skipped; without, a white-space run is the token 32. With letters_only the
+    // first token read, when it is a name, is the run of letters at the position (possibly
+    // empty, then nothing is consumed); a skipped comment drops the mode.
+    int next_token(bool skip_space, bool letters_only = false);
+
+    // The text of the last token (escapes resolved), as a slice of the scanner's buffer that
+    // the next token overwrites, or as a string of its own.
+    tool::slice<char16_t> token_text() const { return tool::slice<char16_t>(text_); }
+    tool::ustring token_string() const { return tool::ustring(text_.head(), text_.size()); }
+
+    const char16_t* token_start() const { return token_start_; }
+    const char16_t* position() const { return position_; }
+    // Moves the position (a parser moves it back to the token start to read a token again).
+    void set_position(const char16_t* p) { position_ = p; }
+    const char16_t* start() const { return start_; }
+    const char16_t* end() const { return end_; }
+    int line() const { return line_; }
+    const tool::string& source_name() const { return source_name_; }
+
+private:
+    // The character at the position, 0 at or past the end.
+    char16_t current() const { return position_ < end_ ? *position_ : 0; }
+    // Characters left from the position to the end.
+    int64_t remaining() const { return position_ < end_ ? end_ - position_ : 0; }
+    // Skips white space, counting line feeds; the first character after it, 0 at the end.
+    char16_t skip_white_space();
+    // At a "/": 0 when no comment starts here, 1 when one was skipped, 2 when an unterminated
+    // block comment consumed the rest of the input.
+    int skip_comment();
+    // Reads name characters and escapes into the text. With first_is_name_start the first
+    // character must start a name (a letter, "_", "-" or an escape); false when nothing could
+    // be read as a name.
+    bool scan_name(bool first_is_name_start);
+    // Reads the run of letters and escapes at the position (the letters-only name).
+    void scan_letters();
+    // Reads a string from the quote at the position; false when it is not closed.
+    bool scan_string();
+
+    tool::string source_name_;
+    int line_;
+    const char16_t* start_;
+    const char16_t* end_;
+    const char16_t* position_;
+    const char16_t* token_start_;
+    tool::array<char16_t> text_;
+};

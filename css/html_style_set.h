@@ -21,6 +21,13 @@ public:
         (void)mask;
         return false;
     }
+    // Whether a rule of the set uses the attribute; affects_layout tells that the use can
+    // change layout. A set without rules answers no.
+    virtual bool find(uint32_t attribute_id, bool& affects_layout) {
+        (void)attribute_id;
+        affects_layout = false;
+        return false;
+    }
 };
 
 // The process-wide master style sheet; none until it is built.

@@ -4,6 +4,8 @@
 #include "dom/html_element.h"
 
 #include "css/html_style.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
 #include "layout/html_layer_list.h"
 #include "view/html_view.h"
 
@@ -151,6 +153,7 @@ bool block::is_inside_logically(view* v, const block* other, bool include_self) 
 }
 
 document* block::get_document() {
+    if (class_number() == class_document) return static_cast<document*>(this);
     return parent ? parent->get_document() : nullptr;
 }
 

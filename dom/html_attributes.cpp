@@ -68,12 +68,24 @@ bool attribute_list::set(uint32_t id, const tool::ustring& value) {
 
 bool attribute_list::differs(const attribute_list& other) const {
     if (hash_ != 0 && other.hash_ != 0 && hash_ != other.hash_) return true;
+    return differs_deep(other);
+}
+
+bool attribute_list::differs_deep(const attribute_list& other) const {
     if (pairs_.size() != other.pairs_.size()) return true;
     for (int i = 0; i < pairs_.size(); ++i) {
         if (pairs_[i].id != other.pairs_[i].id || pairs_[i].value != other.pairs_[i].value)
             return true;
     }
     return false;
+}
+
+bool attribute_list::remove(uint32_t id) {
+    int position;
+    if (!index_of(id, position)) return false;
+    pairs_.remove(position);
+    hash_ = 0;
+    return true;
 }
 
 int32_t attribute_list::get_int(uint32_t id) const {

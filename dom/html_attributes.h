@@ -47,6 +47,10 @@ public:
     // True at once when both cached hashes are computed and unequal; otherwise whether the
     // pairs differ, compared in order.
     bool differs(const attribute_list& other) const;
+    // Whether the pairs differ, compared in order, without looking at the cached hashes.
+    bool differs_deep(const attribute_list& other) const;
+    // Removes the id's pair, keeping the order of the others; false when the id is absent.
+    bool remove(uint32_t id);
 
     // The value read as a size attribute ("50%" gives -50); 0x7FFFFFFF when absent or not a
     // number.

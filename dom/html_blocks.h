@@ -86,6 +86,16 @@ public:
     // "fixedcols" (undefined counts 0), at most the column count of the outermost table.
     int fixed_columns();
 
+    // The cell grid (body of layout): rows of the table and its sections, cells placed by
+    // their column and row spans. The cells whose grid area meets the row and column ranges,
+    // each once, in the order of their first row and column; their bounding rectangle in the
+    // table's coordinates; the grid's row and column counts.
+    void cells_in_range(const gool::range& rows, const gool::range& columns,
+                        tool::array<tool::handle<block>>& out);
+    gool::rect cells_rect(view* v, const gool::range& rows, const gool::range& columns);
+    int grid_row_count();
+    int grid_column_count();
+
     // One column of the table layout's grid.
     struct column_record {
         int32_t words[4] = {0, 0, 0, 0};
@@ -226,6 +236,11 @@ public:
 
     int class_number() const override;
     block* clone() override;
+
+    // A script's value: setting replaces its text by the value's plain text; getting reads a
+    // "*/json" script's text as a value, leaving other types to the view.
+    bool set_value(view* v, const tool::value& value) override;
+    bool get_value(view* v, tool::value& value) override;
 
     // Appends a slice of source text.
     virtual void append_source(wchars source);

@@ -26,6 +26,9 @@ public:
     tool::string resolve_url_w(const tool::ustring& reference) const;
 
     int get_tabindex() override;
+    // Whether a change of the attribute needs a restyle of its element; affects_layout tells
+    // that the update must wait for layout (deferred) rather than refresh at once.
+    bool restyle_needed_for(uint32_t attribute_id, bool& affects_layout);
     // Its own lang, else its parent's, else the user language of its view.
     void get_lang(tool::ustring& out) override;
 

@@ -234,9 +234,11 @@ public:
     virtual bool load_html_content(view* v, const tool::string& url);
     virtual bool on_data_arrived(view* v, pump::request& request);
     virtual bool forward_event_to_view(view* v, event& e);
-    // Queues a counted call record that the view runs later.
-    virtual bool post_async_call(view* v, tool::resource* call);
-    virtual void broadcast_ui_event(view* v, event_behavior& e);
+    // Posts a delayed broadcast_ui_event (view, reason) to the view.
+    virtual bool post_async_call(view* v, uint8_t reason);
+    // Broadcasts a UI-state event (code 18) from the element down its subtree, then queues
+    // the element for update keeping its styles.
+    virtual void broadcast_ui_event(view* v, uint8_t reason);
     virtual void broadcast_behavior_event(view* v, event_behavior& e);
 
     virtual gool::range horizontal_extent();
@@ -569,6 +571,23 @@ public:
 
     // The name of the element's tag.
     tool::string get_tag_name() const;
+    // Sets or removes an attribute with the element's notification and, when the document's
+    // rules need it, an update request; false at once when nothing changes, else the answer
+    // of the notification.
+    bool set_attribute(uint32_t attribute_id, const tool::ustring& value);
+    bool remove_attribute(uint32_t attribute_id);
+    // The two elements exchange their places in the tree; refused (false) for a null element,
+    // the element itself and an element inside the other.
+    bool swap_with(block* other, view* v);
+    // The attribute named by the name without its leading '-', else the custom property of
+    // the name in the resolved style; false when neither exists.
+    bool attr_or_style_value(const char* name, tool::ustring& out);
+    // The element that "-for" (and "-at") name, else the element itself.
+    block* resolve_for_target();
+    // The nearest element, from this one outwards, whose id (or for) attribute is the text:
+    // the element, its subtree without the skipped child, then the same from the parent.
+    block* find_nearest_by_id(const tool::ustring& id, block* skip);
+    block* find_label_for(const tool::ustring& text, block* skip);
     // The resolved style, resolving it (against the view) while it is the placeholder.
     tool::handle<html::style> get_style(view* v, int flags = 0);
     // The "id" attribute; empty when absent.
@@ -651,6 +670,21 @@ public:
     gool::point position_in_window(view* v);
     gool::point position_on_screen(view* v);
 
+    // Walker queries. The "title" attribute into out.
+    void get_title(tool::ustring& out) const;
+    // From the element (or its parent) upwards, the first element that hosts a window; else
+    // the topmost element reached.
+    block* nearest_window_element(bool include_self);
+    // The last child whose tag is body; none without one.
+    block* find_body() const;
+    // Accessibility navigation by NAVDIR code (5 next, 6 previous, 7 first child, 8 last
+    // child): the element found, or the live view that its window shows.
+    struct navigation_target {
+        block* element = nullptr;
+        view* shown_view = nullptr;
+    };
+    navigation_target navigate(int direction);
+
     // Layout support: refreshes the layer list, or hands every positioned child to the view's
     // element refresh.
     void collect_positioned_children(view* v);
@@ -720,6 +754,31 @@ struct bookmark {
         return element.ptr() == o.element.ptr() && position == o.position;
     }
     bool operator!=(const bookmark& o) const { return !(*this == o); }
+
+    // Document-order steps: the next and previous positions across element boundaries; the
+    // null bookmark when the walk leaves the root.
+    bookmark next_position() const;
+    bookmark prev_position() const;
+    // The element's answers at the index; false without an element.
+    bool is_at_text_char() const;
+    bool is_caret_position() const;
+    // The index lies after the element's last position.
+    bool is_past_end() const;
+    // The character of the element's text at the index; 0 without one.
+    char16_t char_at() const;
+
+    // The child indexes from the root down to the element, then the index; empty without an
+    // element.
+    void path(tool::array<int>& out) const;
+    // Comparisons by path over the common length: earlier indexes decide in order; the last
+    // common one strictly when the paths are equally long, inclusively when one is longer
+    // (so a path and a longer one extending it are each less than the other).
+    static bool less(const bookmark& a, const bookmark& b);
+    static bool greater(const bookmark& a, const bookmark& b);
+    static bool greater_or_equal(const bookmark& a, const bookmark& b);
+    static bool less_or_equal(const bookmark& a, const bookmark& b);
+    // from <= this < to.
+    bool between(const bookmark& from, const bookmark& to) const;
 };
 
 // One text run of a paragraph's layout.

@@ -1,5 +1,4 @@
-// What accessibility reads of an element: its role number, whether it shows, and its name and
-// description.
+// The accessibility role number of an element.
 #include "behaviors/html_ctl.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
@@ -16,24 +15,6 @@ int block::accessibility_role() {
         if (role != 1) return role;
     }
     return 0;
-}
-
-bool block::is_displayed_for_accessibility(view* v) {
-    return is_displayed_in(v);
-}
-
-// The names come from the aria attributes and properties and the labels of the document;
-// an element that has none answers false.
-bool block::accessible_name(view* v, tool::ustring& out) {
-    (void)v;
-    (void)out;
-    return false;
-}
-
-bool block::accessible_description(view* v, tool::ustring& out) {
-    (void)v;
-    (void)out;
-    return false;
 }
 
 } // namespace html

@@ -1,5 +1,5 @@
 // The element's event entry points in their base form, and the element operations that hand
-// work to the view: behaviour events, posted calls, data and scroll requests.
+// work to the view: behaviour events, data and scroll requests, values.
 #include "behaviors/html_ctl.h"
 #include "dom/html_element.h"
 #include "view/html_event.h"
@@ -68,18 +68,6 @@ bool block::on_data_arrived(view* v, pump::request& request) {
 bool block::forward_event_to_view(view* v, event& e) {
     if (!v || e.group != HANDLE_BEHAVIOR_EVENT) return false;
     return v->send_behavior_event(static_cast<event_behavior&>(e));
-}
-
-bool block::post_async_call(view* v, tool::resource* call) {
-    return v && call && v->post_call(this, call);
-}
-
-void block::broadcast_ui_event(view* v, event_behavior& e) {
-    if (!v) return;
-    tool::handle<block> keep(this);
-    v->send_behavior_event(e);
-    for (int i = 0; i < children.size(); ++i)
-        if (block* child = children[i].ptr()) child->broadcast_ui_event(v, e);
 }
 
 bool block::on_scroll_request(view* v, const gool::point& to, bool smooth) {

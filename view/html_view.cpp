@@ -74,3 +74,62 @@ gool::font* view::get_font(const style& s) {
 }
 
 } // namespace html
+
+namespace html {
+
+namespace {
+
+constexpr uint32_t POPUP_READY = 8;
+constexpr uint32_t POPUP_DISMISSED = 9;
+
+} // namespace
+
+bool view::dispatch_behavior_event(block* source, block* target, uint32_t code, int reason) {
+    if (!target) return false;
+    tool::handle<block> keep(target);
+    bool handled = false;
+    if (code == POPUP_READY || code == POPUP_DISMISSED) {
+        posted_event later(target, source, code, reason);
+        post_event(later, false);
+    } else {
+        event_behavior now(target, source, code, reason);
+        handled = send_behavior_event(now);
+    }
+    event_behavior own(target, source, code, reason);
+    return target->on_behavior_event(this, own) || handled;
+}
+
+void view::request_element_update(block* element, bool relayout) {
+    if (!element) return;
+    if (updates.pending.size() == 0) schedule_update();
+    updates.request(*this, element, relayout);
+}
+
+void view::update_scroll_ranges() {
+    if (block* r = root_element()) r->refresh_scroll_ranges(this, true);
+}
+
+void view::refresh() {
+    refresh_rect(client_rect());
+}
+
+// Views without windows of their own leave popups where layout put them.
+void view::place_out_of_flow(block* element, block* anchor, const gool::rect& anchor_box) {
+    (void)element;
+    (void)anchor;
+    (void)anchor_box;
+}
+
+int view::popup_index(const block* element) const {
+    for (int i = popups.size() - 1; i >= 0; --i)
+        if (popups[i].popup.ptr() == element) return i;
+    return -1;
+}
+
+int view::open_popup_index(const block* element) const {
+    for (int i = open_elements.size() - 1; i >= 0; --i)
+        if (open_elements[i].ptr() == element) return i;
+    return -1;
+}
+
+} // namespace html

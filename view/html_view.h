@@ -8,6 +8,7 @@
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
+#include "dom/deferred_updates.h"
 #include "dom/html_element.h"
 #include "platform/win32_types.h"
 
@@ -17,6 +18,7 @@ namespace html {
 
 class style_set;
 class style;
+class element_delegate;
 
 // An open popup: the element it is anchored to and the popup element.
 struct popup_record {
@@ -50,15 +52,15 @@ public:
     virtual bool handle_exchange_event(block* element, event_exchange& e) = 0;
     virtual bool handle_link_event(block* element, event_link& e) = 0;
     virtual bool handle_scroll(block* element, event_scroll& e) = 0;
-    // Builds a behaviour event and delivers it to the target's behaviours.
-    virtual bool dispatch_behavior_event(block* source, block* target, uint32_t code,
-                                         int reason) = 0;
+    // Builds a behaviour event: popup ready (8) and popup dismissed (9) are posted, the
+    // others sent at once; then the target hears of it through on_behavior_event.
+    virtual bool dispatch_behavior_event(block* source, block* target, uint32_t code, int reason);
     // Sends an event along the event road at once; true when handled.
     virtual bool send_behavior_event(event_behavior& e) = 0;
     // Queues a behaviour event (once, when unique, replacing an equal one).
     virtual bool post_event(const posted_event& e, bool unique) = 0;
-    // Queues a counted call record that runs later for the element.
-    virtual bool post_call(block* element, tool::resource* call) = 0;
+    // Queues a delayed element call that runs after the current event.
+    virtual bool post_call(block* element, element_delegate* call) = 0;
     // The view's own handling of a posted event that is not marked for its element.
     virtual bool handle_posted_event(posted_event& e) = 0;
     // Hands a posted event to its element when it is marked for it, else to the view.
@@ -77,8 +79,18 @@ public:
     // Walks up from the element while its size change affects its parent, marks it for
     // update and queues a repaint of its area.
     virtual void refresh_element(block* element) = 0;
-    // Queues the element in the pending-update set (scheduling an update when it was empty).
-    virtual void request_element_update(block* element, bool relayout) = 0;
+    // Hands the element to the deferred updates, deferred when relayout is set, else at once;
+    // schedules an update first when nothing was pending.
+    virtual void request_element_update(block* element, bool relayout);
+    // Makes sure that an update runs soon even when no event is running.
+    virtual void schedule_update() {}
+    // Recomputes the scroll ranges of the document (after a flush of updates).
+    virtual void update_scroll_ranges();
+    // Repaints the whole view.
+    virtual void refresh();
+    // Places an element that keeps its own layout (a popup) against its anchor, whose border
+    // box in view coordinates is given.
+    virtual void place_out_of_flow(block* element, block* anchor, const gool::rect& anchor_box);
     // Marks a rectangle in view coordinates for repainting.
     virtual void refresh_rect(const gool::rect& area) = 0;
     // Repaints an area (a scroll bar's).
@@ -136,8 +148,17 @@ public:
     // element's style set within the scope of its style-set name, then the master sheet.
     bool states_affect_style(block* element, int argument, uint64_t changed_mask);
 
-    // The open popups, the latest last.
+    // The index of a popup in the popup records, and of an element in the open elements,
+    // both searched from the last; -1 when absent.
+    int popup_index(const block* element) const;
+    int open_popup_index(const block* element) const;
+
+    // The popup records, the latest last.
     tool::array<popup_record> popups;
+    // Elements shown in windows of their own (tool windows), the latest last.
+    tool::array<tool::handle<block>> open_elements;
+    // The elements waiting for restyle and relayout.
+    deferred_updates updates;
 };
 
 // The engine view that shows a window on this thread; none unless the window answers the

@@ -87,10 +87,20 @@ bool recording_view::post_event(const posted_event& e, bool unique) {
     return true;
 }
 
-bool recording_view::post_call(block* element, tool::resource* call) {
-    (void)call;
+bool recording_view::post_call(block* element, element_delegate* call) {
     record("post_call", element);
+    if (call) posted_calls.push(tool::handle<element_delegate>(call));
     return true;
+}
+
+int recording_view::run_posted_calls() {
+    int n = 0;
+    for (int i = 0; i < posted_calls.size(); ++i, ++n) {
+        tool::handle<element_delegate> call = posted_calls[i];
+        call->run();
+    }
+    posted_calls.clear();
+    return n;
 }
 
 bool recording_view::handle_posted_event(posted_event& e) {
@@ -132,6 +142,26 @@ void recording_view::refresh_element(block* element) {
 
 void recording_view::request_element_update(block* element, bool relayout) {
     record(relayout ? "request_element_update relayout" : "request_element_update", element);
+    if (applies_updates) view::request_element_update(element, relayout);
+}
+
+void recording_view::schedule_update() {
+    record("schedule_update", nullptr);
+}
+
+void recording_view::update_scroll_ranges() {
+    record("update_scroll_ranges", nullptr);
+}
+
+void recording_view::refresh() {
+    record("refresh", nullptr);
+}
+
+void recording_view::place_out_of_flow(block* element, block* anchor,
+                                       const gool::rect& anchor_box) {
+    record_text(tool::string::format("place_out_of_flow %d %d %d %d",
+                                     element ? int(element->uid) : 0, anchor ? int(anchor->uid) : 0,
+                                     int(anchor_box.left), int(anchor_box.top)));
 }
 
 void recording_view::refresh_rect(const gool::rect& area) {

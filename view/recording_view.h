@@ -3,6 +3,7 @@
 #pragma once
 
 #include "css/html_style_set.h"
+#include "dom/element_delegate.h"
 #include "view/html_view.h"
 
 namespace html {
@@ -22,6 +23,13 @@ public:
     gool::point window_origin;
     gool::point screen_origin;
     gool::size client_size;
+    // When set, update requests go on to the deferred updates after they are recorded.
+    bool applies_updates = false;
+    // The delayed calls posted to the view, in order, until run_posted_calls runs them.
+    tool::array<tool::handle<element_delegate>> posted_calls;
+
+    // Runs the posted calls (and those they post) in order; the number run.
+    int run_posted_calls();
 
     // The number of recorded lines that begin with the text.
     int count_of(const char* prefix) const;
@@ -42,7 +50,7 @@ public:
     bool dispatch_behavior_event(block* source, block* target, uint32_t code, int reason) override;
     bool send_behavior_event(event_behavior& e) override;
     bool post_event(const posted_event& e, bool unique) override;
-    bool post_call(block* element, tool::resource* call) override;
+    bool post_call(block* element, element_delegate* call) override;
     bool handle_posted_event(posted_event& e) override;
     bool request_data(pump::request& request) override;
     void on_requests_complete(document* d) override;
@@ -51,6 +59,10 @@ public:
     bool set_value(block* element, const tool::value& value) override;
     void refresh_element(block* element) override;
     void request_element_update(block* element, bool relayout) override;
+    void schedule_update() override;
+    void update_scroll_ranges() override;
+    void refresh() override;
+    void place_out_of_flow(block* element, block* anchor, const gool::rect& anchor_box) override;
     void refresh_rect(const gool::rect& area) override;
     void invalidate(const gool::rect& area) override;
     gool::rect client_rect() override;

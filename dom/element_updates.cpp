@@ -1,0 +1,105 @@
+// Attribute changes with their notifications, and the document's decision whether a changed
+// attribute needs the element restyled (and laid out) again.
+#include "dom/html_element.h"
+
+#include "css/html_style_set.h"
+#include "dom/deferred_updates.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "view/html_view.h"
+
+namespace html {
+
+namespace {
+
+enum class restyle_kind { none, refresh, relayout };
+
+// The attributes whose change the engine's own presentation reads, without any rule of a
+// sheet: those that change sizes need layout, the colour and identity ones a refresh.
+restyle_kind builtin_restyle(uint32_t id) {
+    switch (id) {
+    case attr_class:
+    case attr_style:
+    case attr_src:
+    case attr_width:
+    case attr_height:
+    case attr_vspace:
+    case attr_hspace:
+    case attr_border:
+    case attr_nowrap:
+    case attr_dir:
+    case attr_expanded:
+    case attr_collapsed:
+    case attr_visible:
+    case attr_hidden:
+        return restyle_kind::relayout;
+    case attr_id:
+    case attr_background:
+    case attr_bgcolor:
+    case attr_bordercolor:
+    case attr_color:
+        return restyle_kind::refresh;
+    default:
+        // cellpadding (19) to valign (25)
+        if (id >= attr_cellpadding && id <= attr_valign) return restyle_kind::relayout;
+        return restyle_kind::none;
+    }
+}
+
+// Requests the update that the change of the attribute owes the element.
+void request_update_for(block* e, uint32_t attribute_id) {
+    document* d = e->get_document();
+    if (!d) return;
+    bool affects_layout = false;
+    if (!d->restyle_needed_for(attribute_id, affects_layout)) return;
+    if (view* v = d->get_view()) v->updates.request(*v, e, affects_layout);
+}
+
+} // namespace
+
+bool document::restyle_needed_for(uint32_t attribute_id, bool& affects_layout) {
+    affects_layout = false;
+    bool used = false;
+    view* v = get_view();
+    if (style_set* own = v ? v->style_set_of(this) : nullptr) {
+        bool layout = false;
+        if (own->find(attribute_id, layout)) {
+            used = true;
+            affects_layout = affects_layout || layout;
+        }
+    }
+    if (style_set* master = master_style_sheet()) {
+        bool layout = false;
+        if (master->find(attribute_id, layout)) {
+            used = true;
+            affects_layout = affects_layout || layout;
+        }
+    }
+    if (used) return true;
+    switch (builtin_restyle(attribute_id)) {
+    case restyle_kind::relayout:
+        affects_layout = true;
+        return true;
+    case restyle_kind::refresh:
+        return true;
+    case restyle_kind::none:
+        break;
+    }
+    return false;
+}
+
+bool block::set_attribute(uint32_t attribute_id, const tool::ustring& value) {
+    if (!attributes.set(attribute_id, value)) return false;
+    bool answer = on_attribute_set(attribute_id, value);
+    request_update_for(this, attribute_id);
+    return answer;
+}
+
+bool block::remove_attribute(uint32_t attribute_id) {
+    if (!attributes.remove(attribute_id)) return false;
+    bool answer = on_attribute_removed(attribute_id);
+    request_update_for(this, attribute_id);
+    return answer;
+}
+
+} // namespace html

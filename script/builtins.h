@@ -58,5 +58,7 @@ void create_bytes_class(VM& vm);
 void create_float_class(VM& vm);
 void create_internal_type_classes(VM& vm);
 void create_error_class(VM& vm);
+// hash, symbol, rand, gc, toInteger, toFloat, dumpScopes, missed, crackUrl, membersOf.
+void create_global_functions(VM& vm);
 
 } // namespace qrl

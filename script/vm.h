@@ -329,6 +329,8 @@ struct _VM {
 
     int features = 0;
     size_t third_argument = 0;
+    // A pointer the host stores in the VM through the function table; the VM never reads it.
+    void* user_data = nullptr;
     pinned_value pinned_ring;
     CRITICAL_SECTION lock;
     tool::array<value*> temporary_roots;

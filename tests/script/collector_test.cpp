@@ -51,14 +51,16 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
         ASSERT_FALSE(is_null_reference(tuple));
         EXPECT_EQ(object_of<property_tuple_layout>(tuple)->member, name);
     }
-    // Beside them, the built-in classes made so far.
+    // Beside them, the built-in classes made so far and the global functions.
     const char* classes[] = {"Object",  "Class",           "Type",
                              "Function", "Property",       "Array",
                              "Symbol",  "String",          "Integer",
                              "Color",   "Length",          "Bytes",
                              "Float",   "CObject",         "CMethod",
                              "CProperty", "CompiledCode",  "Environment",
-                             "StackEnvironment", "MovedEnvironment", "Error"};
+                             "StackEnvironment", "MovedEnvironment", "Error",
+                             "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
+                             "dumpScopes", "missed", "crackUrl", "membersOf"};
     for (const char* name : classes)
         EXPECT_FALSE(is_null_reference(vm->find_property(global, symbol_value_from_cstr(name)))) << name;
     EXPECT_EQ(object_of<object_layout>(global)->property_count, int(4 + std::size(classes)));

@@ -1,19 +1,10 @@
-// Attaches the engine once for the style tests, as the shared library's load does: the tag and
-// attribute tables that selectors read are filled then.
-#include "core/tool_startup.h"
-#include "platform/kernel32_module.h"
-
-#include <gtest/gtest.h>
+// Attaches the engine once for the style tests: the tag and attribute tables that selectors
+// read are filled then.
+#include "tests/support/engine_environment.h"
 
 namespace {
 
-class attached_engine : public ::testing::Environment {
-public:
-    void SetUp() override { tool::startup::process_attach(platform_engine_module()); }
-    void TearDown() override { tool::startup::process_detach(); }
-};
-
 const ::testing::Environment* const engine =
-    ::testing::AddGlobalTestEnvironment(new attached_engine());
+    ::testing::AddGlobalTestEnvironment(new test_support::attached_engine());
 
 } // namespace

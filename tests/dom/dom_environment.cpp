@@ -1,9 +1,6 @@
-// Attaches the engine once for the document-model tests, as the shared library's load does.
-#include "core/tool_startup.h"
+// Attaches the engine once for the document-model tests.
+#include "tests/support/engine_environment.h"
 #include "core/tool_symbol_atoms.h"
-#include "platform/kernel32_module.h"
-
-#include <gtest/gtest.h>
 
 namespace dom_test {
 
@@ -11,17 +8,9 @@ int attribute_names_after_attach = -1;
 
 namespace {
 
-class attached_engine : public ::testing::Environment {
-public:
-    void SetUp() override {
-        tool::startup::process_attach(platform_engine_module());
-        attribute_names_after_attach = html::attribute_names::count();
-    }
-    void TearDown() override { tool::startup::process_detach(); }
-};
-
 const ::testing::Environment* const engine =
-    ::testing::AddGlobalTestEnvironment(new attached_engine());
+    ::testing::AddGlobalTestEnvironment(new test_support::attached_engine(
+        [] { attribute_names_after_attach = html::attribute_names::count(); }));
 
 } // namespace
 } // namespace dom_test

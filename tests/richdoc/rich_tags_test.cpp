@@ -1,22 +1,15 @@
 // The rich document's tag table and its entry into the foundation's rich tag table.
 #include "richdoc/rich_tags.h"
 
-#include "core/tool_startup.h"
 #include "core/tool_symbol.h"
-#include "platform/kernel32_module.h"
+#include "tests/support/engine_environment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class attached_engine : public ::testing::Environment {
-public:
-    void SetUp() override { tool::startup::process_attach(platform_engine_module()); }
-    void TearDown() override { tool::startup::process_detach(); }
-};
-
 const ::testing::Environment* const engine =
-    ::testing::AddGlobalTestEnvironment(new attached_engine());
+    ::testing::AddGlobalTestEnvironment(new test_support::attached_engine());
 
 TEST(RichTags, TableRowsAndCodes) {
     EXPECT_STREQ(rubric::tag_table[0], "UNKNOWN");

@@ -34,8 +34,19 @@ void jump(VM& vm, unsigned target) {
     vm.pc = vm.code_start + target;
 }
 
+// The values the running code pushed lie between sp and the current frame (the stack top when
+// there is none); code may not read or pop into the frame or beyond, whatever its bytes say.
+value* stack_floor(VM& vm) {
+    return vm.fp ? vm.fp : vm.stack_top;
+}
+
+// Raises "Stack empty" unless the running code pushed at least n values.
+void need_values(VM& vm, int64_t n) {
+    if (stack_floor(vm) - vm.sp < n) vm.raise_error(21, vm.accumulator());
+}
+
 value pop(VM& vm) {
-    if (vm.sp >= vm.stack_top) vm.raise_error(21, vm.accumulator());
+    need_values(vm, 1);
     return *vm.sp++;
 }
 
@@ -127,6 +138,7 @@ int op_NOT(VM& vm) {
 }
 
 int op_ADD(VM& vm) {
+    need_values(vm, 1);
     value a = vm.sp[0];
     if (is_string(a) || is_string(acc(vm))) {
         // The operands stay on the stack and in the accumulator (roots) while strings are made.
@@ -171,6 +183,7 @@ int op_BIT_NOT(VM& vm) {
 
 // `stream << value` prints on a Stream object; otherwise a shift.
 int op_SHL(VM& vm) {
+    need_values(vm, 1);
     value a = vm.sp[0];
     if (vm.stream_type && is_heap_reference(a) && type_of_object(a) == vm.stream_type) {
         stream* s = static_cast<stream*>(object_of<native_instance_layout>(a)->native_pointer());
@@ -202,6 +215,7 @@ int op_GT(VM& vm) {
 }
 
 int op_EQ(VM& vm) {
+    need_values(vm, 1);
     bool equal = vm.values_equal(vm.sp[0], acc(vm));
     ++vm.sp;
     acc(vm) = make_boolean(equal);
@@ -209,6 +223,7 @@ int op_EQ(VM& vm) {
 }
 
 int op_NE(VM& vm) {
+    need_values(vm, 1);
     bool equal = vm.values_equal(vm.sp[0], acc(vm));
     ++vm.sp;
     acc(vm) = make_boolean(!equal);
@@ -241,6 +256,7 @@ int op_DECLARE_VAR(VM& vm) {
 }
 
 int op_GET_PROP(VM& vm) {
+    need_values(vm, 1);
     value found = undefined_value;
     bool answered = vm.get_property_of(&vm.sp[0], acc(vm), &found);
     ++vm.sp;
@@ -249,6 +265,7 @@ int op_GET_PROP(VM& vm) {
 }
 
 int op_SET_PROP(VM& vm) {
+    need_values(vm, 2);
     value key = vm.sp[0], object = vm.sp[1];
     const type_record* t = class_of(object);
     if (!t || !t->set_property(vm, object, key, nothing_to_undefined(acc(vm))))
@@ -268,16 +285,21 @@ int op_LEAVE_BLOCK(VM& vm) {
 }
 
 int op_CALL(VM& vm) {
-    vm.call_value(call_frame_descriptor, read_u8(vm));
+    int n = read_u8(vm);
+    need_values(vm, n + 1);
+    vm.call_value(call_frame_descriptor, n);
     return step_continue;
 }
 
 int op_CALL_METHOD(VM& vm) {
-    vm.call_method(call_frame_descriptor, read_u8(vm));
+    int n = read_u8(vm);
+    need_values(vm, n + 1);
+    vm.call_method(call_frame_descriptor, n);
     return step_continue;
 }
 
-// Slot (depth, index) of the environments: depth parent links, then slot (count - index).
+// Slot (depth, index) of the environments: depth parent links, then slot (count - index). The
+// two lowest slots (the parent link and the spare) are no variables and are never answered.
 value* local_slot(VM& vm) {
     unsigned depth = read_u8(vm), index = read_u8(vm);
     auto resolved = [](value e) {
@@ -291,14 +313,14 @@ value* local_slot(VM& vm) {
     value e = vm.environment;
     if (depth == 0 && is_heap_reference(e) && type_of_object(e) == &stack_environment_type) {
         vector_layout* slots = object_of<vector_layout>(e);
-        if (index >= 1 && index <= slots->count) return &slots->values()[slots->count - index];
+        if (index >= 1 && index + 2 <= slots->count) return &slots->values()[slots->count - index];
     }
     e = resolved(e);
     for (unsigned d = 0; d < depth && is_environment(e); ++d)
         e = resolved(object_of<vector_layout>(e)->values()[0]);
     if (!is_environment(e)) vm.raise_error(14);
     vector_layout* slots = object_of<vector_layout>(e);
-    if (index < 1 || index > slots->count) vm.raise_error(8, make_integer(int32_t(index)));
+    if (index < 1 || index + 2 > slots->count) vm.raise_error(8, make_integer(int32_t(index)));
     return &slots->values()[slots->count - index];
 }
 
@@ -333,6 +355,7 @@ int op_ENTER_BLOCK(VM& vm) {
 }
 
 int op_GET_ITEM(VM& vm) {
+    need_values(vm, 1);
     value item = vm.get_item(vm.sp[0], acc(vm));
     ++vm.sp;
     acc(vm) = nothing_to_undefined(item);
@@ -340,6 +363,7 @@ int op_GET_ITEM(VM& vm) {
 }
 
 int op_SET_ITEM(VM& vm) {
+    need_values(vm, 2);
     vm.set_item(vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm)));
     vm.sp += 2;
     return step_continue;
@@ -365,6 +389,7 @@ int op_DECREMENT(VM& vm) {
 }
 
 int op_PUSH_UNDER(VM& vm) {
+    need_values(vm, 1);
     vm.ensure_stack(1);
     value x = vm.sp[0];
     vm.sp[0] = nothing_to_undefined(acc(vm));
@@ -378,11 +403,13 @@ int op_POP(VM& vm) {
 }
 
 int op_DUP(VM& vm) {
+    need_values(vm, 1);
     push(vm, vm.sp[0]);
     return step_continue;
 }
 
 int op_OVER(VM& vm) {
+    need_values(vm, 2);
     push(vm, vm.sp[1]);
     return step_continue;
 }
@@ -406,7 +433,7 @@ int op_NEW(VM& vm) {
 
 int op_MAKE_ARRAY(VM& vm) {
     if (!is_integer(acc(vm)) || integer_of(acc(vm)) < 0 ||
-        integer_of(acc(vm)) > vm.stack_top - vm.sp)
+        integer_of(acc(vm)) > stack_floor(vm) - vm.sp)
         vm.raise_error(5, acc(vm));
     int32_t n = integer_of(acc(vm));
     value array = vm.new_array(n);
@@ -471,6 +498,7 @@ int op_LOAD_UNDEFINED(VM& vm) {
 }
 
 int op_INSTANCEOF(VM& vm) {
+    need_values(vm, 1);
     bool result = vm.instance_of(vm.sp[0], acc(vm));
     ++vm.sp;
     acc(vm) = make_boolean(result);
@@ -505,6 +533,7 @@ int op_END_TRY(VM&) {
 }
 
 int op_IN(VM& vm) {
+    need_values(vm, 1);
     bool result = vm.in_operator(acc(vm), vm.sp[0]);
     ++vm.sp;
     acc(vm) = make_boolean(result);
@@ -513,6 +542,7 @@ int op_IN(VM& vm) {
 
 int op_NEXT_ELEMENT(VM& vm) {
     int mode = int(read_u16(vm));
+    need_values(vm, 2);
     value collection = vm.sp[1];
     if (collection == nothing_value || collection == undefined_value || collection == null_value) {
         acc(vm) = nothing_value;
@@ -570,6 +600,7 @@ void range_bounds(value start_value, value end_value, int32_t n, int32_t& start,
 }
 
 int op_RANGE(VM& vm) {
+    need_values(vm, 2);
     value start_value = vm.sp[0], object = vm.sp[1];
     int32_t start, end;
     if (is_string(object)) {
@@ -599,6 +630,7 @@ int op_LOAD_FALSE(VM& vm) {
 }
 
 int op_DEFINE_MEMBER(VM& vm) {
+    need_values(vm, 2);
     value key = vm.sp[0], object = vm.sp[1];
     if (!is_object_like(object) && !is_class_object(vm, object) &&
         !is_native_class_instance(object))
@@ -687,9 +719,25 @@ int op_GOSUB(VM& vm) {
     return step_continue;
 }
 
+// True when the offset is where a GOSUB of the running code resumes: the start of the
+// instruction after a GOSUB. The offset comes off the value stack, which code may have changed.
+bool is_return_point(VM& vm, int32_t offset) {
+    const vector_layout* c = object_of<vector_layout>(vm.code);
+    const bytes_layout* b = object_of<bytes_layout>(c->values()[0]);
+    if (offset <= int32_t(bytecode_header_size) || uint32_t(offset) >= b->length) return false;
+    size_t at = bytecode_header_size, previous = at;
+    while (at < size_t(offset)) {
+        size_t n = instruction_length(b->data(), b->length, at);
+        if (!n) return false;
+        previous = at;
+        at += n;
+    }
+    return at == size_t(offset) && b->data()[previous] == opcode::op_GOSUB;
+}
+
 int op_GOSUB_RETURN(VM& vm) {
     value offset = pop(vm);
-    if (!is_integer(offset) || integer_of(offset) < 0) vm.raise_error(5, offset);
+    if (!is_integer(offset) || !is_return_point(vm, integer_of(offset))) vm.raise_error(5, offset);
     jump(vm, unsigned(integer_of(offset)));
     return step_continue;
 }
@@ -719,6 +767,7 @@ enum class part_kind { before_first, after_first, before_last, after_last };
 // The part of the String on the stack before or after the first or last occurrence of the
 // accumulator (a String or an Integer character code).
 int string_part(VM& vm, part_kind kind) {
+    need_values(vm, 1);
     value a = vm.sp[0];
     if (!is_string(a)) vm.raise_error(6, a, "string");
     tool::ustring needle;
@@ -769,7 +818,7 @@ int op_STR_AFTER_LAST(VM& vm) {
 int op_ROTATE(VM& vm) {
     unsigned n = read_u8(vm);
     if (n <= 1) return step_continue;
-    if (vm.stack_top - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
+    if (stack_floor(vm) - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
     value top = vm.sp[0];
     for (unsigned i = 0; i + 1 < n; ++i)
         vm.sp[i] = vm.sp[i + 1];
@@ -778,6 +827,7 @@ int op_ROTATE(VM& vm) {
 }
 
 int op_ASSERT(VM& vm) {
+    need_values(vm, 2);
     value expression = vm.sp[0], condition = vm.sp[1];
     if (!vm.is_truthy(condition)) {
         if (acc(vm) == nothing_value) vm.raise_error(35, expression);
@@ -811,7 +861,7 @@ int op_LIST_RESET(VM& vm) {
 // Compares the n values on the stack with the registers, the top with register n - 1.
 int list_compare(VM& vm, bool identity, bool negate) {
     unsigned n = read_u16(vm);
-    if (vm.stack_top - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
+    if (stack_floor(vm) - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
     bool equal = int(n) == vm.registers_in_use;
     for (unsigned i = 0; equal && i < n; ++i) {
         value a = vm.sp[i], b = vm.registers[n - 1 - i];
@@ -850,6 +900,7 @@ int op_LOAD_NAMESPACE(VM& vm) {
 }
 
 int op_DELETE_ITEM(VM& vm) {
+    need_values(vm, 1);
     value object = vm.sp[0];
     const type_record* t = class_of(object);
     bool removed = t && t->delete_member && t->delete_member(vm, object, acc(vm));

@@ -388,11 +388,13 @@ int op_DECREMENT(VM& vm) {
     return unary(vm, unary_operator::decrement);
 }
 
+// With x on top the stack becomes x, acc, x: an update of a member keeps the object and the
+// key for the store after the read.
 int op_PUSH_UNDER(VM& vm) {
     need_values(vm, 1);
-    vm.ensure_stack(1);
+    vm.ensure_stack(2);
     value x = vm.sp[0];
-    vm.sp[0] = nothing_to_undefined(acc(vm));
+    *--vm.sp = nothing_to_undefined(acc(vm));
     *--vm.sp = x;
     return step_continue;
 }
@@ -550,6 +552,8 @@ int op_NEXT_ELEMENT(VM& vm) {
     }
     const type_record* t = class_of(collection);
     if (!t || !t->next_element) vm.raise_error(28, collection, "enumeration");
+    // The loop's first position is `nothing`, which PUSH stored as `undefined`.
+    if (vm.sp[0] == undefined_value) vm.sp[0] = nothing_value;
     acc(vm) = t->next_element(vm, &vm.sp[0], collection, mode);
     return step_continue;
 }

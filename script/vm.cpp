@@ -125,6 +125,10 @@ VM::~VM() {
 }
 
 void VM::teardown() {
+    if (compiler_instance) {
+        destroy_compiler(compiler_instance);
+        compiler_instance = nullptr;
+    }
     unregister_live(this);
     vm_lock locked(*this);
     if (current_vm == this)

@@ -34,6 +34,7 @@ class VM;
 class stream;
 class script_object_holder;
 class loader;
+class compiler;
 struct native_method;
 struct native_property;
 struct native_constant;
@@ -338,6 +339,8 @@ struct _VM {
     char16_t* pending_exception = nullptr;
     tool::ustring loading_source_name;
     const source_position* compiler_position = nullptr;
+    // The VM's compiler, made on first use (compiler_of) and destroyed with the VM.
+    compiler* compiler_instance = nullptr;
 
     // Nested runs of the interpreter loop (native re-entry and `try` blocks); past
     // loop_nesting_limit a further run raises "Stack overflow" instead of exhausting the
@@ -698,6 +701,9 @@ private:
     value add_tuple_to_table(value object, value tuple);
     void teardown();
 };
+
+// Destroys a compiler made by compiler_of (script/compiler.h).
+void destroy_compiler(compiler* c);
 
 // The source line of a bytecode position of a code object by its line table; 0 when unknown.
 int code_line(value code, int64_t position);

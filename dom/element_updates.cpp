@@ -60,21 +60,20 @@ void request_update_for(block* e, uint32_t attribute_id) {
 bool document::restyle_needed_for(uint32_t attribute_id, bool& affects_layout) {
     affects_layout = false;
     bool used = false;
+    auto consult = [&](html::style_set* set) {
+        bool layout = false;
+        if (!set || !set->find(attribute_id, layout)) return;
+        used = true;
+        affects_layout = affects_layout || layout;
+    };
+    // The document's own rules, the set its view applies to it when that is another one, and
+    // the master style sheet.
+    html::style_set* own = style_set();
+    consult(own);
     view* v = get_view();
-    if (style_set* own = v ? v->style_set_of(this) : nullptr) {
-        bool layout = false;
-        if (own->find(attribute_id, layout)) {
-            used = true;
-            affects_layout = affects_layout || layout;
-        }
-    }
-    if (style_set* master = master_style_sheet()) {
-        bool layout = false;
-        if (master->find(attribute_id, layout)) {
-            used = true;
-            affects_layout = affects_layout || layout;
-        }
-    }
+    html::style_set* shown = v ? v->style_set_of(this) : nullptr;
+    if (shown != own) consult(shown);
+    consult(master_style_sheet());
     if (used) return true;
     switch (builtin_restyle(attribute_id)) {
     case restyle_kind::relayout:

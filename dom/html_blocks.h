@@ -10,6 +10,7 @@
 namespace html {
 
 class scrollbar;
+class block_table_cell;
 
 // Makes the element class of the tag (engine count 0; the caller takes the first reference).
 block* create_element(uint32_t tag_id);
@@ -79,8 +80,29 @@ public:
     void apply_mapping(view* v, html::style& target) override;
 
     virtual void mark_grid_dirty();
-    // Rebuilds the row and cell grid before layout or painting when it is marked dirty.
-    void rebuild_grid_if_dirty(view* v);
+    // Rebuilds the row and cell grid before layout or painting when it (or one of its row
+    // sections) is marked dirty: covered slots emptied, cells left outside their origin
+    // dropped, the column count taken again, rows and columns in which no cell starts
+    // removed. False when nothing was done, and always for a row section or a table without
+    // children (the outermost table does the work).
+    bool rebuild_grid_if_dirty(view* v);
+    // Appends anonymous rows (tag tr, no attributes, no cells) until the table has a child
+    // at the index.
+    void ensure_rows(int row_index);
+    // Grows the outermost table's columns to index + 1 records when the index is at or beyond
+    // the column count. A row stores its slots only up to its last cell: a slot past the end
+    // is an empty one.
+    void ensure_columns(int column_index);
+    // Creates a cell of the tag (td, th) with the attributes and places it at the first empty
+    // slot of the row, over every slot its rowspan and colspan cover (until the next rebuild
+    // those hold the cell too); none when the child at the row index is not a row.
+    block_table_cell* place_cell(uint32_t tag, int row_index, const attribute_list& list);
+    // The number of grid columns (kept by the outermost table).
+    int column_count();
+    // The slots that spanning cells of one document (of one table outside a document) may
+    // cover and make rows grow by, in all: past it a cell covers one slot, so that span
+    // attributes cannot make a small input allocate and work without bound.
+    static constexpr int max_span_slots = 1 << 20;
     // "fixedrows" (undefined counts 0), at most the number of children.
     int fixed_rows() const;
     // "fixedcols" (undefined counts 0), at most the column count of the outermost table.
@@ -110,6 +132,21 @@ public:
 
 protected:
     block_table(const block_table& source);
+
+private:
+    void rebuild_grid();
+    void normalize_rows();
+    bool drop_empty_rows_and_columns();
+    void drop_empty_rows(tool::array<uint8_t>& empty_columns, bool& removed);
+    void drop_columns(const tool::array<uint8_t>& dropped, const tool::array<int32_t>& before);
+    int column_count_needed();
+    bool take_dirty_flags();
+    // Per row index, the first slot that may still be empty: slots only fill while a table is
+    // parsed, so the search for an empty slot starts there. Dropped by every rebuild.
+    tool::array<int32_t> free_slot_hints_;
+    // The slots that spanning cells placed so far cover, for a table outside a document
+    // (kept by the outermost table).
+    int64_t span_slots_ = 0;
 };
 
 // A table row; its children are cells.
@@ -132,6 +169,12 @@ public:
 
     // Draws the row's cells (body of layout).
     virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
+
+    // The cell in a grid slot; none for an empty slot or one past the end.
+    block_table_cell* cell_at(int column) const;
+    // Stores a cell (or none) in a slot, growing the slots as needed; the old occupant is
+    // released, and a cell stored gets the row as parent and the slot as index.
+    void set_cell_at(int column, block* cell);
 
     int32_t row_words[6] = {0, 0, 0, 0, 0, 0};
 

@@ -1,7 +1,12 @@
+// The document element: construction, URLs, the image table and image maps, pagination and
+// URL attributes.
 #include "dom/html_document.h"
 
 #include "core/tool_url.h"
+#include "css/html_style_set.h"
 #include "dom/html_tags.h"
+#include "net/url_combine.h"
+#include "script/vm.h"
 #include "view/html_view.h"
 
 namespace html {
@@ -18,7 +23,9 @@ public:
 
 } // namespace
 
-document::document(const tool::string& url) : block_container(tag_html), url_(url) {
+document::document(const tool::string& url)
+    : block_container(tag_html), url_(url), styles_(new html::style_set()),
+      namespace_(new qrl::pinned_value()) {
     image_entry placeholder;
     placeholder.state = 1;
     placeholder.image = tool::handle<gool::image>(new placeholder_image());
@@ -27,6 +34,10 @@ document::document(const tool::string& url) : block_container(tag_html), url_(ur
 }
 
 document::~document() = default;
+
+qrl::pinned_value& document::script_namespace() {
+    return *namespace_;
+}
 
 int document::class_number() const {
     return class_document;
@@ -37,12 +48,27 @@ view* document::get_view() {
     return parent ? parent->get_view() : nullptr;
 }
 
+html::style_set* document::style_set() {
+    return styles_.ptr();
+}
+
+namespace {
+
+// The 8-bit form of a URL text: percent-escaped UTF-8 when it holds characters that a URL may
+// not carry, else the text converted to 8 bits.
+tool::string url_text(const tool::ustring& text) {
+    if (tool::url_needs_escaping(text)) return tool::url_escape(text.c_str(), true);
+    return tool::string(text);
+}
+
+} // namespace
+
 tool::string document::resolve_url(const tool::string& reference) const {
-    return tool::combine_url(url_, reference);
+    return html::combine_url(url_, reference);
 }
 
 tool::string document::resolve_url_w(const tool::ustring& reference) const {
-    return resolve_url(tool::string(reference));
+    return resolve_url(url_text(reference));
 }
 
 int document::get_tabindex() {
@@ -73,15 +99,24 @@ image_ref document::image_slot(const tool::string& url) {
             }
         }
     }
+    int index = entry_index(absolute, true);
+    return image_ref(&images, index < 0 ? 0 : index);
+}
+
+int document::entry_index(const tool::string& absolute, bool create) {
     int at = image_index_.index_of(absolute);
-    if (at >= 0) return image_ref(&images, image_index_.value(at));
+    if (at >= 0) return image_index_.value(at);
+    if (!create) return -1;
     image_entry entry;
     entry.url = absolute;
     entry.state = 255;
     int index = images.push(entry);
-    if (index < 0) return image_ref(&images, 0);
-    image_index_.set(absolute, index);
-    return image_ref(&images, index);
+    if (index < 0) return -1;
+    if (image_index_.set(absolute, index) < 0) {
+        images.set_size(index);
+        return -1;
+    }
+    return index;
 }
 
 int document::image_slot_index(const gool::image* picture) const {
@@ -158,13 +193,69 @@ int document::paginate(page_source& source, tool::array<page_range>& ranges, int
     return ranges.size();
 }
 
+bool is_local_url(const tool::string& url) {
+    tool::string lower(url);
+    lower.to_lower();
+    return lower.starts_with("file:") || lower.starts_with("res:") || lower.starts_with("vantle:");
+}
+
+bool document::may_load(const tool::string& absolute_url) const {
+    return allow_local_resources || !is_local_url(absolute_url) || is_local_url(url_);
+}
+
 tool::string attribute_url(const attribute_list& list, uint32_t attribute_id,
                            const tool::string& base) {
     tool::ustring value = list.value_or_empty(attribute_id);
     if (value.length() == 0) return tool::string();
-    tool::string narrow(value);
-    if (value.c_str()[0] == u'#') return narrow;
-    return tool::combine_url(base, narrow);
+    if (value.c_str()[0] == u'#') return tool::string(value);
+    tool::string text = url_text(value);
+    if (tool::url(text.c_str()).is_usable()) return text;
+    return html::combine_url(base, text);
+}
+
+namespace {
+
+document::image_decoder& installed_decoder() {
+    static document::image_decoder decoder;
+    return decoder;
+}
+
+document::style_text_sink& installed_sink() {
+    static document::style_text_sink sink;
+    return sink;
+}
+
+window_services*& installed_window_services() {
+    static window_services* services = nullptr;
+    return services;
+}
+
+} // namespace
+
+void document::set_image_decoder(image_decoder decoder) {
+    installed_decoder() = std::move(decoder);
+}
+
+tool::handle<gool::image> document::decode_image(const tool::array<uint8_t>& bytes,
+                                                  const tool::string& url) {
+    if (bytes.is_empty() || !installed_decoder()) return tool::handle<gool::image>();
+    return installed_decoder()(bytes, url);
+}
+
+void document::set_style_text_sink(style_text_sink sink) {
+    installed_sink() = std::move(sink);
+}
+
+void document::parse_style_text(const tool::ustring& text, const tool::string& base_url) {
+    if (installed_sink()) installed_sink()(this, text, base_url);
+}
+
+void document::set_window_services(window_services* services) {
+    installed_window_services() = services;
+}
+
+window_services* document::hosted_window() {
+    return installed_window_services();
 }
 
 } // namespace html

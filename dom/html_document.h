@@ -1,5 +1,7 @@
-// The document element: the root of a loaded document, with the document's URL and the view
-// that shows it, and the resolution of URL attributes against a base.
+// The document element: the root of a loaded document, with the document's URL, its images,
+// its own style sheets, the counts of its outstanding data requests and the view that shows
+// it; the fragment document that HTML replacement parses into; and the resolution of URL
+// attributes against a base.
 #pragma once
 
 #include "core/tool_string.h"
@@ -10,8 +12,30 @@
 #include "graphics/image_ref.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace qrl {
+struct pinned_value;
+}
 
 namespace html {
+
+class style_set;
+
+// What a document shown directly in a window of its own asks of that window; the window
+// layer installs it (document::set_window_services). Without it a document in a window of
+// its own keeps its stored size and sets no scroll bars.
+class window_services {
+public:
+    virtual ~window_services() = default;
+    // The window's client size, or the defaults when the client area is empty.
+    virtual gool::size client_size(HWND window, int default_width, int default_height) = 0;
+    // Sets the horizontal or vertical scroll bar for a content extent and a page; true when
+    // that changed the client area.
+    virtual bool set_scroll_range(HWND window, bool vertical, bool always_show,
+                                  int content_extent, int page) = 0;
+};
 
 class document : public block_container {
 public:
@@ -20,8 +44,13 @@ public:
 
     int class_number() const override;
     view* get_view() override;
+    document* get_document() override { return this; }
 
-    // The reference combined with the document's URL.
+    // The document's own style sheets (a fragment document answers its owner's).
+    virtual html::style_set* style_set();
+
+    // The reference combined with the document's URL; a UTF-16 reference that holds
+    // characters a URL may not carry is percent-escaped as UTF-8 first.
     tool::string resolve_url(const tool::string& reference) const;
     tool::string resolve_url_w(const tool::ustring& reference) const;
 
@@ -35,11 +64,36 @@ public:
     // The image entry of a URL: entry 0 (the placeholder) for the empty URL; in a nested
     // document shown in a view, the view document's entry when that holds the URL; else the
     // document's own entry, entered when absent.
-    image_ref image_slot(const tool::string& url);
+    virtual image_ref image_slot(const tool::string& url);
     // The index of the entry that holds the image; -1 when none or for a null image.
-    int image_slot_index(const gool::image* picture) const;
-    tool::string image_url_at(int index) const;
-    gool::image* image_at(int index) const;
+    virtual int image_slot_index(const gool::image* picture) const;
+    virtual tool::string image_url_at(int index) const;
+    virtual gool::image* image_at(int index) const;
+
+    // Hands the resolved URL to the view as an image request; its answer (data there at
+    // once), false without a view or for the empty URL.
+    virtual bool request_image(const tool::string& url);
+    // Told with the element and the image once a requested image is stored.
+    typedef std::function<void(block* element, gool::image* picture)> image_callback;
+    // Makes sure the referenced entry has an image: an image map stands for the variant it
+    // picks; an entry not requested yet is requested once ("theme:" parts and "stock:"
+    // images by name, anything else synchronously through the view's loader, decoded and
+    // stored, the callback told). True when it was filled now.
+    bool get_image(const image_ref& ref, block* element, const image_callback& callback);
+    // Image bytes arrived for a URL: a nested document that lacks the URL hands them to the
+    // view's document; otherwise they are decoded into the URL's entry and every element
+    // whose style shows that entry is queued for update.
+    virtual void on_image_data(const tool::string& url, const tool::array<uint8_t>& bytes);
+    // Style-sheet bytes arrived: parsed into the document's sheet, then the view restyles.
+    virtual void on_style_sheet_data(pump::request& request);
+    // Parses style-sheet text into the document's sheet (the style-sheet parser's entry).
+    void parse_style_text(const tool::ustring& text, const tool::string& base_url);
+
+    // Every element of the document (below it, in tree order) that hosts a window.
+    void elements_with_windows(tool::array<tool::handle<block>>& out);
+    // Lays the document out for the view: at the view's client size when it is shown in a
+    // window of its own, else at its own stored size; then refreshes its scroll ranges.
+    void layout_for_view(view* v);
     // Builds and registers an image map from variant URLs and resolutions and cell
     // definitions; false, and no map is kept, when a cell definition is malformed.
     struct map_variant {
@@ -53,7 +107,7 @@ public:
     image_ref image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name);
 
     // A new image element (tag img) with the attributes.
-    block* create_image_element(const attribute_list& list) const;
+    virtual block* create_image_element(const attribute_list& list) const;
 
     // Asked for the height of each page in turn; false ends the pagination.
     class page_source {
@@ -73,19 +127,112 @@ public:
                  int first_page_height);
     static constexpr int max_pages = 1000;
 
+    // Element operations the document answers as the root.
+    bool has_many_children() const override;
+    bool is_layout_boundary(view* v) override;
+    block* element_at_point(view* v, const gool::point& p) override;
+    gool::point position_in_view(view* v) override;
+    gool::rect content_rect(view* v) override;
+    gool::rect local_box_rect(view* v) override;
+    bool has_horizontal_scrollbar() const override;
+    bool has_vertical_scrollbar() const override;
+    void update_scroll_ranges(view* v, bool deep) override;
+    bool caret_rect(view* v, const bookmark& position, gool::rect& out) override;
+    void apply_mapping(view* v, html::style& target) override;
+    void init_states_from_attributes(view* v) override;
+    void on_detach_from_view(view* v) override;
+    bool on_data_arrived(view* v, pump::request& request) override;
+
+    // Decodes image bytes into an image (none when they are not an image); the codecs
+    // install it, and until then no bytes decode.
+    typedef std::function<tool::handle<gool::image>(const tool::array<uint8_t>& bytes,
+                                                     const tool::string& url)>
+        image_decoder;
+    static void set_image_decoder(image_decoder decoder);
+    static tool::handle<gool::image> decode_image(const tool::array<uint8_t>& bytes,
+                                                  const tool::string& url);
+    // Receives the style-sheet text that parse_style_text is given, until the style-sheet
+    // parser exists: (document, text, base URL).
+    typedef std::function<void(document*, const tool::ustring&, const tool::string&)>
+        style_text_sink;
+    static void set_style_text_sink(style_text_sink sink);
+    static void set_window_services(window_services* services);
+    static window_services* hosted_window();
+
     const tool::string& url() const { return url_; }
     image_table images;
     // The view that shows the document, or null.
     view* shown_in = nullptr;
+    // A document that came neither from a local file nor from a module resource (see
+    // is_local_url) may not load images from local URLs unless the host allows it here.
+    bool allow_local_resources = false;
+    // True when the URL may be loaded for this document.
+    bool may_load(const tool::string& absolute_url) const;
+    // Set when the document stands sealed inside another: it is then its own layout
+    // boundary, at (0, 0) in the view, and its points belong to its parent.
+    uint8_t sealed = 0;
+    // Data requests of the document still outstanding, and of those the style sheets.
+    int32_t pending_requests = 0;
+    int32_t pending_style_sheets = 0;
+    // The grid slots that spanning table cells of the document cover in all (see
+    // block_table::max_span_slots).
+    int64_t table_span_slots = 0;
+    // The document's script namespace, pinned in the VM that runs its scripts (empty until
+    // the script side binds one); released when the document leaves its view.
+    qrl::pinned_value& script_namespace();
+    // The style-rule lists of the document's sheets by key, filled by the cascade.
+    tool::hash_table<tool::string, tool::handle<tool::resource>> style_rules{32};
+
+protected:
+    // The entry of an absolute URL, entered (state 255) when absent and create is set; -1
+    // when absent.
+    int entry_index(const tool::string& absolute, bool create);
+    // Queues for update every element below (and including) the root whose resolved style
+    // shows the entry.
+    void queue_users_of(view* v, block* root, int index);
+    // The hosted window's client size (the stored size without window services).
+    gool::size window_client_size() const;
+    // The extent of the children's border boxes in the content coordinates.
+    gool::size children_extent() const;
+    // Lays the document out at a size: the width pass, then the height.
+    void layout_at_size(view* v, const gool::size& size);
 
 private:
     tool::string url_;
+    tool::handle<html::style_set> styles_;
+    std::unique_ptr<qrl::pinned_value> namespace_;
     tool::hash_table<tool::string, int> image_index_{36};
     tool::hash_table<tool::ustring, tool::handle<image_map>> image_maps_{32};
 };
 
+// The temporary document that HTML replacement parses into: it works for an owner document,
+// sharing its URL (copied), view, style set and images.
+class fragment_document : public document {
+public:
+    explicit fragment_document(document* owner_document);
+    ~fragment_document() override;
+
+    html::style_set* style_set() override;
+    image_ref image_slot(const tool::string& url) override;
+    int image_slot_index(const gool::image* picture) const override;
+    tool::string image_url_at(int index) const override;
+    gool::image* image_at(int index) const override;
+    bool request_image(const tool::string& url) override;
+    block* create_image_element(const attribute_list& list) const override;
+
+    document* owner() const { return owner_.ptr(); }
+
+private:
+    tool::handle<document> owner_;
+};
+
+// A "file:", "res:" or "vantle:" URL (any case): what a local document is loaded from.
+bool is_local_url(const tool::string& url);
+
 // The attribute's value as a URL: empty for an empty value, unchanged (in 8 bits) when it
-// starts with '#', else combined with the base.
+// starts with '#'; otherwise percent-escaped as UTF-8 when it holds characters a URL may not
+// carry, and returned when it stands on its own (a scheme with a host, a file path), else
+// combined with the base.
 tool::string attribute_url(const attribute_list& list, uint32_t attribute_id,
                            const tool::string& base);
 

@@ -4,6 +4,8 @@
 #include "core/tool_url.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "net/html_request.h"
+#include "net/url_combine.h"
 
 #include <cstring>
 
@@ -28,12 +30,6 @@ tool::ustring trimmed(const tool::ustring& s) {
     while (start < end && space(p[start])) ++start;
     while (end > start && space(p[end - 1])) --end;
     return tool::ustring(p + start, end - start);
-}
-
-bool has_local_scheme(const tool::string& url) {
-    tool::string lower(url);
-    lower.to_lower();
-    return lower.starts_with("file:") || lower.starts_with("res:");
 }
 
 struct depth_guard {
@@ -876,12 +872,21 @@ bool tree_builder::link_rules() {
 void tree_builder::include_rules(bool empty) {
     tool::string doc_url = document_url();
     tool::string src(scanner_->attributes().value_or_empty(attr_src));
-    tool::string url = src.length() ? tool::combine_url(doc_url, src) : tool::string();
+    tool::string url = src.length() ? html::combine_url(doc_url, src) : tool::string();
     tool::array<uint8_t> bytes;
     bool arrived = false;
-    if (url.length() && include_loader && includes_done_ < max_includes) {
-        bool refused = !allow_local_includes && has_local_scheme(url) && !has_local_scheme(doc_url);
-        if (!refused) arrived = include_loader(url, bytes);
+    view* v = target_->root ? target_->root->get_view() : nullptr;
+    if (url.length() && (include_loader || v) && includes_done_ < max_includes) {
+        bool refused = !allow_local_includes && is_local_url(url) && !is_local_url(doc_url);
+        if (!refused && include_loader) {
+            arrived = include_loader(url, bytes);
+        } else if (!refused) {
+            // Without a loader of its own the include is asked for through the view.
+            tool::handle<pump::request> r(new pump::request(url, pump::kind_document));
+            r->requester = tool::handle<element>(target_->root.ptr());
+            arrived = pump::request_data_sync(v, *r);
+            if (arrived) bytes = r->data;
+        }
     }
     if (arrived && !bytes.is_empty()) {
         if (!empty) {
@@ -1048,18 +1053,12 @@ void tree_builder::cell_rules(int row_index, int mode) {
     block* table = top();
     block* row = table ? table->child_at(row_index) : nullptr;
     if (!row || row->class_number() != class_table_row) return;
+    if (table->class_number() != class_table) return;
     uint32_t tag = mode ? scanner_->tag_id() : uint32_t(tag_td);
-    block_table_cell* cell = new block_table_cell(tag);
-    tool::handle<block> hold(cell);
-    if (mode) {
-        cell->set_attributes(scanner_->attributes());
-        int32_t span = cell->attributes.get_int(attr_colspan);
-        if (span > 1 && span != 0x7FFFFFFF) cell->colspan = span;
-        span = cell->attributes.get_int(attr_rowspan);
-        if (span > 1 && span != 0x7FFFFFFF) cell->rowspan = span;
-    }
-    if (!attach(row, cell)) return;
-    target_->open.push(hold);
+    block_table_cell* cell = static_cast<block_table*>(table)->place_cell(
+        tag, row_index, mode ? scanner_->attributes() : attribute_list());
+    if (!cell) return;
+    target_->open.push(tool::handle<block>(cell));
     if (mode == 0) {
         tag_stack_.push(uint16_t(tag_td));
         main_loop(tag_td, {tag_tr, tag_th, tag_td, tag_caption}, false);

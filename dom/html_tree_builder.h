@@ -64,12 +64,14 @@ public:
 
     // The loaders the parse hands its sub-resources to. A style element with text: (element,
     // line, text). A style element with src, or a stylesheet link: (element), its answer is
-    // the link rule's result. An include: (absolute URL, bytes out), true when data arrived.
+    // the link rule's result. An include: (absolute URL, bytes out), true when data arrived;
+    // without an include loader, an include is asked for synchronously through the view that
+    // shows the document (none without a view).
     std::function<void(block*, int, const tool::ustring&)> style_text_loader;
     std::function<bool(block*)> style_element_loader;
     std::function<bool(const tool::string&, tool::array<uint8_t>&)> include_loader;
     // A document that came neither from a local file nor from a module resource may not
-    // include "file:" or "res:" content unless the host allows it here.
+    // include "file:", "res:" or "vantle:" content unless the host allows it here.
     bool allow_local_includes = false;
 
 private:

@@ -65,12 +65,3 @@ void block_table_row::draw_children(view* v, gool::surface& surface, const gool:
 }
 
 } // namespace html
-
-namespace html {
-
-// The grid belongs to the table layout, which keeps none yet: nothing to rebuild.
-void block_table::rebuild_grid_if_dirty(view* v) {
-    (void)v;
-}
-
-} // namespace html

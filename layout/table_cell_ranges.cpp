@@ -11,62 +11,42 @@ namespace html {
 
 namespace {
 
-// Spans beyond this are cut, so that a hostile colspan cannot make the grid huge.
-constexpr int max_span = 1000;
-
 struct placed_cell {
     block* cell;
     int row, column, rows, columns;
 };
 
-int span_of(int32_t field, const attribute_list& list, uint32_t id) {
-    int32_t span = field;
-    if (span <= 0) {
-        span = list.get_int(id);
-        if (span == 0x7FFFFFFF || span < 1) span = 1;
-    }
-    return std::min(span, max_span);
-}
+int span_of(int32_t field) { return field > 1 ? field : 1; }
 
-void collect_rows(block* table, std::vector<block*>& rows) {
+void collect_rows(block* table, std::vector<block_table_row*>& rows) {
     for (int i = 0; i < table->children.size(); ++i) {
         block* child = table->children[i].ptr();
         if (!child) continue;
         if (child->class_number() == class_table_row)
-            rows.push_back(child);
+            rows.push_back(static_cast<block_table_row*>(child));
         else if (child->class_number() == class_table)
             collect_rows(child, rows);
     }
 }
 
-// Places every cell over the grid positions it covers; a later cell takes the first column
-// that an earlier row's span leaves free.
-std::vector<placed_cell> place_cells(block* table, int& row_count, int& column_count) {
-    std::vector<block*> rows;
+// The cells of the table grid at their origins: a row's slot c holds the cell whose grid
+// area starts at column c (covered slots hold none once the grid is rebuilt, or the covering
+// cell, which is not at its origin there, before).
+std::vector<placed_cell> place_cells(block_table* table, int& row_count, int& column_count) {
+    table->rebuild_grid_if_dirty(nullptr);
+    std::vector<block_table_row*> rows;
     collect_rows(table, rows);
     std::vector<placed_cell> cells;
-    std::vector<std::vector<bool>> taken(rows.size());
     column_count = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
-        int column = 0;
-        for (int i = 0; i < rows[r]->children.size(); ++i) {
-            block* cell = rows[r]->children[i].ptr();
-            if (!cell || cell->class_number() != class_table_cell) continue;
-            auto* c = static_cast<block_table_cell*>(cell);
-            while (size_t(column) < taken[r].size() && taken[r][size_t(column)])
-                ++column;
-            int width = span_of(c->colspan, c->attributes, attr_colspan);
-            int height =
-                std::min(span_of(c->rowspan, c->attributes, attr_rowspan), int(rows.size() - r));
-            for (int y = 0; y < height; ++y) {
-                std::vector<bool>& line = taken[r + size_t(y)];
-                if (line.size() < size_t(column + width)) line.resize(size_t(column + width));
-                for (int x = 0; x < width; ++x)
-                    line[size_t(column + x)] = true;
-            }
-            cells.push_back({cell, int(r), column, height, width});
-            column += width;
-            column_count = std::max(column_count, column);
+        block_table_row* row = rows[r];
+        for (int c = 0; c < row->children.size(); ++c) {
+            block_table_cell* cell = row->cell_at(c);
+            if (!cell || cell->parent != row || cell->index != c) continue;
+            int width = span_of(cell->colspan);
+            int height = std::min(span_of(cell->rowspan), int(rows.size() - r));
+            cells.push_back({cell, int(r), c, height, width});
+            column_count = std::max(column_count, c + width);
         }
     }
     row_count = int(rows.size());

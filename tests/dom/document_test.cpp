@@ -60,11 +60,24 @@ TEST(Document, AttributeUrls) {
         {u"#frag", "file:///c:/docs/", "#frag"},
         {u"pic.png", "file:///c:/docs/index.htm", "file:///c:/docs/pic.png"},
         {u"http://other.org/x.png", "file:///c:/docs/index.htm", "http://other.org/x.png"},
+        // Characters a URL may not carry are escaped as UTF-8, then the URL is resolved, or
+        // returned as written when it stands on its own.
+        {u"a b\u00E9.png", "http://h.com/d/x.htm", "http://h.com/d/a%20b%C3%A9.png"},
+        {u"http://other.org/\u00FC.png", "http://h.com/", "http://other.org/%C3%BC.png"},
+        {u"file:///c:/x y.png", "http://h.com/", "file:///c:/x%20y.png"},
+        {u"sub\\pic.png", "http://h.com/d/x.htm", "http://h.com/d/sub/pic.png"},
     };
     for (const auto& c : cases) {
         list.set(html::attr_src, tool::ustring(c.value));
         EXPECT_EQ(s(html::attribute_url(list, html::attr_src, c.base)), c.expected) << c.expected;
     }
+}
+
+TEST(Document, ResolvesUtf16UrlsWithEscaping) {
+    tool::handle<html::document> doc(new html::document("http://h.com/d/page.htm"));
+    EXPECT_EQ(s(doc->resolve_url_w(tool::ustring(u"\u00E9 1.png"))), "http://h.com/d/%C3%A9%201.png");
+    EXPECT_EQ(s(doc->resolve_url_w(tool::ustring(u"../x.png"))), "http://h.com/x.png");
+    EXPECT_EQ(s(doc->resolve_url("data:,a b")), "data:,a b");
 }
 
 struct fixed_pages : html::document::page_source {

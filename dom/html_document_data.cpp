@@ -1,0 +1,132 @@
+// The document's data from outside: image requests and image bytes, style-sheet bytes, and
+// the arrival of the data requests it counts.
+#include "dom/html_document.h"
+
+#include "core/tool_url.h"
+#include "core/tool_utf.h"
+#include "css/html_style.h"
+#include "dom/html_tags.h"
+#include "net/html_request.h"
+#include "view/html_view.h"
+
+namespace html {
+
+namespace {
+
+// An image map may name a map as its variant; the lookup gives up after this many steps.
+constexpr int max_map_steps = 8;
+
+bool style_shows(const style& s, const image_table* table, int index) {
+    const image_ref& background = s.rect.background.image;
+    const image_ref& foreground = s.rect.foreground.image;
+    return (background.table() == table && background.index() == index) ||
+           (foreground.table() == table && foreground.index() == index);
+}
+
+} // namespace
+
+bool document::request_image(const tool::string& url) {
+    view* v = get_view();
+    if (!v || url.length() == 0) return false;
+    tool::string absolute = resolve_url(url);
+    if (!may_load(absolute)) return false;
+    tool::handle<pump::request> r(new pump::request(absolute, pump::kind_image));
+    r->requester = tool::handle<element>(this);
+    if (!v->request_data(*r)) return false;
+    on_image_data(r->url, r->data);
+    return true;
+}
+
+bool document::get_image(const image_ref& asked, block* element, const image_callback& callback) {
+    image_ref ref = asked;
+    for (int step = 0;; ++step) {
+        gool::image* held = ref.image();
+        image_map* map = dynamic_cast<image_map*>(held);
+        if (!map) break;
+        const image_map::variant* chosen = map->pick_variant();
+        if (!chosen || step >= max_map_steps) return false;
+        ref = chosen->image;
+    }
+    image_table* table = ref.table();
+    if (!table || ref.index() < 0 || ref.index() >= table->size()) return false;
+    image_entry& entry = (*table)[ref.index()];
+    if (entry.state != 255 && entry.state != 0) return false;
+    entry.state = 1;
+    if (entry.image) return false;
+    tool::string url = entry.url;
+    tool::url parsed(url.c_str());
+    if (parsed.scheme == "theme") {
+        // The native-theme part images come with the theme drawing; the entry stays empty.
+        return true;
+    }
+    if (parsed.scheme == "stock" || !may_load(url)) return false;
+    tool::handle<pump::request> r(new pump::request(url, pump::kind_image));
+    r->requester = tool::handle<html::element>(element);
+    if (!pump::request_data_sync(get_view(), *r) || r->data.is_empty()) return false;
+    tool::handle<gool::image> picture = decode_image(r->data, url);
+    if (!picture) return false;
+    // The request may have changed the table; the entry is found again by its index.
+    image_ref(table, ref.index()).set_image(picture.ptr());
+    if (callback) callback(element, picture.ptr());
+    return true;
+}
+
+void document::on_image_data(const tool::string& url, const tool::array<uint8_t>& bytes) {
+    view* v = get_view();
+    if (v && parent && entry_index(url, false) < 0) {
+        block* top = v->root_element();
+        if (top && top != this && top->class_number() == class_document) {
+            static_cast<document*>(top)->on_image_data(url, bytes);
+            return;
+        }
+    }
+    int index = entry_index(url, true);
+    if (index < 0) return;
+    tool::handle<gool::image> picture = decode_image(bytes, url);
+    image_ref(&images, index).set_image(picture.ptr());
+    if (v && !v->is_closing()) queue_users_of(v, this, index);
+}
+
+void document::queue_users_of(view* v, block* root, int index) {
+    const html::style* s = root->style.ptr();
+    if (s && !s->is_placeholder() && style_shows(*s, &images, index))
+        v->request_element_update(root, true);
+    for (int i = 0; i < root->children.size(); ++i)
+        if (block* child = root->children[i].ptr()) queue_users_of(v, child, index);
+}
+
+void document::on_style_sheet_data(pump::request& request) {
+    view* v = get_view();
+    if (!v || request.data.is_empty()) return;
+    tool::array<char16_t> units;
+    tool::utf8_decode(request.data.head(), request.data.size(), units);
+    parse_style_text(tool::ustring(units.head(), units.size()), request.url);
+    invalidate_style(false);
+    if (!v->is_closing()) v->restyle_all();
+}
+
+bool document::on_data_arrived(view* v, pump::request& request) {
+    switch (request.kind) {
+    case pump::kind_image:
+        on_image_data(request.url, request.data);
+        if (request.on_complete) request.on_complete(request);
+        break;
+    case pump::kind_style_sheet:
+        if (pending_style_sheets > 0) --pending_style_sheets;
+        on_style_sheet_data(request);
+        break;
+    case pump::kind_cursor:
+        if (v) v->on_cursor_data(request);
+        break;
+    case pump::kind_script:
+        break;
+    default:
+        return block_container::on_data_arrived(v, request);
+    }
+    // Data that arrived at once was never counted: the count does not go below 0, and only
+    // its step to 0 completes the document's requests.
+    if (pending_requests > 0 && --pending_requests == 0 && v) v->on_requests_complete(this);
+    return true;
+}
+
+} // namespace html

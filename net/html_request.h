@@ -1,0 +1,87 @@
+// Data requests: the record through which a document asks for what it needs from outside
+// (the document itself, images, style sheets, cursors, scripts), and the synchronous request
+// that the document model makes through its view.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_resource.h"
+#include "core/tool_string.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace html {
+
+class element;
+class view;
+
+namespace pump {
+
+// Kinds of data a request asks for.
+enum request_kind : uint32_t {
+    kind_document = 0,
+    kind_image = 1,
+    kind_style_sheet = 2,
+    kind_cursor = 3,
+    kind_script = 4,
+    kind_raw_data = 5,
+    kind_font = 6,
+    kind_sound = 7,
+};
+
+// Request methods; any other value is sent as GET.
+enum request_method : uint32_t { method_get = 1, method_post = 2, method_put = 3, method_delete = 4 };
+
+// One data request, counted. A static request (one embedded in another object) is not
+// deleted when its count falls to 0.
+class request : public tool::resource {
+public:
+    static constexpr uint32_t valid_tag = 0xAFEDAFEDu;
+
+    request(const tool::string& url, uint32_t kind);
+    ~request() override;
+    request(const request&) = delete;
+    request& operator=(const request&) = delete;
+
+    void finalize() override;
+    // True while the record carries its validity tag (handles from outside are checked so).
+    bool is_valid() const { return tag == valid_tag; }
+
+    struct parameter {
+        tool::ustring name;
+        tool::ustring value;
+    };
+
+    uint32_t tag = valid_tag;
+    tool::string url;
+    tool::string final_url; // the target of a redirection, fetched instead of url
+    uint32_t kind;
+    tool::handle<view> destination; // when set, the finished request goes to this view
+    tool::handle<element> requester;
+    tool::handle<element> initiator;
+    uint32_t method = method_get;
+    tool::array<parameter> parameters;
+    tool::string extra_headers;
+    tool::array<uint8_t> data; // the body before sending, the received bytes after
+    tool::string content_type;
+    tool::string charset;
+    std::atomic<uint32_t> ready_count{0};
+    uint32_t status = 0;
+    bool synchronous = false;
+    bool is_static = false;
+    // Told once the data of the request has been handed to its document.
+    std::function<void(request&)> on_complete;
+};
+
+// The loader that a host (or a test) installs for the whole process: true when it put the
+// data into the request.
+typedef std::function<bool(request&)> loader_hook;
+void set_loader_hook(loader_hook hook);
+
+// Asks for the data at once: the view's own loader first (when there is a view), then the
+// process-wide loader hook; true when data arrived.
+bool request_data_sync(view* v, request& r);
+
+} // namespace pump
+} // namespace html

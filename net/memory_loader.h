@@ -1,0 +1,39 @@
+// A loader that answers requests from a map of URLs to bytes held in memory, until the
+// loader of files and HTTP exists; hosts and tests install it as the process-wide loader.
+#pragma once
+
+#include "core/tool_hash.h"
+#include "net/html_request.h"
+
+namespace html {
+namespace pump {
+
+class memory_loader {
+public:
+    memory_loader() = default;
+    // Uninstalls itself when it is the installed loader.
+    ~memory_loader();
+    memory_loader(const memory_loader&) = delete;
+    memory_loader& operator=(const memory_loader&) = delete;
+
+    // Enters (or replaces) the bytes of an absolute URL.
+    void set(const tool::string& url, const tool::array<uint8_t>& bytes);
+    void set(const tool::string& url, const char* text);
+
+    // Fills the request when its URL is known: the bytes and status 200; false otherwise
+    // (status 404). Every URL asked for is written down, in order.
+    bool answer(request& r);
+
+    // Makes this the process-wide loader hook; uninstall puts back none.
+    void install();
+    void uninstall();
+
+    tool::array<tool::string> asked;
+
+private:
+    tool::hash_table<tool::string, tool::array<uint8_t>> files_{32};
+    bool installed_ = false;
+};
+
+} // namespace pump
+} // namespace html

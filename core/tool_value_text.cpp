@@ -15,15 +15,16 @@ namespace tool {
 
 namespace {
 
-// Token kinds beyond single characters, which are returned as their own code.
+// Token kinds beyond single characters, which are returned as their own code; the kinds lie
+// above every UTF-16 unit, so that no character of the text reads as one of them.
 enum token_kind : int {
     token_end = 0,
-    token_number = 256,
-    token_currency = 257, // a number with "$"
-    token_date = 258,     // the characters after "0d"
-    token_colour = 259,   // the hexadecimal digits after "#"
-    token_string = 260,   // quoted or parenthesised text, escapes resolved
-    token_name = 261,
+    token_number = 0x10000,
+    token_currency, // a number with "$"
+    token_date,     // the characters after "0d"
+    token_colour,   // the hexadecimal digits after "#"
+    token_string,   // quoted or parenthesised text, escapes resolved
+    token_name,
 };
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }

@@ -186,6 +186,10 @@ TEST(ValueText, ErrorsGiveUndefinedAndTheUnitsAfterTheError) {
         {u"a 1, b:2", 5, 2},
         {u"a:1, :2", 1, 2},
         {u"[1, [2, {a: .5}]]", 4, 1},
+        // Characters whose codes other readers use for token kinds are still characters.
+        {u"\u0105", 0, 1},
+        {u"[\u0100]", 1, 1},
+        {u"{\u0104:1}", 3, 1},
     };
     for (const error_case& c : cases) {
         std::u16string text = c.text;

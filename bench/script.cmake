@@ -1,3 +1,4 @@
-# The script bench compares with Lua 5.4 (liblua5.4-dev, a bench peer).
+# The script bench compares with Lua 5.4 (liblua5.4-dev) and Duktape (duktape-dev), bench peers.
 pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
-target_link_libraries(${target} PRIVATE PkgConfig::LUA54)
+pkg_check_modules(DUKTAPE REQUIRED IMPORTED_TARGET duktape)
+target_link_libraries(${target} PRIVATE PkgConfig::LUA54 PkgConfig::DUKTAPE)

@@ -1,8 +1,13 @@
 // The script heap beside Lua 5.4's: allocating short-lived two-slot arrays (tables in Lua) and a
-// full collection with 100,000 live two-slot arrays held by one array.
+// full collection with 100,000 live two-slot arrays held by one array; and small programs run
+// by the interpreter beside Duktape and Lua.
+#include "core/tool_utf.h"
+#include "script/stream.h"
+#include "script/symbols.h"
 #include "script/vm.h"
 
 #include <benchmark/benchmark.h>
+#include <duktape.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,7 +15,9 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -61,5 +68,155 @@ void collect_lua_live(benchmark::State& state) {
     lua_close(L);
 }
 BENCHMARK(collect_lua_live)->Name("collect_live/lua")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The same small programs in Quarl, in JavaScript for Duktape and in Lua, each defined once in
+// its engine and then called as `bench()` in every iteration. Array writes are not measured:
+// the Quarl Array's item assignment is not there yet.
+namespace {
+
+struct program {
+    const char* name;
+    const char* quarl;
+    const char* javascript;
+    const char* lua;
+    const char* expected; // the printed result of one call
+};
+
+const program programs[] = {
+    {"fib",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }"
+     "function bench() { return fib(20); }",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }"
+     "function bench() { return fib(20); }",
+     "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
+     "function bench() return fib(20) end",
+     "6765"},
+    {"loop_arithmetic",
+     "function bench() { var s = 0; for (var i = 0; i < 100000; ++i) s = (s + i * 3) % 1000003;"
+     " return s; }",
+     "function bench() { var s = 0; for (var i = 0; i < 100000; ++i) s = (s + i * 3) % 1000003;"
+     " return s; }",
+     "function bench() local s = 0 for i = 0, 99999 do s = (s + i * 3) % 1000003 end return s end",
+     "805003"},
+    {"string_building",
+     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; }",
+     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; }",
+     "function bench() local s = \"\" for i = 1, 1000 do s = s .. \"ab\" end return s == s end",
+     "true"},
+    {"object_properties",
+     "function bench() { var o = {x: 0, y: 1, z: 0}; for (var i = 0; i < 10000; ++i)"
+     " { o.x = o.x + o.y; o.z = o.x; } return o.z; }",
+     "function bench() { var o = {x: 0, y: 1, z: 0}; for (var i = 0; i < 10000; ++i)"
+     " { o.x = o.x + o.y; o.z = o.x; } return o.z; }",
+     "function bench() local o = {x = 0, y = 1, z = 0} for i = 1, 10000 do"
+     " o.x = o.x + o.y o.z = o.x end return o.z end",
+     "10000"},
+    {"closures",
+     "function make(n) { return function(x) { return x + n; }; }"
+     "function bench() { var s = 0; for (var i = 0; i < 10000; ++i) { var f = make(i);"
+     " s += f(1); } return s; }",
+     "function make(n) { return function(x) { return x + n; }; }"
+     "function bench() { var s = 0; for (var i = 0; i < 10000; ++i) { var f = make(i);"
+     " s += f(1); } return s; }",
+     "function make(n) return function(x) return x + n end end "
+     "function bench() local s = 0 for i = 0, 9999 do local f = make(i) s = s + f(1) end"
+     " return s end",
+     "50005000"},
+};
+
+std::string printed_quarl(qrl::VM& vm, qrl::value v) {
+    qrl::string_stream out;
+    vm.print_value(out, v);
+    return tool::to_utf8(out.to_ustring()).c_str();
+}
+
+void run_vantle(benchmark::State& state, const program* p) {
+    auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
+    tool::ustring source = tool::from_utf8(p->quarl, int(std::strlen(p->quarl)));
+    qrl::value function = qrl::nothing_value;
+    try {
+        vm->eval_text(source.c_str(), uint32_t(source.length()), vm->global_namespace(), u"bench");
+        vm->get_variable(qrl::symbol_value_from_cstr("bench"), &function);
+    } catch (const qrl::error_event&) {
+        state.SkipWithError("the program does not compile");
+        return;
+    }
+    qrl::pinned_value bench(vm.get(), function);
+    qrl::namespace_scope& scope = vm->current_namespace_scope();
+    std::string result = printed_quarl(*vm, vm->call_function(scope, bench.get(), 0, nullptr));
+    if (result != p->expected) {
+        state.SkipWithError(("result " + result).c_str());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vm->call_function(scope, bench.get(), 0, nullptr));
+}
+
+void run_duktape(benchmark::State& state, const program* p) {
+    duk_context* ctx = duk_create_heap_default();
+    if (duk_peval_string(ctx, p->javascript) != 0) {
+        state.SkipWithError("the program does not compile");
+        duk_destroy_heap(ctx);
+        return;
+    }
+    duk_pop(ctx);
+    duk_get_global_string(ctx, "bench");
+    duk_pcall(ctx, 0);
+    std::string result = duk_safe_to_string(ctx, -1);
+    duk_pop(ctx);
+    if (result != p->expected) {
+        state.SkipWithError(("result " + result).c_str());
+        duk_destroy_heap(ctx);
+        return;
+    }
+    for (auto _ : state) {
+        duk_get_global_string(ctx, "bench");
+        duk_pcall(ctx, 0);
+        duk_pop(ctx);
+    }
+    duk_destroy_heap(ctx);
+}
+
+void run_lua(benchmark::State& state, const program* p) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (luaL_dostring(L, p->lua) != 0) {
+        state.SkipWithError("the program does not compile");
+        lua_close(L);
+        return;
+    }
+    lua_getglobal(L, "bench");
+    lua_pcall(L, 0, 1, 0);
+    std::string result = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                              : luaL_tolstring(L, -1, nullptr);
+    lua_settop(L, 0);
+    if (result != p->expected) {
+        state.SkipWithError(("result " + result).c_str());
+        lua_close(L);
+        return;
+    }
+    for (auto _ : state) {
+        lua_getglobal(L, "bench");
+        lua_pcall(L, 0, 1, 0);
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+
+struct program_registration {
+    program_registration() {
+        for (const program& p : programs) {
+            std::string name = std::string("programs/") + p.name + "/";
+            benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_duktape, &p)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "lua").c_str(), run_lua, &p)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+} registration;
 
 } // namespace

@@ -60,5 +60,7 @@ void create_internal_type_classes(VM& vm);
 void create_error_class(VM& vm);
 // hash, symbol, rand, gc, toInteger, toFloat, dumpScopes, missed, crackUrl, membersOf.
 void create_global_functions(VM& vm);
+// load, eval, parseData, emit, compile, loadbc, store, fetch, inspectCode (with feature 0x4).
+void create_loading_functions(VM& vm);
 
 } // namespace qrl

@@ -1,7 +1,9 @@
 // Code objects, and functions and accessors as values: their member lookup (the `Function`
 // class first, then their own table), enumeration through a Function, the printing of
 // functions, accessors, native rows and code objects, and the classes `Function` and `Property`.
+#include "core/tool_utf.h"
 #include "script/builtins.h"
+#include "script/compiler.h"
 #include "script/handlers.h"
 #include "script/members.h"
 #include "script/opcodes.h"
@@ -47,14 +49,32 @@ bool print_name_text(VM& vm, stream& out, value name) {
 
 // `Function` methods.
 
-// Compiling a body text needs the compiler, which this machine does not have yet: the arguments
-// are checked and the result is what a failed compilation gives.
+// (parameter name ..., body): the body compiled as an anonymous function of the current
+// namespace whose parameters have the names given; the body text is the code's name.
 value function_construct(VM& vm) {
     int given = vm.arguments.count - 2;
     if (given < 1) vm.raise_bad_argument_count();
     for (int i = 0; i < given; ++i)
         if (!is_string(vm.argument(3 + i))) vm.raise_wrong_type(vm.argument(3 + i));
-    return null_value;
+    tool::array<tool::string> names;
+    for (int i = 0; i + 1 < given; ++i)
+        names.push(tool::to_utf8(value_to_ustring(vm.argument(3 + i))));
+    tool::ustring body = value_to_ustring(vm.argument(2 + given));
+    string_i_stream input(body.c_str(), uint32_t(body.length()), tool::ustring());
+    value function = compiler_of(vm).compile_module(input, names);
+    if (function == value{}) return null_value;
+    temporary_root function_root(vm, function);
+    value parameters = vm.new_array(int32_t(names.size()));
+    temporary_root parameters_root(vm, parameters);
+    for (int i = 0; i < names.size(); ++i)
+        vm.array_set(parameters, i, symbol_value_from_cstr(names[i].c_str()));
+    value name = vm.new_string_from_ustring(body);
+    function_layout* f = object_of<function_layout>(function);
+    f->this_value = vm.current_namespace_scope().namespace_value;
+    value* slots = object_of<vector_layout>(f->code)->values();
+    slots[3] = parameters;
+    slots[4] = name;
+    return function;
 }
 
 bool is_function_or_native(value v) {

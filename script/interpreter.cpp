@@ -222,6 +222,7 @@ bool VM::call_method(const frame_descriptor& descriptor, int n) {
     }
     sp[n] = method;
     sp[n - 1] = object;
+    value key = nothing_value; // the member name when the method was looked up
     if (!is_callable(method)) {
         value found = undefined_value;
         if (!get_property_of(&sp[n - 2], method, &found)) {
@@ -246,12 +247,28 @@ bool VM::call_method(const frame_descriptor& descriptor, int n) {
             }
             raise_error(9, t ? t->name : "", object, sp[n]);
         }
+        key = sp[n]; // read again: the lookup may have collected
         sp[n] = found;
     }
     value lookup = sp[n - 2];
     value class_slot = undefined_value;
-    if (is_object_like(lookup) && object_fields(lookup)->class_value != undefined_value)
-        class_slot = object_fields(lookup)->class_value;
+    if (is_object_like(lookup)) {
+        // A method found in a class of the lookup value's chain: the class slot (where a
+        // `super` call goes on looking) is that class's base, so that super.name() inside an
+        // override reaches the next class up instead of the override itself.
+        value owner = lookup;
+        if (key != nothing_value) {
+            for (int depth = 0; depth < class_chain_limit && is_object_like(owner); ++depth) {
+                if (!is_null_reference(find_property(owner, key)))
+                    break;
+                owner = object_fields(owner)->class_value;
+            }
+            if (!is_object_like(owner) || owner == lookup)
+                owner = lookup;
+        }
+        if (object_fields(owner)->class_value != undefined_value)
+            class_slot = object_fields(owner)->class_value;
+    }
     sp[n - 2] = class_slot;
     return call_value(descriptor, n);
 }

@@ -678,16 +678,33 @@ int op_LOAD_CALLEE(VM& vm) {
     return step_continue;
 }
 
-// Including source files and importing native libraries belong to the loader, which this
-// machine does not have yet.
+// A missing include gives undefined; a file already included into the namespace false.
 int op_INCLUDE(VM& vm) {
-    vm.raise_error(29, "include");
+    tool::ustring name = vm.string_form(acc(vm));
+    acc(vm) = vm.include_file(vm.current_namespace_scope().namespace_value, name, false);
+    return step_continue;
 }
 int op_IMPORT(VM& vm) {
-    vm.raise_error(29, "import");
+    tool::ustring name = vm.string_form(acc(vm));
+    acc(vm) = make_boolean(vm.import_library(vm.current_namespace_scope().namespace_value, name));
+    return step_continue;
 }
+// A String pattern is a wildcard pattern; a RegExp answers whether it finds a match.
 int op_LIKE(VM& vm) {
-    vm.raise_error(29, "like");
+    value pattern = acc(vm);
+    value text = pop(vm);
+    if (!is_string(text))
+        vm.raise_expected_type(text, "left side of 'like' must be string");
+    if (is_string(pattern)) {
+        acc(vm) = make_boolean(value_to_ustring(text).like(value_to_ustring(pattern).c_str()));
+        return step_continue;
+    }
+    if (vm.regexp_type && is_native_class_instance(pattern) && class_of(pattern) == vm.regexp_type) {
+        value found = vm.call_method_varargs(pattern, symbol_value_from_cstr("test"), 1, &text);
+        acc(vm) = make_boolean(vm.is_truthy(found));
+        return step_continue;
+    }
+    vm.raise_expected_type(pattern, "right side of 'like' must be string or regexp");
 }
 
 int op_DEBUG(VM& vm) {

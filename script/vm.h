@@ -35,6 +35,7 @@ class stream;
 class script_object_holder;
 class loader;
 class compiler;
+struct declaration_listener;
 struct native_method;
 struct native_property;
 struct native_constant;
@@ -341,6 +342,8 @@ struct _VM {
     const source_position* compiler_position = nullptr;
     // The VM's compiler, made on first use (compiler_of) and destroyed with the VM.
     compiler* compiler_instance = nullptr;
+    // The folder native script libraries are loaded from (loading.cpp); empty: none is loaded.
+    tool::ustring native_library_folder;
 
     // Nested runs of the interpreter loop (native re-entry and `try` blocks); past
     // loop_nesting_limit a further run raises "Stack overflow" instead of exhausting the
@@ -624,6 +627,28 @@ public:
 
     // Stores the value in the slot that a `new` expression yields (constructors).
     void set_constructed_value(value v);
+
+    // Loading and evaluating source (loading.cpp, library_import.cpp). Each makes the namespace
+    // current while the code compiles and runs; compile and run-time errors go on to the caller
+    // after the streams, URL and output stream changed here are restored. The VM's current file
+    // URL is loading_source_name.
+    value eval_text(const char16_t* text, uint32_t length, value namespace_value,
+                    const tool::ustring& source_name);
+    value eval_stream(stream& input, value namespace_value);
+    value eval_data_text(const char16_t* text, uint32_t length, const tool::ustring& source_name);
+    value eval_data_stream(stream& input);
+    // Compiles without running, with the listener told of the declarations; null when the
+    // input held no code.
+    value compile_with_listener(stream& input, bool template_mode, declaration_listener* listener);
+    value compile_text_with_listener(const char16_t* text, uint32_t length,
+                                     const tool::ustring& name, declaration_listener* listener);
+    value load_file(value namespace_value, stream& input, stream* output, int first_line);
+    value include_path(value namespace_value, const tool::ustring& path, stream* output);
+    value include_file(value namespace_value, const tool::ustring& name, bool must_exist);
+    bool import_library(value namespace_value, const tool::ustring& name);
+    bool load_native_library(namespace_scope& scope, const tool::ustring& file);
+    // The script loader when one is set, else the VM's default loader.
+    loader& active_loader();
 
     // Native classes (native_classes.cpp). Tables may be null; names are interned.
     type_record* define_class(const type_record* base_native, const char* name,

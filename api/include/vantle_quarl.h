@@ -265,6 +265,15 @@ typedef struct QuarlFunctionTable {
 /* The table (engine data: hosts read it, they do not change it). */
 VANTLE_EXPORT QuarlFunctionTable* VANTLE_API QuarlAPI(void);
 
+/* Sets the folder from which the VM loads native script libraries (UTF-8; null or empty: none
+   is loaded, which is the default). Scripts name a library by a bare file name only. False for
+   a null or dead VM. */
+VANTLE_EXPORT bool VANTLE_API VantleSetScriptLibraryFolder(HVM vm, const char* folder);
+
+/* What a native script library exports as "QuarlLibraryInit": called once per import with the
+   VM (the importing namespace is its current namespace) and the function table. */
+typedef void(VANTLE_API* QuarlLibraryInitFunction)(HVM vm, QuarlFunctionTable* api);
+
 #ifdef __cplusplus
 }
 #endif

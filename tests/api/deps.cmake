@@ -6,3 +6,14 @@ target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_host_program.c)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_host_program.c PROPERTIES
                             COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+# The loading host program, and the native script library it imports from a folder of its own.
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_loading_program.c)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_loading_program.c PROPERTIES
+                            COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+add_library(quarl_test_library MODULE ${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_test_library.c)
+target_include_directories(quarl_test_library PRIVATE ${CMAKE_SOURCE_DIR}/api/include)
+set_target_properties(quarl_test_library PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY
+                      ${CMAKE_CURRENT_BINARY_DIR}/native_libraries)
+add_dependencies(${target} quarl_test_library)
+target_compile_definitions(${target} PRIVATE
+                           QUARL_TEST_LIBRARY_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/native_libraries")

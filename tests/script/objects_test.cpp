@@ -323,8 +323,8 @@ TEST_F(Objects, TheConstructorAndTheMethodsOfObject) {
     EXPECT_EQ(method("remove", o.get(), {sym("a")}), undefined_value);
     EXPECT_EQ(get(*vm, o.get(), sym("length")), make_integer(0));
     EXPECT_EQ(error_code_of([&] { method("clone", make_integer(1)); }), 6);
-    // Without the evaluator of the loader, eval is not available.
-    EXPECT_EQ(error_code_of([&] { method("eval", o.get(), {make_integer(1)}); }), 29);
+    // eval takes source text or a stream.
+    EXPECT_EQ(error_code_of([&] { method("eval", o.get(), {make_integer(1)}); }), 5);
 
     // show writes the class and the members.
     string_stream out;

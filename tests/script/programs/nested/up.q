@@ -1,0 +1,2 @@
+// Includes a file of the folder above by a relative name.
+include "../once.q";

@@ -225,6 +225,10 @@ private:
     value data_body(stream& input);
     void reset();
     void finish_compilation();
+    class compilation;
+    void open_function_scope();
+    void emit_top_level_header(size_t optional_parameters);
+    void top_level_declarations();
     int position() const { return int(code_.size()); }
     int function_offset() const { return position() - function_start_; }
     int here() const { return function_offset(); }

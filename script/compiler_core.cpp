@@ -70,57 +70,66 @@ void compiler::finish_compilation() {
     string_value_.clear();
 }
 
-namespace {
-
 // One compilation: the compiler's position is the VM's for error messages while it runs, and
-// the compiler is reset however the compilation ends.
-class compilation {
+// whatever the compilation left is dropped however it ends.
+class compiler::compilation {
 public:
-    compilation(VM& vm, compiler& c, bool& compiling) : vm_(vm), c_(c), compiling_(compiling) {
-        if (compiling_) vm_.raise_error(14);
-        compiling_ = true;
-        previous_ = vm_.compiler_position;
-        vm_.compiler_position = &c_;
+    explicit compilation(compiler& c) : c_(c) {
+        if (c_.compiling_) c_.vm_.raise_error(14);
+        c_.compiling_ = true;
+        previous_ = c_.vm_.compiler_position;
+        c_.vm_.compiler_position = &c_;
     }
     ~compilation() {
-        vm_.compiler_position = previous_;
-        compiling_ = false;
+        c_.finish_compilation();
+        c_.vm_.compiler_position = previous_;
+        c_.compiling_ = false;
     }
+    compilation(const compilation&) = delete;
+    compilation& operator=(const compilation&) = delete;
 
 private:
-    VM& vm_;
     compiler& c_;
-    bool& compiling_;
     const source_position* previous_;
 };
 
-} // namespace
+// A function's scope, top-level code's too: the hidden locals "this" and "!next".
+void compiler::open_function_scope() {
+    scopes_.push_back(scope{});
+    scopes_.back().is_function = true;
+    scopes_.back().variables.push_back({"this", true});
+    scopes_.back().variables.push_back({"!next", true});
+}
+
+// The header of top-level code: fixed arguments, the two hidden slots, the optional count.
+void compiler::emit_top_level_header(size_t optional_parameters) {
+    code_.push_back(header_fixed_arguments);
+    code_.push_back(2);
+    code_.push_back(uint8_t(optional_parameters));
+}
+
+// Declarations and statements up to the end of input, in a block whose scope opens at its
+// first declaration.
+void compiler::top_level_declarations() {
+    block_has_scope_.push_back(false);
+    declarations_until(tk_eof, false);
+    if (block_has_scope_.back()) close_block_scope();
+    block_has_scope_.pop_back();
+}
 
 value compiler::module_body(stream& input, const tool::array<tool::string>& parameter_names) {
-    compilation running(vm_, *this, compiling_);
-    struct cleanup {
-        compiler& c;
-        ~cleanup() { c.finish_compilation(); }
-    } done{*this};
+    compilation running(*this);
     reset();
     start_input(input);
     int first = next_token();
     if (first == tk_eof) return value{};
     push_back(first);
-    scopes_.push_back(scope{});
-    scopes_.back().is_function = true;
-    scopes_.back().variables.push_back({"this", true});
-    scopes_.back().variables.push_back({"!next", true});
+    open_function_scope();
     for (const tool::string& name : parameter_names)
         declare_name(std::string(name.c_str()), true);
     if (parameter_names.size() > 253) syntax_error("too many parameters");
-    code_.push_back(header_fixed_arguments);
-    code_.push_back(2);
-    code_.push_back(uint8_t(parameter_names.size()));
-    block_has_scope_.push_back(false);
-    declarations_until(tk_eof, false);
-    if (block_has_scope_.back()) close_block_scope();
-    block_has_scope_.pop_back();
+    emit_top_level_header(parameter_names.size());
+    top_level_declarations();
     emit_op(op_RETURN);
     value code = compile_body();
     return make_closure(code);
@@ -135,11 +144,7 @@ value compiler::compile_module(stream& input, const tool::array<tool::string>& p
 }
 
 value compiler::file_body(stream& input, bool template_mode, int first_line) {
-    compilation running(vm_, *this, compiling_);
-    struct cleanup {
-        compiler& c;
-        ~cleanup() { c.finish_compilation(); }
-    } done{*this};
+    compilation running(*this);
     reset();
     start_input(input);
     if (first_line > 1) line_number_ += first_line - 1;
@@ -152,17 +157,9 @@ value compiler::file_body(stream& input, bool template_mode, int first_line) {
     }
     if (first == tk_eof) return value{};
     push_back(first);
-    scopes_.push_back(scope{});
-    scopes_.back().is_function = true;
-    scopes_.back().variables.push_back({"this", true});
-    scopes_.back().variables.push_back({"!next", true});
-    code_.push_back(header_fixed_arguments);
-    code_.push_back(2);
-    code_.push_back(0);
-    block_has_scope_.push_back(false);
-    declarations_until(tk_eof, false);
-    if (block_has_scope_.back()) close_block_scope();
-    block_has_scope_.pop_back();
+    open_function_scope();
+    emit_top_level_header(0);
+    top_level_declarations();
     emit_op(op_LOAD_NOTHING);
     emit_op(op_RETURN);
     value code = compile_body();
@@ -178,24 +175,15 @@ value compiler::compile_file(stream& input, bool template_mode, int first_line) 
 }
 
 value compiler::data_body(stream& input) {
-    compilation running(vm_, *this, compiling_);
-    struct cleanup {
-        compiler& c;
-        ~cleanup() { c.finish_compilation(); }
-    } done{*this};
+    compilation running(*this);
     reset();
     start_input(input);
     int first = next_token();
     if (first == tk_eof) return value{};
     push_back(first);
     data_mode_ = true;
-    scopes_.push_back(scope{});
-    scopes_.back().is_function = true;
-    scopes_.back().variables.push_back({"this", true});
-    scopes_.back().variables.push_back({"!next", true});
-    code_.push_back(header_fixed_arguments);
-    code_.push_back(2);
-    code_.push_back(0);
+    open_function_scope();
+    emit_top_level_header(0);
     reference r;
     data_primary(r);
     load(r);
@@ -693,10 +681,7 @@ void compiler::begin_function(function_state& saved) {
     block_level_ = 0;
     lines_.clear();
     block_has_scope_.clear();
-    scopes_.push_back(scope{});
-    scopes_.back().is_function = true;
-    scopes_.back().variables.push_back({"this", true});
-    scopes_.back().variables.push_back({"!next", true});
+    open_function_scope();
     ++function_depth_;
     new_line_ = true;
 }

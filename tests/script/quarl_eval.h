@@ -41,27 +41,18 @@ inline std::string quarl_error_text(qrl::VM& vm, const qrl::error_event& e) {
     return quarl_printed(vm, v);
 }
 
-// Compiles and runs the source in the VM; the streams are the VM's while it runs.
-inline quarl_result quarl_eval_in(qrl::VM& vm, const char* source, const char* name = "test") {
+// Runs body (which fills in the result's value) with the VM's output and error streams
+// captured; an error that reaches here gives its code and text.
+template <typename Body>
+quarl_result quarl_captured(qrl::VM& vm, Body body) {
     quarl_result result;
-    qrl::string_stream input(source, int(std::strlen(source)));
-    input.set_name(tool::from_utf8(name, int(std::strlen(name))));
     qrl::string_stream output, errors;
     qrl::stream* saved_output = vm.std_output;
     qrl::stream* saved_error = vm.std_error;
     vm.std_output = &output;
     vm.std_error = &errors;
     try {
-        qrl::value f = qrl::compiler_of(vm).compile_module(input);
-        if (f == qrl::value{}) {
-            result.ok = true;
-            result.text = "(no token)";
-        } else {
-            qrl::pinned_value held(&vm, f);
-            qrl::value v = vm.call_function(vm.current_namespace_scope(), held.get(), 0, nullptr);
-            result.ok = true;
-            result.text = quarl_printed(vm, v);
-        }
+        body(result);
     } catch (const qrl::error_event& e) {
         result.error_code = e.code;
         result.text = quarl_error_text(vm, e);
@@ -71,6 +62,24 @@ inline quarl_result quarl_eval_in(qrl::VM& vm, const char* source, const char* n
     result.output = tool::to_utf8(output.to_ustring()).c_str();
     result.errors = tool::to_utf8(errors.to_ustring()).c_str();
     return result;
+}
+
+// Compiles and runs the source in the VM; the streams are the VM's while it runs.
+inline quarl_result quarl_eval_in(qrl::VM& vm, const char* source, const char* name = "test") {
+    qrl::string_stream input(source, int(std::strlen(source)));
+    input.set_name(tool::from_utf8(name, int(std::strlen(name))));
+    return quarl_captured(vm, [&](quarl_result& result) {
+        qrl::value f = qrl::compiler_of(vm).compile_module(input);
+        if (f == qrl::value{}) {
+            result.ok = true;
+            result.text = "(no token)";
+            return;
+        }
+        qrl::pinned_value held(&vm, f);
+        qrl::value v = vm.call_function(vm.current_namespace_scope(), held.get(), 0, nullptr);
+        result.ok = true;
+        result.text = quarl_printed(vm, v);
+    });
 }
 
 inline quarl_result quarl_eval(const char* source) {

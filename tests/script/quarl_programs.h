@@ -38,29 +38,16 @@ inline std::string replace_all(std::string text, const std::string& what, const 
 
 // Runs the source in the VM as a program of the programs folder.
 inline quarl_result run_program(qrl::VM& vm, const std::string& source) {
-    quarl_result result;
-    qrl::string_stream output, errors;
-    qrl::stream* saved_output = vm.std_output;
-    qrl::stream* saved_error = vm.std_error;
-    vm.std_output = &output;
-    vm.std_error = &errors;
     tool::ustring text = tool::from_utf8(source.c_str(), int(source.size()));
     tool::ustring name = tool::from_utf8((programs_folder() + "/main.q").c_str(),
                                          int(programs_folder().size() + 7));
-    try {
+    return quarl_captured(vm, [&](quarl_result& result) {
         qrl::url_scope here(vm, name);
-        qrl::value v = vm.eval_text(text.c_str(), uint32_t(text.length()), vm.global_namespace(), name);
+        qrl::value v =
+            vm.eval_text(text.c_str(), uint32_t(text.length()), vm.global_namespace(), name);
         result.ok = true;
         result.text = quarl_printed(vm, v);
-    } catch (const qrl::error_event& e) {
-        result.error_code = e.code;
-        result.text = quarl_error_text(vm, e);
-    }
-    vm.std_output = saved_output;
-    vm.std_error = saved_error;
-    result.output = tool::to_utf8(output.to_ustring()).c_str();
-    result.errors = tool::to_utf8(errors.to_ustring()).c_str();
-    return result;
+    });
 }
 
 // A folder of its own for the table's files, removed afterwards.

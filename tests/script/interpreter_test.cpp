@@ -16,15 +16,7 @@ protected:
 
     // A code object of the bytes with the literals from index 5.
     value code(std::vector<uint8_t> bytes, std::vector<value> literals = {}) {
-        value_list held(vm);
-        for (value l : literals)
-            held.values().push(l);
-        value b = vm.new_bytes(bytes.data(), uint32_t(bytes.size()));
-        temporary_root bytes_root(vm, b);
-        value c = vm.new_compiled_code(uint32_t(5 + literals.size()), b, undefined_value, "test");
-        for (size_t i = 0; i < literals.size(); ++i)
-            object_of<vector_layout>(c)->values()[5 + i] = held.values()[int(i)];
-        return c;
+        return code_object(vm, bytes, literals);
     }
 
     // A Function of the code in the global namespace, pinned for the test.

@@ -26,6 +26,20 @@ inline std::unique_ptr<VM> make_vm() { return std::make_unique<VM>(feature_all, 
 
 inline value sym(const char* name) { return symbol_value_from_cstr(name); }
 
+// A code object of the bytes with the literals from index 5 (a hand-assembled function).
+inline value code_object(VM& vm, const std::vector<uint8_t>& bytes,
+                         const std::vector<value>& literals = {}) {
+    value_list held(vm);
+    for (value l : literals)
+        held.values().push(l);
+    value b = vm.new_bytes(bytes.data(), uint32_t(bytes.size()));
+    temporary_root bytes_root(vm, b);
+    value c = vm.new_compiled_code(uint32_t(5 + literals.size()), b, undefined_value, "test");
+    for (size_t i = 0; i < literals.size(); ++i)
+        object_of<vector_layout>(c)->values()[5 + i] = held.values()[int(i)];
+    return c;
+}
+
 inline std::string text_of(value v) { return tool::to_utf8(value_to_ustring(v)).c_str(); }
 
 // The message of the Error in the accumulator.

@@ -4,6 +4,7 @@
 #include "script/library_import.h"
 
 #include "core/tool_utf.h"
+#include "script/quarl_api_loading.h"
 #include "script/symbols.h"
 #include "script/vm.h"
 
@@ -97,8 +98,8 @@ bool VM::import_library(value namespace_value, const tool::ustring& name) {
 } // namespace qrl
 
 extern "C" VANTLE_EXPORT bool VANTLE_API VantleSetScriptLibraryFolder(HVM handle, const char* folder) {
-    qrl::VM* vm = reinterpret_cast<qrl::VM*>(handle);
-    if (!vm || !(vm == qrl::VM::current() || qrl::VM::is_live(vm)))
+    qrl::VM* vm = qrl::live_vm(handle);
+    if (!vm)
         return false;
     vm->native_library_folder =
         folder ? tool::from_utf8(folder, int(std::strlen(folder))) : tool::ustring();

@@ -42,6 +42,17 @@ bool open_argument(VM& vm, value v, const char16_t* mode, stream_argument& out,
     return true;
 }
 
+// Runs a source (a String file URL or a Stream) in the namespace, printing to output when
+// given (template mode).
+value load_source(VM& vm, value ns, value source, stream* output) {
+    if (is_string(source))
+        return vm.include_path(ns, value_to_ustring(source), output);
+    stream* input = stream_of_value(vm, source);
+    if (!input)
+        vm.raise_wrong_type(source);
+    return vm.load_file(ns, *input, output, 0);
+}
+
 value load_function(VM& vm) {
     value source;
     bool as_template = false;
@@ -50,12 +61,7 @@ value load_function(VM& vm) {
     stream* output = nullptr;
     if (as_template)
         output = vm.std_output ? vm.std_output : blackhole_stream_instance();
-    if (is_string(source))
-        return vm.include_path(ns, value_to_ustring(source), output);
-    stream* input = stream_of_value(vm, source);
-    if (!input)
-        vm.raise_wrong_type(source);
-    return vm.load_file(ns, *input, output, 0);
+    return load_source(vm, ns, source, output);
 }
 
 // Called as a method of a value, eval runs in that value (it must be Object-based); the
@@ -102,12 +108,7 @@ value emit_function(VM& vm) {
             vm.raise_expected_type(environment, "'env' is not an object");
         ns = environment;
     }
-    if (is_string(source))
-        return vm.include_path(ns, value_to_ustring(source), output);
-    stream* input = stream_of_value(vm, source);
-    if (!input)
-        vm.raise_wrong_type(source);
-    return vm.load_file(ns, *input, output, 0);
+    return load_source(vm, ns, source, output);
 }
 
 value compile_function(VM& vm) {

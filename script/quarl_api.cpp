@@ -41,15 +41,7 @@ value v_of(QuarlValue v) { return value(v); }
 QuarlValue q_of(value v) { return v.bits; }
 HVM handle_of(VM& vm) { return reinterpret_cast<HVM>(&vm); }
 
-// The VM behind a handle, or null for a null or dead one. The thread's current VM is live.
-VM* live(HVM handle) {
-    VM* vm = reinterpret_cast<VM*>(handle);
-    if (!vm)
-        return nullptr;
-    if (vm == VM::current() || VM::is_live(vm))
-        return vm;
-    return nullptr;
-}
+VM* live(HVM handle) { return live_vm(handle); }
 
 // True while script or a native runs in the VM: an error raised now reaches a caller inside
 // the engine that handles it.
@@ -745,6 +737,15 @@ QuarlFunctionTable table = {
 };
 
 } // namespace
+
+VM* live_vm(HVM handle) {
+    VM* vm = reinterpret_cast<VM*>(handle);
+    if (!vm)
+        return nullptr;
+    if (vm == VM::current() || VM::is_live(vm))
+        return vm;
+    return nullptr;
+}
 
 } // namespace qrl
 

@@ -19,14 +19,7 @@ namespace {
 // The host's stream record is the engine's host-stream object.
 static_assert(sizeof(QuarlHostStream) == sizeof(host_stream_object), "a host stream record");
 
-VM* live(HVM handle) {
-    VM* vm = reinterpret_cast<VM*>(handle);
-    if (!vm)
-        return nullptr;
-    if (vm == VM::current() || VM::is_live(vm))
-        return vm;
-    return nullptr;
-}
+VM* live(HVM handle) { return live_vm(handle); }
 
 host_stream_object* host_object(QuarlHostStream* s) {
     return reinterpret_cast<host_stream_object*>(s);

@@ -6,6 +6,11 @@
 
 namespace qrl {
 
+class VM;
+
+// The VM behind a handle, or null for a null or dead one. The thread's current VM is live.
+VM* live_vm(HVM handle);
+
 // Replaces the VM's standard input, output and error streams by host streams over the host
 // objects.
 void api_set_std_streams(HVM vm, QuarlHostStream* input, QuarlHostStream* output,

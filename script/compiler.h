@@ -15,6 +15,7 @@
 #include "script/vm.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -339,6 +340,8 @@ private:
     // Declarations (compiler_declarations.cpp).
     void declarations_until(int closing, bool namespace_body);
     bool declaration();
+    // A name or a parenthesised list of names after `var`, each handed over as it is read.
+    void var_names(const std::function<void(const std::string&)>& each);
     void namespace_var();
     void namespace_const();
     void function_declaration(int kind_token);

@@ -61,24 +61,27 @@ bool compiler::declaration() {
     return false;
 }
 
+void compiler::var_names(const std::function<void(const std::string&)>& each) {
+    int t = take();
+    if (t == tk_identifier) {
+        each(token_text_);
+        return;
+    }
+    if (t != '(') error_expecting_either(tk_identifier, '(', t);
+    for (;;) {
+        t = take();
+        if (t != tk_identifier) error_expecting(tk_identifier, t);
+        each(token_text_);
+        t = take();
+        if (t == ')') return;
+        if (t != ',') error_expecting(')', t);
+    }
+}
+
 void compiler::namespace_var() {
     for (;;) {
         std::vector<std::string> names;
-        int t = take();
-        if (t == tk_identifier) {
-            names.push_back(token_text_);
-        } else if (t == '(') {
-            for (;;) {
-                t = take();
-                if (t != tk_identifier) error_expecting(tk_identifier, t);
-                names.push_back(token_text_);
-                t = take();
-                if (t == ')') break;
-                if (t != ',') error_expecting(')', t);
-            }
-        } else {
-            error_expecting_either(tk_identifier, '(', t);
-        }
+        var_names([&](const std::string& name) { names.push_back(name); });
         if (accept('=')) {
             reference v;
             value_expression(v);

@@ -144,37 +144,21 @@ bool compiler::block_body(int closing, int value_parameter) {
 // and its count of names (for ... in heads).
 void compiler::local_var(reference* last, int* count) {
     for (;;) {
-        int t = take();
         reference target;
         int names = 0;
-        if (t == tk_identifier) {
-            std::string name = token_text_;
+        var_names([&](const std::string& name) {
             declare_local(name, false);
-            target = make_var_ref(name);
-            names = 1;
-        } else if (t == '(') {
-            for (;;) {
-                t = take();
-                if (t != tk_identifier) error_expecting(tk_identifier, t);
-                std::string name = token_text_;
-                declare_local(name, false);
-                reference element = make_var_ref(name);
-                if (names++ > 0) {
-                    std::vector<reference> chain;
-                    chain.swap(target.chain);
-                    chain.push_back(target);
-                    target = element;
-                    target.chain.swap(chain);
-                } else {
-                    target = element;
-                }
-                t = take();
-                if (t == ')') break;
-                if (t != ',') error_expecting(')', t);
+            reference element = make_var_ref(name);
+            if (names++ > 0) {
+                std::vector<reference> chain;
+                chain.swap(target.chain);
+                chain.push_back(target);
+                target = element;
+                target.chain.swap(chain);
+            } else {
+                target = element;
             }
-        } else {
-            error_expecting_either(tk_identifier, '(', t);
-        }
+        });
         if (accept('=')) {
             reference v;
             value_expression(v);

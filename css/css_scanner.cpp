@@ -72,9 +72,9 @@ int css_scanner::skip_comment() {
     return 2;
 }
 
-bool css_scanner::scan_name(bool first_is_name_start) {
+// The run of characters that the test accepts, an escaped character counting as one of them.
+void css_scanner::scan_run(bool (*accepts)(char16_t)) {
     text_.set_size(0);
-    if (first_is_name_start && !is_name_start(current())) return false;
     while (position_ < end_) {
         char16_t c = *position_;
         if (c == u'\\') {
@@ -82,27 +82,22 @@ bool css_scanner::scan_name(bool first_is_name_start) {
             text_.push(*position_++);
             continue;
         }
-        if (!is_name_char(c)) break;
+        if (!accepts(c)) break;
         text_.push(c);
         ++position_;
     }
+}
+
+bool css_scanner::scan_name(bool first_is_name_start) {
+    if (first_is_name_start && !is_name_start(current())) {
+        text_.set_size(0);
+        return false;
+    }
+    scan_run(is_name_char);
     return true;
 }
 
-void css_scanner::scan_letters() {
-    text_.set_size(0);
-    while (position_ < end_) {
-        char16_t c = *position_;
-        if (c == u'\\') {
-            if (++position_ >= end_) break;
-            text_.push(*position_++);
-            continue;
-        }
-        if (!is_letter(c)) break;
-        text_.push(c);
-        ++position_;
-    }
-}
+void css_scanner::scan_letters() { scan_run(is_letter); }
 
 bool css_scanner::scan_string() {
     text_.set_size(0);

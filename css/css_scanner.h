@@ -85,6 +85,7 @@ private:
     bool scan_name(bool first_is_name_start);
     // Reads the run of letters and escapes at the position (the letters-only name).
     void scan_letters();
+    void scan_run(bool (*accepts)(char16_t));
     // Reads a string from the quote at the position; false when it is not closed.
     bool scan_string();
 

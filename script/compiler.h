@@ -313,6 +313,7 @@ private:
     void local_var(reference* last, int* count);
     void local_const();
     void local_function();
+    void condition_value();
     void condition(bool allow_var);
     void if_statement();
     std::string loop_label();

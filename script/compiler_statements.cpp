@@ -204,16 +204,21 @@ void compiler::local_function() {
     emit_byte(r.b);
 }
 
+// A condition's value: one assignment expression, loaded.
+void compiler::condition_value() {
+    reference r;
+    value_expression(r);
+    require_single(r);
+    load(r);
+}
+
 // "(" condition ")": a local var declaration or an assignment expression (`in` ends it).
 void compiler::condition(bool allow_var) {
     expect('(');
     if (allow_var && accept(tk_var)) {
         local_var(nullptr, nullptr);
     } else {
-        reference r;
-        value_expression(r);
-        require_single(r);
-        load(r);
+        condition_value();
     }
     expect(')');
 }
@@ -264,10 +269,7 @@ void compiler::while_statement() {
     if (declares) {
         local_var(nullptr, nullptr);
     } else {
-        reference r;
-        value_expression(r);
-        require_single(r);
-        load(r);
+        condition_value();
     }
     expect(')');
     int exit_chain = emit_jump(op_JUMP_IF_FALSE);

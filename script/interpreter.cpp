@@ -156,7 +156,9 @@ bool VM::call_value(const frame_descriptor& descriptor, int n) {
         break;
     }
     value f = *callee_slot;
-    if (!is_script_callable(f)) raise_error(6, f, "function");
+    // A plain Function is the usual callee; the general test covers the rest.
+    bool plain_function = is_heap_reference(f) && type_of_object(f) == &function_type;
+    if (!plain_function && !is_script_callable(f)) raise_error(6, f, "function");
     const bytes_layout* bytecode = bytecode_of(object_of<function_layout>(f)->code);
     if (!bytecode) raise_error(6, f, "function");
     bool collecting = bytecode->data()[0] == header_collecting_arguments;
@@ -297,18 +299,26 @@ void VM::leave_block() {
 void VM::capture_environment() {
     value e = resolved_environment(environment);
     if (!is_environment_kind(e, stack_environment_type)) return;
-    // Stack environments do not move, so their references stay valid across allocations.
-    tool::array<value> chain;
+    // Stack environments do not move, so their references stay valid across allocations. The
+    // usual short chain is kept on the native stack, a longer one goes on in an array.
+    constexpr int short_chain = 16;
+    value first[short_chain];
+    tool::array<value> rest;
+    int length = 0;
     while (is_environment_kind(e, stack_environment_type)) {
-        chain.push(e);
+        if (length < short_chain)
+            first[length++] = e;
+        else if (rest.push(e) >= 0)
+            ++length;
         e = resolved_environment(object_of<vector_layout>(e)->values()[0]);
     }
     value parent = e;
     temporary_root parent_root(*this, parent);
-    for (int i = chain.size() - 1; i >= 0; --i) {
-        uint32_t count = object_of<vector_layout>(chain[i])->count;
+    for (int i = length - 1; i >= 0; --i) {
+        value link = i < short_chain ? first[i] : rest[i - short_chain];
+        uint32_t count = object_of<vector_layout>(link)->count;
         value copy = new_vector(environment_type, count);
-        vector_layout* from = object_of<vector_layout>(chain[i]);
+        vector_layout* from = object_of<vector_layout>(link);
         vector_layout* to = object_of<vector_layout>(copy);
         for (uint32_t j = 1; j < count; ++j)
             to->values()[j] = from->values()[j];

@@ -59,16 +59,36 @@ value& acc(VM& vm) {
     return vm.accumulator();
 }
 
+// A heap reference in one comparison: the address bits are set and no tag bit is.
+inline bool is_heap_address(value v) {
+    return v.bits - 1 < address_mask;
+}
+
 value literal(VM& vm, unsigned index) {
     const vector_layout* c = object_of<vector_layout>(vm.code);
     if (index >= c->count) vm.raise_error(14);
     return c->values()[index];
 }
 
-int binary(VM& vm, binary_operator op) {
+// Out of line, so that the handlers' Integer paths need no frame.
+__attribute__((noinline)) int binary(VM& vm, binary_operator op) {
     value a = pop(vm);
     acc(vm) = vm.binary_op(op, a, acc(vm));
     return step_continue;
+}
+
+// Two Integers are answered in place; the operator is a constant, so the arithmetic folds.
+template <binary_operator op>
+int integer_first(VM& vm) {
+    need_values(vm, 1);
+    value a = vm.sp[0], b = acc(vm);
+    int32_t result = 0;
+    if (is_integer(a) && is_integer(b) && integer_binary(op, integer_of(a), integer_of(b), result)) {
+        ++vm.sp;
+        acc(vm) = make_integer(result);
+        return step_continue;
+    }
+    return binary(vm, op);
 }
 
 int unary(VM& vm, unary_operator op) {
@@ -76,22 +96,21 @@ int unary(VM& vm, unary_operator op) {
     return step_continue;
 }
 
-// The truth test with the booleans answered in place.
-bool truthy(VM& vm, value v) {
-    if (v == true_value) return true;
-    if (v == false_value) return false;
-    return vm.is_truthy(v);
+template <class Test>
+__attribute__((noinline)) int compare_general(VM& vm, value a, Test test) {
+    acc(vm) = make_boolean(test(vm.compare_values(compare_mode::raise_on_mismatch, a, acc(vm))));
+    return step_continue;
 }
 
-int compare(VM& vm, bool (*test)(int)) {
+template <class Test>
+int compare(VM& vm, Test test) {
     value a = pop(vm);
     if (is_integer(a) && is_integer(acc(vm))) {
         int32_t x = integer_of(a), y = integer_of(acc(vm));
         acc(vm) = make_boolean(test(x < y ? -1 : x > y ? 1 : 0));
         return step_continue;
     }
-    acc(vm) = make_boolean(test(vm.compare_values(compare_mode::raise_on_mismatch, a, acc(vm))));
-    return step_continue;
+    return compare_general(vm, a, test);
 }
 
 // Opcode handlers, one per row of the table.
@@ -100,16 +119,31 @@ int op_bad(VM& vm) {
     vm.raise_error(10, unsigned(vm.pc[-1]));
 }
 
-int op_JUMP_IF_TRUE(VM& vm) {
-    unsigned target = read_u16(vm);
-    if (truthy(vm, acc(vm))) jump(vm, target);
+// A conditional jump on a value that is no boolean, out of line so that the usual test needs
+// no frame.
+template <bool when>
+__attribute__((noinline)) int jump_if_truth(VM& vm, unsigned target) {
+    if (vm.is_truthy(acc(vm)) == when) jump(vm, target);
     return step_continue;
 }
 
-int op_JUMP_IF_FALSE(VM& vm) {
+template <bool when>
+int jump_if(VM& vm) {
     unsigned target = read_u16(vm);
-    if (!truthy(vm, acc(vm))) jump(vm, target);
-    return step_continue;
+    value v = acc(vm);
+    if (v == true_value || v == false_value) {
+        if ((v == true_value) == when) jump(vm, target);
+        return step_continue;
+    }
+    return jump_if_truth<when>(vm, target);
+}
+
+int op_JUMP_IF_TRUE(VM& vm) {
+    return jump_if<true>(vm);
+}
+
+int op_JUMP_IF_FALSE(VM& vm) {
+    return jump_if<false>(vm);
 }
 
 int op_JUMP(VM& vm) {
@@ -137,8 +171,8 @@ int op_NOT(VM& vm) {
     return step_continue;
 }
 
-int op_ADD(VM& vm) {
-    need_values(vm, 1);
+// Strings and the rest, out of line so that the Integer path needs no frame.
+__attribute__((noinline)) int add_general(VM& vm) {
     value a = vm.sp[0];
     if (is_string(a) || is_string(acc(vm))) {
         // The operands stay on the stack and in the accumulator (roots) while strings are made.
@@ -148,34 +182,40 @@ int op_ADD(VM& vm) {
         ++vm.sp;
         return step_continue;
     }
+    return binary(vm, binary_operator::add);
+}
+
+int op_ADD(VM& vm) {
+    need_values(vm, 1);
+    value a = vm.sp[0];
     if (is_integer(a) && is_integer(acc(vm))) {
         ++vm.sp;
         acc(vm) = make_integer(int32_t(uint32_t(integer_of(a)) + uint32_t(integer_of(acc(vm)))));
         return step_continue;
     }
-    return binary(vm, binary_operator::add);
+    return add_general(vm);
 }
 
 int op_SUB(VM& vm) {
-    return binary(vm, binary_operator::subtract);
+    return integer_first<binary_operator::subtract>(vm);
 }
 int op_MUL(VM& vm) {
-    return binary(vm, binary_operator::multiply);
+    return integer_first<binary_operator::multiply>(vm);
 }
 int op_DIV(VM& vm) {
-    return binary(vm, binary_operator::divide);
+    return integer_first<binary_operator::divide>(vm);
 }
 int op_REM(VM& vm) {
-    return binary(vm, binary_operator::remainder);
+    return integer_first<binary_operator::remainder>(vm);
 }
 int op_BIT_AND(VM& vm) {
-    return binary(vm, binary_operator::bit_and);
+    return integer_first<binary_operator::bit_and>(vm);
 }
 int op_BIT_OR(VM& vm) {
-    return binary(vm, binary_operator::bit_or);
+    return integer_first<binary_operator::bit_or>(vm);
 }
 int op_BIT_XOR(VM& vm) {
-    return binary(vm, binary_operator::bit_xor);
+    return integer_first<binary_operator::bit_xor>(vm);
 }
 int op_BIT_NOT(VM& vm) {
     return unary(vm, unary_operator::bitwise_not);
@@ -199,7 +239,7 @@ int op_SHL(VM& vm) {
 }
 
 int op_SHR(VM& vm) {
-    return binary(vm, binary_operator::shift_right);
+    return integer_first<binary_operator::shift_right>(vm);
 }
 int op_LT(VM& vm) {
     return compare(vm, [](int c) { return c < 0; });
@@ -214,9 +254,15 @@ int op_GT(VM& vm) {
     return compare(vm, [](int c) { return c > 0; });
 }
 
+// Two Integers are equal when they are the same value.
+bool equal_values(VM& vm, value a, value b) {
+    if (is_integer(a) && is_integer(b)) return a == b;
+    return vm.values_equal(a, b);
+}
+
 int op_EQ(VM& vm) {
     need_values(vm, 1);
-    bool equal = vm.values_equal(vm.sp[0], acc(vm));
+    bool equal = equal_values(vm, vm.sp[0], acc(vm));
     ++vm.sp;
     acc(vm) = make_boolean(equal);
     return step_continue;
@@ -224,7 +270,7 @@ int op_EQ(VM& vm) {
 
 int op_NE(VM& vm) {
     need_values(vm, 1);
-    bool equal = vm.values_equal(vm.sp[0], acc(vm));
+    bool equal = equal_values(vm, vm.sp[0], acc(vm));
     ++vm.sp;
     acc(vm) = make_boolean(!equal);
     return step_continue;
@@ -255,10 +301,16 @@ int op_DECLARE_VAR(VM& vm) {
     return step_continue;
 }
 
+// The type record of a value (class_of), an object's own answered in place.
+inline const type_record* record_of(value v) {
+    return is_heap_address(v) ? type_of_object(v) : class_of(v);
+}
+
 int op_GET_PROP(VM& vm) {
     need_values(vm, 1);
     value found = undefined_value;
-    bool answered = vm.get_property_of(&vm.sp[0], acc(vm), &found);
+    const type_record* t = record_of(vm.sp[0]);
+    bool answered = t && t->get_property(vm, &vm.sp[0], acc(vm), &found);
     ++vm.sp;
     acc(vm) = answered ? nothing_to_undefined(found) : undefined_value;
     return step_continue;
@@ -267,7 +319,7 @@ int op_GET_PROP(VM& vm) {
 int op_SET_PROP(VM& vm) {
     need_values(vm, 2);
     value key = vm.sp[0], object = vm.sp[1];
-    const type_record* t = class_of(object);
+    const type_record* t = record_of(object);
     if (!t || !t->set_property(vm, object, key, nothing_to_undefined(acc(vm))))
         vm.raise_error(20, vm.sp[1], vm.sp[0]);
     vm.sp += 2;
@@ -300,8 +352,8 @@ int op_CALL_METHOD(VM& vm) {
 
 // Slot (depth, index) of the environments: depth parent links, then slot (count - index). The
 // two lowest slots (the parent link and the spare) are no variables and are never answered.
-value* local_slot(VM& vm) {
-    unsigned depth = read_u8(vm), index = read_u8(vm);
+// The full walk, which also follows environments moved into the heap.
+value* local_slot_walk(VM& vm, unsigned depth, unsigned index) {
     auto resolved = [](value e) {
         if (is_heap_reference(e) && type_of_object(e) == &moved_environment_type)
             return object_of<vector_layout>(e)->values()[0];
@@ -310,12 +362,7 @@ value* local_slot(VM& vm) {
     auto is_environment = [](value e) {
         return is_heap_reference(e) && type_of_object(e)->base == &environment_type;
     };
-    value e = vm.environment;
-    if (depth == 0 && is_heap_reference(e) && type_of_object(e) == &stack_environment_type) {
-        vector_layout* slots = object_of<vector_layout>(e);
-        if (index >= 1 && index + 2 <= slots->count) return &slots->values()[slots->count - index];
-    }
-    e = resolved(e);
+    value e = resolved(vm.environment);
     for (unsigned d = 0; d < depth && is_environment(e); ++d)
         e = resolved(object_of<vector_layout>(e)->values()[0]);
     if (!is_environment(e)) vm.raise_error(14);
@@ -324,14 +371,70 @@ value* local_slot(VM& vm) {
     return &slots->values()[slots->count - index];
 }
 
-int op_GET_LOCAL(VM& vm) {
-    acc(vm) = *local_slot(vm);
+// A stack or heap environment that did not move.
+inline bool is_unmoved_environment(value e) {
+    if (!is_heap_address(e)) return false;
+    const type_record* t = type_of_object(e);
+    return t == &stack_environment_type || t == &environment_type;
+}
+
+// The full walk, then the load or the store. Kept out of line so that the handlers' usual
+// path needs no frame.
+template <bool store>
+__attribute__((noinline)) int local_access_walk(VM& vm, unsigned depth, unsigned index) {
+    value* slot = nullptr;
+    // Deeper chains of environments that did not move are followed here without the tests of
+    // the full walk.
+    value e = vm.environment;
+    for (unsigned d = 0; is_unmoved_environment(e); ++d) {
+        vector_layout* slots = object_of<vector_layout>(e);
+        if (d == depth) {
+            if (index >= 1 && index + 2 <= slots->count)
+                slot = &slots->values()[slots->count - index];
+            break;
+        }
+        e = slots->values()[0];
+    }
+    if (!slot) slot = local_slot_walk(vm, depth, index);
+    if (store)
+        *slot = nothing_to_undefined(acc(vm));
+    else
+        acc(vm) = *slot;
     return step_continue;
 }
 
+// GET_LOCAL and SET_LOCAL. The usual case is answered here: depth 0 or 1 over environments
+// none of which moved, and an index inside the slots. Anything else takes the full walk, which
+// raises for bad code.
+template <bool store>
+int local_access(VM& vm) {
+    const unsigned char* p = vm.pc;
+    unsigned depth = p[0], index = p[1];
+    vm.pc = p + 2;
+    value e = vm.environment;
+    if (depth <= 1 && is_unmoved_environment(e)) {
+        if (depth == 1) e = object_of<vector_layout>(e)->values()[0];
+        if (depth == 0 || is_unmoved_environment(e)) {
+            vector_layout* slots = object_of<vector_layout>(e);
+            if (index >= 1 && index + 2 <= slots->count) {
+                value* slot = &slots->values()[slots->count - index];
+                if (store)
+                    *slot = nothing_to_undefined(acc(vm));
+                else
+                    acc(vm) = *slot;
+                return step_continue;
+            }
+        }
+    }
+    return local_access_walk<store>(vm, depth, index);
+}
+
+int op_GET_LOCAL(VM& vm) {
+    return local_access<false>(vm);
+}
+
 int op_SET_LOCAL(VM& vm) {
-    *local_slot(vm) = nothing_to_undefined(acc(vm));
-    return step_continue;
+    return local_access<true>(vm);
 }
 
 int op_ENTER_BLOCK(VM& vm) {
@@ -772,10 +875,10 @@ int op_MAKE_CLASS(VM& vm) {
 }
 
 int op_SHL2(VM& vm) {
-    return binary(vm, binary_operator::shift_left2);
+    return integer_first<binary_operator::shift_left2>(vm);
 }
 int op_USHR(VM& vm) {
-    return binary(vm, binary_operator::unsigned_shift_right);
+    return integer_first<binary_operator::unsigned_shift_right>(vm);
 }
 
 int op_LOAD_THIS(VM& vm) {

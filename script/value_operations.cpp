@@ -350,32 +350,10 @@ void VM::unary_op(unary_operator op) {
 
 value VM::binary_op(binary_operator op, value a, value b) {
     if (is_integer(a) && is_integer(b)) {
-        int32_t x = integer_of(a), y = integer_of(b);
-        uint32_t ux = uint32_t(x), uy = uint32_t(y);
-        uint32_t shift = uy & 31;
-        switch (op) {
-        case binary_operator::add: return make_integer(int32_t(ux + uy));
-        case binary_operator::subtract: return make_integer(int32_t(ux - uy));
-        case binary_operator::multiply: return make_integer(int32_t(ux * uy));
-        case binary_operator::divide:
-            if (y == 0)
-                return make_integer(0);
-            if (x == INT32_MIN && y == -1) // the quotient wraps, as the rest of the arithmetic
-                return make_integer(INT32_MIN);
-            return make_integer(x / y);
-        case binary_operator::remainder:
-            if (y == 0 || (x == INT32_MIN && y == -1))
-                return make_integer(0);
-            return make_integer(x % y);
-        case binary_operator::bit_and: return make_integer(int32_t(ux & uy));
-        case binary_operator::bit_or: return make_integer(int32_t(ux | uy));
-        case binary_operator::bit_xor: return make_integer(int32_t(ux ^ uy));
-        case binary_operator::shift_left:
-        case binary_operator::shift_left2: return make_integer(int32_t(ux << shift));
-        case binary_operator::shift_right: return make_integer(x >> shift);
-        case binary_operator::unsigned_shift_right: return make_integer(int32_t(ux >> shift));
-        }
-        raise_error(5, a);
+        int32_t result = 0;
+        if (!integer_binary(op, integer_of(a), integer_of(b), result))
+            raise_error(5, a);
+        return make_integer(result);
     }
     if (!is_integer(a) && !is_float(a))
         raise_error(5, a);

@@ -191,15 +191,8 @@ bool VM::run_task(task& t) {
 
 // The value stack.
 
-void VM::push_value(value v) {
-    if (sp <= stack_limit)
-        raise_error(error_stack_overflow);
-    *--sp = v;
-}
-
-void VM::ensure_stack(int n) {
-    if (n < 0 || sp - stack_limit < n)
-        raise_error(error_stack_overflow);
+void VM::raise_stack_overflow() {
+    raise_error(error_stack_overflow);
 }
 
 // Namespaces.
@@ -321,17 +314,42 @@ void VM::unpin_value(pinned_value& record) {
 
 // Temporary roots, holders and listeners.
 
-void VM::add_temporary_root(value* slot) {
-    if (temporary_roots.push(slot) < 0)
+namespace {
+
+// Growing the list, out of line so that the usual push needs no frame.
+__attribute__((noinline)) void push_grown_root(tool::array<value*>& roots, value* slot) {
+    if (roots.push(slot) < 0)
         throw std::bad_alloc();
 }
 
-void VM::remove_temporary_root(value* slot) {
-    for (int i = temporary_roots.size() - 1; i >= 0; --i)
-        if (temporary_roots[i] == slot) {
-            temporary_roots.remove(i);
+// A root that is not the newest: searched from the end.
+__attribute__((noinline)) void remove_inner_root(tool::array<value*>& roots, value* slot) {
+    for (int i = roots.size() - 1; i >= 0; --i)
+        if (roots[i] == slot) {
+            roots.remove(i);
             return;
         }
+}
+
+} // namespace
+
+void VM::add_temporary_root(value* slot) {
+    int n = temporary_roots.size();
+    if (n < temporary_roots.capacity()) {
+        temporary_roots.push(slot);
+        return;
+    }
+    push_grown_root(temporary_roots, slot);
+}
+
+void VM::remove_temporary_root(value* slot) {
+    // Roots end in the reverse order they were made: the newest is the usual one.
+    int n = temporary_roots.size();
+    if (n > 0 && temporary_roots[n - 1] == slot) {
+        temporary_roots.pop();
+        return;
+    }
+    remove_inner_root(temporary_roots, slot);
 }
 
 void VM::add_root_holder(root_holder* holder) {

@@ -435,11 +435,20 @@ public:
     };
     heap_statistics heap_stats() const;
 
-    // The value stack.
-    void push_value(value v);
+    // The value stack. The checks are inline: the interpreter makes them on every push.
+    void push_value(value v) {
+        if (sp <= stack_limit)
+            raise_stack_overflow();
+        *--sp = v;
+    }
     value pop_value() { return *sp++; }
     // Raises "Stack overflow" when fewer than n value slots are free.
-    void ensure_stack(int n);
+    void ensure_stack(int n) {
+        if (n < 0 || sp - stack_limit < n)
+            raise_stack_overflow();
+    }
+    // Raises "Stack overflow" (out of line: the checks above stay small).
+    [[noreturn]] void raise_stack_overflow();
 
     // Pinned values.
     static void pin_value(pinned_value& record, VM* vm, value v);

@@ -845,10 +845,16 @@ int op_GOSUB(VM& vm) {
 
 // True when the offset is where a GOSUB of the running code resumes: the start of the
 // instruction after a GOSUB. The offset comes off the value stack, which code may have changed.
+// The walk from the start costs the code's length, so the last verified point is remembered:
+// a finally block in a loop returns to the same place each time.
 bool is_return_point(VM& vm, int32_t offset) {
     const vector_layout* c = object_of<vector_layout>(vm.code);
     const bytes_layout* b = object_of<bytes_layout>(c->values()[0]);
     if (offset <= int32_t(bytecode_header_size) || uint32_t(offset) >= b->length) return false;
+    VM::verified_return_point& last = vm.verified_return;
+    if (last.code == b->data() && last.length == b->length && last.offset == offset &&
+        last.collections == vm.collection_count)
+        return true;
     size_t at = bytecode_header_size, previous = at;
     while (at < size_t(offset)) {
         size_t n = instruction_length(b->data(), b->length, at);
@@ -856,7 +862,9 @@ bool is_return_point(VM& vm, int32_t offset) {
         previous = at;
         at += n;
     }
-    return at == size_t(offset) && b->data()[previous] == opcode::op_GOSUB;
+    if (at != size_t(offset) || b->data()[previous] != opcode::op_GOSUB) return false;
+    last = {b->data(), b->length, offset, vm.collection_count};
+    return true;
 }
 
 int op_GOSUB_RETURN(VM& vm) {

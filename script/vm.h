@@ -350,6 +350,16 @@ struct _VM {
     // thread's stack.
     int loop_depth = 0;
 
+    // The return point that GOSUB_RETURN verified last: the bytecode's address and length, the
+    // offset, and the collection count then. Only a collection moves code or reuses its
+    // address, so a match with the same count is the same code.
+    struct verified_return_point {
+        const unsigned char* code = nullptr;
+        uint32_t length = 0;
+        int32_t offset = 0;
+        uint32_t collections = 0;
+    } verified_return;
+
     // Set while an error is being raised, so that a failure to allocate the error raises
     // "Insufficient memory" without allocating again.
     bool raising = false;

@@ -279,6 +279,22 @@ TEST_F(Interpreter, ControlFlowOpcodes) {
     }
 }
 
+TEST_F(Interpreter, SubroutineReturnsOnlyToAPlaceAfterAGosub) {
+    // GOSUB 10 returns to 6, which loads a forged return point and falls into the subroutine's
+    // GOSUB_RETURN again: 9 is an instruction start but follows no GOSUB, 7 is inside an
+    // instruction. The genuine return to 6 is remembered after the first run; that must not
+    // let a forged one through, on later runs or after a collection.
+    for (int forged : {9, 7}) {
+        pinned_value f = function({49, 2, 0, 86, 10, 0, 25, 5, 0, 6, 87}, {make_integer(forged)});
+        for (int run_number = 0; run_number < 3; ++run_number) {
+            if (run_number == 2) vm.collect_garbage();
+            value* sp = vm.sp;
+            EXPECT_EQ(code_of([&] { run(f); }), 5) << forged << " " << run_number;
+            EXPECT_EQ(vm.sp, sp);
+        }
+    }
+}
+
 TEST_F(Interpreter, DisassemblerListsInstructions) {
     value c = code(f_bytes, {make_integer(2)});
     tool::string listing = disassemble_code(vm, c);

@@ -292,6 +292,7 @@ private:
     void unary(reference& r);
     void postfix(reference& r);
     void primary(reference& r);
+    bool shared_literal(int t);
     void data_primary(reference& r);
     void call_arguments(int& count, int closing);
     void argument_value(reference& r);

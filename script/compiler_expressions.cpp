@@ -755,6 +755,43 @@ void compiler::super_expression(reference& r) {
     r = reference();
 }
 
+// The literals that code and data share: floats, adjacent strings joined, symbols, null,
+// object and regular-expression literals and "\\" escapes. False for any other token.
+bool compiler::shared_literal(int t) {
+    switch (t) {
+    case tk_float:
+        emit_literal(add_literal(make_float(float_value_)));
+        return true;
+    case tk_string: {
+        std::u16string text = string_value_;
+        while (accept(tk_string))
+            text += string_value_;
+        emit_literal(string_literal(text));
+        return true;
+    }
+    case tk_symbol:
+        emit_literal(symbol_literal(token_text_));
+        return true;
+    case tk_null:
+        emit_op(op_LOAD_NULL);
+        return true;
+    case '{':
+        object_literal();
+        return true;
+    case '/':
+        regexp_literal(false);
+        return true;
+    case tk_div_assign:
+        regexp_literal(true);
+        return true;
+    case '\\':
+        literal_escape();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void compiler::primary(reference& r) {
     if (data_mode_) {
         data_primary(r);
@@ -767,22 +804,6 @@ void compiler::primary(reference& r) {
     switch (t) {
     case tk_integer:
         r = integer_reference(integer_value_);
-        return;
-    case tk_float:
-        emit_literal(add_literal(make_float(float_value_)));
-        return;
-    case tk_string: {
-        std::u16string text = string_value_;
-        while (accept(tk_string))
-            text += string_value_;
-        emit_literal(string_literal(text));
-        return;
-    }
-    case tk_symbol:
-        emit_literal(symbol_literal(token_text_));
-        return;
-    case tk_null:
-        emit_op(op_LOAD_NULL);
         return;
     case tk_identifier:
         if (token_text_[0] == '@') {
@@ -819,18 +840,6 @@ void compiler::primary(reference& r) {
         array_literal();
         return;
     }
-    case '{':
-        object_literal();
-        return;
-    case '/':
-        regexp_literal(false);
-        return;
-    case tk_div_assign:
-        regexp_literal(true);
-        return;
-    case '\\':
-        literal_escape();
-        return;
     case '(':
         group(r, as_targets);
         return;
@@ -855,6 +864,7 @@ void compiler::primary(reference& r) {
         emit_op(op_STACK_TRACE);
         return;
     default:
+        if (shared_literal(t)) return;
         syntax_error("Expecting a primary expression");
     }
 }
@@ -869,9 +879,6 @@ void compiler::data_primary(reference& r) {
         r.kind = ref_kind::literal;
         r.a = integer_literal(integer_value_);
         return;
-    case tk_float:
-        emit_literal(add_literal(make_float(float_value_)));
-        return;
     case '-': {
         t = take();
         if (t == tk_integer)
@@ -882,33 +889,8 @@ void compiler::data_primary(reference& r) {
             syntax_error("Expecting a primary expression");
         return;
     }
-    case tk_string: {
-        std::u16string text = string_value_;
-        while (accept(tk_string))
-            text += string_value_;
-        emit_literal(string_literal(text));
-        return;
-    }
-    case tk_symbol:
-        emit_literal(symbol_literal(token_text_));
-        return;
-    case tk_null:
-        emit_op(op_LOAD_NULL);
-        return;
     case '[':
         array_literal();
-        return;
-    case '{':
-        object_literal();
-        return;
-    case '/':
-        regexp_literal(false);
-        return;
-    case tk_div_assign:
-        regexp_literal(true);
-        return;
-    case '\\':
-        literal_escape();
         return;
     case '(': {
         flag_scope data(data_mode_, false);
@@ -920,6 +902,7 @@ void compiler::data_primary(reference& r) {
         return;
     }
     default:
+        if (shared_literal(t)) return;
         if (t == tk_identifier || is_keyword(t)) {
             emit_literal(symbol_literal(token_text_));
             return;

@@ -29,19 +29,6 @@ namespace qrl {
 
 namespace {
 
-// The type is the expected record, has it as base, or reaches it through the native bases.
-bool type_matches(const type_record* t, const type_record* expected) {
-    if (!t || !expected)
-        return false;
-    if (t == expected || t->base == expected)
-        return true;
-    for (const type_record* b = t->base_native; b; b = b->base_native)
-        if (b == expected)
-            return true;
-    return false;
-}
-
-
 float to_single(double d) {
     if (d > FLT_MAX)
         return HUGE_VALF;
@@ -120,7 +107,7 @@ int VM::parse_arguments(const char* format, ...) {
                 *target = null_reference;
                 break;
             }
-            if (typed && !type_matches(class_of(v), expected))
+            if (typed && !type_derives_from(class_of(v), expected))
                 raise_expected_type(v, expected ? expected->name : "");
             *target = v;
             break;
@@ -132,7 +119,7 @@ int VM::parse_arguments(const char* format, ...) {
                 *target = nullptr;
                 break;
             }
-            if (!is_native_class_instance(v) || (typed && !type_matches(class_of(v), expected)))
+            if (!is_native_class_instance(v) || (typed && !type_derives_from(class_of(v), expected)))
                 raise_expected_type(v, expected ? expected->name : "native object");
             *target = object_of<native_instance_layout>(v)->native_pointer();
             break;

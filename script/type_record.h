@@ -153,6 +153,9 @@ inline const type_record* type_of_object(value reference) {
 // its object's type has no table), and none for anything else.
 const type_record* class_of(value v);
 
+// The type is the expected record, has it as its base, or reaches it through its native bases.
+bool type_derives_from(const type_record* t, const type_record* expected);
+
 // Kind tests.
 inline bool has_base(value v, const type_record& base) {
     const type_record* t = class_of(v);

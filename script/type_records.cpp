@@ -72,6 +72,17 @@ bool broken_heart_set_property(VM& vm, value object, value, value) {
     vm.raise_error(6, object, "attempt to set property on GCed object");
 }
 
+bool type_derives_from(const type_record* t, const type_record* expected) {
+    if (!t || !expected)
+        return false;
+    if (t == expected || t->base == expected)
+        return true;
+    for (const type_record* b = t->base_native; b; b = b->base_native)
+        if (b == expected)
+            return true;
+    return false;
+}
+
 const type_record* class_of(value v) {
     uint32_t high = v.high();
     if (high < 0x10000)

@@ -404,16 +404,7 @@ value VM::type_symbol(value v) {
 
 bool VM::instance_of(value v, value class_value, class_test_mode mode) {
     if (is_class_object(*this, class_value)) {
-        const type_record* expected = class_object_record(class_value);
-        const type_record* t = class_of(v);
-        if (!t)
-            return false;
-        if (t == expected || t->base == expected)
-            return true;
-        for (const type_record* b = t->base_native; b; b = b->base_native)
-            if (b == expected)
-                return true;
-        return false;
+        return type_derives_from(class_of(v), class_object_record(class_value));
     }
     if (!is_object_based(v) && !is_native_class_instance(v))
         return false;

@@ -9,7 +9,7 @@
 
 namespace qrl {
 
-persistent_object_hooks persistent_hooks = {nullptr, nullptr};
+persistent_object_hooks persistent_hooks = {nullptr, nullptr, nullptr};
 
 namespace {
 

@@ -229,12 +229,14 @@ extern storage_collector_hooks storage_hooks;
 
 using collector_hook = void (*)(VM& vm, void* parameter);
 
-// Persistent storage's part in member access: loading a persistent object that is not loaded
-// yet (before any handler of Object looks at it; loading may collect) and writing a modified
-// one back (`store`). Set by the storage classes when they exist.
+// Persistent storage's part in member and element access: loading a persistent object that is
+// not loaded yet (before any handler of Object looks at it; loading may collect) and writing a
+// modified one back (`store`). Set by the storage classes when they exist.
 struct persistent_object_hooks {
     void (*load)(VM& vm, value object);
     bool (*store)(VM& vm, value object);
+    // The same for an Array, before its elements are read or written.
+    void (*load_array)(VM& vm, value array);
 };
 extern persistent_object_hooks persistent_hooks;
 

@@ -65,3 +65,27 @@ int MulDiv(int number, int numerator, int denominator);
 // output are its console already, so this answers FALSE with ERROR_ACCESS_DENIED, as for a
 // process that has a console.
 BOOL AllocConsole();
+
+// Suspends the calling thread for at least the milliseconds given (INFINITE: for ever).
+#define INFINITE 0xFFFFFFFF
+void Sleep(DWORD dwMilliseconds);
+
+// Message texts. Only texts from the system are provided (FORMAT_MESSAGE_FROM_SYSTEM, with or
+// without FORMAT_MESSAGE_IGNORE_INSERTS; any language): the texts of the error codes above
+// and of the Windows Sockets numbers, from the C library's descriptions. Returns the
+// characters written without the zero; 0 with ERROR_MR_MID_NOT_FOUND for a code without a
+// text, ERROR_INSUFFICIENT_BUFFER when the text and its zero do not fit in nSize bytes, or
+// ERROR_INVALID_PARAMETER for other flags.
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define LANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+#define MAKELANGID(primary, sub) ((((WORD)(sub)) << 10) | (WORD)(primary))
+DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                     LPSTR lpBuffer, DWORD nSize, void* Arguments);

@@ -315,6 +315,51 @@ int64_t local_time_offset() {
     return minutes * date_time::ticks_per_minute;
 }
 
+namespace {
+
+// Ticks of a SYSTEMTIME, false for one outside SystemTimeToFileTime's range.
+bool system_time_ticks(const SYSTEMTIME& st, int64_t& ticks) {
+    FILETIME ft{};
+    if (!SystemTimeToFileTime(&st, &ft))
+        return false;
+    ticks = int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    return true;
+}
+
+// The difference to_zone makes to the value at whole milliseconds (zones are whole minutes, so
+// the rest of the tick count plays no part); false when the platform cannot convert it.
+template <class Convert>
+bool zone_difference(const date_time& value, Convert to_zone, int64_t& difference) {
+    SYSTEMTIME from{}, to{};
+    int64_t from_ticks = 0, to_ticks = 0;
+    if (!to_system_time(value, from) || !to_zone(from, to) || !system_time_ticks(from, from_ticks) ||
+        !system_time_ticks(to, to_ticks))
+        return false;
+    difference = to_ticks - from_ticks;
+    return true;
+}
+
+} // namespace
+
+int64_t local_time_offset_at(const date_time& utc) {
+    int64_t offset = 0;
+    auto to_local = [](const SYSTEMTIME& from, SYSTEMTIME& to) {
+        return SystemTimeToTzSpecificLocalTime(nullptr, &from, &to) != FALSE;
+    };
+    return zone_difference(utc, to_local, offset) ? offset : local_time_offset();
+}
+
+date_time local_to_utc(const date_time& local) {
+    int64_t difference = 0;
+    auto to_utc = [](const SYSTEMTIME& from, SYSTEMTIME& to) {
+        return TzSpecificLocalTimeToSystemTime(nullptr, &from, &to) != FALSE;
+    };
+    if (!zone_difference(local, to_utc, difference))
+        difference = -local_time_offset();
+    const __int128 ticks = __int128(local.ticks()) + difference;
+    return date_time(fits_ticks(ticks) ? int64_t(ticks) : local.ticks());
+}
+
 int locale_first_day_of_week() {
     char16_t digit[4] = {};
     if (GetLocaleInfoW(GetThreadLocale(), LOCALE_IFIRSTDAYOFWEEK, digit, 4) == 0)

@@ -135,6 +135,15 @@ public:
 
 // Offset of local time from UTC in ticks, positive east of Greenwich.
 int64_t local_time_offset();
+// The offset in force at the UTC instant by the zone's rules for that date (its daylight time
+// included); local_time_offset() for an instant the platform cannot convert (before 1601 or
+// after 30827).
+int64_t local_time_offset_at(const date_time& utc);
+// The UTC instant of a local time, by the offset in force then (a local time skipped by a
+// change to daylight time is read with the offset before the change; one that occurs twice
+// is read as the first); local time minus local_time_offset() where the platform cannot
+// convert.
+date_time local_to_utc(const date_time& local);
 
 // The thread locale's first day of the week, 0 = Monday to 6 = Sunday.
 int locale_first_day_of_week();

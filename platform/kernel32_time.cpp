@@ -369,6 +369,15 @@ std::u16string short_date_separator() {
     return u"/";
 }
 
+// The long date: the names and the full year in the order of the short date's fields.
+const char16_t* long_date_picture() {
+    switch (short_date_order()) {
+    case 1: return u"dddd, d MMMM yyyy";
+    case 2: return u"dddd, yyyy MMMM d";
+    default: return u"dddd, MMMM d, yyyy";
+    }
+}
+
 // LOCALE_ITIME (1 for a 24-hour clock) and LOCALE_ITLZERO (1 when hours have a leading zero)
 // from the locale's time pattern.
 void time_pattern_flags(int& clock_24, int& leading_zero) {
@@ -640,7 +649,8 @@ int GetDateFormatW(LCID, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpForm
     const DWORD format_flags = dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP |
                                                 DATE_LTRREADING | DATE_RTLREADING);
     if ((lpFormat && format_flags != 0) ||
-        (format_flags & ~DWORD(DATE_SHORTDATE)) != 0) {
+        (format_flags & ~DWORD(DATE_SHORTDATE | DATE_LONGDATE)) != 0 ||
+        format_flags == (DATE_SHORTDATE | DATE_LONGDATE)) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
@@ -656,6 +666,8 @@ int GetDateFormatW(LCID, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpForm
     std::vector<date_element> elements;
     if (lpFormat)
         parse_date_picture(lpFormat, elements);
+    else if (format_flags == DATE_LONGDATE)
+        parse_date_picture(long_date_picture(), elements);
     else
         elements = short_date_elements();
     const std::u16string text = format_date(elements, date);

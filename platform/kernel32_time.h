@@ -64,6 +64,18 @@ BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime)
 // a zone that has daylight time, and TIME_ZONE_ID_UNKNOWN in a zone without it.
 DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation);
 
+// The local time of a UTC time and the UTC time of a local time, by the zone's rule for that
+// date (daylight time included), so that a date in the other season of the year gets its own
+// offset. A null lpTimeZoneInformation names the zone of the C library (TZ); with a record,
+// its fixed offset Bias + StandardBias is used (the records here carry no transition dates). A
+// local time that a change to daylight time skips is read with the offset before the change;
+// one that occurs twice is read as the first (daylight) one. FALSE with
+// ERROR_INVALID_PARAMETER for a time out of SystemTimeToFileTime's range, before or after.
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* lpTimeZoneInformation,
+                                     const SYSTEMTIME* lpUniversalTime, LPSYSTEMTIME lpLocalTime);
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* lpTimeZoneInformation,
+                                     const SYSTEMTIME* lpLocalTime, LPSYSTEMTIME lpUniversalTime);
+
 // Locales. Every locale id names the one locale the host chose (platform/host_locale.h,
 // "C" by default).
 #define LOCALE_NEUTRAL 0x0000
@@ -125,8 +137,30 @@ int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
 // y, yy (year of the century), yyyy (the year), g and gg (era: nothing is written), text in
 // apostrophes ('' for one apostrophe); any other character stands for itself. Returns the
 // characters written with the zero, or with cchDate 0 the characters needed; 0 on failure:
-// ERROR_INVALID_FLAGS (a DATE_ flag beside a picture, or DATE_LONGDATE, DATE_YEARMONTH and
+// ERROR_INVALID_FLAGS (a DATE_ flag beside a picture, or DATE_YEARMONTH and
 // DATE_USE_ALT_CALENDAR, which are not provided), ERROR_INVALID_PARAMETER (a date out of
-// SystemTimeToFileTime's range), ERROR_INSUFFICIENT_BUFFER.
+// SystemTimeToFileTime's range), ERROR_INSUFFICIENT_BUFFER. DATE_LONGDATE writes the day name,
+// the month name, the day and the year in the order of the short date's fields
+// ("dddd, MMMM d, yyyy" for month-day-year, "dddd, d MMMM yyyy" for day-month-year,
+// "dddd, yyyy MMMM d" for year-month-day).
 int GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat,
                    LPWSTR lpDateStr, int cchDate);
+
+#define TIME_NOMINUTESORSECONDS 0x00000001
+#define TIME_NOSECONDS 0x00000002
+#define TIME_NOTIMEMARKER 0x00000004
+#define TIME_FORCE24HOURFORMAT 0x00000008
+
+// Writes the time (lpTime, or the local time when null; its date is not read) by the picture
+// lpFormat, or without a picture by the locale's time format: "HH:mm:ss" or "H:mm:ss" on a
+// 24-hour clock, "hh:mm:ss tt" or "h:mm:ss tt" on a 12-hour one (LOCALE_ITIME, LOCALE_ITLZERO).
+// Picture elements: h, hh (12-hour clock), H, HH (24-hour clock), m, mm, s, ss, t (the first
+// character of the AM or PM designator), tt (the designator), text in apostrophes ('' for one
+// apostrophe); any other character stands for itself. The flags drop the minutes and seconds,
+// the seconds, or the designator (each with the separator written before it), or force the
+// 24-hour clock (which drops the designator too). Returns the characters written with the zero, or with cchTime 0 the
+// characters needed; 0 on failure: ERROR_INVALID_FLAGS (another flag),
+// ERROR_INVALID_PARAMETER (an hour above 23, a minute or second above 59, milliseconds above
+// 999), ERROR_INSUFFICIENT_BUFFER.
+int GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat,
+                   LPWSTR lpTimeStr, int cchTime);

@@ -58,6 +58,7 @@ void create_bytes_class(VM& vm);
 void create_float_class(VM& vm);
 void create_internal_type_classes(VM& vm);
 void create_error_class(VM& vm);
+void create_date_class(VM& vm);
 // hash, symbol, rand, gc, toInteger, toFloat, dumpScopes, missed, crackUrl, membersOf.
 void create_global_functions(VM& vm);
 // load, eval, parseData, emit, compile, loadbc, store, fetch, inspectCode (with feature 0x4).

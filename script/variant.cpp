@@ -1,7 +1,9 @@
 // The conversions between script values and the shared variant, and the script-object holder.
 #include "script/variant.h"
 
+#include "core/tool_datetime.h"
 #include "core/tool_utf.h"
+#include "script/date_class.h"
 #include "script/members.h"
 #include "script/symbols.h"
 
@@ -139,6 +141,10 @@ tool::value variant_from_script(VM& vm, value v) {
         return object_variant(vm, v, units_class_object);
     if (is_function(v) || is_native_method(v))
         return object_variant(vm, v, units_function);
+    if (is_date(vm, v))
+        return tool::value::make_date(date_ticks(v), tool::date_kind_date | tool::date_kind_time |
+                                                         tool::date_kind_seconds |
+                                                         tool::date_kind_utc);
     if (is_native_class_instance(v))
         return object_variant(vm, v, units_native_instance);
     return tool::value();
@@ -168,6 +174,8 @@ public:
             return make_float(variant.get_double());
         case tool::type_string:
             return read_string(variant);
+        case tool::type_date:
+            return vm_.new_date(variant.get_date());
         case tool::type_length: {
             uint32_t unit = variant.units() & 0xFF;
             if (unit == 0 || unit == color_unit) // no such length

@@ -555,6 +555,9 @@ public:
     value new_string_from_wcstr(const char16_t* text);
     value new_string_from_chars(const char* utf8, size_t count);
 
+    // Dates: a new instance of the Date class holding the UTC tick count (date_class.cpp).
+    value new_date(int64_t ticks);
+
     // Bytes.
     value new_bytes(const void* data, uint32_t count);
     value new_bytes_zeroed(uint32_t count);

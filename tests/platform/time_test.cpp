@@ -259,6 +259,7 @@ TEST(DateFormat, PicturesAndShortDate) {
         EXPECT_EQ(date_text(0, &date, c.picture), c.expected);
     EXPECT_EQ(date_text(DATE_SHORTDATE, &date, nullptr), u"09/25/15");
     EXPECT_EQ(date_text(0, &date, nullptr), u"09/25/15");
+    EXPECT_EQ(date_text(DATE_LONGDATE, &date, nullptr), u"Friday, September 25, 2015");
     const SYSTEMTIME early{1605, 1, 0, 2, 0, 0, 0, 0};
     EXPECT_EQ(date_text(0, &early, u"d M yy"), u"2 1 05");
 }
@@ -274,7 +275,12 @@ TEST(DateFormat, Errors) {
     EXPECT_EQ(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, u"MMM", small, 4), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
     SetLastError(0);
-    EXPECT_EQ(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &date, nullptr, small, 4), 0);
+    EXPECT_EQ(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_YEARMONTH, &date, nullptr, small, 4), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+    SetLastError(0);
+    EXPECT_EQ(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE | DATE_LONGDATE, &date, nullptr,
+                             small, 4),
+              0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
     const SYSTEMTIME bad{2015, 2, 0, 30, 0, 0, 0, 0};
     SetLastError(0);

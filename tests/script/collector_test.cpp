@@ -59,6 +59,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "Float",   "CObject",         "CMethod",
                              "CProperty", "CompiledCode",  "Environment",
                              "StackEnvironment", "MovedEnvironment", "Error",
+                             "Date",
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
                              "load", "eval", "parseData", "emit", "compile", "loadbc",

@@ -1,5 +1,5 @@
 // The class objects of the built-in value types and of the internal types, made at VM
-// construction; `new` on the classes of Strings, Arrays and Bytes.
+// construction; `new` on the classes of Strings and Bytes.
 #include "script/builtins.h"
 #include "script/handlers.h"
 #include "script/vm.h"
@@ -8,9 +8,6 @@ namespace qrl {
 
 value string_new_instance(VM& vm, value) {
     return vm.new_string(u"", 0);
-}
-value array_new_instance(VM& vm, value) {
-    return vm.new_array(0);
 }
 value bytes_new_instance(VM& vm, value) {
     return vm.new_bytes_zeroed(0);
@@ -24,9 +21,6 @@ void define_in_slot(VM& vm, builtin_class slot, const char* name, const type_rec
 
 } // namespace
 
-void create_array_class(VM& vm) {
-    define_in_slot(vm, builtin_class::Array, "Array", array_type);
-}
 void create_string_class(VM& vm) {
     define_in_slot(vm, builtin_class::String, "String", string_type);
 }

@@ -3,6 +3,7 @@
 #include "script/type_record.h"
 
 #include "core/tool_hash.h"
+#include "script/arrays.h"
 #include "script/handlers.h"
 #include "script/heap_layouts.h"
 #include "script/stream.h"
@@ -208,6 +209,16 @@ constexpr type_record function_record(const char* name, const type_record* self,
     return r;
 }
 
+// Arrays and grown arrays: items by index, enumeration, deletion.
+constexpr type_record with_array_items(type_record r, set_item_handler set_item,
+                                       delete_handler delete_member) {
+    r.get_item = array_get_item;
+    r.set_item = set_item;
+    r.next_element = array_next_element;
+    r.delete_member = delete_member;
+    return r;
+}
+
 constexpr type_record broken_heart_record() {
     type_record r = heap("BrokenHeart", &broken_heart_type, broken_heart_size, no_scan,
                          broken_heart_copy);
@@ -262,13 +273,21 @@ const type_record bytes_type = with_new_instance(
         with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print),
         bytes_hash)),
     bytes_new_instance);
-const type_record array_type = with_new_instance(
+const type_record array_type = with_array_items(
+    with_new_instance(
+        with_class_members(with_print(
+            heap("Array", &array_type, array_object_size, array_scan, heap_copy_with_storage_link),
+            array_print)),
+        array_new_instance),
+    array_set_item, array_delete);
+// A grown array until the next collection folds it into its target: the Array members, items
+// and deletion act on the target, and it prints the target's elements.
+const type_record moved_vector_type = with_array_items(
     with_class_members(with_print(
-        heap("Array", &array_type, array_object_size, array_scan, heap_copy_with_storage_link),
+        heap("MovedVector", &array_type, moved_vector_object_size, no_scan,
+             moved_vector_copy_with_link),
         array_print)),
-    array_new_instance);
-const type_record moved_vector_type =
-    heap("MovedVector", &array_type, moved_vector_object_size, no_scan, moved_vector_copy);
+    moved_vector_set_item, array_delete);
 const type_record structure_type = with_payload(
     with_print(heap("Structure", &structure_type, structure_object_size, structure_scan),
                structure_print),

@@ -2,6 +2,7 @@
 // scopes, saved states, pinned values, temporary roots and the accounted native allocations.
 #include "script/vm.h"
 
+#include "script/arrays.h"
 #include "script/builtins.h"
 #include "script/handlers.h"
 #include "script/stream.h"
@@ -437,16 +438,8 @@ bool VM::get_property_of(value* object, value key, value* out) {
 bool VM::print_value(stream& out, value v) { return out.print(*this, v); }
 
 bool VM::print_value_repr(stream& out, value v) {
-    if (is_array(v)) {
-        int32_t length = array_length(v);
-        for (int32_t i = 0; i < length; ++i) {
-            if (i > 0 && !out.put(','))
-                return false;
-            if (!print_value(out, array_get(v, i)))
-                return false;
-        }
-        return true;
-    }
+    if (is_array(v))
+        return array_print_plain(*this, v, out);
     const type_record* t = class_of(v);
     return t ? t->print(*this, v, out, 0) : default_print(*this, v, out, 0);
 }

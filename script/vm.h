@@ -570,6 +570,9 @@ public:
     value array_get(value array, int32_t index);
     void array_set(value array, int32_t index, value v);
     value* array_elements(value array);
+    // A new Array of the elements from start up to end by the slice rule (negative bounds count
+    // from the end); `undefined` when the start lies outside the array.
+    value array_slice_range(value array, int32_t start, int32_t end);
     value new_vector(const type_record& type, uint32_t n);
     value new_structure(const type_record& type);
 

@@ -63,5 +63,7 @@ void create_date_class(VM& vm);
 void create_global_functions(VM& vm);
 // load, eval, parseData, emit, compile, loadbc, store, fetch, inspectCode (with feature 0x4).
 void create_loading_functions(VM& vm);
+// The global Math object (math_object.cpp).
+void create_math_object(VM& vm);
 
 } // namespace qrl

@@ -1,7 +1,8 @@
-// Bytes objects: the makers, the print and hash handlers.
+// Bytes objects: the makers, the print, hash and item handlers.
 #include "script/vm.h"
 
 #include "core/tool_slice.h"
+#include "script/bytes_class.h"
 #include "script/handlers.h"
 #include "script/stream.h"
 
@@ -35,6 +36,28 @@ bool bytes_print(VM&, value, stream& out, int) { return out.print_string("Bytes"
 uint32_t bytes_hash(value v) {
     const bytes_layout* b = object_of<bytes_layout>(v);
     return tool::slice<unsigned char>(b->data(), int(b->length)).elf_hash();
+}
+
+value bytes_get_item(VM& vm, value bytes, value index) {
+    if (!is_integer(index))
+        return undefined_value;
+    const bytes_layout* b = object_of<bytes_layout>(bytes);
+    int32_t i = integer_of(index);
+    if (i < 0 || uint32_t(i) >= b->length)
+        vm.raise_error(8, index);
+    return make_integer(b->data()[i]);
+}
+
+void bytes_set_item(VM& vm, value bytes, value index, value v) {
+    if (!is_integer(index))
+        return;
+    if (!is_integer(v))
+        vm.raise_wrong_type(v);
+    bytes_layout* b = object_of<bytes_layout>(bytes);
+    int32_t i = integer_of(index);
+    if (i < 0 || uint32_t(i) >= b->length)
+        vm.raise_error(8, index);
+    b->data()[i] = uint8_t(uint32_t(integer_of(v)) & 0xFFu);
 }
 
 } // namespace qrl

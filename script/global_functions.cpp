@@ -50,9 +50,9 @@ value symbol_function(VM& vm) {
     return symbol_value_from_wchars(s->units(), s->length);
 }
 
-// The generator's state is shared by every VM of the process and is not locked: two threads
-// calling at once may receive the same number. Relaxed atomic reads and writes keep that
-// race well defined.
+// The generator's state is shared by every VM of the process. Each step replaces the state it
+// read only if no other thread stepped it meanwhile, so threads calling at once never receive
+// the same number.
 std::atomic<int64_t> random_state{0};
 
 // The platform clock's UTC time in seconds since 1970.
@@ -65,17 +65,20 @@ int64_t clock_seconds() {
 }
 
 int64_t next_random() {
-    int64_t state = random_state.load(std::memory_order_relaxed);
-    if (state == 0) {
-        state = clock_seconds();
-        if (state == 0)
-            state = 1;
+    int64_t seen = random_state.load(std::memory_order_relaxed);
+    for (;;) {
+        int64_t state = seen;
+        if (state == 0) {
+            state = clock_seconds();
+            if (state == 0)
+                state = 1;
+        }
+        state = 16807 * state - 2147483647LL * (state / 127773);
+        if (state < 0)
+            state += 2147483647LL;
+        if (random_state.compare_exchange_weak(seen, state, std::memory_order_relaxed))
+            return state;
     }
-    state = 16807 * state - 2147483647LL * (state / 127773);
-    if (state < 0)
-        state += 2147483647LL;
-    random_state.store(state, std::memory_order_relaxed);
-    return state;
 }
 
 value rand_function(VM& vm) {

@@ -24,20 +24,11 @@ void define_in_slot(VM& vm, builtin_class slot, const char* name, const type_rec
 void create_string_class(VM& vm) {
     define_in_slot(vm, builtin_class::String, "String", string_type);
 }
-void create_integer_class(VM& vm) {
-    define_in_slot(vm, builtin_class::Integer, "Integer", integer_type);
-}
 void create_color_class(VM& vm) {
     define_in_slot(vm, builtin_class::Color, "Color", color_type);
 }
 void create_length_class(VM& vm) {
     define_in_slot(vm, builtin_class::Length, "Length", length_type);
-}
-void create_bytes_class(VM& vm) {
-    define_in_slot(vm, builtin_class::Bytes, "Bytes", bytes_type);
-}
-void create_float_class(VM& vm) {
-    define_in_slot(vm, builtin_class::Float, "Float", float_type);
 }
 
 // Class objects without methods for the types the machine uses inside.

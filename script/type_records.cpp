@@ -4,8 +4,11 @@
 
 #include "core/tool_hash.h"
 #include "script/arrays.h"
+#include "script/bytes_class.h"
 #include "script/handlers.h"
 #include "script/heap_layouts.h"
+#include "script/math_object.h"
+#include "script/number_classes.h"
 #include "script/stream.h"
 #include "script/symbols.h"
 #include "script/vm.h"
@@ -209,6 +212,25 @@ constexpr type_record function_record(const char* name, const type_record* self,
     return r;
 }
 
+constexpr type_record with_items(type_record r, get_item_handler get_item,
+                                 set_item_handler set_item) {
+    r.get_item = get_item;
+    r.set_item = set_item;
+    return r;
+}
+
+constexpr type_record with_enumeration(type_record r, next_element_handler next_element) {
+    r.next_element = next_element;
+    return r;
+}
+
+constexpr type_record with_properties(type_record r, get_property_handler get_property,
+                                      set_property_handler set_property) {
+    r.get_property = get_property;
+    r.set_property = set_property;
+    return r;
+}
+
 // Arrays and grown arrays: items by index, enumeration, deletion.
 constexpr type_record with_array_items(type_record r, set_item_handler set_item,
                                        delete_handler delete_member) {
@@ -231,8 +253,11 @@ constexpr type_record broken_heart_record() {
 
 const type_record symbol_type =
     with_class_members(immediate("Symbol", &symbol_type, symbol_print, low_word_hash));
-const type_record integer_type =
-    with_class_members(immediate("Integer", &integer_type, integer_print, integer_hash));
+// Integers test their bits as items and count when enumerated.
+const type_record integer_type = with_enumeration(
+    with_items(with_class_members(immediate("Integer", &integer_type, integer_print, integer_hash)),
+               integer_get_item, default_set_item),
+    integer_next_element);
 const type_record float_type =
     with_class_members(immediate("Float", &float_type, float_print, float_hash));
 const type_record color_type =
@@ -268,11 +293,13 @@ const type_record error_type = with_new_instance(
         with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),
         4)),
     error_new_instance);
-const type_record bytes_type = with_new_instance(
-    with_class_members(with_hash(
-        with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print),
-        bytes_hash)),
-    bytes_new_instance);
+const type_record bytes_type = with_items(
+    with_new_instance(
+        with_class_members(with_hash(
+            with_print(heap("Bytes", &bytes_type, bytes_object_size, bytes_scan), bytes_print),
+            bytes_hash)),
+        bytes_new_instance),
+    bytes_get_item, bytes_set_item);
 const type_record array_type = with_array_items(
     with_new_instance(
         with_class_members(with_print(
@@ -294,8 +321,10 @@ const type_record structure_type = with_payload(
     4);
 const type_record tuple_type = heap("Tuple", &tuple_type, vector_object_size, vector_scan);
 const type_record hash_table_type = heap("HashTable", &hash_table_type, vector_object_size, vector_scan);
-const type_record math_type =
-    heap("Math", &object_type, object_object_size, object_scan, heap_copy_with_storage_link);
+// Math answers its constants before its members.
+const type_record math_type = with_properties(
+    heap("Math", &object_type, object_object_size, object_scan, heap_copy_with_storage_link),
+    math_get_property, math_set_property);
 const type_record environment_type =
     heap("Environment", &environment_type, vector_object_size, vector_scan);
 // A moved environment is still the stack environment it was (its first slot now holds the

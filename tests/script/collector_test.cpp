@@ -63,7 +63,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
                              "load", "eval", "parseData", "emit", "compile", "loadbc",
-                             "store", "fetch", "inspectCode"};
+                             "store", "fetch", "inspectCode", "Math"};
     for (const char* name : classes)
         EXPECT_FALSE(is_null_reference(vm->find_property(global, symbol_value_from_cstr(name)))) << name;
     EXPECT_EQ(object_of<object_layout>(global)->property_count, int(4 + std::size(classes)));

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -124,6 +125,32 @@ TEST_F(GlobalFunctions, RandSeedsFromThePlatformClockInSeconds) {
     set_random_state(0);
     EXPECT_EQ(call_global("rand", {make_integer(0)}), make_integer(16807));
     host_clock_use_real();
+    set_random_state(0);
+}
+
+// VMs on several threads share the generator: every call takes a step of its own, so no two
+// calls receive the same number.
+TEST(GlobalFunctionsThreads, RandStepsAreNotLostBetweenThreads) {
+    set_random_state(1);
+    constexpr int thread_count = 4;
+    constexpr int calls = 5000;
+    std::vector<std::vector<int32_t>> drawn(thread_count);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t)
+        threads.emplace_back([&drawn, t] {
+            std::unique_ptr<VM> machine = make_vm();
+            value rand = get(*machine, machine->global_namespace(), sym("rand"));
+            value zero = make_integer(0);
+            for (int i = 0; i < calls; ++i)
+                drawn[t].push_back(
+                    integer_of(machine->call_with_array(&zero, null_value, rand, 1)));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<int32_t> distinct;
+    for (const std::vector<int32_t>& numbers : drawn)
+        distinct.insert(numbers.begin(), numbers.end());
+    EXPECT_EQ(distinct.size(), size_t(thread_count * calls));
     set_random_state(0);
 }
 

@@ -433,8 +433,19 @@ TEST_F(QuarlApiClasses, EnumerationSteps) {
     EXPECT_EQ(k, api.int_value(0));
     EXPECT_EQ(out, api.int_value(1));
 
+    // An Integer counts up to itself.
+    collection.value = api.int_value(3);
+    position.value = 0;
+    seen.clear();
+    while (api.get_next(handle, &collection.value, &position.value, &out)) {
+        int n = -1;
+        api.get_int(out, &n);
+        seen.push_back(n);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+
     // Values that cannot be enumerated.
-    collection.value = api.int_value(5);
+    collection.value = api.float_value(5);
     position.value = 0;
     EXPECT_FALSE(api.get_next(handle, &collection.value, &position.value, &out));
     collection.value = api.null_value();

@@ -343,8 +343,14 @@ TEST_F(ValueOperations, ToHtmlStringUsesTheMembers) {
     value plain = keep(vm->new_object(vm->builtin_classes[int(builtin_class::Object)]));
     vm->to_html_string(out, plain);
     EXPECT_EQ(tool::to_utf8(out.to_ustring()), "[object Object]");
-    EXPECT_EQ(error_code_of([&] { vm->to_html_string(out, make_integer(5)); }), 28);
-    EXPECT_EQ(error_message(*vm), "Integer(5) does not support toHtmlString() method");
+    out.reset();
+    vm->to_html_string(out, make_integer(5));
+    EXPECT_EQ(tool::to_utf8(out.to_ustring()), "5");
+    // A value whose class has neither member.
+    value length = make_length(5, 1);
+    EXPECT_EQ(error_code_of([&] { vm->to_html_string(out, length); }), 28);
+    EXPECT_NE(error_message(*vm).find(") does not support toHtmlString() method"), std::string::npos)
+        << error_message(*vm);
     value name = sym("hello");
     out.reset();
     vm->to_html_string(out, name);

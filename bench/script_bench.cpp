@@ -72,8 +72,8 @@ BENCHMARK(collect_lua_live)->Name("collect_live/lua")->Unit(benchmark::kMicrosec
 } // namespace
 
 // The same small programs in Quarl, in JavaScript for Duktape and in Lua, each defined once in
-// its engine and then called as `bench()` in every iteration. Array writes are not measured:
-// the Quarl Array's item assignment is not there yet.
+// its engine and then called as `bench()` in every iteration. JavaScript's default sort order
+// compares texts, so its first sort of the array program takes a numeric comparator.
 namespace {
 
 struct program {
@@ -124,6 +124,19 @@ const program programs[] = {
      "function bench() local s = 0 for i = 0, 9999 do local f = make(i) s = s + f(1) end"
      " return s end",
      "50005000"},
+    {"array_fill_and_sort",
+     "function bench() { var a = [];"
+     " for (var i = 0; i < 10000; ++i) a.push((i * 7919) % 10007);"
+     " a.sort(); a.sort(function(x, y) { return y - x; });"
+     " var s = 0; for (var k = 0; k < a.length; ++k) s += a[k] * (k & 7); return s; }",
+     "function bench() { var a = [];"
+     " for (var i = 0; i < 10000; ++i) a.push((i * 7919) % 10007);"
+     " a.sort(function(x, y) { return x - y; }); a.sort(function(x, y) { return y - x; });"
+     " var s = 0; for (var k = 0; k < a.length; ++k) s += a[k] * (k & 7); return s; }",
+     "function bench() local a = {} for i = 0, 9999 do a[#a + 1] = (i * 7919) % 10007 end"
+     " table.sort(a) table.sort(a, function(x, y) return x > y end)"
+     " local s = 0 for i = 1, #a do s = s + a[i] * ((i - 1) & 7) end return s end",
+     "175075484"},
 };
 
 std::string printed_quarl(qrl::VM& vm, qrl::value v) {

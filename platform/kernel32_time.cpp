@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <time.h>
+#include <wchar.h>
 
 #include <cstdint>
 #include <cstring>
@@ -672,4 +673,48 @@ int GetDateFormatW(LCID, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpForm
         elements = short_date_elements();
     const std::u16string text = format_date(elements, date);
     return copy_out(text.data(), text.size(), lpDateStr, cchDate);
+}
+
+namespace {
+
+// UTF-16 text as the C library's 32-bit wide characters; an unpaired surrogate stays a unit.
+std::wstring wide_for_collation(LPCWSTR text, int count) {
+    std::wstring out;
+    if (count < 0)
+        for (count = 0; text[count]; ++count) {
+        }
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        out += wchar_t(c);
+    }
+    return out;
+}
+
+} // namespace
+
+int CompareStringW(LCID, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPCWSTR lpString2,
+                   int cchCount2) {
+    if (!lpString1 || !lpString2 || cchCount1 < -1 || cchCount2 < -1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (dwCmpFlags != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    const std::wstring a = wide_for_collation(lpString1, cchCount1);
+    const std::wstring b = wide_for_collation(lpString2, cchCount2);
+    locale_state& s = host_locale();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.locale)
+        s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    // Embedded zeros end the texts for wcscoll_l; texts compare equal up to them as well.
+    int order = s.locale ? wcscoll_l(a.c_str(), b.c_str(), s.locale) : wcscmp(a.c_str(), b.c_str());
+    return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
 }

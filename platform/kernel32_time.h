@@ -85,6 +85,15 @@ BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* lpTimeZoneInfo
 
 LCID GetThreadLocale();
 
+// Compares two UTF-16 texts by the collation of the host's locale (code-point order in the "C"
+// locale). A count of -1 reads up to a terminating zero. Only the flags value 0 is supported.
+// Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 on bad parameters.
+#define CSTR_LESS_THAN 1
+#define CSTR_EQUAL 2
+#define CSTR_GREATER_THAN 3
+int CompareStringW(LCID Locale, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1,
+                   LPCWSTR lpString2, int cchCount2);
+
 #define LOCALE_NOUSEROVERRIDE 0x80000000
 #define LOCALE_USE_CP_ACP 0x40000000
 #define LOCALE_RETURN_NUMBER 0x20000000

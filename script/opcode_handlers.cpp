@@ -6,6 +6,7 @@
 #include "script/members.h"
 #include "script/native.h"
 #include "script/stream.h"
+#include "script/string_class.h"
 #include "script/symbols.h"
 #include "script/vm.h"
 
@@ -711,10 +712,8 @@ int op_RANGE(VM& vm) {
     value start_value = vm.sp[0], object = vm.sp[1];
     int32_t start, end;
     if (is_string(object)) {
-        const string_layout* s = object_of<string_layout>(object);
-        range_bounds(start_value, acc(vm), int32_t(s->length), start, end);
-        tool::ustring part(s->units() + start, end - start);
-        acc(vm) = vm.new_string_from_ustring(part);
+        acc(vm) = vm.substring_range(object, is_integer(start_value) ? integer_of(start_value) : 0,
+                                     is_integer(acc(vm)) ? integer_of(acc(vm)) : -1);
     } else if (is_array(object)) {
         range_bounds(start_value, acc(vm), vm.array_length(object), start, end);
         value slice = vm.new_array(end - start);
@@ -894,57 +893,26 @@ int op_LOAD_THIS(VM& vm) {
     return step_continue;
 }
 
-enum class part_kind { before_first, after_first, before_last, after_last };
-
 // The part of the String on the stack before or after the first or last occurrence of the
-// accumulator (a String or an Integer character code).
-int string_part(VM& vm, part_kind kind) {
+// accumulator.
+int string_part(VM& vm, string_cut kind) {
     need_values(vm, 1);
-    value a = vm.sp[0];
-    if (!is_string(a)) vm.raise_error(6, a, "string");
-    tool::ustring needle;
-    if (is_string(acc(vm)))
-        needle = value_to_ustring(acc(vm));
-    else if (is_integer(acc(vm)))
-        needle += char16_t(integer_of(acc(vm)));
-    else
-        vm.raise_error(6, acc(vm), "string or char code");
-    tool::ustring text = value_to_ustring(a);
-    int n = text.length(), m = needle.length();
-    int found = -1;
-    bool last = kind == part_kind::before_last || kind == part_kind::after_last;
-    for (int i = 0; i + m <= n; ++i) {
-        bool match = true;
-        for (int j = 0; j < m && match; ++j)
-            match = text.c_str()[i + j] == needle.c_str()[j];
-        if (match) {
-            found = i;
-            if (!last) break;
-        }
-    }
-    bool before = kind == part_kind::before_first || kind == part_kind::before_last;
-    if (found < 0) {
-        acc(vm) = before ? a : vm.new_string(u"", 0);
-    } else if (before) {
-        acc(vm) = vm.new_string(text.c_str(), uint32_t(found));
-    } else {
-        acc(vm) = vm.new_string(text.c_str() + found + m, uint32_t(n - found - m));
-    }
+    acc(vm) = cut_string(vm, vm.sp[0], acc(vm), kind);
     ++vm.sp;
     return step_continue;
 }
 
 int op_STR_BEFORE_FIRST(VM& vm) {
-    return string_part(vm, part_kind::before_first);
+    return string_part(vm, string_cut::before_first);
 }
 int op_STR_AFTER_FIRST(VM& vm) {
-    return string_part(vm, part_kind::after_first);
+    return string_part(vm, string_cut::after_first);
 }
 int op_STR_BEFORE_LAST(VM& vm) {
-    return string_part(vm, part_kind::before_last);
+    return string_part(vm, string_cut::before_last);
 }
 int op_STR_AFTER_LAST(VM& vm) {
-    return string_part(vm, part_kind::after_last);
+    return string_part(vm, string_cut::after_last);
 }
 
 int op_ROTATE(VM& vm) {

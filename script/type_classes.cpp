@@ -21,9 +21,6 @@ void define_in_slot(VM& vm, builtin_class slot, const char* name, const type_rec
 
 } // namespace
 
-void create_string_class(VM& vm) {
-    define_in_slot(vm, builtin_class::String, "String", string_type);
-}
 void create_color_class(VM& vm) {
     define_in_slot(vm, builtin_class::Color, "Color", color_type);
 }

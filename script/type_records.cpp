@@ -10,6 +10,7 @@
 #include "script/math_object.h"
 #include "script/number_classes.h"
 #include "script/stream.h"
+#include "script/string_class.h"
 #include "script/symbols.h"
 #include "script/vm.h"
 
@@ -283,11 +284,13 @@ const type_record native_object_type = native_template("NativeObject", 8);
 const type_record native_property_type =
     with_print(default_type_record("native-property", &native_property_type), native_property_print);
 const type_record broken_heart_type = broken_heart_record();
-const type_record string_type = with_new_instance(
-    with_class_members(with_hash(
-        with_print(heap("String", &string_type, string_object_size, no_scan), string_print),
-        string_hash)),
-    string_new_instance);
+const type_record string_type = with_items(
+    with_new_instance(
+        with_class_members(with_hash(
+            with_print(heap("String", &string_type, string_object_size, no_scan), string_print),
+            string_hash)),
+        string_new_instance),
+    string_get_item, string_set_item);
 const type_record error_type = with_new_instance(
     with_class_members(with_payload(
         with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),

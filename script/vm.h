@@ -554,6 +554,10 @@ public:
     value new_string_from_cstr(const char* text);
     value new_string_from_wcstr(const char16_t* text);
     value new_string_from_chars(const char* utf8, size_t count);
+    // The units of a String from start up to end by the rule of String.substring: a negative
+    // start counts from the end, a negative end from past the end; the bounds are swapped when
+    // start exceeds end; `undefined` when start lies outside the string.
+    value substring_range(value string, int32_t start, int32_t end);
 
     // Dates: a new instance of the Date class holding the UTC tick count (date_class.cpp).
     value new_date(int64_t ticks);

@@ -1,0 +1,292 @@
+// The source-form emitter and its set of the objects already written.
+#include "script/value_emitter.h"
+
+#include "core/tool_format.h"
+#include "core/tool_unicode.h"
+#include "core/tool_utf.h"
+#include "script/date_class.h"
+#include "script/heap_layouts.h"
+#include "script/members.h"
+#include "script/native.h"
+#include "script/stream.h"
+#include "script/symbols.h"
+
+#include <cstring>
+
+namespace qrl {
+
+// The emitted set.
+
+emitted_set::emitted_set(VM& vm) : vm_(vm) {
+    InitializeCriticalSection(&lock_);
+    vm_.add_root_holder(this);
+}
+
+emitted_set::~emitted_set() {
+    vm_.remove_root_holder(this);
+    DeleteCriticalSection(&lock_);
+}
+
+bool emitted_set::test_and_add(value v) {
+    EnterCriticalSection(&lock_);
+    tool::array<value>& bucket = buckets_[v.low() % bucket_count];
+    bool found = false;
+    for (int i = 0; i < bucket.size() && !found; ++i)
+        found = bucket[i] == v;
+    if (!found)
+        bucket.push(v);
+    LeaveCriticalSection(&lock_);
+    return found;
+}
+
+void emitted_set::copy_roots(VM& vm) {
+    EnterCriticalSection(&lock_);
+    tool::array<value> all;
+    for (tool::array<value>& bucket : buckets_) {
+        for (int i = 0; i < bucket.size(); ++i)
+            all.push(vm.copy_value(bucket[i]));
+        bucket.clear();
+    }
+    for (int i = 0; i < all.size(); ++i)
+        buckets_[all[i].low() % bucket_count].push(all[i]);
+    LeaveCriticalSection(&lock_);
+}
+
+// The emitter.
+
+namespace {
+
+// Nesting beyond this ends the emission as a failed write rather than exhausting the stack.
+constexpr int max_depth = 512;
+
+bool is_identifier_unit(char16_t c) {
+    return c == '_' || c == '$' || c == '@' || tool::iswalnum(c);
+}
+
+// The units a string escape writes after its backslash, or 0 for a unit written as it is.
+char16_t escape_letter(char16_t c) {
+    switch (c) {
+    case 7: return 'a';
+    case 8: return 'b';
+    case 9: return 't';
+    case 10: return 'n';
+    case 11: return 'v';
+    case 12: return 'f';
+    case 13: return 'r';
+    case '"': return '"';
+    case '\\': return '\\';
+    default: return 0;
+    }
+}
+
+} // namespace
+
+value_emitter::value_emitter(VM& vm, stream& out, value v, bool pretty)
+    : vm_(vm), out_(out), pretty_(pretty), emitted_(vm) {
+    temporary_root root(vm_, v);
+    emit(v, position::value, 0);
+}
+
+bool value_emitter::put(int character) {
+    if (ok_ && !out_.put(character))
+        ok_ = false;
+    return ok_;
+}
+
+bool value_emitter::text(const char16_t* begin, const char16_t* end) {
+    if (ok_ && !out_.print_range(begin, end))
+        ok_ = false;
+    return ok_;
+}
+
+bool value_emitter::text(const char16_t* units) {
+    const char16_t* end = units;
+    while (*end)
+        ++end;
+    return text(units, end);
+}
+
+void value_emitter::new_line() {
+    put('\n');
+    for (int i = 0; i < level_; ++i)
+        put('\t');
+}
+
+void value_emitter::emit(value v, position where, int depth) {
+    if (!ok_)
+        return;
+    if (depth > max_depth) {
+        ok_ = false;
+        return;
+    }
+    v = nothing_to_undefined(v);
+    if (is_integer(v) || is_float(v)) {
+        if (!class_of(v)->print(vm_, v, out_, 0))
+            ok_ = false;
+    } else if (is_symbol(v)) {
+        emit_symbol(v, where);
+    } else if (is_string(v)) {
+        emit_string(v);
+    } else if (is_array(v)) {
+        if (emitted_.test_and_add(v))
+            text(u"<recursive reference!>");
+        else
+            emit_array(v, depth);
+    } else if (is_date(vm_, v)) {
+        text(u"new Date(\"");
+        if (ok_ && !date_text(out_, v))
+            ok_ = false;
+        text(u"\")");
+    } else if (is_object_based(v)) {
+        if (emitted_.test_and_add(v))
+            text(u"<recursive reference!>");
+        else
+            emit_object(v, depth);
+    } else if (is_length(v)) {
+        emit_length(v);
+    } else if (is_color(v)) {
+        emit_color(v);
+    } else {
+        const type_record* t = class_of(v);
+        tool::ustring name = tool::from_utf8(t ? t->name : "", int(t ? std::strlen(t->name) : 0));
+        text(u"undefined /*object of class ");
+        text(name.c_str(), name.c_str() + name.length());
+        text(u" */");
+    }
+}
+
+void value_emitter::emit_symbol(value v, position where) {
+    uint32_t id = symbol_id(v);
+    tool::ustring name = value_to_ustring(v);
+    bool plain = id == sym_undefined || id == sym_null || id == sym_true || id == sym_false;
+    if (!plain && where == position::key) {
+        plain = name.length() > 0;
+        for (int i = 0; i < name.length() && plain; ++i)
+            plain = is_identifier_unit(name.c_str()[i]);
+    }
+    if (!plain)
+        put('#');
+    text(name.c_str(), name.c_str() + name.length());
+}
+
+void value_emitter::emit_string(value s) {
+    // Writing puts no value into the heap, so the units stay where they are.
+    const string_layout* fields = object_of<string_layout>(s);
+    const char16_t* units = fields->units();
+    const char16_t* end = units + fields->length;
+    put('"');
+    const char16_t* run = units;
+    for (const char16_t* p = units; p < end && ok_; ++p) {
+        char16_t letter = escape_letter(*p);
+        if (!letter)
+            continue;
+        text(run, p);
+        put('\\');
+        put(letter);
+        run = p + 1;
+    }
+    text(run, end);
+    put('"');
+}
+
+void value_emitter::emit_array(value array, int depth) {
+    temporary_root root(vm_, array);
+    put('[');
+    for (int32_t i = 0; ok_ && i < vm_.array_length(array); ++i) {
+        if (i > 0)
+            put(',');
+        emit(vm_.array_get(array, i), position::value, depth + 1);
+    }
+    put(']');
+}
+
+void value_emitter::emit_object(value object, int depth) {
+    temporary_root root(vm_, object);
+    ensure_loaded(vm_, object);
+    int count = 0;
+    bool nested = false;
+    {
+        object_iterator members(vm_, object);
+        value key, member;
+        while (members.next(key, member)) {
+            ++count;
+            nested = nested || is_object_based(member) || is_array(member);
+        }
+    }
+    if (count == 0) {
+        text(u"{}");
+        return;
+    }
+    put('{');
+    if (pretty_)
+        ++level_;
+    bool multi_line = pretty_ && (count > 4 || nested);
+    object_iterator members(vm_, object);
+    value key, member;
+    bool first = true;
+    while (ok_ && members.next(key, member)) {
+        temporary_root member_root(vm_, member);
+        if (!first)
+            put(',');
+        first = false;
+        if (multi_line)
+            new_line();
+        emit(key, position::key, depth + 1);
+        put(':');
+        emit(member, position::value, depth + 1);
+    }
+    if (multi_line)
+        new_line();
+    if (pretty_)
+        --level_;
+    put('}');
+}
+
+void value_emitter::emit_length(value v) {
+    static const struct {
+        uint32_t unit;
+        const char16_t* name;
+        bool thousandths;
+    } units[] = {
+        {1, u"em", true},  {2, u"ex", true},  {3, u"pr", false}, {4, u"flex", false},
+        {7, u"px", false}, {8, u"in", true},  {9, u"cm", true},  {10, u"mm", true},
+        {11, u"pt", true}, {12, u"pc", true}, {13, u"dip", true},
+    };
+    int32_t magnitude = length_magnitude(v);
+    for (const auto& row : units) {
+        if (row.unit != length_unit(v))
+            continue;
+        text(row.name);
+        put('(');
+        if (row.thousandths) {
+            int64_t m = magnitude;
+            uint64_t whole = uint64_t(m < 0 ? -m : m);
+            char16_t digits[32];
+            tool::format_to_wchars(digits, 32, u"%s%llu.%03llu", m < 0 ? u"-" : u"",
+                                   (unsigned long long)(whole / 1000),
+                                   (unsigned long long)(whole % 1000));
+            text(digits);
+        } else {
+            char16_t digits[16];
+            tool::format_to_wchars(digits, 16, u"%d", int(magnitude));
+            text(digits);
+        }
+        put(')');
+        return;
+    }
+    text(u"{not a length unit}");
+}
+
+void value_emitter::emit_color(value v) {
+    uint32_t c = color_of(v);
+    unsigned red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF, tt = c >> 24;
+    char16_t form[64];
+    if (tt == 0)
+        tool::format_to_wchars(form, 64, u"color(%u,%u,%u)", red, green, blue);
+    else
+        tool::format_to_wchars(form, 64, u"color(%u,%u,%u,%f)", red, green, blue,
+                               double(255 - tt) / 255.0);
+    text(form);
+}
+
+} // namespace qrl

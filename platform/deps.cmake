@@ -10,3 +10,8 @@ if(NOT TARGET PkgConfig::FONTCONFIG)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 endif()
 target_link_libraries(${lib} PUBLIC PkgConfig::AGG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+# The object-database kit of the script storage classes keeps its files with SQLite.
+if(NOT TARGET PkgConfig::SQLITE3)
+  pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+endif()
+target_link_libraries(${lib} PUBLIC PkgConfig::SQLITE3)

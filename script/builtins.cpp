@@ -20,6 +20,8 @@ const builtin_step steps[] = {
     {builtin_order::internal_types, "CObject and its companions", create_internal_type_classes},
     {builtin_order::error, "Error", create_error_class},
     {builtin_order::date, "Date", create_date_class},
+    {builtin_order::storage, "Storage", create_storage_class},
+    {builtin_order::index, "Index", create_index_class},
     {builtin_order::global_functions, "global functions", create_global_functions},
     {builtin_order::math, "Math", create_math_object},
     {builtin_order::code_loader, "code-loading functions", create_loading_functions},

@@ -241,8 +241,11 @@ bool VM::set_property(value object, value key, value v) {
 bool object_set_property(VM& vm, value object, value key, value v) {
     temporary_root object_root(vm, object);
     ensure_loaded(vm, object, &key, &v);
+    // Marked after the write: a collection inside it may store the object, and the mark must
+    // cover what the write adds.
+    bool stored = vm.set_property(object, key, v);
     mark_modified(object);
-    return vm.set_property(object, key, v);
+    return stored;
 }
 
 bool class_set_property(VM& vm, value object, value key, value v) {
@@ -268,22 +271,25 @@ void object_set_item(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
     if (object_fields(object)->flags & object_frozen)
         vm.raise_error(38, object);
-    mark_modified(object);
     if (key == prototype_key) {
         set_class_field(vm, object, v);
+        mark_modified(object);
         return;
     }
     value tuple = vm.find_property(object, key);
     if (is_null_reference(tuple)) {
         vm.add_property(object, key, v, 0);
+        mark_modified(object); // after the write, which may collect (see object_set_property)
         return;
     }
     value member = tuple_fields(tuple)->member;
     if (is_property_value(member)) {
         vm.call_with_array(&v, object, member, 1);
+        mark_modified(object);
         return;
     }
     tuple_fields(tuple)->member = v;
+    mark_modified(object);
 }
 
 void class_set_item(VM& vm, value object, value key, value v) {

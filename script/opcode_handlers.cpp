@@ -5,6 +5,7 @@
 #include "core/tool_utf.h"
 #include "script/members.h"
 #include "script/native.h"
+#include "script/storage.h"
 #include "script/stream.h"
 #include "script/string_class.h"
 #include "script/symbols.h"
@@ -723,6 +724,8 @@ int op_RANGE(VM& vm) {
         for (int32_t i = start; i < end; ++i)
             to[i - start] = from[i];
         acc(vm) = slice;
+    } else if (is_index(vm, object)) {
+        acc(vm) = index_range(vm, object, start_value, acc(vm));
     } else {
         vm.raise_error(28, object, "range operation");
     }

@@ -282,10 +282,11 @@ void load_three_elements(VM& vm, value array) {
 class PersistentArray : public ::testing::Test {
 protected:
     void SetUp() override {
+        vm = make_vm();
+        // After the VM, whose construction sets the storage's own hooks.
         saved_ = persistent_hooks;
         persistent_hooks.load_array = load_three_elements;
         loads = 0;
-        vm = make_vm();
         make_persistent_array(*vm);
     }
     void TearDown() override { persistent_hooks = saved_; }
@@ -347,6 +348,7 @@ TEST_F(PersistentArray, EveryAccessLoadsFirst) {
              {"var s = \"\"; s += p; s", "10,11,x"},
          }) {
         vm = make_vm();
+        persistent_hooks.load_array = load_three_elements;
         make_persistent_array(*vm);
         loads = 0;
         EXPECT_EQ(eval(c.source), c.value) << c.source;

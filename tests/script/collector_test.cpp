@@ -60,6 +60,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "CProperty", "CompiledCode",  "Environment",
                              "StackEnvironment", "MovedEnvironment", "Error",
                              "Date",
+                             "Storage", "Index",
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
                              "load", "eval", "parseData", "emit", "compile", "loadbc",

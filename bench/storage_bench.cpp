@@ -1,0 +1,188 @@
+// The object-database kit beside plain SQLite: storing 1,000 records of four values and
+// committing them, and reading 1,000 records back by id. The peer writes and reads the same
+// bytes through one prepared statement each, so the figures show what the kit adds.
+#include "platform/dybase.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int record_count = 1000;
+
+// A file in a folder of its own, removed at the end.
+class scratch_file {
+public:
+    scratch_file() {
+        std::string pattern = (fs::temp_directory_path() / "storage_bench.XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+    }
+    ~scratch_file() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+
+private:
+    fs::path folder_;
+};
+
+dybase_value int_value(int32_t n) {
+    dybase_value v;
+    v.type = dybase_int_type;
+    v.scalar = uint64_t(int64_t(n));
+    return v;
+}
+
+void store_records(dybase_handle db, int round) {
+    static const std::string key = "\x01name";
+    dybase_value name;
+    name.length = uint32_t(key.size());
+    name.bytes = key.data();
+    for (int i = 1; i <= record_count; ++i) {
+        dybase_writer* w = db_begin_store(db, dybase_oid(i), "");
+        db_store_header(w, dybase_map_type, 2);
+        db_store_value(w, name);
+        db_store_value(w, int_value(i + round));
+        db_store_value(w, name);
+        db_store_value(w, int_value(i));
+        db_end_store(w);
+    }
+    db_commit(db);
+}
+
+void store_commit_vantle(benchmark::State& state) {
+    scratch_file file;
+    dybase_handle db = db_open(file.path("kit.db").c_str());
+    db_after_open(db);
+    for (int i = 0; i < record_count; ++i)
+        db_allocate(db);
+    int round = 0;
+    for (auto _ : state)
+        store_records(db, ++round);
+    db_close(db);
+    state.SetItemsProcessed(state.iterations() * record_count);
+}
+BENCHMARK(store_commit_vantle)->Name("store_commit/vantle");
+
+// The same record bytes as the kit writes them.
+std::string record_body(int i, int round) {
+    std::string body;
+    auto put_u32 = [&](uint32_t v) {
+        for (int b = 0; b < 4; ++b)
+            body.push_back(char(v >> (8 * b)));
+    };
+    for (int pair = 0; pair < 2; ++pair) {
+        body.push_back(char(dybase_bytes_type));
+        put_u32(5);
+        body += "\x01name";
+        body.push_back(char(dybase_int_type));
+        put_u32(uint32_t(pair == 0 ? i + round : i));
+    }
+    return body;
+}
+
+sqlite3* open_peer(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS rec(oid INTEGER PRIMARY KEY, cls BLOB, kind INTEGER,"
+                 " cnt INTEGER, body BLOB)",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+void store_commit_sqlite(benchmark::State& state) {
+    scratch_file file;
+    sqlite3* db = open_peer(file.path("peer.db"));
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO rec VALUES (?1, ?2, 9, 2, ?3)", -1, &put,
+                       nullptr);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 1; i <= record_count; ++i) {
+            std::string body = record_body(i, round);
+            sqlite3_reset(put);
+            sqlite3_bind_int64(put, 1, i);
+            sqlite3_bind_blob(put, 2, "", 0, SQLITE_STATIC);
+            sqlite3_bind_blob(put, 3, body.data(), int(body.size()), SQLITE_TRANSIENT);
+            sqlite3_step(put);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * record_count);
+}
+BENCHMARK(store_commit_sqlite)->Name("store_commit/sqlite");
+
+void load_vantle(benchmark::State& state) {
+    scratch_file file;
+    dybase_handle db = db_open(file.path("kit.db").c_str());
+    db_after_open(db);
+    for (int i = 0; i < record_count; ++i)
+        db_allocate(db);
+    store_records(db, 0);
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int i = 1; i <= record_count; ++i) {
+            dybase_reader* r = db_load(db, dybase_oid(i));
+            dybase_value v;
+            while (db_reader_next(r, &v))
+                sum += int64_t(v.scalar);
+            db_free_reader(r);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    db_close(db);
+    state.SetItemsProcessed(state.iterations() * record_count);
+}
+BENCHMARK(load_vantle)->Name("load/vantle");
+
+void load_sqlite(benchmark::State& state) {
+    scratch_file file;
+    sqlite3* db = open_peer(file.path("peer.db"));
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO rec VALUES (?1, '', 9, 2, ?2)", -1, &put, nullptr);
+    for (int i = 1; i <= record_count; ++i) {
+        std::string body = record_body(i, 0);
+        sqlite3_reset(put);
+        sqlite3_bind_int64(put, 1, i);
+        sqlite3_bind_blob(put, 2, body.data(), int(body.size()), SQLITE_TRANSIENT);
+        sqlite3_step(put);
+    }
+    sqlite3_finalize(put);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt* get = nullptr;
+    sqlite3_prepare_v2(db, "SELECT cls, kind, cnt, body FROM rec WHERE oid = ?1", -1, &get,
+                       nullptr);
+    // The kit reads inside its open transaction; so does the peer.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int i = 1; i <= record_count; ++i) {
+            sqlite3_reset(get);
+            sqlite3_bind_int64(get, 1, i);
+            if (sqlite3_step(get) == SQLITE_ROW) sum += sqlite3_column_bytes(get, 3);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(get);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * record_count);
+}
+BENCHMARK(load_sqlite)->Name("load/sqlite");
+
+} // namespace

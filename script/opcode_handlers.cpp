@@ -695,35 +695,16 @@ int op_NOT_IDENTICAL(VM& vm) {
     return step_continue;
 }
 
-// The bounds of a range over n items: a bound that is not an Integer is 0 for the start and
-// -1 (the end) for the end; negative bounds count from the end.
-void range_bounds(value start_value, value end_value, int32_t n, int32_t& start, int32_t& end) {
-    int64_t s = is_integer(start_value) ? integer_of(start_value) : 0;
-    int64_t e = is_integer(end_value) ? integer_of(end_value) : -1;
-    if (s < 0) s += n;
-    if (e < 0) e += int64_t(n) + 1;
-    s = s < 0 ? 0 : s > n ? n : s;
-    e = e < s ? s : e > n ? n : e;
-    start = int32_t(s);
-    end = int32_t(e);
-}
-
 int op_RANGE(VM& vm) {
     need_values(vm, 2);
     value start_value = vm.sp[0], object = vm.sp[1];
-    int32_t start, end;
+    // A bound that is not an Integer is 0 for the start and -1 (the end) for the end.
+    int32_t start = is_integer(start_value) ? integer_of(start_value) : 0;
+    int32_t end = is_integer(acc(vm)) ? integer_of(acc(vm)) : -1;
     if (is_string(object)) {
-        acc(vm) = vm.substring_range(object, is_integer(start_value) ? integer_of(start_value) : 0,
-                                     is_integer(acc(vm)) ? integer_of(acc(vm)) : -1);
+        acc(vm) = vm.substring_range(object, start, end);
     } else if (is_array(object)) {
-        range_bounds(start_value, acc(vm), vm.array_length(object), start, end);
-        value slice = vm.new_array(end - start);
-        object = vm.sp[1];
-        const value* from = vm.array_elements(object);
-        value* to = vm.array_elements(slice);
-        for (int32_t i = start; i < end; ++i)
-            to[i - start] = from[i];
-        acc(vm) = slice;
+        acc(vm) = vm.array_slice_range(object, start, end);
     } else if (is_index(vm, object)) {
         acc(vm) = index_range(vm, object, start_value, acc(vm));
     } else {

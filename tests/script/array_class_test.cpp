@@ -99,6 +99,9 @@ TEST(ArrayPrograms, AddingAndRemoving) {
 TEST(ArrayPrograms, SliceAndSplice) {
     check_programs({
         {"[1, 2, 3, 4, 5].slice(-2)", "4,5"},
+        // The range operator slices by the same rule; an omitted bound is the start or the end.
+        {"var a = [1, 2, 3, 4, 5]; [a[1..3], a[-2..], a[..2]]", "2,3,4,5,1,2"},
+        {"var a = [1, 2, 3, 4, 5]; [a[3..1].length, a[6..] === undefined]", "0,true"},
         {"[1, 2, 3, 4, 5].slice(1, -2)", "2,3,4"},
         {"[1, 2, 3, 4, 5].slice(1, 99)", "2,3,4,5"},
         {"[[1, 2, 3, 4, 5].slice(5).length, [1, 2, 3, 4, 5].slice(3, 1).length]", "0,0"},

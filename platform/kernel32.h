@@ -89,3 +89,18 @@ void Sleep(DWORD dwMilliseconds);
 #define MAKELANGID(primary, sub) ((((WORD)(sub)) << 10) | (WORD)(primary))
 DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                      LPSTR lpBuffer, DWORD nSize, void* Arguments);
+
+// Event objects (kernel handles, closed with CloseHandle). An auto-reset event wakes one waiter
+// and returns to unsignalled; a manual-reset event stays signalled until ResetEvent. Names are
+// not supported: a named event is made like an unnamed one.
+struct _SECURITY_ATTRIBUTES;
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+HANDLE CreateEventW(struct _SECURITY_ATTRIBUTES* lpEventAttributes, BOOL bManualReset,
+                    BOOL bInitialState, LPCWSTR lpName);
+BOOL SetEvent(HANDLE hEvent);
+BOOL ResetEvent(HANDLE hEvent);
+// Waits for an event until it is signalled or the milliseconds pass (INFINITE: no limit);
+// WAIT_FAILED with ERROR_INVALID_HANDLE for a handle that is not an open event.
+DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);

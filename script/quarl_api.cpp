@@ -4,6 +4,7 @@
 
 #include "script/members.h"
 #include "script/native.h"
+#include "script/pipe_stream.h"
 #include "script/quarl_api_loading.h"
 #include "script/stream.h"
 #include "script/symbols.h"
@@ -566,7 +567,9 @@ bool api_set_std_stream_objects(HVM handle, QuarlValue input, QuarlValue output,
         if (!vm->stream_type || !is_native_class_instance(v) || class_of(v) != vm->stream_type)
             return false;
         streams[i] = static_cast<stream*>(object_of<native_instance_layout>(v)->native_pointer());
-        if (!streams[i] || !streams[i]->is_pipe())
+        // A standard stream object answers is_pipe for the pipe in its slot; only the pipe
+        // itself is taken, so that no slot ends up following itself.
+        if (!streams[i] || !streams[i]->is_pipe() || !pipe_stream::of(streams[i]))
             return false;
     }
     stream** slots[3] = {&vm->std_input, &vm->std_output, &vm->std_error};
@@ -574,6 +577,11 @@ bool api_set_std_stream_objects(HVM handle, QuarlValue input, QuarlValue output,
         if (!streams[i] || *slots[i] == streams[i])
             continue;
         stream* old = *slots[i];
+        // The slots hold one reference to each distinct stream, dropped by its close when no
+        // slot uses it any more.
+        if (streams[i] != vm->std_input && streams[i] != vm->std_output &&
+            streams[i] != vm->std_error)
+            pipe_stream::of(streams[i])->add_ref();
         *slots[i] = streams[i];
         if (old && old != vm->std_input && old != vm->std_output && old != vm->std_error)
             old->close();

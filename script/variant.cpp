@@ -8,6 +8,7 @@
 #include "script/symbols.h"
 
 #include "script/native.h"
+#include "script/pipe_stream.h"
 #include "script/stream.h"
 
 #include <cstring>
@@ -135,6 +136,10 @@ tool::value variant_from_script(VM& vm, value v) {
         return object_variant(vm, v, units_error);
     if (is_array(v))
         return object_variant(vm, v, units_array);
+    if (vm.is_stream(v))
+        if (pipe_stream* pipe = pipe_stream::of(static_cast<stream*>(
+                object_of<native_instance_layout>(v)->native_pointer())))
+            return tool::value::make_resource(tool::type_counted_object, pipe, 0);
     if (is_object_based(v))
         return object_variant(vm, v, units_object);
     if (is_class_object(vm, v))
@@ -194,6 +199,10 @@ public:
         }
         case tool::type_object:
         case tool::type_counted_object: {
+            if (pipe_stream* pipe = pipe_stream::of_resource(variant.get_resource())) {
+                pipe->add_ref(); // the new Stream object's reference
+                return new_stream_object(vm_, pipe);
+            }
             script_object_holder* holder = script_object_holder::of(variant);
             if (!holder || holder->vm() != &vm_)
                 return null_value;

@@ -425,6 +425,8 @@ public:
     virtual bool run_task(task& t);
 
     bool is_valid() const { return validity == vm_valid_tag; }
+    // Whether the value's class is the VM's Stream class (stream_class.cpp).
+    bool is_stream(value v) const;
     int feature_mask() const { return features; }
 
     // The heap.

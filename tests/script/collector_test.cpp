@@ -61,6 +61,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "StackEnvironment", "MovedEnvironment", "Error",
                              "Date",
                              "Storage", "Index",
+                             "Stream", "stdin", "stdout", "stderr",
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
                              "load", "eval", "parseData", "emit", "compile", "loadbc",

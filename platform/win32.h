@@ -8,6 +8,7 @@
 #include "platform/kernel32_time.h"
 #include "platform/kernel32_handle.h"
 #include "platform/kernel32_file.h"
+#include "platform/kernel32_find.h"
 #include "platform/kernel32_module.h"
 #include "platform/kernel32_library.h"
 #include "platform/kernel32_memory.h"

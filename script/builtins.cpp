@@ -23,6 +23,7 @@ const builtin_step steps[] = {
     {builtin_order::date, "Date", create_date_class},
     {builtin_order::storage, "Storage", create_storage_class},
     {builtin_order::index, "Index", create_index_class},
+    {builtin_order::system, "System", create_system_class},
     {builtin_order::global_functions, "global functions", create_global_functions},
     {builtin_order::math, "Math", create_math_object},
     {builtin_order::code_loader, "code-loading functions", create_loading_functions},

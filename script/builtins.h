@@ -64,6 +64,8 @@ void create_storage_class(VM& vm);
 void create_index_class(VM& vm);
 // Stream, with the globals stdin, stdout and stderr.
 void create_stream_class(VM& vm);
+// The System class (system_class.cpp).
+void create_system_class(VM& vm);
 // hash, symbol, rand, gc, toInteger, toFloat, dumpScopes, missed, crackUrl, membersOf.
 void create_global_functions(VM& vm);
 // load, eval, parseData, emit, compile, loadbc, store, fetch, inspectCode (with feature 0x4).

@@ -62,6 +62,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "Date",
                              "Storage", "Index",
                              "Stream", "stdin", "stdout", "stderr",
+                             "System",
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
                              "load", "eval", "parseData", "emit", "compile", "loadbc",

@@ -25,6 +25,7 @@ const builtin_step steps[] = {
     {builtin_order::index, "Index", create_index_class},
     {builtin_order::system, "System", create_system_class},
     {builtin_order::global_functions, "global functions", create_global_functions},
+    {builtin_order::unit_functions, "unit functions", create_unit_functions},
     {builtin_order::math, "Math", create_math_object},
     {builtin_order::code_loader, "code-loading functions", create_loading_functions},
     {builtin_order::end, nullptr, nullptr},

@@ -29,6 +29,7 @@ enum class builtin_order : int {
     xml_scanner,
     system,
     global_functions,
+    unit_functions, // px, em, ..., color, length
     math,
     code_loader,    // only with the code-loading feature
     end
@@ -68,6 +69,8 @@ void create_stream_class(VM& vm);
 void create_system_class(VM& vm);
 // hash, symbol, rand, gc, toInteger, toFloat, dumpScopes, missed, crackUrl, membersOf.
 void create_global_functions(VM& vm);
+// px, pt, pc, in, em, ex, pr, flex, mm, cm, dip, color, length (color_length.cpp).
+void create_unit_functions(VM& vm);
 // load, eval, parseData, emit, compile, loadbc, store, fetch, inspectCode (with feature 0x4).
 void create_loading_functions(VM& vm);
 // The global Math object (math_object.cpp).

@@ -21,13 +21,6 @@ void define_in_slot(VM& vm, builtin_class slot, const char* name, const type_rec
 
 } // namespace
 
-void create_color_class(VM& vm) {
-    define_in_slot(vm, builtin_class::Color, "Color", color_type);
-}
-void create_length_class(VM& vm) {
-    define_in_slot(vm, builtin_class::Length, "Length", length_type);
-}
-
 // Class objects without methods for the types the machine uses inside.
 void create_internal_type_classes(VM& vm) {
     define_in_slot(vm, builtin_class::CObject, "CObject", cobject_type);

@@ -5,6 +5,7 @@
 #include "core/tool_hash.h"
 #include "script/arrays.h"
 #include "script/bytes_class.h"
+#include "script/color_length.h"
 #include "script/handlers.h"
 #include "script/heap_layouts.h"
 #include "script/math_object.h"
@@ -262,9 +263,9 @@ const type_record integer_type = with_enumeration(
 const type_record float_type =
     with_class_members(immediate("Float", &float_type, float_print, float_hash));
 const type_record color_type =
-    with_class_members(immediate("Color", &color_type, default_print, integer_hash));
+    with_class_members(immediate("Color", &color_type, color_print, integer_hash));
 const type_record length_type =
-    with_class_members(immediate("Length", &length_type, default_print, low_word_hash));
+    with_class_members(immediate("Length", &length_type, length_print, low_word_hash));
 
 const type_record property_tuple_type = with_payload(
     heap("PropertyTuple", &structure_type, structure_object_size, structure_scan), 4);

@@ -1,9 +1,9 @@
 // The source-form emitter and its set of the objects already written.
 #include "script/value_emitter.h"
 
-#include "core/tool_format.h"
 #include "core/tool_unicode.h"
 #include "core/tool_utf.h"
+#include "script/color_length.h"
 #include "script/date_class.h"
 #include "script/heap_layouts.h"
 #include "script/members.h"
@@ -143,9 +143,11 @@ void value_emitter::emit(value v, position where, int depth) {
         else
             emit_object(v, depth);
     } else if (is_length(v)) {
-        emit_length(v);
+        if (ok_ && !write_length_source(out_, v))
+            ok_ = false;
     } else if (is_color(v)) {
-        emit_color(v);
+        if (ok_ && !write_color_source(out_, v))
+            ok_ = false;
     } else {
         const type_record* t = class_of(v);
         tool::ustring name = tool::from_utf8(t ? t->name : "", int(t ? std::strlen(t->name) : 0));
@@ -240,53 +242,6 @@ void value_emitter::emit_object(value object, int depth) {
     if (pretty_)
         --level_;
     put('}');
-}
-
-void value_emitter::emit_length(value v) {
-    static const struct {
-        uint32_t unit;
-        const char16_t* name;
-        bool thousandths;
-    } units[] = {
-        {1, u"em", true},  {2, u"ex", true},  {3, u"pr", false}, {4, u"flex", false},
-        {7, u"px", false}, {8, u"in", true},  {9, u"cm", true},  {10, u"mm", true},
-        {11, u"pt", true}, {12, u"pc", true}, {13, u"dip", true},
-    };
-    int32_t magnitude = length_magnitude(v);
-    for (const auto& row : units) {
-        if (row.unit != length_unit(v))
-            continue;
-        text(row.name);
-        put('(');
-        if (row.thousandths) {
-            int64_t m = magnitude;
-            uint64_t whole = uint64_t(m < 0 ? -m : m);
-            char16_t digits[32];
-            tool::format_to_wchars(digits, 32, u"%s%llu.%03llu", m < 0 ? u"-" : u"",
-                                   (unsigned long long)(whole / 1000),
-                                   (unsigned long long)(whole % 1000));
-            text(digits);
-        } else {
-            char16_t digits[16];
-            tool::format_to_wchars(digits, 16, u"%d", int(magnitude));
-            text(digits);
-        }
-        put(')');
-        return;
-    }
-    text(u"{not a length unit}");
-}
-
-void value_emitter::emit_color(value v) {
-    uint32_t c = color_of(v);
-    unsigned red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF, tt = c >> 24;
-    char16_t form[64];
-    if (tt == 0)
-        tool::format_to_wchars(form, 64, u"color(%u,%u,%u)", red, green, blue);
-    else
-        tool::format_to_wchars(form, 64, u"color(%u,%u,%u,%f)", red, green, blue,
-                               double(255 - tt) / 255.0);
-    text(form);
 }
 
 } // namespace qrl

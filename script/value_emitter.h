@@ -53,8 +53,6 @@ private:
     void emit_symbol(value v, position where);
     void emit_array(value array, int depth);
     void emit_object(value object, int depth);
-    void emit_length(value v);
-    void emit_color(value v);
     void new_line();
     bool put(int character);
     bool text(const char16_t* units);

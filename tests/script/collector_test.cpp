@@ -65,6 +65,8 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "System",
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
+                             "px", "pt", "pc", "in", "em", "ex", "pr", "flex", "mm", "cm",
+                             "dip", "color", "length",
                              "load", "eval", "parseData", "emit", "compile", "loadbc",
                              "store", "fetch", "inspectCode", "Math"};
     for (const char* name : classes)

@@ -130,7 +130,7 @@ TEST(Printing, ValuesInTheirPrintedForms) {
     EXPECT_EQ(printed(make_integer(-7)), "-7");
     EXPECT_EQ(printed(vm->new_bytes("ab", 2)), "Bytes");
     EXPECT_EQ(printed(vm->global_namespace()), "[object Object]");
-    EXPECT_EQ(printed(make_color(0)), "[object Color]");
+    EXPECT_EQ(printed(make_color(0)), "color(0,0,0)");
     value s = vm->new_structure(structure_type);
     object_of<structure_layout>(s)->values()[0] = make_integer(1);
     object_of<structure_layout>(s)->values()[1] = vm->new_string_from_cstr("two");

@@ -346,9 +346,12 @@ TEST_F(ValueOperations, ToHtmlStringUsesTheMembers) {
     out.reset();
     vm->to_html_string(out, make_integer(5));
     EXPECT_EQ(tool::to_utf8(out.to_ustring()), "5");
+    out.reset();
+    vm->to_html_string(out, make_length(5, 1));
+    EXPECT_EQ(tool::to_utf8(out.to_ustring()), "0.005em");
     // A value whose class has neither member.
-    value length = make_length(5, 1);
-    EXPECT_EQ(error_code_of([&] { vm->to_html_string(out, length); }), 28);
+    value structure = keep(vm->new_structure(structure_type));
+    EXPECT_EQ(error_code_of([&] { vm->to_html_string(out, structure); }), 28);
     EXPECT_NE(error_message(*vm).find(") does not support toHtmlString() method"), std::string::npos)
         << error_message(*vm);
     value name = sym("hello");

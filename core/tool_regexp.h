@@ -55,7 +55,13 @@ public:
 
     // The position just after the last match; 0 after a failed search.
     int32_t last_index() const { return last_index_; }
+    // Where the next global search of the same text starts: a caller walking the matches moves
+    // it past an empty match, which would otherwise be found again at the same place.
+    void set_last_index(int32_t index) { last_index_ = index; }
+    // The last searched text, in its own case.
+    const ustring& input() const { return input_; }
     const ustring& pattern() const { return pattern_; }
+    bool is_global() const { return global_; }
 
 private:
     void clear_slots();

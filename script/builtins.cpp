@@ -20,6 +20,7 @@ const builtin_step steps[] = {
     {builtin_order::internal_types, "CObject and its companions", create_internal_type_classes},
     {builtin_order::error, "Error", create_error_class},
     {builtin_order::stream, "Stream", create_stream_class},
+    {builtin_order::regexp, "RegExp", create_regexp_class},
     {builtin_order::date, "Date", create_date_class},
     {builtin_order::storage, "Storage", create_storage_class},
     {builtin_order::index, "Index", create_index_class},

@@ -59,6 +59,7 @@ void create_bytes_class(VM& vm);
 void create_float_class(VM& vm);
 void create_internal_type_classes(VM& vm);
 void create_error_class(VM& vm);
+void create_regexp_class(VM& vm);
 void create_date_class(VM& vm);
 // Storage and Index (storage.cpp, storage_index.cpp).
 void create_storage_class(VM& vm);

@@ -5,6 +5,7 @@
 #include "core/tool_utf.h"
 #include "script/members.h"
 #include "script/native.h"
+#include "script/regexp_class.h"
 #include "script/storage.h"
 #include "script/stream.h"
 #include "script/string_class.h"
@@ -785,9 +786,8 @@ int op_LIKE(VM& vm) {
         acc(vm) = make_boolean(value_to_ustring(text).like(value_to_ustring(pattern).c_str()));
         return step_continue;
     }
-    if (vm.regexp_type && is_native_class_instance(pattern) && class_of(pattern) == vm.regexp_type) {
-        value found = vm.call_method_varargs(pattern, symbol_value_from_cstr("test"), 1, &text);
-        acc(vm) = make_boolean(vm.is_truthy(found));
+    if (is_regexp(vm, pattern)) {
+        acc(vm) = make_boolean(regexp_like(vm, pattern, text));
         return step_continue;
     }
     vm.raise_expected_type(pattern, "right side of 'like' must be string or regexp");

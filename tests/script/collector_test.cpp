@@ -59,6 +59,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "Float",   "CObject",         "CMethod",
                              "CProperty", "CompiledCode",  "Environment",
                              "StackEnvironment", "MovedEnvironment", "Error",
+                             "RegExp",
                              "Date",
                              "Storage", "Index",
                              "Stream", "stdin", "stdout", "stderr",

@@ -24,6 +24,7 @@ const builtin_step steps[] = {
     {builtin_order::date, "Date", create_date_class},
     {builtin_order::storage, "Storage", create_storage_class},
     {builtin_order::index, "Index", create_index_class},
+    {builtin_order::xml_scanner, "XMLScanner", create_xml_scanner_class},
     {builtin_order::system, "System", create_system_class},
     {builtin_order::global_functions, "global functions", create_global_functions},
     {builtin_order::unit_functions, "unit functions", create_unit_functions},

@@ -68,6 +68,8 @@ void create_index_class(VM& vm);
 void create_stream_class(VM& vm);
 // The System class (system_class.cpp).
 void create_system_class(VM& vm);
+// XMLScanner (xml_scanner_class.cpp).
+void create_xml_scanner_class(VM& vm);
 // hash, symbol, rand, gc, toInteger, toFloat, dumpScopes, missed, crackUrl, membersOf.
 void create_global_functions(VM& vm);
 // px, pt, pc, in, em, ex, pr, flex, mm, cm, dip, color, length (color_length.cpp).

@@ -64,6 +64,7 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
                              "Storage", "Index",
                              "Stream", "stdin", "stdout", "stderr",
                              "System",
+                             "XMLScanner",
                              "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
                              "dumpScopes", "missed", "crackUrl", "membersOf",
                              "px", "pt", "pc", "in", "em", "ex", "pr", "flex", "mm", "cm",

@@ -96,6 +96,17 @@ ustring locale_text(LCTYPE type, int capacity) {
     return n > 0 ? ustring(buffer, n - 1) : ustring();
 }
 
+ustring date_format_text(const date_time& value, DWORD flags, const char16_t* picture) {
+    SYSTEMTIME st{};
+    if (!to_system_time(value, st))
+        return ustring();
+    char16_t buffer[64];
+    int n = GetDateFormatW(GetThreadLocale(), flags, &st, picture, buffer, 64);
+    return n > 0 ? ustring(buffer, n - 1) : ustring();
+}
+
+} // namespace
+
 bool to_system_time(const date_time& value, SYSTEMTIME& st) {
     date_time_fields f;
     value.to_fields(f);
@@ -111,17 +122,6 @@ bool to_system_time(const date_time& value, SYSTEMTIME& st) {
     st.wMilliseconds = WORD(f.millisecond);
     return true;
 }
-
-ustring date_format_text(const date_time& value, DWORD flags, const char16_t* picture) {
-    SYSTEMTIME st{};
-    if (!to_system_time(value, st))
-        return ustring();
-    char16_t buffer[64];
-    int n = GetDateFormatW(GetThreadLocale(), flags, &st, picture, buffer, 64);
-    return n > 0 ? ustring(buffer, n - 1) : ustring();
-}
-
-} // namespace
 
 bool is_leap_year(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 

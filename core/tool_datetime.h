@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/tool_string.h"
+#include "platform/kernel32_time.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +133,10 @@ public:
     // both 0, or day is 0, the current UTC time (time of day included) and true.
     bool make(int year, int month, int day);
 };
+
+// The platform's broken-down time of a value (its wDayOfWeek 0 = Sunday); false, with st
+// untouched, for a year the platform cannot hold (before 1601 or after 30827).
+bool to_system_time(const date_time& value, SYSTEMTIME& st);
 
 // Offset of local time from UTC in ticks, positive east of Greenwich.
 int64_t local_time_offset();

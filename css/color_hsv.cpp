@@ -1,26 +1,16 @@
 // Conversions between 8-bit red, green, blue channels and hue, saturation and value.
 #include "css/color_hsv.h"
 
+#include "css/color_channels.h"
+
 #include <cmath>
 
 namespace {
 
-// 255 times a share in 0..1, truncated; shares outside (and NaN) are held to the channel range.
-uint8_t channel(double share) {
-    double value = share * 255.0;
-    if (!(value > 0))
-        return 0;
-    if (value >= 255)
-        return 255;
-    return uint8_t(value);
-}
+using color_channels::channel;
 
 void six_sectors(double h, double s, double v, uint8_t& red, uint8_t& green, uint8_t& blue) {
-    if (!std::isfinite(h))
-        h = 0;
-    h -= std::floor(h / 360.0) * 360.0;
-    if (h >= 360.0 || h < 0) // a hue a hair below 0 reduces to exactly 360
-        h = 0;
+    h = color_channels::reduced_hue(h);
     double x = h / 60.0;
     int sector = int(x);
     double f = x - sector;
@@ -39,15 +29,8 @@ void six_sectors(double h, double s, double v, uint8_t& red, uint8_t& green, uin
 } // namespace
 
 void hsv_color::from_rgb(uint8_t red, uint8_t green, uint8_t blue) {
-    int largest = red, smallest = red;
-    if (green > largest)
-        largest = green;
-    if (blue > largest)
-        largest = blue;
-    if (green < smallest)
-        smallest = green;
-    if (blue < smallest)
-        smallest = blue;
+    int largest, smallest;
+    color_channels::extremes(red, green, blue, largest, smallest);
     double d = largest - smallest;
     v = largest / 256.0;
     if (largest == 0) {
@@ -60,14 +43,7 @@ void hsv_color::from_rgb(uint8_t red, uint8_t green, uint8_t blue) {
         h = -1;
         return;
     }
-    if (red == largest)
-        h = 60.0 * (green - blue) / d;
-    else if (green == largest)
-        h = 60.0 * (2 + (blue - red) / d);
-    else
-        h = 60.0 * (4 + (red - green) / d);
-    if (h < 0)
-        h += 360.0;
+    h = color_channels::hue(red, green, blue, largest, d);
 }
 
 void hsv_color::to_rgb(uint8_t& red, uint8_t& green, uint8_t& blue) const {

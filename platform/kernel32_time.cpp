@@ -1,6 +1,7 @@
 // Kernel time, time-zone and locale services over the platform clock, localtime_r and the
 // C library's locale data (nl_langinfo_l) of the locale the host chose.
 #include "platform/kernel32_time.h"
+#include "platform/kernel32_picture.h"
 
 #include "platform/host_clock.h"
 #include "platform/host_locale.h"
@@ -174,16 +175,9 @@ enum class date_part {
     year,
 };
 
-struct date_element {
-    date_part part;
-    std::u16string text; // literal text
-};
+using date_element = platform_picture::element<date_part>;
 
-void add_literal(std::vector<date_element>& out, char16_t unit) {
-    if (out.empty() || out.back().part != date_part::literal)
-        out.push_back({date_part::literal, {}});
-    out.back().text += unit;
-}
+void add_literal(std::vector<date_element>& out, char16_t unit) { platform_picture::add_literal(out, unit); }
 
 // The date elements of a strftime pattern (the locale's D_FMT); conversions that are not
 // parts of a date are dropped.
@@ -228,50 +222,23 @@ void parse_strftime_pattern(const char* pattern, std::vector<date_element>& out,
 
 // The date elements of a date picture.
 void parse_date_picture(const char16_t* picture, std::vector<date_element>& out) {
-    const char16_t* p = picture;
-    while (*p) {
-        const char16_t c = *p;
-        if (c == u'\'') {
-            ++p;
-            if (*p == u'\'') {
-                add_literal(out, u'\'');
-                ++p;
-                continue;
-            }
-            while (*p) {
-                if (*p == u'\'') {
-                    if (p[1] != u'\'')
-                        break;
-                    ++p;
-                }
-                add_literal(out, *p++);
-            }
-            if (*p)
-                ++p;
-            continue;
-        }
-        if (c != u'd' && c != u'M' && c != u'y' && c != u'g') {
-            add_literal(out, c);
-            ++p;
-            continue;
-        }
-        int run = 0;
-        while (*p == c)
-            ++p, ++run;
-        static const date_part days[4] = {date_part::day, date_part::day_padded,
-                                          date_part::day_short_name, date_part::day_name};
-        static const date_part months[4] = {date_part::month, date_part::month_padded,
-                                            date_part::month_short_name, date_part::month_name};
-        const int form = run > 4 ? 3 : run - 1;
-        if (c == u'd')
-            out.push_back({days[form], {}});
-        else if (c == u'M')
-            out.push_back({months[form], {}});
-        else if (c == u'y')
-            out.push_back({run == 1 ? date_part::year_of_century
-                                    : run == 2 ? date_part::year_of_century_padded : date_part::year,
-                           {}});
-    }
+    platform_picture::parse(
+        picture, out, [](char16_t c) { return c == u'd' || c == u'M' || c == u'y' || c == u'g'; },
+        [&out](char16_t c, int run) {
+            static const date_part days[4] = {date_part::day, date_part::day_padded,
+                                              date_part::day_short_name, date_part::day_name};
+            static const date_part months[4] = {date_part::month, date_part::month_padded,
+                                                date_part::month_short_name, date_part::month_name};
+            const int form = run > 4 ? 3 : run - 1;
+            if (c == u'd')
+                out.push_back({days[form], {}});
+            else if (c == u'M')
+                out.push_back({months[form], {}});
+            else if (c == u'y')
+                out.push_back({run == 1 ? date_part::year_of_century
+                                        : run == 2 ? date_part::year_of_century_padded : date_part::year,
+                               {}});
+        });
 }
 
 // Locale texts are UTF-8 (the ANSI code page) or ASCII.
@@ -463,21 +430,7 @@ locale_value_kind locale_value(LCTYPE type, std::u16string& text, DWORD& number)
     return locale_value_kind::number;
 }
 
-// Copies count characters and a zero into a caller's buffer by the Windows rules: with a
-// capacity of 0 only the needed count is returned.
-template <class C>
-int copy_out(const C* units, size_t count, C* out, int capacity) {
-    const int needed = int(count) + 1;
-    if (capacity == 0)
-        return needed;
-    if (capacity < needed) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(out, units, count * sizeof(C));
-    out[count] = 0;
-    return needed;
-}
+using platform_picture::copy_out;
 
 // The shared part of GetLocaleInfoW and GetLocaleInfoA; width is sizeof the caller's unit.
 template <class C>

@@ -4,6 +4,7 @@
 
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
+#include "platform/kernel32_picture.h"
 
 #include <time.h>
 
@@ -78,57 +79,22 @@ enum class time_part {
     marker,
 };
 
-struct time_element {
-    time_part part;
-    std::u16string text; // literal text
-};
-
-void add_literal(std::vector<time_element>& out, char16_t unit) {
-    if (out.empty() || out.back().part != time_part::literal)
-        out.push_back({time_part::literal, {}});
-    out.back().text += unit;
-}
+using time_element = platform_picture::element<time_part>;
 
 void parse_time_picture(const char16_t* picture, std::vector<time_element>& out) {
-    const char16_t* p = picture;
-    while (*p) {
-        const char16_t c = *p;
-        if (c == u'\'') {
-            ++p;
-            if (*p == u'\'') {
-                add_literal(out, u'\'');
-                ++p;
-                continue;
+    platform_picture::parse(
+        picture, out,
+        [](char16_t c) { return c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't'; },
+        [&out](char16_t c, int run) {
+            const bool padded = run > 1;
+            switch (c) {
+            case u'h': out.push_back({padded ? time_part::hour_12_padded : time_part::hour_12, {}}); break;
+            case u'H': out.push_back({padded ? time_part::hour_24_padded : time_part::hour_24, {}}); break;
+            case u'm': out.push_back({padded ? time_part::minute_padded : time_part::minute, {}}); break;
+            case u's': out.push_back({padded ? time_part::second_padded : time_part::second, {}}); break;
+            default: out.push_back({padded ? time_part::marker : time_part::marker_initial, {}}); break;
             }
-            while (*p) {
-                if (*p == u'\'') {
-                    if (p[1] != u'\'')
-                        break;
-                    ++p;
-                }
-                add_literal(out, *p++);
-            }
-            if (*p)
-                ++p;
-            continue;
-        }
-        if (c != u'h' && c != u'H' && c != u'm' && c != u's' && c != u't') {
-            add_literal(out, c);
-            ++p;
-            continue;
-        }
-        int run = 0;
-        while (*p == c)
-            ++p, ++run;
-        const bool padded = run > 1;
-        switch (c) {
-        case u'h': out.push_back({padded ? time_part::hour_12_padded : time_part::hour_12, {}}); break;
-        case u'H': out.push_back({padded ? time_part::hour_24_padded : time_part::hour_24, {}}); break;
-        case u'm': out.push_back({padded ? time_part::minute_padded : time_part::minute, {}}); break;
-        case u's': out.push_back({padded ? time_part::second_padded : time_part::second, {}}); break;
-        default: out.push_back({padded ? time_part::marker : time_part::marker_initial, {}}); break;
-        }
-    }
+        });
 }
 
 bool is_part(const time_element& e, time_part a, time_part b) { return e.part == a || e.part == b; }
@@ -187,19 +153,7 @@ void append_number(std::u16string& out, int n, bool padded) {
     out += char16_t(u'0' + n % 10);
 }
 
-template <class C>
-int copy_out(const C* units, size_t count, C* out, int capacity) {
-    const int needed = int(count) + 1;
-    if (capacity == 0)
-        return needed;
-    if (capacity < needed) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(out, units, count * sizeof(C));
-    out[count] = 0;
-    return needed;
-}
+using platform_picture::copy_out;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "script/builtins.h"
 #include "script/handlers.h"
+#include "script/members.h"
 #include "script/native.h"
 #include "script/stream.h"
 
@@ -79,13 +80,7 @@ value construct(VM& vm) {
 value to_locale_string(VM& vm) {
     value self;
     vm.parse_arguments("V*", &self);
-    string_stream out;
-    const type_record* t = class_of(self);
-    if (t)
-        t->print(vm, self, out, 1);
-    else
-        default_print(vm, self, out, 1);
-    return out.to_value(vm);
+    return print_into_string(vm, self, 1);
 }
 
 // toString, valueOf and join: the elements' texts between separators.
@@ -111,59 +106,50 @@ value clone(VM& vm) {
     return vm.array_clone(self);
 }
 
+// Adds the arguments (at least one) at the end or, with at_start, before the elements;
+// answers the last argument.
+value add_arguments(VM& vm, bool at_start) {
+    int n = value_argument_count(vm);
+    if (n < 1)
+        vm.raise_bad_argument_count();
+    value self = array_this(vm);
+    temporary_root root(vm, self);
+    int32_t length = vm.array_length(self);
+    vm.array_resize(self, checked_length(vm, int64_t(length) + n));
+    value* elements = vm.array_elements(self);
+    int32_t at = length;
+    if (at_start) {
+        std::memmove(elements + n, elements, size_t(length) * sizeof(value));
+        at = 0;
+    }
+    for (int i = 0; i < n; ++i)
+        elements[at + i] = nothing_to_undefined(value_argument(vm, i));
+    return value_argument(vm, n - 1);
+}
+
+// Removes the last element or, with first, the first one and answers it; nothing when empty.
+value remove_end(VM& vm, bool first) {
+    value self = array_this(vm);
+    temporary_root root(vm, self);
+    int32_t length = vm.array_length(self);
+    if (length == 0)
+        return nothing_value;
+    value* elements = vm.array_elements(self);
+    value removed = elements[first ? 0 : length - 1];
+    if (first)
+        std::memmove(elements, elements + 1, size_t(length - 1) * sizeof(value));
+    vm.array_resize(self, length - 1);
+    return removed;
+}
+
 // At least one value; answers the last one.
-value push(VM& vm) {
-    int n = value_argument_count(vm);
-    if (n < 1)
-        vm.raise_bad_argument_count();
-    value self = array_this(vm);
-    temporary_root root(vm, self);
-    int32_t length = vm.array_length(self);
-    vm.array_resize(self, checked_length(vm, int64_t(length) + n));
-    value* elements = vm.array_elements(self);
-    for (int i = 0; i < n; ++i)
-        elements[length + i] = nothing_to_undefined(value_argument(vm, i));
-    return value_argument(vm, n - 1);
-}
+value push(VM& vm) { return add_arguments(vm, false); }
 
-value unshift(VM& vm) {
-    int n = value_argument_count(vm);
-    if (n < 1)
-        vm.raise_bad_argument_count();
-    value self = array_this(vm);
-    temporary_root root(vm, self);
-    int32_t length = vm.array_length(self);
-    vm.array_resize(self, checked_length(vm, int64_t(length) + n));
-    value* elements = vm.array_elements(self);
-    std::memmove(elements + n, elements, size_t(length) * sizeof(value));
-    for (int i = 0; i < n; ++i)
-        elements[i] = nothing_to_undefined(value_argument(vm, i));
-    return value_argument(vm, n - 1);
-}
+value unshift(VM& vm) { return add_arguments(vm, true); }
 
-value pop(VM& vm) {
-    value self = array_this(vm);
-    temporary_root root(vm, self);
-    int32_t length = vm.array_length(self);
-    if (length == 0)
-        return nothing_value;
-    value last = vm.array_get(self, length - 1);
-    vm.array_resize(self, length - 1);
-    return last;
-}
+value pop(VM& vm) { return remove_end(vm, false); }
 
-value shift(VM& vm) {
-    value self = array_this(vm);
-    temporary_root root(vm, self);
-    int32_t length = vm.array_length(self);
-    if (length == 0)
-        return nothing_value;
-    value* elements = vm.array_elements(self);
-    value first = elements[0];
-    std::memmove(elements, elements + 1, size_t(length - 1) * sizeof(value));
-    vm.array_resize(self, length - 1);
-    return first;
-}
+value shift(VM& vm) { return remove_end(vm, true); }
 
 // Without arguments the array itself; otherwise a new array of its elements and the
 // arguments, Array arguments spread.

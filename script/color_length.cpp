@@ -3,6 +3,7 @@
 #include "script/color_length.h"
 
 #include "core/tool_format.h"
+#include "core/tool_geometry.h"
 #include "core/tool_value.h"
 #include "css/color_hsl.h"
 #include "css/color_hsv.h"
@@ -87,15 +88,7 @@ magnitude_kind kind_of_code(uint32_t code) {
 
 // Truncation toward zero held to the 32-bit range; NaN gives 0. A magnitude too large for the
 // value stays the largest one of its sign rather than wrapping around.
-int32_t saturating_truncation(double d) {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483647.0)
-        return INT32_MAX;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(d);
-}
+using tool::saturate_to_int32;
 
 int32_t saturate(int64_t n) {
     return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : int32_t(n);
@@ -112,8 +105,8 @@ value make_length_of(VM& vm, value number, uint32_t code) {
                                                         : 0;
     } else if (is_float(number)) {
         double x = float_of(number);
-        magnitude = kind == magnitude_kind::thousandths ? saturating_truncation(x * 1000)
-                    : kind == magnitude_kind::whole     ? saturating_truncation(x)
+        magnitude = kind == magnitude_kind::thousandths ? saturate_to_int32(x * 1000)
+                    : kind == magnitude_kind::whole     ? saturate_to_int32(x)
                                                         : 0;
     } else {
         vm.raise_expected_type(number, "only integer or float");

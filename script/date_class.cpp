@@ -19,6 +19,7 @@ namespace qrl {
 
 using tool::date_time;
 using tool::date_time_fields;
+using tool::to_system_time;
 
 namespace {
 
@@ -96,22 +97,6 @@ unsigned iso_kind(const date_time& d) {
     if (d.has_time())
         kind |= tool::date_kind_time | tool::date_kind_seconds;
     return kind;
-}
-
-bool to_system_time(const date_time& d, SYSTEMTIME& st) {
-    date_time_fields f;
-    d.to_fields(f);
-    if (f.year < 1601 || f.year > 30827)
-        return false;
-    st.wYear = WORD(f.year);
-    st.wMonth = WORD(f.month);
-    st.wDayOfWeek = WORD((f.day_of_week + 1) % 7);
-    st.wDay = WORD(f.day);
-    st.wHour = WORD(f.hour);
-    st.wMinute = WORD(f.minute);
-    st.wSecond = WORD(f.second);
-    st.wMilliseconds = WORD(f.millisecond);
-    return true;
 }
 
 value self_date(VM& vm, value self) {
@@ -251,23 +236,19 @@ value to_iso_string(VM& vm) {
     return vm.new_string_from_cstr(text.c_str());
 }
 
-value to_locale_string(VM& vm) {
+// The locale's text of the parts of `this` in local time; its flag asks for the long date
+// (the time has one form only).
+value this_locale_text(VM& vm, locale_parts parts) {
     bool long_date = false;
     const int64_t ticks = this_ticks_and_flag(vm, long_date);
-    return locale_text(vm, local_of(ticks), locale_parts::date_and_time, long_date);
+    return locale_text(vm, local_of(ticks), parts, parts != locale_parts::time && long_date);
 }
 
-value to_locale_date_string(VM& vm) {
-    bool long_date = false;
-    const int64_t ticks = this_ticks_and_flag(vm, long_date);
-    return locale_text(vm, local_of(ticks), locale_parts::date, long_date);
-}
+value to_locale_string(VM& vm) { return this_locale_text(vm, locale_parts::date_and_time); }
 
-value to_locale_time_string(VM& vm) {
-    bool unused = false;
-    const int64_t ticks = this_ticks_and_flag(vm, unused);
-    return locale_text(vm, local_of(ticks), locale_parts::time, false);
-}
+value to_locale_date_string(VM& vm) { return this_locale_text(vm, locale_parts::date); }
+
+value to_locale_time_string(VM& vm) { return this_locale_text(vm, locale_parts::time); }
 
 value value_of(VM& vm) {
     bool unused = false;

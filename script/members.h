@@ -44,4 +44,8 @@ void ensure_loaded(VM& vm, value& object, value* a = nullptr, value* b = nullptr
 // The text of a key for messages: a symbol's name, any other value's string form (UTF-8).
 tool::string key_text(VM& vm, value key);
 
+// The value printed through its type's print handler (the default one for a value without a
+// type) into a new String.
+value print_into_string(VM& vm, value self, int mode);
+
 } // namespace qrl

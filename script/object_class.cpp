@@ -7,10 +7,6 @@
 
 namespace qrl {
 
-namespace {
-
-bool is_true_symbol(value v) { return v == true_value; }
-
 // `this` printed through its type's print handler into a new String.
 value print_into_string(VM& vm, value self, int mode) {
     string_stream out;
@@ -21,6 +17,10 @@ value print_into_string(VM& vm, value self, int mode) {
         default_print(vm, self, out, mode);
     return out.to_value(vm);
 }
+
+namespace {
+
+bool is_true_symbol(value v) { return v == true_value; }
 
 value construct(VM& vm) {
     if (vm.arguments.count > 2)

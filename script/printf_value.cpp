@@ -84,7 +84,7 @@ void printf_value(stream& out, VM& vm, int format_index) {
             break;
         char16_t c = *p++;
         if (c == '%') {
-            // "%%" is a percent sign; a specification that a "%" ends is dropped.
+            // "%%" is a percent sign; a directive that a "%" ends is dropped.
             if (directive.length() == 1)
                 out.put('%');
             continue;

@@ -217,12 +217,19 @@ value storage_self(VM& vm) {
     return self;
 }
 
-value storage_close(VM& vm) {
-    value self = storage_self(vm);
-    temporary_root self_root(vm, self);
-    if (!open_storage_of(vm, self)) return false_value;
+// The open storage of `this` once its modified objects are written (errors raised), or null
+// when it is closed, before or by the writing; self is a rooted slot that receives `this`.
+storage* stored_storage_of_this(VM& vm, value& self) {
+    self = storage_self(vm);
+    if (!open_storage_of(vm, self)) return nullptr;
     store_modified(vm, self, storage_saver::raise_errors);
-    storage* s = open_storage_of(vm, self);
+    return open_storage_of(vm, self);
+}
+
+value storage_close(VM& vm) {
+    value self = nothing_value;
+    temporary_root self_root(vm, self);
+    storage* s = stored_storage_of_this(vm, self);
     if (!s) return false_value;
     detach_all(vm, *s);
     leave_open_list(vm, self);
@@ -233,11 +240,9 @@ value storage_close(VM& vm) {
 }
 
 value storage_commit(VM& vm) {
-    value self = storage_self(vm);
+    value self = nothing_value;
     temporary_root self_root(vm, self);
-    if (!open_storage_of(vm, self)) return false_value;
-    store_modified(vm, self, storage_saver::raise_errors);
-    storage* s = open_storage_of(vm, self);
+    storage* s = stored_storage_of_this(vm, self);
     if (!s) return false_value;
     return make_boolean(db_commit(s->db));
 }

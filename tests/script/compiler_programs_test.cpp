@@ -8,22 +8,7 @@ namespace {
 
 using namespace script_test;
 
-struct program_case {
-    const char* source;
-    const char* expected; // the printed value, or "error: " and the message's start
-};
-
-void check_programs(const program_case* cases, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const program_case& c = cases[i];
-        std::string got = quarl_value(c.source);
-        std::string expected = c.expected;
-        if (expected.rfind("error: ", 0) == 0)
-            EXPECT_EQ(got.substr(0, expected.size()), expected) << c.source;
-        else
-            EXPECT_EQ(got, expected) << c.source;
-    }
-}
+using program_case = value_case;
 
 TEST(CompiledPrograms, Expressions) {
     const program_case cases[] = {
@@ -69,7 +54,7 @@ TEST(CompiledPrograms, Expressions) {
         {"new Object", "error: bad syntax : Expecting class name or '('"},
         {"var f = function() { return this super; }; typeof f()", "object"},
     };
-    check_programs(cases, sizeof cases / sizeof cases[0]);
+    check_values(cases);
 }
 
 TEST(CompiledPrograms, Statements) {
@@ -145,7 +130,7 @@ TEST(CompiledPrograms, Statements) {
         {"throw 7;", "error: 7"},
         {"var x = 1; delete x; typeof x", "error: Variable not found"},
     };
-    check_programs(cases, sizeof cases / sizeof cases[0]);
+    check_values(cases);
 }
 
 TEST(CompiledPrograms, Declarations) {
@@ -184,7 +169,7 @@ TEST(CompiledPrograms, Declarations) {
         {"var (a, b) = (5, 6); b", "6"},
         {"class P { var x = 0; } var p = {:P x: 1}; p instanceof P", "true"},
     };
-    check_programs(cases, sizeof cases / sizeof cases[0]);
+    check_values(cases);
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 
 #include "core/tool_utf.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,6 +94,25 @@ inline quarl_result quarl_eval(const char* source) {
 inline std::string quarl_value(const char* source) {
     quarl_result r = quarl_eval(source);
     return r.ok ? r.text : "error: " + r.text;
+}
+
+// A source and the value it must give through quarl_value.
+struct value_case {
+    const char* source;
+    const char* expected; // the printed value, or "error: " and the message's start
+};
+
+// Runs each case in a fresh VM and compares its printed value, or the start of its error.
+template <size_t N>
+void check_values(const value_case (&cases)[N]) {
+    for (const value_case& c : cases) {
+        std::string got = quarl_value(c.source);
+        std::string expected = c.expected;
+        if (expected.rfind("error: ", 0) == 0)
+            EXPECT_EQ(got.substr(0, expected.size()), expected) << c.source;
+        else
+            EXPECT_EQ(got, expected) << c.source;
+    }
 }
 
 // The code object of a compiled module, or the zero value; a syntax error raises.

@@ -20,6 +20,11 @@ using script_test::replace_all;
 using script_test::scratch_folder;
 using namespace qrl;
 
+// Runs the source in the VM with %P standing for the path of its storage file.
+quarl_result eval_with_path(VM& vm, const std::string& source, const std::string& path) {
+    return quarl_eval_in(vm, replace_all(source, "%P", path).c_str());
+}
+
 TEST(Storage, RootsReopenAndLoadLazily) {
     check_programs({
         {"var s = Storage.open(\"%TMP%/a.db\"); s.root = {a: 1, child: {b: 2}}; s.close()", "true"},
@@ -138,19 +143,15 @@ TEST(Storage, AMissingClassIsReportedAndMakesAPlainObject) {
     std::string path = scratch.path() + "/p.db";
     {
         auto vm = script_test::make_vm();
-        quarl_result r = quarl_eval_in(
-            *vm, replace_all("class Gone {} var g = new Gone(); g.v = 4;"
-                             " var s = Storage.open(\"%P\"); s.root = {g: g}; s.close()",
-                             "%P", path)
-                     .c_str());
+        quarl_result r = eval_with_path(*vm,
+                                        "class Gone {} var g = new Gone(); g.v = 4;"
+                                        " var s = Storage.open(\"%P\"); s.root = {g: g}; s.close()",
+                                        path);
         ASSERT_EQ(r.text, "true");
     }
     auto vm = script_test::make_vm();
-    quarl_result r = quarl_eval_in(
-        *vm, replace_all(
-                 "var s = Storage.open(\"%P\"); var g = s.root.g; [g.v, g.className === #Object]",
-                 "%P", path)
-                 .c_str());
+    quarl_result r = eval_with_path(
+        *vm, "var s = Storage.open(\"%P\"); var g = s.root.g; [g.v, g.className === #Object]", path);
     EXPECT_EQ(r.text, "4,true");
     EXPECT_EQ(r.errors, "class Gone not found while loading object from Storage\n");
 }
@@ -219,7 +220,7 @@ TEST(Storage, OpeningNeedsTheFileFeature) {
     scratch_folder scratch;
     std::string path = scratch.path() + "/f.db";
     auto vm = std::make_unique<VM>(feature_all & ~feature_file_io, 0x800000, 0x800000);
-    quarl_result r = quarl_eval_in(*vm, replace_all("Storage.open(\"%P\")", "%P", path).c_str());
+    quarl_result r = eval_with_path(*vm, "Storage.open(\"%P\")", path);
     EXPECT_EQ(r.text, "null");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -295,7 +296,7 @@ protected:
     void SetUp() override { vm = script_test::make_vm(); }
 
     std::string run(const std::string& source) {
-        quarl_result r = quarl_eval_in(*vm, replace_all(source, "%P", path).c_str());
+        quarl_result r = eval_with_path(*vm, source, path);
         return r.ok ? r.text : "error: " + r.text;
     }
     value global(const char* name) {

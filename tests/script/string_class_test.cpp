@@ -14,24 +14,7 @@ namespace {
 
 using namespace script_test;
 
-struct string_case {
-    const char* source;
-    const char* expected; // the printed value, or "error: " and the message's start
-};
-
-void check_cases(const string_case* cases, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const string_case& c = cases[i];
-        std::string got = quarl_value(c.source);
-        std::string expected = c.expected;
-        if (expected.rfind("error: ", 0) == 0)
-            EXPECT_EQ(got.substr(0, expected.size()), expected) << c.source;
-        else
-            EXPECT_EQ(got, expected) << c.source;
-    }
-}
-
-#define CHECK_CASES(table) check_cases(table, sizeof(table) / sizeof(table[0]))
+using string_case = value_case;
 
 TEST(StringClass, ItemsReadAndWriteUnits) {
     const string_case cases[] = {
@@ -55,7 +38,7 @@ TEST(StringClass, ItemsReadAndWriteUnits) {
         {"typeof \"ab\".toSymbol()", "symbol"},
         {"\"ab\".toSymbol() == #ab", "true"},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, SubstringSliceAndSubstr) {
@@ -83,7 +66,7 @@ TEST(StringClass, SubstringSliceAndSubstr) {
         {"\"abcdef\"[-2..]", "ef"},
         {"typeof \"abcdef\"[9..]", "undefined"},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, SearchingAndCharacters) {
@@ -110,7 +93,7 @@ TEST(StringClass, SearchingAndCharacters) {
         {"\"b\".lexicalCompare(\"a\", true)", "1"},
         {"\"a\".lexicalCompare(\"a\")", "0"},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, EscapingTrimmingAndCase) {
@@ -135,7 +118,7 @@ TEST(StringClass, EscapingTrimmingAndCase) {
         {"\"abc\\u00c4\".toUpperCase()", "ABC\xc3\x84"},
         {"\"\\u00c4B\".toLowerCase()", "\xc3\xa4" "b"},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, NumbersFromText) {
@@ -157,7 +140,7 @@ TEST(StringClass, NumbersFromText) {
         {"\"1e\".toNumber(0)", "0"},
         {"\"12 abc 2.5\".scanf(\"%d %s %f\")", "12,abc,2.500000"},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, CutOperators) {
@@ -176,14 +159,14 @@ TEST(StringClass, CutOperators) {
         {"\"abc\" ~/ 1.5", "error: Wrong type - Float(1.500000), expected instance of string or char code"},
         {"5 ~/ \".\"", "error: Wrong type - Integer(5), expected instance of string"},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, PrintfConversions) {
     const string_case cases[] = {
         {"String.printf(\"%5.2f\", 3)", " 3.00"},
         {"String.printf(\"[%d]\", \"x\")", "[<NaN>]"},
-        // A flag ends the specification: it is written as it is and no value is consumed.
+        // A flag ends the directive: it is written as it is and no value is consumed.
         {"String.printf(\"%-5d %d\", 7)", "%-5d 7"},
         {"String.printf(\"%*d\", 5, 42)", "   42"},
         {"String.printf(\"%*d\", \"x\", 42)", "42"},
@@ -201,7 +184,7 @@ TEST(StringClass, PrintfConversions) {
         {"String.printf(\"end %\", 1)", "end "},
         {"String.printf(5)", ""},
     };
-    CHECK_CASES(cases);
+    check_values(cases);
 }
 
 TEST(StringClass, UniqueIdentifiers) {

@@ -121,25 +121,27 @@ void finalize(VM&, value instance) {
     n->set_native_pointer(nullptr);
 }
 
-// exec on a copy of the text (the String may move while the engine runs).
-value test(VM& vm) {
-    value self;
+// Runs exec of `this` on a copy of the text argument (the String may move while the engine
+// runs): 1 when it found a match, 0 when not, -1 when the object has no engine.
+int exec_this(VM& vm, value& self) {
     const char16_t* text = nullptr;
     vm.parse_arguments("V=*S", &self, vm.regexp_type, &text);
     regexp* engine = engine_of(self);
     if (!engine)
-        return undefined_value;
-    return make_boolean(engine->exec(ustring(text).c_str()));
+        return -1;
+    return engine->exec(ustring(text).c_str()) ? 1 : 0;
+}
+
+value test(VM& vm) {
+    value self;
+    int found = exec_this(vm, self);
+    return found < 0 ? undefined_value : make_boolean(found == 1);
 }
 
 value exec(VM& vm) {
     value self;
-    const char16_t* text = nullptr;
-    vm.parse_arguments("V=*S", &self, vm.regexp_type, &text);
-    regexp* engine = engine_of(self);
-    if (!engine)
-        return undefined_value;
-    return engine->exec(ustring(text).c_str()) ? self : null_value;
+    int found = exec_this(vm, self);
+    return found < 0 ? undefined_value : found ? self : null_value;
 }
 
 native_method methods[] = {

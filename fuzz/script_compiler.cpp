@@ -14,9 +14,16 @@
 
 namespace {
 
+// One VM for the whole run, torn down at exit so that the native parts its objects hold (the
+// standard streams' records) are freed before the leak check.
+qrl::VM* the_vm = nullptr;
+
 qrl::VM& fuzz_vm() {
-    static qrl::VM* vm = new qrl::VM(qrl::feature_all, 0x800000, 0x800000);
-    return *vm;
+    if (!the_vm) {
+        the_vm = new qrl::VM(qrl::feature_all, 0x800000, 0x800000);
+        std::atexit([] { delete the_vm; });
+    }
+    return *the_vm;
 }
 
 void compile(qrl::VM& vm, const uint8_t* data, size_t size, int form) {

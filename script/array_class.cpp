@@ -77,12 +77,6 @@ value construct(VM& vm) {
     return self;
 }
 
-value to_locale_string(VM& vm) {
-    value self;
-    vm.parse_arguments("V*", &self);
-    return print_into_string(vm, self, 1);
-}
-
 // toString, valueOf and join: the elements' texts between separators.
 value join(VM& vm) {
     value self;
@@ -481,7 +475,7 @@ void last_setter(VM& vm, value self, value v) { store_at_end(vm, self, v, true);
 
 native_method methods[] = {
     {"this", construct},
-    {"toLocaleString", to_locale_string},
+    {"toLocaleString", print_this_for_display},
     {"toString", join},
     {"valueOf", join},
     {"join", join},

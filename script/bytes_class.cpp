@@ -9,6 +9,7 @@
 #include "script/heap_layouts.h"
 #include "script/loader.h"
 #include "script/loading.h"
+#include "script/members.h"
 #include "script/native.h"
 #include "script/stream.h"
 #include "script/vm.h"
@@ -67,11 +68,7 @@ value construct(VM& vm) {
 value to_locale_string(VM& vm) {
     value self;
     vm.parse_arguments("V*", &self);
-    string_stream out;
-    const type_record* t = class_of(self);
-    if (t)
-        t->print(vm, self, out, 0);
-    return out.to_value(vm);
+    return print_into_string(vm, self, 0);
 }
 
 // With an encoding name, the bytes decoded in that charset; without one, their base64 text.

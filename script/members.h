@@ -47,5 +47,7 @@ tool::string key_text(VM& vm, value key);
 // The value printed through its type's print handler (the default one for a value without a
 // type) into a new String.
 value print_into_string(VM& vm, value self, int mode);
+// The `toLocaleString` method of Object, Array and String: `this` in display form.
+value print_this_for_display(VM& vm);
 
 } // namespace qrl

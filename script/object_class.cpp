@@ -18,6 +18,12 @@ value print_into_string(VM& vm, value self, int mode) {
     return out.to_value(vm);
 }
 
+value print_this_for_display(VM& vm) {
+    value self;
+    vm.parse_arguments("V*", &self);
+    return print_into_string(vm, self, 1);
+}
+
 namespace {
 
 bool is_true_symbol(value v) { return v == true_value; }
@@ -29,12 +35,6 @@ value construct(VM& vm) {
     if (!is_object_based(self))
         vm.raise_wrong_type(self);
     return self;
-}
-
-value to_locale_string(VM& vm) {
-    value self;
-    vm.parse_arguments("V*", &self);
-    return print_into_string(vm, self, 1);
 }
 
 value to_string(VM& vm) {
@@ -226,7 +226,7 @@ value seal(VM& vm) {
 
 native_method methods[] = {
     {"this", construct},
-    {"toLocaleString", to_locale_string},
+    {"toLocaleString", print_this_for_display},
     {"toString", to_string},
     {"valueOf", value_of},
     {"clone", clone},

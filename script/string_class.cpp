@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 #include "script/builtins.h"
 #include "script/handlers.h"
+#include "script/members.h"
 #include "script/native.h"
 #include "script/stream.h"
 #include "script/symbols.h"
@@ -134,16 +135,6 @@ value construct(VM& vm) {
     value s = vm.new_string_filled(u' ', count > 0 ? uint32_t(count) : 0);
     vm.set_constructed_value(s);
     return s;
-}
-
-value to_locale_string(VM& vm) {
-    value self;
-    vm.parse_arguments("V*", &self);
-    string_stream out;
-    const type_record* t = class_of(self);
-    if (t)
-        t->print(vm, self, out, 1);
-    return out.to_value(vm);
 }
 
 value to_string(VM& vm) {
@@ -504,7 +495,7 @@ value length_getter(VM&, value self) {
 
 native_method methods[] = {
     {"this", construct},
-    {"toLocaleString", to_locale_string},
+    {"toLocaleString", print_this_for_display},
     {"toString", to_string},
     {"valueOf", to_string},
     {"toHtmlString", html_escape},

@@ -2,9 +2,9 @@
 // full collection with 100,000 live two-slot arrays held by one array; and small programs run
 // by the interpreter beside Duktape and Lua.
 #include "core/tool_utf.h"
-#include "script/stream.h"
-#include "script/symbols.h"
-#include "script/vm.h"
+#include "script/io/stream.h"
+#include "script/vm/symbols.h"
+#include "script/vm/vm.h"
 
 #include <benchmark/benchmark.h>
 #include <duktape.h>

@@ -6,7 +6,7 @@
 #include "css/html_style_set.h"
 #include "dom/html_tags.h"
 #include "net/url_combine.h"
-#include "script/vm.h"
+#include "script/vm/vm.h"
 #include "view/html_view.h"
 
 namespace html {

@@ -5,7 +5,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
-#include "script/vm.h"
+#include "script/vm/vm.h"
 #include "view/html_view.h"
 
 namespace html {

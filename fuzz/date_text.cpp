@@ -1,7 +1,7 @@
 // Fuzz target of the date-text reader: the input's bytes are UTF-16 units (pairs, little-endian)
 // read as an RFC 822 style date and then as any date text. No input may crash or read outside its
 // text; a successful RFC reading has fields in their ranges, and a failed one the 1970 defaults.
-#include "script/date_parse.h"
+#include "script/classes/date_parse.h"
 
 #include <cstdlib>
 #include <cstring>

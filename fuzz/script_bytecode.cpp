@@ -5,12 +5,12 @@
 // no function made) is also run: it may raise script errors, never fault, and leaves the stack as
 // it was. The first byte chooses the reader, whether a good header goes before the rest and whether
 // checked code runs; script_bytecode.dict beside this file holds the tags and headers.
-#include "script/bytecode.h"
-#include "script/heap_layouts.h"
-#include "script/members.h"
-#include "script/opcodes.h"
-#include "script/stream.h"
-#include "script/vm.h"
+#include "script/compiler/bytecode.h"
+#include "script/vm/heap_layouts.h"
+#include "script/vm/members.h"
+#include "script/vm/opcodes.h"
+#include "script/io/stream.h"
+#include "script/vm/vm.h"
 
 #include <cstdint>
 #include <cstdlib>

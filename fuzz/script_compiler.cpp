@@ -3,9 +3,9 @@
 // the compiler, read outside its input or its buffers, or leave the compiler unusable; a bad
 // text ends in the compiler's syntax error. The token dictionary script_compiler.dict beside
 // this file is added to the fuzzer's options by `make fuzz`.
-#include "script/compiler.h"
-#include "script/stream.h"
-#include "script/vm.h"
+#include "script/compiler/compiler.h"
+#include "script/io/stream.h"
+#include "script/vm/vm.h"
 
 #include <cstddef>
 #include <cstdint>

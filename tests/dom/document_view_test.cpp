@@ -4,7 +4,7 @@
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "script/vm.h"
+#include "script/vm/vm.h"
 #include "view/recording_view.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "quarl_programs.h"
 #include "script_test_support.h"
 
-#include "script/arrays.h"
+#include "script/vm/arrays.h"
 
 using namespace script_test;
 

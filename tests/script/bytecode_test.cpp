@@ -1,8 +1,8 @@
 // Compiled script files and stored values: the exact bytes of a stored value, shared and cyclic
 // structures, strings beyond the Basic Multilingual Plane, header errors, classes, values that
 // cannot be stored, malformed input, and compiled code that runs or is refused before it runs.
-#include "script/bytecode.h"
-#include "script/opcodes.h"
+#include "script/compiler/bytecode.h"
+#include "script/vm/opcodes.h"
 
 #include "script_test_support.h"
 

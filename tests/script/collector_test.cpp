@@ -1,10 +1,10 @@
 // The VM's construction, its heap and the copying collector: roots (pinned values, temporary
 // roots, holders, the value stack and its frames, saved states), growth, finalisation, the
 // array growth into a MovedVector and the property table's conversion.
-#include "script/heap_layouts.h"
-#include "script/stream.h"
-#include "script/symbols.h"
-#include "script/vm.h"
+#include "script/vm/heap_layouts.h"
+#include "script/io/stream.h"
+#include "script/vm/symbols.h"
+#include "script/vm/vm.h"
 
 #include <gtest/gtest.h>
 

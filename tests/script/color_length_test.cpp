@@ -4,7 +4,7 @@
 
 #include "css/color_hsl.h"
 #include "css/color_parser.h"
-#include "script/color_length.h"
+#include "script/classes/color_length.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "quarl_eval.h"
 #include "script_test_support.h"
 
-#include "script/symbols.h"
+#include "script/vm/symbols.h"
 
 #include <gtest/gtest.h>
 

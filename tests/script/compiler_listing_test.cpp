@@ -3,7 +3,7 @@
 // form of a function with a default, and the limits of 16-bit operands.
 #include "quarl_eval.h"
 
-#include "script/symbols.h"
+#include "script/vm/symbols.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // and UTC, text forms, zone queries, the unique clock), the shared variant's dates and the
 // emitter's date text. Every test sets the zone it needs and runs on the manual clock.
 #include "quarl_programs.h"
-#include "script/date_class.h"
-#include "script/date_parse.h"
-#include "script/symbols.h"
-#include "script/variant.h"
+#include "script/classes/date_class.h"
+#include "script/classes/date_parse.h"
+#include "script/vm/symbols.h"
+#include "script/vm/variant.h"
 
 #include "platform/host.h"
 #include "tests/support/time_zone_scope.h"

@@ -1,10 +1,10 @@
 // Script errors: the message table and its placeholders, raising into the accumulator, Error
 // objects and their printed form, stack traces, and pending host exceptions.
-#include "script/frames.h"
-#include "script/heap_layouts.h"
-#include "script/stream.h"
-#include "script/symbols.h"
-#include "script/vm.h"
+#include "script/vm/frames.h"
+#include "script/vm/heap_layouts.h"
+#include "script/io/stream.h"
+#include "script/vm/symbols.h"
+#include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
 

@@ -1,7 +1,7 @@
 // File streams opened by URL and mode, the script loader's part in opening, and the console.
-#include "script/loader.h"
-#include "script/stream.h"
-#include "script/vm.h"
+#include "script/compiler/loader.h"
+#include "script/io/stream.h"
+#include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
 

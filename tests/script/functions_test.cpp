@@ -1,6 +1,6 @@
 // Functions as values: `apply` and `call` of the `Function` class, its read-only properties, the
 // printed forms of functions and native rows, and the class objects of the built-in types.
-#include "script/opcodes.h"
+#include "script/vm/opcodes.h"
 
 #include "script_test_support.h"
 

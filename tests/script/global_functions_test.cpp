@@ -1,10 +1,10 @@
 // The global functions every VM declares: argument checks, hash and symbol, the generator behind
 // rand with its clock seed, the number conversions, missed, dumpScopes, crackUrl and membersOf.
-#include "script/global_functions.h"
+#include "script/classes/global_functions.h"
 
 #include "platform/host_clock.h"
-#include "script/handlers.h"
-#include "script/members.h"
+#include "script/vm/handlers.h"
+#include "script/vm/members.h"
 
 #include "script_test_support.h"
 

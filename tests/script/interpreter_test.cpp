@@ -1,7 +1,7 @@
 // The interpreter on hand-assembled code objects: the call protocol with optional and collected
 // arguments, try blocks and the exit error, closures over block environments, bad opcodes, the
 // stack limits, and the disassembler.
-#include "script/opcodes.h"
+#include "script/vm/opcodes.h"
 
 #include "script_test_support.h"
 

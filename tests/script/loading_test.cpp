@@ -1,9 +1,9 @@
 // The loading operations called from native code: what they answer, what they leave behind
 // when a script error passes through them, and the files they refuse.
 #include "quarl_programs.h"
-#include "script/compiler.h"
-#include "script/library_import.h"
-#include "script/symbols.h"
+#include "script/compiler/compiler.h"
+#include "script/vm/library_import.h"
+#include "script/vm/symbols.h"
 
 #include <fstream>
 #include <iterator>

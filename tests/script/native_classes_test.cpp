@@ -4,7 +4,7 @@
 // variant that the trampolines use.
 #include "script_test_support.h"
 
-#include "script/variant.h"
+#include "script/vm/variant.h"
 #include "vantle_script.h"
 
 using namespace script_test;

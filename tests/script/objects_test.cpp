@@ -3,8 +3,8 @@
 // catch-all properties along the class chain, and the methods of the classes Object and Class.
 #include "script_test_support.h"
 
-#include "script/handlers.h"
-#include "script/members.h"
+#include "script/vm/handlers.h"
+#include "script/vm/members.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // thread).
 #include "quarl_programs.h"
 
-#include "script/pipe_stream.h"
-#include "script/symbols.h"
-#include "script/variant.h"
+#include "script/io/pipe_stream.h"
+#include "script/vm/symbols.h"
+#include "script/vm/variant.h"
 #include "vantle_quarl.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The predefined script symbols and class constants made at process attach.
-#include "script/predefined_symbols.h"
+#include "script/vm/predefined_symbols.h"
 
 #include "core/tool_os.h"
 #include "core/tool_startup.h"
 #include "platform/win32.h"
-#include "script/symbols.h"
+#include "script/vm/symbols.h"
 
 #include <gtest/gtest.h>
 

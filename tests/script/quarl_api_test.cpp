@@ -4,7 +4,7 @@
 // script runs, user data and dead machines.
 #include "vantle_quarl.h"
 
-#include "script/members.h"
+#include "script/vm/members.h"
 
 #include "script_test_support.h"
 

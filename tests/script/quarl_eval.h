@@ -3,11 +3,11 @@
 // what the program printed on its output and error streams.
 #pragma once
 
-#include "script/compiler.h"
-#include "script/heap_layouts.h"
-#include "script/opcodes.h"
-#include "script/stream.h"
-#include "script/vm.h"
+#include "script/compiler/compiler.h"
+#include "script/vm/heap_layouts.h"
+#include "script/vm/opcodes.h"
+#include "script/io/stream.h"
+#include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "quarl_eval.h"
-#include "script/loading.h"
+#include "script/compiler/loading.h"
 
 #include <gtest/gtest.h>
 

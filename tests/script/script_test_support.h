@@ -4,11 +4,11 @@
 #pragma once
 
 #include "core/tool_utf.h"
-#include "script/heap_layouts.h"
-#include "script/native.h"
-#include "script/stream.h"
-#include "script/symbols.h"
-#include "script/vm.h"
+#include "script/vm/heap_layouts.h"
+#include "script/vm/native.h"
+#include "script/io/stream.h"
+#include "script/vm/symbols.h"
+#include "script/vm/vm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The socket wrapper and the socket stream against listeners on 127.0.0.1 made by the tests:
 // addresses, attempts on refused connections, reads with time-outs, the peer closing,
 // shutting down, closing, accepting, cancelling, error texts and the socket feature.
-#include "script/socket.h"
+#include "script/io/socket.h"
 
-#include "script/stream.h"
-#include "script/vm.h"
+#include "script/io/stream.h"
+#include "script/vm/vm.h"
 #include "script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "core/tool_debug.h"
 #include "platform/dybase.h"
-#include "script/storage.h"
+#include "script/io/storage.h"
 
 #include <filesystem>
 #include <string>

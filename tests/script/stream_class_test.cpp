@@ -2,8 +2,8 @@
 // standard-stream globals, `<<` on a stream and the collector closing a dropped Stream.
 #include "quarl_programs.h"
 
-#include "script/pipe_stream.h"
-#include "script/symbols.h"
+#include "script/io/pipe_stream.h"
+#include "script/vm/symbols.h"
 
 #include <gtest/gtest.h>
 

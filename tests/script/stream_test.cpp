@@ -1,8 +1,8 @@
 // The script stream's base layer, the two codecs, the memory streams, the standard-stream
 // reference, host streams, value printing and scanning.
-#include "script/stream.h"
-#include "script/symbols.h"
-#include "script/vm.h"
+#include "script/io/stream.h"
+#include "script/vm/symbols.h"
+#include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
 

@@ -3,7 +3,7 @@
 #include "quarl_eval.h"
 
 #include "platform/host_clock.h"
-#include "script/string_class.h"
+#include "script/classes/string_class.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // source through printf's %v and %V and from native code.
 #include "quarl_eval.h"
 
-#include "script/symbols.h"
-#include "script/value_emitter.h"
+#include "script/vm/symbols.h"
+#include "script/classes/value_emitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The script value encoding, the type of each kind, the fixed symbols and the symbol table.
-#include "script/symbols.h"
-#include "script/type_record.h"
-#include "script/value.h"
+#include "script/vm/symbols.h"
+#include "script/vm/type_record.h"
+#include "script/vm/value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shared variant over held script values: element and member access, enumeration, calls
 // and plain copies through the holder, the holder pool, the kinds of object variants, and the
 // UTF-8 writer.
-#include "script/variant.h"
+#include "script/vm/variant.h"
 
 #include "script_test_support.h"
 

@@ -2,8 +2,8 @@
 // entities, comments, CDATA, processing instructions, DOCTYPE, words, errors, line numbers,
 // look-ahead and step-back).
 #include "quarl_programs.h"
-#include "script/stream.h"
-#include "script/xml_scanner.h"
+#include "script/io/stream.h"
+#include "script/classes/xml_scanner.h"
 
 #include "core/tool_utf.h"
 

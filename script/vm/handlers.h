@@ -1,0 +1,74 @@
+// Handlers of the built-in types that their static records name (beside the size, scan and
+// copy handlers of the layouts, heap_layouts.h).
+#pragma once
+
+#include "script/vm/type_record.h"
+
+namespace qrl {
+
+// Print handlers.
+bool symbol_print(VM& vm, value v, stream& out, int mode);
+bool integer_print(VM& vm, value v, stream& out, int mode);
+bool float_print(VM& vm, value v, stream& out, int mode);
+bool string_print(VM& vm, value v, stream& out, int mode);
+bool bytes_print(VM& vm, value v, stream& out, int mode);
+bool array_print(VM& vm, value v, stream& out, int mode);
+bool structure_print(VM& vm, value v, stream& out, int mode);
+bool error_print(VM& vm, value v, stream& out, int mode);
+
+// Hash handlers of property-table keys.
+uint32_t integer_hash(value v);
+uint32_t float_hash(value v);
+uint32_t string_hash(value v);
+uint32_t bytes_hash(value v);
+
+// The forwarding marker refuses member access.
+bool broken_heart_get_property(VM& vm, value* object, value key, value* out);
+bool broken_heart_set_property(VM& vm, value object, value key, value v);
+
+// Objects, Classes and Namespaces: member read and write along the class chain, new instances,
+// items (own members as stored), enumeration, definition of read-only members, deletion. The
+// Class forms first take a Property written under `undefined` as the catch-all property.
+bool object_get_property(VM& vm, value* object, value key, value* out);
+bool object_set_property(VM& vm, value object, value key, value v);
+bool class_set_property(VM& vm, value object, value key, value v);
+value object_new_instance(VM& vm, value class_value);
+void class_set_item(VM& vm, value object, value key, value v);
+value object_next_element(VM& vm, value* position, value collection, int mode);
+bool object_define_constant(VM& vm, value object, value key, value v);
+bool class_define_constant(VM& vm, value object, value key, value v);
+bool object_delete(VM& vm, value object, value key);
+
+// Native class instances: the own table, then the class objects of the native base chain.
+bool native_get_property(VM& vm, value* object, value key, value* out);
+bool native_set_property(VM& vm, value object, value key, value v);
+value native_get_item(VM& vm, value object, value key);
+void native_set_item(VM& vm, value object, value key, value v);
+value native_new_instance(VM& vm, value class_value);
+
+// Values without a table of their own answer members from the built-in class of their type.
+bool builtin_class_get_property(VM& vm, value* object, value key, value* out);
+bool builtin_class_set_property(VM& vm, value object, value key, value v);
+
+value error_new_instance(VM& vm, value class_value);
+
+// Functions and Properties: the `Function` class first, then the Object rules; a Function
+// enumerates by being called; the printed forms of functions, accessors, native rows and code.
+bool function_get_property(VM& vm, value* object, value key, value* out);
+bool function_set_property(VM& vm, value object, value key, value v);
+value function_next_element(VM& vm, value* position, value collection, int mode);
+bool function_print(VM& vm, value v, stream& out, int mode);
+bool property_print(VM& vm, value v, stream& out, int mode);
+bool native_function_print(VM& vm, value v, stream& out, int mode);
+bool native_property_print(VM& vm, value v, stream& out, int mode);
+bool compiled_code_print(VM& vm, value v, stream& out, int mode);
+
+// `new` on the built-in classes of Strings, Arrays and Bytes makes an empty one.
+value string_new_instance(VM& vm, value class_value);
+value array_new_instance(VM& vm, value class_value);
+value bytes_new_instance(VM& vm, value class_value);
+
+// Hash of UTF-16 units as String keys hash (length-seeded shift and fold).
+uint32_t units_hash(const char16_t* units, uint32_t length);
+
+} // namespace qrl

@@ -1,0 +1,1089 @@
+// The interpreter loop and the handler of every opcode; the dispatch table is expanded from the
+// opcode table, so a byte without a row is a bad opcode.
+#include "script/vm/opcodes.h"
+
+#include "core/tool_utf.h"
+#include "script/vm/members.h"
+#include "script/vm/native.h"
+#include "script/classes/regexp_class.h"
+#include "script/io/storage.h"
+#include "script/io/stream.h"
+#include "script/classes/string_class.h"
+#include "script/vm/symbols.h"
+#include "script/vm/vm.h"
+
+#include <array>
+
+namespace qrl {
+
+namespace {
+
+// What a handler tells the loop.
+enum step : int { step_continue = 0, step_leave_true = 1, step_leave_false = 2 };
+
+using opcode_handler = int (*)(VM& vm);
+
+uint8_t read_u8(VM& vm) {
+    return *vm.pc++;
+}
+
+unsigned read_u16(VM& vm) {
+    const unsigned char* p = vm.pc;
+    vm.pc += 2;
+    return unsigned(p[0]) | (unsigned(p[1]) << 8);
+}
+
+void jump(VM& vm, unsigned target) {
+    vm.pc = vm.code_start + target;
+}
+
+// The values the running code pushed lie between sp and the current frame (the stack top when
+// there is none); code may not read or pop into the frame or beyond, whatever its bytes say.
+value* stack_floor(VM& vm) {
+    return vm.fp ? vm.fp : vm.stack_top;
+}
+
+// Raises "Stack empty" unless the running code pushed at least n values.
+void need_values(VM& vm, int64_t n) {
+    if (stack_floor(vm) - vm.sp < n) vm.raise_error(21, vm.accumulator());
+}
+
+value pop(VM& vm) {
+    need_values(vm, 1);
+    return *vm.sp++;
+}
+
+void push(VM& vm, value v) {
+    vm.ensure_stack(1);
+    *--vm.sp = nothing_to_undefined(v);
+}
+
+value& acc(VM& vm) {
+    return vm.accumulator();
+}
+
+// A heap reference in one comparison: the address bits are set and no tag bit is.
+inline bool is_heap_address(value v) {
+    return v.bits - 1 < address_mask;
+}
+
+value literal(VM& vm, unsigned index) {
+    const vector_layout* c = object_of<vector_layout>(vm.code);
+    if (index >= c->count) vm.raise_error(14);
+    return c->values()[index];
+}
+
+// Out of line, so that the handlers' Integer paths need no frame.
+__attribute__((noinline)) int binary(VM& vm, binary_operator op) {
+    value a = pop(vm);
+    acc(vm) = vm.binary_op(op, a, acc(vm));
+    return step_continue;
+}
+
+// Two Integers are answered in place; the operator is a constant, so the arithmetic folds.
+template <binary_operator op>
+int integer_first(VM& vm) {
+    need_values(vm, 1);
+    value a = vm.sp[0], b = acc(vm);
+    int32_t result = 0;
+    if (is_integer(a) && is_integer(b) && integer_binary(op, integer_of(a), integer_of(b), result)) {
+        ++vm.sp;
+        acc(vm) = make_integer(result);
+        return step_continue;
+    }
+    return binary(vm, op);
+}
+
+int unary(VM& vm, unary_operator op) {
+    vm.unary_op(op);
+    return step_continue;
+}
+
+template <class Test>
+__attribute__((noinline)) int compare_general(VM& vm, value a, Test test) {
+    acc(vm) = make_boolean(test(vm.compare_values(compare_mode::raise_on_mismatch, a, acc(vm))));
+    return step_continue;
+}
+
+template <class Test>
+int compare(VM& vm, Test test) {
+    value a = pop(vm);
+    if (is_integer(a) && is_integer(acc(vm))) {
+        int32_t x = integer_of(a), y = integer_of(acc(vm));
+        acc(vm) = make_boolean(test(x < y ? -1 : x > y ? 1 : 0));
+        return step_continue;
+    }
+    return compare_general(vm, a, test);
+}
+
+// Opcode handlers, one per row of the table.
+
+int op_bad(VM& vm) {
+    vm.raise_error(10, unsigned(vm.pc[-1]));
+}
+
+// A conditional jump on a value that is no boolean, out of line so that the usual test needs
+// no frame.
+template <bool when>
+__attribute__((noinline)) int jump_if_truth(VM& vm, unsigned target) {
+    if (vm.is_truthy(acc(vm)) == when) jump(vm, target);
+    return step_continue;
+}
+
+template <bool when>
+int jump_if(VM& vm) {
+    unsigned target = read_u16(vm);
+    value v = acc(vm);
+    if (v == true_value || v == false_value) {
+        if ((v == true_value) == when) jump(vm, target);
+        return step_continue;
+    }
+    return jump_if_truth<when>(vm, target);
+}
+
+int op_JUMP_IF_TRUE(VM& vm) {
+    return jump_if<true>(vm);
+}
+
+int op_JUMP_IF_FALSE(VM& vm) {
+    return jump_if<false>(vm);
+}
+
+int op_JUMP(VM& vm) {
+    jump(vm, read_u16(vm));
+    return step_continue;
+}
+
+int op_LOAD_TRUE(VM& vm) {
+    acc(vm) = true_value;
+    return step_continue;
+}
+
+int op_LOAD_NULL(VM& vm) {
+    acc(vm) = null_value;
+    return step_continue;
+}
+
+int op_PUSH(VM& vm) {
+    push(vm, acc(vm));
+    return step_continue;
+}
+
+int op_NOT(VM& vm) {
+    acc(vm) = make_boolean(!vm.is_truthy(acc(vm)));
+    return step_continue;
+}
+
+// Strings and the rest, out of line so that the Integer path needs no frame.
+__attribute__((noinline)) int add_general(VM& vm) {
+    value a = vm.sp[0];
+    if (is_string(a) || is_string(acc(vm))) {
+        // The operands stay on the stack and in the accumulator (roots) while strings are made.
+        vm.sp[0] = vm.to_string_value(a);
+        acc(vm) = vm.to_string_value(acc(vm));
+        acc(vm) = vm.concat_strings(vm.sp[0], acc(vm));
+        ++vm.sp;
+        return step_continue;
+    }
+    return binary(vm, binary_operator::add);
+}
+
+int op_ADD(VM& vm) {
+    need_values(vm, 1);
+    value a = vm.sp[0];
+    if (is_integer(a) && is_integer(acc(vm))) {
+        ++vm.sp;
+        acc(vm) = make_integer(int32_t(uint32_t(integer_of(a)) + uint32_t(integer_of(acc(vm)))));
+        return step_continue;
+    }
+    return add_general(vm);
+}
+
+int op_SUB(VM& vm) {
+    return integer_first<binary_operator::subtract>(vm);
+}
+int op_MUL(VM& vm) {
+    return integer_first<binary_operator::multiply>(vm);
+}
+int op_DIV(VM& vm) {
+    return integer_first<binary_operator::divide>(vm);
+}
+int op_REM(VM& vm) {
+    return integer_first<binary_operator::remainder>(vm);
+}
+int op_BIT_AND(VM& vm) {
+    return integer_first<binary_operator::bit_and>(vm);
+}
+int op_BIT_OR(VM& vm) {
+    return integer_first<binary_operator::bit_or>(vm);
+}
+int op_BIT_XOR(VM& vm) {
+    return integer_first<binary_operator::bit_xor>(vm);
+}
+int op_BIT_NOT(VM& vm) {
+    return unary(vm, unary_operator::bitwise_not);
+}
+
+// `stream << value` prints on a Stream object; otherwise a shift.
+int op_SHL(VM& vm) {
+    need_values(vm, 1);
+    value a = vm.sp[0];
+    if (vm.stream_type && is_heap_reference(a) && type_of_object(a) == vm.stream_type) {
+        stream* s = static_cast<stream*>(object_of<native_instance_layout>(a)->native_pointer());
+        if (!s || !s->print(vm, acc(vm))) {
+            tool::ustring name;
+            if (s) s->get_name(name);
+            vm.raise_error(26, tool::to_utf8(name).c_str());
+        }
+        acc(vm) = pop(vm);
+        return step_continue;
+    }
+    return binary(vm, binary_operator::shift_left);
+}
+
+int op_SHR(VM& vm) {
+    return integer_first<binary_operator::shift_right>(vm);
+}
+int op_LT(VM& vm) {
+    return compare(vm, [](int c) { return c < 0; });
+}
+int op_LE(VM& vm) {
+    return compare(vm, [](int c) { return c <= 0; });
+}
+int op_GE(VM& vm) {
+    return compare(vm, [](int c) { return c >= 0; });
+}
+int op_GT(VM& vm) {
+    return compare(vm, [](int c) { return c > 0; });
+}
+
+// Two Integers are equal when they are the same value.
+bool equal_values(VM& vm, value a, value b) {
+    if (is_integer(a) && is_integer(b)) return a == b;
+    return vm.values_equal(a, b);
+}
+
+int op_EQ(VM& vm) {
+    need_values(vm, 1);
+    bool equal = equal_values(vm, vm.sp[0], acc(vm));
+    ++vm.sp;
+    acc(vm) = make_boolean(equal);
+    return step_continue;
+}
+
+int op_NE(VM& vm) {
+    need_values(vm, 1);
+    bool equal = equal_values(vm, vm.sp[0], acc(vm));
+    ++vm.sp;
+    acc(vm) = make_boolean(!equal);
+    return step_continue;
+}
+
+int op_LOAD_LITERAL(VM& vm) {
+    acc(vm) = literal(vm, read_u16(vm));
+    return step_continue;
+}
+
+int op_GET_VAR(VM& vm) {
+    value name = literal(vm, read_u16(vm));
+    value found = undefined_value;
+    if (!vm.get_variable(name, &found)) vm.raise_error(7, name);
+    acc(vm) = nothing_to_undefined(found);
+    return step_continue;
+}
+
+int op_SET_VAR(VM& vm) {
+    value name = literal(vm, read_u16(vm));
+    vm.set_variable(variable_mode::assign, name, acc(vm));
+    return step_continue;
+}
+
+int op_DECLARE_VAR(VM& vm) {
+    value name = literal(vm, read_u16(vm));
+    vm.set_variable(variable_mode::declare, name, acc(vm));
+    return step_continue;
+}
+
+// The type record of a value (class_of), an object's own answered in place.
+inline const type_record* record_of(value v) {
+    return is_heap_address(v) ? type_of_object(v) : class_of(v);
+}
+
+int op_GET_PROP(VM& vm) {
+    need_values(vm, 1);
+    value found = undefined_value;
+    const type_record* t = record_of(vm.sp[0]);
+    bool answered = t && t->get_property(vm, &vm.sp[0], acc(vm), &found);
+    ++vm.sp;
+    acc(vm) = answered ? nothing_to_undefined(found) : undefined_value;
+    return step_continue;
+}
+
+int op_SET_PROP(VM& vm) {
+    need_values(vm, 2);
+    value key = vm.sp[0], object = vm.sp[1];
+    const type_record* t = record_of(object);
+    if (!t || !t->set_property(vm, object, key, nothing_to_undefined(acc(vm))))
+        vm.raise_error(20, vm.sp[1], vm.sp[0]);
+    vm.sp += 2;
+    return step_continue;
+}
+
+int op_RETURN(VM& vm) {
+    if (!vm.fp) return step_leave_true;
+    const frame_header* header = reinterpret_cast<const frame_header*>(vm.fp);
+    return header->descriptor->unwind(vm) ? step_leave_true : step_continue;
+}
+
+int op_LEAVE_BLOCK(VM& vm) {
+    return op_RETURN(vm);
+}
+
+int op_CALL(VM& vm) {
+    int n = read_u8(vm);
+    need_values(vm, n + 1);
+    vm.call_value(call_frame_descriptor, n);
+    return step_continue;
+}
+
+int op_CALL_METHOD(VM& vm) {
+    int n = read_u8(vm);
+    need_values(vm, n + 1);
+    vm.call_method(call_frame_descriptor, n);
+    return step_continue;
+}
+
+// Slot (depth, index) of the environments: depth parent links, then slot (count - index). The
+// two lowest slots (the parent link and the spare) are no variables and are never answered.
+// The full walk, which also follows environments moved into the heap.
+value* local_slot_walk(VM& vm, unsigned depth, unsigned index) {
+    auto resolved = [](value e) {
+        if (is_heap_reference(e) && type_of_object(e) == &moved_environment_type)
+            return object_of<vector_layout>(e)->values()[0];
+        return e;
+    };
+    auto is_environment = [](value e) {
+        return is_heap_reference(e) && type_of_object(e)->base == &environment_type;
+    };
+    value e = resolved(vm.environment);
+    for (unsigned d = 0; d < depth && is_environment(e); ++d)
+        e = resolved(object_of<vector_layout>(e)->values()[0]);
+    if (!is_environment(e)) vm.raise_error(14);
+    vector_layout* slots = object_of<vector_layout>(e);
+    if (index < 1 || index + 2 > slots->count) vm.raise_error(8, make_integer(int32_t(index)));
+    return &slots->values()[slots->count - index];
+}
+
+// A stack or heap environment that did not move.
+inline bool is_unmoved_environment(value e) {
+    if (!is_heap_address(e)) return false;
+    const type_record* t = type_of_object(e);
+    return t == &stack_environment_type || t == &environment_type;
+}
+
+// The full walk, then the load or the store. Kept out of line so that the handlers' usual
+// path needs no frame.
+template <bool store>
+__attribute__((noinline)) int local_access_walk(VM& vm, unsigned depth, unsigned index) {
+    value* slot = nullptr;
+    // Deeper chains of environments that did not move are followed here without the tests of
+    // the full walk.
+    value e = vm.environment;
+    for (unsigned d = 0; is_unmoved_environment(e); ++d) {
+        vector_layout* slots = object_of<vector_layout>(e);
+        if (d == depth) {
+            if (index >= 1 && index + 2 <= slots->count)
+                slot = &slots->values()[slots->count - index];
+            break;
+        }
+        e = slots->values()[0];
+    }
+    if (!slot) slot = local_slot_walk(vm, depth, index);
+    if (store)
+        *slot = nothing_to_undefined(acc(vm));
+    else
+        acc(vm) = *slot;
+    return step_continue;
+}
+
+// GET_LOCAL and SET_LOCAL. The usual case is answered here: depth 0 or 1 over environments
+// none of which moved, and an index inside the slots. Anything else takes the full walk, which
+// raises for bad code.
+template <bool store>
+int local_access(VM& vm) {
+    const unsigned char* p = vm.pc;
+    unsigned depth = p[0], index = p[1];
+    vm.pc = p + 2;
+    value e = vm.environment;
+    if (depth <= 1 && is_unmoved_environment(e)) {
+        if (depth == 1) e = object_of<vector_layout>(e)->values()[0];
+        if (depth == 0 || is_unmoved_environment(e)) {
+            vector_layout* slots = object_of<vector_layout>(e);
+            if (index >= 1 && index + 2 <= slots->count) {
+                value* slot = &slots->values()[slots->count - index];
+                if (store)
+                    *slot = nothing_to_undefined(acc(vm));
+                else
+                    acc(vm) = *slot;
+                return step_continue;
+            }
+        }
+    }
+    return local_access_walk<store>(vm, depth, index);
+}
+
+int op_GET_LOCAL(VM& vm) {
+    return local_access<false>(vm);
+}
+
+int op_SET_LOCAL(VM& vm) {
+    return local_access<true>(vm);
+}
+
+int op_ENTER_BLOCK(VM& vm) {
+    unsigned n = read_u8(vm);
+    vm.pc += 2;
+    vm.ensure_stack(int(n + block_frame_slots + 2));
+    for (unsigned i = 0; i < n; ++i)
+        *--vm.sp = undefined_value;
+    *--vm.sp = undefined_value;
+    *--vm.sp = vm.environment;
+    block_frame* frame = reinterpret_cast<block_frame*>(vm.sp - block_frame_slots);
+    frame->header.descriptor = &block_frame_descriptor;
+    frame->header.caller_link = caller_link_of(vm.stack_top, vm.fp);
+    frame->saved_environment = vm.environment;
+    frame->environment.type = &stack_environment_type;
+    frame->environment.slot_count = n + 2;
+    frame->environment.unused = 0;
+    vm.environment = make_reference(&frame->environment);
+    vm.fp = vm.sp = reinterpret_cast<value*>(frame);
+    return step_continue;
+}
+
+int op_GET_ITEM(VM& vm) {
+    need_values(vm, 1);
+    value item = vm.get_item(vm.sp[0], acc(vm));
+    ++vm.sp;
+    acc(vm) = nothing_to_undefined(item);
+    return step_continue;
+}
+
+int op_SET_ITEM(VM& vm) {
+    need_values(vm, 2);
+    vm.set_item(vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm)));
+    vm.sp += 2;
+    return step_continue;
+}
+
+int op_NEGATE(VM& vm) {
+    return unary(vm, unary_operator::minus);
+}
+int op_INCREMENT(VM& vm) {
+    if (is_integer(acc(vm))) {
+        acc(vm) = make_integer(int32_t(uint32_t(integer_of(acc(vm))) + 1u));
+        return step_continue;
+    }
+    return unary(vm, unary_operator::increment);
+}
+
+int op_DECREMENT(VM& vm) {
+    if (is_integer(acc(vm))) {
+        acc(vm) = make_integer(int32_t(uint32_t(integer_of(acc(vm))) - 1u));
+        return step_continue;
+    }
+    return unary(vm, unary_operator::decrement);
+}
+
+// With x on top the stack becomes x, acc, x: an update of a member keeps the object and the
+// key for the store after the read.
+int op_PUSH_UNDER(VM& vm) {
+    need_values(vm, 1);
+    vm.ensure_stack(2);
+    value x = vm.sp[0];
+    *--vm.sp = nothing_to_undefined(acc(vm));
+    *--vm.sp = x;
+    return step_continue;
+}
+
+int op_POP(VM& vm) {
+    acc(vm) = pop(vm);
+    return step_continue;
+}
+
+int op_DUP(VM& vm) {
+    need_values(vm, 1);
+    push(vm, vm.sp[0]);
+    return step_continue;
+}
+
+int op_OVER(VM& vm) {
+    need_values(vm, 2);
+    push(vm, vm.sp[1]);
+    return step_continue;
+}
+
+int op_NEW(VM& vm) {
+    unsigned flag = read_u8(vm);
+    const type_record* t = class_of(acc(vm));
+    if (!t) vm.raise_error(19);
+    if (flag == 0) {
+        acc(vm) = t->new_instance(vm, acc(vm));
+        return step_continue;
+    }
+    vm.ensure_stack(4);
+    value instance = t->new_instance(vm, acc(vm));
+    *--vm.sp = instance;
+    *--vm.sp = instance;
+    *--vm.sp = make_symbol(sym_this);
+    *--vm.sp = acc(vm);
+    return step_continue;
+}
+
+int op_MAKE_ARRAY(VM& vm) {
+    if (!is_integer(acc(vm)) || integer_of(acc(vm)) < 0 ||
+        integer_of(acc(vm)) > stack_floor(vm) - vm.sp)
+        vm.raise_error(5, acc(vm));
+    int32_t n = integer_of(acc(vm));
+    value array = vm.new_array(n);
+    value* elements = vm.array_elements(array);
+    for (int32_t i = 0; i < n; ++i)
+        elements[i] = vm.sp[n - 1 - i];
+    vm.sp += n;
+    acc(vm) = array;
+    return step_continue;
+}
+
+int op_MAKE_FUNCTION(VM& vm) {
+    unsigned kind = read_u8(vm);
+    vm.capture_environment();
+    if (kind > 2) return step_continue;
+    value self = vm.this_or_namespace();
+    temporary_root self_root(vm, self);
+    value ns = vm.current_namespace_scope().namespace_value;
+    temporary_root ns_root(vm, ns);
+    acc(vm) = kind == 0 ? new_function(vm, acc(vm), vm.environment, self, ns)
+                        : new_property(vm, acc(vm), vm.environment, self, ns);
+    return step_continue;
+}
+
+int op_SWITCH(VM& vm) {
+    unsigned count = read_u16(vm);
+    const unsigned char* table = vm.pc;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned char* entry = table + 4 * i;
+        unsigned index = unsigned(entry[0]) | (unsigned(entry[1]) << 8);
+        if (case_matches(acc(vm), literal(vm, index))) {
+            jump(vm, unsigned(entry[2]) | (unsigned(entry[3]) << 8));
+            return step_continue;
+        }
+    }
+    const unsigned char* fallback = table + 4 * count;
+    jump(vm, unsigned(fallback[0]) | (unsigned(fallback[1]) << 8));
+    return step_continue;
+}
+
+int op_HAS_ARGUMENT(VM& vm) {
+    int n = read_u8(vm);
+    acc(vm) = make_boolean(vm.arguments.count >= n);
+    return step_continue;
+}
+
+int op_PUSH_THIS_AND_CLASS(VM& vm) {
+    vm.ensure_stack(2);
+    value self = vm.this_or_namespace();
+    *--vm.sp = self;
+    *--vm.sp = is_object_like(self) ? object_fields(self)->class_value : undefined_value;
+    return step_continue;
+}
+
+int op_THROW(VM&) {
+    throw error_event{error_throw};
+}
+
+int op_LOAD_UNDEFINED(VM& vm) {
+    acc(vm) = undefined_value;
+    return step_continue;
+}
+
+int op_INSTANCEOF(VM& vm) {
+    need_values(vm, 1);
+    bool result = vm.instance_of(vm.sp[0], acc(vm));
+    ++vm.sp;
+    acc(vm) = make_boolean(result);
+    return step_continue;
+}
+
+int op_TYPEOF(VM& vm) {
+    acc(vm) = vm.type_symbol(acc(vm));
+    return step_continue;
+}
+
+// The block runs in a nested loop; an error lands at the catch target with the machine as it
+// was at entry.
+int op_TRY(VM& vm) {
+    unsigned target = read_u16(vm);
+    saved_state state(vm);
+    try {
+        bool returned = vm.execute();
+        state.unlink();
+        return returned ? step_leave_true : step_continue;
+    } catch (const error_event& e) {
+        state.restore();
+        if (e.code == error_exit) throw;
+        jump(vm, target);
+        vm.registers_in_use = 1;
+        return step_continue;
+    }
+}
+
+int op_END_TRY(VM&) {
+    return step_leave_false;
+}
+
+int op_IN(VM& vm) {
+    need_values(vm, 1);
+    bool result = vm.in_operator(acc(vm), vm.sp[0]);
+    ++vm.sp;
+    acc(vm) = make_boolean(result);
+    return step_continue;
+}
+
+int op_NEXT_ELEMENT(VM& vm) {
+    int mode = int(read_u16(vm));
+    need_values(vm, 2);
+    value collection = vm.sp[1];
+    if (collection == nothing_value || collection == undefined_value || collection == null_value) {
+        acc(vm) = nothing_value;
+        return step_continue;
+    }
+    const type_record* t = class_of(collection);
+    if (!t || !t->next_element) vm.raise_error(28, collection, "enumeration");
+    // The loop's first position is `nothing`, which PUSH stored as `undefined`.
+    if (vm.sp[0] == undefined_value) vm.sp[0] = nothing_value;
+    acc(vm) = t->next_element(vm, &vm.sp[0], collection, mode);
+    return step_continue;
+}
+
+int op_LOAD_NOTHING(VM& vm) {
+    acc(vm) = nothing_value;
+    return step_continue;
+}
+
+int op_JUMP_IF_NOT_NOTHING(VM& vm) {
+    unsigned target = read_u16(vm);
+    if (acc(vm) != nothing_value) jump(vm, target);
+    return step_continue;
+}
+
+int op_JUMP_IF_NOTHING(VM& vm) {
+    unsigned target = read_u16(vm);
+    if (acc(vm) == nothing_value) jump(vm, target);
+    return step_continue;
+}
+
+int op_OUTPUT(VM& vm) {
+    if (vm.std_output) vm.print_value(*vm.std_output, acc(vm));
+    return step_continue;
+}
+
+int op_IDENTICAL(VM& vm) {
+    acc(vm) = make_boolean(values_identical(pop(vm), acc(vm)));
+    return step_continue;
+}
+
+int op_NOT_IDENTICAL(VM& vm) {
+    acc(vm) = make_boolean(!values_identical(pop(vm), acc(vm)));
+    return step_continue;
+}
+
+int op_RANGE(VM& vm) {
+    need_values(vm, 2);
+    value start_value = vm.sp[0], object = vm.sp[1];
+    // A bound that is not an Integer is 0 for the start and -1 (the end) for the end.
+    int32_t start = is_integer(start_value) ? integer_of(start_value) : 0;
+    int32_t end = is_integer(acc(vm)) ? integer_of(acc(vm)) : -1;
+    if (is_string(object)) {
+        acc(vm) = vm.substring_range(object, start, end);
+    } else if (is_array(object)) {
+        acc(vm) = vm.array_slice_range(object, start, end);
+    } else if (is_index(vm, object)) {
+        acc(vm) = index_range(vm, object, start_value, acc(vm));
+    } else {
+        vm.raise_error(28, object, "range operation");
+    }
+    vm.sp += 2;
+    return step_continue;
+}
+
+int op_LOAD_FALSE(VM& vm) {
+    acc(vm) = false_value;
+    return step_continue;
+}
+
+int op_DEFINE_MEMBER(VM& vm) {
+    need_values(vm, 2);
+    value key = vm.sp[0], object = vm.sp[1];
+    if (!is_object_like(object) && !is_class_object(vm, object) &&
+        !is_native_class_instance(object))
+        vm.raise_error(6, object, "either <type> or <object>");
+    class_of(object)->set_item(vm, object, key, nothing_to_undefined(acc(vm)));
+    vm.sp += 2;
+    return step_continue;
+}
+
+int op_DEFINE_CONST(VM& vm) {
+    vm.define_constant(literal(vm, read_u16(vm)), acc(vm));
+    return step_continue;
+}
+
+int op_DEFINE_VAR(VM& vm) {
+    vm.define_variable(literal(vm, read_u16(vm)), acc(vm));
+    return step_continue;
+}
+
+int op_PUSH_THIS(VM& vm) {
+    push(vm, vm.this_value);
+    vm.this_value = nothing_to_undefined(acc(vm));
+    return step_continue;
+}
+
+int op_POP_THIS(VM& vm) {
+    vm.this_value = pop(vm);
+    return step_continue;
+}
+
+int op_LOAD_CALLEE(VM& vm) {
+    acc(vm) = null_value;
+    for (value* frame = vm.fp; frame && frame < vm.stack_top;) {
+        const frame_header* header = reinterpret_cast<const frame_header*>(frame);
+        if (header->descriptor->kind != frame_kind::block) {
+            acc(vm) = reinterpret_cast<const call_frame*>(frame)->callee;
+            break;
+        }
+        frame = caller_of(vm.stack_top, header);
+    }
+    return step_continue;
+}
+
+// A missing include gives undefined; a file already included into the namespace false.
+int op_INCLUDE(VM& vm) {
+    tool::ustring name = vm.string_form(acc(vm));
+    acc(vm) = vm.include_file(vm.current_namespace_scope().namespace_value, name, false);
+    return step_continue;
+}
+int op_IMPORT(VM& vm) {
+    tool::ustring name = vm.string_form(acc(vm));
+    acc(vm) = make_boolean(vm.import_library(vm.current_namespace_scope().namespace_value, name));
+    return step_continue;
+}
+// A String pattern is a wildcard pattern; a RegExp answers whether it finds a match.
+int op_LIKE(VM& vm) {
+    value pattern = acc(vm);
+    value text = pop(vm);
+    if (!is_string(text))
+        vm.raise_expected_type(text, "left side of 'like' must be string");
+    if (is_string(pattern)) {
+        acc(vm) = make_boolean(value_to_ustring(text).like(value_to_ustring(pattern).c_str()));
+        return step_continue;
+    }
+    if (is_regexp(vm, pattern)) {
+        acc(vm) = make_boolean(regexp_like(vm, pattern, text));
+        return step_continue;
+    }
+    vm.raise_expected_type(pattern, "right side of 'like' must be string or regexp");
+}
+
+int op_DEBUG(VM& vm) {
+    unsigned kind = read_u8(vm);
+    if (kind == 0) {
+        if (vm.std_output) vm.std_output->print_string("\ndebug namespaces:\n");
+        if (!vm.std_error) return step_continue;
+        for (int i = 0; i < vm.scopes.size(); ++i) {
+            vm.std_error->printf(u"Scope %d:\n", i);
+            object_iterator members(vm, vm.scopes[i]->namespace_value);
+            value key, member;
+            while (members.next(key, member)) {
+                temporary_root member_root(vm, member);
+                for (int level = 0; level <= i; ++level)
+                    vm.std_error->put('\t');
+                vm.print_value(*vm.std_error, key);
+                vm.std_error->print_string(" = ");
+                vm.print_value(*vm.std_error, member);
+                vm.std_error->put('\n');
+            }
+        }
+    } else if (kind == 1 && vm.std_output) {
+        vm.std_output->print_string("\ndebug stacktrace:\n");
+        vm.print_stack_trace(*vm.std_output);
+    }
+    return step_continue;
+}
+
+int op_GOSUB(VM& vm) {
+    unsigned target = read_u16(vm);
+    push(vm, make_integer(int32_t(vm.pc - vm.code_start)));
+    jump(vm, target);
+    return step_continue;
+}
+
+// True when the offset is where a GOSUB of the running code resumes: the start of the
+// instruction after a GOSUB. The offset comes off the value stack, which code may have changed.
+// The walk from the start costs the code's length, so the last verified point is remembered:
+// a finally block in a loop returns to the same place each time.
+bool is_return_point(VM& vm, int32_t offset) {
+    const vector_layout* c = object_of<vector_layout>(vm.code);
+    const bytes_layout* b = object_of<bytes_layout>(c->values()[0]);
+    if (offset <= int32_t(bytecode_header_size) || uint32_t(offset) >= b->length) return false;
+    VM::verified_return_point& last = vm.verified_return;
+    if (last.code == b->data() && last.length == b->length && last.offset == offset &&
+        last.collections == vm.collection_count)
+        return true;
+    size_t at = bytecode_header_size, previous = at;
+    while (at < size_t(offset)) {
+        size_t n = instruction_length(b->data(), b->length, at);
+        if (!n) return false;
+        previous = at;
+        at += n;
+    }
+    if (at != size_t(offset) || b->data()[previous] != opcode::op_GOSUB) return false;
+    last = {b->data(), b->length, offset, vm.collection_count};
+    return true;
+}
+
+int op_GOSUB_RETURN(VM& vm) {
+    value offset = pop(vm);
+    if (!is_integer(offset) || !is_return_point(vm, integer_of(offset))) vm.raise_error(5, offset);
+    jump(vm, unsigned(integer_of(offset)));
+    return step_continue;
+}
+
+int op_MAKE_CLASS(VM& vm) {
+    unsigned flag = read_u8(vm);
+    value base = pop(vm);
+    if (base == undefined_value) base = vm.current_namespace_scope().namespace_value;
+    acc(vm) = flag ? vm.new_class(acc(vm), base) : vm.new_namespace(acc(vm), base);
+    return step_continue;
+}
+
+int op_SHL2(VM& vm) {
+    return integer_first<binary_operator::shift_left2>(vm);
+}
+int op_USHR(VM& vm) {
+    return integer_first<binary_operator::unsigned_shift_right>(vm);
+}
+
+int op_LOAD_THIS(VM& vm) {
+    acc(vm) = vm.this_or_namespace();
+    return step_continue;
+}
+
+// The part of the String on the stack before or after the first or last occurrence of the
+// accumulator.
+int string_part(VM& vm, string_cut kind) {
+    need_values(vm, 1);
+    acc(vm) = cut_string(vm, vm.sp[0], acc(vm), kind);
+    ++vm.sp;
+    return step_continue;
+}
+
+int op_STR_BEFORE_FIRST(VM& vm) {
+    return string_part(vm, string_cut::before_first);
+}
+int op_STR_AFTER_FIRST(VM& vm) {
+    return string_part(vm, string_cut::after_first);
+}
+int op_STR_BEFORE_LAST(VM& vm) {
+    return string_part(vm, string_cut::before_last);
+}
+int op_STR_AFTER_LAST(VM& vm) {
+    return string_part(vm, string_cut::after_last);
+}
+
+int op_ROTATE(VM& vm) {
+    unsigned n = read_u8(vm);
+    if (n <= 1) return step_continue;
+    if (stack_floor(vm) - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
+    value top = vm.sp[0];
+    for (unsigned i = 0; i + 1 < n; ++i)
+        vm.sp[i] = vm.sp[i + 1];
+    vm.sp[n - 1] = top;
+    return step_continue;
+}
+
+int op_ASSERT(VM& vm) {
+    need_values(vm, 2);
+    value expression = vm.sp[0], condition = vm.sp[1];
+    if (!vm.is_truthy(condition)) {
+        if (acc(vm) == nothing_value) vm.raise_error(35, expression);
+        vm.raise_error(36, expression, acc(vm));
+    }
+    vm.sp += 2;
+    return step_continue;
+}
+
+int op_LIST_NEXT(VM& vm) {
+    if (vm.registers_in_use >= value_register_count) vm.raise_too_many_arguments();
+    for (int i = vm.registers_in_use; i > 0; --i)
+        vm.registers[i] = vm.registers[i - 1];
+    ++vm.registers_in_use;
+    return step_continue;
+}
+
+int op_LIST_DROP(VM& vm) {
+    if (vm.registers_in_use <= 1) return step_continue;
+    for (int i = 0; i + 1 < vm.registers_in_use; ++i)
+        vm.registers[i] = vm.registers[i + 1];
+    --vm.registers_in_use;
+    return step_continue;
+}
+
+int op_LIST_RESET(VM& vm) {
+    vm.registers_in_use = 1;
+    return step_continue;
+}
+
+// Compares the n values on the stack with the registers, the top with register n - 1.
+int list_compare(VM& vm, bool identity, bool negate) {
+    unsigned n = read_u16(vm);
+    if (stack_floor(vm) - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
+    bool equal = int(n) == vm.registers_in_use;
+    for (unsigned i = 0; equal && i < n; ++i) {
+        value a = vm.sp[i], b = vm.registers[n - 1 - i];
+        equal = identity ? values_identical(a, b) : vm.values_equal(a, b);
+    }
+    vm.sp += n;
+    vm.registers_in_use = 1;
+    acc(vm) = make_boolean(equal != negate);
+    return step_continue;
+}
+
+int op_LIST_EQ(VM& vm) {
+    return list_compare(vm, false, false);
+}
+int op_LIST_NE(VM& vm) {
+    return list_compare(vm, false, true);
+}
+int op_LIST_IDENTICAL(VM& vm) {
+    return list_compare(vm, true, false);
+}
+int op_LIST_NOT_IDENTICAL(VM& vm) {
+    return list_compare(vm, true, true);
+}
+
+int op_LIST_PUSH(VM& vm) {
+    vm.ensure_stack(vm.registers_in_use);
+    for (int i = 0; i < vm.registers_in_use; ++i)
+        *--vm.sp = nothing_to_undefined(vm.registers[i]);
+    vm.registers_in_use = 1;
+    return step_continue;
+}
+
+int op_LOAD_NAMESPACE(VM& vm) {
+    acc(vm) = vm.current_namespace_scope().namespace_value;
+    return step_continue;
+}
+
+int op_DELETE_ITEM(VM& vm) {
+    need_values(vm, 1);
+    value object = vm.sp[0];
+    const type_record* t = class_of(object);
+    bool removed = t && t->delete_member && t->delete_member(vm, object, acc(vm));
+    ++vm.sp;
+    acc(vm) = make_boolean(removed);
+    return step_continue;
+}
+
+int op_DELETE_ITEM2(VM& vm) {
+    return op_DELETE_ITEM(vm);
+}
+
+int op_DELETE_VAR(VM& vm) {
+    vm.delete_variable(literal(vm, read_u16(vm)));
+    acc(vm) = true_value;
+    return step_continue;
+}
+
+// [line, function name, source name] of the current position and of each call frame that runs
+// script code, outward, at most 256.
+int op_STACK_TRACE(VM& vm) {
+    constexpr int limit = 256;
+    value_list codes(vm);
+    tool::array<int> lines;
+    auto code_name = [](value code, int i) {
+        const vector_layout* c = object_of<vector_layout>(code);
+        return c->count > uint32_t(i) ? c->values()[i] : undefined_value;
+    };
+    if (!is_null_reference(vm.code)) {
+        codes.values().push(vm.code);
+        lines.push(code_line(vm.code, int64_t(vm.pc - vm.code_start) - 1));
+    }
+    for (value* frame = vm.fp; frame && frame < vm.stack_top && lines.size() < limit;) {
+        const frame_header* header = reinterpret_cast<const frame_header*>(frame);
+        if (header->descriptor->kind != frame_kind::block) {
+            const call_frame* f = reinterpret_cast<const call_frame*>(frame);
+            if (is_heap_reference(f->saved_code) &&
+                type_of_object(f->saved_code) == &compiled_code_type) {
+                codes.values().push(f->saved_code);
+                lines.push(code_line(f->saved_code, int64_t(f->saved_pc_offset) - 1));
+            }
+        }
+        value* caller = caller_of(vm.stack_top, header);
+        if (!caller || caller <= frame) break;
+        frame = caller;
+    }
+    int count = lines.size() < limit ? lines.size() : limit;
+    value trace = vm.new_array(count);
+    temporary_root trace_root(vm, trace);
+    for (int i = 0; i < count; ++i) {
+        value record = vm.new_array(3);
+        value code = codes.values()[i];
+        value* r = vm.array_elements(record);
+        r[0] = make_integer(lines[i]);
+        r[1] = code_name(code, 4);
+        r[2] = i == 0 && lines[i] == 0 ? undefined_value : code_name(code, 2);
+        vm.array_elements(trace)[i] = record;
+    }
+    acc(vm) = trace;
+    return step_continue;
+}
+
+struct dispatch_table {
+    std::array<opcode_handler, 256> handlers;
+};
+
+constexpr dispatch_table make_dispatch_table() {
+    dispatch_table t{};
+    for (opcode_handler& h : t.handlers)
+        h = op_bad;
+#define QRL_OPCODE_HANDLER(byte, name, form) t.handlers[byte] = op_##name;
+    QRL_OPCODES(QRL_OPCODE_HANDLER)
+#undef QRL_OPCODE_HANDLER
+    return t;
+}
+
+constexpr dispatch_table dispatch = make_dispatch_table();
+
+// Counts a nested run of the loop for its scope.
+class nesting_guard {
+public:
+    explicit nesting_guard(int& depth) : depth_(depth) { ++depth_; }
+    ~nesting_guard() { --depth_; }
+    nesting_guard(const nesting_guard&) = delete;
+    nesting_guard& operator=(const nesting_guard&) = delete;
+
+private:
+    int& depth_;
+};
+
+} // namespace
+
+bool VM::execute() {
+    if (loop_depth >= loop_nesting_limit) raise_error(error_stack_overflow);
+    nesting_guard nested(loop_depth);
+    for (;;) {
+        int result = dispatch.handlers[*pc++](*this);
+        if (result != step_continue) return result == step_leave_true;
+    }
+}
+
+} // namespace qrl

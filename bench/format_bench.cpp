@@ -16,8 +16,7 @@ void printf_mixed_vantle(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         size_t n = tool::format_to_wchars(buffer, 256, u"%s: %d px, %8.3f em, #%06x (%5d)",
-                                          wide_names[i & 3], i, i * 0.37, i * 2654435761u,
-                                          -i);
+                                          wide_names[i & 3], i, i * 0.37, i * 2654435761u, -i);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(buffer);
         ++i;

@@ -56,8 +56,7 @@ struct peer_image {
                 words[size_t(y) * size_t(width) + size_t(x)] =
                     uint32_t(s.alpha) << 24 | pre(s.red) << 16 | pre(s.green) << 8 | pre(s.blue);
             }
-        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, words.data(),
-                                         width * 4);
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, words.data(), width * 4);
     }
     ~peer_image() { pixman_image_unref(image); }
     peer_image(const peer_image&) = delete;
@@ -79,8 +78,8 @@ void compose_over_pixman(benchmark::State& state) {
     peer_image source(side, side, source_sample);
     peer_image target(side, side, destination_sample);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, source.image, nullptr, target.image, 0, 0, 0, 0,
-                                 0, 0, side, side);
+        pixman_image_composite32(PIXMAN_OP_OVER, source.image, nullptr, target.image, 0, 0, 0, 0, 0,
+                                 0, side, side);
         benchmark::DoNotOptimize(target.words.data());
         benchmark::ClobberMemory();
     }
@@ -114,8 +113,8 @@ void compose_over_translucent_pixman(benchmark::State& state) {
         state.PauseTiming();
         std::memcpy(target.words.data(), original.words.data(), target.words.size() * 4);
         state.ResumeTiming();
-        pixman_image_composite32(PIXMAN_OP_OVER, source.image, nullptr, target.image, 0, 0, 0, 0,
-                                 0, 0, side, side);
+        pixman_image_composite32(PIXMAN_OP_OVER, source.image, nullptr, target.image, 0, 0, 0, 0, 0,
+                                 0, side, side);
         benchmark::DoNotOptimize(target.words.data());
         benchmark::ClobberMemory();
     }

@@ -101,8 +101,10 @@ const program programs[] = {
      "function bench() local s = 0 for i = 0, 99999 do s = (s + i * 3) % 1000003 end return s end",
      "805003"},
     {"string_building",
-     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; }",
-     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; }",
+     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; "
+     "}",
+     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; "
+     "}",
      "function bench() local s = \"\" for i = 1, 1000 do s = s .. \"ab\" end return s == s end",
      "true"},
     {"object_properties",

@@ -15,7 +15,8 @@ const std::string& mixed_text() {
     static const std::string text = [] {
         const char* const pieces[] = {
             "The quick brown fox jumps over the lazy dog. ",
-            "Fran\xC3\xA7ois na\xC3\xAFve Stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9 ",
+            "Fran\xC3\xA7ois na\xC3\xAFve Stra\xC3\x9F"
+            "e \xC3\xA9t\xC3\xA9 ",
             "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB6\xD0\xB5 \xD0\xB5\xD1\x89\xD1\x91 "
             "\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 ",
             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x80\x82",
@@ -79,7 +80,8 @@ void utf8_decode_iconv(benchmark::State& state) {
     iconv_pair codec;
     std::vector<char> out(text.size() * 2);
     for (auto _ : state)
-        benchmark::DoNotOptimize(iconv_pair::convert(codec.to_utf16_, text.data(), text.size(), out));
+        benchmark::DoNotOptimize(
+            iconv_pair::convert(codec.to_utf16_, text.data(), text.size(), out));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
@@ -114,8 +116,7 @@ void utf8_roundtrip_vantle(benchmark::State& state) {
         tool::utf8_append(units.begin(), units.size(), bytes);
         benchmark::DoNotOptimize(bytes.begin());
     }
-    if (bytes.size() != int(text.size()))
-        state.SkipWithError("round trip changed the text");
+    if (bytes.size() != int(text.size())) state.SkipWithError("round trip changed the text");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
@@ -130,8 +131,7 @@ void utf8_roundtrip_iconv(benchmark::State& state) {
         written = iconv_pair::convert(codec.to_utf8_, units.data(), n, bytes);
         benchmark::DoNotOptimize(bytes.data());
     }
-    if (written != text.size())
-        state.SkipWithError("round trip changed the text");
+    if (written != text.size()) state.SkipWithError("round trip changed the text");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 

@@ -44,8 +44,8 @@ class array {
         int32_t length;
     };
     static_assert(alignof(T) <= alignof(std::max_align_t), "array: element alignment too large");
-    static constexpr size_t header_offset =
-        alignof(T) > sizeof(header) ? alignof(T) : sizeof(header);
+    static constexpr size_t header_offset = alignof(T) > sizeof(header) ? alignof(T)
+                                                                        : sizeof(header);
     static constexpr bool plain = is_plain_element<T>::value;
 
 public:
@@ -85,18 +85,15 @@ public:
     // on and keeps the block; growing makes the new elements fresh (zero bytes or constructed),
     // reallocating by the growth rule when the capacity is short.
     bool set_size(int n) {
-        if (n < 0)
-            n = 0;
+        if (n < 0) n = 0;
         int length = size();
-        if (n == length)
-            return true;
+        if (n == length) return true;
         if (n < length) {
             destroy(elements_ + n, length - n);
             head_of()->length = n;
             return true;
         }
-        if (!reserve_for(n))
-            return false;
+        if (!reserve_for(n)) return false;
         default_make(elements_ + length, n - length);
         head_of()->length = n;
         return true;
@@ -104,14 +101,11 @@ public:
 
     // As set_size(n), the new elements being copies of fill.
     bool set_size(int n, const T& fill) {
-        if (n < 0)
-            n = 0;
+        if (n < 0) n = 0;
         int length = size();
-        if (n <= length)
-            return set_size(n);
+        if (n <= length) return set_size(n);
         T value(fill); // fill may live in the block that growing frees
-        if (!reserve_for(n))
-            return false;
+        if (!reserve_for(n)) return false;
         for (int i = length; i < n; ++i)
             new (elements_ + i) T(value);
         head_of()->length = n;
@@ -129,8 +123,7 @@ public:
 
     // The element at index, or default_value when index is outside the array.
     const T& get(int index, const T& default_value) const {
-        if (index < 0 || index >= size())
-            return default_value;
+        if (index < 0 || index >= size()) return default_value;
         return elements_[index];
     }
     // The element at index, or the shared default element when index is outside the array.
@@ -167,18 +160,15 @@ public:
 
     // Appends count elements copied from run.
     bool append(const T* run, int count) {
-        if (count <= 0)
-            return true;
+        if (count <= 0) return true;
         assert(run && "array::append: null run");
         int length = size();
-        if (count > max_capacity() - length)
-            return false;
+        if (count > max_capacity() - length) return false;
         if (overlaps(run)) {
             array copy(run, count);
             return copy.size() == count && append(copy.elements_, count);
         }
-        if (!reserve_for(length + count))
-            return false;
+        if (!reserve_for(length + count)) return false;
         copy_make(elements_ + length, run, count);
         head_of()->length = length + count;
         return true;
@@ -191,13 +181,10 @@ public:
     // length appends. Returns the index used, or -1 when no room could be made.
     int insert(int index, const T& element) {
         int length = size();
-        if (index < 0)
-            index = 0;
-        if (index >= length)
-            return push(element);
+        if (index < 0) index = 0;
+        if (index >= length) return push(element);
         T value(element); // element may live in this array
-        if (!set_size(length + 1))
-            return -1;
+        if (!set_size(length + 1)) return -1;
         shift_up(index, 1, length);
         elements_[index] = std::move(value);
         return index;
@@ -205,21 +192,16 @@ public:
     // Inserts count elements copied from run before index (index as above).
     int insert(int index, const T* run, int count) {
         int length = size();
-        if (index < 0)
-            index = 0;
-        if (index > length)
-            index = length;
-        if (count <= 0)
-            return index;
+        if (index < 0) index = 0;
+        if (index > length) index = length;
+        if (count <= 0) return index;
         assert(run && "array::insert: null run");
-        if (count > max_capacity() - length)
-            return -1;
+        if (count > max_capacity() - length) return -1;
         if (overlaps(run)) {
             array copy(run, count);
             return copy.size() == count ? insert(index, copy.elements_, count) : -1;
         }
-        if (!set_size(length + count))
-            return -1;
+        if (!set_size(length + count)) return -1;
         shift_up(index, count, length);
         copy_assign(elements_ + index, run, count);
         return index;
@@ -229,8 +211,7 @@ public:
     T remove(int index) {
         int length = size();
         assert(index >= 0 && index < length && "array::remove: index out of range");
-        if (index < 0 || index >= length)
-            return T();
+        if (index < 0 || index >= length) return T();
         T removed(std::move(elements_[index]));
         shift_down(index, 1, length);
         destroy(elements_ + length - 1, 1);
@@ -240,8 +221,7 @@ public:
     // Removes count elements from index on; the part outside the array is ignored.
     void remove(int index, int count) {
         int length = size();
-        if (index < 0 || index >= length || count <= 0)
-            return;
+        if (index < 0 || index >= length || count <= 0) return;
         count = std::min(count, length - index);
         shift_down(index, count, length);
         destroy(elements_ + length - count, count);
@@ -250,8 +230,7 @@ public:
     // Removes the first element equal to key; false when there is none.
     bool remove_value(const T& key) {
         int index = index_of(key);
-        if (index < 0)
-            return false;
+        if (index < 0) return false;
         remove(index);
         return true;
     }
@@ -259,8 +238,7 @@ public:
     // Removes and returns the last element; a default element when the array is empty.
     T pop() {
         int length = size();
-        if (length == 0)
-            return T();
+        if (length == 0) return T();
         T last_element(std::move(elements_[length - 1]));
         destroy(elements_ + length - 1, 1);
         head_of()->length = length - 1;
@@ -289,18 +267,15 @@ public:
     int index_of(const T& element) const {
         int length = size();
         for (int i = 0; i < length; ++i)
-            if (elements_[i] == element)
-                return i;
+            if (elements_[i] == element) return i;
         return -1;
     }
 
     // Makes this array a copy of other: same length, then element copies.
     bool assign(const array& other) {
-        if (this == &other)
-            return true;
+        if (this == &other) return true;
         int n = other.size();
-        if (!set_size(n))
-            return false;
+        if (!set_size(n)) return false;
         copy_assign(elements_, other.elements_, n);
         return true;
     }
@@ -315,8 +290,7 @@ public:
 
     // Destroys the elements and frees the block, leaving the null pointer.
     void clear() {
-        if (!elements_)
-            return;
+        if (!elements_) return;
         destroy(elements_, size());
         std::free(block_of());
         elements_ = nullptr;
@@ -329,10 +303,8 @@ public:
     // pointer can be handed out as an empty zero-terminated text.
     bool ensure_block() {
         static_assert(plain, "array::ensure_block: only for plain element kinds");
-        if (elements_)
-            return true;
-        if (!reallocate(4))
-            return false;
+        if (elements_) return true;
+        if (!reallocate(4)) return false;
         std::memset(static_cast<void*>(elements_), 0, 4 * sizeof(T));
         return true;
     }
@@ -352,10 +324,8 @@ private:
     // capacity * 3 / 2, and at least n.
     bool reserve_for(int n) {
         int current = capacity();
-        if (n <= current)
-            return true;
-        if (n > max_capacity())
-            return false;
+        if (n <= current) return true;
+        if (n > max_capacity()) return false;
         int64_t grown = elements_ ? int64_t(current) * 3 / 2 : std::max(4, n);
         grown = std::max<int64_t>(grown, n);
         grown = std::min<int64_t>(grown, max_capacity());
@@ -368,19 +338,16 @@ private:
         char* block;
         if constexpr (plain) {
             block = static_cast<char*>(std::realloc(elements_ ? block_of() : nullptr, bytes));
-            if (!block)
-                return false;
+            if (!block) return false;
         } else {
             block = static_cast<char*>(std::malloc(bytes));
-            if (!block)
-                return false;
+            if (!block) return false;
             T* fresh = reinterpret_cast<T*>(block + header_offset);
             for (int i = 0; i < length; ++i) {
                 new (fresh + i) T(std::move(elements_[i]));
                 elements_[i].~T();
             }
-            if (elements_)
-                std::free(block_of());
+            if (elements_) std::free(block_of());
         }
         elements_ = reinterpret_cast<T*>(block + header_offset);
         head_of()->capacity = new_capacity;
@@ -390,8 +357,7 @@ private:
 
     int push_grown(T&& value) {
         int length = size();
-        if (length >= max_capacity() || !reserve_for(length + 1))
-            return -1;
+        if (length >= max_capacity() || !reserve_for(length + 1)) return -1;
         new (elements_ + length) T(std::move(value));
         head_of()->length = length + 1;
         return length;
@@ -399,8 +365,7 @@ private:
 
     static void default_make(T* at, int count) {
         if constexpr (plain) {
-            if (count > 0)
-                std::memset(static_cast<void*>(at), 0, size_t(count) * sizeof(T));
+            if (count > 0) std::memset(static_cast<void*>(at), 0, size_t(count) * sizeof(T));
         } else {
             for (int i = 0; i < count; ++i)
                 new (at + i) T();
@@ -408,8 +373,7 @@ private:
     }
     static void copy_make(T* at, const T* from, int count) {
         if constexpr (plain) {
-            if (count > 0)
-                std::memcpy(static_cast<void*>(at), from, size_t(count) * sizeof(T));
+            if (count > 0) std::memcpy(static_cast<void*>(at), from, size_t(count) * sizeof(T));
         } else {
             for (int i = 0; i < count; ++i)
                 new (at + i) T(from[i]);
@@ -417,8 +381,7 @@ private:
     }
     static void copy_assign(T* at, const T* from, int count) {
         if constexpr (plain) {
-            if (count > 0)
-                std::memcpy(static_cast<void*>(at), from, size_t(count) * sizeof(T));
+            if (count > 0) std::memcpy(static_cast<void*>(at), from, size_t(count) * sizeof(T));
         } else {
             for (int i = 0; i < count; ++i)
                 at[i] = from[i];

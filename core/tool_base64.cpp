@@ -33,11 +33,9 @@ void decode(const Unit* text, int count, array<uint8_t>& bytes) {
     int held = 0;
     for (int i = 0; text && i < count; ++i) {
         uint32_t unit = uint32_t(text[i]);
-        if (unit > 255)
-            continue;
+        if (unit > 255) continue;
         int value = decoding.value[unit];
-        if (value < 0)
-            continue;
+        if (value < 0) continue;
         bits = (bits << 6) | uint32_t(value);
         held += 6;
         if (held >= 8) {
@@ -51,8 +49,7 @@ void decode(const Unit* text, int count, array<uint8_t>& bytes) {
 } // namespace
 
 void base64_encode(byte_output& output, const uint8_t* bytes, int count) {
-    if (!bytes || count <= 0)
-        return;
+    if (!bytes || count <= 0) return;
     int column = 0;
     int i = 0;
     for (; i + 3 <= count; i += 3) {
@@ -66,15 +63,13 @@ void base64_encode(byte_output& output, const uint8_t* bytes, int count) {
         }
     }
     int rest = count - i;
-    if (rest == 0)
-        return;
+    if (rest == 0) return;
     uint32_t group = uint32_t(bytes[i]) << 16 | (rest == 2 ? uint32_t(bytes[i + 1]) << 8 : 0);
     put(output, base64_alphabet[(group >> 18) & 63]);
     put(output, base64_alphabet[(group >> 12) & 63]);
     put(output, rest == 2 ? base64_alphabet[(group >> 6) & 63] : '=');
     put(output, '=');
-    if (column > 0)
-        put(output, '\n');
+    if (column > 0) put(output, '\n');
 }
 
 bool base64_decode(const char* text, int count, array<uint8_t>& bytes) {

@@ -117,8 +117,7 @@ char16_t bidi_mirror(char16_t c) {
     while (low <= high) {
         int middle = (low + high) / 2;
         char16_t at = unicode_data::mirror_pairs[middle].character;
-        if (at == c)
-            return unicode_data::mirror_pairs[middle].mirror;
+        if (at == c) return unicode_data::mirror_pairs[middle].mirror;
         if (at < c)
             low = middle + 1;
         else
@@ -255,27 +254,23 @@ void bidi_analyzer::split_rtl_stretch(int start, int end, bool mixed) {
         // off from its base.
         while (p < end && (classes_[p] & (right | b_mn)))
             p += width_at(p);
-        if (p > pending)
-            place(make_run(pending, p, 1));
+        if (p > pending) place(make_run(pending, p, 1));
         int number_start = p;
         while (p < end) {
             uint32_t c = classes_[p];
             bool takes = (c & number) || ((c & b_mn) && p > number_start) ||
                          ((c & b_cs) && is_nd(p - 1) && is_nd(p + 1));
-            if (!takes)
-                break;
+            if (!takes) break;
             p += width_at(p);
         }
-        if (p > number_start)
-            place(make_run(number_start, p, 0));
+        if (p > number_start) place(make_run(number_start, p, 0));
         // Number characters and separators that no part took, and characters of neither set,
         // are skipped into the next right part, up to a digit or another character of a set.
         pending = p;
         while (p < end) {
             uint32_t c = classes_[p];
             bool skip = !(c & b_nd) && ((c & skipped) || !(c & (left_set | right_set)));
-            if (!skip)
-                break;
+            if (!skip) break;
             p += width_at(p);
         }
         if (p == before) {
@@ -286,8 +281,7 @@ void bidi_analyzer::split_rtl_stretch(int start, int end, bool mixed) {
             pending = p;
         }
     }
-    if (pending < end)
-        place(make_run(pending, end, 1));
+    if (pending < end) place(make_run(pending, end, 1));
 }
 
 void bidi_analyzer::analyze(const char16_t* text, int length, int direction) {
@@ -296,8 +290,7 @@ void bidi_analyzer::analyze(const char16_t* text, int length, int direction) {
     start_ = 0;
     length_ = text && length > 0 ? length : 0;
     direction_ = direction < 0 ? -1 : direction > 0 ? 1 : 0;
-    if (length_ == 0)
-        return;
+    if (length_ == 0) return;
 
     classes_.set_size(length_);
     for (int i = 0; i < length_;) {
@@ -317,8 +310,7 @@ void bidi_analyzer::analyze(const char16_t* text, int length, int direction) {
             break;
         }
     }
-    if (direction_ == -1 && first_strong)
-        direction_ = (first_strong & (b_r | b_al)) ? 1 : 0;
+    if (direction_ == -1 && first_strong) direction_ = (first_strong & (b_r | b_al)) ? 1 : 0;
     bool skip_left = direction_ == 1 && !(first_strong & b_l);
 
     int p = 0;
@@ -337,12 +329,10 @@ void bidi_analyzer::analyze(const char16_t* text, int length, int direction) {
                              : unit == '(' || unit == ')' ? &parentheses
                                                           : nullptr;
                 p += width_at(p);
-                if ((c & left_anchors) || (count && ++*count % 2 == 0))
-                    keep = p;
+                if ((c & left_anchors) || (count && ++*count % 2 == 0)) keep = p;
             }
             // Outside a left-to-right paragraph, trailing neutrals go to the right stretch.
-            if (direction_ != 0 && keep >= 0)
-                p = keep;
+            if (direction_ != 0 && keep >= 0) p = keep;
             if (p > start) {
                 bidi_run* run = make_run(start, p, 0);
                 if (!display_first_)
@@ -362,27 +352,21 @@ void bidi_analyzer::analyze(const char16_t* text, int length, int direction) {
         uint32_t anchors = direction_ == 1 ? right_anchors : right_anchors & ~b_ws;
         while (p < length_) {
             uint32_t c = classes_[p];
-            if ((c & left_set) && !(c & right_set))
-                break;
-            if (c & mixed_triggers)
-                mixed = true;
+            if ((c & left_set) && !(c & right_set)) break;
+            if (c & mixed_triggers) mixed = true;
             p += width_at(p);
-            if (c & anchors)
-                keep = p;
+            if (c & anchors) keep = p;
         }
         bool stopped_by_l = p < length_ && (classes_[p] & b_l);
-        if ((direction_ != 1 || stopped_by_l) && keep >= 0)
-            p = keep;
-        if (p > start)
-            split_rtl_stretch(start, p, mixed);
+        if ((direction_ != 1 || stopped_by_l) && keep >= 0) p = keep;
+        if (p > start) split_rtl_stretch(start, p, mixed);
         if (p == before && !left_skipped) {
             assert(false && "bidi: analysis made no progress");
             break;
         }
     }
 
-    if (first_run_)
-        first_run_->leading_offset = first_run_->level == 1 ? first_run_->length() : 0;
+    if (first_run_) first_run_->leading_offset = first_run_->level == 1 ? first_run_->length() : 0;
 }
 
 bool is_text_run_boundary(char16_t c, uint32_t& run_low, uint32_t& run_high, bool& rtl) {
@@ -412,8 +396,7 @@ bool is_text_run_boundary(char16_t c, uint32_t& run_low, uint32_t& run_high, boo
         rtl = (run_low & rtl_low) || (run_high & rtl_high);
         return true;
     }
-    if (is_low_surrogate(c))
-        return false;
+    if (is_low_surrogate(c)) return false;
     uint32_t low = 0, high = 0;
     unicode_has_property(c, low_mask, high_mask, &low, &high);
     if (run_low == 0 && run_high == 0) {
@@ -422,8 +405,7 @@ bool is_text_run_boundary(char16_t c, uint32_t& run_low, uint32_t& run_high, boo
         return false;
     }
     if (low != run_low || high != run_high) {
-        if (low & mark)
-            return false;
+        if (low & mark) return false;
         rtl = (run_low & rtl_low) || (run_high & rtl_high);
         run_low = low;
         run_high = high;

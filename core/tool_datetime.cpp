@@ -24,7 +24,9 @@ int64_t floor_div(int64_t a, int64_t b) {
     int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
-int64_t floor_mod(int64_t a, int64_t b) { return a - floor_div(a, b) * b; }
+int64_t floor_mod(int64_t a, int64_t b) {
+    return a - floor_div(a, b) * b;
+}
 
 // Leap days of the years 1 to year (negative for years before 1, so that the count stays
 // one calendar: divisions round towards minus infinity).
@@ -54,17 +56,17 @@ civil_date date_of_day(int64_t days) {
     return {era * 400 + year_of_era + (month <= 2 ? 1 : 0), month, day};
 }
 
-bool fits_ticks(__int128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
+bool fits_ticks(__int128 v) {
+    return v >= INT64_MIN && v <= INT64_MAX;
+}
 
 // strtol in base 10 with the 32-bit long of the platform the engine was written for.
 int32_t read_long(const char* text, const char** end) {
     char* stop = nullptr;
     long v = std::strtol(text, &stop, 10);
     *end = stop;
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
     return int32_t(v);
 }
 
@@ -72,8 +74,7 @@ int32_t read_long(const char* text, const char** end) {
 bool read_number(const char*& p, int& out) {
     const char* end = nullptr;
     int32_t v = read_long(p, &end);
-    if (end == p)
-        return false;
+    if (end == p) return false;
     out = v;
     p = end;
     return true;
@@ -90,16 +91,14 @@ int locale_number(LCTYPE type) {
 // A locale text of at most capacity - 1 units; empty when it fails or is longer.
 ustring locale_text(LCTYPE type, int capacity) {
     char16_t buffer[64];
-    if (capacity > 64)
-        capacity = 64;
+    if (capacity > 64) capacity = 64;
     int n = GetLocaleInfoW(GetThreadLocale(), type, buffer, capacity);
     return n > 0 ? ustring(buffer, n - 1) : ustring();
 }
 
 ustring date_format_text(const date_time& value, DWORD flags, const char16_t* picture) {
     SYSTEMTIME st{};
-    if (!to_system_time(value, st))
-        return ustring();
+    if (!to_system_time(value, st)) return ustring();
     char16_t buffer[64];
     int n = GetDateFormatW(GetThreadLocale(), flags, &st, picture, buffer, 64);
     return n > 0 ? ustring(buffer, n - 1) : ustring();
@@ -110,8 +109,7 @@ ustring date_format_text(const date_time& value, DWORD flags, const char16_t* pi
 bool to_system_time(const date_time& value, SYSTEMTIME& st) {
     date_time_fields f;
     value.to_fields(f);
-    if (f.year < 1601 || f.year > 30827)
-        return false;
+    if (f.year < 1601 || f.year > 30827) return false;
     st.wYear = WORD(f.year);
     st.wMonth = WORD(f.month);
     st.wDayOfWeek = WORD((f.day_of_week + 1) % 7);
@@ -123,12 +121,13 @@ bool to_system_time(const date_time& value, SYSTEMTIME& st) {
     return true;
 }
 
-bool is_leap_year(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool is_leap_year(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int days_in_month(int year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
+    if (month < 1 || month > 12) return 0;
     return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
 }
 
@@ -139,14 +138,12 @@ date_time date_time::now(time_base base) {
     else
         GetLocalTime(&st);
     FILETIME ft{};
-    if (!SystemTimeToFileTime(&st, &ft))
-        return date_time();
+    if (!SystemTimeToFileTime(&st, &ft)) return date_time();
     return date_time(int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime));
 }
 
 bool date_time::from_fields(const date_time_fields& f) {
-    if (f.year < min_year || f.year > max_year)
-        return false;
+    if (f.year < min_year || f.year > max_year) return false;
     const int table_month = f.month < 1 ? 1 : f.month > 12 ? 12 : f.month;
     // Nanoseconds to the nearest 100: the hundreds digit of (n + 50) is kept and its
     // thousands carry into the microseconds. The other carries are exact in ticks.
@@ -155,19 +152,17 @@ bool date_time::from_fields(const date_time_fields& f) {
     const int64_t microseconds = int64_t(f.microsecond) + rounded / 1000;
 
     const int64_t year = f.year;
-    __int128 days = days_before_month[table_month - 1] + year * 365 + leap_days_through(year) +
-                    int64_t(f.day);
+    __int128 days =
+        days_before_month[table_month - 1] + year * 365 + leap_days_through(year) + int64_t(f.day);
     if (f.month != 0) {
-        if (is_leap_year(f.year) && table_month <= 2)
-            days -= 1;
+        if (is_leap_year(f.year) && table_month <= 2) days -= 1;
         days -= days_to_1601;
     }
-    const __int128 seconds = days * 86400 + __int128(f.hour) * 3600 + __int128(f.minute) * 60 +
-                             f.second;
+    const __int128 seconds =
+        days * 86400 + __int128(f.hour) * 3600 + __int128(f.minute) * 60 + f.second;
     const __int128 ticks = seconds * ticks_per_second +
                            (__int128(f.millisecond) * 1000 + microseconds) * 10 + hundreds;
-    if (!fits_ticks(ticks))
-        return false;
+    if (!fits_ticks(ticks)) return false;
     ticks_ = int64_t(ticks);
     return true;
 }
@@ -204,11 +199,11 @@ bool date_time::set_fields(int year, int month, int day, int hour, int minute, i
     return from_fields(f);
 }
 
-#define TOOL_DATE_FIELD_READER(name)                                                           \
-    int date_time::name() const {                                                              \
-        date_time_fields f;                                                                    \
-        to_fields(f);                                                                          \
-        return f.name;                                                                         \
+#define TOOL_DATE_FIELD_READER(name)                                                               \
+    int date_time::name() const {                                                                  \
+        date_time_fields f;                                                                        \
+        to_fields(f);                                                                              \
+        return f.name;                                                                             \
     }
 TOOL_DATE_FIELD_READER(year)
 TOOL_DATE_FIELD_READER(month)
@@ -219,12 +214,12 @@ TOOL_DATE_FIELD_READER(second)
 TOOL_DATE_FIELD_READER(day_of_week)
 #undef TOOL_DATE_FIELD_READER
 
-#define TOOL_DATE_FIELD_WRITER(setter, field)                                                  \
-    bool date_time::setter(int v) {                                                            \
-        date_time_fields f;                                                                    \
-        to_fields(f);                                                                          \
-        f.field = v;                                                                           \
-        return from_fields(f);                                                                 \
+#define TOOL_DATE_FIELD_WRITER(setter, field)                                                      \
+    bool date_time::setter(int v) {                                                                \
+        date_time_fields f;                                                                        \
+        to_fields(f);                                                                              \
+        f.field = v;                                                                               \
+        return from_fields(f);                                                                     \
     }
 TOOL_DATE_FIELD_WRITER(set_year, year)
 TOOL_DATE_FIELD_WRITER(set_day, day)
@@ -243,16 +238,19 @@ bool date_time::set_month(unsigned m) {
         month = 12;
         year -= 1;
     }
-    if (year < min_year || year > max_year)
-        return false;
+    if (year < min_year || year > max_year) return false;
     f.year = int(year);
     f.month = month;
     return from_fields(f);
 }
 
-bool date_time::has_date() const { return ticks_ >= ticks_per_day || ticks_ <= -ticks_per_day; }
+bool date_time::has_date() const {
+    return ticks_ >= ticks_per_day || ticks_ <= -ticks_per_day;
+}
 
-bool date_time::has_time() const { return ticks_ % ticks_per_day != 0; }
+bool date_time::has_time() const {
+    return ticks_ % ticks_per_day != 0;
+}
 
 void date_time::to_tm(std::tm& out) const {
     date_time_fields f;
@@ -270,8 +268,7 @@ void date_time::to_tm(std::tm& out) const {
 }
 
 string date_time::strftime(const char* pattern) const {
-    if (!pattern)
-        return string();
+    if (!pattern) return string();
     std::tm t;
     to_tm(t);
     char buffer[128];
@@ -282,15 +279,22 @@ string date_time::strftime(const char* pattern) const {
 string date_time::format_iso(unsigned kind) const {
     const bool utc = (kind & date_kind_utc) != 0;
     switch (kind & 15) {
-    case 2: return strftime(utc ? "%H:%MZ" : "%H:%M");
-    case 3: return strftime(utc ? "%Y-%m-%dT%H:%MZ" : "%Y-%m-%dT%H:%M");
-    case 6: return strftime(utc ? "%H:%M:%SZ" : "%H:%M:%S");
-    case 7: return strftime(utc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y-%m-%dT%H:%M:%S");
-    default: return strftime(utc ? "%Y-%m-%dZ" : "%Y-%m-%d");
+    case 2:
+        return strftime(utc ? "%H:%MZ" : "%H:%M");
+    case 3:
+        return strftime(utc ? "%Y-%m-%dT%H:%MZ" : "%Y-%m-%dT%H:%M");
+    case 6:
+        return strftime(utc ? "%H:%M:%SZ" : "%H:%M:%S");
+    case 7:
+        return strftime(utc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y-%m-%dT%H:%M:%S");
+    default:
+        return strftime(utc ? "%Y-%m-%dZ" : "%Y-%m-%d");
     }
 }
 
-ustring date_time::month_short_name() const { return date_format_text(*this, 0, u"MMM"); }
+ustring date_time::month_short_name() const {
+    return date_format_text(*this, 0, u"MMM");
+}
 
 ustring date_time::short_date_text() const {
     return date_format_text(*this, DATE_SHORTDATE, nullptr);
@@ -320,8 +324,7 @@ namespace {
 // Ticks of a SYSTEMTIME, false for one outside SystemTimeToFileTime's range.
 bool system_time_ticks(const SYSTEMTIME& st, int64_t& ticks) {
     FILETIME ft{};
-    if (!SystemTimeToFileTime(&st, &ft))
-        return false;
+    if (!SystemTimeToFileTime(&st, &ft)) return false;
     ticks = int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
     return true;
 }
@@ -332,8 +335,8 @@ template <class Convert>
 bool zone_difference(const date_time& value, Convert to_zone, int64_t& difference) {
     SYSTEMTIME from{}, to{};
     int64_t from_ticks = 0, to_ticks = 0;
-    if (!to_system_time(value, from) || !to_zone(from, to) || !system_time_ticks(from, from_ticks) ||
-        !system_time_ticks(to, to_ticks))
+    if (!to_system_time(value, from) || !to_zone(from, to) ||
+        !system_time_ticks(from, from_ticks) || !system_time_ticks(to, to_ticks))
         return false;
     difference = to_ticks - from_ticks;
     return true;
@@ -354,22 +357,19 @@ date_time local_to_utc(const date_time& local) {
     auto to_utc = [](const SYSTEMTIME& from, SYSTEMTIME& to) {
         return TzSpecificLocalTimeToSystemTime(nullptr, &from, &to) != FALSE;
     };
-    if (!zone_difference(local, to_utc, difference))
-        difference = -local_time_offset();
+    if (!zone_difference(local, to_utc, difference)) difference = -local_time_offset();
     const __int128 ticks = __int128(local.ticks()) + difference;
     return date_time(fits_ticks(ticks) ? int64_t(ticks) : local.ticks());
 }
 
 int locale_first_day_of_week() {
     char16_t digit[4] = {};
-    if (GetLocaleInfoW(GetThreadLocale(), LOCALE_IFIRSTDAYOFWEEK, digit, 4) == 0)
-        return 0;
+    if (GetLocaleInfoW(GetThreadLocale(), LOCALE_IFIRSTDAYOFWEEK, digit, 4) == 0) return 0;
     return digit[0] >= u'0' && digit[0] <= u'6' ? digit[0] - u'0' : 0;
 }
 
 ustring locale_day_name(int n) {
-    if (n < 0 || n > 6)
-        return ustring();
+    if (n < 0 || n > 6) return ustring();
     return locale_text(LOCALE_SABBREVDAYNAME1 + LCTYPE(n), 64);
 }
 
@@ -399,44 +399,34 @@ void locale_time_format(int& clock_24, int& leading_zero, ustring& am, ustring& 
 
 date_time parse_iso_date_time(const char* text, unsigned& kind) {
     kind = 0;
-    if (!text)
-        return date_time();
+    if (!text) return date_time();
     date_time_fields f;
     const char* p = text;
     int first = 0;
-    if (!read_number(p, first))
-        return date_time();
+    if (!read_number(p, first)) return date_time();
     const bool has_date = *p != ':';
     if (has_date) {
         f.year = first;
-        if (*p != '-')
-            return date_time();
+        if (*p != '-') return date_time();
         ++p;
-        if (!read_number(p, f.month) || *p != '-')
-            return date_time();
+        if (!read_number(p, f.month) || *p != '-') return date_time();
         ++p;
-        if (!read_number(p, f.day))
-            return date_time();
+        if (!read_number(p, f.day)) return date_time();
         if (*p == 0) {
             date_time value;
-            if (!value.from_fields(f))
-                return date_time();
+            if (!value.from_fields(f)) return date_time();
             kind = date_kind_date;
             return value;
         }
-        if (*p != 'T' && *p != 't' && *p != ' ')
-            return date_time();
+        if (*p != 'T' && *p != 't' && *p != ' ') return date_time();
         ++p;
-        if (!read_number(p, f.hour))
-            return date_time();
+        if (!read_number(p, f.hour)) return date_time();
     } else {
         f.hour = first;
     }
-    if (*p != ':')
-        return date_time();
+    if (*p != ':') return date_time();
     ++p;
-    if (!read_number(p, f.minute))
-        return date_time();
+    if (!read_number(p, f.minute)) return date_time();
     unsigned read = has_date ? 3 : 2;
     int64_t zone_minutes = 0;
     bool utc = false;
@@ -444,11 +434,9 @@ date_time parse_iso_date_time(const char* text, unsigned& kind) {
         utc = true;
     } else if (*p != 0) {
         if (*p != '+' && *p != '-') {
-            if (*p != ':')
-                return date_time();
+            if (*p != ':') return date_time();
             ++p;
-            if (!read_number(p, f.second))
-                return date_time();
+            if (!read_number(p, f.second)) return date_time();
             read = has_date ? 7 : 6;
         }
         if (*p == 'Z' || *p == 'z') {
@@ -457,15 +445,12 @@ date_time parse_iso_date_time(const char* text, unsigned& kind) {
             const int sign = *p == '-' ? -1 : 1;
             ++p;
             int hours = 0, minutes = 0;
-            if (!read_number(p, hours))
-                return date_time();
+            if (!read_number(p, hours)) return date_time();
             if (*p == ':') {
                 ++p;
-                if (!read_number(p, minutes))
-                    return date_time();
+                if (!read_number(p, minutes)) return date_time();
             }
-            if (*p != 0)
-                return date_time();
+            if (*p != 0) return date_time();
             zone_minutes = sign * (int64_t(hours) * 60 + minutes);
             utc = true;
         } else if (*p != 0) {
@@ -473,20 +458,17 @@ date_time parse_iso_date_time(const char* text, unsigned& kind) {
         }
     }
     date_time value;
-    if (!value.from_fields(f))
-        return date_time();
+    if (!value.from_fields(f)) return date_time();
     const __int128 ticks =
         __int128(value.ticks()) - __int128(zone_minutes) * date_time::ticks_per_minute;
-    if (!fits_ticks(ticks))
-        return date_time();
+    if (!fits_ticks(ticks)) return date_time();
     kind = read | (utc ? unsigned(date_kind_utc) : 0u);
     return date_time(int64_t(ticks));
 }
 
 date_time parse_iso_date_time_w(const char16_t* text, size_t length, unsigned& kind) {
     kind = 0;
-    if (!text)
-        return date_time();
+    if (!text) return date_time();
     char bytes[64];
     size_t n = 0;
     for (; n < length && n < 63 && text[n]; ++n)

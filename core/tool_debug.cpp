@@ -31,8 +31,7 @@ bool debug_output_enabled() {
 
 void debug_vprint(const char* format, va_list args) {
     debug_output_proc callback = debug_callback.load(std::memory_order_acquire);
-    if (!callback || !format)
-        return;
+    if (!callback || !format) return;
     LPVOID parameter = debug_parameter.load(std::memory_order_relaxed);
     char buffer[debug_buffer_size];
     size_t total = vformat_to_chars(buffer, sizeof buffer, format, args);
@@ -54,8 +53,7 @@ void debug_vprint(const char* format, va_list args) {
 }
 
 void debug_print(const char* format, ...) {
-    if (!debug_output_enabled())
-        return;
+    if (!debug_output_enabled()) return;
     va_list args;
     va_start(args, format);
     debug_vprint(format, args);
@@ -64,8 +62,7 @@ void debug_print(const char* format, ...) {
 
 void debug_print_range(const char16_t* start, const char16_t* end) {
     debug_output_proc callback = debug_callback.load(std::memory_order_acquire);
-    if (!callback)
-        return;
+    if (!callback) return;
     LPVOID parameter = debug_parameter.load(std::memory_order_relaxed);
     size_t handed = 0;
     for (const char16_t* p = start; p && p < end && *p && handed < debug_max_units; ++p, ++handed)

@@ -29,8 +29,7 @@ void each_as_utf8(const char16_t* s, F f) {
         else if (is_surrogate(u))
             u = '?';
         size_t n = size_t(utf8_encode(u, bytes));
-        if (!f(reinterpret_cast<const char*>(bytes), n))
-            return;
+        if (!f(reinterpret_cast<const char*>(bytes), n)) return;
     }
 }
 
@@ -44,8 +43,7 @@ void each_as_utf16(const char* text, F f) {
     while (*s) {
         if (*s < 0x80) {
             units[0] = *s++;
-            if (!f(units, 1))
-                return;
+            if (!f(units, 1)) return;
             continue;
         }
         // A sequence is at most four bytes; none reaches past the terminating zero.
@@ -65,8 +63,7 @@ void each_as_utf16(const char* text, F f) {
         } else {
             units[0] = char16_t(cp);
         }
-        if (!f(units, n))
-            return;
+        if (!f(units, n)) return;
     }
 }
 
@@ -81,8 +78,7 @@ struct buffer_output {
     size_t count = 0;
 
     void put(C ch) {
-        if (count < capacity)
-            buffer[count] = ch;
+        if (count < capacity) buffer[count] = ch;
         ++count;
     }
     // Characters past the capacity are only counted.
@@ -94,8 +90,7 @@ struct buffer_output {
         count += n;
     }
     void terminate() {
-        if (capacity != 0)
-            buffer[count < capacity - 1 ? count : capacity - 1] = 0;
+        if (capacity != 0) buffer[count < capacity - 1 ? count : capacity - 1] = 0;
     }
 };
 
@@ -139,7 +134,9 @@ struct conversion_spec {
 constexpr int64_t max_width = 0x7FFFFFFF;
 constexpr int max_float_precision = 16;
 
-size_t non_negative(int64_t v) { return v > 0 ? size_t(v) : 0; }
+size_t non_negative(int64_t v) {
+    return v > 0 ? size_t(v) : 0;
+}
 
 template <class C>
 bool is_digit(C ch) {
@@ -177,8 +174,7 @@ public:
     void run(const C* f) {
         for (;;) {
             C ch = *f++;
-            if (ch == 0)
-                return;
+            if (ch == 0) return;
             if (ch != C('%')) {
                 out_.put(ch);
                 continue;
@@ -186,12 +182,10 @@ public:
             conversion_spec spec;
             f = parse_spec(f, spec);
             ch = *f++;
-            if (ch == 0)
-                return;
+            if (ch == 0) return;
             if (ch == C('w')) {
                 // "w" takes the character after it along; neither writes anything.
-                if (*f++ == 0)
-                    return;
+                if (*f++ == 0) return;
                 continue;
             }
             convert(ch, spec);
@@ -250,8 +244,7 @@ private:
     static const C* read_number(const C* f, int64_t& value) {
         for (; is_digit(*f); ++f) {
             value = value * 10 + (*f - C('0'));
-            if (value > max_width)
-                value = max_width;
+            if (value > max_width) value = max_width;
         }
         return f;
     }
@@ -270,8 +263,7 @@ private:
         case C('x'):
         case C('X'): {
             spec.flags |= flag_unsigned;
-            if (ch == C('X'))
-                spec.flags |= flag_upper;
+            if (ch == C('X')) spec.flags |= flag_upper;
             uint64_t v;
             if (spec.size == size_prefix::ll)
                 v = va_arg(args_, unsigned long long);
@@ -341,12 +333,9 @@ private:
     }
 
     static char sign_of(bool negative, const conversion_spec& spec) {
-        if (negative)
-            return '-';
-        if (spec.flags & flag_plus)
-            return '+';
-        if (spec.flags & flag_space)
-            return ' ';
+        if (negative) return '-';
+        if (spec.flags & flag_plus) return '+';
+        if (spec.flags & flag_space) return ' ';
         return 0;
     }
 
@@ -363,8 +352,7 @@ private:
         else
             left_fill = fill;
         out_.repeat(C(' '), left_fill);
-        if (sign)
-            out_.put(C(sign));
+        if (sign) out_.put(C(sign));
         out_.repeat(C('0'), precision_zeros);
         body();
         out_.repeat(C(' '), right_fill);
@@ -403,16 +391,13 @@ private:
     static void string_layout(size_t length, const conversion_spec& spec, size_t& fill,
                               size_t& shown) {
         int64_t limit = spec.precision >= 0 ? spec.precision : int64_t(length);
-        if (spec.width > limit)
-            limit = spec.width;
+        if (spec.width > limit) limit = spec.width;
         fill = non_negative(spec.width - int64_t(length));
         if (spec.flags & flag_left) {
             shown = length < size_t(limit) ? length : size_t(limit);
-            if (fill > size_t(limit) - shown)
-                fill = size_t(limit) - shown;
+            if (fill > size_t(limit) - shown) fill = size_t(limit) - shown;
         } else {
-            if (fill > size_t(limit))
-                fill = size_t(limit);
+            if (fill > size_t(limit)) fill = size_t(limit);
             size_t room = size_t(limit) - fill;
             shown = length < room ? length : room;
         }
@@ -421,12 +406,10 @@ private:
     void write_string(const C* s, size_t length, const conversion_spec& spec) {
         size_t fill, shown;
         string_layout(length, spec, fill, shown);
-        if (!(spec.flags & flag_left))
-            out_.repeat(C(' '), fill);
+        if (!(spec.flags & flag_left)) out_.repeat(C(' '), fill);
         for (size_t i = 0; i < shown; ++i)
             out_.put(s[i]);
-        if (spec.flags & flag_left)
-            out_.repeat(C(' '), fill);
+        if (spec.flags & flag_left) out_.repeat(C(' '), fill);
     }
 
     // A string of the other width, measured and written in output units; a character whose
@@ -440,19 +423,16 @@ private:
         });
         size_t fill, shown;
         string_layout(length, spec, fill, shown);
-        if (!(spec.flags & flag_left))
-            out_.repeat(C(' '), fill);
+        if (!(spec.flags & flag_left)) out_.repeat(C(' '), fill);
         size_t written = 0;
         each_converted(s, [&](const C* units, size_t n) {
-            if (written + n > shown)
-                return false;
+            if (written + n > shown) return false;
             for (size_t i = 0; i < n; ++i)
                 out_.put(units[i]);
             written += n;
             return true;
         });
-        if (spec.flags & flag_left)
-            out_.repeat(C(' '), fill);
+        if (spec.flags & flag_left) out_.repeat(C(' '), fill);
     }
 
     template <class F>
@@ -489,10 +469,9 @@ private:
             write_special(value, spec);
             return;
         }
-        int precision = spec.precision < 0 ? 6
-                        : spec.precision > max_float_precision
-                            ? max_float_precision
-                            : int(spec.precision);
+        int precision = spec.precision < 0                     ? 6
+                        : spec.precision > max_float_precision ? max_float_precision
+                                                               : int(spec.precision);
         bool negative = value < 0;
         long double magnitude = negative ? -(long double)value : (long double)value;
         long double whole;
@@ -513,8 +492,7 @@ private:
         write_padded(sign, 0, fill, spec, [&] {
             for (size_t i = 0; i < integer_length; ++i)
                 out_.put(C(integer_text[i]));
-            if (precision == 0)
-                return;
+            if (precision == 0) return;
             out_.put(C('.'));
             char fraction_text[max_float_precision];
             for (int i = precision; i-- > 0;) {
@@ -617,35 +595,28 @@ constexpr size_t max_number_width = 512;
 constexpr size_t max_text_width = 65535;
 
 int scan_digit_value(char16_t unit) {
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
+    if (unit >= u'0' && unit <= u'9') return unit - u'0';
+    if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+    if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
     return 16;
 }
 
 // Rounds a double to single precision and back, overflowing to infinity as the hardware does.
 double through_single(double v) {
     const double single_overflow = 340282356779733661637539395458142568448.0; // 2^128 - 2^103
-    if (v >= single_overflow)
-        return HUGE_VAL;
-    if (v <= -single_overflow)
-        return -HUGE_VAL;
+    if (v >= single_overflow) return HUGE_VAL;
+    if (v <= -single_overflow) return -HUGE_VAL;
     return double(float(v));
 }
 
 class scanner {
 public:
-    scanner(scan_source& source, scan_receiver& receiver)
-        : source_(source), receiver_(receiver) {}
+    scanner(scan_source& source, scan_receiver& receiver) : source_(source), receiver_(receiver) {}
 
     void run(const char16_t* f) {
         for (;;) {
             char16_t fc = *f;
-            if (fc == 0)
-                return;
+            if (fc == 0) return;
             if (iswspace(fc)) {
                 while (iswspace(*f))
                     ++f;
@@ -654,21 +625,17 @@ public:
             }
             ++f;
             if (fc != u'%' || *f == u'%') {
-                if (fc == u'%')
-                    ++f;
-                if (!match(fc))
-                    return;
+                if (fc == u'%') ++f;
+                if (!match(fc)) return;
                 continue;
             }
-            if (!conversion(f))
-                return;
+            if (!conversion(f)) return;
         }
     }
 
 private:
     bool get(char16_t& unit) {
-        if (!source_.read(unit))
-            return false;
+        if (!source_.read(unit)) return false;
         ++consumed_;
         return true;
     }
@@ -689,10 +656,8 @@ private:
     }
     bool match(char16_t expected) {
         char16_t unit;
-        if (!get(unit))
-            return false;
-        if (unit == expected)
-            return true;
+        if (!get(unit)) return false;
+        if (unit == expected) return true;
         unget(unit);
         return false;
     }
@@ -700,15 +665,13 @@ private:
     // One conversion after its "%"; false ends the scan.
     bool conversion(const char16_t*& f) {
         bool suppress = *f == u'*';
-        if (suppress)
-            ++f;
+        if (suppress) ++f;
         bool has_width = false;
         size_t width = 0;
         for (; *f >= u'0' && *f <= u'9'; ++f) {
             has_width = true;
             width = width * 10 + size_t(*f - u'0');
-            if (width > max_text_width)
-                width = max_text_width + 1;
+            if (width > max_text_width) width = max_text_width + 1;
         }
         bool size_h = false, size_l = false, size_L = false;
         for (;; ++f) {
@@ -722,8 +685,7 @@ private:
                 break;
         }
         char16_t conv = *f;
-        if (conv == 0)
-            return false;
+        if (conv == 0) return false;
         ++f;
         switch (conv) {
         case u'd':
@@ -748,8 +710,7 @@ private:
         case u'c':
             return scan_units(capped(has_width, width, max_text_width, 1), suppress);
         case u'[':
-            return scan_set(f, capped(has_width, width, max_text_width, max_text_width),
-                            suppress);
+            return scan_set(f, capped(has_width, width, max_text_width, max_text_width), suppress);
         case u'n':
             if (!suppress)
                 receiver_.take_int(size_h ? int32_t(int16_t(consumed_)) : int32_t(consumed_));
@@ -760,8 +721,7 @@ private:
     }
 
     static size_t capped(bool has_width, size_t width, size_t cap, size_t absent) {
-        if (!has_width)
-            return absent;
+        if (!has_width) return absent;
         return width < cap ? width : cap;
     }
 
@@ -780,8 +740,7 @@ private:
     }
 
     bool scan_integer(char16_t conv, size_t width, bool suppress, bool short_value) {
-        if (width == 0 || !skip_space())
-            return false;
+        if (width == 0 || !skip_space()) return false;
         text_.clear();
         int base = conv == u'o' ? 8 : conv == u'x' || conv == u'X' ? 16 : 10;
         bool prefixed = conv == u'x' || conv == u'X' || conv == u'i';
@@ -791,16 +750,14 @@ private:
         collect(width, [&](char16_t u) {
             if (stage == 0) {
                 stage = 1;
-                if (u == u'+' || u == u'-')
-                    return true;
+                if (u == u'+' || u == u'-') return true;
             }
             if (stage == 1) {
                 stage = 2;
                 if (prefixed && u == u'0') {
                     any_digit = true;
                     stage = 3;
-                    if (conv == u'i')
-                        base = 8;
+                    if (conv == u'i') base = 8;
                     return true;
                 }
             }
@@ -811,13 +768,11 @@ private:
                     return true;
                 }
             }
-            if (scan_digit_value(u) >= base)
-                return false;
+            if (scan_digit_value(u) >= base) return false;
             any_digit = true;
             return true;
         });
-        if (!any_digit)
-            return false;
+        if (!any_digit) return false;
         text_.push_back(0);
         int32_t value;
         if (conv == u'd')
@@ -826,14 +781,12 @@ private:
             value = wcstol(text_.data(), nullptr, 0);
         else
             value = int32_t(wcstoul(text_.data(), nullptr, base));
-        if (!suppress)
-            receiver_.take_int(short_value ? int32_t(int16_t(value)) : value);
+        if (!suppress) receiver_.take_int(short_value ? int32_t(int16_t(value)) : value);
         return true;
     }
 
     bool scan_number(bool integer_form, size_t width, bool suppress, bool full_precision) {
-        if (width == 0 || !skip_space())
-            return false;
+        if (width == 0 || !skip_space()) return false;
         text_.clear();
         enum { sign, mantissa, fraction, exponent_sign, exponent } stage = sign;
         bool any_digit = false, has_point = false, has_exponent = false;
@@ -842,8 +795,7 @@ private:
             switch (stage) {
             case sign:
                 stage = mantissa;
-                if (u == u'+' || u == u'-')
-                    return true;
+                if (u == u'+' || u == u'-') return true;
                 [[fallthrough]];
             case mantissa:
                 if (digit) {
@@ -869,34 +821,28 @@ private:
                 return false;
             case exponent_sign:
                 stage = exponent;
-                if (u == u'+' || u == u'-')
-                    return true;
+                if (u == u'+' || u == u'-') return true;
                 [[fallthrough]];
             case exponent:
                 return digit;
             }
             return false;
         });
-        if (!any_digit)
-            return false;
+        if (!any_digit) return false;
         text_.push_back(0);
         if (integer_form && !has_point && !has_exponent) {
             int32_t value = wcstol(text_.data(), nullptr, 10);
-            if (!suppress)
-                receiver_.take_int(value);
+            if (!suppress) receiver_.take_int(value);
             return true;
         }
         double value = wcstod(text_.data(), nullptr);
-        if (!full_precision)
-            value = through_single(value);
-        if (!suppress)
-            receiver_.take_double(value);
+        if (!full_precision) value = through_single(value);
+        if (!suppress) receiver_.take_double(value);
         return true;
     }
 
     bool scan_word(size_t width, bool suppress) {
-        if (width == 0 || !skip_space())
-            return false;
+        if (width == 0 || !skip_space()) return false;
         text_.clear();
         collect(width, [](char16_t u) { return !iswspace(u); });
         deliver(suppress);
@@ -906,12 +852,10 @@ private:
     // Exactly `width` units, white space included; what was read is delivered when the input
     // ends first, and the scan then ends.
     bool scan_units(size_t width, bool suppress) {
-        if (width == 0)
-            return false;
+        if (width == 0) return false;
         text_.clear();
         collect(width, [](char16_t) { return true; });
-        if (text_.empty())
-            return false;
+        if (text_.empty()) return false;
         deliver(suppress);
         return text_.size() == width;
     }
@@ -919,8 +863,7 @@ private:
     bool scan_set(const char16_t*& f, size_t width, bool suppress) {
         bool members[256] = {};
         bool negated = *f == u'^';
-        if (negated)
-            ++f;
+        if (negated) ++f;
         if (*f == u']') {
             members[u']'] = true;
             ++f;
@@ -935,26 +878,21 @@ private:
                 previous = -1;
                 continue;
             }
-            if (u <= 255)
-                members[u] = true;
+            if (u <= 255) members[u] = true;
             previous = u;
         }
-        if (*f == 0)
-            return false; // the set has no closing "]"
+        if (*f == 0) return false; // the set has no closing "]"
         ++f;
-        if (width == 0)
-            return false;
+        if (width == 0) return false;
         text_.clear();
         collect(width, [&](char16_t u) { return (u <= 255 && members[u]) != negated; });
-        if (text_.empty())
-            return false;
+        if (text_.empty()) return false;
         deliver(suppress);
         return true;
     }
 
     void deliver(bool suppress) {
-        if (!suppress)
-            receiver_.take_string(text_.data(), text_.size());
+        if (!suppress) receiver_.take_string(text_.data(), text_.size());
     }
 
     scan_source& source_;
@@ -968,25 +906,21 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 void sink_char_buffer(void* destination, size_t* count, size_t capacity, char ch) {
-    if (*count < capacity)
-        static_cast<char*>(destination)[*count] = ch;
+    if (*count < capacity) static_cast<char*>(destination)[*count] = ch;
     ++*count;
 }
 
 void sink_wchar_buffer(void* destination, size_t* count, size_t capacity, char16_t ch) {
-    if (*count < capacity)
-        static_cast<char16_t*>(destination)[*count] = ch;
+    if (*count < capacity) static_cast<char16_t*>(destination)[*count] = ch;
     ++*count;
 }
 
 void sink_char_stream(void* destination, size_t* count, size_t, char ch) {
-    if (static_cast<char_output*>(destination)->put_char(ch))
-        ++*count;
+    if (static_cast<char_output*>(destination)->put_char(ch)) ++*count;
 }
 
 void sink_wchar_stream(void* destination, size_t* count, size_t, char16_t ch) {
-    if (static_cast<wchar_output*>(destination)->put_char(ch))
-        ++*count;
+    if (static_cast<wchar_output*>(destination)->put_char(ch)) ++*count;
 }
 
 size_t printf_engine(char_sink sink, void* destination, size_t capacity, const char* format,
@@ -999,8 +933,8 @@ size_t printf_engine(char_sink sink, void* destination, size_t capacity, const c
     return run_engine(out, format, args);
 }
 
-size_t printf_engine(wchar_sink sink, void* destination, size_t capacity,
-                     const char16_t* format, va_list args) {
+size_t printf_engine(wchar_sink sink, void* destination, size_t capacity, const char16_t* format,
+                     va_list args) {
     if (sink == sink_wchar_buffer) {
         buffer_output<char16_t> out{static_cast<char16_t*>(destination), capacity};
         return run_engine(out, format, args);
@@ -1021,8 +955,7 @@ size_t format_to_chars(char* buffer, size_t capacity, const char* format, ...) {
     return n;
 }
 
-size_t vformat_to_wchars(char16_t* buffer, size_t capacity, const char16_t* format,
-                         va_list args) {
+size_t vformat_to_wchars(char16_t* buffer, size_t capacity, const char16_t* format, va_list args) {
     return printf_engine(sink_wchar_buffer, buffer, capacity, format, args);
 }
 
@@ -1044,8 +977,7 @@ decimal_text int64_to_decimal(int64_t value) {
         magnitude /= 10;
     } while (magnitude != 0);
     size_t length = 0;
-    if (value < 0)
-        result.units[length++] = u'-';
+    if (value < 0) result.units[length++] = u'-';
     while (n > 0)
         result.units[length++] = reversed[--n];
     result.units[length] = 0;
@@ -1067,8 +999,7 @@ size_t read_decimal(const char16_t* start, size_t count, uint64_t max, uint64_t&
         uint64_t d = uint64_t(start[i] - u'0');
         v = v > (max - d) / 10 ? max : v * 10 + d;
     }
-    if (i == first_digit)
-        return 0;
+    if (i == first_digit) return 0;
     value = v;
     return i;
 }
@@ -1078,8 +1009,7 @@ size_t read_decimal(const char16_t* start, size_t count, uint64_t max, uint64_t&
 bool parse_uint_wchars(const char16_t* start, size_t& count, uint32_t& value) {
     uint64_t v;
     size_t consumed = read_decimal(start, count, UINT32_MAX, v);
-    if (consumed == 0)
-        return false;
+    if (consumed == 0) return false;
     count = consumed;
     value = uint32_t(v);
     return true;
@@ -1090,16 +1020,13 @@ bool parse_int64_wchars(const char16_t*& start, size_t& count, int64_t& value) {
     size_t n = count;
     while (n > 0 && iswspace(*p))
         ++p, --n;
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     bool negative = *p == u'-';
-    if (negative || *p == u'+')
-        ++p, --n;
+    if (negative || *p == u'+') ++p, --n;
     uint64_t magnitude;
     uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
     size_t consumed = read_decimal(p, n, limit, magnitude);
-    if (consumed == 0)
-        return false;
+    if (consumed == 0) return false;
     start = p;
     count = consumed;
     value = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
@@ -1107,15 +1034,13 @@ bool parse_int64_wchars(const char16_t*& start, size_t& count, int64_t& value) {
 }
 
 bool wchars_scan_source::read(char16_t& unit) {
-    if (position_ >= count_)
-        return false;
+    if (position_ >= count_) return false;
     unit = start_[position_++];
     return true;
 }
 
 void wchars_scan_source::push_back(char16_t) {
-    if (position_ > 0)
-        --position_;
+    if (position_ > 0) --position_;
 }
 
 void wscanf_engine(scan_source& source, scan_receiver& receiver, const char16_t* format) {
@@ -1124,8 +1049,7 @@ void wscanf_engine(scan_source& source, scan_receiver& receiver, const char16_t*
 
 const void* find_bytes(const void* haystack, size_t haystack_length, const void* needle,
                        size_t needle_length) {
-    if (needle_length == 0 || haystack_length < needle_length)
-        return nullptr;
+    if (needle_length == 0 || haystack_length < needle_length) return nullptr;
     const unsigned char* h = static_cast<const unsigned char*>(haystack);
     const unsigned char* n = static_cast<const unsigned char*>(needle);
     size_t shift[256];
@@ -1136,8 +1060,7 @@ const void* find_bytes(const void* haystack, size_t haystack_length, const void*
         shift[n[i]] = last - i;
     for (size_t pos = 0; pos <= haystack_length - needle_length;) {
         unsigned char c = h[pos + last];
-        if (c == n[last] && std::memcmp(h + pos, n, last) == 0)
-            return h + pos;
+        if (c == n[last] && std::memcmp(h + pos, n, last) == 0) return h + pos;
         pos += shift[c];
     }
     return nullptr;

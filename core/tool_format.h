@@ -49,14 +49,13 @@ void sink_wchar_stream(void* destination, size_t* count, size_t capacity, char16
 // Text of the other width crosses through UTF-8, the platform's ANSI code page.
 size_t printf_engine(char_sink sink, void* destination, size_t capacity, const char* format,
                      va_list args);
-size_t printf_engine(wchar_sink sink, void* destination, size_t capacity,
-                     const char16_t* format, va_list args);
+size_t printf_engine(wchar_sink sink, void* destination, size_t capacity, const char16_t* format,
+                     va_list args);
 
 // Bounded buffers through the buffer sinks; the result is printf_engine's.
 size_t vformat_to_chars(char* buffer, size_t capacity, const char* format, va_list args);
 size_t format_to_chars(char* buffer, size_t capacity, const char* format, ...);
-size_t vformat_to_wchars(char16_t* buffer, size_t capacity, const char16_t* format,
-                         va_list args);
+size_t vformat_to_wchars(char16_t* buffer, size_t capacity, const char16_t* format, va_list args);
 size_t format_to_wchars(char16_t* buffer, size_t capacity, const char16_t* format, ...);
 
 // The decimal text of a 64-bit integer, "-" first for a negative one; zero-terminated.

@@ -18,14 +18,18 @@ struct keypad_place {
 
 // Rows for keypad numbers 1 to 9.
 constexpr keypad_place keypad_places[9] = {
-    {at_low, at_high},    {at_centre, at_high},    {at_high, at_high},
-    {at_low, at_centre},  {at_centre, at_centre},  {at_high, at_centre},
-    {at_low, at_low},     {at_centre, at_low},     {at_high, at_low},
+    {at_low, at_high},   {at_centre, at_high},   {at_high, at_high},
+    {at_low, at_centre}, {at_centre, at_centre}, {at_high, at_centre},
+    {at_low, at_low},    {at_centre, at_low},    {at_high, at_low},
 };
 
-bool is_keypad(int n) { return n >= 1 && n <= 9; }
+bool is_keypad(int n) {
+    return n >= 1 && n <= 9;
+}
 
-int32_t wrap(int64_t v) { return static_cast<int32_t>(uint32_t(v)); }
+int32_t wrap(int64_t v) {
+    return static_cast<int32_t>(uint32_t(v));
+}
 
 int32_t anchor_on_axis(axis_place place, int32_t low, int32_t high) {
     switch (place) {
@@ -55,15 +59,13 @@ int32_t aligned_low(axis_place place, int32_t target, int64_t length) {
 } // namespace
 
 point rect::anchor_point(int n) const {
-    if (!is_keypad(n))
-        return point(0, 0);
+    if (!is_keypad(n)) return point(0, 0);
     const keypad_place& place = keypad_places[n - 1];
     return point(anchor_on_axis(place.x, left, right), anchor_on_axis(place.y, top, bottom));
 }
 
 void rect::align_to_point(int n, const point& p) {
-    if (!is_keypad(n))
-        return;
+    if (!is_keypad(n)) return;
     const keypad_place& place = keypad_places[n - 1];
     int64_t w = int64_t(right) - left + 1;
     int64_t h = int64_t(bottom) - top + 1;
@@ -77,8 +79,7 @@ void rect::align_to_point(int n, const point& p) {
 namespace tool {
 
 int32_t isqrt(int32_t value) {
-    if (value < 1)
-        return 0;
+    if (value < 1) return 0;
     uint32_t rest = uint32_t(value);
     uint32_t root = 0;
     uint32_t bit = 1u << 30; // the highest power of four a 32-bit value can hold
@@ -102,8 +103,7 @@ double pow_int(double x, int32_t n) {
     double result = 1.0;
     double base = x;
     while (e != 0) {
-        if (e & 1)
-            result *= base;
+        if (e & 1) result *= base;
         base *= base;
         e >>= 1;
     }
@@ -111,21 +111,16 @@ double pow_int(double x, int32_t n) {
 }
 
 int32_t saturate_to_int32(double d) {
-    if (std::isnan(d))
-        return 0;
-    if (d >= 2147483647.0)
-        return INT32_MAX;
-    if (d <= -2147483648.0)
-        return INT32_MIN;
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483647.0) return INT32_MAX;
+    if (d <= -2147483648.0) return INT32_MIN;
     return int32_t(d);
 }
 
 int32_t wrap_to_int32(double d) {
-    if (!std::isfinite(d))
-        return 0;
+    if (!std::isfinite(d)) return 0;
     double m = std::fmod(std::trunc(d), 4294967296.0);
-    if (m < 0)
-        m += 4294967296.0;
+    if (m < 0) m += 4294967296.0;
     return int32_t(uint32_t(m));
 }
 

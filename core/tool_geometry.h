@@ -99,14 +99,12 @@ struct rect {
 
     // Plain union {min left, min top, max right, max bottom}, whether or not either is empty.
     constexpr rect operator|(const rect& o) const {
-        return rect(min(left, o.left), min(top, o.top), max(right, o.right),
-                    max(bottom, o.bottom));
+        return rect(min(left, o.left), min(top, o.top), max(right, o.right), max(bottom, o.bottom));
     }
     // Grows this rectangle to cover the other: an empty rectangle takes the other's value, an
     // empty other changes nothing.
     constexpr void unite(const rect& o) {
-        if (o.is_empty())
-            return;
+        if (o.is_empty()) return;
         if (is_empty()) {
             *this = o;
             return;
@@ -115,8 +113,7 @@ struct rect {
     }
     // Intersection {max left, max top, min right, min bottom}; empty when they do not overlap.
     constexpr rect operator&(const rect& o) const {
-        return rect(max(left, o.left), max(top, o.top), min(right, o.right),
-                    min(bottom, o.bottom));
+        return rect(max(left, o.left), max(top, o.top), min(right, o.right), min(bottom, o.bottom));
     }
     constexpr rect& operator&=(const rect& o) { return *this = *this & o; }
 
@@ -137,8 +134,7 @@ private:
     static constexpr int32_t wrap(int64_t v) { return static_cast<int32_t>(uint32_t(v)); }
     static constexpr int32_t min(int32_t a, int32_t b) { return a < b ? a : b; }
     static constexpr int32_t max(int32_t a, int32_t b) { return a > b ? a : b; }
-    static constexpr void signed_axis(int32_t origin, int32_t extent, int32_t& low,
-                                      int32_t& high) {
+    static constexpr void signed_axis(int32_t origin, int32_t extent, int32_t& low, int32_t& high) {
         if (extent >= 0) {
             low = origin;
             high = wrap(int64_t(origin) + extent - 1);
@@ -179,8 +175,7 @@ struct range {
     // Widens this range to include the other: an empty range takes the other, an empty other
     // changes nothing.
     constexpr void unite(const range& o) {
-        if (o.is_empty())
-            return;
+        if (o.is_empty()) return;
         *this = is_empty() ? o : *this | o;
     }
     // The start moved by half the distance to the end; a distance below 2 moves nothing.
@@ -207,13 +202,11 @@ namespace tool {
 
 // The value limited to [min, max]; when min is not below max the result is min.
 constexpr int32_t clamp(int32_t value, int32_t min, int32_t max) {
-    if (min >= max)
-        return min;
+    if (min >= max) return min;
     return value > max ? max : value < min ? min : value;
 }
 constexpr double clamp_double(double value, double min, double max) {
-    if (min >= max)
-        return min;
+    if (min >= max) return min;
     return value > max ? max : value < min ? min : value;
 }
 
@@ -232,7 +225,9 @@ double pow_int(double x, int32_t n);
 constexpr uint64_t state_moving_bit = 0x400000;  // the DOM's STATE_MOVING
 constexpr uint64_t state_copying_bit = 0x800000; // the DOM's STATE_COPYING
 
-constexpr bool flags_intersect(uint64_t a, uint64_t b) { return (a & b) != 0; }
+constexpr bool flags_intersect(uint64_t a, uint64_t b) {
+    return (a & b) != 0;
+}
 constexpr void set_flags(uint64_t& word, uint64_t mask, bool on) {
     word = on ? (word | mask) : (word & ~mask);
 }
@@ -245,8 +240,12 @@ constexpr bool is_drag_state(uint64_t state) {
 constexpr double UNDEFINED_DOUBLE = 2.2250738585072014e-308;
 
 // True unless the value is the undefined marker; a NaN counts as a number here.
-constexpr bool is_defined(double value) { return !(value == UNDEFINED_DOUBLE); }
+constexpr bool is_defined(double value) {
+    return !(value == UNDEFINED_DOUBLE);
+}
 // The value, or 0.0 when it is the undefined marker (a NaN comes back unchanged).
-constexpr double defined_or_zero(double value) { return is_defined(value) ? value : 0.0; }
+constexpr double defined_or_zero(double value) {
+    return is_defined(value) ? value : 0.0;
+}
 
 } // namespace tool

@@ -24,8 +24,12 @@ inline uint32_t hash_uint(uint32_t k) {
     return k;
 }
 
-inline uint32_t hash_of(int32_t key) { return hash_uint(uint32_t(key)); }
-inline uint32_t hash_of(uint32_t key) { return hash_uint(key); }
+inline uint32_t hash_of(int32_t key) {
+    return hash_uint(uint32_t(key));
+}
+inline uint32_t hash_of(uint32_t key) {
+    return hash_uint(key);
+}
 
 // How the tables hash and compare keys. A key type plugs in with an overload of hash_of() in
 // its own namespace (found by argument-dependent lookup) and its operator==, or by
@@ -61,13 +65,10 @@ public:
     int index_of(const K& key, lookup mode) {
         uint32_t h = Traits::hash(key);
         int found = find_index(h, key);
-        if (found >= 0 || mode == lookup::find)
-            return found;
-        if (buckets_.size() == 0 && !buckets_.set_size(int(bucket_count_)))
-            return -1;
+        if (found >= 0 || mode == lookup::find) return found;
+        if (buckets_.size() == 0 && !buckets_.set_size(int(bucket_count_))) return -1;
         int p = values_.size();
-        if (!values_.set_size(p + 1))
-            return -1;
+        if (!values_.set_size(p + 1)) return -1;
         if (buckets_[int(h % bucket_count_)].push(entry{h, key, p}) < 0) {
             values_.set_size(p);
             return -1;
@@ -79,8 +80,7 @@ public:
     // Copies the key's value into out; false when the key is absent.
     bool find(const K& key, V& out) const {
         int index = index_of(key);
-        if (index < 0)
-            return false;
+        if (index < 0) return false;
         out = values_[index];
         return true;
     }
@@ -88,8 +88,7 @@ public:
     // Looks the key up with create, then assigns the value; returns its index or -1.
     int set(const K& key, const V& value) {
         int index = index_of(key, lookup::create);
-        if (index >= 0)
-            values_[index] = value;
+        if (index >= 0) values_[index] = value;
         return index;
     }
 
@@ -107,18 +106,15 @@ public:
     const array<V>& values() const { return values_; }
     // The entries of one bucket (empty before the first insertion).
     const array<entry>& bucket(unsigned n) const {
-        if (buckets_.size() == 0)
-            return array<array<entry>>::default_element();
+        if (buckets_.size() == 0) return array<array<entry>>::default_element();
         return buckets_[int(n % bucket_count_)];
     }
 
 private:
     int find_index(uint32_t h, const K& key) const {
-        if (buckets_.size() == 0)
-            return -1;
+        if (buckets_.size() == 0) return -1;
         for (const entry& e : buckets_[int(h % bucket_count_)])
-            if (e.hash == h && Traits::equal(e.key, key))
-                return e.index;
+            if (e.hash == h && Traits::equal(e.key, key)) return e.index;
         return -1;
     }
 
@@ -135,8 +131,7 @@ namespace detail {
 template <class K, class Item, class Traits>
 class chained_table {
 public:
-    explicit chained_table(unsigned bucket_count)
-        : bucket_count_(bucket_count ? bucket_count : 1) {
+    explicit chained_table(unsigned bucket_count) : bucket_count_(bucket_count ? bucket_count : 1) {
         assert(bucket_count > 0 && "chained table: bucket count must be positive");
     }
     chained_table(const chained_table& other) : bucket_count_(other.bucket_count_) {
@@ -157,13 +152,10 @@ public:
     int index_of(const K& key, lookup mode) {
         uint32_t h = Traits::hash(key);
         int found = find_index(h, key);
-        if (found >= 0 || mode == lookup::find)
-            return found;
-        if (heads_.size() == 0 && !heads_.set_size(int(bucket_count_)))
-            return -1;
+        if (found >= 0 || mode == lookup::find) return found;
+        if (heads_.size() == 0 && !heads_.set_size(int(bucket_count_))) return -1;
         int p = add_item(key);
-        if (p < 0)
-            return -1;
+        if (p < 0) return -1;
         node*& head = heads_[int(h % bucket_count_)];
         node* fresh = new (std::nothrow) node{p, head};
         if (!fresh) {
@@ -178,22 +170,19 @@ public:
     // Unlinks and frees the key's node, removes its item (later items move down by one) and
     // lowers every node index above the removed position. False when the key is absent.
     bool remove(const K& key) {
-        if (heads_.size() == 0)
-            return false;
+        if (heads_.size() == 0) return false;
         node** link = &heads_[int(Traits::hash(key) % bucket_count_)];
         while (*link && !Traits::equal(key_of(items_[(*link)->index]), key))
             link = &(*link)->next;
         node* gone = *link;
-        if (!gone)
-            return false;
+        if (!gone) return false;
         *link = gone->next;
         int position = gone->index;
         delete gone;
         items_.remove(position);
         for (node* head : heads_)
             for (node* n = head; n; n = n->next)
-                if (n->index > position)
-                    --n->index;
+                if (n->index > position) --n->index;
         return true;
     }
 
@@ -233,19 +222,16 @@ private:
     }
 
     int find_index(uint32_t h, const K& key) const {
-        if (heads_.size() == 0)
-            return -1;
+        if (heads_.size() == 0) return -1;
         for (const node* n = heads_[int(h % bucket_count_)]; n; n = n->next)
-            if (Traits::equal(key_of(items_[n->index]), key))
-                return n->index;
+            if (Traits::equal(key_of(items_[n->index]), key)) return n->index;
         return -1;
     }
 
     // Copies other's items and links one node per item, so that chains come out as adding the
     // items in order would make them; on a failed allocation the table is left empty.
     void copy_from(const chained_table& other) {
-        if (other.items_.size() == 0)
-            return;
+        if (other.items_.size() == 0) return;
         if (!items_.assign(other.items_) || !heads_.set_size(int(bucket_count_))) {
             clear();
             return;
@@ -298,16 +284,14 @@ public:
     // Copies the key's value into out; false when the key is absent.
     bool get(const K& key, V& out) const {
         int index = base::index_of(key);
-        if (index < 0)
-            return false;
+        if (index < 0) return false;
         out = this->items_[index].value;
         return true;
     }
     // Finds or adds the key, then assigns the value; returns the pair's index or -1.
     int set(const K& key, const V& value) {
         int index = base::index_of(key, lookup::create);
-        if (index >= 0)
-            this->items_[index].value = value;
+        if (index >= 0) this->items_[index].value = value;
         return index;
     }
 
@@ -345,11 +329,9 @@ public:
         guard locked(lock_);
         array<entry>& bucket = buckets_[h % bucket_count];
         for (const entry& e : bucket)
-            if (e.hash == h && Traits::equal(items_[e.index], key))
-                return e.index;
+            if (e.hash == h && Traits::equal(items_[e.index], key)) return e.index;
         int p = items_.push(key);
-        if (p < 0)
-            return -1;
+        if (p < 0) return -1;
         if (bucket.push(entry{h, p}) < 0) {
             items_.set_size(p);
             return -1;

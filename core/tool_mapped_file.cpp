@@ -8,8 +8,7 @@ const uint8_t* mapped_file::open(const char16_t* file_name) {
     read_only_ = 1;
     file_ = CreateFileW(file_name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE)
-        return nullptr;
+    if (file_ == INVALID_HANDLE_VALUE) return nullptr;
     DWORD high = 0;
     DWORD low = GetFileSize(file_, &high);
     // A size that the 32-bit field cannot hold would describe only a part of the file.
@@ -29,12 +28,9 @@ const uint8_t* mapped_file::open(const char16_t* file_name) {
 }
 
 void mapped_file::close() {
-    if (view_)
-        UnmapViewOfFile(view_);
-    if (mapping_)
-        CloseHandle(mapping_);
-    if (file_ != INVALID_HANDLE_VALUE)
-        CloseHandle(file_);
+    if (view_) UnmapViewOfFile(view_);
+    if (mapping_) CloseHandle(mapping_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     mapping_ = nullptr;
     view_ = nullptr;

@@ -60,14 +60,12 @@ void split_parts(const Char* path, int length, int parts[4][2]) {
     at = drive;
     int folder_end = at;
     for (int i = at; i < length; ++i)
-        if (path[i] == '\\' || path[i] == '/')
-            folder_end = i + 1;
+        if (path[i] == '\\' || path[i] == '/') folder_end = i + 1;
     parts[1][0] = at;
     parts[1][1] = folder_end - at;
     int dot = -1;
     for (int i = folder_end; i < length; ++i)
-        if (path[i] == '.')
-            dot = i;
+        if (path[i] == '.') dot = i;
     int name_end = dot >= 0 ? dot : length;
     parts[2][0] = folder_end;
     parts[2][1] = name_end - folder_end;
@@ -84,8 +82,7 @@ uint32_t os_version_of(DWORD platform_id, DWORD major, DWORD minor, const char* 
     case VER_PLATFORM_WIN32s:
         return os_windows_3_11;
     case VER_PLATFORM_WIN32_WINDOWS:
-        if (major != 4)
-            return os_unknown;
+        if (major != 4) return os_unknown;
         switch (minor) {
         case 0:
             return second == 'C' ? os_windows_95_osr2 : os_windows_95;
@@ -97,8 +94,7 @@ uint32_t os_version_of(DWORD platform_id, DWORD major, DWORD minor, const char* 
             return os_unknown;
         }
     case VER_PLATFORM_WIN32_NT:
-        if (major < 5)
-            return os_windows_nt4;
+        if (major < 5) return os_windows_nt4;
         if (major == 5) {
             static constexpr uint32_t five[] = {os_windows_2000, os_windows_xp, os_windows_2003};
             return minor <= 2 ? five[minor] : os_above_windows_7;
@@ -118,8 +114,7 @@ uint32_t detect_os_version() {
     if (!GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&info))) {
         std::memset(&info, 0, sizeof info);
         info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
-        if (!GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&info)))
-            return os_unknown;
+        if (!GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&info))) return os_unknown;
     }
     info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
     return os_version_of(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion,
@@ -137,8 +132,7 @@ uint32_t os_version() {
 
 const char* os_version_name_of(uint32_t code) {
     for (const os_name_row& row : os_names)
-        if (row.code == code)
-            return row.name;
+        if (row.code == code) return row.name;
     return "Unknown";
 }
 
@@ -149,8 +143,7 @@ const char* os_version_name() {
 void split_path(const char* path, string& drive, string& folder, string& name, string& extension) {
     int parts[4][2] = {};
     int length = path ? path_length(path) : 0;
-    if (path)
-        split_parts(path, length, parts);
+    if (path) split_parts(path, length, parts);
     string* out[4] = {&drive, &folder, &name, &extension};
     for (int i = 0; i < 4; ++i)
         *out[i] = parts[i][1] ? string(path + parts[i][0], parts[i][1]) : string();
@@ -160,8 +153,7 @@ void split_wpath(const char16_t* path, ustring& drive, ustring& folder, ustring&
                  ustring& extension) {
     int parts[4][2] = {};
     int length = path ? path_length(path) : 0;
-    if (path)
-        split_parts(path, length, parts);
+    if (path) split_parts(path, length, parts);
     ustring* out[4] = {&drive, &folder, &name, &extension};
     for (int i = 0; i < 4; ++i)
         *out[i] = parts[i][1] ? ustring(path + parts[i][0], parts[i][1]) : ustring();
@@ -169,8 +161,7 @@ void split_wpath(const char16_t* path, ustring& drive, ustring& folder, ustring&
 
 ustring host_exe_folder() {
     char16_t buffer[4096];
-    if (GetModuleFileNameW(nullptr, buffer, 4096) == 0)
-        return ustring();
+    if (GetModuleFileNameW(nullptr, buffer, 4096) == 0) return ustring();
     ustring drive, folder, name, extension;
     split_wpath(buffer, drive, folder, name, extension);
     return drive + folder;
@@ -192,8 +183,7 @@ bool user_locale_codes(string& language, string& country) {
 }
 
 string special_folder_path(int index) {
-    if (index < 0 || index >= special_folder_count)
-        return string();
+    if (index < 0 || index >= special_folder_count) return string();
     char buffer[MAX_PATH];
     if (!SHGetSpecialFolderPathA(nullptr, buffer, special_folder_csidl[index], FALSE))
         return string();

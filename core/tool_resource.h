@@ -27,8 +27,7 @@ public:
     // Drops a reference; returns the new count.
     virtual LONG release() {
         LONG count = InterlockedDecrement(&ref_count_);
-        if (count == 0)
-            finalize();
+        if (count == 0) finalize();
         return count;
     }
     // Takes a reference; returns the count before it.
@@ -57,8 +56,7 @@ public:
     virtual ~ext_resource() {}
     virtual LONG release() {
         LONG count = InterlockedDecrement(&ext_ref_count_);
-        if (count == 0)
-            finalize();
+        if (count == 0) finalize();
         return count;
     }
     virtual LONG add_ref() { return InterlockedIncrement(&ext_ref_count_) - 1; }
@@ -79,8 +77,7 @@ public:
     handle() noexcept : ptr_(nullptr) {}
     handle(std::nullptr_t) noexcept : ptr_(nullptr) {}
     handle(T* p) : ptr_(p) {
-        if (ptr_)
-            counted(ptr_)->add_ref();
+        if (ptr_) counted(ptr_)->add_ref();
     }
     handle(const handle& other) : handle(other.ptr_) {}
     template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
@@ -91,14 +88,11 @@ public:
     // Takes the reference on p before dropping the old object, so that an object that only
     // the old one kept alive survives.
     handle& operator=(T* p) {
-        if (p == ptr_)
-            return *this;
-        if (p)
-            counted(p)->add_ref();
+        if (p == ptr_) return *this;
+        if (p) counted(p)->add_ref();
         T* old = ptr_;
         ptr_ = p;
-        if (old)
-            counted(old)->release();
+        if (old) counted(old)->release();
         return *this;
     }
     handle& operator=(const handle& other) { return *this = other.ptr_; }
@@ -107,8 +101,7 @@ public:
             T* old = ptr_;
             ptr_ = other.ptr_;
             other.ptr_ = nullptr;
-            if (old)
-                counted(old)->release();
+            if (old) counted(old)->release();
         }
         return *this;
     }
@@ -117,8 +110,7 @@ public:
     void release() {
         T* old = ptr_;
         ptr_ = nullptr;
-        if (old)
-            counted(old)->release();
+        if (old) counted(old)->release();
     }
 
     // The two objects change places; no count changes.
@@ -153,8 +145,7 @@ void release_run(handle<T>* run, int count) {
 // Copy-assigns count handles from src to dst; the places may overlap.
 template <class T>
 void copy_run(handle<T>* dst, const handle<T>* src, int count) {
-    if (dst == src || count <= 0)
-        return;
+    if (dst == src || count <= 0) return;
     if (std::less<const handle<T>*>()(dst, src)) {
         for (int i = 0; i < count; ++i)
             dst[i] = src[i];
@@ -169,8 +160,7 @@ void copy_run(handle<T>* dst, const handle<T>* src, int count) {
 // destination does not cover end null; no count changes except for the objects overwritten.
 template <class T>
 void move_run(handle<T>* dst, handle<T>* src, int count) {
-    if (dst == src || count <= 0)
-        return;
+    if (dst == src || count <= 0) return;
     if (std::less<const handle<T>*>()(dst, src)) {
         for (int i = 0; i < count; ++i)
             dst[i] = std::move(src[i]);

@@ -15,8 +15,12 @@ namespace tool {
 
 namespace detail {
 
-bool is_slice_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_slice_space(char16_t c) { return tool::iswspace(c); }
+bool is_slice_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_slice_space(char16_t c) {
+    return tool::iswspace(c);
+}
 
 } // namespace detail
 
@@ -29,8 +33,7 @@ bool equal_ignoring_case(const chars& run, const char* text) {
 }
 
 bool string_tokenizer::next(string& token) {
-    if (!position_ || !*position_)
-        return false;
+    if (!position_ || !*position_) return false;
     token_start_ = position_;
     const char* p = position_;
     while (*p && *p != separator_)
@@ -60,8 +63,7 @@ const T* scan_set(const T* p, bool& negated, Member&& member) {
         ++p;
     }
     while (*p) {
-        if (*p == T(']'))
-            return p + 1;
+        if (*p == T(']')) return p + 1;
         unit first = unit(*p);
         if (p[1] == T('-') && p[2] != 0) {
             // "]" as the end of a range is taken as that end and does not close the set.
@@ -79,10 +81,8 @@ template <class T>
 int match_pattern(const T* text, int length, const T* pattern) {
     using unit = std::make_unsigned_t<T>;
     static const T empty_text[1] = {0};
-    if (!pattern)
-        return -1;
-    if (!text)
-        text = empty_text, length = 0;
+    if (!pattern) return -1;
+    if (!text) text = empty_text, length = 0;
     size_t limit = length < 0 ? SIZE_MAX : size_t(length);
     const T* p = pattern;
     size_t t = 0;
@@ -96,8 +96,7 @@ int match_pattern(const T* text, int length, const T* pattern) {
             started = true;
             continue;
         }
-        if (t >= limit || text[t] == 0)
-            return *p == 0 && started ? 0 : -1;
+        if (t >= limit || text[t] == 0) return *p == 0 && started ? 0 : -1;
         unit c = unit(text[t]);
         if (*p == T('[')) {
             bool negated;
@@ -105,8 +104,7 @@ int match_pattern(const T* text, int length, const T* pattern) {
             p = scan_set(p + 1, negated, [&](unit first, unit last) {
                 listed = listed || (c >= first && c <= last);
             });
-            if (listed == negated)
-                return -1;
+            if (listed == negated) return -1;
             ++t;
             started = true;
             continue;
@@ -118,15 +116,13 @@ int match_pattern(const T* text, int length, const T* pattern) {
             continue;
         }
         if (*p == T('#')) {
-            if (c < unit('0') || c > unit('9'))
-                return -1;
+            if (c < unit('0') || c > unit('9')) return -1;
             ++p;
             ++t;
             started = true;
             continue;
         }
-        if (!after_star)
-            return -1;
+        if (!after_star) return -1;
         t = ++star_text;
         p = after_star;
     }
@@ -138,9 +134,8 @@ template <class T>
 const T* basic_charset_bitmap<T>::parse(const T* pattern) {
     bool negated;
     clear(false);
-    const T* rest = scan_set(pattern, negated, [&](unsigned first, unsigned last) {
-        set_range(first, last, true);
-    });
+    const T* rest = scan_set(pattern, negated,
+                             [&](unsigned first, unsigned last) { set_range(first, last, true); });
     if (negated)
         for (uint32_t& word : words_)
             word = ~word;
@@ -168,57 +163,57 @@ bool match_wildcard(const char16_t* text, const char16_t* pattern) {
 bool match_wildcard(const char16_t* text, int length, const char16_t* pattern) {
     return match_pattern(text, length, pattern) == 0;
 }
-bool is_resource_name(const char16_t* name) { return match_wildcard(name, u"res:*"); }
+bool is_resource_name(const char16_t* name) {
+    return match_wildcard(name, u"res:*");
+}
 
-bool string::like(const char* pattern) const { return match_wildcard(c_str(), length(), pattern); }
+bool string::like(const char* pattern) const {
+    return match_wildcard(c_str(), length(), pattern);
+}
 bool ustring::like(const char16_t* pattern) const {
     return match_wildcard(c_str(), length(), pattern);
 }
 
 bool parse_int_wide(const char16_t* text, int& value) {
-    if (!text || !*text)
-        return false;
+    if (!text || !*text) return false;
     const char16_t* end = text;
     int saved = errno;
     errno = 0;
     int32_t number = wcstol(text, &end, 0);
     bool overflow = errno == ERANGE;
     errno = saved;
-    if (overflow || end == text || (*end != 0 && *end != u'%'))
-        return false;
+    if (overflow || end == text || (*end != 0 && *end != u'%')) return false;
     value = number;
     return true;
 }
 
 bool parse_whole_double_wide(const char16_t* text, double& value) {
-    if (!text || !*text)
-        return false;
+    if (!text || !*text) return false;
     const char16_t* end = text;
     double number = wcstod(text, &end);
-    if (end == text || *end != 0)
-        return false;
+    if (end == text || *end != 0) return false;
     value = number;
     return true;
 }
 
 namespace {
 
-bool is_ascii_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool is_ascii_digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
 double parse_double_wide(const char16_t* text, const char16_t** end) {
     if (!text) {
-        if (end)
-            *end = text;
+        if (end) *end = text;
         return 0.0;
     }
     const char16_t* p = text;
     while (iswspace(*p))
         ++p;
     const char16_t* number = p;
-    if (*p == u'+' || *p == u'-')
-        ++p;
+    if (*p == u'+' || *p == u'-') ++p;
     bool digits = false;
     for (; is_ascii_digit(*p); ++p)
         digits = true;
@@ -226,22 +221,19 @@ double parse_double_wide(const char16_t* text, const char16_t** end) {
         for (++p; is_ascii_digit(*p); ++p)
             digits = true;
     if (!digits) {
-        if (end)
-            *end = p;
+        if (end) *end = p;
         return 0.0;
     }
     if (*p == u'e' || *p == u'E') {
         const char16_t* q = p + 1;
-        if (*q == u'+' || *q == u'-')
-            ++q;
+        if (*q == u'+' || *q == u'-') ++q;
         if (is_ascii_digit(*q)) {
             while (is_ascii_digit(*q))
                 ++q;
             p = q;
         }
     }
-    if (end)
-        *end = p;
+    if (end) *end = p;
     // The characters read form a number the C library's reader reads whole and rounds
     // correctly, overflowing to an infinity and underflowing to a zero of the number's sign.
     size_t length = size_t(p - number);
@@ -264,10 +256,8 @@ bool parse_signed_int_prefix(const wchars& text, int& value, const char16_t** en
     const char16_t* start = text.start;
     size_t count = size_t(text.length);
     int64_t number = 0;
-    if (!start || count == 0 || !parse_int64_wchars(start, count, number))
-        return false;
-    if (end)
-        *end = start + count;
+    if (!start || count == 0 || !parse_int64_wchars(start, count, number)) return false;
+    if (end) *end = start + count;
     value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : int(number);
     return true;
 }
@@ -275,16 +265,14 @@ bool parse_signed_int_prefix(const wchars& text, int& value, const char16_t** en
 namespace {
 
 string apply_case(string text, letter_case form) {
-    if (form == letter_case::upper)
-        text.to_upper();
+    if (form == letter_case::upper) text.to_upper();
     return text;
 }
 
 } // namespace
 
 string format_alpha_number(int n, letter_case form) {
-    if (n < 1)
-        return string();
+    if (n < 1) return string();
     char letters[8];
     int count = 0;
     for (unsigned v = unsigned(n); v > 0; v /= 26) {
@@ -308,8 +296,7 @@ string format_roman_number(int n, letter_case form) {
         {"m_", " ", " "}, {"c_", "d_", "m_"}, {"x_", "l_", "c_"}, {"m", "v_", "x_"},
         {"c", "d", "m"},  {"x", "l", "c"},    {"i", "v", "x"},
     };
-    if (n < 0 || n >= 4000000)
-        return string("???");
+    if (n < 0 || n >= 4000000) return string("???");
     string text;
     int scale = 1000000;
     for (const place& signs : places) {
@@ -354,23 +341,20 @@ int_text::int_text(int value) {
     char* end = buffer_ + sizeof buffer_ - 1;
     *end = 0;
     char* first = put_digits_backwards(value, end);
-    if (value < 0)
-        *--first = '-';
+    if (value < 0) *--first = '-';
     offset_ = int(first - buffer_);
     length_ = int(end - first);
 }
 
 int_wtext::int_wtext(int value, int width) {
-    if (width > max_width)
-        width = max_width;
+    if (width > max_width) width = max_width;
     char16_t* end = buffer_ + max_width;
     *end = 0;
     char16_t* first = put_digits_backwards(value, end);
     int sign = value < 0 ? 1 : 0;
     while (end - first + sign < width)
         *--first = u'0';
-    if (sign)
-        *--first = u'-';
+    if (sign) *--first = u'-';
     offset_ = int(first - buffer_);
     length_ = int(end - first);
 }

@@ -16,7 +16,9 @@ namespace detail {
 // White space of the slices: the C library's set for bytes, tool::iswspace for UTF-16 units.
 bool is_slice_space(char c);
 bool is_slice_space(char16_t c);
-inline bool is_slice_space(uint8_t c) { return is_slice_space(char(c)); }
+inline bool is_slice_space(uint8_t c) {
+    return is_slice_space(char(c));
+}
 
 template <class T>
 int terminated_length(const T* text) {
@@ -55,16 +57,14 @@ struct slice {
 
     // Without the first n items (at most all of them).
     slice skip(int n) const {
-        if (n <= 0)
-            return *this;
+        if (n <= 0) return *this;
         return n >= length ? slice() : slice(start + n, length - n);
     }
     // Without front items at the front and back items at the back; empty when they meet.
     slice trim(int front, int back) const {
         front = front > 0 ? front : 0;
         back = back > 0 ? back : 0;
-        if (front + int64_t(back) >= length)
-            return slice();
+        if (front + int64_t(back) >= length) return slice();
         return slice(start + front, length - front - back);
     }
     // Without white space at both ends.
@@ -78,11 +78,9 @@ struct slice {
     }
 
     bool operator==(const slice& other) const {
-        if (length != other.length)
-            return false;
+        if (length != other.length) return false;
         for (int i = 0; i < length; ++i)
-            if (start[i] != other.start[i])
-                return false;
+            if (start[i] != other.start[i]) return false;
         return true;
     }
     bool operator!=(const slice& other) const { return !(*this == other); }
@@ -90,17 +88,14 @@ struct slice {
     // Index of the first item equal to item; -1 when absent.
     int index_of(T item) const {
         for (int i = 0; i < length; ++i)
-            if (start[i] == item)
-                return i;
+            if (start[i] == item) return i;
         return -1;
     }
     // Index of the first occurrence of part; -1 when part is empty or not found.
     int index_of(const slice& part) const {
-        if (part.length == 0 || part.length > length)
-            return -1;
+        if (part.length == 0 || part.length > length) return -1;
         for (int i = 0; i <= length - part.length; ++i)
-            if (slice(start + i, part.length) == part)
-                return i;
+            if (slice(start + i, part.length) == part) return i;
         return -1;
     }
     // Splits at the first occurrence of separator into the items before it (head) and after
@@ -126,8 +121,7 @@ struct slice {
         for (int i = 0; i < length; ++i) {
             h = (h << 4) + uint32_t(std::make_unsigned_t<T>(start[i]));
             uint32_t g = h & 0xF0000000u;
-            if (g)
-                h ^= g >> 24;
+            if (g) h ^= g >> 24;
             h &= ~g;
         }
         return h;
@@ -145,12 +139,10 @@ struct slice {
         uint64_t number = 0;
         while (i < length && start[i] >= T('0') && start[i] <= T('9')) {
             number = number * 10 + uint64_t(start[i] - T('0'));
-            if (number > UINT32_MAX)
-                number = UINT32_MAX + uint64_t(1); // stays above the limit
+            if (number > UINT32_MAX) number = UINT32_MAX + uint64_t(1); // stays above the limit
             ++i;
         }
-        if (i == digits)
-            return false;
+        if (i == digits) return false;
         value = number > UINT32_MAX ? UINT32_MAX : uint32_t(number);
         length = i;
         return true;
@@ -161,7 +153,9 @@ typedef slice<char> chars;
 typedef slice<char16_t> wchars;
 typedef slice<uint8_t> bytes;
 
-inline bool chars_equal(const chars& a, const chars& b) { return a == b; }
+inline bool chars_equal(const chars& a, const chars& b) {
+    return a == b;
+}
 // Case-insensitive equality (tool/utf: Unicode simple lower case, ASCII for bytes).
 bool equal_ignoring_case(const wchars& a, const wchars& b);
 bool equal_ignoring_case(const chars& run, const char* text);
@@ -187,12 +181,10 @@ public:
 
     // The next token; false when the scan has reached the end of the text.
     bool next(slice<T>& token) {
-        if (position_ >= end_)
-            return false;
+        if (position_ >= end_) return false;
         delimiter_ = find_delimiter();
         token = slice<T>(position_, int(delimiter_ - position_));
-        if (token.length == 0)
-            token.start = position_; // an empty token still tells where it stood
+        if (token.length == 0) token.start = position_; // an empty token still tells where it stood
         position_ = delimiter_ < end_ ? delimiter_ + 1 : end_;
         return true;
     }
@@ -201,8 +193,7 @@ public:
     const T* find_delimiter() const {
         const T* p = position_;
         for (; p < end_; ++p)
-            if (is_delimiter(*p))
-                return p;
+            if (is_delimiter(*p)) return p;
         return end_;
     }
     // Where the last token ended: its delimiter, or the end of the text.
@@ -212,8 +203,7 @@ private:
     bool is_delimiter(T c) const {
         if (delimiters_)
             for (const T* d = delimiters_; *d; ++d)
-                if (*d == c)
-                    return true;
+                if (*d == c) return true;
         return false;
     }
 
@@ -258,8 +248,7 @@ public:
     }
     // Sets (or clears) the units first to last, inclusive; nothing when first lies above last.
     void set_range(unsigned first, unsigned last, bool value) {
-        if (last >= unit_count)
-            last = unit_count - 1;
+        if (last >= unit_count) last = unit_count - 1;
         for (unsigned u = first; u <= last; ++u) {
             if (value)
                 words_[u / 32] |= 1u << (u % 32);
@@ -320,7 +309,9 @@ bool parse_whole_double_wide(const char16_t* text, double& value);
 // *end, when asked for, receives where reading stopped.
 double parse_double_wide(const char16_t* text, const char16_t** end = nullptr);
 // Reads an unsigned decimal number at the front of an 8-bit slice: as slice::parse_uint.
-inline bool parse_uint(chars& text, uint32_t& value) { return text.parse_uint(value); }
+inline bool parse_uint(chars& text, uint32_t& value) {
+    return text.parse_uint(value);
+}
 // Reads a signed decimal integer at the front of a UTF-16 slice: white space, one optional
 // "-" or "+", digits (saturating at the 32-bit limits). False when no digit follows. *end,
 // when asked for, receives the unit after the last digit.

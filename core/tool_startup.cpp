@@ -25,8 +25,7 @@ registry& the_registry() {
 }
 
 void attach_one(registry& r, const step& s) {
-    if (s.attach)
-        s.attach();
+    if (s.attach) s.attach();
     r.attached.push_back(s);
 }
 
@@ -36,15 +35,13 @@ void register_step(const step& s) {
     registry& r = the_registry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
     r.steps.push_back(s);
-    if (r.is_attached)
-        attach_one(r, s);
+    if (r.is_attached) attach_one(r, s);
 }
 
 bool process_attach(HMODULE module) {
     registry& r = the_registry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    if (r.is_attached)
-        return true;
+    if (r.is_attached) return true;
     r.module = module;
     r.is_attached = true;
     std::vector<step> order = r.steps;
@@ -58,13 +55,11 @@ bool process_attach(HMODULE module) {
 void process_detach() {
     registry& r = the_registry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    if (!r.is_attached)
-        return;
+    if (!r.is_attached) return;
     while (!r.attached.empty()) {
         step s = r.attached.back();
         r.attached.pop_back();
-        if (s.detach)
-            s.detach();
+        if (s.detach) s.detach();
     }
     r.is_attached = false;
     r.module = nullptr;

@@ -60,7 +60,7 @@ public:
 } // namespace startup
 } // namespace tool
 
-#define VANTLE_STARTUP_STEP(id, stage_name, attach_function, detach_function)                  \
-    static const ::tool::startup::registration id __attribute__((init_priority(200)))(         \
-        ::tool::startup::step{#id, ::tool::startup::stage::stage_name, attach_function,        \
-                              detach_function})
+#define VANTLE_STARTUP_STEP(id, stage_name, attach_function, detach_function)                      \
+    static const ::tool::startup::registration id                                                  \
+        __attribute__((init_priority(200))) (::tool::startup::step{                                \
+            #id, ::tool::startup::stage::stage_name, attach_function, detach_function})

@@ -12,8 +12,7 @@ namespace win32 {
 void func_proxy::bind(const char* library, const char* function_name) {
     reset();
     HMODULE loaded = LoadLibraryA(library);
-    if (!loaded)
-        return;
+    if (!loaded) return;
     FARPROC found = GetProcAddress(loaded, function_name);
     if (!found) {
         FreeLibrary(loaded);
@@ -52,7 +51,9 @@ const binding bindings[] = {
 
 } // namespace
 
-const optional_functions& optional() { return the_optional_functions(); }
+const optional_functions& optional() {
+    return the_optional_functions();
+}
 
 } // namespace win32
 
@@ -133,8 +134,8 @@ std::atomic<DWORD> tls_index{TLS_OUT_OF_INDEXES};
 void attach_foundation() {
     for (const win32::binding& b : win32::bindings)
         (win32::the_optional_functions().*b.proxy).bind(b.library, b.function);
-    texts = new process_texts{" graphics", "system", "type", "\"'", u"menu-item", u"option",
-                              u"options"};
+    texts = new process_texts{" graphics",  "system",  "type",    "\"'",
+                              u"menu-item", u"option", u"options"};
     paper_table();
     graphics_font_names();
     tls_index = TlsAlloc();
@@ -142,8 +143,7 @@ void attach_foundation() {
 
 void detach_foundation() {
     DWORD index = tls_index.exchange(TLS_OUT_OF_INDEXES);
-    if (index != TLS_OUT_OF_INDEXES)
-        TlsFree(index);
+    if (index != TLS_OUT_OF_INDEXES) TlsFree(index);
     delete texts;
     texts = nullptr;
     for (const win32::binding& b : win32::bindings)
@@ -160,12 +160,10 @@ const paper_size* paper_sizes(int& count) {
 }
 
 const paper_size* paper_size_by_name(const char* name) {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     const paper_size* table = paper_table();
     for (int i = 0; i < paper_count; ++i)
-        if (std::strcmp(table[i].name, name) == 0)
-            return &table[i];
+        if (std::strcmp(table[i].name, name) == 0) return &table[i];
     return nullptr;
 }
 
@@ -179,6 +177,8 @@ pool<ustring>& graphics_font_names() {
     return names;
 }
 
-DWORD engine_tls_index() { return tls_index; }
+DWORD engine_tls_index() {
+    return tls_index;
+}
 
 } // namespace tool

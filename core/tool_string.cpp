@@ -28,45 +28,41 @@ namespace {
 // Formatted results hold at most this many characters.
 constexpr int format_limit = 2048;
 
-[[noreturn]] void fail_allocation() { throw std::bad_alloc(); }
+[[noreturn]] void fail_allocation() {
+    throw std::bad_alloc();
+}
 
 // Length of a zero-terminated text as a string length; longer texts fail like allocation.
 int text_length(const char* text, int limit) {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     size_t n = std::strlen(text);
-    if (n > size_t(limit))
-        fail_allocation();
+    if (n > size_t(limit)) fail_allocation();
     return int(n);
 }
 int text_length(const char16_t* text, int limit) {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     size_t n = tool::wcslen(text);
-    if (n > size_t(limit))
-        fail_allocation();
+    if (n > size_t(limit)) fail_allocation();
     return int(n);
 }
 
 // The C library's white space in the "C" locale.
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_c_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Resolves (start, count) against a text of length: a negative start counts from the end, a
 // count of -1 runs to the end. False when the range does not lie inside the text.
 bool resolve_range(int length, int& start, int& count) {
-    if (start < 0)
-        start += length;
-    if (start < 0 || start >= length)
-        return false;
-    if (count == -1)
-        count = length - start;
+    if (start < 0) start += length;
+    if (start < 0 || start >= length) return false;
+    if (count == -1) count = length - start;
     return count >= 0 && count <= length - start;
 }
 
 // Resolves an index that may count from the end; -1 when it lies outside the text.
 int resolve_index(int length, int index) {
-    if (index < 0)
-        index += length;
+    if (index < 0) index += length;
     return index >= 0 && index < length ? index : -1;
 }
 
@@ -78,8 +74,12 @@ inline uint32_t hash_step(uint32_t h, uint32_t c) {
     return h & ~g;
 }
 
-bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool is_high_surrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 // The case mapping of the unit, or of the surrogate pair, at units[i]: stores the mapped units
 // in mapped and returns how many units it covers (1 or 2). A mapping that would change the
@@ -98,11 +98,9 @@ int case_mapping_at(const char16_t* units, int length, int i, uint32_t (*map)(ui
         }
         return 2;
     }
-    if (is_high_surrogate(u) || is_low_surrogate(u))
-        return 1;
+    if (is_high_surrogate(u) || is_low_surrogate(u)) return 1;
     uint32_t to = map(u);
-    if (to <= 0xFFFF)
-        mapped[0] = char16_t(to);
+    if (to <= 0xFFFF) mapped[0] = char16_t(to);
     return 1;
 }
 
@@ -110,8 +108,7 @@ int case_mapping_at(const char16_t* units, int length, int i, uint32_t (*map)(ui
 // counted; the last release destroys and frees the block.
 template <class Block>
 void release_block(Block* block, const Block* empty) noexcept {
-    if (block == empty)
-        return;
+    if (block == empty) return;
     if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         block->~Block();
         std::free(block);
@@ -135,13 +132,11 @@ int block_ref_count(const Block* block, const Block* empty) {
 
 string_block* string::allocate(int n) {
     assert(n >= 1 && "string::allocate: length must be positive");
-    if (n > max_length)
-        fail_allocation();
+    if (n > max_length) fail_allocation();
     int64_t capacity = std::max<int64_t>(n, int64_t(n) * 3 / 2);
     capacity = std::min<int64_t>(capacity, max_length);
     void* memory = std::malloc(sizeof(string_block) + size_t(capacity) + 1);
-    if (!memory)
-        fail_allocation();
+    if (!memory) fail_allocation();
     string_block* block = new (memory) string_block;
     block->ref_count.store(1, std::memory_order_relaxed);
     block->capacity = int32_t(capacity);
@@ -150,18 +145,21 @@ string_block* string::allocate(int n) {
     return block;
 }
 
-void string::release() noexcept { release_block(block_, empty_block()); }
+void string::release() noexcept {
+    release_block(block_, empty_block());
+}
 
 void string::take(string_block* block) noexcept {
     release();
     block_ = block;
 }
 
-bool string::is_shared() const { return block_is_shared(block_); }
+bool string::is_shared() const {
+    return block_is_shared(block_);
+}
 
 void string::make_unique() {
-    if (block_ == empty_block() || !is_shared())
-        return;
+    if (block_ == empty_block() || !is_shared()) return;
     int n = block_->length;
     string_block* block = allocate(n);
     std::memcpy(block->chars(), block_->chars(), size_t(n));
@@ -180,7 +178,9 @@ void string::resize_kept(int n) {
     take(block);
 }
 
-int string::ref_count() const { return block_ref_count(block_, empty_block()); }
+int string::ref_count() const {
+    return block_ref_count(block_, empty_block());
+}
 
 // ---------------------------------------------------------------------------------------------
 // tool::string: construction and assignment
@@ -189,18 +189,18 @@ string::string(const char* text) : block_(empty_block()) {
     assign(text, text_length(text, max_length));
 }
 
-string::string(const char* chars, int count) : block_(empty_block()) { assign(chars, count); }
+string::string(const char* chars, int count) : block_(empty_block()) {
+    assign(chars, count);
+}
 
 string::string(char c, int count) : block_(empty_block()) {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     block_ = allocate(count);
     std::memset(block_->chars(), c, size_t(count));
 }
 
 string::string(const string& other) noexcept : block_(other.block_) {
-    if (block_ != empty_block())
-        block_->ref_count.fetch_add(1, std::memory_order_relaxed);
+    if (block_ != empty_block()) block_->ref_count.fetch_add(1, std::memory_order_relaxed);
 }
 
 string::string(const char16_t* wide_text) : block_(empty_block()) {
@@ -216,8 +216,7 @@ string::string(const char16_t* units, int count) : block_(empty_block()) {
 }
 
 string& string::operator=(const string& other) noexcept {
-    if (block_ == other.block_)
-        return *this;
+    if (block_ == other.block_) return *this;
     if (other.block_ != empty_block())
         other.block_->ref_count.fetch_add(1, std::memory_order_relaxed);
     take(other.block_);
@@ -232,7 +231,9 @@ string& string::operator=(string&& other) noexcept {
     return *this;
 }
 
-string& string::operator=(const char* text) { return assign(text, text_length(text, max_length)); }
+string& string::operator=(const char* text) {
+    return assign(text, text_length(text, max_length));
+}
 
 string& string::operator=(const char16_t* wide_text) {
     assign_ansi(wide_text, text_length(wide_text, ustring::max_length));
@@ -273,8 +274,7 @@ void string::assign_ansi(const char16_t* units, int count) {
         return;
     }
     string_block* block = allocate(n);
-    int written =
-        WideCharToMultiByte(CP_ACP, 0, units, count, block->chars(), n, nullptr, nullptr);
+    int written = WideCharToMultiByte(CP_ACP, 0, units, count, block->chars(), n, nullptr, nullptr);
     if (written <= 0) {
         std::free(block);
         clear();
@@ -300,22 +300,19 @@ char string::operator[](int index) const {
 
 char* string::writable_at(int index) {
     int i = resolve_index(length(), index);
-    if (i < 0)
-        return nullptr;
+    if (i < 0) return nullptr;
     make_unique();
     return block_->chars() + i;
 }
 
 bool string::operator==(const string& other) const {
-    if (block_ == other.block_)
-        return true;
+    if (block_ == other.block_) return true;
     return block_->length == other.block_->length &&
            std::memcmp(block_->chars(), other.block_->chars(), size_t(block_->length)) == 0;
 }
 
 bool string::operator==(const char* text) const {
-    if (!text)
-        return false;
+    if (!text) return false;
     size_t n = std::strlen(text);
     return n == size_t(block_->length) && std::memcmp(block_->chars(), text, n) == 0;
 }
@@ -324,11 +321,9 @@ bool string::operator==(const char* text) const {
 // tool::string: concatenation and append
 
 string string::joined(const char* a, int a_length, const char* b, int b_length) {
-    if (b_length > max_length - a_length)
-        fail_allocation();
+    if (b_length > max_length - a_length) fail_allocation();
     int n = a_length + b_length;
-    if (n == 0)
-        return string();
+    if (n == 0) return string();
     string_block* block = allocate(n);
     std::memcpy(block->chars(), a, size_t(a_length));
     std::memcpy(block->chars() + a_length, b, size_t(b_length));
@@ -337,56 +332,51 @@ string string::joined(const char* a, int a_length, const char* b, int b_length) 
 
 string operator+(const char* text, const string& s) {
     int n = text_length(text, string::max_length);
-    if (n == 0)
-        return s;
+    if (n == 0) return s;
     return string::joined(text, n, s.c_str(), s.length());
 }
 
 string operator+(const string& a, const string& b) {
-    if (a.is_empty())
-        return b;
-    if (b.is_empty())
-        return a;
+    if (a.is_empty()) return b;
+    if (b.is_empty()) return a;
     return string::joined(a.c_str(), a.length(), b.c_str(), b.length());
 }
 
 string operator+(const string& s, const char* text) {
     int n = text_length(text, string::max_length);
-    if (n == 0)
-        return s;
+    if (n == 0) return s;
     return string::joined(s.c_str(), s.length(), text, n);
 }
 
 string concat(const char* chars, int count, const string& s) {
-    if (!chars || count <= 0)
-        return s;
+    if (!chars || count <= 0) return s;
     return string::joined(chars, count, s.c_str(), s.length());
 }
 
 string concat(const string& s, const char* chars, int count) {
-    if (!chars || count <= 0)
-        return s;
+    if (!chars || count <= 0) return s;
     return string::joined(s.c_str(), s.length(), chars, count);
 }
 
 string& string::operator+=(const string& other) {
-    if (is_empty())
-        return *this = other;
+    if (is_empty()) return *this = other;
     return append(other.c_str(), other.length());
 }
 
-string& string::operator+=(const char* text) { return append(text, text_length(text, max_length)); }
+string& string::operator+=(const char* text) {
+    return append(text, text_length(text, max_length));
+}
 
-string& string::operator+=(char c) { return append(&c, 1); }
+string& string::operator+=(char c) {
+    return append(&c, 1);
+}
 
 // The characters may lie in this string's own block: they are copied before the old block is
 // released.
 string& string::append(const char* chars, int count) {
-    if (!chars || count <= 0)
-        return *this;
+    if (!chars || count <= 0) return *this;
     int length = block_->length;
-    if (count > max_length - length)
-        fail_allocation();
+    if (count > max_length - length) fail_allocation();
     int n = length + count;
     if (block_ != empty_block() && !is_shared() && n <= block_->capacity) {
         std::memmove(block_->chars() + length, chars, size_t(count));
@@ -406,10 +396,8 @@ string& string::append(const char* chars, int count) {
 
 string string::substr(int start, int count) const {
     int length = block_->length;
-    if (!resolve_range(length, start, count))
-        return string();
-    if (start == 0 && count == length)
-        return *this;
+    if (!resolve_range(length, start, count)) return string();
+    if (start == 0 && count == length) return *this;
     return string(block_->chars() + start, count);
 }
 
@@ -421,8 +409,7 @@ string& string::trim() {
         ++begin;
     while (end > begin && is_c_space(chars[end - 1]))
         --end;
-    if (begin == 0 && end == block_->length)
-        return *this;
+    if (begin == 0 && end == block_->length) return *this;
     if (begin == end) {
         clear();
         return *this;
@@ -439,12 +426,10 @@ string& string::to_upper() {
     int i = 0;
     while (i < length && !(block_->chars()[i] >= 'a' && block_->chars()[i] <= 'z'))
         ++i;
-    if (i == length)
-        return *this;
+    if (i == length) return *this;
     make_unique();
     for (char* p = block_->chars(); i < length; ++i)
-        if (p[i] >= 'a' && p[i] <= 'z')
-            p[i] = char(p[i] - 'a' + 'A');
+        if (p[i] >= 'a' && p[i] <= 'z') p[i] = char(p[i] - 'a' + 'A');
     return *this;
 }
 
@@ -453,12 +438,10 @@ string& string::to_lower() {
     int i = 0;
     while (i < length && !(block_->chars()[i] >= 'A' && block_->chars()[i] <= 'Z'))
         ++i;
-    if (i == length)
-        return *this;
+    if (i == length) return *this;
     make_unique();
     for (char* p = block_->chars(); i < length; ++i)
-        if (p[i] >= 'A' && p[i] <= 'Z')
-            p[i] = char(p[i] - 'A' + 'a');
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = char(p[i] - 'A' + 'a');
     return *this;
 }
 
@@ -469,8 +452,7 @@ int string::index_of(char c) const {
 
 int string::last_index_of(char c) const {
     for (int i = block_->length - 1; i >= 0; --i)
-        if (block_->chars()[i] == c)
-            return i;
+        if (block_->chars()[i] == c) return i;
     return -1;
 }
 
@@ -488,8 +470,7 @@ void string::set_length(int n, string_content content) {
     }
     int old_length = block_->length;
     if (block_ != empty_block() && !is_shared() && n <= block_->capacity) {
-        if (n > old_length)
-            std::memset(block_->chars() + old_length, 0, size_t(n - old_length));
+        if (n > old_length) std::memset(block_->chars() + old_length, 0, size_t(n - old_length));
         block_->length = n;
         block_->chars()[n] = 0;
         return;
@@ -507,23 +488,20 @@ void string::remove_first(int n) {
         clear();
         return;
     }
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     make_unique();
     std::memmove(block_->chars(), block_->chars() + n, size_t(length - n) + 1);
     block_->length = length - n;
 }
 
 bool string::starts_with(const char* prefix) const {
-    if (!prefix || !*prefix)
-        return false;
+    if (!prefix || !*prefix) return false;
     size_t n = std::strlen(prefix);
     return n <= size_t(block_->length) && std::memcmp(block_->chars(), prefix, n) == 0;
 }
 
 bool string::ends_with(const char* suffix) const {
-    if (!suffix)
-        return false;
+    if (!suffix) return false;
     size_t n = std::strlen(suffix);
     size_t length = size_t(block_->length);
     return n <= length && std::memcmp(block_->chars() + (length - n), suffix, n) == 0;
@@ -538,12 +516,10 @@ int string::split(array<string>& pieces, const char* delimiters) const {
     int length = block_->length;
     int start = 0;
     for (int i = 0; i <= length; ++i) {
-        if (i < length && !is_delimiter[static_cast<unsigned char>(chars[i])])
-            continue;
+        if (i < length && !is_delimiter[static_cast<unsigned char>(chars[i])]) continue;
         if (i > start) {
             string piece = i - start == length ? *this : string(chars + start, i - start);
-            if (pieces.push(std::move(piece)) < 0)
-                fail_allocation();
+            if (pieces.push(std::move(piece)) < 0) fail_allocation();
         }
         start = i + 1;
     }
@@ -551,13 +527,11 @@ int string::split(array<string>& pieces, const char* delimiters) const {
 }
 
 string& string::backslashes_to_slashes() {
-    if (index_of('\\') < 0)
-        return *this;
+    if (index_of('\\') < 0) return *this;
     make_unique();
     char* p = block_->chars();
     for (int i = 0; i < block_->length; ++i)
-        if (p[i] == '\\')
-            p[i] = '/';
+        if (p[i] == '\\') p[i] = '/';
     return *this;
 }
 
@@ -580,19 +554,16 @@ string string::format(const char* pattern, ...) {
 }
 
 string string::vformat(const char* pattern, va_list args) {
-    if (!pattern)
-        return string();
+    if (!pattern) return string();
     char buffer[format_limit + 1];
     int n = std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    if (n <= 0)
-        return string();
+    if (n <= 0) return string();
     return string(buffer, std::min(n, format_limit));
 }
 
 string string::unique_text() {
     GUID guid;
-    if (FAILED(CoCreateGuid(&guid)))
-        return string();
+    if (FAILED(CoCreateGuid(&guid))) return string();
     const uint32_t words[4] = {
         guid.Data1,
         uint32_t(guid.Data2) | uint32_t(guid.Data3) << 16,
@@ -642,11 +613,9 @@ inline int ustring_room(int n) {
 
 ustring_block* ustring::allocate(int n) {
     assert(n >= 1 && "ustring::allocate: length must be positive");
-    if (n > max_length)
-        fail_allocation();
+    if (n > max_length) fail_allocation();
     void* memory = std::malloc(ustring_allocation(n));
-    if (!memory)
-        fail_allocation();
+    if (!memory) fail_allocation();
     ustring_block* block = new (memory) ustring_block;
     block->ref_count.store(1, std::memory_order_relaxed);
     block->length = n;
@@ -654,25 +623,30 @@ ustring_block* ustring::allocate(int n) {
     return block;
 }
 
-void ustring::release() noexcept { release_block(block_, empty_block()); }
+void ustring::release() noexcept {
+    release_block(block_, empty_block());
+}
 
 void ustring::take(ustring_block* block) noexcept {
     release();
     block_ = block;
 }
 
-bool ustring::is_shared() const { return block_is_shared(block_); }
+bool ustring::is_shared() const {
+    return block_is_shared(block_);
+}
 
 void ustring::make_unique() {
-    if (block_ == empty_block() || !is_shared())
-        return;
+    if (block_ == empty_block() || !is_shared()) return;
     int n = block_->length;
     ustring_block* block = allocate(n);
     std::memcpy(block->units(), block_->units(), size_t(n) * sizeof(char16_t));
     take(block);
 }
 
-int ustring::ref_count() const { return block_ref_count(block_, empty_block()); }
+int ustring::ref_count() const {
+    return block_ref_count(block_, empty_block());
+}
 
 const ustring& ustring::empty_string() {
     static const ustring empty;
@@ -691,15 +665,13 @@ ustring::ustring(const char16_t* units, int count) : block_(empty_block()) {
 }
 
 ustring::ustring(char16_t unit, int count) : block_(empty_block()) {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     block_ = allocate(count);
     std::fill_n(block_->units(), count, unit);
 }
 
 ustring::ustring(const ustring& other) noexcept : block_(other.block_) {
-    if (block_ != empty_block())
-        block_->ref_count.fetch_add(1, std::memory_order_relaxed);
+    if (block_ != empty_block()) block_->ref_count.fetch_add(1, std::memory_order_relaxed);
 }
 
 ustring::ustring(const char* ansi_text) : block_(empty_block()) {
@@ -711,8 +683,7 @@ ustring::ustring(const string& ansi_text) : block_(empty_block()) {
 }
 
 ustring& ustring::operator=(const ustring& other) noexcept {
-    if (block_ == other.block_)
-        return *this;
+    if (block_ == other.block_) return *this;
     if (other.block_ != empty_block())
         other.block_->ref_count.fetch_add(1, std::memory_order_relaxed);
     take(other.block_);
@@ -775,12 +746,10 @@ void ustring::clear() {
 }
 
 void ustring::clear_secret() {
-    if (block_ == empty_block())
-        return;
+    if (block_ == empty_block()) return;
     ustring_block* block = block_;
     block_ = empty_block();
-    if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
+    if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     explicit_bzero(block->units(), size_t(block->length) * sizeof(char16_t));
     block->~ustring_block();
     std::free(block);
@@ -796,28 +765,24 @@ char16_t ustring::operator[](int index) const {
 
 char16_t* ustring::writable_at(int index) {
     int i = resolve_index(length(), index);
-    if (i < 0)
-        return nullptr;
+    if (i < 0) return nullptr;
     make_unique();
     return block_->units() + i;
 }
 
 bool ustring::operator==(const ustring& other) const {
-    if (block_ == other.block_)
-        return true;
+    if (block_ == other.block_) return true;
     return block_->length == other.block_->length &&
            std::memcmp(block_->units(), other.block_->units(),
                        size_t(block_->length) * sizeof(char16_t)) == 0;
 }
 
 bool ustring::operator==(const char16_t* text) const {
-    if (!text)
-        return is_empty();
+    if (!text) return is_empty();
     const char16_t* units = block_->units();
     int length = block_->length;
     for (int i = 0; i < length; ++i)
-        if (text[i] != units[i] || text[i] == 0)
-            return false;
+        if (text[i] != units[i] || text[i] == 0) return false;
     return text[length] == 0;
 }
 
@@ -825,11 +790,9 @@ bool ustring::operator==(const char16_t* text) const {
 // tool::ustring: concatenation and append
 
 ustring ustring::joined(const char16_t* a, int a_length, const char16_t* b, int b_length) {
-    if (b_length > max_length - a_length)
-        fail_allocation();
+    if (b_length > max_length - a_length) fail_allocation();
     int n = a_length + b_length;
-    if (n == 0)
-        return ustring();
+    if (n == 0) return ustring();
     ustring_block* block = allocate(n);
     std::memcpy(block->units(), a, size_t(a_length) * sizeof(char16_t));
     std::memcpy(block->units() + a_length, b, size_t(b_length) * sizeof(char16_t));
@@ -838,23 +801,19 @@ ustring ustring::joined(const char16_t* a, int a_length, const char16_t* b, int 
 
 ustring operator+(const char16_t* text, const ustring& s) {
     int n = text_length(text, ustring::max_length);
-    if (n == 0)
-        return s;
+    if (n == 0) return s;
     return ustring::joined(text, n, s.c_str(), s.length());
 }
 
 ustring operator+(const ustring& a, const ustring& b) {
-    if (a.is_empty())
-        return b;
-    if (b.is_empty())
-        return a;
+    if (a.is_empty()) return b;
+    if (b.is_empty()) return a;
     return ustring::joined(a.c_str(), a.length(), b.c_str(), b.length());
 }
 
 ustring operator+(const ustring& s, const char16_t* text) {
     int n = text_length(text, ustring::max_length);
-    if (n == 0)
-        return s;
+    if (n == 0) return s;
     return ustring::joined(s.c_str(), s.length(), text, n);
 }
 
@@ -863,20 +822,17 @@ ustring operator+(const ustring& s, char16_t unit) {
 }
 
 ustring concat(const char16_t* units, int count, const ustring& s) {
-    if (!units || count <= 0)
-        return s;
+    if (!units || count <= 0) return s;
     return ustring::joined(units, count, s.c_str(), s.length());
 }
 
 ustring concat(const ustring& s, const char16_t* units, int count) {
-    if (!units || count <= 0)
-        return s;
+    if (!units || count <= 0) return s;
     return ustring::joined(s.c_str(), s.length(), units, count);
 }
 
 ustring& ustring::operator+=(const ustring& other) {
-    if (is_empty())
-        return *this = other;
+    if (is_empty()) return *this = other;
     return append(other.c_str(), other.length());
 }
 
@@ -900,11 +856,9 @@ ustring& ustring::operator+=(char16_t unit) {
 // lies by the allocator; units that lie in the block itself are copied into a new block when
 // the old one would have to move.
 ustring& ustring::append(const char16_t* units, int count) {
-    if (!units || count <= 0)
-        return *this;
+    if (!units || count <= 0) return *this;
     int length = block_->length;
-    if (count > max_length - length)
-        fail_allocation();
+    if (count > max_length - length) fail_allocation();
     int n = length + count;
     bool own = block_ != empty_block() && !is_shared();
     if (own && n <= ustring_room(length)) {
@@ -917,8 +871,7 @@ ustring& ustring::append(const char16_t* units, int count) {
     bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
     if (own && !inside) {
         void* memory = std::realloc(block_, ustring_allocation(n));
-        if (!memory)
-            fail_allocation();
+        if (!memory) fail_allocation();
         block_ = static_cast<ustring_block*>(memory);
         std::memcpy(block_->units() + length, units, size_t(count) * sizeof(char16_t));
         block_->length = n;
@@ -937,10 +890,8 @@ ustring& ustring::append(const char16_t* units, int count) {
 
 ustring ustring::substr(int start, int count) const {
     int length = block_->length;
-    if (!resolve_range(length, start, count))
-        return ustring();
-    if (start == 0 && count == length)
-        return *this;
+    if (!resolve_range(length, start, count)) return ustring();
+    if (start == 0 && count == length) return *this;
     return ustring(block_->units() + start, count);
 }
 
@@ -952,8 +903,7 @@ ustring ustring::trim() const {
         ++begin;
     while (end > begin && iswspace(units[end - 1]))
         --end;
-    if (begin == 0 && end == block_->length)
-        return *this;
+    if (begin == 0 && end == block_->length) return *this;
     return ustring(units + begin, end - begin);
 }
 
@@ -975,11 +925,9 @@ void ustring::map_case(uint32_t (*map)(uint32_t)) {
     int step = 0;
     for (; i < length; i += step) {
         step = case_mapping_at(block_->units(), length, i, map, mapped);
-        if (std::memcmp(mapped, block_->units() + i, size_t(step) * sizeof(char16_t)) != 0)
-            break;
+        if (std::memcmp(mapped, block_->units() + i, size_t(step) * sizeof(char16_t)) != 0) break;
     }
-    if (i >= length)
-        return;
+    if (i >= length) return;
     make_unique();
     char16_t* units = block_->units();
     for (; i < length; i += step) {
@@ -991,32 +939,25 @@ void ustring::map_case(uint32_t (*map)(uint32_t)) {
 int ustring::index_of(char16_t unit) const {
     const char16_t* units = block_->units();
     for (int i = 0; i < block_->length; ++i)
-        if (units[i] == unit)
-            return i;
+        if (units[i] == unit) return i;
     return -1;
 }
 
 int ustring::last_index_of(char16_t unit) const {
     const char16_t* units = block_->units();
     for (int i = block_->length - 1; i >= 0; --i)
-        if (units[i] == unit)
-            return i;
+        if (units[i] == unit) return i;
     return -1;
 }
 
 int ustring::index_of(const char16_t* text, int start) const {
-    if (!text)
-        return -1;
+    if (!text) return -1;
     int length = block_->length;
-    if (start < 0)
-        start += length;
-    if (start < 0 || start >= length)
-        return -1;
+    if (start < 0) start += length;
+    if (start < 0 || start >= length) return -1;
     size_t text_length = tool::wcslen(text);
-    if (text_length == 0)
-        return start;
-    if (text_length > size_t(length - start))
-        return -1;
+    if (text_length == 0) return start;
+    if (text_length > size_t(length - start)) return -1;
     const char16_t* units = block_->units();
     int last = length - int(text_length);
     for (int i = start; i <= last; ++i)
@@ -1027,13 +968,10 @@ int ustring::index_of(const char16_t* text, int start) const {
 }
 
 const char16_t* ustring::find_last(const char16_t* units, int count, const char16_t* text) {
-    if (!text)
-        return nullptr;
+    if (!text) return nullptr;
     size_t text_length = tool::wcslen(text);
-    if (text_length == 0)
-        return units;
-    if (!units || count <= 0 || text_length > size_t(count))
-        return nullptr;
+    if (text_length == 0) return units;
+    if (!units || count <= 0 || text_length > size_t(count)) return nullptr;
     for (int i = count - int(text_length); i >= 0; --i)
         if (units[i] == text[0] &&
             std::memcmp(units + i, text, text_length * sizeof(char16_t)) == 0)
@@ -1046,8 +984,7 @@ void ustring::set_length(int n) {
         clear();
         return;
     }
-    if (n == block_->length && !is_shared())
-        return;
+    if (n == block_->length && !is_shared()) return;
     ustring_block* block = allocate(n);
     std::fill_n(block->units(), n, char16_t(0));
     take(block);
@@ -1057,8 +994,7 @@ void ustring::set_length(int n) {
 // block still holds.
 void ustring::shorten(int n) {
     int length = block_->length;
-    if (n < 0 || n >= length)
-        return;
+    if (n < 0 || n >= length) return;
     if (n == 0) {
         clear();
         return;
@@ -1075,28 +1011,23 @@ void ustring::shorten(int n) {
 
 ustring& ustring::replace(char16_t from, char16_t to) {
     int i = index_of(from);
-    if (i < 0 || from == to)
-        return *this;
+    if (i < 0 || from == to) return *this;
     char16_t* units = writable_at(0);
     for (int length = block_->length; i < length; ++i)
-        if (units[i] == from)
-            units[i] = to;
+        if (units[i] == from) units[i] = to;
     return *this;
 }
 
 int ustring::replace_all(const char16_t* what, const char16_t* with) {
-    if (!what || !*what)
-        return 0;
+    if (!what || !*what) return 0;
     int what_length = int(tool::wcslen(what));
     int with_length = text_length(with, max_length);
     int replacements = 0;
     for (int at = index_of(what, 0); at >= 0; at = index_of(what, at + what_length))
         ++replacements;
-    if (replacements == 0)
-        return 0;
+    if (replacements == 0) return 0;
     int64_t n = int64_t(block_->length) + int64_t(replacements) * (with_length - what_length);
-    if (n > max_length)
-        fail_allocation();
+    if (n > max_length) fail_allocation();
     if (n == 0) {
         clear();
         return replacements;
@@ -1117,16 +1048,11 @@ int ustring::replace_all(const char16_t* what, const char16_t* with) {
 
 bool ustring::remove(int start, int count) {
     int length = block_->length;
-    if (start < 0)
-        start += length;
-    if (start < 0 || start > length)
-        return false;
-    if (count == -1)
-        count = length - start;
-    if (count < 0 || count > length - start)
-        return false;
-    if (count == 0)
-        return true;
+    if (start < 0) start += length;
+    if (start < 0 || start > length) return false;
+    if (count == -1) count = length - start;
+    if (count < 0 || count > length - start) return false;
+    if (count == 0) return true;
     if (count == length) {
         clear();
         return true;
@@ -1159,8 +1085,7 @@ ustring ustring::format(const char16_t* pattern, ...) {
 }
 
 ustring ustring::vformat(const char16_t* pattern, va_list args) {
-    if (!pattern)
-        return ustring();
+    if (!pattern) return ustring();
     char16_t buffer[format_limit + 1];
     vformat_to_wchars(buffer, format_limit + 1, pattern, args);
     return ustring(buffer);
@@ -1175,8 +1100,7 @@ ustring ustring::format_counted(const char16_t* pattern, ...) {
 }
 
 ustring ustring::vformat_counted(const char16_t* pattern, va_list args) {
-    if (!pattern)
-        return ustring();
+    if (!pattern) return ustring();
     char16_t buffer[format_limit + 1];
     size_t n = vformat_to_wchars(buffer, format_limit + 1, pattern, args);
     return ustring(buffer, int(std::min<size_t>(n, format_limit)));

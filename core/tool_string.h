@@ -152,8 +152,7 @@ public:
 
     // printf-style formatting by the C library into 2048 characters; longer output is cut.
     static string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-    static string vformat(const char* pattern, va_list args)
-        __attribute__((format(printf, 1, 0)));
+    static string vformat(const char* pattern, va_list args) __attribute__((format(printf, 1, 0)));
     // A new unique text: the four 32-bit words of a new GUID in base 36, upper case.
     static string unique_text();
 

@@ -11,12 +11,11 @@
 
 namespace tool {
 
-static_assert(unicode_mask_letters ==
-                  (unicode_low_bit(unicode_class::uppercase_letter) |
-                   unicode_low_bit(unicode_class::lowercase_letter) |
-                   unicode_low_bit(unicode_class::titlecase_letter) |
-                   unicode_low_bit(unicode_class::modifier_letter) |
-                   unicode_low_bit(unicode_class::other_letter)),
+static_assert(unicode_mask_letters == (unicode_low_bit(unicode_class::uppercase_letter) |
+                                       unicode_low_bit(unicode_class::lowercase_letter) |
+                                       unicode_low_bit(unicode_class::titlecase_letter) |
+                                       unicode_low_bit(unicode_class::modifier_letter) |
+                                       unicode_low_bit(unicode_class::other_letter)),
               "letters mask");
 static_assert(unicode_mask_letters_digits ==
                   (unicode_mask_letters | unicode_low_bit(unicode_class::decimal_digit)),
@@ -41,8 +40,7 @@ struct mask_pair {
 // True when one of the class's ranges holds the code point.
 bool class_contains(int cls, uint32_t cp) {
     const uint16_t start = unicode_data::class_start[cls];
-    if (start == unicode_data::no_ranges)
-        return false;
+    if (start == unicode_data::no_ranges) return false;
     int next = cls + 1;
     while (unicode_data::class_start[next] == unicode_data::no_ranges)
         ++next; // class_start[class_count] is the total and never no_ranges
@@ -64,8 +62,7 @@ bool class_contains(int cls, uint32_t cp) {
 mask_pair compute_masks(uint32_t cp) {
     mask_pair m = {0, 0};
     for (int cls = 0; cls < unicode_class_count; ++cls) {
-        if (!class_contains(cls, cp))
-            continue;
+        if (!class_contains(cls, cp)) continue;
         if (cls < 32)
             m.low |= 1u << cls;
         else
@@ -103,20 +100,17 @@ property_cache& cache() {
 }
 
 mask_pair cached_masks(uint32_t cp) {
-    if (cache_gone.load())
-        return compute_masks(cp);
+    if (cache_gone.load()) return compute_masks(cp);
     property_cache& c = cache();
     EnterCriticalSection(&c.lock);
-    if (!c.masks)
-        c.masks = new (std::nothrow) hash_table<uint32_t, mask_pair>(cache_buckets);
+    if (!c.masks) c.masks = new (std::nothrow) hash_table<uint32_t, mask_pair>(cache_buckets);
     mask_pair m;
     const int known = c.masks ? c.masks->size() : 0;
     const int index = c.masks ? c.masks->index_of(cp, lookup::create) : -1;
     if (index < 0) {
         m = compute_masks(cp); // out of memory: answer without caching
     } else {
-        if (index == known)
-            c.masks->value(index) = compute_masks(cp);
+        if (index == known) c.masks->value(index) = compute_masks(cp);
         m = c.masks->value(index);
     }
     LeaveCriticalSection(&c.lock);
@@ -149,14 +143,11 @@ constexpr uint32_t title_bit = unicode_low_bit(unicode_class::titlecase_letter);
 bool unicode_has_property(uint32_t code_point, uint32_t low_mask, uint32_t high_mask,
                           uint32_t* matched_low, uint32_t* matched_high) {
     mask_pair m = {0, 0};
-    if ((low_mask | high_mask) != 0 && code_point <= max_code_point)
-        m = cached_masks(code_point);
+    if ((low_mask | high_mask) != 0 && code_point <= max_code_point) m = cached_masks(code_point);
     const uint32_t low = low_mask & m.low;
     const uint32_t high = high_mask & m.high;
-    if (matched_low)
-        *matched_low = low;
-    if (matched_high)
-        *matched_high = high;
+    if (matched_low) *matched_low = low;
+    if (matched_high) *matched_high = high;
     return (low | high) != 0;
 }
 
@@ -184,8 +175,7 @@ uint32_t unicode_to_lower(uint32_t code_point) {
 }
 
 size_t unicode_property_cache_size() {
-    if (cache_gone.load())
-        return 0;
+    if (cache_gone.load()) return 0;
     property_cache& c = cache();
     EnterCriticalSection(&c.lock);
     const size_t size = c.masks ? static_cast<size_t>(c.masks->size()) : 0;
@@ -203,15 +193,25 @@ char16_t towlower(char16_t c) {
     return lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
 }
 
-bool iswalpha(char16_t c) { return unicode_has_property(c, unicode_mask_letters, 0); }
+bool iswalpha(char16_t c) {
+    return unicode_has_property(c, unicode_mask_letters, 0);
+}
 
-bool iswdigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool iswdigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-bool iswalnum(char16_t c) { return unicode_has_property(c, unicode_mask_letters_digits, 0); }
+bool iswalnum(char16_t c) {
+    return unicode_has_property(c, unicode_mask_letters_digits, 0);
+}
 
-bool iswupper(char16_t c) { return unicode_has_property(c, unicode_mask_upper, 0); }
+bool iswupper(char16_t c) {
+    return unicode_has_property(c, unicode_mask_upper, 0);
+}
 
-bool iswlower(char16_t c) { return unicode_has_property(c, unicode_mask_lower, 0); }
+bool iswlower(char16_t c) {
+    return unicode_has_property(c, unicode_mask_lower, 0);
+}
 
 bool iswpunct(char16_t c) {
     constexpr uint32_t low = unicode_low_bit(unicode_class::connector_punctuation) |

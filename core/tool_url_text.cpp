@@ -146,7 +146,9 @@ link_patterns& auto_link_patterns() {
     return patterns;
 }
 
-void compile_auto_link_patterns() { auto_link_patterns(); }
+void compile_auto_link_patterns() {
+    auto_link_patterns();
+}
 
 VANTLE_STARTUP_STEP(auto_link_patterns_step, foundation, compile_auto_link_patterns, nullptr);
 

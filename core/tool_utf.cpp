@@ -20,8 +20,7 @@ size_t ascii_prefix(const uint8_t* p, size_t n) {
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);
-        if (word & high_bits_of_eight)
-            break;
+        if (word & high_bits_of_eight) break;
     }
     while (i < n && p[i] < 0x80)
         ++i;
@@ -45,8 +44,7 @@ void decode_lenient(const uint8_t* p, size_t n, Put&& put) {
         }
         utf8_sequence s = utf8_read_sequence(p + i, n - i);
         i += s.length;
-        if (s.form == utf8_form::stray)
-            continue;
+        if (s.form == utf8_form::stray) continue;
         if (s.code_point >= 0x10000) {
             put(high_surrogate_of(s.code_point));
             put(low_surrogate_of(s.code_point));
@@ -92,7 +90,9 @@ inline uint8_t* put_utf8(uint32_t c, uint8_t* out) {
     return out;
 }
 
-inline size_t utf8_size(uint32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+inline size_t utf8_size(uint32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 
 // Encodes the units at out, which has room for utf8_length(units, count) bytes; returns the
 // end.
@@ -102,8 +102,7 @@ uint8_t* encode_units(const char16_t* units, size_t count, uint8_t* out) {
         // Runs of ASCII units are the common case.
         while (i < count && units[i] < 0x80)
             *out++ = uint8_t(units[i++]);
-        if (i == count)
-            break;
+        if (i == count) break;
         uint32_t u = units[i++];
         if (is_high_surrogate(u) && i < count && is_low_surrogate(units[i]))
             u = surrogate_pair_code_point(u, units[i++]);
@@ -112,14 +111,15 @@ uint8_t* encode_units(const char16_t* units, size_t count, uint8_t* out) {
     return out;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 
 } // namespace
 
 utf8_sequence utf8_read_sequence(const uint8_t* bytes, size_t available) {
     uint8_t lead = bytes[0];
-    if (lead < 0x80)
-        return {lead, 1, utf8_form::scalar};
+    if (lead < 0x80) return {lead, 1, utf8_form::scalar};
     int more;
     uint32_t c;
     uint32_t smallest;
@@ -143,14 +143,12 @@ utf8_sequence utf8_read_sequence(const uint8_t* bytes, size_t available) {
     }
     if (c < smallest || c > max_code_point)
         return {replacement_character, length, utf8_form::invalid};
-    if (is_surrogate(c))
-        return {c, length, utf8_form::surrogate};
+    if (is_surrogate(c)) return {c, length, utf8_form::surrogate};
     return {c, length, utf8_form::scalar};
 }
 
 int utf8_encode(uint32_t code_point, uint8_t out[4]) {
-    if (code_point > max_code_point)
-        return 0;
+    if (code_point > max_code_point) return 0;
     return int(put_utf8(code_point, out) - out);
 }
 
@@ -162,21 +160,18 @@ void utf8_append_char(uint32_t code_point, array<uint8_t>& out) {
 
 size_t utf8_length(const char16_t* units, int count) {
     size_t total = 0;
-    if (!units || count <= 0)
-        return 0;
+    if (!units || count <= 0) return 0;
     each_code_point(units, size_t(count), [&](uint32_t c) { total += utf8_size(c); });
     return total;
 }
 
 void utf8_append(const char16_t* units, int count, array<uint8_t>& out) {
-    if (!units || count <= 0)
-        return;
+    if (!units || count <= 0) return;
     int old = out.size();
     // Three bytes per unit bound the output (a pair takes four for two units); a run too long
     // for that bound is measured exactly first.
     size_t room = size_t(count) * 3;
-    if (room > size_t(array<uint8_t>::max_capacity() - old))
-        room = utf8_length(units, count);
+    if (room > size_t(array<uint8_t>::max_capacity() - old)) room = utf8_length(units, count);
     if (room > size_t(array<uint8_t>::max_capacity() - old) || !out.set_size(old + int(room)))
         return;
     uint8_t* end = encode_units(units, size_t(count), out.begin() + old);
@@ -185,17 +180,14 @@ void utf8_append(const char16_t* units, int count, array<uint8_t>& out) {
 
 size_t utf16_length_of_utf8(const uint8_t* bytes, size_t count) {
     size_t total = 0;
-    if (bytes)
-        decode_lenient(bytes, count, [&](char16_t) { ++total; });
+    if (bytes) decode_lenient(bytes, count, [&](char16_t) { ++total; });
     return total;
 }
 
 void utf8_decode(const uint8_t* bytes, int count, array<char16_t>& out) {
-    if (!bytes || count <= 0)
-        return;
+    if (!bytes || count <= 0) return;
     // Every byte gives at most one unit (four bytes give two); the old units are overwritten.
-    if (!out.set_size(count))
-        return;
+    if (!out.set_size(count)) return;
     char16_t* at = out.begin();
     decode_lenient(bytes, size_t(count), [&](char16_t u) { *at++ = u; });
     out.set_size(int(at - out.begin()));
@@ -204,10 +196,8 @@ void utf8_decode(const uint8_t* bytes, int count, array<char16_t>& out) {
 string to_utf8(const char16_t* units, int count, utf8_bom bom) {
     size_t body = utf8_length(units, count);
     size_t total = body + (bom == utf8_bom::with ? 3 : 0);
-    if (total == 0)
-        return string();
-    if (total > size_t(string::max_length))
-        throw std::bad_alloc();
+    if (total == 0) return string();
+    if (total > size_t(string::max_length)) throw std::bad_alloc();
     string result;
     result.set_length(int(total), string_content::drop);
     uint8_t* at = reinterpret_cast<uint8_t*>(result.writable_at(0));
@@ -216,8 +206,7 @@ string to_utf8(const char16_t* units, int count, utf8_bom bom) {
         *at++ = 0xBB;
         *at++ = 0xBF;
     }
-    if (body)
-        encode_units(units, size_t(count), at);
+    if (body) encode_units(units, size_t(count), at);
     return result;
 }
 
@@ -226,12 +215,10 @@ string to_utf8(const ustring& text, utf8_bom bom) {
 }
 
 ustring from_utf8(const char* bytes, int count) {
-    if (!bytes || count <= 0)
-        return ustring();
+    if (!bytes || count <= 0) return ustring();
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes);
     size_t units = utf16_length_of_utf8(p, size_t(count));
-    if (units == 0)
-        return ustring();
+    if (units == 0) return ustring();
     // Every byte gives at most one unit, so units fits the int of count.
     ustring result;
     result.set_length(int(units));
@@ -240,7 +227,9 @@ ustring from_utf8(const char* bytes, int count) {
     return result;
 }
 
-ustring from_utf8(const string& bytes) { return from_utf8(bytes.c_str(), bytes.length()); }
+ustring from_utf8(const string& bytes) {
+    return from_utf8(bytes.c_str(), bytes.length());
+}
 
 ustring::ustring(utf8_bytes_t, const char* bytes, int count) : ustring(from_utf8(bytes, count)) {}
 
@@ -249,8 +238,7 @@ utf_conversion utf8_to_utf16_strict(const uint8_t* bytes, size_t count, char16_t
     utf_conversion result{0, false};
     size_t i = 0;
     auto put = [&](char16_t u) {
-        if (result.produced < capacity)
-            out[result.produced] = u;
+        if (result.produced < capacity) out[result.produced] = u;
         ++result.produced;
     };
     while (i < count) {
@@ -267,8 +255,7 @@ utf_conversion utf8_to_utf16_strict(const uint8_t* bytes, size_t count, char16_t
         i += s.length;
         if (s.form != utf8_form::scalar) {
             result.ill_formed_met = true;
-            if (mode == ill_formed::stop)
-                return result;
+            if (mode == ill_formed::stop) return result;
             put(char16_t(replacement_character));
         } else if (s.code_point >= 0x10000) {
             put(high_surrogate_of(s.code_point));
@@ -290,8 +277,7 @@ utf_conversion utf16_to_utf8_strict(const char16_t* units, size_t count, uint8_t
             u = surrogate_pair_code_point(u, units[++i]);
         } else if (is_surrogate(u)) {
             result.ill_formed_met = true;
-            if (mode == ill_formed::stop)
-                return result;
+            if (mode == ill_formed::stop) return result;
             u = replacement_character;
         }
         if (u < 0x80 && result.produced < capacity) {
@@ -300,18 +286,15 @@ utf_conversion utf16_to_utf8_strict(const char16_t* units, size_t count, uint8_t
         }
         size_t n = size_t(put_utf8(u, bytes) - bytes);
         for (size_t k = 0; k < n; ++k, ++result.produced)
-            if (result.produced < capacity)
-                out[result.produced] = bytes[k];
+            if (result.produced < capacity) out[result.produced] = bytes[k];
     }
     return result;
 }
 
 int read_utf8_code_point(stream& input) {
     int lead = input.read();
-    if (lead < 0)
-        return -1;
-    if (lead < 0x80)
-        return lead;
+    if (lead < 0) return -1;
+    if (lead < 0x80) return lead;
     int more;
     uint32_t c;
     uint32_t smallest;
@@ -326,18 +309,15 @@ int read_utf8_code_point(stream& input) {
     }
     for (int k = 0; k < more; ++k) {
         int b = input.read();
-        if (b < 0 || b > 0xFF || (b & 0xC0) != 0x80)
-            return int(replacement_character);
+        if (b < 0 || b > 0xFF || (b & 0xC0) != 0x80) return int(replacement_character);
         c = (c << 6) | (uint32_t(b) & 0x3F);
     }
-    if (c < smallest || c > max_code_point)
-        return int(replacement_character);
+    if (c < smallest || c > max_code_point) return int(replacement_character);
     return int(c);
 }
 
 uint32_t bytes_read_utf8_char(const uint8_t* bytes, int length, int& position) {
-    if (!bytes || position < 0 || position >= length)
-        return 0;
+    if (!bytes || position < 0 || position >= length) return 0;
     uint8_t lead = bytes[position];
     if (lead < 0x80) {
         ++position;
@@ -353,27 +333,20 @@ uint32_t bytes_read_utf8_char(const uint8_t* bytes, int length, int& position) {
 }
 
 uint32_t utf16_next_code_point(const char16_t*& next, int& left) {
-    if (!next || left <= 0)
-        return 0;
+    if (!next || left <= 0) return 0;
     uint32_t u = *next++;
     --left;
-    if (!is_high_surrogate(u))
-        return u;
-    if (left == 0)
-        return 0;
-    if (!is_low_surrogate(*next))
-        return u;
+    if (!is_high_surrogate(u)) return u;
+    if (left == 0) return 0;
+    if (!is_low_surrogate(*next)) return u;
     --left;
     return surrogate_pair_code_point(u, *next++);
 }
 
 bool utf16_advance(const char16_t* units, int count, int& position, int n) {
-    if (!units || count < 0)
-        count = 0;
-    if (position < 0)
-        position = 0;
-    if (position > count)
-        position = count;
+    if (!units || count < 0) count = 0;
+    if (position < 0) position = 0;
+    if (position > count) position = count;
     for (; n > 0 && position < count; --n) {
         bool pair = is_high_surrogate(units[position]) && position + 1 < count &&
                     is_low_surrogate(units[position + 1]);
@@ -400,8 +373,7 @@ ustring xml_escaped(const ustring& text) {
     };
     auto reference_of = [&](char16_t u) -> const reference* {
         for (const reference& r : references)
-            if (r.unit == u)
-                return &r;
+            if (r.unit == u) return &r;
         return nullptr;
     };
     auto is_escaped_control = [](char16_t u) { return u < 32 && u != 9 && u != 10 && u != 13; };
@@ -418,8 +390,7 @@ ustring xml_escaped(const ustring& text) {
         } else if (is_escaped_control(u)) {
             char16_t number[8] = {u'&', u'#'};
             int n = 2;
-            if (u >= 10)
-                number[n++] = char16_t(u'0' + u / 10);
+            if (u >= 10) number[n++] = char16_t(u'0' + u / 10);
             number[n++] = char16_t(u'0' + u % 10);
             number[n++] = u';';
             out.append(number, n);
@@ -428,17 +399,14 @@ ustring xml_escaped(const ustring& text) {
         }
     }
     // Every reference is longer than its unit, so an output as long as the input is the input.
-    if (end == text.length() && out.size() == end)
-        return text;
+    if (end == text.length() && out.size() == end) return text;
     return ustring(out.begin(), out.size());
 }
 
 bool equal_ignoring_case(const char16_t* a, int a_count, const char16_t* b, int b_count) {
-    if (a_count != b_count)
-        return false;
+    if (a_count != b_count) return false;
     for (int i = 0; i < a_count; ++i)
-        if (a[i] != b[i] && towlower(a[i]) != towlower(b[i]))
-            return false;
+        if (a[i] != b[i] && towlower(a[i]) != towlower(b[i])) return false;
     return true;
 }
 
@@ -448,11 +416,9 @@ bool equal_ignoring_case(const ustring& a, const char16_t* text) {
 }
 
 bool equal_ignoring_case(const char* run, int count, const char* text) {
-    if (!text)
-        text = "";
+    if (!text) text = "";
     for (int i = 0; i < count; ++i) {
-        if (text[i] == 0 || ascii_lower(run[i]) != ascii_lower(text[i]))
-            return false;
+        if (text[i] == 0 || ascii_lower(run[i]) != ascii_lower(text[i])) return false;
     }
     return text[count < 0 ? 0 : count] == 0;
 }
@@ -462,8 +428,7 @@ bool is_word_char(uint32_t code_point) {
 }
 
 bool can_break_anywhere(char16_t unit) {
-    if (unit >= 0x0E00 && unit <= 0x0E7F)
-        return unit != 0x0E33;
+    if (unit >= 0x0E00 && unit <= 0x0E7F) return unit != 0x0E33;
     return (unit >= 0x3000 && unit <= 0xABFF) || unit >= 0xE000;
 }
 
@@ -482,32 +447,22 @@ struct break_range {
 
 // Classes from U+0080 up, in order; units outside every range are letters (class 1).
 constexpr break_range break_ranges[] = {
-    {0x00A0, 0x00A0, line_break_nbsp},
-    {0x00AD, 0x00AD, line_break_soft_hyphen},
-    {0x0590, 0x07FF, line_break_rtl},
-    {0x0E00, 0x0E32, line_break_anywhere},
-    {0x0E34, 0x0E7F, line_break_anywhere},
-    {0x1100, 0x11FF, line_break_hangul},
-    {0x2004, 0x2007, line_break_narrow_space},
-    {0x2009, 0x2009, line_break_narrow_space},
-    {0x200B, 0x200B, line_break_narrow_space},
-    {0x200E, 0x200E, line_break_ltr_mark},
-    {0x200F, 0x200F, line_break_rtl_mark},
-    {0x3000, 0xABFF, line_break_anywhere},
-    {0xAC00, 0xD7AF, line_break_hangul},
-    {0xD7B0, 0xD7FF, line_break_anywhere},
-    {0xD800, 0xDFFF, line_break_surrogate},
-    {0xE000, 0xFF0F, line_break_anywhere},
-    {0xFF10, 0xFF19, line_break_digit},
-    {0xFF1A, 0xFF20, line_break_anywhere},
+    {0x00A0, 0x00A0, line_break_nbsp},         {0x00AD, 0x00AD, line_break_soft_hyphen},
+    {0x0590, 0x07FF, line_break_rtl},          {0x0E00, 0x0E32, line_break_anywhere},
+    {0x0E34, 0x0E7F, line_break_anywhere},     {0x1100, 0x11FF, line_break_hangul},
+    {0x2004, 0x2007, line_break_narrow_space}, {0x2009, 0x2009, line_break_narrow_space},
+    {0x200B, 0x200B, line_break_narrow_space}, {0x200E, 0x200E, line_break_ltr_mark},
+    {0x200F, 0x200F, line_break_rtl_mark},     {0x3000, 0xABFF, line_break_anywhere},
+    {0xAC00, 0xD7AF, line_break_hangul},       {0xD7B0, 0xD7FF, line_break_anywhere},
+    {0xD800, 0xDFFF, line_break_surrogate},    {0xE000, 0xFF0F, line_break_anywhere},
+    {0xFF10, 0xFF19, line_break_digit},        {0xFF1A, 0xFF20, line_break_anywhere},
     {0xFF3B, 0xFFFF, line_break_anywhere},
 };
 
 } // namespace
 
 int line_break_class(char16_t unit) {
-    if (unit < 0x80)
-        return ascii_break_classes[unit] - '0';
+    if (unit < 0x80) return ascii_break_classes[unit] - '0';
     size_t low = 0, high = sizeof break_ranges / sizeof break_ranges[0];
     while (low < high) {
         size_t middle = (low + high) / 2;

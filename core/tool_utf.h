@@ -14,9 +14,15 @@ namespace tool {
 constexpr uint32_t replacement_character = 0xFFFD;
 constexpr uint32_t max_code_point = 0x10FFFF;
 
-constexpr bool is_high_surrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-constexpr bool is_low_surrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-constexpr bool is_surrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+constexpr bool is_high_surrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool is_low_surrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+constexpr bool is_surrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
 // The code point of a high and a low surrogate.
 constexpr uint32_t surrogate_pair_code_point(uint32_t high, uint32_t low) {
     return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
@@ -143,22 +149,22 @@ bool can_break_anywhere(char16_t unit);
 
 // Line-break classes of UTF-16 units (the paragraph layout interprets them).
 enum line_break : int {
-    line_break_space = 0,           // controls below U+0021 other than CR and LF, space
-    line_break_letter = 1,          // everything not listed
-    line_break_digit = 2,           // 0-9, U+FF10-U+FF19
-    line_break_bracket = 3,         // quotation mark, ( ) [ ] { }
-    line_break_punctuation = 4,     // the other ASCII punctuation but @ _ ` ~
-    line_break_cr = 5,              // U+000D
-    line_break_lf = 6,              // U+000A
-    line_break_soft_hyphen = 7,     // U+00AD
-    line_break_anywhere = 8,        // Thai, CJK and the other units of can_break_anywhere
-    line_break_rtl = 9,             // Hebrew and Arabic U+0590-U+07FF
-    line_break_narrow_space = 10,   // U+2004-U+2007, U+2009, U+200B
-    line_break_nbsp = 11,           // U+00A0
-    line_break_ltr_mark = 12,       // U+200E
-    line_break_rtl_mark = 13,       // U+200F
-    line_break_hangul = 14,         // U+1100-U+11FF, U+AC00-U+D7AF
-    line_break_surrogate = 15,      // U+D800-U+DFFF
+    line_break_space = 0,         // controls below U+0021 other than CR and LF, space
+    line_break_letter = 1,        // everything not listed
+    line_break_digit = 2,         // 0-9, U+FF10-U+FF19
+    line_break_bracket = 3,       // quotation mark, ( ) [ ] { }
+    line_break_punctuation = 4,   // the other ASCII punctuation but @ _ ` ~
+    line_break_cr = 5,            // U+000D
+    line_break_lf = 6,            // U+000A
+    line_break_soft_hyphen = 7,   // U+00AD
+    line_break_anywhere = 8,      // Thai, CJK and the other units of can_break_anywhere
+    line_break_rtl = 9,           // Hebrew and Arabic U+0590-U+07FF
+    line_break_narrow_space = 10, // U+2004-U+2007, U+2009, U+200B
+    line_break_nbsp = 11,         // U+00A0
+    line_break_ltr_mark = 12,     // U+200E
+    line_break_rtl_mark = 13,     // U+200F
+    line_break_hangul = 14,       // U+1100-U+11FF, U+AC00-U+D7AF
+    line_break_surrogate = 15,    // U+D800-U+DFFF
 };
 int line_break_class(char16_t unit);
 

@@ -21,7 +21,7 @@ class value_object;
 
 // Type codes of a value.
 enum value_type : uint32_t {
-    type_undefined = 0,      // the all-zero value
+    type_undefined = 0, // the all-zero value
     type_null = 1,
     type_boolean = 2,        // payload 0 or 1
     type_integer = 3,        // 32-bit, sign-extended; units 15 mark a colour
@@ -37,8 +37,8 @@ enum value_type : uint32_t {
     type_object = 13,        // value_object
     type_native_object = 14, // a counted object whose native pointer the host can ask for
     type_counted_object = 15,
-    type_two_words = 16,     // 8 bytes copied as they are
-    type_float2 = 17,        // a second kind of double
+    type_two_words = 16, // 8 bytes copied as they are
+    type_float2 = 17,    // a second kind of double
 };
 
 // Units with a meaning of their own.
@@ -277,7 +277,9 @@ private:
 static_assert(sizeof(value) == 16, "tool::value is four 32-bit words");
 
 // The hash containers key values by value::hash and value equality.
-inline uint32_t hash_of(const value& key) { return key.hash(); }
+inline uint32_t hash_of(const value& key) {
+    return key.hash();
+}
 
 // Pairs of a map in insertion order, 8 buckets. Pairs added by append_unkeyed() have no place
 // in the buckets: look-ups and remove() by key never reach them, and their positions move

@@ -27,18 +27,19 @@ enum token_kind : int {
     token_name,
 };
 
-bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool is_ascii_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool is_digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool is_ascii_letter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 bool is_text_space(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 int hex_digit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     return -1;
 }
 bool is_date_char(char16_t c) {
@@ -71,24 +72,19 @@ public:
     const char16_t* text() const { return token_.begin(); }
     int size() const { return token_.size() - 1; }
 
-    [[noreturn]] void fail() const {
-        throw xjson::parse_error{start_, int(position_ - start_)};
-    }
+    [[noreturn]] void fail() const { throw xjson::parse_error{start_, int(position_ - start_)}; }
 
 private:
     void put(char16_t unit) {
-        if (token_.push(unit) < 0)
-            throw std::bad_alloc();
+        if (token_.push(unit) < 0) throw std::bad_alloc();
     }
 
     int scan() {
         for (;;) {
             while (position_ < end_ && is_text_space(*position_))
                 ++position_;
-            if (position_ >= end_)
-                return token_end;
-            if (*position_ != u'/' || position_ + 1 >= end_)
-                break;
+            if (position_ >= end_) return token_end;
+            if (*position_ != u'/' || position_ + 1 >= end_) break;
             if (position_[1] == u'/') {
                 position_ += 2;
                 while (position_ < end_ && *position_++ != u'\n') {
@@ -104,10 +100,8 @@ private:
             }
         }
         const char16_t c = *position_;
-        if (c == u'"' || c == u'\'')
-            return scan_string(c);
-        if (c == u'(')
-            return scan_parenthesised();
+        if (c == u'"' || c == u'\'') return scan_string(c);
+        if (c == u'(') return scan_parenthesised();
         if (c == u'#') {
             ++position_;
             while (position_ < end_ && hex_digit(*position_) >= 0)
@@ -130,15 +124,24 @@ private:
 
     // After a backslash: the unit the escape stands for, if any.
     void scan_escape() {
-        if (position_ >= end_)
-            return;
+        if (position_ >= end_) return;
         const char16_t c = *position_++;
         switch (c) {
-        case u'b': put(8); return;
-        case u'f': put(12); return;
-        case u'n': put(10); return;
-        case u'r': put(13); return;
-        case u't': put(9); return;
+        case u'b':
+            put(8);
+            return;
+        case u'f':
+            put(12);
+            return;
+        case u'n':
+            put(10);
+            return;
+        case u'r':
+            put(13);
+            return;
+        case u't':
+            put(9);
+            return;
         case u'u': {
             // Four hexadecimal digits count only when a further character follows them;
             // otherwise the "u" is dropped and the character after it stands for itself.
@@ -155,7 +158,9 @@ private:
             }
             return;
         }
-        default: put(c); return;
+        default:
+            put(c);
+            return;
         }
     }
 
@@ -163,8 +168,7 @@ private:
         ++position_;
         while (position_ < end_) {
             const char16_t c = *position_++;
-            if (c == quote)
-                break;
+            if (c == quote) break;
             if (c == u'\\')
                 scan_escape();
             else
@@ -179,8 +183,7 @@ private:
         ++position_;
         while (position_ < end_ && is_text_space(*position_))
             ++position_;
-        if (position_ >= end_)
-            return token_end;
+        if (position_ >= end_) return token_end;
         int open = 1;
         while (position_ < end_) {
             const char16_t c = *position_++;
@@ -204,8 +207,7 @@ private:
 
     int scan_number() {
         const bool signed_number = *position_ == u'+' || *position_ == u'-';
-        if (signed_number)
-            put(*position_++);
+        if (signed_number) put(*position_++);
         if (!signed_number && *position_ == u'0' && end_ - position_ >= 3) {
             const char16_t marker = position_[1];
             if ((marker == u'x' || marker == u'X') && hex_digit(position_[2]) >= 0) {
@@ -261,11 +263,9 @@ value number_value(const char16_t* text, int length) {
     const char16_t* end = nullptr;
     errno = 0;
     const int32_t n = tool::wcstol(text, &end, 0);
-    if (end == text + length && errno != ERANGE)
-        return value::make_int(n);
+    if (end == text + length && errno != ERANGE) return value::make_int(n);
     const double d = tool::wcstod(text, &end);
-    if (end == text + length)
-        return value::make_float(d);
+    if (end == text + length) return value::make_float(d);
     return value();
 }
 
@@ -278,19 +278,16 @@ value currency_value(const char16_t* text, int length) {
     int64_t whole = 0;
     const char16_t* start = text;
     size_t count = size_t(dollar);
-    if (!parse_int64_wchars(start, count, whole))
-        whole = 0;
+    if (!parse_int64_wchars(start, count, whole)) whole = 0;
     const char16_t* after = text + dollar + (dollar < length ? 1 : 0);
     const int taken = int(text + length - after) < 4 ? int(text + length - after) : 4;
     uint32_t fraction = 0;
     size_t fraction_count = size_t(taken);
-    if (taken == 0 || !parse_uint_wchars(after, fraction_count, fraction))
-        fraction = 0;
+    if (taken == 0 || !parse_uint_wchars(after, fraction_count, fraction)) fraction = 0;
     static const uint32_t scale[5] = {0, 1000, 100, 10, 1};
-    const __int128 fixed = __int128(whole) * 10000 +
-                           (text[0] == u'-' ? -1 : 1) * __int128(fraction) * scale[taken];
-    if (fixed < INT64_MIN || fixed > INT64_MAX)
-        return value();
+    const __int128 fixed =
+        __int128(whole) * 10000 + (text[0] == u'-' ? -1 : 1) * __int128(fraction) * scale[taken];
+    if (fixed < INT64_MIN || fixed > INT64_MAX) return value();
     return value::make_currency(int64_t(fixed));
 }
 
@@ -313,8 +310,7 @@ value colour_value(const char16_t* digits, int length) {
 bool equals_ascii(const char16_t* text, int length, const char* word) {
     int i = 0;
     for (; i < length; ++i)
-        if (word[i] == 0 || text[i] != char16_t(word[i]))
-            return false;
+        if (word[i] == 0 || text[i] != char16_t(word[i])) return false;
     return word[i] == 0;
 }
 
@@ -326,20 +322,28 @@ public:
     // The value that begins with a token already read.
     value parse(int token) {
         switch (token) {
-        case token_string: return value::make_string(scanner_.text(), scanner_.size());
-        case token_name: return name_value();
-        case token_number: return number_value(scanner_.text(), scanner_.size());
-        case token_currency: return currency_value(scanner_.text(), scanner_.size());
+        case token_string:
+            return value::make_string(scanner_.text(), scanner_.size());
+        case token_name:
+            return name_value();
+        case token_number:
+            return number_value(scanner_.text(), scanner_.size());
+        case token_currency:
+            return currency_value(scanner_.text(), scanner_.size());
         case token_date: {
             unsigned kind = 0;
             const date_time when =
                 parse_iso_date_time_w(scanner_.text(), size_t(scanner_.size()), kind);
             return value::make_date(when.ticks(), kind);
         }
-        case token_colour: return colour_value(scanner_.text(), scanner_.size());
-        case '[': return parse_array();
-        case '{': return parse_map('}');
-        default: scanner_.fail();
+        case token_colour:
+            return colour_value(scanner_.text(), scanner_.size());
+        case '[':
+            return parse_array();
+        case '{':
+            return parse_map('}');
+        default:
+            scanner_.fail();
         }
     }
 
@@ -349,15 +353,12 @@ public:
         value result = value::make_map();
         for (;;) {
             int token = scanner_.next();
-            if (token == token_end || token == closing)
-                break;
+            if (token == token_end || token == closing) break;
             value key = parse(token);
-            if (scanner_.next() != ':')
-                scanner_.fail();
+            if (scanner_.next() != ':') scanner_.fail();
             value item = parse(scanner_.next());
             result.set_item(key, item);
-            if (!continues(closing))
-                break;
+            if (!continues(closing)) break;
         }
         return result;
     }
@@ -367,8 +368,7 @@ private:
     class nest_guard {
     public:
         explicit nest_guard(reader& r) : reader_(r) {
-            if (++reader_.depth_ > value_max_depth)
-                reader_.scanner_.fail();
+            if (++reader_.depth_ > value_max_depth) reader_.scanner_.fail();
         }
         ~nest_guard() { --reader_.depth_; }
         nest_guard(const nest_guard&) = delete;
@@ -381,14 +381,10 @@ private:
     value name_value() {
         const char16_t* text = scanner_.text();
         const int length = scanner_.size();
-        if (equals_ascii(text, length, "true"))
-            return value::make_bool(true);
-        if (equals_ascii(text, length, "false"))
-            return value::make_bool(false);
-        if (equals_ascii(text, length, "null"))
-            return value::make_null();
-        if (equals_ascii(text, length, "undefined"))
-            return value();
+        if (equals_ascii(text, length, "true")) return value::make_bool(true);
+        if (equals_ascii(text, length, "false")) return value::make_bool(false);
+        if (equals_ascii(text, length, "null")) return value::make_null();
+        if (equals_ascii(text, length, "undefined")) return value();
         return value::make_string(text, length, units_symbol);
     }
 
@@ -398,12 +394,9 @@ private:
         array<value>& elements = result.get_array()->elements;
         for (;;) {
             int token = scanner_.next();
-            if (token == token_end || token == ']')
-                break;
-            if (elements.push(parse(token)) < 0)
-                throw std::bad_alloc();
-            if (!continues(']'))
-                break;
+            if (token == token_end || token == ']') break;
+            if (elements.push(parse(token)) < 0) throw std::bad_alloc();
+            if (!continues(']')) break;
         }
         return result;
     }
@@ -413,10 +406,8 @@ private:
     // or the end of the text; anything else is an error.
     bool continues(int closing) {
         const int token = scanner_.next();
-        if (token == ',' || token == ';')
-            return true;
-        if (token == closing || token == token_end)
-            return false;
+        if (token == ',' || token == ';') return true;
+        if (token == closing || token == token_end) return false;
         switch (token) {
         case '[':
         case '{':
@@ -424,8 +415,11 @@ private:
         case token_date:
         case token_colour:
         case token_string:
-        case token_name: scanner_.push_back(token); return true;
-        default: scanner_.fail();
+        case token_name:
+            scanner_.push_back(token);
+            return true;
+        default:
+            scanner_.fail();
         }
     }
 
@@ -444,22 +438,38 @@ public:
     // depth: the arrays and maps open around v; level: the nested writes under way, which
     // bounds the recursion also for objects whose plain values are objects again.
     void write(const value& v, int depth, int level, map_text body) {
-        if (level > value_max_depth)
-            return;
+        if (level > value_max_depth) return;
         switch (v.type()) {
-        case type_undefined: put(u"undefined"); return;
+        case type_undefined:
+            put(u"undefined");
+            return;
         case type_null:
         case type_boolean:
         case type_integer:
         case type_float:
-        case type_length: put(v.to_string(integers_)); return;
-        case type_string: write_string(v); return;
-        case type_date: write_date(v); return;
-        case type_currency: write_currency(v.get_int64()); return;
-        case type_array: write_array(v, depth, level); return;
-        case type_map: write_map(v, depth, level, body); return;
-        case type_object: write(v.get_object()->to_plain_value(), depth, level + 1, body); return;
-        default: return;
+        case type_length:
+            put(v.to_string(integers_));
+            return;
+        case type_string:
+            write_string(v);
+            return;
+        case type_date:
+            write_date(v);
+            return;
+        case type_currency:
+            write_currency(v.get_int64());
+            return;
+        case type_array:
+            write_array(v, depth, level);
+            return;
+        case type_map:
+            write_map(v, depth, level, body);
+            return;
+        case type_object:
+            write(v.get_object()->to_plain_value(), depth, level + 1, body);
+            return;
+        default:
+            return;
         }
     }
 
@@ -467,8 +477,7 @@ public:
 
 private:
     void put(const char16_t* units, int count) {
-        if (!out_.append(units, count))
-            throw std::bad_alloc();
+        if (!out_.append(units, count)) throw std::bad_alloc();
     }
     void put(const char16_t* text) { put(text, int(tool::wcslen(text))); }
     void put(const ustring& text) { put(text.c_str(), text.length()); }
@@ -487,11 +496,9 @@ private:
     // Extended symbols are written bare when they consist of letters, "_" and "-" and start
     // with neither a digit nor "-". The empty symbol is quoted, as a bare one would be no text.
     static bool is_bare_symbol(const wchars& name) {
-        if (name.length == 0 || is_digit(name[0]) || name[0] == u'-')
-            return false;
+        if (name.length == 0 || is_digit(name[0]) || name[0] == u'-') return false;
         for (char16_t c : name)
-            if (!(tool::iswalpha(c) || c == u'_' || c == u'-'))
-                return false;
+            if (!(tool::iswalpha(c) || c == u'_' || c == u'-')) return false;
         return true;
     }
 
@@ -507,16 +514,29 @@ private:
             const char16_t c = *p;
             const char* escape = nullptr;
             switch (c) {
-            case u'"': escape = "\\\""; break;
-            case u'\\': escape = "\\\\"; break;
-            case 8: escape = "\\b"; break;
-            case 9: escape = "\\t"; break;
-            case 10: escape = "\\n"; break;
-            case 12: escape = "\\f"; break;
-            case 13: escape = "\\r"; break;
+            case u'"':
+                escape = "\\\"";
+                break;
+            case u'\\':
+                escape = "\\\\";
+                break;
+            case 8:
+                escape = "\\b";
+                break;
+            case 9:
+                escape = "\\t";
+                break;
+            case 10:
+                escape = "\\n";
+                break;
+            case 12:
+                escape = "\\f";
+                break;
+            case 13:
+                escape = "\\r";
+                break;
             default:
-                if (c >= 32)
-                    continue;
+                if (c >= 32) continue;
                 break;
             }
             put(run, int(p - run));
@@ -525,8 +545,8 @@ private:
                 put_ascii(escape);
             } else {
                 static const char hex[] = "0123456789abcdef";
-                const char16_t code[6] = {u'\\', u'u', u'0', u'0', char16_t(hex[c >> 4]),
-                                          char16_t(hex[c & 15])};
+                const char16_t code[6] = {
+                    u'\\', u'u', u'0', u'0', char16_t(hex[c >> 4]), char16_t(hex[c & 15])};
                 put(code, 6);
             }
         }
@@ -550,16 +570,12 @@ private:
     // (extended) or "." and (plain) the fraction's digits without trailing zeros.
     void write_currency(int64_t fixed) {
         const uint64_t magnitude = fixed < 0 ? 0 - uint64_t(fixed) : uint64_t(fixed);
-        if (fixed < 0)
-            put(u'-');
+        if (fixed < 0) put(u'-');
         put(int64_to_decimal(int64_t(magnitude / 10000)).c_str());
         unsigned fraction = unsigned(magnitude % 10000);
-        if (extended())
-            put(u'$');
-        if (fraction == 0)
-            return;
-        if (!extended())
-            put(u'.');
+        if (extended()) put(u'$');
+        if (fraction == 0) return;
+        if (!extended()) put(u'.');
         char16_t digits[4];
         for (int i = 3; i >= 0; --i, fraction /= 10)
             digits[i] = char16_t(u'0' + fraction % 10);
@@ -575,8 +591,7 @@ private:
         if (style_ == style::json) {
             put(u'[');
             for (int i = 0; i < elements.length; ++i) {
-                if (i)
-                    put(u", ");
+                if (i) put(u", ");
                 write(elements[i], depth + 1, level + 1, map_text::whole);
             }
             put(u']');
@@ -584,8 +599,7 @@ private:
         }
         put(u'{');
         for (int i = 0; i < elements.length; ++i) {
-            if (i)
-                put(u',');
+            if (i) put(u',');
             put(u"\r\n");
             put_tabs(depth + 1);
             write(elements[i], depth + 1, level + 1, map_text::whole);
@@ -597,11 +611,9 @@ private:
         // The payload stays alive while its pairs are written, whatever an object does.
         handle<function_value> map(v.get_map());
         const bool braces = body == map_text::whole;
-        if (braces)
-            put(u'{');
+        if (braces) put(u'{');
         for (int i = 0; i < map->pairs.size(); ++i) {
-            if (i)
-                put(u',');
+            if (i) put(u',');
             put(u"\r\n");
             put_tabs(depth + 1);
             if (style_ == style::json) {
@@ -614,8 +626,7 @@ private:
             }
             write(map->pairs.value(i), depth + 1, level + 1, map_text::whole);
         }
-        if (braces)
-            put(u'}');
+        if (braces) put(u'}');
     }
 
     style style_;
@@ -630,15 +641,15 @@ class option_scanner {
 public:
     enum kind { end, word, quoted, delimiter };
 
-    explicit option_scanner(const string& text) : position_(text.c_str()), end_(position_ + text.length()) {}
+    explicit option_scanner(const string& text)
+        : position_(text.c_str()), end_(position_ + text.length()) {}
 
     kind next(const char*& start, int& length) {
         while (position_ < end_ && is_space(*position_))
             ++position_;
         start = position_;
         length = 0;
-        if (position_ >= end_)
-            return end;
+        if (position_ >= end_) return end;
         const char c = *position_;
         if (is_delimiter(c)) {
             length = 1;
@@ -650,8 +661,7 @@ public:
             while (position_ < end_ && *position_ != c)
                 ++position_;
             length = int(position_ - start);
-            if (position_ < end_)
-                ++position_;
+            if (position_ < end_) ++position_;
             return quoted;
         }
         while (position_ < end_ && !is_space(*position_) && !is_delimiter(*position_) &&
@@ -676,11 +686,9 @@ value value_from_text(const char16_t* units, int& count, map_text body) {
     try {
         scanner s(units, length);
         reader r(s);
-        if (body == map_text::body)
-            return r.parse_map('}');
+        if (body == map_text::body) return r.parse_map('}');
         const int first = s.next();
-        if (first == token_end)
-            return value();
+        if (first == token_end) return value();
         return r.parse(first);
     } catch (const xjson::parse_error& error) {
         count = error.position;
@@ -701,10 +709,11 @@ ustring value_to_text_assignments(const value& v) {
 }
 
 int value_from_string_mode(value& v, const char16_t* units, int length, unsigned mode) {
-    if (!units || length < 0)
-        length = 0;
+    if (!units || length < 0) length = 0;
     switch (mode) {
-    case 0: v = value::from_string(ustring(units, length)); return 0;
+    case 0:
+        v = value::from_string(ustring(units, length));
+        return 0;
     case 1:
     case 2:
     case 3: {
@@ -712,22 +721,34 @@ int value_from_string_mode(value& v, const char16_t* units, int length, unsigned
         v = value_from_text(units, count, mode == 2 ? map_text::body : map_text::whole);
         return length - count;
     }
-    default: return length;
+    default:
+        return length;
     }
 }
 
 void value_to_string_mode(value& v, unsigned mode) {
     ustring text;
     switch (mode) {
-    case 0: text = v.to_string(); break;
-    case 1: text = value_to_text(v, text_form::plain); break;
-    case 2: text = value_to_text(v, text_form::plain, map_text::body); break;
-    case 3: text = value_to_text(v, text_form::extended); break;
+    case 0:
+        text = v.to_string();
+        break;
+    case 1:
+        text = value_to_text(v, text_form::plain);
+        break;
+    case 2:
+        text = value_to_text(v, text_form::plain, map_text::body);
+        break;
+    case 3:
+        text = value_to_text(v, text_form::extended);
+        break;
     case 4:
         text = value_to_text(v, text_form::plain, map_text::whole, integer_text::unsigned_decimal);
         break;
-    case 5: text = value_to_text_assignments(v); break;
-    default: break;
+    case 5:
+        text = value_to_text_assignments(v);
+        break;
+    default:
+        break;
     }
     v = value::make_string(text);
 }
@@ -741,23 +762,16 @@ bool parse_option_list(const ustring& text, dictionary<string, ustring>& options
         option_scanner::kind k = s.next(start, length);
         while (k == option_scanner::delimiter && *start == ';')
             k = s.next(start, length);
-        if (k == option_scanner::end)
-            return true;
-        if (k != option_scanner::word)
-            return false;
+        if (k == option_scanner::end) return true;
+        if (k != option_scanner::word) return false;
         const string name(start, length);
         k = s.next(start, length);
-        if (k == option_scanner::end)
-            return true;
-        if (k != option_scanner::delimiter || *start != ':')
-            return false;
+        if (k == option_scanner::end) return true;
+        if (k != option_scanner::delimiter || *start != ':') return false;
         k = s.next(start, length);
-        if (k == option_scanner::end)
-            return true;
-        if (k != option_scanner::word && k != option_scanner::quoted)
-            return false;
-        if (options.set(name, ustring(string(start, length))) < 0)
-            throw std::bad_alloc();
+        if (k == option_scanner::end) return true;
+        if (k != option_scanner::word && k != option_scanner::quoted) return false;
+        if (options.set(name, ustring(string(start, length))) < 0) throw std::bad_alloc();
     }
 }
 

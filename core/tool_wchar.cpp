@@ -13,12 +13,9 @@ namespace {
 
 // The value of an ASCII digit or letter as a digit, or 36 for any other unit.
 int digit_value(char16_t unit) {
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'z')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'Z')
-        return unit - u'A' + 10;
+    if (unit >= u'0' && unit <= u'9') return unit - u'0';
+    if (unit >= u'a' && unit <= u'z') return unit - u'a' + 10;
+    if (unit >= u'A' && unit <= u'Z') return unit - u'A' + 10;
     return 36;
 }
 
@@ -26,7 +23,7 @@ int digit_value(char16_t unit) {
 struct integer_text {
     uint64_t magnitude = 0; // saturated at UINT64_MAX
     bool negative = false;
-    bool overflow = false;  // the digits did not fit in 64 bits
+    bool overflow = false; // the digits did not fit in 64 bits
     bool any_digit = false;
 };
 
@@ -36,8 +33,7 @@ integer_text read_integer(const char16_t* text, const char16_t** end, int base) 
     const char16_t* p = text;
     if (base < 0 || base == 1 || base > 36) {
         errno = EINVAL;
-        if (end)
-            *end = text;
+        if (end) *end = text;
         return result;
     }
     while (iswspace(*p))
@@ -48,14 +44,11 @@ integer_text read_integer(const char16_t* text, const char16_t** end, int base) 
     }
     // "0x" is a prefix only when a hexadecimal digit follows; otherwise the "0" is the number.
     bool hex_prefix = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && digit_value(p[2]) < 16;
-    if (base == 0)
-        base = hex_prefix ? 16 : p[0] == u'0' ? 8 : 10;
-    if (base == 16 && hex_prefix)
-        p += 2;
+    if (base == 0) base = hex_prefix ? 16 : p[0] == u'0' ? 8 : 10;
+    if (base == 16 && hex_prefix) p += 2;
     for (int d; (d = digit_value(*p)) < base; ++p) {
         result.any_digit = true;
-        if (result.overflow)
-            continue;
+        if (result.overflow) continue;
         if (result.magnitude > (UINT64_MAX - uint64_t(d)) / uint64_t(base)) {
             result.overflow = true;
             result.magnitude = UINT64_MAX;
@@ -63,8 +56,7 @@ integer_text read_integer(const char16_t* text, const char16_t** end, int base) 
         }
         result.magnitude = result.magnitude * uint64_t(base) + uint64_t(d);
     }
-    if (end)
-        *end = result.any_digit ? p : text;
+    if (end) *end = result.any_digit ? p : text;
     return result;
 }
 
@@ -85,8 +77,8 @@ locale_t c_locale() {
 
 // ASCII characters that can belong to a number strtod reads, "nan(...)" included.
 bool is_number_char(char16_t unit) {
-    return digit_value(unit) < 36 || unit == u'.' || unit == u'+' || unit == u'-' ||
-           unit == u'(' || unit == u')' || unit == u'_';
+    return digit_value(unit) < 36 || unit == u'.' || unit == u'+' || unit == u'-' || unit == u'(' ||
+           unit == u')' || unit == u'_';
 }
 
 } // namespace
@@ -136,14 +128,12 @@ double wcstod(const char16_t* text, const char16_t** end) {
     ascii[length] = 0;
     char* ascii_end = ascii;
     double value = strtod_l(ascii, &ascii_end, c_locale());
-    if (end)
-        *end = ascii_end == ascii ? text : start + (ascii_end - ascii);
+    if (end) *end = ascii_end == ascii ? text : start + (ascii_end - ascii);
     return value;
 }
 
 bool iswspace(char16_t unit) {
-    if (unit <= 0xFF)
-        return (unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0xA0;
+    if (unit <= 0xFF) return (unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0xA0;
     switch (unit) {
     case 0x1680:
     case 0x2028:

@@ -12,16 +12,11 @@ using color_channels::channel;
 // One channel from the two levels and the channel's hue, in single precision; the hue is
 // brought back by one turn at most, as the channels' offsets of +-120 need.
 float hue_channel(float m1, float m2, float hue) {
-    if (hue < 0)
-        hue += 360;
-    if (hue > 360)
-        hue -= 360;
-    if (hue < 60)
-        return m1 + (m2 - m1) * hue / 60;
-    if (hue < 180)
-        return m2;
-    if (hue < 240)
-        return m1 + (m2 - m1) * (240 - hue) / 60;
+    if (hue < 0) hue += 360;
+    if (hue > 360) hue -= 360;
+    if (hue < 60) return m1 + (m2 - m1) * hue / 60;
+    if (hue < 180) return m2;
+    if (hue < 240) return m1 + (m2 - m1) * (240 - hue) / 60;
     return m1;
 }
 

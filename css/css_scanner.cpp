@@ -97,7 +97,9 @@ bool css_scanner::scan_name(bool first_is_name_start) {
     return true;
 }
 
-void css_scanner::scan_letters() { scan_run(is_letter); }
+void css_scanner::scan_letters() {
+    scan_run(is_letter);
+}
 
 bool css_scanner::scan_string() {
     text_.set_size(0);

@@ -32,7 +32,8 @@ void put_char(std::string& out, char16_t c) {
 }
 
 void put_text(std::string& out, const char16_t* s, int n) {
-    for (int i = 0; i < n; ++i) put_char(out, s[i]);
+    for (int i = 0; i < n; ++i)
+        put_char(out, s[i]);
 }
 
 void dump_element(std::string& out, const block* b, int depth) {

@@ -135,8 +135,8 @@ gool::image* document::image_at(int index) const {
 }
 
 bool document::define_image_map(const tool::ustring& name, const map_variant* variants,
-                                int variant_count, int columns, int rows,
-                                const tool::value* cells, int cell_count) {
+                                int variant_count, int columns, int rows, const tool::value* cells,
+                                int cell_count) {
     tool::handle<image_map> map(new image_map(columns, rows));
     if (!map->define_cells(cells, cell_count)) return false;
     for (int i = 0; i < variant_count; ++i)
@@ -145,8 +145,7 @@ bool document::define_image_map(const tool::ustring& name, const map_variant* va
     return image_maps_.set(name, map) >= 0;
 }
 
-image_ref document::image_map_cell(const tool::ustring& map_name,
-                                   const tool::ustring& cell_name) {
+image_ref document::image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name) {
     tool::ustring key_text = map_name;
     key_text += u"(";
     key_text += cell_name;
@@ -159,7 +158,8 @@ image_ref document::image_map_cell(const tool::ustring& map_name,
     image_entry entry;
     entry.url = key;
     entry.state = 1;
-    entry.image = tool::handle<gool::image>(new html::image_map_cell(map.ptr(), cell_name, nullptr, 0));
+    entry.image =
+        tool::handle<gool::image>(new html::image_map_cell(map.ptr(), cell_name, nullptr, 0));
     int index = images.push(entry);
     if (index < 0) return image_ref();
     image_index_.set(key, index);
@@ -237,7 +237,7 @@ void document::set_image_decoder(image_decoder decoder) {
 }
 
 tool::handle<gool::image> document::decode_image(const tool::array<uint8_t>& bytes,
-                                                  const tool::string& url) {
+                                                 const tool::string& url) {
     if (bytes.is_empty() || !installed_decoder()) return tool::handle<gool::image>();
     return installed_decoder()(bytes, url);
 }

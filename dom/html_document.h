@@ -4,9 +4,9 @@
 // attributes against a base.
 #pragma once
 
+#include "core/tool_hash.h"
 #include "core/tool_string.h"
 #include "dom/html_attributes.h"
-#include "core/tool_hash.h"
 #include "dom/html_blocks.h"
 #include "graphics/image_map.h"
 #include "graphics/image_ref.h"
@@ -33,8 +33,8 @@ public:
     virtual gool::size client_size(HWND window, int default_width, int default_height) = 0;
     // Sets the horizontal or vertical scroll bar for a content extent and a page; true when
     // that changed the client area.
-    virtual bool set_scroll_range(HWND window, bool vertical, bool always_show,
-                                  int content_extent, int page) = 0;
+    virtual bool set_scroll_range(HWND window, bool vertical, bool always_show, int content_extent,
+                                  int page) = 0;
 };
 
 class document : public block_container {
@@ -100,9 +100,8 @@ public:
         tool::string url;
         int32_t resolution;
     };
-    bool define_image_map(const tool::ustring& name, const map_variant* variants,
-                          int variant_count, int columns, int rows, const tool::value* cells,
-                          int cell_count);
+    bool define_image_map(const tool::ustring& name, const map_variant* variants, int variant_count,
+                          int columns, int rows, const tool::value* cells, int cell_count);
     // The image entry of "map(cell)", made once; an empty reference for an unknown map.
     image_ref image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name);
 
@@ -146,7 +145,7 @@ public:
     // Decodes image bytes into an image (none when they are not an image); the codecs
     // install it, and until then no bytes decode.
     typedef std::function<tool::handle<gool::image>(const tool::array<uint8_t>& bytes,
-                                                     const tool::string& url)>
+                                                    const tool::string& url)>
         image_decoder;
     static void set_image_decoder(image_decoder decoder);
     static tool::handle<gool::image> decode_image(const tool::array<uint8_t>& bytes,

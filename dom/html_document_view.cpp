@@ -124,8 +124,7 @@ void document::update_scroll_ranges(view* v, bool deep) {
             layout_at_size(v, window_client_size());
         client = window_client_size();
         extent = children_extent();
-        if (!services->set_scroll_range(hwnd, true, always_y, extent.height, client.height))
-            return;
+        if (!services->set_scroll_range(hwnd, true, always_y, extent.height, client.height)) return;
         layout_at_size(v, window_client_size());
         client = window_client_size();
         extent = children_extent();

@@ -26,9 +26,13 @@ bool is_start(int kind) {
 tool::ustring trimmed(const tool::ustring& s) {
     const char16_t* p = s.c_str();
     int start = 0, end = s.length();
-    auto space = [](char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
-    while (start < end && space(p[start])) ++start;
-    while (end > start && space(p[end - 1])) --end;
+    auto space = [](char16_t c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    };
+    while (start < end && space(p[start]))
+        ++start;
+    while (end > start && space(p[end - 1]))
+        --end;
     return tool::ustring(p + start, end - start);
 }
 
@@ -41,8 +45,8 @@ struct depth_guard {
 } // namespace
 
 tree_builder::tree_builder(element_stack* target, const uint8_t* bytes, int length, bool utf8)
-    : target_(target),
-      scanner_(new html_scanner(bytes, length, utf8 ? input_encoding::utf8 : input_encoding::ansi)) {
+    : target_(target), scanner_(new html_scanner(
+                           bytes, length, utf8 ? input_encoding::utf8 : input_encoding::ansi)) {
     scanner_->set_watcher(this);
 }
 
@@ -160,14 +164,16 @@ void tree_builder::open_implied_paragraph() {
 
 void tree_builder::strip_trailing_spaces(block* b) {
     int n = b->text.size();
-    while (n > 0 && b->text[n - 1] == u' ') --n;
+    while (n > 0 && b->text[n - 1] == u' ')
+        --n;
     if (n != b->text.size()) b->text.set_size(n);
 }
 
 void tree_builder::reduce_trailing_spaces(block* b, bool spaces_only_to_empty) {
     int size = b->text.size();
     int n = size;
-    while (n > 0 && b->text[n - 1] == u' ') --n;
+    while (n > 0 && b->text[n - 1] == u' ')
+        --n;
     if (n == size) return;
     if (n == 0 && spaces_only_to_empty)
         b->text.set_size(0);
@@ -198,7 +204,8 @@ void tree_builder::close_by_tag(uint32_t tag) {
     if (at < 0) return;
     while (target_->open.size() > at) {
         tool::handle<block> b = pop();
-        if (b->class_number() == class_table) static_cast<block_table*>(b.ptr())->rebuild_grid_if_dirty(nullptr);
+        if (b->class_number() == class_table)
+            static_cast<block_table*>(b.ptr())->rebuild_grid_if_dirty(nullptr);
     }
 }
 
@@ -318,10 +325,18 @@ void tree_builder::paragraph_loop(uint32_t own_tag) {
             if (tag == 0 || too_deep()) continue;
             bool empty = kind == token_empty_tag;
             switch (tag_display_model(tag)) {
-            case model_inline_block: inline_block_rules(empty, false); break;
-            case model_inline: inline_rules(empty); break;
-            case model_not_rendered: head_rules(empty); break;
-            default: scanner_->push_back(); return;
+            case model_inline_block:
+                inline_block_rules(empty, false);
+                break;
+            case model_inline:
+                inline_rules(empty);
+                break;
+            case model_not_rendered:
+                head_rules(empty);
+                break;
+            default:
+                scanner_->push_back();
+                return;
             }
         } else if (kind == token_end_tag) {
             if (tag == 0) continue;
@@ -394,8 +409,16 @@ void tree_builder::preformatted_loop(uint32_t own_tag) {
 void tree_builder::block_rules(bool empty) {
     uint32_t tag = scanner_->tag_id();
     switch (tag) {
-    case tag_p: case tag_dt: case tag_h1: case tag_h2: case tag_h3: case tag_h4: case tag_h5:
-    case tag_h6: case tag_address: case tag_caption:
+    case tag_p:
+    case tag_dt:
+    case tag_h1:
+    case tag_h2:
+    case tag_h3:
+    case tag_h4:
+    case tag_h5:
+    case tag_h6:
+    case tag_address:
+    case tag_caption:
         open_container(tag);
         content_unless_empty(empty, tag);
         collapse();
@@ -516,9 +539,9 @@ void tree_builder::inline_block_rules(bool empty, bool in_pre) {
         return;
     case tag_button:
         open_inline_widget(tag);
-        content_unless_empty(empty, tag,
-                             {tag_input, tag_button, tag_select, tag_textarea, tag_plaintext,
-                              tag_richtext});
+        content_unless_empty(
+            empty, tag,
+            {tag_input, tag_button, tag_select, tag_textarea, tag_plaintext, tag_richtext});
         close_by_tag(tag);
         return;
     case tag_select: {
@@ -629,7 +652,8 @@ void tree_builder::close_inline(uint32_t tag) {
     block* t = top();
     int size = t->text.size();
     int n = size;
-    while (n > 0 && t->text[n - 1] == u' ') --n;
+    while (n > 0 && t->text[n - 1] == u' ')
+        --n;
     int removed = size - n;
     int found = -1;
     for (int i = target_->open.size() - 1; i >= 1; --i) {
@@ -645,7 +669,8 @@ void tree_builder::close_inline(uint32_t tag) {
     target_->open.set_size(found);
     tool::array<char16_t> space;
     space.push(u' ');
-    for (int i = 0; i < removed; ++i) add_white_space(space);
+    for (int i = 0; i < removed; ++i)
+        add_white_space(space);
 }
 
 void tree_builder::add_text() {
@@ -665,7 +690,8 @@ void tree_builder::add_white_space(const tool::array<char16_t>& chars) {
     block* p = top();
     if (target_->keep_white_space) {
         if (chars.size() == 1 && chars[0] == u'\t') {
-            for (int i = 0; i < 8; ++i) p->append_char(u' ');
+            for (int i = 0; i < 8; ++i)
+                p->append_char(u' ');
         } else {
             p->append_text(wchars(chars.head(), chars.size()));
         }
@@ -848,9 +874,8 @@ void tree_builder::style_rules(bool empty) {
 
 bool tree_builder::link_rules() {
     attribute_list& list = scanner_->attributes();
-    tool::ustring rel = list.value_or_empty(attribute_id_by_cstr("rel") < 0
-                                                ? attr_unknown
-                                                : uint32_t(attribute_id_by_cstr("rel")));
+    tool::ustring rel = list.value_or_empty(
+        attribute_id_by_cstr("rel") < 0 ? attr_unknown : uint32_t(attribute_id_by_cstr("rel")));
     rel.to_lower();
     block* e = create_element(tag_link);
     tool::handle<block> hold(e);
@@ -895,8 +920,10 @@ void tree_builder::include_rules(bool empty) {
                 int kind = scanner_->next_token();
                 if (kind == token_end) break;
                 if (scanner_->tag_id() != tag_include) continue;
-                if (kind == token_start_tag) ++nested;
-                else if (kind == token_end_tag && nested-- == 0) break;
+                if (kind == token_start_tag)
+                    ++nested;
+                else if (kind == token_end_tag && nested-- == 0)
+                    break;
             }
         }
         ++includes_done_;
@@ -1010,8 +1037,10 @@ void tree_builder::row_rules(int row_index, bool explicit_row) {
         block* row = table->child_at(row_index);
         if (!row || row->class_number() != class_table_row) {
             row = new block_table_row();
-            if (!attach(table, row)) row = nullptr;
-            else row_index = row->index;
+            if (!attach(table, row))
+                row = nullptr;
+            else
+                row_index = row->index;
         }
         if (row) {
             row->tag = tag_tr;

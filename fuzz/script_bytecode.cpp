@@ -6,10 +6,10 @@
 // it was. The first byte chooses the reader, whether a good header goes before the rest and whether
 // checked code runs; script_bytecode.dict beside this file holds the tags and headers.
 #include "script/compiler/bytecode.h"
+#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/members.h"
 #include "script/vm/opcodes.h"
-#include "script/io/stream.h"
 #include "script/vm/vm.h"
 
 #include <cstdint>

@@ -23,7 +23,9 @@ namespace {
 
 using tool::value;
 
-std::u16string key_of(tool::wchars name) { return std::u16string(name.start, size_t(name.length)); }
+std::u16string key_of(tool::wchars name) {
+    return std::u16string(name.start, size_t(name.length));
+}
 
 // Values that the objects keep: plain ones only, so that no object or function value stored in
 // an object can make a reference cycle that outlives the input.
@@ -53,8 +55,7 @@ public:
         return find(attributes, name, out);
     }
     bool set_attribute(tool::wchars name, const value& v) override {
-        if (!is_plain(v) || attributes.size() > 16)
-            return false;
+        if (!is_plain(v) || attributes.size() > 16) return false;
         attributes[key_of(name)] = v;
         return true;
     }
@@ -63,8 +64,7 @@ public:
     bool get_state(tool::wchars name, value& out) override { return find(states, name, out); }
     bool set_state(tool::wchars name, const value& v) override {
         auto at = states.find(key_of(name));
-        if (at == states.end() || !is_plain(v))
-            return false;
+        if (at == states.end() || !is_plain(v)) return false;
         at->second = v;
         return true;
     }
@@ -96,18 +96,15 @@ public:
     }
     void enumerate(html::css_script_visitor_base& visitor) override {
         for (const value& m : members)
-            if (!visitor.visit(m))
-                return;
-        if (child && !visitor.visit(html::css_script_value::from_object(child)))
-            return;
+            if (!visitor.visit(m)) return;
+        if (child && !visitor.visit(html::css_script_value::from_object(child))) return;
     }
     bool is_true() override { return !members.empty(); }
 
 private:
     static bool find(const std::map<std::u16string, value>& map, tool::wchars name, value& out) {
         auto at = map.find(key_of(name));
-        if (at == map.end())
-            return false;
+        if (at == map.end()) return false;
         out = at->second;
         return true;
     }
@@ -120,17 +117,14 @@ void check_byte_code(const html::css_script_code& code) {
     const uint32_t size = uint32_t(code.bytecode.size());
     for (uint32_t pc = 0; pc < size;) {
         const int operands = html::css_script_operand_count(bytes[pc]);
-        if (operands < 0 || size - pc - 1 < uint32_t(operands) * 4)
-            std::abort();
+        if (operands < 0 || size - pc - 1 < uint32_t(operands) * 4) std::abort();
         const int op = bytes[pc];
         const uint32_t a = operands ? html::css_script_read_word(bytes + pc + 1) : 0;
         if ((op == html::OP_JUMP || op == html::OP_JUMP_IF_TRUE || op == html::OP_JUMP_IF_FALSE) &&
             a > size)
             std::abort();
-        if (op == html::OP_CLOSURE && (a >= size || bytes[a] != html::OP_ENTER))
-            std::abort();
-        if (op == html::OP_CONST && int32_t(a) >= code.constant_count())
-            std::abort();
+        if (op == html::OP_CLOSURE && (a >= size || bytes[a] != html::OP_ENTER)) std::abort();
+        if (op == html::OP_CONST && int32_t(a) >= code.constant_count()) std::abort();
         pc += 1 + uint32_t(operands) * 4;
     }
 }
@@ -151,8 +145,7 @@ void run(html::css_script_code* code, fuzz_object* context, fuzz_object* self) {
         if (e.message.length() > tool::eval::error_message_limit || e.code < 1 || e.code > 15)
             std::abort();
     }
-    if (frame.native_depth != 0)
-        std::abort();
+    if (frame.native_depth != 0) std::abort();
 }
 
 } // namespace
@@ -161,8 +154,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static std::vector<char*> arguments;
     static std::string dictionary;
     for (int i = 1; i < *argc; ++i)
-        if (std::strncmp((*argv)[i], "-dict=", 6) == 0)
-            return 0;
+        if (std::strncmp((*argv)[i], "-dict=", 6) == 0) return 0;
     std::string path = __FILE__;
     path.replace(path.size() - 4, 4, ".dict"); // style_script.cpp -> style_script.dict
     if (FILE* f = std::fopen(path.c_str(), "r"))
@@ -179,8 +171,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > (1u << 14))
-        return 0;
+    if (size < 1 || size > (1u << 14)) return 0;
     const uint8_t mode = data[0];
     tool::array<char16_t> units;
     tool::utf8_decode(data + 1, int(size - 1), units);
@@ -212,8 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             const char16_t* end = nullptr;
             compiled = html::css_script_compile(compiler, end, text, n);
-            if (end < text || end > text + n)
-                std::abort();
+            if (end < text || end > text + n) std::abort();
         } catch (const tool::eval::parse_error& e) {
             if (e.message.length() > tool::eval::error_message_limit || e.code < 0 || e.code > 5)
                 std::abort();

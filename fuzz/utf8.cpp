@@ -10,14 +10,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20))
-        return 0;
+    if (size > (1u << 20)) return 0;
     int n = int(size);
 
     tool::array<char16_t> units;
     tool::utf8_decode(data, n, units);
-    if (tool::utf16_length_of_utf8(data, size) != size_t(units.size()))
-        std::abort();
+    if (tool::utf16_length_of_utf8(data, size) != size_t(units.size())) std::abort();
     // Encoding what was decoded and decoding it again gives the same units, unless the text
     // starts with U+FEFF, which a second decoding drops as a byte-order mark.
     if (units.size() > 0 && units[0] != 0xFEFF) {
@@ -33,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char16_t> strict(size + 1);
     tool::utf_conversion r = tool::utf8_to_utf16_strict(data, size, strict.data(), strict.size(),
                                                         tool::ill_formed::replace);
-    if (r.produced > size)
-        std::abort();
+    if (r.produced > size) std::abort();
 
     for (int position = 0; tool::bytes_read_utf8_char(data, n, position) != 0;) {
     }
@@ -45,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int needed = MultiByteToWideChar(page, 0, text, n, nullptr, 0);
             std::vector<char16_t> wide(size_t(needed > 0 ? needed : 1));
             int written = MultiByteToWideChar(page, 0, text, n, wide.data(), needed);
-            if (written != needed)
-                std::abort();
+            if (written != needed) std::abort();
             if (written > 0) {
                 int back = WideCharToMultiByte(page, 0, wide.data(), written, nullptr, 0, nullptr,
                                                nullptr);

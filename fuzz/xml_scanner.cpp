@@ -1,8 +1,8 @@
 // Fuzz target of the XML scanner's tokenizer: the input's bytes are UTF-8 text read through a
 // string stream, once as text tokens and once as words. No input may crash or read outside its
 // text; the tokens end, names stay within their limit.
-#include "script/io/stream.h"
 #include "script/classes/xml_scanner.h"
+#include "script/io/stream.h"
 
 #include <cstdlib>
 

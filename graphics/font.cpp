@@ -17,8 +17,8 @@ const struct {
     const char* name;
     BYTE pitch_and_family;
 } generic_families[] = {
-    {"serif", FF_ROMAN | VARIABLE_PITCH},     {"sans-serif", FF_SWISS | VARIABLE_PITCH},
-    {"monospace", FF_MODERN | FIXED_PITCH},   {"courier", FF_MODERN | FIXED_PITCH},
+    {"serif", FF_ROMAN | VARIABLE_PITCH},    {"sans-serif", FF_SWISS | VARIABLE_PITCH},
+    {"monospace", FF_MODERN | FIXED_PITCH},  {"courier", FF_MODERN | FIXED_PITCH},
     {"cursive", FF_SCRIPT | VARIABLE_PITCH}, {"script", FF_SCRIPT | VARIABLE_PITCH},
 };
 
@@ -26,27 +26,28 @@ const struct {
 BYTE generic_pitch_and_family(const tool::string& name) {
     for (const auto& generic : generic_families) {
         size_t n = std::strlen(generic.name);
-        if (size_t(name.length()) != n)
-            continue;
+        if (size_t(name.length()) != n) continue;
         bool same = true;
         for (size_t i = 0; i < n && same; ++i) {
             char c = name[int(i)];
-            if (c >= 'A' && c <= 'Z')
-                c = char(c + 32);
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
             same = c == generic.name[i];
         }
-        if (same)
-            return generic.pitch_and_family;
+        if (same) return generic.pitch_and_family;
     }
     return 0;
 }
 
 BYTE quality_of(int mode) {
     switch (mode) {
-    case 1: return NONANTIALIASED_QUALITY;
-    case 2: return ANTIALIASED_QUALITY;
-    case 3: return CLEARTYPE_QUALITY;
-    default: return DEFAULT_QUALITY;
+    case 1:
+        return NONANTIALIASED_QUALITY;
+    case 2:
+        return ANTIALIASED_QUALITY;
+    case 3:
+        return CLEARTYPE_QUALITY;
+    default:
+        return DEFAULT_QUALITY;
     }
 }
 
@@ -84,8 +85,7 @@ tool::array<tool::string> split_families(const tool::string& list) {
     const char* text = list.c_str();
     int start = 0;
     for (int i = 0; i <= list.length(); ++i) {
-        if (i < list.length() && text[i] != ',')
-            continue;
+        if (i < list.length() && text[i] != ',') continue;
         names.push(tool::string(text + start, i - start));
         start = i + 1;
     }
@@ -116,8 +116,7 @@ class screen_dc {
 public:
     screen_dc() : dc_(GetDC(nullptr)) {}
     ~screen_dc() {
-        if (dc_)
-            ReleaseDC(nullptr, dc_);
+        if (dc_) ReleaseDC(nullptr, dc_);
     }
     screen_dc(const screen_dc&) = delete;
     screen_dc& operator=(const screen_dc&) = delete;
@@ -135,13 +134,14 @@ int logical_pixels_y(HDC dc) {
 } // namespace
 
 bool set_font_smoothing(int mode) {
-    if (mode < 0 || mode > 3)
-        return false;
+    if (mode < 0 || mode > 3) return false;
     smoothing_mode = mode;
     return true;
 }
 
-int font_smoothing() { return smoothing_mode; }
+int font_smoothing() {
+    return smoothing_mode;
+}
 
 font::font(const tool::string& family, int32_t size, bool bold, bool italic, int32_t escapement)
     : family_(family), size_(size), bold_(bold ? 1 : 0), italic_(italic ? 1 : 0),
@@ -154,7 +154,9 @@ font::~font() {
     }
 }
 
-int font::live_gdi_fonts() { return live_fonts; }
+int font::live_gdi_fonts() {
+    return live_fonts;
+}
 
 HFONT font::make_gdi_font(const tool::string& name, HDC dc) {
     if (name.is_empty()) {
@@ -168,10 +170,10 @@ HFONT font::make_gdi_font(const tool::string& name, HDC dc) {
     char face[LF_FACESIZE];
     std::strncpy(face, name.c_str(), LF_FACESIZE - 1);
     face[LF_FACESIZE - 1] = 0;
-    HFONT made = CreateFontA(-height, 0, generic ? 0 : escapement_, 0, bold_ ? FW_BOLD : FW_NORMAL,
-                             italic_, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, quality_of(smoothing_mode), generic,
-                             generic ? nullptr : face);
+    HFONT made =
+        CreateFontA(-height, 0, generic ? 0 : escapement_, 0, bold_ ? FW_BOLD : FW_NORMAL, italic_,
+                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    quality_of(smoothing_mode), generic, generic ? nullptr : face);
     if (made) {
         stock_font_ = false;
         ++live_fonts;
@@ -181,24 +183,19 @@ HFONT font::make_gdi_font(const tool::string& name, HDC dc) {
 
 HFONT font::hfont(HDC dc) {
     hold locked(outer_lock());
-    if (hfont_)
-        return hfont_;
+    if (hfont_) return hfont_;
     tool::array<tool::string> names = split_families(family_);
     HFONT made = nullptr;
     bool available = false;
     for (const tool::string& name : names) {
-        if (!generic_pitch_and_family(name) && !family_installed(name, dc))
-            continue;
+        if (!generic_pitch_and_family(name) && !family_installed(name, dc)) continue;
         available = true;
         made = make_gdi_font(name, dc);
-        if (!made)
-            made = make_gdi_font(name, dc);
+        if (!made) made = make_gdi_font(name, dc);
         break;
     }
-    if (!available && names.size() > 0)
-        made = make_gdi_font(names[names.size() - 1], dc);
-    if (!made)
-        return nullptr;
+    if (!available && names.size() > 0) made = make_gdi_font(names[names.size() - 1], dc);
+    if (!made) return nullptr;
     hfont_ = made;
 
     screen_dc screen;
@@ -206,8 +203,8 @@ HFONT font::hfont(HDC dc) {
     if (family_.is_empty() || family_[0] == '.') {
         LOGFONTA made_font;
         if (GetObjectA(hfont_, int(sizeof made_font), &made_font) == int(sizeof made_font)) {
-            int64_t height = made_font.lfHeight < 0 ? -int64_t(made_font.lfHeight)
-                                                    : int64_t(made_font.lfHeight);
+            int64_t height =
+                made_font.lfHeight < 0 ? -int64_t(made_font.lfHeight) : int64_t(made_font.lfHeight);
             size_ = int32_t(height * 720 / dpi + 1);
         }
     }
@@ -222,8 +219,7 @@ HFONT font::hfont(HDC dc) {
 }
 
 tool::string font::face_name() const {
-    if (!hfont_)
-        return tool::string("system");
+    if (!hfont_) return tool::string("system");
     LOGFONTA made_font;
     if (GetObjectA(hfont_, int(sizeof made_font), &made_font) != int(sizeof made_font))
         return tool::string("system");
@@ -266,14 +262,12 @@ record_table* cache_table = nullptr; // made on first use, under the outer lock
 font* font_cache::get(const tool::string& family, int32_t size, bool bold, bool italic) {
     hold outer(outer_lock());
     font_key key{family, size, bold, italic, 0};
-    if (!cache_table)
-        cache_table = new record_table;
+    if (!cache_table) cache_table = new record_table;
     font* record;
     {
         hold locked(cache_table->lock);
         int index = cache_table->records.index_of(key, tool::lookup::create);
-        if (index < 0)
-            throw std::bad_alloc();
+        if (index < 0) throw std::bad_alloc();
         font*& slot = cache_table->records.value(index);
         if (!slot) {
             slot = new font(family, size, bold, italic, 0);
@@ -285,10 +279,8 @@ font* font_cache::get(const tool::string& family, int32_t size, bool bold, bool 
     return record;
 }
 
-bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& bold,
-                 bool& italic) {
-    if (!keyword)
-        return false;
+bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& bold, bool& italic) {
+    if (!keyword) return false;
     NONCLIENTMETRICSA metrics;
     std::memset(&metrics, 0, sizeof metrics);
     metrics.cbSize = sizeof metrics;
@@ -301,8 +293,7 @@ bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& b
         chosen = &metrics.lfMenuFont;
     else if (std::strcmp(keyword, "system-status") == 0)
         chosen = &metrics.lfStatusFont;
-    if (!chosen ||
-        !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    if (!chosen || !SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return false;
     char name[LF_FACESIZE];
     std::memcpy(name, chosen->lfFaceName, LF_FACESIZE);
@@ -323,18 +314,14 @@ tool::hash_table<tool::string, uint8_t>* memory_fonts = nullptr;
 
 bool install_memory_font(const tool::string& family, const void* data, size_t count) {
     hold locked(outer_lock());
-    if (!memory_fonts)
-        memory_fonts = new tool::hash_table<tool::string, uint8_t>(36);
+    if (!memory_fonts) memory_fonts = new tool::hash_table<tool::string, uint8_t>(36);
     uint8_t flag = 0;
-    if (memory_fonts->find(family, flag) && flag)
-        return true;
-    if (!data || count == 0 || count > 0xFFFFFFFFu)
-        return false;
+    if (memory_fonts->find(family, flag) && flag) return true;
+    if (!data || count == 0 || count > 0xFFFFFFFFu) return false;
     DWORD installed = 0;
     HANDLE handle =
         AddFontMemResourceEx(const_cast<void*>(data), DWORD(count), nullptr, &installed);
-    if (!handle || installed == 0)
-        return false;
+    if (!handle || installed == 0) return false;
     memory_fonts->set(family, 1);
     return true;
 }

@@ -78,8 +78,7 @@ public:
 // The font of a system font keyword ("system" the message font, "system-caption",
 // "system-menu", "system-status"; compared exactly): its face name, size (the absolute font
 // height in pixels), bold (weight above 400) and italic. False for any other keyword.
-bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& bold,
-                 bool& italic);
+bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& bold, bool& italic);
 
 // Installs font data held in memory for a family name of a style sheet; a name installed
 // already answers true at once. False when the data holds no font. Installed fonts stay until

@@ -21,8 +21,7 @@ int32_t dib_data::byte_size() const {
 }
 
 void dib_data::reset() {
-    if (bitmap)
-        DeleteObject(bitmap);
+    if (bitmap) DeleteObject(bitmap);
     bitmap = nullptr;
     std::memset(&header, 0, sizeof header);
     std::memset(masks, 0, sizeof masks);
@@ -53,8 +52,7 @@ bool dib_data::create_section(int32_t width, int32_t height, int32_t bit_count) 
         reset();
         return false;
     }
-    if (bitmap)
-        DeleteObject(bitmap);
+    if (bitmap) DeleteObject(bitmap);
     bitmap = made;
     header = info.bmiHeader;
     bits = static_cast<uint8_t*>(pixels);
@@ -67,7 +65,9 @@ dib::dib() = default;
 
 dib::~dib() = default;
 
-bool dib::is_valid() const { return bits && tag == valid_tag && bitmap; }
+bool dib::is_valid() const {
+    return bits && tag == valid_tag && bitmap;
+}
 
 gool::size dib::size() const {
     return gool::size(header.biWidth > 0 ? header.biWidth : 0,
@@ -83,7 +83,9 @@ int32_t dib::byte_size() const {
     return int32_t(int64_t(stride()) * (header.biHeight > 0 ? header.biHeight : 0));
 }
 
-int32_t dib::signed_stride() const { return -stride(); }
+int32_t dib::signed_stride() const {
+    return -stride();
+}
 
 uint8_t* dib::row(int32_t y) {
     assert(y >= 0 && y < size().height && "dib::row: row outside the image");
@@ -96,17 +98,15 @@ const uint8_t* dib::row_for_read(int32_t y) const {
 
 pixel_grid dib::grid() {
     gool::size extent = size();
-    if (!is_valid() || extent.width == 0 || extent.height == 0)
-        return pixel_grid();
-    pixel_grid g = pixel_grid::over(row(0), signed_stride(), extent.width, extent.height,
-                                    bytes_per_pixel());
+    if (!is_valid() || extent.width == 0 || extent.height == 0) return pixel_grid();
+    pixel_grid g =
+        pixel_grid::over(row(0), signed_stride(), extent.width, extent.height, bytes_per_pixel());
     g.clip = clip_rect();
     return g;
 }
 
 dib* dib::pixel_source(image* source) {
-    if (!source || !source->has_pixels())
-        return nullptr;
+    if (!source || !source->has_pixels()) return nullptr;
     return dynamic_cast<dib*>(source);
 }
 
@@ -129,14 +129,12 @@ uint8_t* dib::packed_dib_rect(const rect& area) {
 }
 
 uint8_t* dib::packed_dib() {
-    if (!is_valid())
-        return nullptr;
+    if (!is_valid()) return nullptr;
     size_t head = header.biCompression == BI_RGB ? sizeof(BITMAPINFOHEADER)
                                                  : sizeof(BITMAPINFOHEADER) + sizeof masks;
     size_t pixels = size_t(byte_size());
     uint8_t* block = static_cast<uint8_t*>(std::malloc(head + pixels));
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     std::memcpy(block, &header, sizeof(BITMAPINFOHEADER));
     if (head > sizeof(BITMAPINFOHEADER))
         std::memcpy(block + sizeof(BITMAPINFOHEADER), masks, sizeof masks);
@@ -151,9 +149,15 @@ void dib::set_opacity(double) {}
 void dib::set_hue(double) {}
 void dib::flip_horizontal() {}
 void dib::flip_vertical() {}
-tool::handle<dib> dib::copy() { return nullptr; }
-image* dib::scaled_copy_cached(int32_t, int32_t) { return this; }
-image* dib::scaled_copy(const gool::size&, const rect&) { return nullptr; }
+tool::handle<dib> dib::copy() {
+    return nullptr;
+}
+image* dib::scaled_copy_cached(int32_t, int32_t) {
+    return this;
+}
+image* dib::scaled_copy(const gool::size&, const rect&) {
+    return nullptr;
+}
 void dib::set_clip(const rect&) {}
 void dib::reset_clip() {}
 
@@ -162,7 +166,9 @@ rect dib::clip_rect() const {
     return rect(0, 0, extent.width - 1, extent.height - 1);
 }
 
-bool dib::blend_image_opacity(image*, uint8_t, const point&) { return false; }
+bool dib::blend_image_opacity(image*, uint8_t, const point&) {
+    return false;
+}
 void dib::blend_image(const point&, image*, const rect&) {}
 void dib::copy_image(const point&, image*, const rect&) {}
 void dib::copy_pixels(const point& at, image* source, const rect& src) {
@@ -221,13 +227,11 @@ tool::handle<dib32> dib32::from_hbitmap(HBITMAP section) {
 
 bool dib32::is_fully_transparent() const {
     gool::size extent = size();
-    if (!is_valid() || int64_t(extent.width) * extent.height > 100)
-        return false;
+    if (!is_valid() || int64_t(extent.width) * extent.height > 100) return false;
     for (int32_t y = 0; y < extent.height; ++y) {
         const uint8_t* p = row_for_read(y);
         for (int32_t x = 0; x < extent.width; ++x, p += 4)
-            if (p[3] != 255)
-                return false;
+            if (p[3] != 255) return false;
     }
     return true;
 }
@@ -239,11 +243,9 @@ void dib32::drop_derived() {
 }
 
 uint8_t* dib32::packed_dib_rect(const rect& area) {
-    if (!is_valid() || area.is_empty())
-        return nullptr;
+    if (!is_valid() || area.is_empty()) return nullptr;
     tool::handle<dib32> part(new dib32(area.width(), area.height()));
-    if (!part->is_valid())
-        return nullptr;
+    if (!part->is_valid()) return nullptr;
     // Only the part of the rectangle inside this image is copied; the rest stays zero.
     rect inside = area & rect(point(0, 0), size());
     if (!inside.is_empty())
@@ -253,12 +255,10 @@ uint8_t* dib32::packed_dib_rect(const rect& area) {
 }
 
 tool::handle<dib> dib32::copy() {
-    if (!is_valid())
-        return nullptr;
+    if (!is_valid()) return nullptr;
     gool::size extent = size();
     tool::handle<dib32> duplicate(new dib32(extent.width, extent.height));
-    if (!duplicate->is_valid())
-        return nullptr;
+    if (!duplicate->is_valid()) return nullptr;
     duplicate->copy_pixels(point(0, 0), this, rect(point(0, 0), extent));
     return duplicate;
 }
@@ -275,18 +275,15 @@ void dib32::reset_clip() {
 
 tool::handle<dib> dib32::create_same_kind(int32_t width, int32_t height) {
     tool::handle<dib32> blank(new dib32(width, height));
-    if (!blank->is_valid())
-        return nullptr;
+    if (!blank->is_valid()) return nullptr;
     return blank;
 }
 
 dib32* dib32::ensure_premultiplied() {
-    if (premultiplied)
-        return premultiplied;
+    if (premultiplied) return premultiplied;
     tool::handle<dib> duplicate = copy();
     dib32* made = duplicate ? duplicate->as_dib32() : nullptr;
-    if (!made || !made->is_valid())
-        return nullptr;
+    if (!made || !made->is_valid()) return nullptr;
     premultiply(*made);
     premultiplied = made;
     return made;

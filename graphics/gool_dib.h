@@ -22,11 +22,11 @@ struct dib_data {
     // Deletes the bitmap, zeroes the format and forgets the pixels; the image is then invalid.
     void reset();
 
-    uint32_t tag = valid_tag;    // 0 after reset
-    HBITMAP bitmap = nullptr;    // owned
-    BITMAPINFOHEADER header{};   // all zero until a section is made
+    uint32_t tag = valid_tag;      // 0 after reset
+    HBITMAP bitmap = nullptr;      // owned
+    BITMAPINFOHEADER header{};     // all zero until a section is made
     uint32_t masks[3] = {0, 0, 0}; // colour masks following the header (unused for BI_RGB)
-    uint8_t* bits = nullptr;     // the section's pixels, owned by the bitmap
+    uint8_t* bits = nullptr;       // the section's pixels, owned by the bitmap
 
 protected:
     dib_data() = default;
@@ -59,8 +59,7 @@ public:
         Entry& slot = entries_[head_];
         slot = std::move(entry);
         head_ = (head_ + 1) % Capacity;
-        if (count_ < Capacity)
-            ++count_;
+        if (count_ < Capacity) ++count_;
         return slot;
     }
     void clear() {
@@ -92,8 +91,7 @@ public:
     // The image interface.
     bool is_valid() const override;
     bool has_pixels() const override { return true; }
-    void draw_tiled(surface* target, const rect& area, int32_t origin_x,
-                    int32_t origin_y) override;
+    void draw_tiled(surface* target, const rect& area, int32_t origin_x, int32_t origin_y) override;
     void draw(surface* target, const rect& dst, const rect& src) override;
     gool::size size() const override;
     void draw_expanded(surface* target, const rect& dst, const margins& m,
@@ -112,8 +110,7 @@ public:
     // for the caller to free; null when it cannot be had.
     virtual uint8_t* packed_dib();
     virtual void recolor_by_palette(const bgr (&palette)[256]);
-    virtual void adjust_contrast_brightness_gamma(double contrast, double brightness,
-                                                  double gamma);
+    virtual void adjust_contrast_brightness_gamma(double contrast, double brightness, double gamma);
     virtual void colorize(uint32_t color);
     virtual void set_opacity(double opacity);
     virtual void set_hue(double hue);
@@ -181,8 +178,8 @@ protected:
     tool::handle<image> mirror_a; // cached result of mirrored
     tool::handle<image> mirror_b; // cached result of mirrored_alt
     cache_ring<dib_slot, 16> scaled_copies;
-    margins solid_margins;        // what the solid analysis was last made for
-    bool solid_known = false;     // whether solid_colors and solid_mask answer solid_margins
+    margins solid_margins;    // what the solid analysis was last made for
+    bool solid_known = false; // whether solid_colors and solid_mask answer solid_margins
     uint32_t solid_colors[9] = {};
     uint32_t solid_mask = 0;
 };

@@ -14,25 +14,19 @@ struct image_type_names {
 
 // Indexed by type code 1..6.
 const image_type_names type_names[] = {
-    {"image/png", ".png"},
-    {"image/jpeg", ".jpg"},
-    {"image/gif", ".gif"},
-    {"image/bmp", ".bmp"},
-    {"image/svg", ".svg"},
-    {"image/vnd.microsoft.icon", ".ico"},
+    {"image/png", ".png"}, {"image/jpeg", ".jpg"}, {"image/gif", ".gif"},
+    {"image/bmp", ".bmp"}, {"image/svg", ".svg"},  {"image/vnd.microsoft.icon", ".ico"},
 };
 
 const image_type_names* names_of(int32_t type) {
-    if (type < image_type_png || type > image_type_ico)
-        return nullptr;
+    if (type < image_type_png || type > image_type_ico) return nullptr;
     return &type_names[type - image_type_png];
 }
 
 // One axis of nine_parts: cuts the two margins to the length (64-bit, so that no sum of
 // outside margins overflows).
 void fit_margins(int64_t length, int64_t& first, int64_t& second) {
-    if (first + second <= length)
-        return;
+    if (first + second <= length) return;
     if (first == 0) {
         second = length;
     } else if (second == 0) {
@@ -106,8 +100,7 @@ void image::draw_expanded(surface* target, const rect& dst, const margins& m,
 
 tool::array<uint8_t> image::get_data(tool::string& mime, tool::string& extension) {
     const image_type_names* names = names_of(type);
-    if (!names || data.is_empty())
-        return tool::array<uint8_t>();
+    if (!names || data.is_empty()) return tool::array<uint8_t>();
     mime = names->mime;
     extension = names->extension;
     return data;

@@ -16,19 +16,22 @@ dib* source_of_depth(image* source, int32_t bytes_per_pixel) {
     return pixels;
 }
 
-rect whole(dib& picture) { return rect(point(0, 0), picture.size()); }
+rect whole(dib& picture) {
+    return rect(point(0, 0), picture.size());
+}
 
 // Holds an image that already has an owner for the length of an operation, so that dropping
 // derived copies (which may be what owns it) cannot free it midway. An image nobody holds yet
 // is left alone: taking and dropping its first reference would delete it.
 tool::handle<image> hold(image* picture) {
-    if (!picture || picture->ref_count() <= 0)
-        return nullptr;
+    if (!picture || picture->ref_count() <= 0) return nullptr;
     return tool::handle<image>(picture);
 }
 
 // A 64-bit span held to 32-bit coordinates.
-int32_t held(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t held(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // The start of a tiling phase: the first tile starts at origin, shifted by the offset taken
 // modulo the tile length (so that any offset, negative or larger than a tile, tiles evenly).
@@ -42,26 +45,21 @@ int64_t tile_start(int64_t origin, int64_t length, int64_t offset) {
 template <class Place>
 void tile_over(dib& target, const rect& area, const rect& src, int32_t offset_x, int32_t offset_y,
                Place place) {
-    if (area.is_empty() || src.is_empty())
-        return;
+    if (area.is_empty() || src.is_empty()) return;
     rect reach = area & target.clip_rect() & whole(target);
-    if (reach.is_empty())
-        return;
+    if (reach.is_empty()) return;
     int64_t tile_width = int64_t(src.right) - src.left + 1;
     int64_t tile_height = int64_t(src.bottom) - src.top + 1;
     int64_t x0 = tile_start(area.left, tile_width, offset_x);
     int64_t y0 = tile_start(area.top, tile_height, offset_y);
     // Tiles that lie wholly before the reachable pixels are skipped, keeping the phase.
-    if (reach.left > x0)
-        x0 += (reach.left - x0) / tile_width * tile_width;
-    if (reach.top > y0)
-        y0 += (reach.top - y0) / tile_height * tile_height;
+    if (reach.left > x0) x0 += (reach.left - x0) / tile_width * tile_width;
+    if (reach.top > y0) y0 += (reach.top - y0) / tile_height * tile_height;
     for (int64_t y = y0; y <= reach.bottom; y += tile_height) {
         for (int64_t x = x0; x <= reach.right; x += tile_width) {
             rect tile(held(x), held(y), held(x + tile_width - 1), held(y + tile_height - 1));
             rect visible = tile & area;
-            if (visible.is_empty())
-                continue;
+            if (visible.is_empty()) continue;
             rect part(held(src.left + (visible.left - x)), held(src.top + (visible.top - y)),
                       held(src.left + (visible.right - x)), held(src.top + (visible.bottom - y)));
             place(point(visible.left, visible.top), part);
@@ -92,14 +90,12 @@ void dib::tile_blend(const rect& area, image* source, const rect& src, int32_t o
 
 void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, const margins& m,
                              uint32_t stretch_mask) {
-    if (!target)
-        return;
+    if (!target) return;
     tool::handle<image> keep_target = hold(target);
     tool::handle<image> keep_self = hold(this);
     uint32_t colors[9];
     uint32_t solid = 0;
-    if (!solid_parts(m, colors, solid))
-        solid = 0;
+    if (!solid_parts(m, colors, solid)) solid = 0;
     std::array<rect, 9> sources = nine_parts(whole(*this), m);
     std::array<rect, 9> targets = nine_parts(dst, m);
     // The stretch-mask bit of each part; corners are never stretched or tiled.
@@ -109,8 +105,7 @@ void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, con
     for (int i = 0; i < 9; ++i) {
         const rect& from = sources[size_t(i)];
         const rect& to = targets[size_t(i)];
-        if (from.is_empty() || to.is_empty() || (to & clip).is_empty())
-            continue;
+        if (from.is_empty() || to.is_empty() || (to & clip).is_empty()) continue;
         if (solid & (1u << i)) {
             target->fill_rect_blend(to & clip, pixel_from_color(colors[i]));
         } else if (part_bits[i] == 0) {
@@ -126,8 +121,7 @@ void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, con
 bool dib32::blend_image_opacity(image* source, uint8_t opacity, const point& at) {
     tool::handle<image> keep = hold(source);
     dib* pixels = source_of_depth(source, 4);
-    if (!pixels)
-        return false;
+    if (!pixels) return false;
     drop_derived();
     if (!pixels->has_alpha_channel()) {
         copy_rows32(grid(), at, pixels->grid(), whole(*pixels));
@@ -141,8 +135,7 @@ bool dib32::blend_image_opacity(image* source, uint8_t opacity, const point& at)
 bool dib32::blend_image_at(image* source, uint8_t opacity, const point& at) {
     tool::handle<image> keep = hold(source);
     dib* pixels = source_of_depth(source, 4);
-    if (!pixels)
-        return false;
+    if (!pixels) return false;
     drop_derived();
     if (pixels->has_alpha_channel())
         paint_over32(grid(), at, pixels->grid(), whole(*pixels), opacity);
@@ -152,8 +145,7 @@ bool dib32::blend_image_at(image* source, uint8_t opacity, const point& at) {
 void dib32::blend_image(const point& at, image* source, const rect& src) {
     tool::handle<image> keep = hold(source);
     dib* pixels = dib::pixel_source(source);
-    if (!pixels || !pixels->is_valid())
-        return;
+    if (!pixels || !pixels->is_valid()) return;
     drop_derived();
     if (!pixels->has_alpha_channel()) {
         if (pixels->bytes_per_pixel() == 3)
@@ -162,8 +154,7 @@ void dib32::blend_image(const point& at, image* source, const rect& src) {
             copy_rows32(grid(), at, pixels->grid(), src);
         return;
     }
-    if (pixels->bytes_per_pixel() == 4)
-        compose_over32(grid(), at, pixels->grid(), src);
+    if (pixels->bytes_per_pixel() == 4) compose_over32(grid(), at, pixels->grid(), src);
 }
 
 void dib32::copy_image(const point& at, image* source, const rect& src) {
@@ -173,8 +164,7 @@ void dib32::copy_image(const point& at, image* source, const rect& src) {
 void dib32::copy_pixels(const point& at, image* source, const rect& src) {
     tool::handle<image> keep = hold(source);
     dib* pixels = dib::pixel_source(source);
-    if (!pixels || !pixels->is_valid())
-        return;
+    if (!pixels || !pixels->is_valid()) return;
     drop_derived();
     // Of the depths below 4 bytes only 24-bit pixels have a conversion.
     if (pixels->bytes_per_pixel() == 3)
@@ -186,8 +176,7 @@ void dib32::copy_pixels(const point& at, image* source, const rect& src) {
 void dib32::copy_with_transparency(const point& at, image* source, const rect& src, uint8_t t) {
     tool::handle<image> keep = hold(source);
     dib* pixels = dib::pixel_source(source);
-    if (!pixels || !pixels->is_valid())
-        return;
+    if (!pixels || !pixels->is_valid()) return;
     drop_derived();
     if (pixels->bytes_per_pixel() == 3)
         copy_bgr_to_bgrt_with(grid(), at, pixels->grid(), src, t);
@@ -198,13 +187,11 @@ void dib32::copy_with_transparency(const point& at, image* source, const rect& s
 void dib32::draw_image_into(const rect& dst, image* source, const rect& src) {
     tool::handle<image> keep = hold(source);
     dib* pixels = dib::pixel_source(source);
-    if (!pixels || dst.is_empty())
-        return;
+    if (!pixels || dst.is_empty()) return;
     tool::handle<image> scaled_source =
         hold(pixels->scaled_copy(gool::size(dst.width(), dst.height()), src));
     dib* copy = dib::pixel_source(scaled_source);
-    if (!copy)
-        return;
+    if (!copy) return;
     if (pixels->has_alpha_channel())
         blend_image(point(dst.left, dst.top), copy, whole(*copy));
     else
@@ -212,15 +199,13 @@ void dib32::draw_image_into(const rect& dst, image* source, const rect& src) {
 }
 
 void dib32::fill_rect(const rect& area, uint32_t color) {
-    if (!is_valid())
-        return;
+    if (!is_valid()) return;
     drop_derived();
     fill32(grid(), area, pixel_from_color(color));
 }
 
 void dib32::fill_rect_blend(const rect& area, uint32_t pixel) {
-    if (!is_valid() || (pixel >> 24) == 255)
-        return;
+    if (!is_valid() || (pixel >> 24) == 255) return;
     drop_derived();
     if ((pixel >> 24) == 0)
         fill32(grid(), area, pixel);
@@ -229,8 +214,7 @@ void dib32::fill_rect_blend(const rect& area, uint32_t pixel) {
 }
 
 void dib32::set_alpha_rect(const rect& area, uint8_t t) {
-    if (!is_valid())
-        return;
+    if (!is_valid()) return;
     drop_derived();
     set_transparency32(grid(), area, t);
 }
@@ -240,8 +224,7 @@ namespace {
 // Runs op on the four bytes of every pixel of a valid image.
 template <class Op>
 void each_byte_quad(dib32& picture, Op op) {
-    if (!picture.is_valid())
-        return;
+    if (!picture.is_valid()) return;
     gool::size extent = picture.size();
     for (int32_t y = 0; y < extent.height; ++y) {
         uint8_t* p = picture.row(y);
@@ -253,8 +236,7 @@ void each_byte_quad(dib32& picture, Op op) {
 } // namespace
 
 void invert_alpha_byte(dib32& picture) {
-    if (!picture.is_valid())
-        return;
+    if (!picture.is_valid()) return;
     picture.drop_derived();
     each_byte_quad(picture, [](uint8_t* p) { p[3] = uint8_t(255 - p[3]); });
 }
@@ -264,21 +246,23 @@ void set_alpha_byte(dib32& picture, uint8_t b) {
 }
 
 void apply_opacity(dib32& picture, uint8_t o) {
-    if (o == 255)
-        return;
+    if (o == 255) return;
     each_byte_quad(picture, [o](uint8_t* p) { p[3] = uint8_t(255 - (((255 - p[3]) * o) >> 8)); });
 }
 
-void premultiply(dib32& picture) { each_byte_quad(picture, premultiply_pixel); }
+void premultiply(dib32& picture) {
+    each_byte_quad(picture, premultiply_pixel);
+}
 
-void unpremultiply(dib32& picture) { each_byte_quad(picture, unpremultiply_pixel); }
+void unpremultiply(dib32& picture) {
+    each_byte_quad(picture, unpremultiply_pixel);
+}
 
 void text_mask_to_color(dib32& picture, uint32_t pixel) {
     uint8_t color[4];
     store_pixel(color, pixel);
     each_byte_quad(picture, [&color](uint8_t* p) {
-        if (p[3] == 255)
-            return;
+        if (p[3] == 255) return;
         int sum = p[0] + p[1] + p[2];
         p[0] = color[0];
         p[1] = color[1];

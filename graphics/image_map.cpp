@@ -87,8 +87,9 @@ void image_map::add_variant(const image_ref& ref, int32_t resolution) {
 void image_map::sort_variants() {
     if (variants_.size() < 2) return;
     variant* first = &variants_[0];
-    std::stable_sort(first, first + variants_.size(),
-                     [](const variant& a, const variant& b) { return a.resolution < b.resolution; });
+    std::stable_sort(first, first + variants_.size(), [](const variant& a, const variant& b) {
+        return a.resolution < b.resolution;
+    });
 }
 
 const image_map::variant* image_map::pick_variant_for(int dpi) const {
@@ -175,8 +176,10 @@ void image_map_cell::draw(gool::surface* target, const gool::rect& dst, const go
     if (cell.is_empty()) return;
     gool::image* picture = map_->variant_image();
     if (!picture) return;
-    if (mode_ == image_map::mode_mirrored) picture = picture->mirrored();
-    else if (mode_ == image_map::mode_transposed) picture = picture->mirrored_alt();
+    if (mode_ == image_map::mode_mirrored)
+        picture = picture->mirrored();
+    else if (mode_ == image_map::mode_transposed)
+        picture = picture->mirrored_alt();
     if (picture && transform_) picture = picture->filtered(transform_);
     if (!picture) return;
     // The caller's source is relative to the cell; keep it inside the cell and the image.
@@ -199,15 +202,15 @@ gool::size image_map_cell::size() const {
 }
 
 gool::image* image_map_cell::mirrored() {
-    image_map_cell* copy = new image_map_cell(map_.ptr(), cell_name_, transform_,
-                                              image_map::mode_mirrored);
+    image_map_cell* copy =
+        new image_map_cell(map_.ptr(), cell_name_, transform_, image_map::mode_mirrored);
     derived_.push(tool::handle<gool::image>(copy));
     return copy;
 }
 
 gool::image* image_map_cell::mirrored_alt() {
-    image_map_cell* copy = new image_map_cell(map_.ptr(), cell_name_, transform_,
-                                              image_map::mode_transposed);
+    image_map_cell* copy =
+        new image_map_cell(map_.ptr(), cell_name_, transform_, image_map::mode_transposed);
     derived_.push(tool::handle<gool::image>(copy));
     return copy;
 }

@@ -4,8 +4,7 @@
 namespace html {
 
 image_entry* image_ref::entry() const {
-    if (!table_ || index_ < 0 || index_ >= table_->size())
-        return nullptr;
+    if (!table_ || index_ < 0 || index_ >= table_->size()) return nullptr;
     return &(*table_)[index_];
 }
 
@@ -16,8 +15,7 @@ gool::image* image_ref::image() const {
 
 void image_ref::set_image(gool::image* picture) {
     image_entry* e = entry();
-    if (!e)
-        return;
+    if (!e) return;
     e->image = picture;
     e->state = 1;
 }

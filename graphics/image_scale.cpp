@@ -17,8 +17,7 @@ bool dib::analyse_solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t&
                                ? uniform_color24(pixels, parts[size_t(i)], color)
                                : uniform_color32(pixels, parts[size_t(i)], color);
             solid_colors[i] = uniform ? color : 0;
-            if (uniform)
-                solid_mask |= 1u << i;
+            if (uniform) solid_mask |= 1u << i;
         }
         solid_margins = m;
         solid_known = true;
@@ -34,11 +33,9 @@ bool dib32::solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask)
 }
 
 tool::handle<dib32> dib32::bilinear_scale(int32_t width, int32_t height, const rect& src) {
-    if (!is_valid() || (src & rect(point(0, 0), size())).is_empty())
-        return nullptr;
+    if (!is_valid() || (src & rect(point(0, 0), size())).is_empty()) return nullptr;
     tool::handle<dib32> scaled_image(new dib32(width, height));
-    if (!scaled_image->is_valid())
-        return nullptr;
+    if (!scaled_image->is_valid()) return nullptr;
     resample_bilinear32(scaled_image->grid(), grid(), src);
     return scaled_image;
 }
@@ -46,12 +43,10 @@ tool::handle<dib32> dib32::bilinear_scale(int32_t width, int32_t height, const r
 image* dib32::scaled_copy(const gool::size& extent, const rect& src) {
     for (int i = 0; i < scaled_copies.count(); ++i) {
         dib_slot& slot = scaled_copies.newest(i);
-        if (slot.size == extent && slot.source == src)
-            return slot.image;
+        if (slot.size == extent && slot.source == src) return slot.image;
     }
     tool::handle<dib32> made = bilinear_scale(extent.width, extent.height, src);
-    if (!made)
-        return nullptr;
+    if (!made) return nullptr;
     dib_slot slot;
     slot.image = made.ptr();
     slot.size = extent;
@@ -60,8 +55,7 @@ image* dib32::scaled_copy(const gool::size& extent, const rect& src) {
 }
 
 image* dib32::scaled_copy_cached(int32_t width, int32_t height) {
-    if (scaled && scaled->size() == gool::size(width, height))
-        return scaled;
+    if (scaled && scaled->size() == gool::size(width, height)) return scaled;
     tool::handle<dib32> made = bilinear_scale(width, height, rect(point(0, 0), size()));
     scaled = made.ptr();
     return scaled;
@@ -74,8 +68,7 @@ void dib32::resize(const gool::size& extent, resize_mode mode) {
     else
         replacement = create_same_kind(extent.width, extent.height).ptr();
     dib* pixels = dib::pixel_source(replacement);
-    if (!pixels || pixels == this)
-        return;
+    if (!pixels || pixels == this) return;
     swap_pixels(*pixels);
     reset_clip();
 }

@@ -13,11 +13,9 @@ namespace {
 // The cached left-right mirror in cache, made on first use; the image itself when no copy
 // can be made.
 image* mirror_into(dib& picture, tool::handle<image>& cache) {
-    if (cache)
-        return cache;
+    if (cache) return cache;
     tool::handle<dib> duplicate = picture.copy();
-    if (!duplicate)
-        return &picture;
+    if (!duplicate) return &picture;
     duplicate->flip_horizontal();
     cache = duplicate.ptr();
     return cache;
@@ -25,28 +23,28 @@ image* mirror_into(dib& picture, tool::handle<image>& cache) {
 
 } // namespace
 
-image* dib::mirrored() { return mirror_into(*this, mirror_a); }
+image* dib::mirrored() {
+    return mirror_into(*this, mirror_a);
+}
 
-image* dib::mirrored_alt() { return mirror_into(*this, mirror_b); }
+image* dib::mirrored_alt() {
+    return mirror_into(*this, mirror_b);
+}
 
 void dib32::flip_horizontal() {
-    if (is_valid())
-        flip_x24(grid());
+    if (is_valid()) flip_x24(grid());
 }
 
 void dib32::flip_vertical() {
-    if (is_valid())
-        flip_y24(grid());
+    if (is_valid()) flip_y24(grid());
 }
 
 void dib32::recolor_by_palette(const bgr (&palette)[256]) {
-    if (is_valid())
-        color_schema_filter(grid(), palette);
+    if (is_valid()) color_schema_filter(grid(), palette);
 }
 
 void dib32::adjust_contrast_brightness_gamma(double contrast, double brightness, double gamma) {
-    if (!is_valid())
-        return;
+    if (!is_valid()) return;
     cbg_params params(contrast, brightness, gamma);
     contrast_brightness_gamma_filter(grid(), params);
 }
@@ -57,23 +55,19 @@ void dib32::colorize(uint32_t color) {
 }
 
 void dib32::set_opacity(double opacity) {
-    if (!is_valid() || std::isnan(opacity))
-        return;
+    if (!is_valid() || std::isnan(opacity)) return;
     opacity = tool::clamp_double(opacity, 0.0, 1.0);
     int k = int(opacity * 255.0);
-    if (k == 255)
-        return;
+    if (k == 255) return;
     opacity_filter(grid(), uint8_t(k));
 }
 
 void dib32::set_hue(double hue) {
-    if (is_valid())
-        hue_filter(grid(), hue);
+    if (is_valid()) hue_filter(grid(), hue);
 }
 
 void palette_from_colors(dib& picture, const uint32_t (&colors)[5]) {
-    if (!picture.is_valid())
-        return;
+    if (!picture.is_valid()) return;
     bgr palette[256];
     // Entry 0 is black; each colour ends a ramp of 51 entries from the one before it.
     int from[3] = {0, 0, 0}; // red, green, blue

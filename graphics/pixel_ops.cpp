@@ -36,11 +36,9 @@ byte_range rows_range(const uint8_t* first_row, const uint8_t* last_row, size_t 
 template <int DstBpp, int SrcBpp, class Op>
 void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const rect& src_rect,
           Op op) {
-    if (dst.bytes_per_pixel != DstBpp || src.bytes_per_pixel != SrcBpp)
-        return;
+    if (dst.bytes_per_pixel != DstBpp || src.bytes_per_pixel != SrcBpp) return;
     blit_area area;
-    if (!blit_clip(dst, at, src, src_rect, area))
-        return;
+    if (!blit_clip(dst, at, src, src_rect, area)) return;
     int32_t count = area.last_column - area.first_column + 1;
     int32_t rows = area.last_row - area.first_row + 1;
     size_t src_bytes = size_t(count) * SrcBpp;
@@ -54,8 +52,7 @@ void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const r
     tool::array<uint8_t> staged;
     if (s.low < d.high && d.low < s.high) {
         size_t total = src_bytes * size_t(rows);
-        if (total > size_t(INT32_MAX) || !staged.set_size(int(total)))
-            return;
+        if (total > size_t(INT32_MAX) || !staged.set_size(int(total))) return;
         for (int32_t i = 0; i < rows; ++i)
             std::memcpy(staged.begin() + src_bytes * i, src_first + src_step * i, src_bytes);
         src_first = staged.begin();
@@ -68,11 +65,9 @@ void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const r
 // Runs op (first pixel, count) over each row of the rectangle within the grid's writable area.
 template <int Bpp, class Op>
 void fill_rows(const pixel_grid& grid, const rect& area, Op op) {
-    if (grid.bytes_per_pixel != Bpp)
-        return;
+    if (grid.bytes_per_pixel != Bpp) return;
     rect r = area & grid.writable();
-    if (r.is_empty())
-        return;
+    if (r.is_empty()) return;
     int32_t count = r.right - r.left + 1;
     for (int32_t y = r.top; y <= r.bottom; ++y)
         op(grid.row(y) + ptrdiff_t(r.left) * Bpp, count);
@@ -91,25 +86,23 @@ void each_pixel(const pixel_grid& grid, Op op) {
 
 // A double truncated toward zero and held to [low, high]; NaN gives 0 (held to the range).
 int64_t trunc_within(double value, int64_t low, int64_t high) {
-    if (std::isnan(value))
-        return std::clamp<int64_t>(0, low, high);
-    if (value <= double(low))
-        return low;
-    if (value >= double(high))
-        return high;
+    if (std::isnan(value)) return std::clamp<int64_t>(0, low, high);
+    if (value <= double(low)) return low;
+    if (value >= double(high)) return high;
     return int64_t(value);
 }
 
-uint8_t clamp_byte(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint8_t clamp_byte(int64_t v) {
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 } // namespace
 
-bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src,
-               const rect& src_rect, blit_area& area) {
+bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src, const rect& src_rect,
+               blit_area& area) {
     rect s = src_rect & src.bounds();
     rect limit = dst.writable();
-    if (s.is_empty() || limit.is_empty())
-        return false;
+    if (s.is_empty() || limit.is_empty()) return false;
     int64_t left = at.x;
     int64_t top = at.y;
     int64_t right = left + (int64_t(s.right) - s.left);
@@ -118,8 +111,7 @@ bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src,
     int64_t ct = std::max<int64_t>(top, limit.top);
     int64_t cr = std::min<int64_t>(right, limit.right);
     int64_t cb = std::min<int64_t>(bottom, limit.bottom);
-    if (cl > cr || ct > cb)
-        return false;
+    if (cl > cr || ct > cb) return false;
     area.first_column = int32_t(cl);
     area.last_column = int32_t(cr);
     area.first_row = int32_t(ct);
@@ -164,9 +156,8 @@ void copy_bgrt(const pixel_grid& dst, const point& at, const pixel_grid& src, co
 
 void copy_rows32(const pixel_grid& dst, const point& at, const pixel_grid& src,
                  const rect& src_rect) {
-    blit<4, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
-        std::memcpy(d, s, size_t(n) * 4);
-    });
+    blit<4, 4>(dst, at, src, src_rect,
+               [](uint8_t* d, const uint8_t* s, int32_t n) { std::memcpy(d, s, size_t(n) * 4); });
 }
 
 void cross_fade32(const pixel_grid& dst, const point& at, const pixel_grid& src,
@@ -179,13 +170,11 @@ void cross_fade32(const pixel_grid& dst, const point& at, const pixel_grid& src,
 
 void paint_over32(const pixel_grid& dst, const point& at, const pixel_grid& src,
                   const rect& src_rect, uint8_t p) {
-    if (p == 0)
-        return;
+    if (p == 0) return;
     blit<4, 4>(dst, at, src, src_rect, [p](uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i, d += 4, s += 4) {
             int a = 255 - s[3];
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             uint8_t x[4];
             if (a == 255) {
                 std::memcpy(x, s, 4);
@@ -227,8 +216,7 @@ inline uint32_t divide(uint32_t n, uint32_t d) {
 void compose_pixel32(uint8_t* d, const uint8_t* s) {
     int st = s[3];
     int dt = d[3];
-    if (st == 255)
-        return;
+    if (st == 255) return;
     if (st == 0 || dt == 255) {
         std::memcpy(d, s, 4);
         return;
@@ -324,8 +312,7 @@ inline __m128i mix4(__m128i s, __m128i d, __m128i a) {
     __m128i weights = _mm_or_si128(a, _mm_slli_epi32(_mm_sub_epi32(st, nt), 16));
     __m128i result = pack_pixels(quotient<0>(pairs, weights, r), quotient<1>(pairs, weights, r),
                                  quotient<2>(pairs, weights, r), quotient<3>(pairs, weights, r));
-    if (opaque_lanes != 0)
-        result = select(opaque_d, mix4(s, d, a), result);
+    if (opaque_lanes != 0) result = select(opaque_d, mix4(s, d, a), result);
     // T becomes nt, which is 0 over an opaque destination.
     result = _mm_or_si128(_mm_and_si128(result, colours), _mm_slli_epi32(nt, 24));
     __m128i take_s = _mm_or_si128(_mm_cmpeq_epi32(st, zero), _mm_cmpeq_epi32(dt, all));
@@ -349,8 +336,7 @@ void compose_row32(uint8_t* d, const uint8_t* s, int32_t n) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
             continue;
         }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(st, all)) == 0xFFFF)
-            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(st, all)) == 0xFFFF) continue;
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), compose4(sv, dv, st));
     }
@@ -368,9 +354,8 @@ void compose_over32(const pixel_grid& dst, const point& at, const pixel_grid& sr
 
 void copy_rows24(const pixel_grid& dst, const point& at, const pixel_grid& src,
                  const rect& src_rect) {
-    blit<3, 3>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
-        std::memcpy(d, s, size_t(n) * 3);
-    });
+    blit<3, 3>(dst, at, src, src_rect,
+               [](uint8_t* d, const uint8_t* s, int32_t n) { std::memcpy(d, s, size_t(n) * 3); });
 }
 
 void compose_over24(const pixel_grid& dst, const point& at, const pixel_grid& src,
@@ -378,8 +363,7 @@ void compose_over24(const pixel_grid& dst, const point& at, const pixel_grid& sr
     blit<3, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i, d += 3, s += 4) {
             int a = 255 - s[3];
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             for (int c = 0; c < 3; ++c)
                 d[c] = a == 255 ? s[c] : mix(d[c], s[c], a);
         }
@@ -391,8 +375,7 @@ void blend_alpha_to24(const pixel_grid& dst, const point& at, const pixel_grid& 
     blit<3, 4>(dst, at, src, src_rect, [opacity](uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i, d += 3, s += 4) {
             int a = ((255 - s[3]) * opacity) >> 8;
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             for (int c = 0; c < 3; ++c)
                 d[c] = mix(d[c], s[c], a);
         }
@@ -401,8 +384,7 @@ void blend_alpha_to24(const pixel_grid& dst, const point& at, const pixel_grid& 
 
 void blend_opaque24(const pixel_grid& dst, const point& at, const pixel_grid& src,
                     const rect& src_rect, uint8_t m) {
-    if (m == 0)
-        return;
+    if (m == 0) return;
     if (m == 255) {
         copy_rows24(dst, at, src, src_rect);
         return;
@@ -418,8 +400,7 @@ void composite_premultiplied24(const pixel_grid& dst, const point& at, const pix
     blit<3, 4>(dst, at, src, src_rect, [](uint8_t* d, const uint8_t* s, int32_t n) {
         for (int32_t i = 0; i < n; ++i, d += 3, s += 4) {
             int a = s[3];
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             for (int c = 0; c < 3; ++c)
                 d[c] = a == 255 ? s[c] : uint8_t(((d[c] * (255 - a)) >> 8) + s[c]);
         }
@@ -429,8 +410,7 @@ void composite_premultiplied24(const pixel_grid& dst, const point& at, const pix
 void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
     uint8_t c[4];
     store_pixel(c, pixel);
-    if (c[3] == 255)
-        return;
+    if (c[3] == 255) return;
     uint8_t* p = first;
 #if defined(__SSE2__)
     __m128i sv = _mm_set1_epi32(int32_t(pixel)); // the pixel's bytes, little-endian
@@ -500,17 +480,14 @@ namespace {
 template <int Bpp>
 bool uniform_color(const pixel_grid& grid, const rect& area, uint32_t& result) {
     result = 0xFF000000u;
-    if (grid.bytes_per_pixel != Bpp)
-        return false;
+    if (grid.bytes_per_pixel != Bpp) return false;
     rect r = area & grid.bounds();
-    if (r.is_empty())
-        return true;
+    if (r.is_empty()) return true;
     const uint8_t* first = grid.row(r.top) + ptrdiff_t(r.left) * Bpp;
     for (int32_t y = r.top; y <= r.bottom; ++y) {
         const uint8_t* p = grid.row(y) + ptrdiff_t(r.left) * Bpp;
         for (int32_t x = r.left; x <= r.right; ++x, p += Bpp)
-            if (std::memcmp(p, first, Bpp) != 0)
-                return false;
+            if (std::memcmp(p, first, Bpp) != 0) return false;
     }
     uint32_t t = Bpp == 4 ? first[3] : 0;
     result = uint32_t(first[2]) | uint32_t(first[1]) << 8 | uint32_t(first[0]) << 16 | t << 24;
@@ -551,13 +528,10 @@ void color_schema_filter(const pixel_grid& grid, const bgr (&ramp)[256]) {
 
 void contrast_brightness_gamma_filter(const pixel_grid& grid, cbg_params& params) {
     auto level = [&params](int64_t v) -> uint8_t {
-        if (params.factor != 128)
-            v = (v - 128) * params.factor / 128 + 128;
-        if (params.offset != 0)
-            v += params.offset;
+        if (params.factor != 128) v = (v - 128) * params.factor / 128 + 128;
+        if (params.offset != 0) v += params.offset;
         uint8_t clamped = clamp_byte(v);
-        if (!params.has_gamma)
-            return clamped;
+        if (!params.has_gamma) return clamped;
         int16_t& entry = params.gamma_table[clamped];
         if (entry < 0)
             entry = int16_t(trunc_within(256.0 * std::pow(clamped / 256.0, params.gamma), 0, 255));
@@ -579,8 +553,7 @@ void colorize_filter(const pixel_grid& grid, uint8_t red, uint8_t green, uint8_t
 }
 
 void opacity_filter(const pixel_grid& grid, uint8_t p) {
-    if (grid.bytes_per_pixel != 4)
-        return;
+    if (grid.bytes_per_pixel != 4) return;
     each_pixel(grid, [p](uint8_t* px) { px[3] = uint8_t(255 - (((255 - px[3]) * p) >> 8)); });
 }
 
@@ -604,12 +577,10 @@ void flip_x24(const pixel_grid& grid) {
 }
 
 void flip_y24(const pixel_grid& grid) {
-    if (grid.height < 2 || grid.width <= 0)
-        return;
+    if (grid.height < 2 || grid.width <= 0) return;
     size_t bytes = size_t(grid.width) * size_t(grid.bytes_per_pixel);
     tool::array<uint8_t> buffer;
-    if (!buffer.set_size(int(bytes)))
-        return;
+    if (!buffer.set_size(int(bytes))) return;
     for (int32_t i = 0, j = grid.height - 1; i < j; ++i, --j) {
         std::memcpy(buffer.begin(), grid.row(i), bytes);
         std::memcpy(grid.row(i), grid.row(j), bytes);
@@ -620,7 +591,9 @@ void flip_y24(const pixel_grid& grid) {
 namespace {
 
 // out = a + floor((b - a) * f / 2^16) for bytes, a fraction f from 0 to 65535 per byte.
-inline uint8_t lerp16(int a, int b, int f) { return uint8_t(a + (((b - a) * f) >> 16)); }
+inline uint8_t lerp16(int a, int b, int f) {
+    return uint8_t(a + (((b - a) * f) >> 16));
+}
 
 #if defined(__SSE2__)
 
@@ -663,8 +636,7 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
         dst.height <= 0)
         return;
     rect s = src_rect & src.bounds();
-    if (s.is_empty())
-        return;
+    if (s.is_empty()) return;
     int64_t xstep = int64_t(double(int64_t(s.right) - s.left + 1) * 65536.0 / double(dst.width));
     int64_t ystep = int64_t(double(int64_t(s.bottom) - s.top + 1) * 65536.0 / double(dst.height));
 
@@ -688,8 +660,7 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
     int32_t paired = dst.width;
     for (int32_t x = 0; x < dst.width; ++x) {
         columns[x] = {ptrdiff_t(sx) * Bpp, sx < s.right ? Bpp : 0, int32_t(entry & 0xFFFF)};
-        if (sx >= s.right && paired == dst.width)
-            paired = x;
+        if (sx >= s.right && paired == dst.width) paired = x;
         entry = (entry & 0xFFFF) + xstep;
         sx += entry >> 16;
         if (sx > s.right) // the steps never pass the last column; held there all the same
@@ -699,8 +670,7 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
     // For 32-bit pixels, each paired column's fraction over the four bytes of its pixel.
     tool::array<uint16_t> fractions;
     if constexpr (Bpp == 4) {
-        if (!fractions.set_size(paired * 4))
-            return;
+        if (!fractions.set_size(paired * 4)) return;
         for (int32_t x = 0; x < paired; ++x)
             std::fill_n(fractions.begin() + 4 * x, 4, uint16_t(columns[x].fraction));
     }
@@ -767,8 +737,7 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
         }
         row_entry = (row_entry & 0xFFFF) + ystep;
         sy += row_entry >> 16;
-        if (sy > s.bottom)
-            sy = s.bottom;
+        if (sy > s.bottom) sy = s.bottom;
     }
 }
 

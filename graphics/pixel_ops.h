@@ -23,7 +23,9 @@ struct bgr {
 constexpr uint32_t pixel_from_color(uint32_t color) {
     return (color & 0xFF00FF00u) | ((color & 0xFFu) << 16) | ((color >> 16) & 0xFFu);
 }
-constexpr uint32_t color_from_pixel(uint32_t pixel) { return pixel_from_color(pixel); }
+constexpr uint32_t color_from_pixel(uint32_t pixel) {
+    return pixel_from_color(pixel);
+}
 
 // Reads and writes a pixel value at the address of its blue byte.
 inline uint32_t load_pixel(const uint8_t* p) {
@@ -41,8 +43,8 @@ inline void store_pixel(uint8_t* p, uint32_t value) {
 // a pixel outside {0, 0, width - 1, height - 1}, nor write one outside the clip (the colour
 // filters, flips and resampling work on whole images and ignore it).
 struct pixel_grid {
-    uint8_t* top = nullptr;     // first byte of row 0 (the top row)
-    ptrdiff_t step = 0;         // bytes from a row to the one below it (negative bottom-up)
+    uint8_t* top = nullptr; // first byte of row 0 (the top row)
+    ptrdiff_t step = 0;     // bytes from a row to the one below it (negative bottom-up)
     int32_t width = 0;
     int32_t height = 0;
     int32_t bytes_per_pixel = 4; // 3 or 4
@@ -68,23 +70,25 @@ struct pixel_grid {
 };
 
 // d + floor((s - d) * w / 256), as a byte: moves d toward s by w / 256 of the way.
-inline uint8_t mix(int d, int s, int w) { return uint8_t(d + (((s - d) * w) >> 8)); }
+inline uint8_t mix(int d, int s, int w) {
+    return uint8_t(d + (((s - d) * w) >> 8));
+}
 
 // The rectangles of a copy or blend after clipping (see blit_clip).
 struct blit_area {
-    int32_t first_row = 0;      // destination rows first_row .. last_row
+    int32_t first_row = 0; // destination rows first_row .. last_row
     int32_t last_row = -1;
-    int32_t first_column = 0;   // destination columns first_column .. last_column
+    int32_t first_column = 0; // destination columns first_column .. last_column
     int32_t last_column = -1;
-    int32_t source_row = 0;     // source pixel under (first_column, first_row)
+    int32_t source_row = 0; // source pixel under (first_column, first_row)
     int32_t source_column = 0;
 };
 
 // Clips the source rectangle to the source's bounds, places it at the destination point, clips
 // that to the destination's bounds and clip, and moves the source rectangle by what the
 // destination lost. False when anything becomes empty.
-bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src,
-               const rect& src_rect, blit_area& area);
+bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src, const rect& src_rect,
+               blit_area& area);
 
 // Copies and blends (s source pixel, d destination pixel; T = 255 - alpha).
 // 24-bit into 32-bit: d = (s, T 0).
@@ -149,9 +153,9 @@ struct cbg_params {
     double contrast;
     double brightness;
     double gamma;
-    int32_t factor;   // trunc(contrast * 256); 128 changes nothing
-    int32_t offset;   // -128 - trunc(brightness * -256); 0 changes nothing
-    bool has_gamma;   // gamma differs from 1 (NaN included)
+    int32_t factor;           // trunc(contrast * 256); 128 changes nothing
+    int32_t offset;           // -128 - trunc(brightness * -256); 0 changes nothing
+    bool has_gamma;           // gamma differs from 1 (NaN included)
     int16_t gamma_table[256]; // -1 until computed
 
     cbg_params(double c, double b, double g);

@@ -9,8 +9,7 @@ int screen_dpi() {
     static const int dpi = [] {
         HDC screen = GetDC(nullptr);
         int answer = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-        if (screen)
-            ReleaseDC(nullptr, screen);
+        if (screen) ReleaseDC(nullptr, screen);
         return answer > 0 ? answer : 96;
     }();
     return dpi;

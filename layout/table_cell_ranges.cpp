@@ -16,7 +16,9 @@ struct placed_cell {
     int row, column, rows, columns;
 };
 
-int span_of(int32_t field) { return field > 1 ? field : 1; }
+int span_of(int32_t field) {
+    return field > 1 ? field : 1;
+}
 
 void collect_rows(block* table, std::vector<block_table_row*>& rows) {
     for (int i = 0; i < table->children.size(); ++i) {

@@ -55,8 +55,7 @@ void cover_slot(block_table_row* row, int column, block* cell) {
 block_table_cell* block_table_row::cell_at(int column) const {
     if (column < 0 || column >= children.size()) return nullptr;
     block* b = children[column].ptr();
-    return b && b->class_number() == class_table_cell ? static_cast<block_table_cell*>(b)
-                                                        : nullptr;
+    return b && b->class_number() == class_table_cell ? static_cast<block_table_cell*>(b) : nullptr;
 }
 
 void block_table_row::set_cell_at(int column, block* cell) {
@@ -99,7 +98,8 @@ block_table_cell* block_table::place_cell(uint32_t tag, int row_index, const att
     int columns = span_of(span_attribute(list, attr_colspan));
     if (free_slot_hints_.size() <= row_index) free_slot_hints_.set_size(row_index + 1, 0);
     int column = free_slot_hints_[row_index];
-    while (column < row->children.size() && row->children[column]) ++column;
+    while (column < row->children.size() && row->children[column])
+        ++column;
 
     // A spanning cell is charged the slots it covers and the slots the rows it covers must
     // grow by to reach it. The first cell past the budget uses it up: from then on every cell
@@ -133,8 +133,7 @@ block_table_cell* block_table::place_cell(uint32_t tag, int row_index, const att
         if (block_table_row* covered = row_of(children[k].ptr()))
             for (int c = column; c < column + columns; ++c)
                 cover_slot(covered, c, cell.ptr());
-    if (column >= row->children.size() || row->children[column].ptr() != cell.ptr())
-        return nullptr;
+    if (column >= row->children.size() || row->children[column].ptr() != cell.ptr()) return nullptr;
     cell->parent = row;
     cell->index = column;
     free_slot_hints_[row_index] = column + columns;
@@ -211,7 +210,8 @@ void block_table::normalize_rows() {
         block_table_cell* first = row->cell_at(0);
         if (first && first->tag == tag_caption && is_origin(first, row, 0)) {
             first->colspan = count > 1 ? count : 0;
-            for (int c = 1; c < count && c < row->children.size(); ++c) row->set_cell_at(c, nullptr);
+            for (int c = 1; c < count && c < row->children.size(); ++c)
+                row->set_cell_at(c, nullptr);
         }
         for (int c = 0; c < row->children.size(); ++c) {
             block* b = row->children[c].ptr();
@@ -229,7 +229,8 @@ bool block_table::drop_empty_rows_and_columns() {
     drop_empty_rows(empty_columns, removed);
     tool::array<int32_t> before;
     before.set_size(empty_columns.size() + 1, 0);
-    for (int k = 0; k < empty_columns.size(); ++k) before[k + 1] = before[k] + empty_columns[k];
+    for (int k = 0; k < empty_columns.size(); ++k)
+        before[k + 1] = before[k] + empty_columns[k];
     if (before.last() == 0) return removed;
     drop_style();
     drop_columns(empty_columns, before);
@@ -277,7 +278,8 @@ void block_table::drop_empty_rows(tool::array<uint8_t>& empty_columns, bool& rem
     }
     tool::array<int32_t> before;
     before.set_size(count + 1, 0);
-    for (int i = 0; i < count; ++i) before[i + 1] = before[i] + gone[i];
+    for (int i = 0; i < count; ++i)
+        before[i + 1] = before[i] + gone[i];
     if (before.last() == 0) return;
 
     drop_style();

@@ -31,7 +31,12 @@ enum request_kind : uint32_t {
 };
 
 // Request methods; any other value is sent as GET.
-enum request_method : uint32_t { method_get = 1, method_post = 2, method_put = 3, method_delete = 4 };
+enum request_method : uint32_t {
+    method_get = 1,
+    method_post = 2,
+    method_put = 3,
+    method_delete = 4
+};
 
 // One data request, counted. A static request (one embedded in another object) is not
 // deleted when its count falls to 0.

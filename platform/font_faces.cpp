@@ -35,19 +35,15 @@ const struct {
     const char* installed;
     bool logical;
 } stand_ins[] = {
-    {"Arial", "Liberation Sans", false},
-    {"Times New Roman", "Liberation Serif", false},
-    {"Courier New", "Liberation Mono", false},
-    {"MS Shell Dlg", "Tahoma", true},
+    {"Arial", "Liberation Sans", false},       {"Times New Roman", "Liberation Serif", false},
+    {"Courier New", "Liberation Mono", false}, {"MS Shell Dlg", "Tahoma", true},
     {"MS Shell Dlg 2", "Tahoma", true},
 };
 
 std::u16string from_utf8(const char* text) {
-    if (!text || !*text)
-        return std::u16string();
+    if (!text || !*text) return std::u16string();
     int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (n <= 1)
-        return std::u16string();
+    if (n <= 1) return std::u16string();
     std::u16string out(size_t(n), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<LPWSTR>(&out[0]), n);
     out.resize(size_t(n - 1));
@@ -55,8 +51,7 @@ std::u16string from_utf8(const char* text) {
 }
 
 std::string to_utf8(const std::u16string& text) {
-    if (text.empty())
-        return std::string();
+    if (text.empty()) return std::string();
     int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(text.data()),
                                 int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size_t(n > 0 ? n : 0), '\0');
@@ -66,7 +61,9 @@ std::string to_utf8(const std::u16string& text) {
     return out;
 }
 
-char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t fold(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
 
 std::u16string folded(const std::u16string& s) {
     std::u16string out = s;
@@ -127,14 +124,12 @@ std::shared_ptr<face_entry> entry_of(FcPattern* pattern) {
                          [&](const std::u16string& f) { return same_family(f, family); }))
             entry->families.push_back(family);
     }
-    if (entry->families.empty())
-        return nullptr;
+    if (entry->families.empty()) return nullptr;
     if (FcPatternGetString(pattern, FC_STYLE, 0, &text) == FcResultMatch)
         entry->style = from_utf8(reinterpret_cast<const char*>(text));
     if (FcPatternGetString(pattern, FC_FULLNAME, 0, &text) == FcResultMatch)
         entry->full_name = from_utf8(reinterpret_cast<const char*>(text));
-    if (entry->full_name.empty())
-        entry->full_name = entry->families[0];
+    if (entry->full_name.empty()) entry->full_name = entry->families[0];
     int value = 0;
     if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &value) == FcResultMatch) {
         int weight = FcWeightToOpenType(value);
@@ -150,23 +145,18 @@ std::shared_ptr<face_entry> entry_of(FcPattern* pattern) {
 }
 
 void ensure_config(catalogue& c) {
-    if (c.config)
-        return;
+    if (c.config) return;
     c.config = FcInitLoadConfigAndFonts();
-    if (!c.config)
-        return;
+    if (!c.config) return;
     FcConfigAppFontAddDir(c.config, reinterpret_cast<const FcChar8*>(wine_font_folder));
 }
 
 bool entry_before(const std::shared_ptr<const face_entry>& a,
                   const std::shared_ptr<const face_entry>& b) {
     std::u16string fa = folded(a->families[0]), fb = folded(b->families[0]);
-    if (fa != fb)
-        return fa < fb;
-    if (a->weight != b->weight)
-        return a->weight < b->weight;
-    if (a->italic != b->italic)
-        return b->italic;
+    if (fa != fb) return fa < fb;
+    if (a->weight != b->weight) return a->weight < b->weight;
+    if (a->italic != b->italic) return b->italic;
     return std::tie(a->path, a->index) < std::tie(b->path, b->index);
 }
 
@@ -185,8 +175,7 @@ void rebuild(catalogue& c) {
             for (int i = 0; found && i < found->nfont; ++i)
                 if (std::shared_ptr<face_entry> entry = entry_of(found->fonts[i]))
                     c.system_faces.push_back(std::move(entry));
-            if (found)
-                FcFontSetDestroy(found);
+            if (found) FcFontSetDestroy(found);
             FcObjectSetDestroy(wanted);
             FcPatternDestroy(everything);
         }
@@ -199,8 +188,7 @@ void rebuild(catalogue& c) {
                                        return same_family(e->families[0], family);
                                    });
             };
-            if (has(windows))
-                continue;
+            if (has(windows)) continue;
             for (std::shared_ptr<face_entry>& entry : c.system_faces)
                 if (same_family(entry->families[0], installed))
                     (stand_in.logical ? entry->logical_names : entry->families).push_back(windows);
@@ -218,8 +206,7 @@ void rebuild(catalogue& c) {
 // weight and slant; null when it matches nothing scalable.
 std::shared_ptr<const face_entry> match(catalogue& c, const std::u16string& family, int weight,
                                         bool italic) {
-    if (!c.config)
-        return nullptr;
+    if (!c.config) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     std::string name = to_utf8(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -235,8 +222,7 @@ std::shared_ptr<const face_entry> match(catalogue& c, const std::u16string& fami
     std::shared_ptr<const face_entry> chosen;
     for (int i = 0; sorted && i < sorted->nfont && !chosen; ++i) {
         FcPattern* found = FcFontRenderPrepare(c.config, pattern, sorted->fonts[i]);
-        if (!found)
-            continue;
+        if (!found) continue;
         if (std::shared_ptr<face_entry> candidate = entry_of(found)) {
             chosen = candidate;
             for (const auto& entry : c.faces)
@@ -245,8 +231,7 @@ std::shared_ptr<const face_entry> match(catalogue& c, const std::u16string& fami
         }
         FcPatternDestroy(found);
     }
-    if (sorted)
-        FcFontSetDestroy(sorted);
+    if (sorted) FcFontSetDestroy(sorted);
     FcPatternDestroy(pattern);
     return chosen;
 }
@@ -254,31 +239,34 @@ std::shared_ptr<const face_entry> match(catalogue& c, const std::u16string& fami
 // The generic family a logical font without a face name asks for.
 const char16_t* generic_family(BYTE pitch_and_family) {
     switch (pitch_and_family & 0xF0) {
-    case FF_ROMAN: return u"serif";
-    case FF_MODERN: return u"monospace";
-    case FF_SCRIPT: return u"cursive";
-    case FF_DECORATIVE: return u"fantasy";
-    case FF_SWISS: return u"sans-serif";
-    default: return (pitch_and_family & 3) == FIXED_PITCH ? u"monospace" : u"sans-serif";
+    case FF_ROMAN:
+        return u"serif";
+    case FF_MODERN:
+        return u"monospace";
+    case FF_SCRIPT:
+        return u"cursive";
+    case FF_DECORATIVE:
+        return u"fantasy";
+    case FF_SWISS:
+        return u"sans-serif";
+    default:
+        return (pitch_and_family & 3) == FIXED_PITCH ? u"monospace" : u"sans-serif";
     }
 }
 
 } // namespace
 
 bool same_family(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
+        if (fold(a[i]) != fold(b[i])) return false;
     return true;
 }
 
 std::vector<std::shared_ptr<const face_entry>> all_faces() {
     catalogue& c = shared();
     std::lock_guard<std::mutex> guard(c.lock);
-    if (!c.read)
-        rebuild(c);
+    if (!c.read) rebuild(c);
     return c.faces;
 }
 
@@ -291,8 +279,7 @@ std::shared_ptr<const face_entry> choose_face(const LOGFONTW& font, std::u16stri
 
     catalogue& c = shared();
     std::lock_guard<std::mutex> guard(c.lock);
-    if (!c.read)
-        rebuild(c);
+    if (!c.read) rebuild(c);
     choice_key key(folded(name), weight, italic, name.empty() ? font.lfPitchAndFamily : 0);
     auto known = c.choices.find(key);
     if (known != c.choices.end()) {
@@ -307,10 +294,9 @@ std::shared_ptr<const face_entry> choose_face(const LOGFONTW& font, std::u16stri
             auto same = [&](const std::u16string& f) { return same_family(f, name); };
             auto named = std::find_if(entry->families.begin(), entry->families.end(), same);
             if (named == entry->families.end()) {
-                named = std::find_if(entry->logical_names.begin(), entry->logical_names.end(),
-                                     same);
-                if (named == entry->logical_names.end())
-                    continue;
+                named =
+                    std::find_if(entry->logical_names.begin(), entry->logical_names.end(), same);
+                if (named == entry->logical_names.end()) continue;
             }
             int score = std::abs(entry->weight - weight) + (entry->italic != italic ? 1000 : 0);
             if (!best || score < best_score) {
@@ -321,15 +307,13 @@ std::shared_ptr<const face_entry> choose_face(const LOGFONTW& font, std::u16stri
         }
     }
     if (!best) {
-        best = match(c, name.empty() ? generic_family(font.lfPitchAndFamily) : name, weight,
-                     italic);
-        if (best)
-            family = best->families[0];
+        best =
+            match(c, name.empty() ? generic_family(font.lfPitchAndFamily) : name, weight, italic);
+        if (best) family = best->families[0];
     }
     if (!best) { // no scalable face at all: the test face keeps text measurable
         for (const auto& entry : c.faces)
-            if (entry->test_face)
-                best = entry;
+            if (entry->test_face) best = entry;
         family = best->families[0];
     }
     if (c.choices.size() >= 4096) // documents may name any number of families
@@ -339,10 +323,8 @@ std::shared_ptr<const face_entry> choose_face(const LOGFONTW& font, std::u16stri
 }
 
 HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
-    if (count)
-        *count = 0;
-    if (!data || size == 0)
-        return nullptr;
+    if (count) *count = 0;
+    if (!data || size == 0) return nullptr;
     std::shared_ptr<std::vector<uint8_t>> bytes;
     try {
         const uint8_t* begin = static_cast<const uint8_t*>(data);
@@ -356,8 +338,8 @@ HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
         std::lock_guard<std::mutex> guard(freetype_lock());
         FT_Library library = freetype_library();
         FT_Face probe = nullptr;
-        if (!library || FT_New_Memory_Face(library, bytes->data(), FT_Long(bytes->size()), -1,
-                                           &probe) != 0)
+        if (!library ||
+            FT_New_Memory_Face(library, bytes->data(), FT_Long(bytes->size()), -1, &probe) != 0)
             return nullptr;
         FT_Long faces = probe->num_faces;
         FT_Done_Face(probe);
@@ -370,19 +352,17 @@ HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
                 entry->families.push_back(from_utf8(face->family_name));
                 entry->style = from_utf8(face->style_name);
                 entry->full_name = entry->families[0];
-                if (!entry->style.empty())
-                    entry->full_name += u" " + entry->style;
+                if (!entry->style.empty()) entry->full_name += u" " + entry->style;
                 entry->italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
                 entry->weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
-                if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face,
-                                                                                    FT_SFNT_OS2)))
+                if (const auto* os2 =
+                        static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
                     if (os2->usWeightClass >= 100 && os2->usWeightClass <= 900)
                         entry->weight = os2->usWeightClass;
                 entry->fixed_pitch = FT_IS_FIXED_WIDTH(face);
                 entry->index = int(i);
                 entry->memory = bytes;
-                if (!entry->families[0].empty())
-                    font.faces.push_back(std::move(entry));
+                if (!entry->families[0].empty()) font.faces.push_back(std::move(entry));
             }
             FT_Done_Face(face);
         }
@@ -393,11 +373,9 @@ HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
     }
     catalogue& c = shared();
     std::lock_guard<std::mutex> guard(c.lock);
-    if (!c.read)
-        rebuild(c);
+    if (!c.read) rebuild(c);
     font.handle = c.next_memory_handle++;
-    if (count)
-        *count = DWORD(font.faces.size());
+    if (count) *count = DWORD(font.faces.size());
     HANDLE handle = reinterpret_cast<HANDLE>(font.handle);
     c.memory_fonts.push_back(std::move(font));
     rebuild(c);
@@ -407,25 +385,22 @@ HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
 bool remove_memory_font(HANDLE handle) {
     catalogue& c = shared();
     std::lock_guard<std::mutex> guard(c.lock);
-    auto found = std::find_if(c.memory_fonts.begin(), c.memory_fonts.end(),
-                              [&](const memory_font& f) {
-                                  return f.handle == reinterpret_cast<uintptr_t>(handle);
-                              });
-    if (found == c.memory_fonts.end())
-        return false;
+    auto found =
+        std::find_if(c.memory_fonts.begin(), c.memory_fonts.end(), [&](const memory_font& f) {
+            return f.handle == reinterpret_cast<uintptr_t>(handle);
+        });
+    if (found == c.memory_fonts.end()) return false;
     c.memory_fonts.erase(found);
     rebuild(c);
     return true;
 }
 
 bool add_font_folder(const char* path) {
-    if (!path)
-        return false;
+    if (!path) return false;
     catalogue& c = shared();
     std::lock_guard<std::mutex> guard(c.lock);
     ensure_config(c);
-    if (!c.config ||
-        !FcConfigAppFontAddDir(c.config, reinterpret_cast<const FcChar8*>(path)))
+    if (!c.config || !FcConfigAppFontAddDir(c.config, reinterpret_cast<const FcChar8*>(path)))
         return false;
     c.read = false;
     rebuild(c);
@@ -435,4 +410,6 @@ bool add_font_folder(const char* path) {
 } // namespace fonts
 } // namespace gdi
 
-bool host_add_font_folder(const char* path) { return gdi::fonts::add_font_folder(path); }
+bool host_add_font_folder(const char* path) {
+    return gdi::fonts::add_font_folder(path);
+}

@@ -35,8 +35,8 @@ struct face_entry {
     bool fixed_pitch = false;
     bool postscript_outlines = false; // OpenType with CFF outlines
     bool test_face = false;
-    std::string path; // of a file, or empty
-    int index = 0;    // in the file or the memory bytes
+    std::string path;                                   // of a file, or empty
+    int index = 0;                                      // in the file or the memory bytes
     std::shared_ptr<const std::vector<uint8_t>> memory; // the bytes of a font from memory
 };
 

@@ -43,8 +43,7 @@ constexpr size_t max_cached_glyph_bytes = size_t(32) << 20;
 constexpr size_t max_cached_advances = 16384;
 
 int round_div(int64_t a, int64_t b) {
-    if (b <= 0)
-        return 0;
+    if (b <= 0) return 0;
     return int(a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b));
 }
 
@@ -79,8 +78,7 @@ struct outline_builder {
     }
     static void add(void* user, int kind, std::initializer_list<const FT_Vector*> points) {
         auto* self = static_cast<outline_builder*>(user);
-        if (self->out->contours.empty())
-            self->out->contours.emplace_back();
+        if (self->out->contours.empty()) self->out->contours.emplace_back();
         outline_segment segment;
         segment.kind = kind;
         int i = 0;
@@ -99,22 +97,22 @@ struct outline_builder {
         add(user, TT_PRIM_QSPLINE, {control, to});
         return 0;
     }
-    static int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to,
-                        void* user) {
+    static int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
         add(user, TT_PRIM_CSPLINE, {c1, c2, to});
         return 0;
     }
 };
 
-bool is_blank(uint32_t code) { return code <= 0x20 || code == 0xA0 || code == 0x3000; }
+bool is_blank(uint32_t code) {
+    return code <= 0x20 || code == 0xA0 || code == 0x3000;
+}
 
 } // namespace
 
 FT_Library freetype_library() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0)
-            return FT_Library(nullptr);
+        if (FT_Init_FreeType(&made) != 0) return FT_Library(nullptr);
         return made;
     }();
     return library;
@@ -126,15 +124,13 @@ std::mutex& freetype_lock() {
 }
 
 instance::~instance() {
-    if (!face_)
-        return;
+    if (!face_) return;
     std::lock_guard<std::mutex> guard(freetype_lock());
     FT_Done_Face(face_);
 }
 
 uint32_t instance::index_of(uint32_t code, bool glyph_index) {
-    if (glyph_index || !face_)
-        return code;
+    if (glyph_index || !face_) return code;
     return FT_Get_Char_Index(face_, code);
 }
 
@@ -144,17 +140,14 @@ bool instance::load(uint32_t index, int32_t flags) {
 }
 
 int instance::advance(uint32_t code, bool glyph_index) {
-    if (!face_)
-        return test_advance_;
+    if (!face_) return test_advance_;
     std::lock_guard<std::mutex> guard(lock_);
     bool ascii = !glyph_index && code < ascii_advances_.size();
-    if (ascii && ascii_advances_[code])
-        return ascii_advances_[code] - 1;
+    if (ascii && ascii_advances_[code]) return ascii_advances_[code] - 1;
     uint64_t key = glyph_key(code, glyph_index);
     if (!ascii) {
         auto known = advances_.find(key);
-        if (known != advances_.end())
-            return known->second;
+        if (known != advances_.end()) return known->second;
     }
     int value = 0;
     if (load(index_of(code, glyph_index), FT_LOAD_DEFAULT))
@@ -162,8 +155,7 @@ int instance::advance(uint32_t code, bool glyph_index) {
     if (ascii) {
         ascii_advances_[code] = value + 1;
     } else {
-        if (advances_.size() >= max_cached_advances)
-            advances_.clear();
+        if (advances_.size() >= max_cached_advances) advances_.clear();
         advances_.emplace(key, value);
     }
     return value;
@@ -173,8 +165,7 @@ std::shared_ptr<const glyph_bitmap> instance::glyph(uint32_t code, bool glyph_in
     uint64_t key = glyph_key(code, glyph_index);
     std::lock_guard<std::mutex> guard(lock_);
     auto known = glyphs_.find(key);
-    if (known != glyphs_.end())
-        return known->second;
+    if (known != glyphs_.end()) return known->second;
     auto made = std::make_shared<glyph_bitmap>();
     if (!face_) {
         made->advance = test_advance_;
@@ -190,17 +181,14 @@ std::shared_ptr<const glyph_bitmap> instance::glyph(uint32_t code, bool glyph_in
     } else if (load(index_of(code, glyph_index), FT_LOAD_DEFAULT)) {
         FT_GlyphSlot slot = face_->glyph;
         made->advance = int((slot->metrics.horiAdvance + 32) >> 6) + (embolden_ ? 1 : 0);
-        if (embolden_)
-            FT_GlyphSlot_Embolden(slot);
-        if (oblique_)
-            FT_GlyphSlot_Oblique(slot);
+        if (embolden_) FT_GlyphSlot_Embolden(slot);
+        if (oblique_) FT_GlyphSlot_Oblique(slot);
         FT_BBox box;
         FT_Outline_Get_CBox(&slot->outline, &box);
-        int64_t pixels = ((int64_t(box.xMax) - box.xMin) / 64 + 2) *
-                         ((int64_t(box.yMax) - box.yMin) / 64 + 2);
+        int64_t pixels =
+            ((int64_t(box.xMax) - box.xMin) / 64 + 2) * ((int64_t(box.yMax) - box.yMin) / 64 + 2);
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE && pixels <= max_glyph_pixels &&
-            FT_Render_Glyph(slot, monochrome_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) ==
-                0) {
+            FT_Render_Glyph(slot, monochrome_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
             const FT_Bitmap& bitmap = slot->bitmap;
             made->left = slot->bitmap_left;
             made->top = slot->bitmap_top;
@@ -231,8 +219,7 @@ bool instance::outline(uint32_t code, bool glyph_index, bool hinted, glyph_outli
     out = glyph_outline();
     if (!face_) {
         out.advance = test_advance_;
-        if (is_blank(code) && !glyph_index)
-            return true;
+        if (is_blank(code) && !glyph_index) return true;
         int32_t right = (test_advance_ > 1 ? test_advance_ - 1 : 1) * 64;
         int32_t top = metrics_.ascent * 64, bottom = -metrics_.descent * 64;
         outline_contour box;
@@ -250,16 +237,13 @@ bool instance::outline(uint32_t code, bool glyph_index, bool hinted, glyph_outli
     }
     std::lock_guard<std::mutex> guard(lock_);
     // Outlines are reported unturned: the escapement's transform is lifted while loading.
-    if (escapement_)
-        FT_Set_Transform(face_, nullptr, nullptr);
+    if (escapement_) FT_Set_Transform(face_, nullptr, nullptr);
     bool loaded = load(index_of(code, glyph_index), hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
     if (loaded) {
         FT_GlyphSlot slot = face_->glyph;
         out.advance = int((slot->metrics.horiAdvance + 32) >> 6) + (embolden_ ? 1 : 0);
-        if (embolden_)
-            FT_GlyphSlot_Embolden(slot);
-        if (oblique_)
-            FT_GlyphSlot_Oblique(slot);
+        if (embolden_) FT_GlyphSlot_Embolden(slot);
+        if (oblique_) FT_GlyphSlot_Oblique(slot);
         FT_Outline_Funcs funcs = {};
         funcs.move_to = &outline_builder::move_to;
         funcs.line_to = &outline_builder::line_to;
@@ -301,15 +285,14 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
     bool monochrome = font.lfQuality == NONANTIALIASED_QUALITY;
     LONG escapement = font.lfEscapement % 3600;
     instance_key key(entry.get(), family, font.lfHeight, font.lfWidth, escapement,
-                     font.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL, italic, embolden || oblique,
-                     monochrome);
+                     font.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL, italic,
+                     embolden || oblique, monochrome);
 
     instance_cache& shared = cache();
     std::lock_guard<std::mutex> guard(shared.lock);
     auto known = shared.instances.find(key);
     if (known != shared.instances.end())
-        if (std::shared_ptr<instance> alive = known->second.lock())
-            return alive;
+        if (std::shared_ptr<instance> alive = known->second.lock()) return alive;
 
     std::shared_ptr<instance> made(new instance);
     made->entry_ = entry;
@@ -333,8 +316,7 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
         else if (library)
             failed = FT_New_Face(library, entry->path.c_str(), entry->index, &face);
         if (failed || !face->units_per_EM) {
-            if (!failed)
-                FT_Done_Face(face);
+            if (!failed) FT_Done_Face(face);
             face = nullptr;
         }
     }
@@ -343,8 +325,7 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
         int64_t em = font.lfHeight < 0   ? -int64_t(font.lfHeight)
                      : font.lfHeight > 0 ? font.lfHeight
                                          : default_cell_height;
-        if (em > (1 << 20))
-            em = 1 << 20;
+        if (em > (1 << 20)) em = 1 << 20;
         int advance = font.lfWidth > 0 ? int(font.lfWidth < (1 << 20) ? font.lfWidth : 1 << 20)
                                        : (em / 2 > 1 ? int(em / 2) : 1);
         made->test_advance_ = advance;
@@ -361,19 +342,19 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
             ascent_units = os2->usWinAscent;
             descent_units = os2->usWinDescent;
         }
-        if (os2 && os2->version != 0xFFFF)
-            average_units = os2->xAvgCharWidth;
+        if (os2 && os2->version != 0xFFFF) average_units = os2->xAvgCharWidth;
         if (ascent_units + descent_units <= 0) {
             ascent_units = upem * 4 / 5;
             descent_units = upem - ascent_units;
         }
         int64_t cell_units = ascent_units + descent_units;
         // A cell height asks for the em that gives that cell.
-        int64_t em = font.lfHeight < 0 ? -int64_t(font.lfHeight)
-                                       : round_div((font.lfHeight > 0 ? int64_t(font.lfHeight)
-                                                                      : default_cell_height) *
-                                                       upem,
-                                                   cell_units);
+        int64_t em =
+            font.lfHeight < 0
+                ? -int64_t(font.lfHeight)
+                : round_div((font.lfHeight > 0 ? int64_t(font.lfHeight) : default_cell_height) *
+                                upem,
+                            cell_units);
         em = em < 1 ? 1 : em > max_em ? max_em : em;
         int64_t em_x = em;
         if (font.lfWidth > 0 && average_units > 0) {
@@ -399,14 +380,15 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
         bool serif = name.find(u"Serif") != std::u16string::npos &&
                      name.find(u"Sans") == std::u16string::npos;
         m.pitch_and_family = uint8_t(TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH) |
-                                     (fixed ? FF_MODERN : serif ? FF_ROMAN : FF_SWISS));
+                                     (fixed   ? FF_MODERN
+                                      : serif ? FF_ROMAN
+                                              : FF_SWISS));
         if (escapement) {
             FT_Matrix turn = turn_of(int(escapement));
             FT_Set_Transform(face, &turn, nullptr);
         }
     }
-    if (m.ave_char_width <= 0)
-        m.ave_char_width = made->advance('x');
+    if (m.ave_char_width <= 0) m.ave_char_width = made->advance('x');
     if (shared.instances.size() > 256)
         for (auto it = shared.instances.begin(); it != shared.instances.end();)
             it = it->second.expired() ? shared.instances.erase(it) : std::next(it);

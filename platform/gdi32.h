@@ -27,7 +27,8 @@ typedef HRGN__* HRGN;
 typedef DWORD COLORREF;
 typedef DWORD* LPCOLORREF;
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b)                                                                               \
+    ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
@@ -448,7 +449,7 @@ struct bitmap_object : object {
     int32_t bit_count = 0;     // 1, 24 or 32
     bool top_down = false;
     bool device_bitmap = false;  // made by CreateCompatibleBitmap or CreateBitmap
-    BITMAPINFOHEADER header{}; // as given to CreateDIBSection, biSizeImage filled in
+    BITMAPINFOHEADER header{};   // as given to CreateDIBSection, biSizeImage filled in
     HDC selected_into = nullptr; // the device context that has it selected, if any
 
     uint8_t* row(int32_t y) const {

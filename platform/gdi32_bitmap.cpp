@@ -44,8 +44,7 @@ namespace gdi {
 
 int describe_bitmap(const bitmap_object& bitmap, int c, void* pv) {
     int full = bitmap.device_bitmap ? int(sizeof(BITMAP)) : int(sizeof(DIBSECTION));
-    if (!pv)
-        return full;
+    if (!pv) return full;
     if (c < int(sizeof(BITMAP))) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
@@ -67,10 +66,9 @@ int describe_bitmap(const bitmap_object& bitmap, int c, void* pv) {
 
 } // namespace gdi
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
-                         HANDLE hSection, DWORD) {
-    if (ppvBits)
-        *ppvBits = nullptr;
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                         DWORD) {
+    if (ppvBits) *ppvBits = nullptr;
     if (!pbmi || usage != DIB_RGB_COLORS || hSection) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -85,23 +83,20 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits
     }
     int64_t stride = aligned_stride(width > 0 ? width : 0, header.biBitCount, 4);
     auto bitmap = make_bitmap(width, height, header.biBitCount, stride);
-    if (!bitmap)
-        return nullptr;
+    if (!bitmap) return nullptr;
     bitmap->top_down = header.biHeight < 0;
     bitmap->header = header;
     bitmap->header.biSize = sizeof(BITMAPINFOHEADER);
     bitmap->header.biSizeImage = DWORD(stride * height);
     void* pixels = bitmap->pixels;
     HBITMAP handle = static_cast<HBITMAP>(gdi::add_object(std::move(bitmap)));
-    if (ppvBits)
-        *ppvBits = pixels;
+    if (ppvBits) *ppvBits = pixels;
     return handle;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int cx, int cy) {
     auto bitmap = make_bitmap(cx, cy, 32, aligned_stride(cx > 0 ? cx : 0, 32, 4));
-    if (!bitmap)
-        return nullptr;
+    if (!bitmap) return nullptr;
     bitmap->top_down = true;
     bitmap->device_bitmap = true;
     return static_cast<HBITMAP>(gdi::add_object(std::move(bitmap)));
@@ -114,11 +109,10 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
     }
     int bit_count = int(nBitCount);
     int64_t source_stride = aligned_stride(nWidth > 0 ? nWidth : 0, bit_count, 2);
-    int64_t stride = bit_count == 1 ? source_stride : aligned_stride(nWidth > 0 ? nWidth : 0,
-                                                                     bit_count, 4);
+    int64_t stride =
+        bit_count == 1 ? source_stride : aligned_stride(nWidth > 0 ? nWidth : 0, bit_count, 4);
     auto bitmap = make_bitmap(nWidth, nHeight, bit_count, stride);
-    if (!bitmap)
-        return nullptr;
+    if (!bitmap) return nullptr;
     bitmap->top_down = true;
     bitmap->device_bitmap = true;
     if (lpBits) {
@@ -146,8 +140,8 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMA
         header.biPlanes = 1;
         header.biBitCount = WORD(bitmap->bit_count);
         header.biCompression = BI_RGB;
-        header.biSizeImage = DWORD(aligned_stride(bitmap->width, bitmap->bit_count, 4) *
-                                   bitmap->height);
+        header.biSizeImage =
+            DWORD(aligned_stride(bitmap->width, bitmap->bit_count, 4) * bitmap->height);
         return bitmap->height;
     }
     if (!bitmap->pixels || header.biWidth != bitmap->width ||
@@ -159,8 +153,7 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMA
     int64_t out_stride = aligned_stride(bitmap->width, header.biBitCount, 4);
     bool out_top_down = header.biHeight < 0;
     int64_t lines = int64_t(start) >= bitmap->height ? 0 : bitmap->height - int64_t(start);
-    if (int64_t(cLines) < lines)
-        lines = cLines;
+    if (int64_t(cLines) < lines) lines = cLines;
     uint8_t* out = static_cast<uint8_t*>(lpvBits);
     for (int64_t i = 0; i < lines; ++i) {
         // Line start + i counted from the bottom; the output holds it at place i from its start.

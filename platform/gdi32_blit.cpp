@@ -21,40 +21,35 @@ struct source_pixels {
 
 // Runs a raster operation from the source onto the destination device context.
 void blit(const dc_object& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh,
-          const source_pixels& source, int64_t sx, int64_t sy, int64_t sw, int64_t sh,
-          DWORD rop) {
+          const source_pixels& source, int64_t sx, int64_t sy, int64_t sw, int64_t sh, DWORD rop) {
     raster target = target_of(dc);
-    if (target.empty())
-        return;
+    if (target.empty()) return;
     RECT visible = visible_rect(dc);
     uint32_t code = rop >> 16 & 0xFF;
     bool whole_copy = code == 0xCC && target.bytes == 4 && source.pixels.bytes == 4;
     brush_paint brush = rop_uses_pattern(rop) ? paint_of(dc, current_brush(dc)) : solid_paint(0);
-    for_each_stretched(visible, dx, dy, dw, dh, sx, sy, sw, sh, source.width, source.height,
-                       [&](int x, int y, int source_x, int source_y) {
-                           uint32_t s = 0;
-                           if (!source.pixels.empty())
-                               s = load_pixel(source.pixels.at(source_x, source_y),
-                                              source.pixels.bytes);
-                           uint8_t* p = target.at(x, y);
-                           if (whole_copy) {
-                               store_pixel(p, 4, s);
-                               return;
-                           }
-                           uint32_t pattern = 0;
-                           if (!brush.at(x, y, pattern))
-                               return;
-                           uint32_t d = load_pixel(p, target.bytes);
-                           store_pixel(p, target.bytes,
-                                       apply_rop3(code, pattern, s, d) & 0x00FFFFFF);
-                       });
+    for_each_stretched(
+        visible, dx, dy, dw, dh, sx, sy, sw, sh, source.width, source.height,
+        [&](int x, int y, int source_x, int source_y) {
+            uint32_t s = 0;
+            if (!source.pixels.empty())
+                s = load_pixel(source.pixels.at(source_x, source_y), source.pixels.bytes);
+            uint8_t* p = target.at(x, y);
+            if (whole_copy) {
+                store_pixel(p, 4, s);
+                return;
+            }
+            uint32_t pattern = 0;
+            if (!brush.at(x, y, pattern)) return;
+            uint32_t d = load_pixel(p, target.bytes);
+            store_pixel(p, target.bytes, apply_rop3(code, pattern, s, d) & 0x00FFFFFF);
+        });
 }
 
 // The source pixels of a device context, copied when they are the destination's own.
 bool source_of(HDC hdc, const dc_object& destination, source_pixels& out) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
-    if (!dc)
-        return false;
+    if (!dc) return false;
     out.pixels = target_of(*dc);
     RECT bounds = device_bounds(*dc);
     out.width = bounds.right;
@@ -68,8 +63,8 @@ bool source_of(HDC hdc, const dc_object& destination, source_pixels& out) {
     return true;
 }
 
-bool stretch_between(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xSrc, int ySrc,
-                     int wSrc, int hSrc, DWORD rop) {
+bool stretch_between(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                     int hSrc, DWORD rop) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -96,8 +91,7 @@ bool stretch_between(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xSrc, 
 } // namespace
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
-    if (cx < 0 || cy < 0)
-        return FALSE;
+    if (cx < 0 || cy < 0) return FALSE;
     return stretch_between(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 

@@ -14,8 +14,7 @@ std::atomic<int> screen_dpi{96};
 
 std::shared_ptr<gdi::dc_object> dc_of(HDC hdc) {
     std::shared_ptr<gdi::dc_object> dc = gdi::find_dc(hdc);
-    if (!dc)
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
     return dc;
 }
 
@@ -27,13 +26,14 @@ std::shared_ptr<T> stock_as(int index) {
 } // namespace
 
 bool host_set_screen_dpi(int dpi) {
-    if (dpi < 24 || dpi > 960)
-        return false;
+    if (dpi < 24 || dpi > 960) return false;
     screen_dpi = dpi;
     return true;
 }
 
-int host_screen_dpi() { return screen_dpi; }
+int host_screen_dpi() {
+    return screen_dpi;
+}
 
 namespace gdi {
 
@@ -44,8 +44,7 @@ HDC create_dc(dc_kind kind, std::shared_ptr<bitmap_object> surface, int dpi) {
     dc->state.pen = stock_as<pen_object>(BLACK_PEN);
     dc->state.brush = stock_as<brush_object>(WHITE_BRUSH);
     dc->state.font = stock_as<font_object>(SYSTEM_FONT);
-    if (kind == dc_kind::memory)
-        dc->state.bitmap = stock_bitmap();
+    if (kind == dc_kind::memory) dc->state.bitmap = stock_bitmap();
     if (kind == dc_kind::screen) {
         dc->screen_width = GetSystemMetrics(SM_CXSCREEN);
         dc->screen_height = GetSystemMetrics(SM_CYSCREEN);
@@ -78,8 +77,7 @@ HDC CreateCompatibleDC(HDC hdc) {
     int dpi = 0;
     if (hdc) {
         std::shared_ptr<dc_object> reference = dc_of(hdc);
-        if (!reference)
-            return nullptr;
+        if (!reference) return nullptr;
         dpi = reference->dpi;
     }
     return create_dc(dc_kind::memory, nullptr, dpi);
@@ -118,11 +116,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
         return previous;
     }
     case OBJ_BITMAP: {
-        if (dc->kind != dc_kind::memory)
-            return nullptr;
+        if (dc->kind != dc_kind::memory) return nullptr;
         HGDIOBJ previous = state.bitmap->handle;
-        if (!select_bitmap(*dc, std::static_pointer_cast<bitmap_object>(record)))
-            return nullptr;
+        if (!select_bitmap(*dc, std::static_pointer_cast<bitmap_object>(record))) return nullptr;
         return previous;
     }
     default:
@@ -132,32 +128,32 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return nullptr;
+    if (!dc) return nullptr;
     switch (type) {
-    case OBJ_PEN: return dc->state.pen->handle;
-    case OBJ_BRUSH: return dc->state.brush->handle;
-    case OBJ_FONT: return dc->state.font->handle;
+    case OBJ_PEN:
+        return dc->state.pen->handle;
+    case OBJ_BRUSH:
+        return dc->state.brush->handle;
+    case OBJ_FONT:
+        return dc->state.font->handle;
     case OBJ_BITMAP:
-        if (dc->surface)
-            return dc->surface->handle;
+        if (dc->surface) return dc->surface->handle;
         return dc->state.bitmap ? dc->state.bitmap->handle : nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
 int SaveDC(HDC hdc) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     dc->saved.push_back(dc->state);
     return int(dc->saved.size());
 }
 
 BOOL RestoreDC(HDC hdc, int nSavedDC) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     int count = int(dc->saved.size());
     int level = nSavedDC > 0 ? nSavedDC : count + nSavedDC + 1;
     if (nSavedDC == 0 || level < 1 || level > count) {
@@ -170,37 +166,32 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
     restored.bitmap = dc->state.bitmap;
     dc->state = std::move(restored);
     // A bitmap deleted or selected elsewhere since the save gives way to the stock one.
-    if (dc->kind == dc_kind::memory && bitmap != dc->state.bitmap &&
-        !select_bitmap(*dc, bitmap))
+    if (dc->kind == dc_kind::memory && bitmap != dc->state.bitmap && !select_bitmap(*dc, bitmap))
         select_bitmap(*dc, nullptr);
     return TRUE;
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return ERROR;
+    if (!dc) return ERROR;
     RECT area = normalized(to_device(*dc, RECT{left, top, right, bottom}));
     dc_state& state = dc->state;
     state.clip = state.has_clip ? intersect(state.clip, area) : area;
-    if (rect_is_empty(state.clip))
-        state.clip = RECT{0, 0, 0, 0};
+    if (rect_is_empty(state.clip)) state.clip = RECT{0, 0, 0, 0};
     state.has_clip = true;
     return rect_is_empty(visible_rect(*dc)) ? NULLREGION : SIMPLEREGION;
 }
 
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || hrgn)
-        return ERROR;
+    if (!dc || hrgn) return ERROR;
     dc->state.has_clip = false;
     return SIMPLEREGION;
 }
 
 int GetClipBox(HDC hdc, LPRECT lprect) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || !lprect)
-        return ERROR;
+    if (!dc || !lprect) return ERROR;
     RECT visible = visible_rect(*dc);
     if (rect_is_empty(visible)) {
         *lprect = RECT{0, 0, 0, 0};
@@ -214,30 +205,25 @@ int GetClipBox(HDC hdc, LPRECT lprect) {
 
 BOOL RectVisible(HDC hdc, const RECT* lprect) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || !lprect)
-        return FALSE;
+    if (!dc || !lprect) return FALSE;
     RECT area = normalized(to_device(*dc, *lprect));
     return !rect_is_empty(intersect(area, visible_rect(*dc)));
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     POINT p = to_device(*dc, x, y);
     RECT visible = visible_rect(*dc);
-    return p.x >= visible.left && p.x < visible.right && p.y >= visible.top &&
-           p.y < visible.bottom;
+    return p.x >= visible.left && p.x < visible.right && p.y >= visible.top && p.y < visible.bottom;
 }
 
 static BOOL set_point(HDC hdc, POINT dc_state::*field, int x, int y, LPPOINT previous,
                       bool offset) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     POINT& p = dc->state.*field;
-    if (previous)
-        *previous = p;
+    if (previous) *previous = p;
     if (offset)
         p = POINT{LONG(int64_t(p.x) + x), LONG(int64_t(p.y) + y)};
     else
@@ -247,8 +233,7 @@ static BOOL set_point(HDC hdc, POINT dc_state::*field, int x, int y, LPPOINT pre
 
 static BOOL get_point(HDC hdc, POINT dc_state::*field, LPPOINT out) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || !out)
-        return FALSE;
+    if (!dc || !out) return FALSE;
     *out = dc->state.*field;
     return TRUE;
 }
@@ -287,8 +272,7 @@ BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt) {
 
 BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || (!lppt && c > 0))
-        return FALSE;
+    if (!dc || (!lppt && c > 0)) return FALSE;
     for (int i = 0; i < c; ++i)
         lppt[i] = to_device(*dc, lppt[i].x, lppt[i].y);
     return TRUE;
@@ -296,19 +280,19 @@ BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c) {
 
 BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || (!lppt && c > 0))
-        return FALSE;
+    if (!dc || (!lppt && c > 0)) return FALSE;
     for (int i = 0; i < c; ++i)
         lppt[i] = to_logical(*dc, lppt[i].x, lppt[i].y);
     return TRUE;
 }
 
-int GetMapMode(HDC hdc) { return dc_of(hdc) ? MM_TEXT : 0; }
+int GetMapMode(HDC hdc) {
+    return dc_of(hdc) ? MM_TEXT : 0;
+}
 
 int SetBkMode(HDC hdc, int mode) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     int previous = dc->state.bk_mode;
     dc->state.bk_mode = mode;
     return previous;
@@ -321,14 +305,15 @@ int GetBkMode(HDC hdc) {
 
 static COLORREF set_color(HDC hdc, COLORREF dc_state::*field, COLORREF color) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return CLR_INVALID;
+    if (!dc) return CLR_INVALID;
     COLORREF previous = dc->state.*field;
     dc->state.*field = color & 0x00FFFFFF;
     return previous;
 }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color) { return set_color(hdc, &dc_state::bk_color, color); }
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+    return set_color(hdc, &dc_state::bk_color, color);
+}
 
 COLORREF GetBkColor(HDC hdc) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
@@ -346,8 +331,7 @@ COLORREF GetTextColor(HDC hdc) {
 
 UINT SetTextAlign(HDC hdc, UINT align) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return GDI_ERROR;
+    if (!dc) return GDI_ERROR;
     UINT previous = dc->state.text_align;
     dc->state.text_align = align & TA_MASK;
     return previous;
@@ -360,8 +344,7 @@ UINT GetTextAlign(HDC hdc) {
 
 int SetStretchBltMode(HDC hdc, int mode) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
     int previous = dc->state.stretch_mode;
     dc->state.stretch_mode = mode;
     return previous;
@@ -374,33 +357,43 @@ int GetStretchBltMode(HDC hdc) {
 
 int GetDeviceCaps(HDC hdc, int index) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     RECT bounds = device_bounds(*dc);
     int width = dc->kind == dc_kind::memory ? GetSystemMetrics(SM_CXSCREEN) : bounds.right;
     int height = dc->kind == dc_kind::memory ? GetSystemMetrics(SM_CYSCREEN) : bounds.bottom;
     bool printer = dc->kind == dc_kind::printer;
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return printer ? DT_RASPRINTER : DT_RASDISPLAY;
-    case HORZSIZE: return int(int64_t(width) * 254 / (dc->dpi * 10));
-    case VERTSIZE: return int(int64_t(height) * 254 / (dc->dpi * 10));
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZSIZE:
+        return int(int64_t(width) * 254 / (dc->dpi * 10));
+    case VERTSIZE:
+        return int(int64_t(height) * 254 / (dc->dpi * 10));
     case HORZRES:
-    case PHYSICALWIDTH: return width;
+    case PHYSICALWIDTH:
+        return width;
     case VERTRES:
-    case PHYSICALHEIGHT: return height;
+    case PHYSICALHEIGHT:
+        return height;
     case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
+    case PHYSICALOFFSETY:
+        return 0;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-               RC_STRETCHDIB;
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
-    case LOGPIXELSY: return dc->dpi;
+    case LOGPIXELSY:
+        return dc->dpi;
     case SHADEBLENDCAPS:
         return SB_CONST_ALPHA | SB_PIXEL_ALPHA | SB_PREMULT_ALPHA | SB_GRAD_RECT | SB_GRAD_TRI;
-    default: return 0;
+    default:
+        return 0;
     }
 }

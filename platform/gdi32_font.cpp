@@ -28,8 +28,7 @@ namespace {
 void set_face_w(WCHAR* field, const std::u16string& name) {
     size_t n = std::min(name.size(), size_t(LF_FACESIZE - 1));
     // A surrogate pair is not split.
-    if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF)
-        --n;
+    if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
     std::memset(field, 0, sizeof(WCHAR) * LF_FACESIZE);
     std::memcpy(field, name.data(), n * sizeof(WCHAR));
 }
@@ -51,8 +50,7 @@ void narrow_into(char* field, int size, const WCHAR* text, int count) {
         char bytes[8];
         int n = WideCharToMultiByte(CP_ACP, 0, text + i, units, bytes, int(sizeof bytes), nullptr,
                                     nullptr);
-        if (n <= 0 || int(out.size()) + n > size - 1)
-            break;
+        if (n <= 0 || int(out.size()) + n > size - 1) break;
         out.append(bytes, size_t(n));
         i += units - 1;
     }
@@ -61,15 +59,12 @@ void narrow_into(char* field, int size, const WCHAR* text, int count) {
 
 std::u16string widen(const char* text, int count) {
     std::u16string out;
-    if (!text || count == 0)
-        return out;
+    if (!text || count == 0) return out;
     int n = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
-    if (n <= 0)
-        return out;
+    if (n <= 0) return out;
     out.resize(size_t(n));
     MultiByteToWideChar(CP_ACP, 0, text, count, reinterpret_cast<LPWSTR>(&out[0]), n);
-    if (count < 0 && !out.empty())
-        out.pop_back(); // the terminating zero
+    if (count < 0 && !out.empty()) out.pop_back(); // the terminating zero
     return out;
 }
 
@@ -124,8 +119,7 @@ std::shared_ptr<fonts::instance> selected_instance(HDC hdc, std::shared_ptr<dc_o
         return nullptr;
     }
     std::shared_ptr<fonts::instance> selected = dc->state.font->instance();
-    if (dc_out)
-        *dc_out = std::move(dc);
+    if (dc_out) *dc_out = std::move(dc);
     return selected;
 }
 
@@ -135,17 +129,14 @@ namespace gdi {
 
 std::shared_ptr<fonts::instance> font_object::instance() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!instance_)
-        instance_ = fonts::instance_for(logfont);
+    if (!instance_) instance_ = fonts::instance_for(logfont);
     return instance_;
 }
 
 int describe_font(const font_object& font, bool wide, int c, void* pv) {
     int size = wide ? int(sizeof(LOGFONTW)) : int(sizeof(LOGFONTA));
-    if (!pv)
-        return size;
-    if (c <= 0)
-        return 0;
+    if (!pv) return size;
+    if (c <= 0) return 0;
     int written = c < size ? c : size;
     if (wide) {
         std::memcpy(pv, &font.logfont, size_t(written));
@@ -160,11 +151,11 @@ int describe_font(const font_object& font, bool wide, int c, void* pv) {
 
 HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
-                  DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
-    LOGFONTW lf = logfont_of(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic,
-                             bUnderline, bStrikeOut, iCharSet, iOutPrecision, iClipPrecision,
-                             iQuality, iPitchAndFamily);
+                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                  LPCWSTR pszFaceName) {
+    LOGFONTW lf =
+        logfont_of(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline,
+                   bStrikeOut, iCharSet, iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily);
     std::u16string name;
     for (int i = 0; pszFaceName && pszFaceName[i] && i < LF_FACESIZE; ++i)
         name.push_back(pszFaceName[i]);
@@ -174,11 +165,11 @@ HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, in
 
 HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
-                  DWORD iPitchAndFamily, LPCSTR pszFaceName) {
-    LOGFONTW lf = logfont_of(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic,
-                             bUnderline, bStrikeOut, iCharSet, iOutPrecision, iClipPrecision,
-                             iQuality, iPitchAndFamily);
+                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                  LPCSTR pszFaceName) {
+    LOGFONTW lf =
+        logfont_of(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline,
+                   bStrikeOut, iCharSet, iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily);
     if (pszFaceName) {
         std::string name(pszFaceName, strnlen(pszFaceName, LF_FACESIZE - 1));
         set_face_w(lf.lfFaceName, widen(name.c_str(), -1));
@@ -206,8 +197,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* lplf) {
 
 namespace {
 
-void describe_face(const fonts::face_entry& face, const std::u16string& family,
-                   ENUMLOGFONTEXW& elf, NEWTEXTMETRICEXW& ntm) {
+void describe_face(const fonts::face_entry& face, const std::u16string& family, ENUMLOGFONTEXW& elf,
+                   NEWTEXTMETRICEXW& ntm) {
     std::memset(&elf, 0, sizeof elf);
     std::memset(&ntm, 0, sizeof ntm);
     LOGFONTW& lf = elf.elfLogFont;
@@ -217,8 +208,8 @@ void describe_face(const fonts::face_entry& face, const std::u16string& family,
     lf.lfOutPrecision = OUT_STROKE_PRECIS;
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
     lf.lfQuality = DRAFT_QUALITY;
-    lf.lfPitchAndFamily = BYTE(face.fixed_pitch ? FIXED_PITCH | FF_MODERN
-                                                : VARIABLE_PITCH | FF_SWISS);
+    lf.lfPitchAndFamily =
+        BYTE(face.fixed_pitch ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
     set_face_w(lf.lfFaceName, family);
     auto copy = [](WCHAR* field, size_t units, const std::u16string& text) {
         size_t n = std::min(text.size(), units - 1);
@@ -265,8 +256,7 @@ int enumerate(const std::u16string& name, Report report) {
                 continue;
             }
             last = report(*face, family);
-            if (!last)
-                return 0;
+            if (!last) return 0;
         }
     }
     return last;
@@ -284,8 +274,7 @@ int EnumFontFamiliesExW(HDC, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM 
                          ENUMLOGFONTEXW elf;
                          NEWTEXTMETRICEXW ntm;
                          describe_face(face, family, elf, ntm);
-                         return lpProc(&elf.elfLogFont,
-                                       reinterpret_cast<const TEXTMETRICW*>(&ntm),
+                         return lpProc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm),
                                        TRUETYPE_FONTTYPE, lParam);
                      });
 }
@@ -297,7 +286,7 @@ int EnumFontFamiliesExA(HDC, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM 
     }
     std::string name(lpLogfont->lfFaceName, strnlen(lpLogfont->lfFaceName, LF_FACESIZE));
     return enumerate(widen(name.c_str(), -1), [&](const fonts::face_entry& face,
-                                                   const std::u16string& family) {
+                                                  const std::u16string& family) {
         ENUMLOGFONTEXW wide;
         NEWTEXTMETRICEXW wide_tm;
         describe_face(face, family, wide, wide_tm);
@@ -306,8 +295,7 @@ int EnumFontFamiliesExA(HDC, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM 
         elf.elfLogFont = narrow_logfont(wide.elfLogFont);
         narrow_into(reinterpret_cast<char*>(elf.elfFullName), LF_FULLFACESIZE, wide.elfFullName,
                     LF_FULLFACESIZE);
-        narrow_into(reinterpret_cast<char*>(elf.elfStyle), LF_FACESIZE, wide.elfStyle,
-                    LF_FACESIZE);
+        narrow_into(reinterpret_cast<char*>(elf.elfStyle), LF_FACESIZE, wide.elfStyle, LF_FACESIZE);
         narrow_into(reinterpret_cast<char*>(elf.elfScript), LF_FACESIZE, wide.elfScript,
                     LF_FACESIZE);
         NEWTEXTMETRICEXA ntm;
@@ -350,13 +338,10 @@ BOOL RemoveFontMemResourceEx(HANDLE h) {
 
 int GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
     std::shared_ptr<fonts::instance> selected = selected_instance(hdc, nullptr);
-    if (!selected)
-        return 0;
+    if (!selected) return 0;
     const std::u16string& name = selected->family();
-    if (!lpName)
-        return int(name.size()) + 1;
-    if (c <= 0)
-        return 0;
+    if (!lpName) return int(name.size()) + 1;
+    if (c <= 0) return 0;
     int n = std::min(int(name.size()), c - 1);
     std::memcpy(lpName, name.data(), size_t(n) * sizeof(WCHAR));
     lpName[n] = 0;
@@ -365,16 +350,13 @@ int GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
 
 int GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
     std::shared_ptr<fonts::instance> selected = selected_instance(hdc, nullptr);
-    if (!selected)
-        return 0;
+    if (!selected) return 0;
     const std::u16string& name = selected->family();
     std::string narrow(name.size() * 3 + 1, '\0');
     narrow_into(&narrow[0], int(narrow.size()), name.data(), int(name.size()));
     narrow.resize(strlen(narrow.c_str()));
-    if (!lpName)
-        return int(narrow.size()) + 1;
-    if (c <= 0)
-        return 0;
+    if (!lpName) return int(narrow.size()) + 1;
+    if (c <= 0) return 0;
     narrow_into(lpName, c, name.data(), int(name.size()));
     return int(strlen(lpName)) + 1;
 }
@@ -402,8 +384,7 @@ static void fill_metrics(const fonts::text_metrics& m, const dc_object& dc, Metr
 BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
     std::shared_ptr<dc_object> dc;
     std::shared_ptr<fonts::instance> selected = selected_instance(hdc, &dc);
-    if (!selected || !lptm)
-        return FALSE;
+    if (!selected || !lptm) return FALSE;
     const fonts::text_metrics& m = selected->metrics();
     fill_metrics(m, *dc, *lptm);
     lptm->tmFirstChar = m.first_char;
@@ -416,8 +397,7 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     std::shared_ptr<dc_object> dc;
     std::shared_ptr<fonts::instance> selected = selected_instance(hdc, &dc);
-    if (!selected || !lptm)
-        return FALSE;
+    if (!selected || !lptm) return FALSE;
     fill_metrics(selected->metrics(), *dc, *lptm);
     lptm->tmFirstChar = 0x20;
     lptm->tmLastChar = 0xFF;
@@ -430,7 +410,9 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
 
 namespace {
 
-double value_of(const FIXED& f) { return f.value + f.fract / 65536.0; }
+double value_of(const FIXED& f) {
+    return f.value + f.fract / 65536.0;
+}
 
 FIXED fixed_of(double v) {
     v = v < -32768.0 ? -32768.0 : v > 32767.0 ? 32767.0 : v;
@@ -457,7 +439,7 @@ void write_native(std::vector<uint8_t>& out, const fonts::glyph_outline& outline
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         out.insert(out.end(), bytes, bytes + size);
     };
-    auto point = [&](const int32_t (&p)[2]) {
+    auto point = [&](const int32_t(&p)[2]) {
         double x, y;
         t.apply(p, x, y);
         POINTFX fx{fixed_of(x), fixed_of(y)};
@@ -478,7 +460,7 @@ void write_native(std::vector<uint8_t>& out, const fonts::glyph_outline& outline
                 put(head, sizeof head);
             }
         };
-        auto add_point = [&](const int32_t (&p)[2]) {
+        auto add_point = [&](const int32_t(&p)[2]) {
             POINTFX fx = point(p);
             put(&fx, sizeof fx);
             WORD* count = reinterpret_cast<WORD*>(out.data() + curve_at + sizeof(WORD));
@@ -510,7 +492,9 @@ void write_native(std::vector<uint8_t>& out, const fonts::glyph_outline& outline
                 for (const auto& p : s.points)
                     add_point(p);
             }
-            const int32_t* end = s.points[s.kind == TT_PRIM_LINE ? 0 : s.kind == TT_PRIM_QSPLINE ? 1 : 2];
+            const int32_t* end = s.points[s.kind == TT_PRIM_LINE      ? 0
+                                          : s.kind == TT_PRIM_QSPLINE ? 1
+                                                                      : 2];
             current[0] = end[0];
             current[1] = end[1];
         }
@@ -524,7 +508,7 @@ void rasterise(const fonts::glyph_outline& outline, const transform& t, int left
                int width, int rows, std::vector<uint8_t>& coverage) {
     coverage.assign(size_t(width) * size_t(rows), 0);
     agg::path_storage path;
-    auto to_box = [&](const int32_t (&p)[2], double& x, double& y) {
+    auto to_box = [&](const int32_t(&p)[2], double& x, double& y) {
         t.apply(p, x, y);
         x -= left;
         y = top - y;
@@ -557,10 +541,8 @@ void rasterise(const fonts::glyph_outline& outline, const transform& t, int left
     double vx, vy;
     unsigned command;
     while (!agg::is_stop(command = curves.vertex(&vx, &vy))) {
-        if (agg::is_move_to(command))
-            polygons.emplace_back();
-        if (agg::is_vertex(command) && !polygons.empty())
-            polygons.back().emplace_back(vx, vy);
+        if (agg::is_move_to(command)) polygons.emplace_back();
+        if (agg::is_vertex(command) && !polygons.empty()) polygons.back().emplace_back(vx, vy);
     }
     double area = 0;
     for (const auto& polygon : polygons)
@@ -572,23 +554,19 @@ void rasterise(const fonts::glyph_outline& outline, const transform& t, int left
     agg::rasterizer_scanline_aa<> rasteriser;
     rasteriser.clip_box(0, 0, width, rows);
     for (auto& polygon : polygons) {
-        if (polygon.size() < 3)
-            continue;
-        if (area > 0)
-            std::reverse(polygon.begin(), polygon.end());
+        if (polygon.size() < 3) continue;
+        if (area > 0) std::reverse(polygon.begin(), polygon.end());
         rasteriser.move_to_d(polygon[0].first, polygon[0].second);
         for (size_t i = 1; i < polygon.size(); ++i)
             rasteriser.line_to_d(polygon[i].first, polygon[i].second);
         rasteriser.close_polygon();
     }
-    if (!rasteriser.rewind_scanlines())
-        return;
+    if (!rasteriser.rewind_scanlines()) return;
     agg::scanline_u8 line;
     line.reset(0, width);
     while (rasteriser.sweep_scanline(line)) {
         int y = line.y();
-        if (y < 0 || y >= rows)
-            continue;
+        if (y < 0 || y >= rows) continue;
         unsigned spans = line.num_spans();
         for (auto span = line.begin(); spans; --spans, ++span)
             for (int i = 0; i < span->len; ++i) {
@@ -612,8 +590,8 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm, 
         return GDI_ERROR;
     }
     fonts::glyph_outline outline;
-    if (!selected->outline(uChar, (fuFormat & GGO_GLYPH_INDEX) != 0,
-                           (fuFormat & GGO_UNHINTED) == 0, outline))
+    if (!selected->outline(uChar, (fuFormat & GGO_GLYPH_INDEX) != 0, (fuFormat & GGO_UNHINTED) == 0,
+                           outline))
         return GDI_ERROR;
     transform t{value_of(lpmat2->eM11), value_of(lpmat2->eM12), value_of(lpmat2->eM21),
                 value_of(lpmat2->eM22)};
@@ -621,7 +599,7 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm, 
     // The black box: the transformed outline's bounds, rounded outwards.
     double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
     bool any = false;
-    auto bound = [&](const int32_t (&p)[2]) {
+    auto bound = [&](const int32_t(&p)[2]) {
         double x, y;
         t.apply(p, x, y);
         if (!any) {
@@ -637,7 +615,9 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm, 
     for (const fonts::outline_contour& contour : outline.contours) {
         bound(contour.start);
         for (const fonts::outline_segment& s : contour.segments)
-            for (int i = 0; i < (s.kind == TT_PRIM_LINE ? 1 : s.kind == TT_PRIM_QSPLINE ? 2 : 3);
+            for (int i = 0; i < (s.kind == TT_PRIM_LINE      ? 1
+                                 : s.kind == TT_PRIM_QSPLINE ? 2
+                                                             : 3);
                  ++i)
                 bound(s.points[i]);
     }
@@ -656,22 +636,20 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm, 
     lpgm->gmptGlyphOrigin = POINT{left, top};
     lpgm->gmCellIncX = short(std::lround(outline.advance * t.m11));
     lpgm->gmCellIncY = short(std::lround(outline.advance * t.m12));
-    if (format == GGO_METRICS)
-        return 0;
+    if (format == GGO_METRICS) return 0;
 
     std::vector<uint8_t> data;
     if (format == GGO_NATIVE || format == GGO_BEZIER) {
         write_native(data, outline, t, format == GGO_BEZIER);
     } else {
-        if (int64_t(width) * rows > (int64_t(1) << 24))
-            return GDI_ERROR;
+        if (int64_t(width) * rows > (int64_t(1) << 24)) return GDI_ERROR;
         std::vector<uint8_t> coverage;
         if (any)
             rasterise(outline, t, left, top, width, rows, coverage);
         else
             coverage.assign(size_t(width) * size_t(rows), 0);
-        size_t row_bytes = format == GGO_BITMAP ? size_t((width + 31) / 32 * 4)
-                                                : size_t((width + 3) & ~3);
+        size_t row_bytes =
+            format == GGO_BITMAP ? size_t((width + 31) / 32 * 4) : size_t((width + 3) & ~3);
         data.assign(row_bytes * size_t(rows), 0);
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -685,10 +663,8 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm, 
             }
         }
     }
-    if (!pvBuffer || !cjBuffer)
-        return DWORD(data.size());
-    if (cjBuffer < data.size())
-        return GDI_ERROR;
+    if (!pvBuffer || !cjBuffer) return DWORD(data.size());
+    if (cjBuffer < data.size()) return GDI_ERROR;
     std::memcpy(pvBuffer, data.data(), data.size());
     return DWORD(data.size());
 }

@@ -76,8 +76,7 @@ void make_stock_objects(object_table& t) {
     t.stock[DEFAULT_GUI_FONT] =
         make_stock_font("MS Shell Dlg", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
     for (std::shared_ptr<object>& record : t.stock) {
-        if (!record)
-            continue;
+        if (!record) continue;
         record->stock = true;
         uintptr_t value = t.take_handle();
         record->handle = reinterpret_cast<HGDIOBJ>(value);
@@ -106,7 +105,9 @@ object_table& table() {
 
 } // namespace
 
-bitmap_object::~bitmap_object() { std::free(pixels); }
+bitmap_object::~bitmap_object() {
+    std::free(pixels);
+}
 
 HGDIOBJ add_object(std::shared_ptr<object> record) {
     object_table& t = table();
@@ -137,12 +138,13 @@ std::shared_ptr<dc_object> find_dc(HDC handle) {
 }
 
 std::shared_ptr<object> stock_object(int index) {
-    if (index < 0 || index > DEFAULT_GUI_FONT)
-        return nullptr;
+    if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;
     return table().stock[index];
 }
 
-std::shared_ptr<bitmap_object> stock_bitmap() { return table().stock_bitmap; }
+std::shared_ptr<bitmap_object> stock_bitmap() {
+    return table().stock_bitmap;
+}
 
 bool select_bitmap(dc_object& dc, const std::shared_ptr<bitmap_object>& bitmap) {
     object_table& t = table();
@@ -150,16 +152,13 @@ bool select_bitmap(dc_object& dc, const std::shared_ptr<bitmap_object>& bitmap) 
     // A bitmap that was deleted (a saved state may still hold it) is not selected again.
     if (bitmap && !bitmap->stock) {
         auto live = t.objects.find(reinterpret_cast<uintptr_t>(bitmap->handle));
-        if (live == t.objects.end() || live->second != bitmap)
-            return false;
-        if (bitmap->selected_into && bitmap->selected_into != dc.handle)
-            return false;
+        if (live == t.objects.end() || live->second != bitmap) return false;
+        if (bitmap->selected_into && bitmap->selected_into != dc.handle) return false;
     }
     if (dc.state.bitmap && dc.state.bitmap != bitmap && !dc.state.bitmap->stock)
         dc.state.bitmap->selected_into = nullptr;
     dc.state.bitmap = bitmap ? bitmap : t.stock_bitmap;
-    if (!dc.state.bitmap->stock)
-        dc.state.bitmap->selected_into = dc.handle;
+    if (!dc.state.bitmap->stock) dc.state.bitmap->selected_into = dc.handle;
     return true;
 }
 
@@ -179,8 +178,7 @@ bool unregister_dc(HDC handle) {
         object_table& t = table();
         std::lock_guard<std::mutex> guard(t.lock);
         auto found = t.dcs.find(reinterpret_cast<uintptr_t>(handle));
-        if (found == t.dcs.end())
-            return false;
+        if (found == t.dcs.end()) return false;
         dc = std::move(found->second);
         t.dcs.erase(found);
         if (dc->state.bitmap && dc->state.bitmap->selected_into == handle)
@@ -194,8 +192,7 @@ bool unregister_dc(HDC handle) {
 bool claim_surface(dc_object& dc) {
     object_table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
-    if (!dc.surface || dc.surface->stock || dc.surface->selected_into)
-        return false;
+    if (!dc.surface || dc.surface->stock || dc.surface->selected_into) return false;
     dc.surface->selected_into = dc.handle;
     return true;
 }
@@ -216,19 +213,15 @@ raster raster_of(const bitmap_object* bitmap) {
 }
 
 raster target_of(const dc_object& dc) {
-    if (dc.surface)
-        return raster_of(dc.surface.get());
-    if (dc.kind == dc_kind::memory)
-        return raster_of(dc.state.bitmap.get());
+    if (dc.surface) return raster_of(dc.surface.get());
+    if (dc.kind == dc_kind::memory) return raster_of(dc.state.bitmap.get());
     return raster();
 }
 
 RECT device_bounds(const dc_object& dc) {
-    if (dc.kind == dc_kind::screen)
-        return RECT{0, 0, dc.screen_width, dc.screen_height};
+    if (dc.kind == dc_kind::screen) return RECT{0, 0, dc.screen_width, dc.screen_height};
     const bitmap_object* bitmap = dc.surface ? dc.surface.get() : dc.state.bitmap.get();
-    if (!bitmap)
-        return RECT{0, 0, 0, 0};
+    if (!bitmap) return RECT{0, 0, 0, 0};
     return RECT{0, 0, bitmap->width, bitmap->height};
 }
 
@@ -237,13 +230,14 @@ RECT visible_rect(const dc_object& dc) {
     return dc.state.has_clip ? intersect(bounds, dc.state.clip) : bounds;
 }
 
-bool rect_is_empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool rect_is_empty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 RECT intersect(const RECT& a, const RECT& b) {
     RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-    if (rect_is_empty(r))
-        return RECT{0, 0, 0, 0};
+    if (rect_is_empty(r)) return RECT{0, 0, 0, 0};
     return r;
 }
 
@@ -268,17 +262,15 @@ static LONG clamp_coordinate(int64_t v) {
 }
 
 POINT to_device(const dc_object& dc, int x, int y) {
-    return POINT{clamp_coordinate(int64_t(x) - dc.state.window_origin.x +
-                                  dc.state.viewport_origin.x),
-                 clamp_coordinate(int64_t(y) - dc.state.window_origin.y +
-                                  dc.state.viewport_origin.y)};
+    return POINT{
+        clamp_coordinate(int64_t(x) - dc.state.window_origin.x + dc.state.viewport_origin.x),
+        clamp_coordinate(int64_t(y) - dc.state.window_origin.y + dc.state.viewport_origin.y)};
 }
 
 POINT to_logical(const dc_object& dc, int x, int y) {
-    return POINT{clamp_coordinate(int64_t(x) + dc.state.window_origin.x -
-                                  dc.state.viewport_origin.x),
-                 clamp_coordinate(int64_t(y) + dc.state.window_origin.y -
-                                  dc.state.viewport_origin.y)};
+    return POINT{
+        clamp_coordinate(int64_t(x) + dc.state.window_origin.x - dc.state.viewport_origin.x),
+        clamp_coordinate(int64_t(y) + dc.state.window_origin.y - dc.state.viewport_origin.y)};
 }
 
 RECT to_device(const dc_object& dc, const RECT& logical) {
@@ -291,26 +283,39 @@ RECT to_device(const dc_object& dc, const RECT& logical) {
 
 uint32_t apply_rop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d) {
     switch (code) {
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFFFF;
-    case 0xF0: return p;
-    case 0xCC: return s;
-    case 0xAA: return d;
-    case 0x55: return ~d;
-    case 0x5A: return p ^ d;
-    case 0xA0: return p & d;
-    case 0xFA: return p | d;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0x33: return ~s;
-    default: break;
+    case 0x00:
+        return 0;
+    case 0xFF:
+        return 0xFFFFFFFF;
+    case 0xF0:
+        return p;
+    case 0xCC:
+        return s;
+    case 0xAA:
+        return d;
+    case 0x55:
+        return ~d;
+    case 0x5A:
+        return p ^ d;
+    case 0xA0:
+        return p & d;
+    case 0xFA:
+        return p | d;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x66:
+        return s ^ d;
+    case 0x33:
+        return ~s;
+    default:
+        break;
     }
     // Each set bit i of the code adds the minterm where P, S and D are the bits of i.
     uint32_t result = 0;
     for (int i = 0; i < 8; ++i) {
-        if (!(code >> i & 1))
-            continue;
+        if (!(code >> i & 1)) continue;
         uint32_t term = (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
         result |= term;
     }
@@ -319,12 +324,12 @@ uint32_t apply_rop3(uint32_t code, uint32_t p, uint32_t s, uint32_t d) {
 
 // The hatch patterns, one byte per row, the most significant bit leftmost.
 static const uint8_t hatch_rows[6][8] = {
-    {0xFF, 0, 0, 0, 0, 0, 0, 0},                            // HS_HORIZONTAL
-    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},       // HS_VERTICAL
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},       // HS_FDIAGONAL (\)
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},       // HS_BDIAGONAL (/)
-    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},       // HS_CROSS
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},       // HS_DIAGCROSS
+    {0xFF, 0, 0, 0, 0, 0, 0, 0},                      // HS_HORIZONTAL
+    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}, // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // HS_FDIAGONAL (\)
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // HS_BDIAGONAL (/)
+    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}, // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // HS_DIAGCROSS
 };
 
 brush_paint solid_paint(COLORREF color) {
@@ -337,10 +342,8 @@ brush_paint solid_paint(COLORREF color) {
 
 brush_paint paint_of(const dc_object& dc, const brush_object* brush) {
     brush_paint paint;
-    if (!brush || brush->style == BS_NULL)
-        return paint;
-    if (brush->style == BS_SOLID)
-        return solid_paint(brush->color);
+    if (!brush || brush->style == BS_NULL) return paint;
+    if (brush->style == BS_SOLID) return solid_paint(brush->color);
     paint.none = false;
     paint.origin_x = dc.state.brush_origin.x;
     paint.origin_y = dc.state.brush_origin.y;
@@ -376,14 +379,10 @@ brush_paint paint_of(const dc_object& dc, const brush_object* brush) {
 
 void paint_span(const raster& target, const RECT& visible, int y, int x0, int x1,
                 const brush_paint& brush, DWORD rop) {
-    if (target.empty() || brush.none || y < visible.top || y >= visible.bottom)
-        return;
-    if (x0 < visible.left)
-        x0 = visible.left;
-    if (x1 > visible.right)
-        x1 = visible.right;
-    if (x0 >= x1)
-        return;
+    if (target.empty() || brush.none || y < visible.top || y >= visible.bottom) return;
+    if (x0 < visible.left) x0 = visible.left;
+    if (x1 > visible.right) x1 = visible.right;
+    if (x0 >= x1) return;
     uint32_t code = rop >> 16 & 0xFF;
     int bytes = target.bytes;
     uint8_t* p = target.at(x0, y);
@@ -395,8 +394,7 @@ void paint_span(const raster& target, const RECT& visible, int y, int x0, int x1
     }
     for (int x = x0; x < x1; ++x, p += bytes) {
         uint32_t pattern;
-        if (!brush.at(x, y, pattern))
-            continue;
+        if (!brush.at(x, y, pattern)) continue;
         uint32_t d = load_pixel(p, bytes);
         store_pixel(p, bytes, apply_rop3(code, pattern, 0, d) & 0x00FFFFFF);
     }
@@ -404,22 +402,19 @@ void paint_span(const raster& target, const RECT& visible, int y, int x0, int x1
 
 void paint_rect(const dc_object& dc, const RECT& device, const brush_paint& brush, DWORD rop) {
     raster target = target_of(dc);
-    if (target.empty() || brush.none)
-        return;
+    if (target.empty() || brush.none) return;
     RECT area = intersect(normalized(device), visible_rect(dc));
     for (int y = area.top; y < area.bottom; ++y)
         paint_span(target, area, y, area.left, area.right, brush, rop);
 }
 
 const brush_object* current_brush(const dc_object& dc) {
-    if (dc.state.brush)
-        return dc.state.brush.get();
+    if (dc.state.brush) return dc.state.brush.get();
     return static_cast<const brush_object*>(stock_object(WHITE_BRUSH).get());
 }
 
 const pen_object* current_pen(const dc_object& dc) {
-    if (dc.state.pen)
-        return dc.state.pen.get();
+    if (dc.state.pen) return dc.state.pen.get();
     return static_cast<const pen_object*>(stock_object(BLACK_PEN).get());
 }
 
@@ -444,10 +439,8 @@ DWORD GetObjectType(HGDIOBJ h) {
 }
 
 static int copy_description(const void* description, int size, int c, void* pv) {
-    if (!pv)
-        return size;
-    if (c <= 0)
-        return 0;
+    if (!pv) return size;
+    if (c <= 0) return 0;
     int written = c < size ? c : size;
     std::memcpy(pv, description, size_t(written));
     return written;
@@ -479,9 +472,13 @@ static int get_object(HANDLE h, bool wide, int c, LPVOID pv) {
     }
 }
 
-int GetObjectA(HANDLE h, int c, LPVOID pv) { return get_object(h, false, c, pv); }
+int GetObjectA(HANDLE h, int c, LPVOID pv) {
+    return get_object(h, false, c, pv);
+}
 
-int GetObjectW(HANDLE h, int c, LPVOID pv) { return get_object(h, true, c, pv); }
+int GetObjectW(HANDLE h, int c, LPVOID pv) {
+    return get_object(h, true, c, pv);
+}
 
 BOOL DeleteObject(HGDIOBJ ho) {
     std::shared_ptr<object> gone;
@@ -493,8 +490,7 @@ BOOL DeleteObject(HGDIOBJ ho) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        if (found->second->stock)
-            return TRUE;
+        if (found->second->stock) return TRUE;
         if (found->second->type == OBJ_BITMAP &&
             static_cast<bitmap_object&>(*found->second).selected_into) {
             SetLastError(ERROR_INVALID_HANDLE);

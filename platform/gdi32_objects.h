@@ -86,8 +86,7 @@ std::shared_ptr<object> find_object(HGDIOBJ handle);
 template <class T>
 std::shared_ptr<T> find_object_as(HGDIOBJ handle, DWORD type) {
     std::shared_ptr<object> found = find_object(handle);
-    if (!found || found->type != type)
-        return nullptr;
+    if (!found || found->type != type) return nullptr;
     return std::static_pointer_cast<T>(found);
 }
 std::shared_ptr<dc_object> find_dc(HDC handle);
@@ -120,9 +119,7 @@ struct raster {
     bool top_down = false;
 
     bool empty() const { return bytes == 0; }
-    uint8_t* row(int y) const {
-        return pixels + int64_t(stride) * (top_down ? y : height - 1 - y);
-    }
+    uint8_t* row(int y) const { return pixels + int64_t(stride) * (top_down ? y : height - 1 - y); }
     uint8_t* at(int x, int y) const { return row(y) + x * bytes; }
 };
 raster raster_of(const bitmap_object* bitmap);
@@ -158,8 +155,7 @@ inline void store_pixel(uint8_t* p, int bytes, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
     p[2] = uint8_t(v >> 16);
-    if (bytes == 4)
-        p[3] = uint8_t(v >> 24);
+    if (bytes == 4) p[3] = uint8_t(v >> 24);
 }
 
 // The result of a ternary raster operation code (bits 16 to 23 of a ROP) on pattern, source
@@ -189,18 +185,15 @@ struct brush_paint {
 
     // The pixel the brush paints at device (x, y); false where it paints nothing.
     bool at(int x, int y, uint32_t& out) const {
-        if (none)
-            return false;
+        if (none) return false;
         if (solid) {
             out = pixel;
             return true;
         }
         int cx = (x - origin_x) % width;
         int cy = (y - origin_y) % height;
-        if (cx < 0)
-            cx += width;
-        if (cy < 0)
-            cy += height;
+        if (cx < 0) cx += width;
+        if (cy < 0) cy += height;
         int i = cy * width + cx;
         out = cells[size_t(i)];
         return drawn[size_t(i)] != 0;
@@ -225,8 +218,7 @@ template <class PixelOp>
 void for_each_stretched(const RECT& visible, int64_t dx, int64_t dy, int64_t dw, int64_t dh,
                         int64_t sx, int64_t sy, int64_t sw, int64_t sh, int64_t source_width,
                         int64_t source_height, PixelOp op) {
-    if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
-        return;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
     bool flip_x = (dw < 0) != (sw < 0);
     bool flip_y = (dh < 0) != (sh < 0);
     if (dw < 0) {
@@ -252,13 +244,11 @@ void for_each_stretched(const RECT& visible, int64_t dx, int64_t dy, int64_t dw,
     for (int64_t y = y0; y < y1; ++y) {
         int64_t j = flip_y ? dh - 1 - (y - dy) : y - dy;
         int64_t source_y = sy + (dh == sh ? j : (2 * j + 1) * sh / (2 * dh));
-        if (source_y < 0 || source_y >= source_height)
-            continue;
+        if (source_y < 0 || source_y >= source_height) continue;
         for (int64_t x = x0; x < x1; ++x) {
             int64_t i = flip_x ? dw - 1 - (x - dx) : x - dx;
             int64_t source_x = sx + (dw == sw ? i : (2 * i + 1) * sw / (2 * dw));
-            if (source_x < 0 || source_x >= source_width)
-                continue;
+            if (source_x < 0 || source_x >= source_width) continue;
             op(int(x), int(y), int(source_x), int(source_y));
         }
     }

@@ -33,8 +33,7 @@ HBRUSH add_brush(std::shared_ptr<brush_object> brush) {
 
 std::shared_ptr<dc_object> dc_of(HDC hdc) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
-    if (!dc)
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
     return dc;
 }
 
@@ -50,11 +49,16 @@ dash_pattern dashes_of(UINT style) {
     static const int dash_dot[] = {9, 6, 3, 6};
     static const int dash_dot_dot[] = {9, 3, 3, 3, 3, 3};
     switch (style) {
-    case PS_DASH: return {dash, 2};
-    case PS_DOT: return {dot, 2};
-    case PS_DASHDOT: return {dash_dot, 4};
-    case PS_DASHDOTDOT: return {dash_dot_dot, 6};
-    default: return {nullptr, 0};
+    case PS_DASH:
+        return {dash, 2};
+    case PS_DOT:
+        return {dot, 2};
+    case PS_DASHDOT:
+        return {dash_dot, 4};
+    case PS_DASHDOTDOT:
+        return {dash_dot_dot, 6};
+    default:
+        return {nullptr, 0};
     }
 }
 
@@ -76,8 +80,7 @@ public:
                 part_ = (part_ + 1) % dashes_.count;
             }
         }
-        if (!on && !opaque_)
-            return;
+        if (!on && !opaque_) return;
         if (target_.empty() || x < visible_.left || x >= visible_.right || y < visible_.top ||
             y >= visible_.bottom)
             return;
@@ -98,15 +101,16 @@ bool is_styled(const pen_object& pen) {
     return pen.width <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
 }
 
-int pen_width(const pen_object& pen) { return pen.width < 1 ? 1 : pen.width; }
+int pen_width(const pen_object& pen) {
+    return pen.width < 1 ? 1 : pen.width;
+}
 
 // The outer edge (right and bottom excluded) of a figure drawn with the pen around the device
 // rectangle r: a pen of width w is centred on the figure's one-pixel outline, PS_INSIDEFRAME
 // keeps it inside r.
 RECT outer_edge(const RECT& r, const pen_object& pen) {
     int w = pen_width(pen);
-    if (w == 1 || pen.style == PS_INSIDEFRAME)
-        return r;
+    if (w == 1 || pen.style == PS_INSIDEFRAME) return r;
     int out = (w - 1) / 2;
     return RECT{r.left - out, r.top - out, r.right + out, r.bottom + out};
 }
@@ -114,8 +118,7 @@ RECT outer_edge(const RECT& r, const pen_object& pen) {
 // Paints every span of what the rasteriser holds with the brush.
 void paint_rasterised(agg::rasterizer_scanline_aa<>& rasteriser, const raster& target,
                       const RECT& visible, const brush_paint& brush) {
-    if (!rasteriser.rewind_scanlines())
-        return;
+    if (!rasteriser.rewind_scanlines()) return;
     agg::scanline_u8 line;
     line.reset(rasteriser.min_x(), rasteriser.max_x());
     while (rasteriser.sweep_scanline(line)) {
@@ -140,8 +143,7 @@ void add_oriented(agg::rasterizer_scanline_aa<>& rasteriser, Source& source) {
                 const auto& b = polygon[(i + 1) % polygon.size()];
                 area += a.first * b.second - b.first * a.second;
             }
-            if (area > 0)
-                std::reverse(polygon.begin(), polygon.end());
+            if (area > 0) std::reverse(polygon.begin(), polygon.end());
             rasteriser.move_to_d(polygon[0].first, polygon[0].second);
             for (size_t i = 1; i < polygon.size(); ++i)
                 rasteriser.line_to_d(polygon[i].first, polygon[i].second);
@@ -174,12 +176,9 @@ void prepare(agg::rasterizer_scanline_aa<>& rasteriser, const RECT& visible) {
 template <class Rasteriser>
 void add_rounded(Rasteriser& rasteriser, double l, double t, double r, double b, double rx,
                  double ry) {
-    if (r <= l || b <= t)
-        return;
-    if (rx > (r - l) / 2)
-        rx = (r - l) / 2;
-    if (ry > (b - t) / 2)
-        ry = (b - t) / 2;
+    if (r <= l || b <= t) return;
+    if (rx > (r - l) / 2) rx = (r - l) / 2;
+    if (ry > (b - t) / 2) ry = (b - t) / 2;
     if (rx <= 0 || ry <= 0) {
         agg::path_storage box;
         box.move_to(l, t);
@@ -216,8 +215,7 @@ void add_rounded(Rasteriser& rasteriser, double l, double t, double r, double b,
 // corner ellipse's size): the pen's ring, then the brush inside it.
 void draw_rounded(const dc_object& dc, RECT r, double rx, double ry) {
     raster target = target_of(dc);
-    if (target.empty())
-        return;
+    if (target.empty()) return;
     RECT visible = visible_rect(dc);
     const pen_object& pen = *current_pen(dc);
     brush_paint brush = paint_of(dc, current_brush(dc));
@@ -232,8 +230,8 @@ void draw_rounded(const dc_object& dc, RECT r, double rx, double ry) {
     int w = is_styled(pen) ? 1 : pen_width(pen);
     agg::rasterizer_scanline_aa<> inside;
     prepare(inside, visible);
-    add_rounded(inside, outer.left + w, outer.top + w, outer.right - w, outer.bottom - w,
-                rx - w, ry - w);
+    add_rounded(inside, outer.left + w, outer.top + w, outer.right - w, outer.bottom - w, rx - w,
+                ry - w);
     paint_rasterised(inside, target, visible, brush);
     agg::rasterizer_scanline_aa<> ring;
     prepare(ring, visible);
@@ -301,8 +299,7 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
 
 HBRUSH CreatePatternBrush(HBITMAP hbm) {
     std::shared_ptr<bitmap_object> bitmap = find_object_as<bitmap_object>(hbm, OBJ_BITMAP);
-    if (!bitmap || !bitmap->pixels ||
-        int64_t(bitmap->width) * bitmap->height > max_pattern_cells) {
+    if (!bitmap || !bitmap->pixels || int64_t(bitmap->width) * bitmap->height > max_pattern_cells) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -316,9 +313,8 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
     for (int y = 0; y < bitmap->height; ++y) {
         const uint8_t* row = bitmap->row(y);
         for (int x = 0; x < bitmap->width; ++x) {
-            uint32_t cell = brush->monochrome
-                                ? uint32_t(row[x >> 3] >> (7 - (x & 7)) & 1)
-                                : load_pixel(row + x * (bitmap->bit_count / 8), 3);
+            uint32_t cell = brush->monochrome ? uint32_t(row[x >> 3] >> (7 - (x & 7)) & 1)
+                                              : load_pixel(row + x * (bitmap->bit_count / 8), 3);
             brush->pattern[size_t(y) * size_t(bitmap->width) + size_t(x)] = cell;
         }
     }
@@ -328,9 +324,8 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
 HBRUSH CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage) {
     const auto* header = static_cast<const BITMAPINFOHEADER*>(lpPackedDIB);
     if (!header || iUsage != DIB_RGB_COLORS || header->biSize < sizeof(BITMAPINFOHEADER) ||
-        header->biCompression != BI_RGB ||
-        (header->biBitCount != 24 && header->biBitCount != 32) || header->biWidth <= 0 ||
-        header->biHeight == 0 || header->biHeight == INT32_MIN) {
+        header->biCompression != BI_RGB || (header->biBitCount != 24 && header->biBitCount != 32) ||
+        header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == INT32_MIN) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -363,15 +358,20 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
         return nullptr;
     }
     switch (plbrush->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(plbrush->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(int(plbrush->lbHatch), plbrush->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
+    case BS_SOLID:
+        return CreateSolidBrush(plbrush->lbColor);
+    case BS_HATCHED:
+        return CreateHatchBrush(int(plbrush->lbHatch), plbrush->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
     case BS_NULL: {
         auto brush = std::make_shared<brush_object>();
         brush->style = BS_NULL;
         return add_brush(std::move(brush));
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -379,19 +379,16 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc || rop_uses_source(rop))
-        return FALSE;
+    if (!dc || rop_uses_source(rop)) return FALSE;
     RECT area{x, y, LONG(int64_t(x) + w), LONG(int64_t(y) + h)};
-    brush_paint brush =
-        rop_uses_pattern(rop) ? paint_of(*dc, current_brush(*dc)) : solid_paint(0);
+    brush_paint brush = rop_uses_pattern(rop) ? paint_of(*dc, current_brush(*dc)) : solid_paint(0);
     paint_rect(*dc, normalized(to_device(*dc, area)), brush, rop);
     return TRUE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     RECT r = normalized(to_device(*dc, RECT{left, top, right, bottom}));
     const pen_object& pen = *current_pen(*dc);
     brush_paint brush = paint_of(*dc, current_brush(*dc));
@@ -401,8 +398,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     }
     if (is_styled(pen)) {
         paint_rect(*dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, brush, PATCOPY);
-        if (rect_is_empty(r))
-            return TRUE;
+        if (rect_is_empty(r)) return TRUE;
         // The outline clockwise from the top-left corner, so that dashes run round it.
         pen_walker walker(*dc, pen);
         for (int x = r.left; x < r.right; ++x)
@@ -435,8 +431,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     RECT r = normalized(to_device(*dc, RECT{left, top, right, bottom}));
     draw_rounded(*dc, r, std::abs(width) / 2.0, std::abs(height) / 2.0);
     return TRUE;
@@ -444,8 +439,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     RECT r = normalized(to_device(*dc, RECT{left, top, right, bottom}));
     draw_rounded(*dc, r, double(r.right - r.left) / 2, double(r.bottom - r.top) / 2);
     return TRUE;
@@ -453,32 +447,27 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
-    if (lppt)
-        *lppt = dc->state.position;
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->state.position;
     dc->state.position = POINT{x, y};
     return TRUE;
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     POINT from = to_device(*dc, dc->state.position.x, dc->state.position.y);
     POINT to = to_device(*dc, x, y);
     dc->state.position = POINT{x, y};
     const pen_object& pen = *current_pen(*dc);
-    if (pen.style == PS_NULL)
-        return TRUE;
+    if (pen.style == PS_NULL) return TRUE;
     if (pen_width(pen) == 1) {
         pen_walker walker(*dc, pen);
         draw_thin_line(walker, from, to);
         return TRUE;
     }
     raster target = target_of(*dc);
-    if (target.empty())
-        return TRUE;
+    if (target.empty()) return TRUE;
     RECT visible = visible_rect(*dc);
     agg::path_storage path;
     path.move_to(from.x + 0.5, from.y + 0.5);
@@ -495,22 +484,19 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return CLR_INVALID;
+    if (!dc) return CLR_INVALID;
     POINT p = to_device(*dc, x, y);
     RECT visible = visible_rect(*dc);
     if (p.x < visible.left || p.x >= visible.right || p.y < visible.top || p.y >= visible.bottom)
         return CLR_INVALID;
     raster target = target_of(*dc);
-    if (target.empty())
-        return 0;
+    if (target.empty()) return 0;
     return colorref_of(load_pixel(target.at(p.x, p.y), target.bytes));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
-    if (!dc)
-        return CLR_INVALID;
+    if (!dc) return CLR_INVALID;
     POINT p = to_device(*dc, x, y);
     RECT visible = visible_rect(*dc);
     raster target = target_of(*dc);

@@ -48,11 +48,9 @@ void measure(fonts::instance& font, bool glyph_index, run& r) {
 
 std::u16string widen(const char* text, int count) {
     std::u16string out;
-    if (count <= 0)
-        return out;
+    if (count <= 0) return out;
     int n = MultiByteToWideChar(CP_ACP, 0, text, count, nullptr, 0);
-    if (n <= 0)
-        return out;
+    if (n <= 0) return out;
     out.resize(size_t(n));
     MultiByteToWideChar(CP_ACP, 0, text, count, reinterpret_cast<LPWSTR>(&out[0]), n);
     return out;
@@ -73,19 +71,16 @@ void draw_glyph(const raster& target, const RECT& visible, const fonts::glyph_bi
     uint8_t c[3] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16)};
     for (int row = 0; row < glyph.rows; ++row) {
         int64_t py = y + row;
-        if (py < visible.top || py >= visible.bottom)
-            continue;
+        if (py < visible.top || py >= visible.bottom) continue;
         const uint8_t* coverage = glyph.coverage.data() + size_t(row) * size_t(glyph.width);
         for (int column = 0; column < glyph.width; ++column) {
             int64_t px = x + column;
             uint32_t a = coverage[column];
-            if (!a || px < visible.left || px >= visible.right)
-                continue;
+            if (!a || px < visible.left || px >= visible.right) continue;
             uint8_t* p = target.at(int(px), int(py));
             for (int i = 0; i < 3; ++i)
                 p[i] = a == 255 ? c[i] : blend(p[i], c[i], a);
-            if (target.bytes == 4)
-                p[3] = 0;
+            if (target.bytes == 4) p[3] = 0;
         }
     }
 }
@@ -137,13 +132,10 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
     RECT visible = visible_rect(dc);
     if (options.rect && (options.opaque_rect || options.clipped)) {
         RECT box = normalized(to_device(dc, *options.rect));
-        if (options.opaque_rect)
-            paint_rect(dc, box, solid_paint(dc.state.bk_color), PATCOPY);
-        if (options.clipped)
-            visible = intersect(visible, box);
+        if (options.opaque_rect) paint_rect(dc, box, solid_paint(dc.state.bk_color), PATCOPY);
+        if (options.clipped) visible = intersect(visible, box);
     }
-    if (target.empty() || rect_is_empty(visible))
-        return;
+    if (target.empty() || rect_is_empty(visible)) return;
     if (dc.state.bk_mode == OPAQUE && font->escapement() == 0) {
         int64_t left, baseline;
         place(double(along), double(down), left, baseline);
@@ -167,10 +159,9 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
         // Right-to-left reading order places the first character at the run's right end.
         int64_t offset = options.rtl ? r.width - pen - r.advances[i] : pen;
         pen += r.advances[i];
-        std::shared_ptr<const fonts::glyph_bitmap> glyph = font->glyph(r.codes[i],
-                                                                       options.glyph_index);
-        if (glyph->coverage.empty())
-            continue;
+        std::shared_ptr<const fonts::glyph_bitmap> glyph =
+            font->glyph(r.codes[i], options.glyph_index);
+        if (glyph->coverage.empty()) continue;
         int64_t px, py;
         place(double(along + offset), double(down), px, py);
         draw_glyph(target, visible, *glyph, px + glyph->left, py - glyph->top, color);
@@ -195,21 +186,19 @@ bool extent(HDC hdc, const WCHAR* text, int count, int max_extent, LPINT fit, LP
     for (size_t i = 0; i < r.codes.size(); ++i) {
         position += r.advances[i];
         int end = i + 1 < r.codes.size() ? r.first_unit[i + 1] : count;
-        if (position <= max_extent)
-            fitting = end;
+        if (position <= max_extent) fitting = end;
         if (dx)
             for (int unit = r.first_unit[i]; unit < end; ++unit)
                 dx[unit] = int(position > INT32_MAX ? INT32_MAX : position);
     }
-    if (fit)
-        *fit = fitting;
+    if (fit) *fit = fitting;
     return true;
 }
 
 } // namespace
 
-BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent,
-                           LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize) {
+BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
+                           LPINT lpnDx, LPSIZE lpSize) {
     return extent(hdc, lpszString, cchString, nMaxExtent, lpnFit, lpnDx, lpSize);
 }
 
@@ -217,8 +206,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
     return extent(hdc, lpString, c, INT32_MAX, nullptr, nullptr, psizl);
 }
 
-BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent,
-                           LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize) {
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
+                           LPINT lpnDx, LPSIZE lpSize) {
     if (cchString < 0 || (!lpszString && cchString > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -234,22 +223,18 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxEx
     int fitting = 0;
     for (int i = 0; i < cchString;) {
         int n = sequence_length(static_cast<unsigned char>(lpszString[i]));
-        if (i + n > cchString)
-            n = cchString - i;
+        if (i + n > cchString) n = cchString - i;
         std::u16string wide = widen(lpszString + i, n);
         run r;
         decode(reinterpret_cast<const WCHAR*>(wide.data()), int(wide.size()), false, r);
         measure(*font, false, r);
         position += r.width;
-        if (position <= nMaxExtent)
-            fitting = i + n;
+        if (position <= nMaxExtent) fitting = i + n;
         for (int k = i; k < i + n; ++k)
-            if (lpnDx)
-                lpnDx[k] = int(position > INT32_MAX ? INT32_MAX : position);
+            if (lpnDx) lpnDx[k] = int(position > INT32_MAX ? INT32_MAX : position);
         i += n;
     }
-    if (lpnFit)
-        *lpnFit = fitting;
+    if (lpnFit) *lpnFit = fitting;
     lpSize->cx = LONG(position > INT32_MAX ? INT32_MAX : position);
     lpSize->cy = font->metrics().height;
     return TRUE;
@@ -259,8 +244,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
     return GetTextExtentExPointA(hdc, lpString, c, INT32_MAX, nullptr, nullptr, psizl);
 }
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
-                 UINT c, const INT* lpDx) {
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                 const INT* lpDx) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
     if (!dc || (!lpString && c > 0) || c > 0x7FFFFFFF) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -291,13 +276,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
-    if (c < 0)
-        return FALSE;
+    if (c < 0) return FALSE;
     return ExtTextOutW(hdc, x, y, 0, nullptr, lpString, UINT(c), nullptr);
 }
 
-BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString,
-                 UINT c, const INT* lpDx) {
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
+                 const INT* lpDx) {
     if ((!lpString && c > 0) || c > 0x7FFFFFFF) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -306,8 +290,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
     std::vector<INT> dx;
     for (int i = 0; i < int(c);) {
         int n = sequence_length(static_cast<unsigned char>(lpString[i]));
-        if (i + n > int(c))
-            n = int(c) - i;
+        if (i + n > int(c)) n = int(c) - i;
         std::u16string part = widen(lpString + i, n);
         if (lpDx) {
             int sum = 0;
@@ -325,7 +308,6 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
-    if (c < 0)
-        return FALSE;
+    if (c < 0) return FALSE;
     return ExtTextOutA(hdc, x, y, 0, nullptr, lpString, UINT(c), nullptr);
 }

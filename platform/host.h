@@ -3,6 +3,6 @@
 #pragma once
 
 #include "platform/host_clock.h"
+#include "platform/host_display.h"
 #include "platform/host_locale.h"
 #include "platform/host_resources.h"
-#include "platform/host_display.h"

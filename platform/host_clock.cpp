@@ -52,12 +52,11 @@ void host_clock_use_real() {
 void host_clock_advance(uint64_t milliseconds) {
     clock_state& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.kind != host_clock_kind::manual)
-        return;
+    if (s.kind != host_clock_kind::manual) return;
     // The wall time stops at the largest tick count instead of wrapping.
     const uint64_t room = uint64_t(INT64_MAX - s.manual_utc_ticks) / 10000;
-    s.manual_utc_ticks = milliseconds > room ? INT64_MAX
-                                             : s.manual_utc_ticks + int64_t(milliseconds) * 10000;
+    s.manual_utc_ticks =
+        milliseconds > room ? INT64_MAX : s.manual_utc_ticks + int64_t(milliseconds) * 10000;
     s.manual_tick_milliseconds += milliseconds;
 }
 
@@ -71,8 +70,7 @@ int64_t host_clock_utc_ticks() {
     clock_state& s = state();
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        if (s.kind == host_clock_kind::manual)
-            return s.manual_utc_ticks;
+        if (s.kind == host_clock_kind::manual) return s.manual_utc_ticks;
     }
     return real_utc_ticks();
 }
@@ -81,8 +79,7 @@ uint64_t host_clock_tick_milliseconds() {
     clock_state& s = state();
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        if (s.kind == host_clock_kind::manual)
-            return s.manual_tick_milliseconds;
+        if (s.kind == host_clock_kind::manual) return s.manual_tick_milliseconds;
     }
     return real_tick_milliseconds();
 }

@@ -149,8 +149,7 @@ const code_page_row code_pages[] = {
 // code page is unknown.
 const code_page_row* find_row(UINT code_page) {
     for (const code_page_row& row : code_pages)
-        if (row.code_page == code_page)
-            return &row;
+        if (row.code_page == code_page) return &row;
     return nullptr;
 }
 
@@ -245,14 +244,12 @@ int fail(DWORD code) {
 
 // Byte length of a zero-terminated text whose code units are width bytes, the zero included.
 size_t terminated_length(const char* text, unsigned width) {
-    if (width == 1)
-        return std::strlen(text) + 1;
+    if (width == 1) return std::strlen(text) + 1;
     for (size_t i = 0;; i += width) {
         bool zero = true;
         for (unsigned k = 0; k < width; ++k)
             zero = zero && text[i + k] == 0;
-        if (zero)
-            return i + width;
+        if (zero) return i + width;
     }
 }
 
@@ -264,18 +261,14 @@ size_t terminated_length(const char16_t* text) {
 }
 
 DWORD allowed_to_wide_flags(const code_page_row* row) {
-    if (!row || row->kind == page_kind::gb18030)
-        return MB_ERR_INVALID_CHARS;
-    if (row->kind == page_kind::stateful)
-        return 0;
+    if (!row || row->kind == page_kind::gb18030) return MB_ERR_INVALID_CHARS;
+    if (row->kind == page_kind::stateful) return 0;
     return MB_PRECOMPOSED | MB_ERR_INVALID_CHARS;
 }
 
 DWORD allowed_from_wide_flags(const code_page_row* row) {
-    if (!row || row->kind == page_kind::gb18030)
-        return WC_ERR_INVALID_CHARS;
-    if (row->kind == page_kind::stateful)
-        return 0;
+    if (!row || row->kind == page_kind::gb18030) return WC_ERR_INVALID_CHARS;
+    if (row->kind == page_kind::stateful) return 0;
     return WC_NO_BEST_FIT_CHARS | WC_DEFAULTCHAR;
 }
 
@@ -294,12 +287,9 @@ int iconv_to_wide(converter& c, const code_page_row& row, DWORD flags, const cha
         size_t r = iconv(c.descriptor, &in, &left, &at, &room);
         int error = r == size_t(-1) ? errno : 0;
         out.put(chunk, size_t(at - reinterpret_cast<char*>(chunk)) / sizeof(char16_t));
-        if (error == 0 || error == E2BIG)
-            continue;
-        if (error != EILSEQ && error != EINVAL)
-            return fail(ERROR_INVALID_PARAMETER);
-        if (flags & MB_ERR_INVALID_CHARS)
-            return fail(ERROR_NO_UNICODE_TRANSLATION);
+        if (error == 0 || error == E2BIG) continue;
+        if (error != EILSEQ && error != EINVAL) return fail(ERROR_INVALID_PARAMETER);
+        if (flags & MB_ERR_INVALID_CHARS) return fail(ERROR_NO_UNICODE_TRANSLATION);
         out.put(&replacement, 1);
         // An invalid byte is skipped alone, so that a byte a lead byte did not accept is read
         // again by itself; an incomplete sequence ends the input.
@@ -347,19 +337,16 @@ int iconv_from_wide(converter& c, const code_page_row& row, DWORD flags, const c
         size_t r = iconv(c.descriptor, &in, &left, &at, &room);
         int error = r == size_t(-1) ? errno : 0;
         out.put(chunk, size_t(at - chunk));
-        if (error == 0 || error == E2BIG)
-            continue;
-        if (error != EILSEQ && error != EINVAL)
-            return fail(ERROR_INVALID_PARAMETER);
-        if (flags & WC_ERR_INVALID_CHARS)
-            return fail(ERROR_NO_UNICODE_TRANSLATION);
+        if (error == 0 || error == E2BIG) continue;
+        if (error != EILSEQ && error != EINVAL) return fail(ERROR_INVALID_PARAMETER);
+        if (flags & WC_ERR_INVALID_CHARS) return fail(ERROR_NO_UNICODE_TRANSLATION);
         defaulted = true;
         put_default(c, row, default_bytes, out);
         // One replacement per character: a surrogate pair is skipped whole.
         const char16_t* unit = reinterpret_cast<const char16_t*>(in);
         size_t units_left = left / sizeof(char16_t);
-        bool pair = units_left >= 2 && tool::is_high_surrogate(unit[0]) &&
-                    tool::is_low_surrogate(unit[1]);
+        bool pair =
+            units_left >= 2 && tool::is_high_surrogate(unit[0]) && tool::is_low_surrogate(unit[1]);
         size_t skip = error == EINVAL ? units_left : pair ? 2 : 1;
         in += skip * sizeof(char16_t);
         left -= skip * sizeof(char16_t);
@@ -371,11 +358,9 @@ int iconv_from_wide(converter& c, const code_page_row& row, DWORD flags, const c
         size_t room = sizeof chunk;
         size_t r = iconv(c.descriptor, nullptr, nullptr, &at, &room);
         out.put(chunk, size_t(at - chunk));
-        if (r != size_t(-1) || errno != E2BIG)
-            break;
+        if (r != size_t(-1) || errno != E2BIG) break;
     }
-    if (used_default)
-        *used_default = defaulted ? TRUE : FALSE;
+    if (used_default) *used_default = defaulted ? TRUE : FALSE;
     return finish(out.produced, capacity);
 }
 
@@ -389,10 +374,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
         return fail(ERROR_INVALID_PARAMETER);
     UINT page = resolve(CodePage);
     const code_page_row* row = page == CP_UTF8 ? nullptr : find_row(page);
-    if (page != CP_UTF8 && !row)
-        return fail(ERROR_INVALID_PARAMETER);
-    if (dwFlags & ~allowed_to_wide_flags(row))
-        return fail(ERROR_INVALID_FLAGS);
+    if (page != CP_UTF8 && !row) return fail(ERROR_INVALID_PARAMETER);
+    if (dwFlags & ~allowed_to_wide_flags(row)) return fail(ERROR_INVALID_FLAGS);
     size_t length = cbMultiByte == -1 ? terminated_length(lpMultiByteStr, row ? row->unit_width : 1)
                                       : size_t(cbMultiByte);
     size_t capacity = size_t(cchWideChar);
@@ -407,8 +390,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
         return finish(r.produced, capacity);
     }
     converter* c = find_converter(*row, direction::to_wide);
-    if (!c)
-        return fail(ERROR_INVALID_PARAMETER);
+    if (!c) return fail(ERROR_INVALID_PARAMETER);
     return iconv_to_wide(*c, *row, dwFlags, lpMultiByteStr, length, lpWideCharStr, capacity);
 }
 
@@ -421,13 +403,10 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
         return fail(ERROR_INVALID_PARAMETER);
     UINT page = resolve(CodePage);
     const code_page_row* row = page == CP_UTF8 ? nullptr : find_row(page);
-    if (page != CP_UTF8 && !row)
-        return fail(ERROR_INVALID_PARAMETER);
+    if (page != CP_UTF8 && !row) return fail(ERROR_INVALID_PARAMETER);
     bool unicode_page = !row || row->kind == page_kind::unicode || row->code_page == CP_UTF7;
-    if (unicode_page && (lpDefaultChar || lpUsedDefaultChar))
-        return fail(ERROR_INVALID_PARAMETER);
-    if (dwFlags & ~allowed_from_wide_flags(row))
-        return fail(ERROR_INVALID_FLAGS);
+    if (unicode_page && (lpDefaultChar || lpUsedDefaultChar)) return fail(ERROR_INVALID_PARAMETER);
+    if (dwFlags & ~allowed_from_wide_flags(row)) return fail(ERROR_INVALID_FLAGS);
     size_t count = cchWideChar == -1 ? terminated_length(lpWideCharStr) : size_t(cchWideChar);
     size_t capacity = size_t(cbMultiByte);
     if (!row) {
@@ -440,8 +419,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
         return finish(r.produced, capacity);
     }
     converter* c = find_converter(*row, direction::from_wide);
-    if (!c)
-        return fail(ERROR_INVALID_PARAMETER);
+    if (!c) return fail(ERROR_INVALID_PARAMETER);
     return iconv_from_wide(*c, *row, dwFlags, lpWideCharStr, count, lpMultiByteStr, capacity,
                            lpDefaultChar, lpUsedDefaultChar);
 }
@@ -471,18 +449,20 @@ BOOL GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
     char bytes[MAX_DEFAULTCHAR + 8] = {};
     BOOL used = FALSE;
     int n = iconv_from_wide(*c, *row, 0, u"?", 1, bytes, sizeof bytes, nullptr, &used);
-    if (n > 0 && n <= MAX_DEFAULTCHAR)
-        std::memcpy(info.DefaultChar, bytes, size_t(n));
+    if (n > 0 && n <= MAX_DEFAULTCHAR) std::memcpy(info.DefaultChar, bytes, size_t(n));
     *lpCPInfo = info;
     return TRUE;
 }
 
 BOOL IsValidCodePage(UINT CodePage) {
-    if (CodePage == CP_UTF8)
-        return TRUE;
+    if (CodePage == CP_UTF8) return TRUE;
     const code_page_row* row = find_row(CodePage);
     return row && find_converter(*row, direction::to_wide) ? TRUE : FALSE;
 }
 
-UINT GetACP() { return CP_UTF8; }
-UINT GetOEMCP() { return CP_UTF8; }
+UINT GetACP() {
+    return CP_UTF8;
+}
+UINT GetOEMCP() {
+    return CP_UTF8;
+}

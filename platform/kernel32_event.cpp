@@ -17,7 +17,9 @@ struct event_object : kernel_object {
     bool manual_reset = false;
 };
 
-event_object* event_of(HANDLE handle) { return kernel_handle_as<event_object>(handle); }
+event_object* event_of(HANDLE handle) {
+    return kernel_handle_as<event_object>(handle);
+}
 
 } // namespace
 
@@ -34,8 +36,7 @@ HANDLE CreateEventW(struct _SECURITY_ATTRIBUTES*, BOOL bManualReset, BOOL bIniti
 
 BOOL SetEvent(HANDLE hEvent) {
     event_object* event = event_of(hEvent);
-    if (!event)
-        return FALSE;
+    if (!event) return FALSE;
     {
         std::lock_guard<std::mutex> locked(event->lock);
         event->signalled = true;
@@ -49,8 +50,7 @@ BOOL SetEvent(HANDLE hEvent) {
 
 BOOL ResetEvent(HANDLE hEvent) {
     event_object* event = event_of(hEvent);
-    if (!event)
-        return FALSE;
+    if (!event) return FALSE;
     std::lock_guard<std::mutex> locked(event->lock);
     event->signalled = false;
     return TRUE;
@@ -58,8 +58,7 @@ BOOL ResetEvent(HANDLE hEvent) {
 
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
     event_object* event = event_of(hHandle);
-    if (!event)
-        return WAIT_FAILED;
+    if (!event) return WAIT_FAILED;
     std::unique_lock<std::mutex> locked(event->lock);
     auto is_signalled = [event] { return event->signalled; };
     if (dwMilliseconds == INFINITE)
@@ -67,7 +66,6 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
     else if (!event->signalled_changed.wait_for(locked, std::chrono::milliseconds(dwMilliseconds),
                                                 is_signalled))
         return WAIT_TIMEOUT;
-    if (!event->manual_reset)
-        event->signalled = false;
+    if (!event->manual_reset) event->signalled = false;
     return WAIT_OBJECT_0;
 }

@@ -70,14 +70,12 @@ DWORD error_of_errno(int code) {
 bool utf8_path(LPCWSTR name, std::string& path) {
     int bytes =
         WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return false;
+    if (bytes <= 0) return false;
     path.resize(size_t(bytes));
     WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name, -1, &path[0], bytes, nullptr, nullptr);
     path.resize(size_t(bytes) - 1);
     for (char& c : path)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return true;
 }
 
@@ -147,16 +145,14 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMod
 
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     file_object* file = kernel_handle_as<file_object>(hFile);
-    if (!file)
-        return INVALID_FILE_SIZE;
+    if (!file) return INVALID_FILE_SIZE;
     struct stat info;
     if (::fstat(file->fd, &info) != 0) {
         SetLastError(error_of_errno(errno));
         return INVALID_FILE_SIZE;
     }
     uint64_t size = uint64_t(info.st_size);
-    if (lpFileSizeHigh)
-        *lpFileSizeHigh = DWORD(size >> 32);
+    if (lpFileSizeHigh) *lpFileSizeHigh = DWORD(size >> 32);
     SetLastError(ERROR_SUCCESS);
     return DWORD(size);
 }
@@ -165,8 +161,7 @@ HANDLE CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAtt
                           DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
                           LPCSTR lpName) {
     file_object* file = kernel_handle_as<file_object>(hFile);
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     if ((flProtect & 0xFF) != PAGE_READONLY || lpName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -178,8 +173,7 @@ HANDLE CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAtt
     }
     uint64_t file_size = uint64_t(info.st_size);
     uint64_t size = (uint64_t(dwMaximumSizeHigh) << 32) | dwMaximumSizeLow;
-    if (size == 0)
-        size = file_size;
+    if (size == 0) size = file_size;
     if (size == 0) {
         SetLastError(ERROR_FILE_INVALID);
         return nullptr;
@@ -201,8 +195,7 @@ HANDLE CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAtt
 LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
                      DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap) {
     mapping_object* mapping = kernel_handle_as<mapping_object>(hFileMappingObject);
-    if (!mapping)
-        return nullptr;
+    if (!mapping) return nullptr;
     if (dwDesiredAccess & FILE_MAP_WRITE) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;

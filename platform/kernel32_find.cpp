@@ -39,8 +39,7 @@ bool wildcard_match(const std::u16string& name, const std::u16string& pattern, s
 // The name matches; a pattern ending in ".*" also matches without that part ("*.*" matches
 // every name, "readme.*" matches "readme").
 bool name_matches(const std::u16string& name, const std::u16string& pattern) {
-    if (wildcard_match(name, pattern, pattern.size()))
-        return true;
+    if (wildcard_match(name, pattern, pattern.size())) return true;
     size_t size = pattern.size();
     return size >= 2 && pattern[size - 2] == u'.' && pattern[size - 1] == u'*' &&
            wildcard_match(name, pattern, size - 2);
@@ -53,8 +52,7 @@ bool utf16_to_utf8(const std::u16string& text, std::string& out) {
     }
     int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), int(text.size()),
                                     nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return false;
+    if (bytes <= 0) return false;
     out.resize(size_t(bytes));
     WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), int(text.size()), &out[0],
                         bytes, nullptr, nullptr);
@@ -64,11 +62,9 @@ bool utf16_to_utf8(const std::u16string& text, std::string& out) {
 // A name read from the folder; bytes that are not UTF-8 become U+FFFD.
 std::u16string utf8_to_utf16(const char* text) {
     int length = int(std::strlen(text));
-    if (!length)
-        return std::u16string();
+    if (!length) return std::u16string();
     int units = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
-    if (units <= 0)
-        return std::u16string();
+    if (units <= 0) return std::u16string();
     std::u16string out(size_t(units), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, text, length, &out[0], units);
     return out;
@@ -78,8 +74,7 @@ FILETIME filetime_of(const struct timespec& t) {
     // 100-ns ticks between 1601-01-01 and 1970-01-01.
     const int64_t epoch_ticks = 116444736000000000LL;
     int64_t ticks = epoch_ticks + int64_t(t.tv_sec) * 10000000 + t.tv_nsec / 100;
-    if (ticks < 0)
-        ticks = 0;
+    if (ticks < 0) ticks = 0;
     FILETIME f;
     f.dwLowDateTime = DWORD(uint64_t(ticks) & 0xFFFFFFFFu);
     f.dwHighDateTime = DWORD(uint64_t(ticks) >> 32);
@@ -91,8 +86,7 @@ struct find_object : kernel_object {
     std::string folder_path; // UTF-8, ending in "/"
     std::u16string pattern;
     ~find_object() override {
-        if (folder)
-            ::closedir(folder);
+        if (folder) ::closedir(folder);
     }
 };
 
@@ -107,14 +101,11 @@ void describe(const find_object& find, const char* name, const std::u16string& w
     if (known && S_ISLNK(info.st_mode)) {
         attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
         struct stat target;
-        if (::stat(path.c_str(), &target) == 0)
-            info = target;
+        if (::stat(path.c_str(), &target) == 0) info = target;
     }
     if (known) {
-        if (S_ISDIR(info.st_mode))
-            attributes |= FILE_ATTRIBUTE_DIRECTORY;
-        if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-            attributes |= FILE_ATTRIBUTE_READONLY;
+        if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+        if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attributes |= FILE_ATTRIBUTE_READONLY;
         uint64_t size = info.st_size > 0 ? uint64_t(info.st_size) : 0;
         data.nFileSizeHigh = DWORD(size >> 32);
         data.nFileSizeLow = DWORD(size & 0xFFFFFFFFu);
@@ -123,8 +114,7 @@ void describe(const find_object& find, const char* name, const std::u16string& w
         data.ftLastWriteTime = filetime_of(info.st_mtim);
     }
     bool dot_entry = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-    if (name[0] == '.' && !dot_entry)
-        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (name[0] == '.' && !dot_entry) attributes |= FILE_ATTRIBUTE_HIDDEN;
     data.dwFileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     std::memcpy(data.cFileName, wide.data(), wide.size() * sizeof(char16_t));
 }
@@ -134,8 +124,7 @@ bool next_match(find_object& find, WIN32_FIND_DATAW& data) {
     while (struct dirent* entry = ::readdir(find.folder)) {
         std::u16string wide = utf8_to_utf16(entry->d_name);
         // A name too long for the record cannot be handed out whole.
-        if (wide.empty() || wide.size() >= MAX_PATH || !name_matches(wide, find.pattern))
-            continue;
+        if (wide.empty() || wide.size() >= MAX_PATH || !name_matches(wide, find.pattern)) continue;
         describe(find, entry->d_name, wide, data);
         return true;
     }
@@ -165,8 +154,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
     }
     std::u16string text(lpFileName);
     for (char16_t& unit : text)
-        if (unit == u'\\')
-            unit = u'/';
+        if (unit == u'\\') unit = u'/';
     size_t slash = text.rfind(u'/');
     std::u16string folder = slash == std::u16string::npos ? u"." : text.substr(0, slash + 1);
     std::u16string pattern = slash == std::u16string::npos ? text : text.substr(slash + 1);
@@ -187,8 +175,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    if (find->folder_path.back() != '/')
-        find->folder_path += '/';
+    if (find->folder_path.back() != '/') find->folder_path += '/';
     find->folder = ::opendir(find->folder_path.c_str());
     if (!find->folder) {
         DWORD error = error_of_opendir(errno);
@@ -206,8 +193,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
 
 BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
     find_object* find = kernel_handle_as<find_object>(hFindFile);
-    if (!find)
-        return FALSE;
+    if (!find) return FALSE;
     if (!lpFindFileData) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -220,7 +206,6 @@ BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
 }
 
 BOOL FindClose(HANDLE hFindFile) {
-    if (!kernel_handle_as<find_object>(hFindFile))
-        return FALSE;
+    if (!kernel_handle_as<find_object>(hFindFile)) return FALSE;
     return CloseHandle(hFindFile);
 }

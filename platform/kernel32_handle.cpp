@@ -32,8 +32,7 @@ kernel_object* kernel_handle_object(HANDLE handle) {
     if (object) {
         handle_table& t = table();
         std::lock_guard<std::mutex> guard(t.lock);
-        if (t.live.count(object))
-            return object;
+        if (t.live.count(object)) return object;
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;

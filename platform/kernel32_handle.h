@@ -23,8 +23,7 @@ template <class T>
 T* kernel_handle_as(HANDLE handle) {
     kernel_object* object = kernel_handle_object(handle);
     T* typed = object ? dynamic_cast<T*>(object) : nullptr;
-    if (object && !typed)
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (object && !typed) SetLastError(ERROR_INVALID_HANDLE);
     return typed;
 }
 

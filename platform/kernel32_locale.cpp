@@ -33,8 +33,7 @@ bool locale_iso_names(const char* posix_name, char language[9], char country[9])
     size_t length = 0;
     while (is_lower(name[length]))
         ++length;
-    if (length < 2 || length > 3)
-        return false;
+    if (length < 2 || length > 3) return false;
     const char* rest = name + length;
     size_t territory = 0;
     if (*rest == '_') {
@@ -43,12 +42,10 @@ bool locale_iso_names(const char* posix_name, char language[9], char country[9])
             ++territory;
         bool letters = territory == 2 && is_upper(rest[0]) && is_upper(rest[1]);
         bool digits = territory == 3 && is_digit(rest[0]) && is_digit(rest[1]) && is_digit(rest[2]);
-        if (!letters && !digits)
-            return false;
+        if (!letters && !digits) return false;
     }
     char after = rest[territory];
-    if (after != '\0' && after != '.' && after != '@')
-        return false;
+    if (after != '\0' && after != '.' && after != '@') return false;
     std::memcpy(language, name, length);
     language[length] = '\0';
     std::memcpy(country, rest, territory);

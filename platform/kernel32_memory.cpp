@@ -39,22 +39,24 @@ size_t page_size() {
 
 int protection_of(DWORD protect) {
     switch (protect) {
-    case PAGE_NOACCESS: return PROT_NONE;
-    case PAGE_READONLY: return PROT_READ;
-    case PAGE_READWRITE: return PROT_READ | PROT_WRITE;
-    default: return -1;
+    case PAGE_NOACCESS:
+        return PROT_NONE;
+    case PAGE_READONLY:
+        return PROT_READ;
+    case PAGE_READWRITE:
+        return PROT_READ | PROT_WRITE;
+    default:
+        return -1;
     }
 }
 
 // The reservation holding [start, start + size), or null.
-std::pair<const uintptr_t, reservation>* find_reservation(reservation_table& table,
-                                                          uintptr_t start, size_t size) {
+std::pair<const uintptr_t, reservation>* find_reservation(reservation_table& table, uintptr_t start,
+                                                          size_t size) {
     auto it = table.by_base.upper_bound(start);
-    if (it == table.by_base.begin())
-        return nullptr;
+    if (it == table.by_base.begin()) return nullptr;
     --it;
-    if (start + size < start || start + size > it->first + it->second.size)
-        return nullptr;
+    if (start + size < start || start + size > it->first + it->second.size) return nullptr;
     return &*it;
 }
 
@@ -66,17 +68,14 @@ LPVOID fail(DWORD code) {
 // A mapping of size bytes whose base is a multiple of the allocation granularity.
 void* map_aligned(size_t size, int protection) {
     size_t padded = size + allocation_granularity;
-    void* raw = mmap(nullptr, padded, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                     -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
+    void* raw =
+        mmap(nullptr, padded, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
     uintptr_t base = (uintptr_t(raw) + allocation_granularity - 1) & ~(allocation_granularity - 1);
     size_t head = base - uintptr_t(raw);
-    if (head)
-        munmap(raw, head);
+    if (head) munmap(raw, head);
     size_t tail = padded - head - size;
-    if (tail)
-        munmap(reinterpret_cast<void*>(base + size), tail);
+    if (tail) munmap(reinterpret_cast<void*>(base + size), tail);
     return reinterpret_cast<void*>(base);
 }
 
@@ -95,12 +94,10 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocation_type, DWORD pr
         if (address)
             return fail(ERROR_INVALID_ADDRESS); // placement at a chosen address is not offered
         size_t rounded = (size + page - 1) & ~(page - 1);
-        if (rounded < size)
-            return fail(ERROR_NOT_ENOUGH_MEMORY);
+        if (rounded < size) return fail(ERROR_NOT_ENOUGH_MEMORY);
         bool commit = (allocation_type & MEM_COMMIT) != 0;
         void* base = map_aligned(rounded, commit ? protection : PROT_NONE);
-        if (!base)
-            return fail(ERROR_NOT_ENOUGH_MEMORY);
+        if (!base) return fail(ERROR_NOT_ENOUGH_MEMORY);
         reservation& r = table.by_base[uintptr_t(base)];
         r.size = rounded;
         if (commit)
@@ -112,12 +109,10 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocation_type, DWORD pr
     // Commit within a reservation.
     uintptr_t start = uintptr_t(address) & ~(page - 1);
     uintptr_t end_unrounded = uintptr_t(address) + size;
-    if (!address || end_unrounded < uintptr_t(address))
-        return fail(ERROR_INVALID_ADDRESS);
+    if (!address || end_unrounded < uintptr_t(address)) return fail(ERROR_INVALID_ADDRESS);
     uintptr_t end = (end_unrounded + page - 1) & ~(page - 1);
     auto* found = find_reservation(table, start, end - start);
-    if (!found)
-        return fail(ERROR_INVALID_ADDRESS);
+    if (!found) return fail(ERROR_INVALID_ADDRESS);
     reservation& r = found->second;
     for (uintptr_t p = start; p < end; p += page) {
         size_t offset = p - found->first;
@@ -180,8 +175,8 @@ BOOL VirtualProtect(LPVOID address, SIZE_T size, DWORD new_protect, DWORD* old_p
     const size_t page = page_size();
     uintptr_t start = uintptr_t(address) & ~(page - 1);
     uintptr_t end = (uintptr_t(address) + size + page - 1) & ~(page - 1);
-    auto* found = address && size && protection >= 0 ? find_reservation(table, start, end - start)
-                                                     : nullptr;
+    auto* found =
+        address && size && protection >= 0 ? find_reservation(table, start, end - start) : nullptr;
     if (!found || !old_protect) {
         SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_ADDRESS);
         return FALSE;
@@ -210,7 +205,8 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
     info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(uintptr_t(0x7FFFFFFEFFFF));
     unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     info->dwNumberOfProcessors = processors;
-    info->dwActiveProcessorMask = processors >= 64 ? ~DWORD_PTR(0) : (DWORD_PTR(1) << processors) - 1;
+    info->dwActiveProcessorMask =
+        processors >= 64 ? ~DWORD_PTR(0) : (DWORD_PTR(1) << processors) - 1;
     info->dwProcessorType = 8664; // PROCESSOR_AMD_X8664
     info->dwAllocationGranularity = DWORD(allocation_granularity);
 }

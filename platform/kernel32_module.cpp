@@ -23,12 +23,9 @@ uintptr_t image_start(const dl_phdr_info* info) {
     uintptr_t lowest = UINTPTR_MAX;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD)
-            continue;
-        if (segment.p_offset == 0)
-            return info->dlpi_addr + segment.p_vaddr;
-        if (info->dlpi_addr + segment.p_vaddr < lowest)
-            lowest = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type != PT_LOAD) continue;
+        if (segment.p_offset == 0) return info->dlpi_addr + segment.p_vaddr;
+        if (info->dlpi_addr + segment.p_vaddr < lowest) lowest = info->dlpi_addr + segment.p_vaddr;
     }
     return lowest == UINTPTR_MAX ? info->dlpi_addr : lowest;
 }
@@ -57,10 +54,8 @@ bool find_module(Test test, loaded_module& found) {
                                  : std::string(info->dlpi_name);
             bool is_program = s.first;
             s.first = false;
-            if (is_program)
-                candidate.path = program_path();
-            if (!(*s.test)(candidate, is_program))
-                return 0;
+            if (is_program) candidate.path = program_path();
+            if (!(*s.test)(candidate, is_program)) return 0;
             *s.found = candidate;
             return 1;
         },
@@ -73,10 +68,8 @@ HMODULE module_by_name(const std::string& name) {
     bool has_folder = name.find('/') != std::string::npos;
     bool ok = find_module(
         [&](const loaded_module& m, bool) {
-            if (m.path.empty())
-                return false;
-            if (has_folder)
-                return m.path == name;
+            if (m.path.empty()) return false;
+            if (has_folder) return m.path == name;
             size_t slash = m.path.rfind('/');
             return m.path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos,
                                   name) == 0;
@@ -104,8 +97,7 @@ bool module_path(HMODULE module, std::string& path) {
 
 std::string utf8_of(LPCWSTR text) {
     int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return std::string();
+    if (bytes <= 0) return std::string();
     std::string out(size_t(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
     out.resize(size_t(bytes) - 1);
@@ -143,28 +135,24 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
 }
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
-    if (!lpModuleName)
-        return GetModuleHandleA(nullptr);
+    if (!lpModuleName) return GetModuleHandleA(nullptr);
     return module_by_name(utf8_of(lpModuleName));
 }
 
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     std::string path;
-    if (!module_path(hModule, path))
-        return 0;
+    if (!module_path(hModule, path)) return 0;
     return copy_cut(path.data(), path.size(), lpFilename, nSize);
 }
 
 DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     std::string path;
-    if (!module_path(hModule, path))
-        return 0;
+    if (!module_path(hModule, path)) return 0;
     int units = path.empty()
                     ? 0
                     : MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
     std::u16string wide(size_t(units), u'\0');
-    if (units > 0)
-        MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), &wide[0], units);
+    if (units > 0) MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), &wide[0], units);
     return copy_cut(wide.data(), wide.size(), lpFilename, nSize);
 }
 

@@ -20,8 +20,7 @@ struct element {
 
 template <class Part>
 void add_literal(std::vector<element<Part>>& out, char16_t unit) {
-    if (out.empty() || out.back().part != Part::literal)
-        out.push_back({Part::literal, {}});
+    if (out.empty() || out.back().part != Part::literal) out.push_back({Part::literal, {}});
     out.back().text += unit;
 }
 
@@ -29,7 +28,8 @@ void add_literal(std::vector<element<Part>>& out, char16_t unit) {
 // literal ('' stands for a quote), a letter is_field accepts ends at the first other unit and
 // goes to field(letter, run length), everything else is literal.
 template <class Part, class IsField, class Field>
-void parse(const char16_t* picture, std::vector<element<Part>>& out, IsField is_field, Field field) {
+void parse(const char16_t* picture, std::vector<element<Part>>& out, IsField is_field,
+           Field field) {
     const char16_t* p = picture;
     while (*p) {
         const char16_t c = *p;
@@ -42,14 +42,12 @@ void parse(const char16_t* picture, std::vector<element<Part>>& out, IsField is_
             }
             while (*p) {
                 if (*p == u'\'') {
-                    if (p[1] != u'\'')
-                        break;
+                    if (p[1] != u'\'') break;
                     ++p;
                 }
                 add_literal(out, *p++);
             }
-            if (*p)
-                ++p;
+            if (*p) ++p;
             continue;
         }
         if (!is_field(c)) {
@@ -69,8 +67,7 @@ void parse(const char16_t* picture, std::vector<element<Part>>& out, IsField is_
 template <class C>
 int copy_out(const C* units, size_t count, C* out, int capacity) {
     const int needed = int(count) + 1;
-    if (capacity == 0)
-        return needed;
+    if (capacity == 0) return needed;
     if (capacity < needed) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

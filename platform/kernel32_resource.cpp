@@ -53,32 +53,26 @@ registry& resources() {
 
 void upper_case_ascii(std::u16string& text) {
     for (char16_t& unit : text)
-        if (unit >= u'a' && unit <= u'z')
-            unit = char16_t(unit - u'a' + u'A');
+        if (unit >= u'a' && unit <= u'z') unit = char16_t(unit - u'a' + u'A');
 }
 
 // "#" and 1-5 decimal digits naming 1-65535 is a number; false for anything else.
 bool number_text(const std::u16string& text, WORD& id) {
-    if (text.size() < 2 || text.size() > 6 || text[0] != u'#')
-        return false;
+    if (text.size() < 2 || text.size() > 6 || text[0] != u'#') return false;
     unsigned value = 0;
     for (size_t i = 1; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
+        if (text[i] < u'0' || text[i] > u'9') return false;
         value = value * 10 + unsigned(text[i] - u'0');
     }
-    if (value == 0 || value > 0xFFFF)
-        return false;
+    if (value == 0 || value > 0xFFFF) return false;
     id = WORD(value);
     return true;
 }
 
 // "#" starts a number only: a text that begins with it and is not one is malformed.
 bool key_of_text(std::u16string text, resource_key& key) {
-    if (text.empty())
-        return false;
-    if (text[0] == u'#')
-        return number_text(text, key.id);
+    if (text.empty()) return false;
+    if (text[0] == u'#') return number_text(text, key.id);
     upper_case_ascii(text);
     key.id = 0;
     key.text = std::move(text);
@@ -86,8 +80,7 @@ bool key_of_text(std::u16string text, resource_key& key) {
 }
 
 bool key_of(LPCWSTR value, resource_key& key) {
-    if (!value)
-        return false;
+    if (!value) return false;
     if (IS_INTRESOURCE(value)) {
         key.id = WORD(reinterpret_cast<ULONG_PTR>(value));
         return true;
@@ -96,15 +89,13 @@ bool key_of(LPCWSTR value, resource_key& key) {
 }
 
 bool key_of(LPCSTR value, resource_key& key) {
-    if (!value)
-        return false;
+    if (!value) return false;
     if (IS_INTRESOURCE(value)) {
         key.id = WORD(reinterpret_cast<ULONG_PTR>(value));
         return true;
     }
     int units = MultiByteToWideChar(CP_UTF8, 0, value, -1, nullptr, 0);
-    if (units <= 1)
-        return false;
+    if (units <= 1) return false;
     std::u16string text(size_t(units), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, value, -1, &text[0], units);
     text.resize(size_t(units) - 1);
@@ -113,15 +104,13 @@ bool key_of(LPCSTR value, resource_key& key) {
 
 module_resources& ensure_module(registry& r, HMODULE module) {
     for (module_resources& m : r.modules)
-        if (m.module == module)
-            return m;
+        if (m.module == module) return m;
     r.modules.push_back(module_resources{module, {}});
     return r.modules.back();
 }
 
 void ensure_builtin(registry& r) {
-    if (r.builtin_added)
-        return;
+    if (r.builtin_added) return;
     r.builtin_added = true;
     module_resources& m = ensure_module(r, platform_engine_module());
     std::vector<std::unique_ptr<resource_record>> table;
@@ -131,8 +120,7 @@ void ensure_builtin(registry& r) {
         bool ok =
             b.type_id ? (record->type.id = b.type_id, true) : key_of(b.type_name, record->type);
         ok = ok && (b.name_id ? (record->name.id = b.name_id, true) : key_of(b.name, record->name));
-        if (!ok)
-            continue;
+        if (!ok) continue;
         record->data = b.data;
         record->size = b.size;
         record->builtin = true;
@@ -146,21 +134,17 @@ void ensure_builtin(registry& r) {
 }
 
 HRSRC find(HMODULE module, const resource_key* name, const resource_key* type) {
-    if (!module)
-        module = GetModuleHandleA(nullptr);
+    if (!module) module = GetModuleHandleA(nullptr);
     registry& r = resources();
     std::lock_guard<std::mutex> guard(r.lock);
     ensure_builtin(r);
     bool type_seen = false;
     for (module_resources& m : r.modules) {
-        if (m.module != module)
-            continue;
+        if (m.module != module) continue;
         for (auto& record : m.records) {
-            if (!type || !(record->type == *type))
-                continue;
+            if (!type || !(record->type == *type)) continue;
             type_seen = true;
-            if (name && record->name == *name)
-                return reinterpret_cast<HRSRC>(record.get());
+            if (name && record->name == *name) return reinterpret_cast<HRSRC>(record.get());
         }
     }
     SetLastError(type_seen || !type ? ERROR_RESOURCE_NAME_NOT_FOUND
@@ -173,8 +157,7 @@ const resource_record* record_of(HRSRC handle) {
     const resource_record* record = reinterpret_cast<const resource_record*>(handle);
     registry& r = resources();
     std::lock_guard<std::mutex> guard(r.lock);
-    if (record && r.live.count(record))
-        return record;
+    if (record && r.live.count(record)) return record;
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
 }
@@ -196,8 +179,7 @@ HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
 HGLOBAL LoadResource(HMODULE /*hModule*/, HRSRC hResInfo) {
     static const unsigned char no_bytes[1] = {0};
     const resource_record* record = record_of(hResInfo);
-    if (!record)
-        return nullptr;
+    if (!record) return nullptr;
     return const_cast<void*>(record->data ? record->data : no_bytes);
 }
 
@@ -216,8 +198,7 @@ BOOL FreeResource(HGLOBAL /*hResData*/) {
 
 bool host_register_module_resources(HMODULE module, const host_resource* resources_in,
                                     size_t count) {
-    if (!module || (!resources_in && count))
-        return false;
+    if (!module || (!resources_in && count)) return false;
     std::vector<std::unique_ptr<resource_record>> added;
     for (size_t i = 0; i < count; ++i) {
         const host_resource& h = resources_in[i];
@@ -243,8 +224,7 @@ void host_unregister_module_resources(HMODULE module) {
     registry& r = resources();
     std::lock_guard<std::mutex> guard(r.lock);
     for (module_resources& m : r.modules) {
-        if (m.module != module)
-            continue;
+        if (m.module != module) continue;
         std::vector<std::unique_ptr<resource_record>> kept;
         for (auto& record : m.records) {
             if (record->builtin) {

@@ -46,8 +46,7 @@ void InitializeCriticalSection(LPCRITICAL_SECTION cs) {
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION cs) {
-    if (!cs->initialized)
-        return;
+    if (!cs->initialized) return;
     mutex_of(cs).~recursive_mutex();
     cs->initialized = false;
 }
@@ -62,7 +61,9 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs) {
     return mutex_of(cs).try_lock() ? TRUE : FALSE;
 }
 
-void LeaveCriticalSection(LPCRITICAL_SECTION cs) { mutex_of(cs).unlock(); }
+void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
+    mutex_of(cs).unlock();
+}
 
 DWORD TlsAlloc() {
     slot_table& t = slots();
@@ -110,5 +111,9 @@ BOOL TlsSetValue(DWORD index, LPVOID value) {
     return TRUE;
 }
 
-DWORD GetLastError() { return last_error; }
-void SetLastError(DWORD code) { last_error = code; }
+DWORD GetLastError() {
+    return last_error;
+}
+void SetLastError(DWORD code) {
+    last_error = code;
+}

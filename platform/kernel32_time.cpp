@@ -28,10 +28,16 @@ constexpr int64_t ticks_per_day = 86400 * ticks_per_second;
 constexpr int64_t unix_epoch_ticks = 116444736000000000LL;
 constexpr int64_t unix_epoch_days = 134774;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t floor_mod(int64_t a, int64_t b) { return a - floor_div(a, b) * b; }
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int64_t floor_mod(int64_t a, int64_t b) {
+    return a - floor_div(a, b) * b;
+}
 
-bool is_leap(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool is_leap(int64_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int month_days(int64_t year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -62,7 +68,8 @@ civil_date date_from_days(int64_t days) {
     const int64_t day_of_era = z - era * 146097;
     const int64_t year_of_era =
         (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const int64_t day_of_year =
+        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
     const int64_t shifted_month = (5 * day_of_year + 2) / 153;
     const int day = int(day_of_year - (153 * shifted_month + 2) / 5 + 1);
     const int month = int(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
@@ -70,7 +77,9 @@ civil_date date_from_days(int64_t days) {
 }
 
 // The weekday (0 = Sunday) of a day count; 1601-01-01 was a Monday.
-int weekday_from_days(int64_t days) { return int(floor_mod(days, 7) + 1) % 7; }
+int weekday_from_days(int64_t days) {
+    return int(floor_mod(days, 7) + 1) % 7;
+}
 
 bool system_time_date_valid(const SYSTEMTIME& st) {
     return st.wYear >= 1601 && st.wYear <= 30827 && st.wMonth >= 1 && st.wMonth <= 12 &&
@@ -107,8 +116,7 @@ time_t clock_seconds(int64_t& rest) {
 // The zone may have been changed through TZ since the last call.
 void local_time_at(time_t seconds, tm& out) {
     tzset();
-    if (!localtime_r(&seconds, &out))
-        gmtime_r(&seconds, &out);
+    if (!localtime_r(&seconds, &out)) gmtime_r(&seconds, &out);
 }
 
 void copy_zone_name(const char* name, WCHAR (&out)[32]) {
@@ -142,8 +150,7 @@ std::string host_locale_name() {
 std::string locale_text(nl_item item) {
     locale_state& s = host_locale();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.locale)
-        s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (!s.locale) s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const char* text = s.locale ? nl_langinfo_l(item, s.locale) : "";
     return text ? text : "";
 }
@@ -152,10 +159,8 @@ std::string locale_text(nl_item item) {
 unsigned locale_word(nl_item item) {
     locale_state& s = host_locale();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.locale)
-        s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    if (!s.locale)
-        return 0;
+    if (!s.locale) s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (!s.locale) return 0;
     return unsigned(reinterpret_cast<uintptr_t>(nl_langinfo_l(item, s.locale)));
 }
 
@@ -177,7 +182,9 @@ enum class date_part {
 
 using date_element = platform_picture::element<date_part>;
 
-void add_literal(std::vector<date_element>& out, char16_t unit) { platform_picture::add_literal(out, unit); }
+void add_literal(std::vector<date_element>& out, char16_t unit) {
+    platform_picture::add_literal(out, unit);
+}
 
 // The date elements of a strftime pattern (the locale's D_FMT); conversions that are not
 // parts of a date are dropped.
@@ -193,29 +200,53 @@ void parse_strftime_pattern(const char* pattern, std::vector<date_element>& out,
         while (*p >= '0' && *p <= '9')
             ++p;
         switch (*p) {
-        case 0: return;
-        case 'd': out.push_back({date_part::day_padded, {}}); break;
-        case 'e': out.push_back({date_part::day, {}}); break;
-        case 'a': out.push_back({date_part::day_short_name, {}}); break;
-        case 'A': out.push_back({date_part::day_name, {}}); break;
-        case 'm': out.push_back({date_part::month_padded, {}}); break;
+        case 0:
+            return;
+        case 'd':
+            out.push_back({date_part::day_padded, {}});
+            break;
+        case 'e':
+            out.push_back({date_part::day, {}});
+            break;
+        case 'a':
+            out.push_back({date_part::day_short_name, {}});
+            break;
+        case 'A':
+            out.push_back({date_part::day_name, {}});
+            break;
+        case 'm':
+            out.push_back({date_part::month_padded, {}});
+            break;
         case 'b':
-        case 'h': out.push_back({date_part::month_short_name, {}}); break;
-        case 'B': out.push_back({date_part::month_name, {}}); break;
-        case 'y': out.push_back({date_part::year_of_century_padded, {}}); break;
-        case 'Y': out.push_back({date_part::year, {}}); break;
+        case 'h':
+            out.push_back({date_part::month_short_name, {}});
+            break;
+        case 'B':
+            out.push_back({date_part::month_name, {}});
+            break;
+        case 'y':
+            out.push_back({date_part::year_of_century_padded, {}});
+            break;
+        case 'Y':
+            out.push_back({date_part::year, {}});
+            break;
         case 'D':
-            if (depth == 0)
-                parse_strftime_pattern("%m/%d/%y", out, 1);
+            if (depth == 0) parse_strftime_pattern("%m/%d/%y", out, 1);
             break;
         case 'F':
-            if (depth == 0)
-                parse_strftime_pattern("%Y-%m-%d", out, 1);
+            if (depth == 0) parse_strftime_pattern("%Y-%m-%d", out, 1);
             break;
-        case '%': add_literal(out, u'%'); break;
-        case 't': add_literal(out, u'\t'); break;
-        case 'n': add_literal(out, u'\n'); break;
-        default: break;
+        case '%':
+            add_literal(out, u'%');
+            break;
+        case 't':
+            add_literal(out, u'\t');
+            break;
+        case 'n':
+            add_literal(out, u'\n');
+            break;
+        default:
+            break;
         }
     }
 }
@@ -235,19 +266,18 @@ void parse_date_picture(const char16_t* picture, std::vector<date_element>& out)
             else if (c == u'M')
                 out.push_back({months[form], {}});
             else if (c == u'y')
-                out.push_back({run == 1 ? date_part::year_of_century
-                                        : run == 2 ? date_part::year_of_century_padded : date_part::year,
+                out.push_back({run == 1   ? date_part::year_of_century
+                               : run == 2 ? date_part::year_of_century_padded
+                                          : date_part::year,
                                {}});
         });
 }
 
 // Locale texts are UTF-8 (the ANSI code page) or ASCII.
 std::u16string widen(const std::string& text) {
-    if (text.empty())
-        return {};
+    if (text.empty()) return {};
     int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     std::u16string out(size_t(n), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n);
     return out;
@@ -263,8 +293,7 @@ void append_number(std::u16string& out, int64_t n, int min_digits) {
     } while (magnitude);
     while (length < min_digits)
         digits[length++] = '0';
-    if (n < 0)
-        out += u'-';
+    if (n < 0) out += u'-';
     while (length)
         out += char16_t(digits[--length]);
 }
@@ -281,20 +310,42 @@ std::u16string format_date(const std::vector<date_element>& elements, const SYST
     std::u16string out;
     for (const date_element& e : elements) {
         switch (e.part) {
-        case date_part::literal: out += e.text; break;
-        case date_part::day: append_number(out, date.wDay, 1); break;
-        case date_part::day_padded: append_number(out, date.wDay, 2); break;
-        case date_part::day_short_name: out += widen(locale_text(abbreviated_days[weekday])); break;
-        case date_part::day_name: out += widen(locale_text(full_days[weekday])); break;
-        case date_part::month: append_number(out, date.wMonth, 1); break;
-        case date_part::month_padded: append_number(out, date.wMonth, 2); break;
+        case date_part::literal:
+            out += e.text;
+            break;
+        case date_part::day:
+            append_number(out, date.wDay, 1);
+            break;
+        case date_part::day_padded:
+            append_number(out, date.wDay, 2);
+            break;
+        case date_part::day_short_name:
+            out += widen(locale_text(abbreviated_days[weekday]));
+            break;
+        case date_part::day_name:
+            out += widen(locale_text(full_days[weekday]));
+            break;
+        case date_part::month:
+            append_number(out, date.wMonth, 1);
+            break;
+        case date_part::month_padded:
+            append_number(out, date.wMonth, 2);
+            break;
         case date_part::month_short_name:
             out += widen(locale_text(abbreviated_months[date.wMonth - 1]));
             break;
-        case date_part::month_name: out += widen(locale_text(full_months[date.wMonth - 1])); break;
-        case date_part::year_of_century: append_number(out, date.wYear % 100, 1); break;
-        case date_part::year_of_century_padded: append_number(out, date.wYear % 100, 2); break;
-        case date_part::year: append_number(out, date.wYear, 4); break;
+        case date_part::month_name:
+            out += widen(locale_text(full_months[date.wMonth - 1]));
+            break;
+        case date_part::year_of_century:
+            append_number(out, date.wYear % 100, 1);
+            break;
+        case date_part::year_of_century_padded:
+            append_number(out, date.wYear % 100, 2);
+            break;
+        case date_part::year:
+            append_number(out, date.wYear, 4);
+            break;
         }
     }
     return out;
@@ -312,15 +363,19 @@ int short_date_order() {
     for (const date_element& e : short_date_elements()) {
         switch (e.part) {
         case date_part::day:
-        case date_part::day_padded: return 1;
+        case date_part::day_padded:
+            return 1;
         case date_part::year:
         case date_part::year_of_century:
-        case date_part::year_of_century_padded: return 2;
+        case date_part::year_of_century_padded:
+            return 2;
         case date_part::month:
         case date_part::month_padded:
         case date_part::month_short_name:
-        case date_part::month_name: return 0;
-        default: break;
+        case date_part::month_name:
+            return 0;
+        default:
+            break;
         }
     }
     return 0;
@@ -340,9 +395,12 @@ std::u16string short_date_separator() {
 // The long date: the names and the full year in the order of the short date's fields.
 const char16_t* long_date_picture() {
     switch (short_date_order()) {
-    case 1: return u"dddd, d MMMM yyyy";
-    case 2: return u"dddd, yyyy MMMM d";
-    default: return u"dddd, MMMM d, yyyy";
+    case 1:
+        return u"dddd, d MMMM yyyy";
+    case 2:
+        return u"dddd, yyyy MMMM d";
+    default:
+        return u"dddd, MMMM d, yyyy";
     }
 }
 
@@ -353,19 +411,33 @@ void time_pattern_flags(int& clock_24, int& leading_zero) {
     clock_24 = 1;
     leading_zero = 1;
     for (size_t i = 0; i + 1 < pattern.size(); ++i) {
-        if (pattern[i] != '%')
-            continue;
+        if (pattern[i] != '%') continue;
         size_t j = i + 1;
         while (j < pattern.size() && std::strchr("_-0^#EO", pattern[j]))
             ++j;
-        if (j >= pattern.size())
-            break;
+        if (j >= pattern.size()) break;
         switch (pattern[j]) {
-        case 'H': case 'T': case 'R': clock_24 = 1; leading_zero = 1; return;
-        case 'k': clock_24 = 1; leading_zero = 0; return;
-        case 'I': case 'r': clock_24 = 0; leading_zero = 1; return;
-        case 'l': clock_24 = 0; leading_zero = 0; return;
-        default: break;
+        case 'H':
+        case 'T':
+        case 'R':
+            clock_24 = 1;
+            leading_zero = 1;
+            return;
+        case 'k':
+            clock_24 = 1;
+            leading_zero = 0;
+            return;
+        case 'I':
+        case 'r':
+            clock_24 = 0;
+            leading_zero = 1;
+            return;
+        case 'l':
+            clock_24 = 0;
+            leading_zero = 0;
+            return;
+        default:
+            break;
         }
         i = j;
     }
@@ -376,11 +448,13 @@ void time_pattern_flags(int& clock_24, int& leading_zero) {
 int first_day_of_week() {
     const unsigned reference = locale_word(_NL_TIME_WEEK_1STDAY);
     const int first = static_cast<unsigned char>(locale_text(_NL_TIME_FIRST_WEEKDAY)[0]);
-    int year = int(reference / 10000), month = int(reference / 100 % 100), day = int(reference % 100);
+    int year = int(reference / 10000), month = int(reference / 100 % 100),
+        day = int(reference % 100);
     if (month < 1 || month > 12 || day < 1 || day > 31)
         year = 1997, month = 11, day = 30; // a Sunday
     const int sunday_based = (weekday_from_days(days_from_date(year, month, day)) +
-                              (first >= 1 && first <= 7 ? first - 1 : 0)) % 7;
+                              (first >= 1 && first <= 7 ? first - 1 : 0)) %
+                             7;
     return (sunday_based + 6) % 7;
 }
 
@@ -413,17 +487,31 @@ locale_value_kind locale_value(LCTYPE type, std::u16string& text, DWORD& number)
     }
     int clock_24 = 0, leading_zero = 0;
     switch (type) {
-    case LOCALE_SDATE: text = short_date_separator(); return locale_value_kind::text;
-    case LOCALE_S1159: text = widen(locale_text(AM_STR)); return locale_value_kind::text;
-    case LOCALE_S2359: text = widen(locale_text(PM_STR)); return locale_value_kind::text;
-    case LOCALE_IDATE: number = DWORD(short_date_order()); break;
-    case LOCALE_ITIME: time_pattern_flags(clock_24, leading_zero); number = DWORD(clock_24); break;
+    case LOCALE_SDATE:
+        text = short_date_separator();
+        return locale_value_kind::text;
+    case LOCALE_S1159:
+        text = widen(locale_text(AM_STR));
+        return locale_value_kind::text;
+    case LOCALE_S2359:
+        text = widen(locale_text(PM_STR));
+        return locale_value_kind::text;
+    case LOCALE_IDATE:
+        number = DWORD(short_date_order());
+        break;
+    case LOCALE_ITIME:
+        time_pattern_flags(clock_24, leading_zero);
+        number = DWORD(clock_24);
+        break;
     case LOCALE_ITLZERO:
         time_pattern_flags(clock_24, leading_zero);
         number = DWORD(leading_zero);
         break;
-    case LOCALE_IFIRSTDAYOFWEEK: number = DWORD(first_day_of_week()); break;
-    default: return locale_value_kind::none;
+    case LOCALE_IFIRSTDAYOFWEEK:
+        number = DWORD(first_day_of_week());
+        break;
+    default:
+        return locale_value_kind::none;
     }
     text.clear();
     append_number(text, number, 1);
@@ -440,7 +528,8 @@ int get_locale_info(LCTYPE type, C* out, int capacity) {
         return 0;
     }
     const bool as_number = (type & LOCALE_RETURN_NUMBER) != 0;
-    const LCTYPE id = type & ~DWORD(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER);
+    const LCTYPE id =
+        type & ~DWORD(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER);
     std::u16string text;
     DWORD number = 0;
     const locale_value_kind kind = locale_value(id, text, number);
@@ -450,8 +539,7 @@ int get_locale_info(LCTYPE type, C* out, int capacity) {
     }
     if (as_number) {
         constexpr int needed = int(sizeof(DWORD) / sizeof(C));
-        if (capacity == 0)
-            return needed;
+        if (capacity == 0) return needed;
         if (capacity < needed) {
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
             return 0;
@@ -478,29 +566,24 @@ int get_locale_info(LCTYPE type, C* out, int capacity) {
 } // namespace
 
 bool host_set_locale(const char* name) {
-    if (!name)
-        return false;
+    if (!name) return false;
     locale_t fresh = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
-    if (!fresh)
-        return false;
+    if (!fresh) return false;
     locale_state& s = host_locale();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.locale)
-        freelocale(s.locale);
+    if (s.locale) freelocale(s.locale);
     s.locale = fresh;
     s.name = name;
     return true;
 }
 
 void GetSystemTime(LPSYSTEMTIME lpSystemTime) {
-    if (!lpSystemTime)
-        return;
+    if (!lpSystemTime) return;
     ticks_to_system_time(host_clock_utc_ticks(), *lpSystemTime);
 }
 
 void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
-    if (!lpSystemTime)
-        return;
+    if (!lpSystemTime) return;
     int64_t rest = 0;
     const time_t seconds = clock_seconds(rest);
     tm local{};
@@ -516,13 +599,16 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 }
 
 void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) {
-    if (lpSystemTimeAsFileTime)
-        set_filetime(host_clock_utc_ticks(), *lpSystemTimeAsFileTime);
+    if (lpSystemTimeAsFileTime) set_filetime(host_clock_utc_ticks(), *lpSystemTimeAsFileTime);
 }
 
-DWORD GetTickCount() { return DWORD(host_clock_tick_milliseconds()); }
+DWORD GetTickCount() {
+    return DWORD(host_clock_tick_milliseconds());
+}
 
-ULONGLONG GetTickCount64() { return host_clock_tick_milliseconds(); }
+ULONGLONG GetTickCount64() {
+    return host_clock_tick_milliseconds();
+}
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime) {
     if (!lpSystemTime || !lpFileTime || !system_time_date_valid(*lpSystemTime) ||
@@ -532,9 +618,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime)
         return FALSE;
     }
     const SYSTEMTIME& st = *lpSystemTime;
-    const int64_t seconds =
-        days_from_date(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60 +
-        st.wSecond;
+    const int64_t seconds = days_from_date(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 +
+                            st.wMinute * 60 + st.wSecond;
     set_filetime(seconds * ticks_per_second + int64_t(st.wMilliseconds) * 10000, *lpFileTime);
     return TRUE;
 }
@@ -576,15 +661,16 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation) {
     const tm& standard = daylight_now && other_found ? other : current;
     info.Bias = LONG(-standard.tm_gmtoff / 60);
     copy_zone_name(standard.tm_zone, info.StandardName);
-    if (!other_found)
-        return TIME_ZONE_ID_UNKNOWN;
+    if (!other_found) return TIME_ZONE_ID_UNKNOWN;
     const tm& daylight = daylight_now ? current : other;
     info.DaylightBias = LONG(-(daylight.tm_gmtoff - standard.tm_gmtoff) / 60);
     copy_zone_name(daylight.tm_zone, info.DaylightName);
     return daylight_now ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
-LCID GetThreadLocale() { return LOCALE_USER_DEFAULT; }
+LCID GetThreadLocale() {
+    return LOCALE_USER_DEFAULT;
+}
 
 int GetLocaleInfoW(LCID, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     return get_locale_info(LCType, lpLCData, cchData);
@@ -665,8 +751,7 @@ int CompareStringW(LCID, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPC
     const std::wstring b = wide_for_collation(lpString2, cchCount2);
     locale_state& s = host_locale();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (!s.locale)
-        s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (!s.locale) s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     // Embedded zeros end the texts for wcscoll_l; texts compare equal up to them as well.
     int order = s.locale ? wcscoll_l(a.c_str(), b.c_str(), s.locale) : wcscmp(a.c_str(), b.c_str());
     return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;

@@ -167,8 +167,8 @@ int GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR
 // character of the AM or PM designator), tt (the designator), text in apostrophes ('' for one
 // apostrophe); any other character stands for itself. The flags drop the minutes and seconds,
 // the seconds, or the designator (each with the separator written before it), or force the
-// 24-hour clock (which drops the designator too). Returns the characters written with the zero, or with cchTime 0 the
-// characters needed; 0 on failure: ERROR_INVALID_FLAGS (another flag),
+// 24-hour clock (which drops the designator too). Returns the characters written with the zero, or
+// with cchTime 0 the characters needed; 0 on failure: ERROR_INVALID_FLAGS (another flag),
 // ERROR_INVALID_PARAMETER (an hour above 23, a minute or second above 59, milliseconds above
 // 999), ERROR_INSUFFICIENT_BUFFER.
 int GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat,

@@ -19,12 +19,13 @@ constexpr int64_t ticks_per_second = 10000000;
 // 100-ns ticks from 1601-01-01 to 1970-01-01.
 constexpr int64_t unix_epoch_ticks = 116444736000000000LL;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 bool to_ticks(const SYSTEMTIME& st, int64_t& ticks) {
     FILETIME ft{};
-    if (!SystemTimeToFileTime(&st, &ft))
-        return false;
+    if (!SystemTimeToFileTime(&st, &ft)) return false;
     ticks = int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
     return true;
 }
@@ -36,12 +37,10 @@ bool from_ticks(int64_t ticks, SYSTEMTIME& st) {
     }
     FILETIME ft{DWORD(uint64_t(ticks) & 0xFFFFFFFFu), DWORD(uint64_t(ticks) >> 32)};
     SYSTEMTIME out{};
-    if (!FileTimeToSystemTime(&ft, &out))
-        return false;
+    if (!FileTimeToSystemTime(&ft, &out)) return false;
     // The year must stay within SystemTimeToFileTime's range too.
     int64_t check = 0;
-    if (!to_ticks(out, check))
-        return false;
+    if (!to_ticks(out, check)) return false;
     st = out;
     return true;
 }
@@ -52,8 +51,7 @@ int64_t zone_offset_at(int64_t seconds) {
     tzset();
     const time_t t = time_t(seconds);
     tm local{};
-    if (!localtime_r(&t, &local))
-        return 0;
+    if (!localtime_r(&t, &local)) return 0;
     return int64_t(local.tm_gmtoff);
 }
 
@@ -88,16 +86,28 @@ void parse_time_picture(const char16_t* picture, std::vector<time_element>& out)
         [&out](char16_t c, int run) {
             const bool padded = run > 1;
             switch (c) {
-            case u'h': out.push_back({padded ? time_part::hour_12_padded : time_part::hour_12, {}}); break;
-            case u'H': out.push_back({padded ? time_part::hour_24_padded : time_part::hour_24, {}}); break;
-            case u'm': out.push_back({padded ? time_part::minute_padded : time_part::minute, {}}); break;
-            case u's': out.push_back({padded ? time_part::second_padded : time_part::second, {}}); break;
-            default: out.push_back({padded ? time_part::marker : time_part::marker_initial, {}}); break;
+            case u'h':
+                out.push_back({padded ? time_part::hour_12_padded : time_part::hour_12, {}});
+                break;
+            case u'H':
+                out.push_back({padded ? time_part::hour_24_padded : time_part::hour_24, {}});
+                break;
+            case u'm':
+                out.push_back({padded ? time_part::minute_padded : time_part::minute, {}});
+                break;
+            case u's':
+                out.push_back({padded ? time_part::second_padded : time_part::second, {}});
+                break;
+            default:
+                out.push_back({padded ? time_part::marker : time_part::marker_initial, {}});
+                break;
             }
         });
 }
 
-bool is_part(const time_element& e, time_part a, time_part b) { return e.part == a || e.part == b; }
+bool is_part(const time_element& e, time_part a, time_part b) {
+    return e.part == a || e.part == b;
+}
 
 // Drops the elements the test picks, each with the literal written before it (its
 // separator); a dropped element at the start takes the literal after it instead.
@@ -140,16 +150,13 @@ std::u16string locale_text(LCTYPE type) {
 const char16_t* default_time_picture() {
     const bool clock_24 = locale_number(LOCALE_ITIME) != 0;
     const bool leading_zero = locale_number(LOCALE_ITLZERO) != 0;
-    if (clock_24)
-        return leading_zero ? u"HH:mm:ss" : u"H:mm:ss";
+    if (clock_24) return leading_zero ? u"HH:mm:ss" : u"H:mm:ss";
     return leading_zero ? u"hh:mm:ss tt" : u"h:mm:ss tt";
 }
 
 void append_number(std::u16string& out, int n, bool padded) {
-    if (padded && n < 10)
-        out += u'0';
-    if (n >= 10)
-        out += char16_t(u'0' + n / 10);
+    if (padded && n < 10) out += u'0';
+    if (n >= 10) out += char16_t(u'0' + n / 10);
     out += char16_t(u'0' + n % 10);
 }
 
@@ -165,9 +172,8 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* lpTimeZoneInfo
         return FALSE;
     }
     const int64_t offset =
-        lpTimeZoneInformation
-            ? record_offset(*lpTimeZoneInformation)
-            : zone_offset_at(floor_div(utc - unix_epoch_ticks, ticks_per_second));
+        lpTimeZoneInformation ? record_offset(*lpTimeZoneInformation)
+                              : zone_offset_at(floor_div(utc - unix_epoch_ticks, ticks_per_second));
     return from_ticks(utc + offset * ticks_per_second, *lpLocalTime);
 }
 
@@ -237,22 +243,39 @@ int GetTimeFormatW(LCID, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpForm
     std::u16string text;
     for (const time_element& e : elements) {
         switch (e.part) {
-        case time_part::literal: text += e.text; break;
-        case time_part::hour_12: append_number(text, force_24 ? time.wHour : hour_12, false); break;
+        case time_part::literal:
+            text += e.text;
+            break;
+        case time_part::hour_12:
+            append_number(text, force_24 ? time.wHour : hour_12, false);
+            break;
         case time_part::hour_12_padded:
             append_number(text, force_24 ? time.wHour : hour_12, true);
             break;
-        case time_part::hour_24: append_number(text, time.wHour, false); break;
-        case time_part::hour_24_padded: append_number(text, time.wHour, true); break;
-        case time_part::minute: append_number(text, time.wMinute, false); break;
-        case time_part::minute_padded: append_number(text, time.wMinute, true); break;
-        case time_part::second: append_number(text, time.wSecond, false); break;
-        case time_part::second_padded: append_number(text, time.wSecond, true); break;
-        case time_part::marker_initial:
-            if (!designator.empty())
-                text += designator[0];
+        case time_part::hour_24:
+            append_number(text, time.wHour, false);
             break;
-        case time_part::marker: text += designator; break;
+        case time_part::hour_24_padded:
+            append_number(text, time.wHour, true);
+            break;
+        case time_part::minute:
+            append_number(text, time.wMinute, false);
+            break;
+        case time_part::minute_padded:
+            append_number(text, time.wMinute, true);
+            break;
+        case time_part::second:
+            append_number(text, time.wSecond, false);
+            break;
+        case time_part::second_padded:
+            append_number(text, time.wSecond, true);
+            break;
+        case time_part::marker_initial:
+            if (!designator.empty()) text += designator[0];
+            break;
+        case time_part::marker:
+            text += designator;
+            break;
         }
     }
     return copy_out(text.data(), text.size(), lpTimeStr, cchTime);

@@ -14,7 +14,9 @@ using namespace gdi;
 namespace {
 
 // (v * a) / 255 rounded, for bytes.
-inline uint32_t scale255(uint32_t v, uint32_t a) { return (v * a + 127) / 255; }
+inline uint32_t scale255(uint32_t v, uint32_t a) {
+    return (v * a + 127) / 255;
+}
 
 } // namespace
 
@@ -36,8 +38,7 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         return FALSE;
     }
     raster target = target_of(*dc);
-    if (target.empty())
-        return TRUE;
+    if (target.empty()) return TRUE;
     std::vector<uint8_t> copy;
     if (source.pixels == target.pixels) {
         copy.assign(source.pixels, source.pixels + size_t(source.stride) * size_t(source.height));
@@ -46,29 +47,29 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     uint32_t constant = ftn.SourceConstantAlpha;
     int bytes = target.bytes;
     POINT d = to_device(*dc, xoriginDest, yoriginDest);
-    for_each_stretched(
-        visible_rect(*dc), d.x, d.y, wDest, hDest, s.x, s.y, wSrc, hSrc, source.width,
-        source.height, [&](int x, int y, int source_x, int source_y) {
-            const uint8_t* sp = source.at(source_x, source_y);
-            uint8_t* dp = target.at(x, y);
-            if (per_pixel) {
-                uint32_t sb[4] = {sp[0], sp[1], sp[2], sp[3]};
-                if (constant != 255)
-                    for (uint32_t& b : sb)
-                        b = scale255(b, constant);
-                uint32_t keep = 255 - sb[3];
-                for (int i = 0; i < bytes; ++i) {
-                    uint32_t v = sb[i] + scale255(dp[i], keep);
-                    dp[i] = uint8_t(v > 255 ? 255 : v);
-                }
-                return;
-            }
-            int source_bytes = source.bytes;
-            for (int i = 0; i < bytes; ++i) {
-                uint32_t sv = i < source_bytes ? sp[i] : 0;
-                dp[i] = uint8_t((sv * constant + dp[i] * (255 - constant) + 127) / 255);
-            }
-        });
+    for_each_stretched(visible_rect(*dc), d.x, d.y, wDest, hDest, s.x, s.y, wSrc, hSrc,
+                       source.width, source.height, [&](int x, int y, int source_x, int source_y) {
+                           const uint8_t* sp = source.at(source_x, source_y);
+                           uint8_t* dp = target.at(x, y);
+                           if (per_pixel) {
+                               uint32_t sb[4] = {sp[0], sp[1], sp[2], sp[3]};
+                               if (constant != 255)
+                                   for (uint32_t& b : sb)
+                                       b = scale255(b, constant);
+                               uint32_t keep = 255 - sb[3];
+                               for (int i = 0; i < bytes; ++i) {
+                                   uint32_t v = sb[i] + scale255(dp[i], keep);
+                                   dp[i] = uint8_t(v > 255 ? 255 : v);
+                               }
+                               return;
+                           }
+                           int source_bytes = source.bytes;
+                           for (int i = 0; i < bytes; ++i) {
+                               uint32_t sv = i < source_bytes ? sp[i] : 0;
+                               dp[i] =
+                                   uint8_t((sv * constant + dp[i] * (255 - constant) + 127) / 255);
+                           }
+                       });
     return TRUE;
 }
 
@@ -123,8 +124,7 @@ void fill_gradient_triangle(const dc_object& dc, const raster& target, const REC
                   to_device(dc, v2->x, v2->y)};
     const TRIVERTEX* v[3] = {v0, v1, v2};
     int64_t area = edge(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-    if (area == 0)
-        return;
+    if (area == 0) return;
     if (area < 0) { // clockwise on the screen from here on
         std::swap(p[1], p[2]);
         std::swap(v[1], v[2]);
@@ -139,8 +139,7 @@ void fill_gradient_triangle(const dc_object& dc, const raster& target, const REC
     auto inside = [&](int from, int to, int64_t px, int64_t py) {
         int64_t e = edge(2 * int64_t(p[from].x), 2 * int64_t(p[from].y), 2 * int64_t(p[to].x),
                          2 * int64_t(p[to].y), px, py);
-        if (e != 0)
-            return e > 0;
+        if (e != 0) return e > 0;
         int64_t dy = int64_t(p[to].y) - p[from].y;
         int64_t dx = int64_t(p[to].x) - p[from].x;
         return (dy == 0 && dx > 0) || dy < 0;
@@ -148,8 +147,7 @@ void fill_gradient_triangle(const dc_object& dc, const raster& target, const REC
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) {
             int64_t cx = 2 * int64_t(x) + 1, cy = 2 * int64_t(y) + 1;
-            if (!inside(0, 1, cx, cy) || !inside(1, 2, cx, cy) || !inside(2, 0, cx, cy))
-                continue;
+            if (!inside(0, 1, cx, cy) || !inside(1, 2, cx, cy) || !inside(2, 0, cx, cy)) continue;
             // Colours at the pixel's corner, so that a vertex's own pixel has its colour.
             double w0 = double(edge(p[1].x, p[1].y, p[2].x, p[2].y, x, y)) / double(area);
             double w1 = double(edge(p[2].x, p[2].y, p[0].x, p[0].y, x, y)) / double(area);
@@ -187,14 +185,13 @@ BOOL GradientFill(HDC hdc, PTRIVERTEX pVertex, ULONG nVertex, PVOID pMesh, ULONG
         }
     }
     raster target = target_of(*dc);
-    if (target.empty())
-        return TRUE;
+    if (target.empty()) return TRUE;
     RECT visible = visible_rect(*dc);
     for (ULONG i = 0; i < nMesh; ++i) {
         if (ulMode == GRADIENT_FILL_TRIANGLE) {
             const GRADIENT_TRIANGLE& t = static_cast<const GRADIENT_TRIANGLE*>(pMesh)[i];
-            fill_gradient_triangle(*dc, target, visible, &pVertex[t.Vertex1],
-                                   &pVertex[t.Vertex2], &pVertex[t.Vertex3]);
+            fill_gradient_triangle(*dc, target, visible, &pVertex[t.Vertex1], &pVertex[t.Vertex2],
+                                   &pVertex[t.Vertex3]);
         } else {
             const GRADIENT_RECT& r = static_cast<const GRADIENT_RECT*>(pMesh)[i];
             fill_gradient_rect(*dc, target, visible, pVertex[r.UpperLeft], pVertex[r.LowerRight],

@@ -19,8 +19,7 @@ std::string environment(const char* name) {
 
 std::string home_folder() {
     std::string home = environment("HOME");
-    if (!home.empty())
-        return home;
+    if (!home.empty()) return home;
     struct passwd* entry = ::getpwuid(::getuid());
     return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 }
@@ -35,22 +34,18 @@ std::string absolute_environment(const char* variable) {
 // when the file or the line is missing or the value is neither absolute nor under $HOME.
 std::string user_dir(const char* key, const std::string& home) {
     std::string config = absolute_environment("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = home + "/.config";
+    if (config.empty()) config = home + "/.config";
     FILE* file = std::fopen((config + "/user-dirs.dirs").c_str(), "r");
-    if (!file)
-        return std::string();
+    if (!file) return std::string();
     std::string found;
     char line[1024];
     size_t key_length = std::strlen(key);
     while (std::fgets(line, sizeof line, file)) {
-        if (std::strncmp(line, key, key_length) != 0 || line[key_length] != '=')
-            continue;
+        if (std::strncmp(line, key, key_length) != 0 || line[key_length] != '=') continue;
         std::string value(line + key_length + 1);
         while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
             value.pop_back();
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-            continue;
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
         value = value.substr(1, value.size() - 2);
         if (value.compare(0, 6, "$HOME/") == 0)
             found = home + value.substr(5);
@@ -70,8 +65,7 @@ std::string folder_of(int csidl) {
         return !first.empty() && first[0] == '/' ? first : std::string("/usr/local/share");
     }
     std::string home = home_folder();
-    if (home.empty())
-        return std::string();
+    if (home.empty()) return std::string();
     switch (csidl) {
     case CSIDL_PERSONAL: {
         std::string documents = user_dir("XDG_DOCUMENTS_DIR", home);
@@ -94,10 +88,8 @@ std::string folder_of(int csidl) {
 bool make_folders(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
     }
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -106,17 +98,14 @@ bool make_folders(const std::string& path) {
 } // namespace
 
 BOOL SHGetSpecialFolderPathA(HWND /*hwnd*/, LPSTR pszPath, int csidl, BOOL fCreate) {
-    if (!pszPath)
-        return FALSE;
+    if (!pszPath) return FALSE;
     pszPath[0] = '\0';
     bool create = fCreate || (csidl & CSIDL_FLAG_CREATE);
     std::string folder = folder_of(csidl & ~CSIDL_FLAG_CREATE);
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    if (folder.empty() || folder.size() >= MAX_PATH)
-        return FALSE;
-    if (create && !make_folders(folder))
-        return FALSE;
+    if (folder.empty() || folder.size() >= MAX_PATH) return FALSE;
+    if (create && !make_folders(folder)) return FALSE;
     std::memcpy(pszPath, folder.c_str(), folder.size() + 1);
     return TRUE;
 }

@@ -12,15 +12,13 @@
 using namespace gdi;
 
 HDC GetDC(HWND hWnd) {
-    if (hWnd)
-        return nullptr;
+    if (hWnd) return nullptr;
     return create_dc(dc_kind::screen, nullptr, 0);
 }
 
 int ReleaseDC(HWND, HDC hDC) {
     std::shared_ptr<dc_object> dc = find_dc(hDC);
-    if (!dc || dc->kind != dc_kind::screen)
-        return 0;
+    if (!dc || dc->kind != dc_kind::screen) return 0;
     return DeleteDC(hDC) ? 1 : 0;
 }
 
@@ -47,8 +45,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 }
 
 BOOL InvertRect(HDC hDC, const RECT* lprc) {
-    if (!lprc)
-        return FALSE;
+    if (!lprc) return FALSE;
     return PatBlt(hDC, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top,
                   DSTINVERT);
 }
@@ -66,20 +63,13 @@ void border(const dc_object& dc, RECT& r, int light, int dark, UINT flags) {
     if (flags & BF_TOP)
         fill(dc, RECT{r.left, r.top, r.right - ((flags & BF_RIGHT) ? 1 : 0), r.top + 1}, light);
     if (flags & BF_LEFT)
-        fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)},
-             light);
-    if (flags & BF_RIGHT)
-        fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
-    if (flags & BF_BOTTOM)
-        fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
-    if (flags & BF_LEFT)
-        ++r.left;
-    if (flags & BF_TOP)
-        ++r.top;
-    if (flags & BF_RIGHT)
-        --r.right;
-    if (flags & BF_BOTTOM)
-        --r.bottom;
+        fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)}, light);
+    if (flags & BF_RIGHT) fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
+    if (flags & BF_BOTTOM) fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
+    if (flags & BF_LEFT) ++r.left;
+    if (flags & BF_TOP) ++r.top;
+    if (flags & BF_RIGHT) --r.right;
+    if (flags & BF_BOTTOM) --r.bottom;
 }
 
 void edge(const dc_object& dc, RECT& r, UINT kind, UINT flags) {
@@ -112,10 +102,8 @@ void edge(const dc_object& dc, RECT& r, UINT kind, UINT flags) {
 // The face of a push button (also under scroll arrows); answers its inside.
 RECT push_face(const dc_object& dc, RECT r, UINT state) {
     UINT flags = BF_RECT | BF_MIDDLE;
-    if (state & DFCS_FLAT)
-        flags |= BF_FLAT;
-    if (state & DFCS_MONO)
-        flags |= BF_MONO;
+    if (state & DFCS_FLAT) flags |= BF_FLAT;
+    if (state & DFCS_MONO) flags |= BF_MONO;
     bool down = (state & (DFCS_PUSHED | DFCS_CHECKED)) != 0;
     edge(dc, r, down ? EDGE_SUNKEN : EDGE_RAISED, flags);
     if ((state & DFCS_CHECKED) && !(state & DFCS_PUSHED) && !rect_is_empty(r))
@@ -143,20 +131,17 @@ const char* const check_mark[7] = {
 
 void check_box(const dc_object& dc, const RECT& r, UINT state) {
     int side = std::min(r.right - r.left, r.bottom - r.top);
-    if (side <= 0)
-        return;
+    if (side <= 0) return;
     int left = r.left + (r.right - r.left - side) / 2;
     int top = r.top + (r.bottom - r.top - side) / 2;
     RECT box{left, top, left + side, top + side};
     edge(dc, box, EDGE_SUNKEN, BF_RECT);
-    if (rect_is_empty(box))
-        return;
+    if (rect_is_empty(box)) return;
     bool gray = (state & (DFCS_INACTIVE | DFCS_PUSHED)) != 0;
     fill(dc, box, gray ? COLOR_BTNFACE : COLOR_WINDOW);
-    if (!(state & DFCS_CHECKED))
-        return;
-    int ink = (state & DFCS_INACTIVE) || (state & DFCS_BUTTON3STATE) ? COLOR_GRAYTEXT
-                                                                      : COLOR_WINDOWTEXT;
+    if (!(state & DFCS_CHECKED)) return;
+    int ink =
+        (state & DFCS_INACTIVE) || (state & DFCS_BUTTON3STATE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT;
     int scale = std::max(1, int((box.right - box.left) / 9));
     int x0 = box.left + (box.right - box.left - 7 * scale) / 2;
     int y0 = box.top + (box.bottom - box.top - 7 * scale) / 2;
@@ -171,8 +156,7 @@ void check_box(const dc_object& dc, const RECT& r, UINT state) {
 
 void radio_button(const dc_object& dc, const RECT& r, UINT state) {
     int side = std::min(r.right - r.left, r.bottom - r.top);
-    if (side <= 0)
-        return;
+    if (side <= 0) return;
     int left = r.left + (r.right - r.left - side) / 2;
     int top = r.top + (r.bottom - r.top - side) / 2;
     double radius = side / 2.0;
@@ -183,8 +167,7 @@ void radio_button(const dc_object& dc, const RECT& r, UINT state) {
         for (int x = 0; x < side; ++x) {
             double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
             double distance = std::sqrt(dx * dx + dy * dy);
-            if (distance > radius)
-                continue;
+            if (distance > radius) continue;
             bool upper_left = dx + dy < 0;
             int color;
             if (distance > radius - 1)
@@ -204,25 +187,21 @@ void radio_button(const dc_object& dc, const RECT& r, UINT state) {
 
 BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge_kind, UINT grfFlags) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
-    if (!dc || !qrc)
-        return FALSE;
+    if (!dc || !qrc) return FALSE;
     RECT r = *qrc;
     edge(*dc, r, edge_kind, grfFlags);
-    if (grfFlags & BF_ADJUST)
-        *qrc = r;
+    if (grfFlags & BF_ADJUST) *qrc = r;
     return TRUE;
 }
 
 BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
-    if (!dc || !lprc)
-        return FALSE;
+    if (!dc || !lprc) return FALSE;
     RECT r = *lprc;
     if (uType == DFC_BUTTON) {
         if (uState & DFCS_BUTTONPUSH) {
             RECT inside = push_face(*dc, r, uState);
-            if (uState & DFCS_ADJUSTRECT)
-                *lprc = inside;
+            if (uState & DFCS_ADJUSTRECT) *lprc = inside;
         } else if (uState & DFCS_BUTTONRADIO) {
             radio_button(*dc, r, uState);
         } else {
@@ -230,15 +209,12 @@ BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
         }
         return TRUE;
     }
-    if (uType != DFC_SCROLL)
-        return FALSE;
+    if (uType != DFC_SCROLL) return FALSE;
     int kind = int(uState & 0xFF);
     int direction = kind == DFCS_SCROLLCOMBOBOX ? 1 : kind;
-    if (direction > 3)
-        return FALSE;
+    if (direction > 3) return FALSE;
     RECT inside = push_face(*dc, r, uState);
-    if (uState & DFCS_ADJUSTRECT)
-        *lprc = inside;
+    if (uState & DFCS_ADJUSTRECT) *lprc = inside;
     int side = std::min(r.right - r.left, r.bottom - r.top);
     int rows = std::max(1, side / 4);
     int shift = (uState & DFCS_PUSHED) ? 1 : 0;

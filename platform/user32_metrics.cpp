@@ -53,33 +53,87 @@ const struct {
     int index;
     int value;
 } default_metrics[] = {
-    {SM_CXSCREEN, 1024},        {SM_CYSCREEN, 768},          {SM_CXVSCROLL, 16},
-    {SM_CYHSCROLL, 16},         {SM_CYCAPTION, 19},          {SM_CXBORDER, 1},
-    {SM_CYBORDER, 1},           {SM_CXDLGFRAME, 3},          {SM_CYDLGFRAME, 3},
-    {SM_CYVTHUMB, 16},          {SM_CXHTHUMB, 16},           {SM_CXICON, 32},
-    {SM_CYICON, 32},            {SM_CXCURSOR, 32},           {SM_CYCURSOR, 32},
-    {SM_CYMENU, 19},            {SM_CXFULLSCREEN, 1024},     {SM_CYFULLSCREEN, 719},
-    {SM_CYKANJIWINDOW, 0},      {SM_MOUSEPRESENT, 1},        {SM_CYVSCROLL, 16},
-    {SM_CXHSCROLL, 16},         {SM_DEBUG, 0},               {SM_SWAPBUTTON, 0},
-    {SM_CXMIN, 112},            {SM_CYMIN, 27},              {SM_CXSIZE, 18},
-    {SM_CYSIZE, 18},            {SM_CXFRAME, 4},             {SM_CYFRAME, 4},
-    {SM_CXMINTRACK, 112},       {SM_CYMINTRACK, 27},         {SM_CXDOUBLECLK, 4},
-    {SM_CYDOUBLECLK, 4},        {SM_CXICONSPACING, 75},      {SM_CYICONSPACING, 75},
-    {SM_MENUDROPALIGNMENT, 0},  {SM_PENWINDOWS, 0},          {SM_DBCSENABLED, 0},
-    {SM_CMOUSEBUTTONS, 3},      {SM_SECURE, 0},              {SM_CXEDGE, 2},
-    {SM_CYEDGE, 2},             {SM_CXMINSPACING, 160},      {SM_CYMINSPACING, 24},
-    {SM_CXSMICON, 16},          {SM_CYSMICON, 16},           {SM_CYSMCAPTION, 16},
-    {SM_CXSMSIZE, 16},          {SM_CYSMSIZE, 15},           {SM_CXMENUSIZE, 18},
-    {SM_CYMENUSIZE, 18},        {SM_ARRANGE, 8},             {SM_CXMINIMIZED, 160},
-    {SM_CYMINIMIZED, 24},       {SM_CXMAXTRACK, 1036},       {SM_CYMAXTRACK, 780},
-    {SM_CXMAXIMIZED, 1032},     {SM_CYMAXIMIZED, 746},       {SM_NETWORK, 3},
-    {SM_CLEANBOOT, 0},          {SM_CXDRAG, 4},              {SM_CYDRAG, 4},
-    {SM_SHOWSOUNDS, 0},         {SM_CXMENUCHECK, 13},        {SM_CYMENUCHECK, 13},
-    {SM_SLOWMACHINE, 0},        {SM_MIDEASTENABLED, 0},      {SM_MOUSEWHEELPRESENT, 1},
-    {SM_XVIRTUALSCREEN, 0},     {SM_YVIRTUALSCREEN, 0},      {SM_CXVIRTUALSCREEN, 1024},
-    {SM_CYVIRTUALSCREEN, 768},  {SM_CMONITORS, 1},           {SM_SAMEDISPLAYFORMAT, 1},
-    {SM_IMMENABLED, 0},         {SM_CXFOCUSBORDER, 1},       {SM_CYFOCUSBORDER, 1},
-    {SM_TABLETPC, 0},           {SM_MEDIACENTER, 0},         {SM_REMOTESESSION, 0},
+    {SM_CXSCREEN, 1024},
+    {SM_CYSCREEN, 768},
+    {SM_CXVSCROLL, 16},
+    {SM_CYHSCROLL, 16},
+    {SM_CYCAPTION, 19},
+    {SM_CXBORDER, 1},
+    {SM_CYBORDER, 1},
+    {SM_CXDLGFRAME, 3},
+    {SM_CYDLGFRAME, 3},
+    {SM_CYVTHUMB, 16},
+    {SM_CXHTHUMB, 16},
+    {SM_CXICON, 32},
+    {SM_CYICON, 32},
+    {SM_CXCURSOR, 32},
+    {SM_CYCURSOR, 32},
+    {SM_CYMENU, 19},
+    {SM_CXFULLSCREEN, 1024},
+    {SM_CYFULLSCREEN, 719},
+    {SM_CYKANJIWINDOW, 0},
+    {SM_MOUSEPRESENT, 1},
+    {SM_CYVSCROLL, 16},
+    {SM_CXHSCROLL, 16},
+    {SM_DEBUG, 0},
+    {SM_SWAPBUTTON, 0},
+    {SM_CXMIN, 112},
+    {SM_CYMIN, 27},
+    {SM_CXSIZE, 18},
+    {SM_CYSIZE, 18},
+    {SM_CXFRAME, 4},
+    {SM_CYFRAME, 4},
+    {SM_CXMINTRACK, 112},
+    {SM_CYMINTRACK, 27},
+    {SM_CXDOUBLECLK, 4},
+    {SM_CYDOUBLECLK, 4},
+    {SM_CXICONSPACING, 75},
+    {SM_CYICONSPACING, 75},
+    {SM_MENUDROPALIGNMENT, 0},
+    {SM_PENWINDOWS, 0},
+    {SM_DBCSENABLED, 0},
+    {SM_CMOUSEBUTTONS, 3},
+    {SM_SECURE, 0},
+    {SM_CXEDGE, 2},
+    {SM_CYEDGE, 2},
+    {SM_CXMINSPACING, 160},
+    {SM_CYMINSPACING, 24},
+    {SM_CXSMICON, 16},
+    {SM_CYSMICON, 16},
+    {SM_CYSMCAPTION, 16},
+    {SM_CXSMSIZE, 16},
+    {SM_CYSMSIZE, 15},
+    {SM_CXMENUSIZE, 18},
+    {SM_CYMENUSIZE, 18},
+    {SM_ARRANGE, 8},
+    {SM_CXMINIMIZED, 160},
+    {SM_CYMINIMIZED, 24},
+    {SM_CXMAXTRACK, 1036},
+    {SM_CYMAXTRACK, 780},
+    {SM_CXMAXIMIZED, 1032},
+    {SM_CYMAXIMIZED, 746},
+    {SM_NETWORK, 3},
+    {SM_CLEANBOOT, 0},
+    {SM_CXDRAG, 4},
+    {SM_CYDRAG, 4},
+    {SM_SHOWSOUNDS, 0},
+    {SM_CXMENUCHECK, 13},
+    {SM_CYMENUCHECK, 13},
+    {SM_SLOWMACHINE, 0},
+    {SM_MIDEASTENABLED, 0},
+    {SM_MOUSEWHEELPRESENT, 1},
+    {SM_XVIRTUALSCREEN, 0},
+    {SM_YVIRTUALSCREEN, 0},
+    {SM_CXVIRTUALSCREEN, 1024},
+    {SM_CYVIRTUALSCREEN, 768},
+    {SM_CMONITORS, 1},
+    {SM_SAMEDISPLAYFORMAT, 1},
+    {SM_IMMENABLED, 0},
+    {SM_CXFOCUSBORDER, 1},
+    {SM_CYFOCUSBORDER, 1},
+    {SM_TABLETPC, 0},
+    {SM_MEDIACENTER, 0},
+    {SM_REMOTESESSION, 0},
 };
 constexpr int metric_count = int(sizeof default_metrics / sizeof default_metrics[0]);
 
@@ -140,8 +194,7 @@ display_settings& settings() {
 
 int metric_slot(int index) {
     for (int i = 0; i < metric_count; ++i)
-        if (default_metrics[i].index == index)
-            return i;
+        if (default_metrics[i].index == index) return i;
     return -1;
 }
 
@@ -154,11 +207,11 @@ LOGFONTA narrow(const LOGFONTW& wide) {
         ++n;
     // A face name that does not fit in 31 bytes is cut at a character.
     for (int cut = n; cut >= 0; --cut) {
-        int bytes = WideCharToMultiByte(CP_ACP, 0, wide.lfFaceName, cut, nullptr, 0, nullptr,
-                                        nullptr);
+        int bytes =
+            WideCharToMultiByte(CP_ACP, 0, wide.lfFaceName, cut, nullptr, 0, nullptr, nullptr);
         if (bytes <= LF_FACESIZE - 1) {
-            WideCharToMultiByte(CP_ACP, 0, wide.lfFaceName, cut, out.lfFaceName,
-                                LF_FACESIZE - 1, nullptr, nullptr);
+            WideCharToMultiByte(CP_ACP, 0, wide.lfFaceName, cut, out.lfFaceName, LF_FACESIZE - 1,
+                                nullptr, nullptr);
             break;
         }
     }
@@ -168,8 +221,7 @@ LOGFONTA narrow(const LOGFONTW& wide) {
 } // namespace
 
 bool host_set_sys_color(int index, COLORREF color) {
-    if (index < 0 || index > 30)
-        return false;
+    if (index < 0 || index > 30) return false;
     display_settings& s = settings();
     std::lock_guard<std::mutex> guard(s.lock);
     s.colors[index] = color & 0x00FFFFFF;
@@ -178,8 +230,7 @@ bool host_set_sys_color(int index, COLORREF color) {
 
 bool host_set_system_metric(int index, int value) {
     int slot = metric_slot(index);
-    if (slot < 0)
-        return false;
+    if (slot < 0) return false;
     display_settings& s = settings();
     std::lock_guard<std::mutex> guard(s.lock);
     s.metrics[slot] = value;
@@ -201,8 +252,7 @@ void host_reset_display() {
 }
 
 DWORD GetSysColor(int nIndex) {
-    if (nIndex < 0 || nIndex > 30)
-        return 0;
+    if (nIndex < 0 || nIndex > 30) return 0;
     display_settings& s = settings();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.colors[nIndex];
@@ -210,8 +260,7 @@ DWORD GetSysColor(int nIndex) {
 
 int GetSystemMetrics(int nIndex) {
     int slot = metric_slot(nIndex);
-    if (slot < 0)
-        return 0;
+    if (slot < 0) return 0;
     display_settings& s = settings();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.metrics[slot];

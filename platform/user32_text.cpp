@@ -32,8 +32,7 @@ std::u16string strip_prefixes(const std::u16string& text, int& underline) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'&' && i + 1 < text.size()) {
             ++i;
-            if (text[i] != u'&')
-                underline = int(out.size());
+            if (text[i] != u'&') underline = int(out.size());
         }
         out.push_back(text[i]);
     }
@@ -50,12 +49,12 @@ void break_words(HDC hdc, const std::u16string& paragraph, int underline, int wi
         if (width_of(hdc, paragraph.substr(start)) > width) {
             size_t fits = std::u16string::npos;
             for (size_t i = start; i < paragraph.size(); ++i)
-                if (paragraph[i] == u' ' && width_of(hdc, paragraph.substr(start, i - start)) <= width)
+                if (paragraph[i] == u' ' &&
+                    width_of(hdc, paragraph.substr(start, i - start)) <= width)
                     fits = i;
             if (fits == std::u16string::npos) {
                 fits = paragraph.find(u' ', start);
-                if (fits == std::u16string::npos)
-                    fits = paragraph.size();
+                if (fits == std::u16string::npos) fits = paragraph.size();
             }
             end = fits;
         }
@@ -64,21 +63,18 @@ void break_words(HDC hdc, const std::u16string& paragraph, int underline, int wi
         if (underline >= int(start) && underline < int(end))
             line.underline = underline - int(start);
         lines.push_back(line);
-        if (end >= paragraph.size())
-            break;
+        if (end >= paragraph.size()) break;
         start = end + 1; // past the space
     }
 }
 
 // Cuts the line so that it ends with "..." within width.
 void end_ellipsis(HDC hdc, text_line& line, int width) {
-    if (width_of(hdc, line.text) <= width)
-        return;
+    if (width_of(hdc, line.text) <= width) return;
     std::u16string kept = line.text;
     while (!kept.empty() && width_of(hdc, kept + u"...") > width)
         kept.pop_back();
-    if (line.underline >= int(kept.size()))
-        line.underline = -1;
+    if (line.underline >= int(kept.size())) line.underline = -1;
     line.text = kept + u"...";
 }
 
@@ -107,18 +103,16 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
     } else {
         size_t start = 0;
         for (size_t i = 0; i <= text.size(); ++i) {
-            if (i < text.size() && text[i] != u'\n' && text[i] != u'\r')
-                continue;
+            if (i < text.size() && text[i] != u'\n' && text[i] != u'\r') continue;
             paragraphs.emplace_back(text.substr(start, i - start), 0);
-            if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
-                ++i;
+            if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
             start = i + 1;
         }
     }
     for (auto& paragraph : paragraphs) {
         int underline = -1;
-        std::u16string shown = (format & DT_NOPREFIX) ? paragraph.first
-                                                      : strip_prefixes(paragraph.first, underline);
+        std::u16string shown =
+            (format & DT_NOPREFIX) ? paragraph.first : strip_prefixes(paragraph.first, underline);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
             break_words(hdc, shown, underline, width, lines);
         } else {
@@ -165,8 +159,7 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
             int from = x + width_of(hdc, line.text.substr(0, size_t(line.underline)));
             int to = x + width_of(hdc, line.text.substr(0, size_t(line.underline) + 1));
             RECT bar = to_device(*dc, RECT{from, y + tm.tmAscent + 1, to, y + tm.tmAscent + 2});
-            if (clipped)
-                bar = intersect(bar, normalized(to_device(*dc, clip)));
+            if (clipped) bar = intersect(bar, normalized(to_device(*dc, clip)));
             paint_rect(*dc, bar, solid_paint(dc->state.text_color), PATCOPY);
         }
         y += tm.tmHeight;
@@ -189,8 +182,7 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
             wide.resize(size_t(n));
             MultiByteToWideChar(CP_ACP, 0, lpchText, cchText, reinterpret_cast<LPWSTR>(&wide[0]),
                                 n);
-            if (cchText < 0)
-                wide.pop_back(); // the terminating zero
+            if (cchText < 0) wide.pop_back(); // the terminating zero
         }
     }
     return DrawTextW(hdc, reinterpret_cast<LPCWSTR>(wide.data()), int(wide.size()), lprc, format);

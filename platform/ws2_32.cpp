@@ -118,18 +118,18 @@ T fail_errno(T result) {
 }
 
 bool check_started() {
-    if (started.load(std::memory_order_acquire))
-        return true;
+    if (started.load(std::memory_order_acquire)) return true;
     last_error = WSANOTINITIALISED;
     return false;
 }
 
 // The system descriptor of a socket, or -1 for a value that cannot be one.
-int descriptor_of(SOCKET s) { return s <= SOCKET(INT_MAX) ? int(s) : -1; }
+int descriptor_of(SOCKET s) {
+    return s <= SOCKET(INT_MAX) ? int(s) : -1;
+}
 
 bool to_system_address(const sockaddr* name, int namelen, ::sockaddr_in& out) {
-    if (!name || namelen < int(sizeof(sockaddr_in)))
-        return false;
+    if (!name || namelen < int(sizeof(sockaddr_in))) return false;
     sockaddr_in in;
     std::memcpy(&in, name, sizeof in);
     std::memset(&out, 0, sizeof out);
@@ -140,8 +140,7 @@ bool to_system_address(const sockaddr* name, int namelen, ::sockaddr_in& out) {
 }
 
 void from_system_address(const ::sockaddr_in& in, sockaddr* name, int* namelen) {
-    if (!name || !namelen)
-        return;
+    if (!name || !namelen) return;
     sockaddr_in out;
     std::memset(&out, 0, sizeof out);
     out.sin_family = AF_INET;
@@ -155,12 +154,9 @@ void from_system_address(const ::sockaddr_in& in, sockaddr* name, int* namelen) 
 // Windows receive and send flags to the system's; false for a flag not provided.
 bool to_system_flags(int flags, int& out) {
     out = 0;
-    if (flags & MSG_OOB)
-        out |= MSG_OOB;
-    if (flags & MSG_PEEK)
-        out |= MSG_PEEK;
-    if (flags & windows_msg_waitall)
-        out |= MSG_WAITALL;
+    if (flags & MSG_OOB) out |= MSG_OOB;
+    if (flags & MSG_PEEK) out |= MSG_PEEK;
+    if (flags & windows_msg_waitall) out |= MSG_WAITALL;
     return (flags & ~(MSG_OOB | MSG_PEEK | windows_msg_waitall)) == 0;
 }
 
@@ -181,10 +177,8 @@ thread_local char dotted[16];
 
 int WSAStartup(WORD version_requested, LPWSADATA data) {
     const int major = version_requested & 0xFF, minor = version_requested >> 8;
-    if (major < 1 || (major == 1 && minor < 1))
-        return WSAVERNOTSUPPORTED;
-    if (!data)
-        return WSAEFAULT;
+    if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
+    if (!data) return WSAEFAULT;
     std::memset(data, 0, sizeof *data);
     data->wVersion = 0x0202;
     data->wHighVersion = 0x0202;
@@ -194,25 +188,26 @@ int WSAStartup(WORD version_requested, LPWSADATA data) {
     return 0;
 }
 
-int WSAGetLastError() { return last_error; }
+int WSAGetLastError() {
+    return last_error;
+}
 
-void WSASetLastError(int error) { last_error = error; }
+void WSASetLastError(int error) {
+    last_error = error;
+}
 
 int error_from_errno(int system_error) {
     for (const error_row& row : error_rows)
-        if (row.system_error == system_error)
-            return row.error;
+        if (row.system_error == system_error) return row.error;
     return WSASYSCALLFAILURE;
 }
 
 const char* error_description(int error, char* buffer, size_t capacity) {
     for (const text_row& row : text_rows)
-        if (row.error == error)
-            return row.text;
+        if (row.error == error) return row.text;
     for (const error_row& row : error_rows)
         if (row.error == error) {
-            if (!buffer || capacity == 0)
-                return nullptr;
+            if (!buffer || capacity == 0) return nullptr;
             // The GNU form answers the text, in the buffer or in static storage.
             return strerror_r(row.system_error, buffer, capacity);
         }
@@ -220,11 +215,9 @@ const char* error_description(int error, char* buffer, size_t capacity) {
 }
 
 u_long inet_addr(const char* text) {
-    if (!text)
-        return INADDR_NONE;
+    if (!text) return INADDR_NONE;
     ::in_addr address;
-    if (!::inet_aton(text, &address))
-        return INADDR_NONE;
+    if (!::inet_aton(text, &address)) return INADDR_NONE;
     return address.s_addr;
 }
 
@@ -235,8 +228,7 @@ char* inet_ntoa(in_addr address) {
 }
 
 hostent* gethostbyname(const char* name) {
-    if (!check_started())
-        return nullptr;
+    if (!check_started()) return nullptr;
     if (!name || !*name || std::strlen(name) >= sizeof host.name)
         return fail(WSAHOST_NOT_FOUND, static_cast<hostent*>(nullptr));
     ::addrinfo hints;
@@ -255,21 +247,18 @@ hostent* gethostbyname(const char* name) {
     }
     int count = 0;
     for (::addrinfo* a = found; a && count < host_record::max_addresses; a = a->ai_next) {
-        if (a->ai_family != AF_INET || !a->ai_addr)
-            continue;
+        if (a->ai_family != AF_INET || !a->ai_addr) continue;
         ::sockaddr_in in;
         std::memcpy(&in, a->ai_addr, sizeof in);
         bool seen = false;
         for (int i = 0; i < count; ++i)
             seen = seen || host.addresses[i].s_addr == in.sin_addr.s_addr;
-        if (!seen)
-            host.addresses[count++].s_addr = in.sin_addr.s_addr;
+        if (!seen) host.addresses[count++].s_addr = in.sin_addr.s_addr;
     }
     const char* canonical = found && found->ai_canonname ? found->ai_canonname : name;
     std::snprintf(host.name, sizeof host.name, "%s", canonical);
     ::freeaddrinfo(found);
-    if (count == 0)
-        return fail(WSANO_DATA, static_cast<hostent*>(nullptr));
+    if (count == 0) return fail(WSANO_DATA, static_cast<hostent*>(nullptr));
     for (int i = 0; i < count; ++i)
         host.address_list[i] = reinterpret_cast<char*>(&host.addresses[i]);
     host.address_list[count] = nullptr;
@@ -283,39 +272,28 @@ hostent* gethostbyname(const char* name) {
 }
 
 SOCKET socket(int af, int type, int protocol) {
-    if (!check_started())
-        return INVALID_SOCKET;
-    if (af != AF_INET)
-        return fail(WSAEAFNOSUPPORT, INVALID_SOCKET);
-    if (type != SOCK_STREAM && type != SOCK_DGRAM)
-        return fail(WSAESOCKTNOSUPPORT, INVALID_SOCKET);
+    if (!check_started()) return INVALID_SOCKET;
+    if (af != AF_INET) return fail(WSAEAFNOSUPPORT, INVALID_SOCKET);
+    if (type != SOCK_STREAM && type != SOCK_DGRAM) return fail(WSAESOCKTNOSUPPORT, INVALID_SOCKET);
     int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, protocol);
-    if (fd < 0)
-        return fail_errno(INVALID_SOCKET);
+    if (fd < 0) return fail_errno(INVALID_SOCKET);
     return SOCKET(fd);
 }
 
 int connect(SOCKET s, const sockaddr* name, int namelen) {
-    if (!check_started())
-        return SOCKET_ERROR;
+    if (!check_started()) return SOCKET_ERROR;
     ::sockaddr_in address;
-    if (!name || namelen < int(sizeof(sockaddr_in)))
-        return fail(WSAEFAULT, SOCKET_ERROR);
-    if (!to_system_address(name, namelen, address))
-        return fail(WSAEAFNOSUPPORT, SOCKET_ERROR);
+    if (!name || namelen < int(sizeof(sockaddr_in))) return fail(WSAEFAULT, SOCKET_ERROR);
+    if (!to_system_address(name, namelen, address)) return fail(WSAEAFNOSUPPORT, SOCKET_ERROR);
     const ::sockaddr* target = reinterpret_cast<const ::sockaddr*>(&address);
-    if (::connect(descriptor_of(s), target, sizeof address) != 0)
-        return fail_errno(SOCKET_ERROR);
+    if (::connect(descriptor_of(s), target, sizeof address) != 0) return fail_errno(SOCKET_ERROR);
     return 0;
 }
 
 int setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen) {
-    if (!check_started())
-        return SOCKET_ERROR;
-    if (level != IPPROTO_TCP || optname != TCP_NODELAY)
-        return fail(WSAENOPROTOOPT, SOCKET_ERROR);
-    if (!optval || optlen < 1)
-        return fail(WSAEFAULT, SOCKET_ERROR);
+    if (!check_started()) return SOCKET_ERROR;
+    if (level != IPPROTO_TCP || optname != TCP_NODELAY) return fail(WSAENOPROTOOPT, SOCKET_ERROR);
+    if (!optval || optlen < 1) return fail(WSAEFAULT, SOCKET_ERROR);
     // Windows takes a BOOL or a single byte for a flag option.
     int on = 0;
     if (optlen >= int(sizeof on))
@@ -329,30 +307,24 @@ int setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen)
 }
 
 int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout) {
-    if (!check_started())
-        return SOCKET_ERROR;
+    if (!check_started()) return SOCKET_ERROR;
     fd_set* sets[3] = {readfds, writefds, exceptfds};
     const short events[3] = {POLLIN, POLLOUT, POLLPRI};
     ::pollfd polls[3 * set_capacity];
     int count = 0;
     for (int k = 0; k < 3; ++k) {
-        if (!sets[k])
-            continue;
-        if (sets[k]->fd_count > set_capacity)
-            return fail(WSAEINVAL, SOCKET_ERROR);
+        if (!sets[k]) continue;
+        if (sets[k]->fd_count > set_capacity) return fail(WSAEINVAL, SOCKET_ERROR);
         for (u_int i = 0; i < sets[k]->fd_count; ++i) {
             int fd = descriptor_of(sets[k]->fd_array[i]);
-            if (fd < 0)
-                return fail(WSAENOTSOCK, SOCKET_ERROR);
+            if (fd < 0) return fail(WSAENOTSOCK, SOCKET_ERROR);
             polls[count++] = ::pollfd{fd, events[k], 0};
         }
     }
-    if (count == 0)
-        return fail(WSAEINVAL, SOCKET_ERROR);
+    if (count == 0) return fail(WSAEINVAL, SOCKET_ERROR);
     int64_t wait_ms = -1;
     if (timeout) {
-        if (timeout->tv_sec < 0 || timeout->tv_usec < 0)
-            return fail(WSAEINVAL, SOCKET_ERROR);
+        if (timeout->tv_sec < 0 || timeout->tv_usec < 0) return fail(WSAEINVAL, SOCKET_ERROR);
         wait_ms = int64_t(timeout->tv_sec) * 1000 + (int64_t(timeout->tv_usec) + 999) / 1000;
     }
     // A signal does not end the wait: it goes on for the time left.
@@ -362,29 +334,25 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
         int poll_ms = -1;
         if (wait_ms >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now()).count();
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
             poll_ms = int(std::max<int64_t>(0, std::min<int64_t>(left, INT_MAX)));
         }
-        if (::poll(polls, nfds_t(count), poll_ms) >= 0)
-            break;
-        if (errno != EINTR)
-            return fail_errno(SOCKET_ERROR);
+        if (::poll(polls, nfds_t(count), poll_ms) >= 0) break;
+        if (errno != EINTR) return fail_errno(SOCKET_ERROR);
     }
     // Keep in each set the sockets that are ready for it; a closed or failed socket is
     // readable and writable (the next call reports what happened).
     int index = 0, total = 0;
     for (int k = 0; k < 3; ++k) {
-        if (!sets[k])
-            continue;
+        if (!sets[k]) continue;
         u_int kept = 0;
         for (u_int i = 0; i < sets[k]->fd_count; ++i, ++index) {
             short got = polls[index].revents;
-            if (got & POLLNVAL)
-                return fail(WSAENOTSOCK, SOCKET_ERROR);
-            bool is_ready = k == 2 ? (got & POLLPRI) != 0
-                                   : (got & (events[k] | POLLHUP | POLLERR)) != 0;
-            if (is_ready)
-                sets[k]->fd_array[kept++] = sets[k]->fd_array[i];
+            if (got & POLLNVAL) return fail(WSAENOTSOCK, SOCKET_ERROR);
+            bool is_ready =
+                k == 2 ? (got & POLLPRI) != 0 : (got & (events[k] | POLLHUP | POLLERR)) != 0;
+            if (is_ready) sets[k]->fd_array[kept++] = sets[k]->fd_array[i];
         }
         sets[k]->fd_count = kept;
         total += int(kept);
@@ -393,55 +361,41 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
 }
 
 int recv(SOCKET s, char* buf, int len, int flags) {
-    if (!check_started())
-        return SOCKET_ERROR;
+    if (!check_started()) return SOCKET_ERROR;
     int system_flags;
-    if (!to_system_flags(flags, system_flags))
-        return fail(WSAEOPNOTSUPP, SOCKET_ERROR);
-    if (len < 0 || (!buf && len > 0))
-        return fail(WSAEFAULT, SOCKET_ERROR);
+    if (!to_system_flags(flags, system_flags)) return fail(WSAEOPNOTSUPP, SOCKET_ERROR);
+    if (len < 0 || (!buf && len > 0)) return fail(WSAEFAULT, SOCKET_ERROR);
     for (;;) {
         ssize_t n = ::recv(descriptor_of(s), buf, size_t(len), system_flags);
-        if (n >= 0)
-            return int(n);
-        if (errno != EINTR)
-            return fail_errno(SOCKET_ERROR);
+        if (n >= 0) return int(n);
+        if (errno != EINTR) return fail_errno(SOCKET_ERROR);
     }
 }
 
 int send(SOCKET s, const char* buf, int len, int flags) {
-    if (!check_started())
-        return SOCKET_ERROR;
+    if (!check_started()) return SOCKET_ERROR;
     int system_flags;
     if (!to_system_flags(flags, system_flags) || (flags & (MSG_PEEK | windows_msg_waitall)))
         return fail(WSAEOPNOTSUPP, SOCKET_ERROR);
-    if (len < 0 || (!buf && len > 0))
-        return fail(WSAEFAULT, SOCKET_ERROR);
+    if (len < 0 || (!buf && len > 0)) return fail(WSAEFAULT, SOCKET_ERROR);
     for (;;) {
         ssize_t n = ::send(descriptor_of(s), buf, size_t(len), system_flags | MSG_NOSIGNAL);
-        if (n >= 0)
-            return int(n);
-        if (errno != EINTR)
-            return fail_errno(SOCKET_ERROR);
+        if (n >= 0) return int(n);
+        if (errno != EINTR) return fail_errno(SOCKET_ERROR);
     }
 }
 
 int shutdown(SOCKET s, int how) {
-    if (!check_started())
-        return SOCKET_ERROR;
-    if (how < SHUT_RD || how > SHUT_RDWR)
-        return fail(WSAEINVAL, SOCKET_ERROR);
-    if (::shutdown(descriptor_of(s), how) != 0)
-        return fail_errno(SOCKET_ERROR);
+    if (!check_started()) return SOCKET_ERROR;
+    if (how < SHUT_RD || how > SHUT_RDWR) return fail(WSAEINVAL, SOCKET_ERROR);
+    if (::shutdown(descriptor_of(s), how) != 0) return fail_errno(SOCKET_ERROR);
     return 0;
 }
 
 int closesocket(SOCKET s) {
-    if (!check_started())
-        return SOCKET_ERROR;
+    if (!check_started()) return SOCKET_ERROR;
     int fd = descriptor_of(s);
-    if (fd < 0)
-        return fail(WSAENOTSOCK, SOCKET_ERROR);
+    if (fd < 0) return fail(WSAENOTSOCK, SOCKET_ERROR);
     // The descriptor is released even when close reports an error; it must not be closed twice.
     if (::close(fd) != 0 && errno != EINTR)
         return fail(errno == EBADF ? WSAENOTSOCK : error_from_errno(errno), SOCKET_ERROR);
@@ -449,8 +403,7 @@ int closesocket(SOCKET s) {
 }
 
 SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
-    if (!check_started())
-        return INVALID_SOCKET;
+    if (!check_started()) return INVALID_SOCKET;
     if (addr && (!addrlen || *addrlen < int(sizeof(sockaddr_in))))
         return fail(WSAEFAULT, INVALID_SOCKET);
     ::sockaddr_in peer;
@@ -463,8 +416,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
             from_system_address(peer, addr, addrlen);
             return SOCKET(fd);
         }
-        if (errno != EINTR)
-            return fail_errno(INVALID_SOCKET);
+        if (errno != EINTR) return fail_errno(INVALID_SOCKET);
     }
 }
 

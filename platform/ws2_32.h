@@ -158,7 +158,9 @@ inline u_short htons(u_short value) {
     return value;
 #endif
 }
-inline u_short ntohs(u_short value) { return htons(value); }
+inline u_short ntohs(u_short value) {
+    return htons(value);
+}
 inline u_long htonl(u_long value) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     return __builtin_bswap32(value);
@@ -166,7 +168,9 @@ inline u_long htonl(u_long value) {
     return value;
 #endif
 }
-inline u_long ntohl(u_long value) { return htonl(value); }
+inline u_long ntohl(u_long value) {
+    return htonl(value);
+}
 
 // A dotted IPv4 address ("a.b.c.d", also the shorter and hexadecimal or octal forms) in
 // network byte order; INADDR_NONE when the text is none.

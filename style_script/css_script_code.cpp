@@ -32,8 +32,8 @@ private:
 
 // The names whose symbols the built-in functions switch on, in their fixed order.
 const char16_t* const seeded_names[] = {
-    u"unknown", u"length", u"toUpper", u"toLower", u"int",    u"float", u"min",
-    u"max",     u"limit",  u"substr",  u"rgb",     u"rgba",   u"pixels", u"compare",
+    u"unknown", u"length", u"toUpper", u"toLower", u"int",  u"float",  u"min",
+    u"max",     u"limit",  u"substr",  u"rgb",     u"rgba", u"pixels", u"compare",
 };
 
 // The pool, seeded on first use; the initialisation of a function-local static runs once even
@@ -61,36 +61,43 @@ const char* css_script_opcode_name(int opcode) {
     return opcode >= 0 && opcode < css_script_opcode_count ? opcode_table[opcode].name : nullptr;
 }
 
-int32_t css_script_symbols::intern(const tool::ustring& name) { return symbol_pool().intern(name); }
+int32_t css_script_symbols::intern(const tool::ustring& name) {
+    return symbol_pool().intern(name);
+}
 
 int32_t css_script_symbols::intern(tool::wchars name) {
     return intern(tool::ustring(name.start, name.length));
 }
 
-tool::ustring css_script_symbols::name(int32_t symbol) { return symbol_pool().get(symbol); }
+tool::ustring css_script_symbols::name(int32_t symbol) {
+    return symbol_pool().get(symbol);
+}
 
-int32_t css_script_symbols::count() { return symbol_pool().size(); }
+int32_t css_script_symbols::count() {
+    return symbol_pool().size();
+}
 
-css_script_code::css_script_code() : pool_(36) { InitializeCriticalSection(&pool_lock_); }
+css_script_code::css_script_code() : pool_(36) {
+    InitializeCriticalSection(&pool_lock_);
+}
 
-css_script_code::~css_script_code() { DeleteCriticalSection(&pool_lock_); }
+css_script_code::~css_script_code() {
+    DeleteCriticalSection(&pool_lock_);
+}
 
 int32_t css_script_code::add_constant(const tool::value& v) {
     lock_guard locked(pool_lock_);
     int index = pool_.index_of(v, tool::lookup::find);
-    if (index >= 0)
-        return index;
+    if (index >= 0) return index;
     index = pool_.set(v, v);
-    if (index < 0)
-        throw std::bad_alloc();
+    if (index < 0) throw std::bad_alloc();
     hashed_ = false;
     return index;
 }
 
 tool::value css_script_code::constant(int32_t index) const {
     lock_guard locked(pool_lock_);
-    if (index < 0 || index >= pool_.size())
-        return tool::value();
+    if (index < 0 || index >= pool_.size()) return tool::value();
     return pool_.value(index);
 }
 

@@ -16,51 +16,51 @@
 namespace html {
 
 // The instruction set: name, opcode, number of 32-bit operands.
-#define CSS_SCRIPT_OPCODES(X)                                                                 \
-    X(LINE, 0, 1)                                                                             \
-    X(PUSH, 1, 0)                                                                             \
-    X(POP, 2, 0)                                                                              \
-    X(ADD, 3, 0)                                                                              \
-    X(SUB, 4, 0)                                                                              \
-    X(MUL, 5, 0)                                                                              \
-    X(DIV, 6, 0)                                                                              \
-    X(MOD, 7, 0)                                                                              \
-    X(POW, 8, 0)                                                                              \
-    X(NEG, 9, 0)                                                                              \
-    X(NOT, 10, 0)                                                                             \
-    X(CONST, 11, 1)                                                                           \
-    X(TRUE, 12, 0)                                                                            \
-    X(FALSE, 13, 0)                                                                           \
-    X(UNDEFINED, 14, 0)                                                                       \
-    X(CANCEL, 15, 0)                                                                          \
-    X(CONTEXT, 16, 0)                                                                         \
-    X(SELF, 17, 0)                                                                            \
-    X(GET_CONSTANT, 18, 1)                                                                    \
-    X(GET_ATTR, 19, 1)                                                                        \
-    X(SET_ATTR, 20, 1)                                                                        \
-    X(GET_STATE, 21, 1)                                                                       \
-    X(SET_STATE, 22, 1)                                                                       \
-    X(LOAD, 23, 1)                                                                            \
-    X(STORE, 24, 1)                                                                           \
-    X(CALL, 25, 2)                                                                            \
-    X(RET, 26, 0)                                                                             \
-    X(FOREACH, 27, 0)                                                                         \
-    X(JUMP_IF_FALSE, 28, 1)                                                                   \
-    X(JUMP_IF_TRUE, 29, 1)                                                                    \
-    X(JUMP, 30, 1)                                                                            \
-    X(LT, 31, 0)                                                                              \
-    X(LE, 32, 0)                                                                              \
-    X(GT, 33, 0)                                                                              \
-    X(GE, 34, 0)                                                                              \
-    X(EQ, 35, 0)                                                                              \
-    X(NE, 36, 0)                                                                              \
-    X(BIT_OR, 37, 0)                                                                          \
-    X(BIT_AND, 38, 0)                                                                         \
-    X(ENTER, 39, 1)                                                                           \
-    X(CLOSURE, 40, 1)                                                                         \
-    X(GET_STYLE, 41, 1)                                                                       \
-    X(SET_STYLE, 42, 1)                                                                       \
-    X(RANGE, 43, 0)                                                                           \
+#define CSS_SCRIPT_OPCODES(X)                                                                      \
+    X(LINE, 0, 1)                                                                                  \
+    X(PUSH, 1, 0)                                                                                  \
+    X(POP, 2, 0)                                                                                   \
+    X(ADD, 3, 0)                                                                                   \
+    X(SUB, 4, 0)                                                                                   \
+    X(MUL, 5, 0)                                                                                   \
+    X(DIV, 6, 0)                                                                                   \
+    X(MOD, 7, 0)                                                                                   \
+    X(POW, 8, 0)                                                                                   \
+    X(NEG, 9, 0)                                                                                   \
+    X(NOT, 10, 0)                                                                                  \
+    X(CONST, 11, 1)                                                                                \
+    X(TRUE, 12, 0)                                                                                 \
+    X(FALSE, 13, 0)                                                                                \
+    X(UNDEFINED, 14, 0)                                                                            \
+    X(CANCEL, 15, 0)                                                                               \
+    X(CONTEXT, 16, 0)                                                                              \
+    X(SELF, 17, 0)                                                                                 \
+    X(GET_CONSTANT, 18, 1)                                                                         \
+    X(GET_ATTR, 19, 1)                                                                             \
+    X(SET_ATTR, 20, 1)                                                                             \
+    X(GET_STATE, 21, 1)                                                                            \
+    X(SET_STATE, 22, 1)                                                                            \
+    X(LOAD, 23, 1)                                                                                 \
+    X(STORE, 24, 1)                                                                                \
+    X(CALL, 25, 2)                                                                                 \
+    X(RET, 26, 0)                                                                                  \
+    X(FOREACH, 27, 0)                                                                              \
+    X(JUMP_IF_FALSE, 28, 1)                                                                        \
+    X(JUMP_IF_TRUE, 29, 1)                                                                         \
+    X(JUMP, 30, 1)                                                                                 \
+    X(LT, 31, 0)                                                                                   \
+    X(LE, 32, 0)                                                                                   \
+    X(GT, 33, 0)                                                                                   \
+    X(GE, 34, 0)                                                                                   \
+    X(EQ, 35, 0)                                                                                   \
+    X(NE, 36, 0)                                                                                   \
+    X(BIT_OR, 37, 0)                                                                               \
+    X(BIT_AND, 38, 0)                                                                              \
+    X(ENTER, 39, 1)                                                                                \
+    X(CLOSURE, 40, 1)                                                                              \
+    X(GET_STYLE, 41, 1)                                                                            \
+    X(SET_STYLE, 42, 1)                                                                            \
+    X(RANGE, 43, 0)                                                                                \
     X(NAME, 44, 1)
 
 // Opcodes carry a prefix: TRUE and FALSE are macros of the platform headers.

@@ -15,8 +15,7 @@ public:
     explicit nesting_guard(css_script_compiler& compiler) : compiler_(compiler) {
         if (++compiler_.depth > css_script_compiler::max_depth) {
             --compiler_.depth;
-            compiler_.error(css_parse_too_deep, "expression is nested too deeply",
-                            tool::ustring());
+            compiler_.error(css_parse_too_deep, "expression is nested too deeply", tool::ustring());
         }
     }
     ~nesting_guard() { --compiler_.depth; }
@@ -68,15 +67,13 @@ constexpr int indexed_scope_size = 16;
 }
 
 int css_script_scope::slot_of(int32_t symbol) const {
-    if (names.size() <= indexed_scope_size)
-        return names.index_of(symbol);
+    if (names.size() <= indexed_scope_size) return names.index_of(symbol);
     auto at = index_.find(symbol);
     return at == index_.end() ? -1 : at->second;
 }
 
 int css_script_scope::add(int32_t symbol) {
-    if (names.push(symbol) < 0)
-        throw std::bad_alloc();
+    if (names.push(symbol) < 0) throw std::bad_alloc();
     const int slot = names.size() - 1;
     if (names.size() == indexed_scope_size + 1) {
         for (int i = 0; i < names.size(); ++i)
@@ -97,13 +94,11 @@ css_script_compiler::css_script_compiler(css_script_code* code_) : code(code_) {
 int css_script_compiler::emit_op(int opcode) {
     if (line != last_emitted_line) {
         last_emitted_line = line;
-        if (code->bytecode.push(uint8_t(OP_LINE)) < 0)
-            throw std::bad_alloc();
+        if (code->bytecode.push(uint8_t(OP_LINE)) < 0) throw std::bad_alloc();
         emit_word(uint32_t(line));
     }
     const int at = code->bytecode.size();
-    if (code->bytecode.push(uint8_t(opcode)) < 0)
-        throw std::bad_alloc();
+    if (code->bytecode.push(uint8_t(opcode)) < 0) throw std::bad_alloc();
     return at;
 }
 
@@ -111,8 +106,7 @@ int css_script_compiler::emit_word(uint32_t word) {
     const int at = code->bytecode.size();
     const uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
                               uint8_t(word >> 24)};
-    if (!code->bytecode.append(bytes, 4))
-        throw std::bad_alloc();
+    if (!code->bytecode.append(bytes, 4)) throw std::bad_alloc();
     return at;
 }
 
@@ -152,8 +146,8 @@ void css_script_compiler::unexpected(int32_t token) {
 
 // "got '%S' but required %S": the first "%S" is the token's name, the second the requirement.
 void css_script_compiler::required(int32_t token, const char16_t* what) {
-    tool::ustring pattern_text = tool::ustring(u"got '") + css_script_token_name(token) +
-                                 u"' but required " + what;
+    tool::ustring pattern_text =
+        tool::ustring(u"got '") + css_script_token_name(token) + u"' but required " + what;
     // The token's name may itself hold "%": format the whole text as one argument.
     error(css_parse_required, "%S", pattern_text);
 }
@@ -165,8 +159,7 @@ int64_t css_script_compiler::find_variable(int32_t symbol) {
     int64_t level = 0;
     for (const css_script_scope* scope = current_scope; scope; scope = scope->parent, ++level) {
         const int slot = scope->slot_of(symbol);
-        if (slot < 0)
-            continue;
+        if (slot < 0) continue;
         css_script_scope* inner = current_scope;
         for (int64_t i = 0; i < level; ++i, inner = inner->parent)
             inner->reaches_outward = true;
@@ -182,11 +175,11 @@ int32_t css_script_compiler::declare(int32_t symbol) {
 }
 
 void css_script_compiler::finish_load(css_script_operand& op) {
-    if (!op.load_pending)
-        return;
+    if (!op.load_pending) return;
     op.load_pending = false;
     switch (op.kind) {
-    case css_script_operand::in_accumulator: return;
+    case css_script_operand::in_accumulator:
+        return;
     case css_script_operand::literal:
         emit_op(OP_CONST);
         emit_word(uint32_t(op.argument));
@@ -234,19 +227,24 @@ void css_script_compiler::emit_store(css_script_operand& op) {
     switch (op.kind) {
     case css_script_operand::name: {
         int64_t variable = find_variable(op.argument);
-        if (variable < 0)
-            variable = declare(op.argument);
+        if (variable < 0) variable = declare(op.argument);
         opcode = OP_STORE;
         argument = uint32_t(variable);
         break;
     }
-    case css_script_operand::attribute: opcode = OP_SET_ATTR; break;
-    case css_script_operand::state: opcode = OP_SET_STATE; break;
-    case css_script_operand::style: opcode = OP_SET_STYLE; break;
-    default: break;
+    case css_script_operand::attribute:
+        opcode = OP_SET_ATTR;
+        break;
+    case css_script_operand::state:
+        opcode = OP_SET_STATE;
+        break;
+    case css_script_operand::style:
+        opcode = OP_SET_STYLE;
+        break;
+    default:
+        break;
     }
-    if (opcode < 0)
-        error(css_parse_not_lvalue, "is not an l-value", tool::ustring());
+    if (opcode < 0) error(css_parse_not_lvalue, "is not an l-value", tool::ustring());
     emit_op(opcode);
     emit_word(argument);
     set_in_accumulator(op);
@@ -271,8 +269,8 @@ void css_script_compiler::statement(css_script_operand& op) {
             emit_op(OP_PUSH);
             const int32_t what = next_token();
             if (what == TOKEN_NAME) {
-                css_script_operand function = operand_of(css_script_operand::name,
-                                                         css_script_symbols::intern(token_string()));
+                css_script_operand function = operand_of(
+                    css_script_operand::name, css_script_symbols::intern(token_string()));
                 finish_load(function);
             } else if (what == TOKEN_FUNCTION) {
                 function_literal();
@@ -435,13 +433,27 @@ void css_script_compiler::comparison(css_script_operand& op) {
         const int32_t token = next_token();
         int opcode;
         switch (token) {
-        case u'<': opcode = OP_LT; break;
-        case TOKEN_LE: opcode = OP_LE; break;
-        case u'>': opcode = OP_GT; break;
-        case TOKEN_GE: opcode = OP_GE; break;
-        case TOKEN_EQ: opcode = OP_EQ; break;
-        case TOKEN_NE: opcode = OP_NE; break;
-        default: push_back(token); return;
+        case u'<':
+            opcode = OP_LT;
+            break;
+        case TOKEN_LE:
+            opcode = OP_LE;
+            break;
+        case u'>':
+            opcode = OP_GT;
+            break;
+        case TOKEN_GE:
+            opcode = OP_GE;
+            break;
+        case TOKEN_EQ:
+            opcode = OP_EQ;
+            break;
+        case TOKEN_NE:
+            opcode = OP_NE;
+            break;
+        default:
+            push_back(token);
+            return;
         }
         finish_load(op);
         emit_op(OP_PUSH);
@@ -535,8 +547,7 @@ void css_script_compiler::postfix(css_script_operand& op) {
             return;
         }
         const int32_t name = next_token();
-        if (name != TOKEN_NAME)
-            unexpected(name);
+        if (name != TOKEN_NAME) unexpected(name);
         const int32_t symbol = css_script_symbols::intern(token_string());
         finish_load(op);
         if (token == u'.') {
@@ -565,16 +576,13 @@ void css_script_compiler::primary(css_script_operand& op) {
             int32_t t = next_token();
             while (t == u',')
                 t = next_token();
-            if (t == u')')
-                return;
+            if (t == u')') return;
             push_back(t);
             css_script_operand item;
             statement(item);
             t = next_token();
-            if (t == u')')
-                return;
-            if (t != u',')
-                required(t, u")");
+            if (t == u')') return;
+            if (t != u',') required(t, u")");
         }
     }
     case TOKEN_NUMBER:
@@ -602,10 +610,8 @@ void css_script_compiler::primary(css_script_operand& op) {
         const tool::ustring text = token_string();
         const char16_t* end = nullptr;
         double seconds = tool::parse_double_wide(text.c_str(), &end);
-        if (end && *end == u'm')
-            seconds /= 1000;
-        op = operand_of(css_script_operand::literal,
-                        literal_of(css_script_make_duration(seconds)));
+        if (end && *end == u'm') seconds /= 1000;
+        op = operand_of(css_script_operand::literal, literal_of(css_script_make_duration(seconds)));
         return;
     }
     case TOKEN_CONST:
@@ -630,12 +636,24 @@ void css_script_compiler::primary(css_script_operand& op) {
         call(css_script_symbols::intern(name), true);
         return;
     }
-    case TOKEN_TRUE: emit_op(OP_TRUE); return;
-    case TOKEN_FALSE: emit_op(OP_FALSE); return;
-    case TOKEN_NULL: emit_op(OP_UNDEFINED); return;
-    case TOKEN_CANCEL: emit_op(OP_CANCEL); return;
-    case TOKEN_SELF: emit_op(OP_SELF); return;
-    case TOKEN_FUNCTION: function_literal(); return;
+    case TOKEN_TRUE:
+        emit_op(OP_TRUE);
+        return;
+    case TOKEN_FALSE:
+        emit_op(OP_FALSE);
+        return;
+    case TOKEN_NULL:
+        emit_op(OP_UNDEFINED);
+        return;
+    case TOKEN_CANCEL:
+        emit_op(OP_CANCEL);
+        return;
+    case TOKEN_SELF:
+        emit_op(OP_SELF);
+        return;
+    case TOKEN_FUNCTION:
+        function_literal();
+        return;
     case TOKEN_RETURN: {
         const int32_t after = next_token();
         push_back(after);
@@ -648,7 +666,8 @@ void css_script_compiler::primary(css_script_operand& op) {
         emit_op(OP_RET);
         return;
     }
-    default: unexpected(token);
+    default:
+        unexpected(token);
     }
 }
 
@@ -677,10 +696,8 @@ void css_script_compiler::call(int32_t symbol, bool plain) {
             emit_op(OP_PUSH);
             ++count;
             token = next_token();
-            if (token == u')')
-                break;
-            if (token != u',')
-                unexpected(token);
+            if (token == u')') break;
+            if (token != u',') unexpected(token);
         }
     }
     emit_op(OP_CALL);
@@ -696,18 +713,15 @@ void css_script_compiler::selector_call(int32_t symbol) {
     emit_word(uint32_t(literal_of(tool::value::make_string(token_string()))));
     for (;;) {
         int32_t token = next_token();
-        if (token == u')')
-            break;
-        if (token != u'<')
-            unexpected(token);
+        if (token == u')') break;
+        if (token != u'<') unexpected(token);
         emit_op(OP_PUSH);
         css_script_operand inserted;
         additive(inserted);
         finish_load(inserted);
         emit_op(OP_ADD);
         token = next_token();
-        if (token != u'>')
-            unexpected(token);
+        if (token != u'>') unexpected(token);
         scan_selector_text();
         emit_op(OP_PUSH);
         emit_op(OP_CONST);
@@ -728,12 +742,9 @@ void css_script_compiler::function_literal() {
     scope_guard in_scope(*this, scope);
     for (;;) {
         const int32_t token = next_token();
-        if (token == u')' || token == TOKEN_EOF)
-            break;
-        if (token == u',')
-            continue;
-        if (token != TOKEN_NAME)
-            required(token, u"')'");
+        if (token == u')' || token == TOKEN_EOF) break;
+        if (token == u',') continue;
+        if (token != TOKEN_NAME) required(token, u"')'");
         declare(css_script_symbols::intern(token_string()));
     }
     emit_op(OP_JUMP);
@@ -743,8 +754,7 @@ void css_script_compiler::function_literal() {
     css_script_operand body;
     statement(body);
     patch_word(slots, uint32_t(scope.names.size()));
-    if (!scope.reaches_outward)
-        code->mark_closed_entry(uint32_t(entry));
+    if (!scope.reaches_outward) code->mark_closed_entry(uint32_t(entry));
     emit_op(OP_RET);
     patch_word(hole, uint32_t(code->bytecode.size()));
     emit_op(OP_CLOSURE);
@@ -761,10 +771,8 @@ bool css_script_compile(css_script_compiler& compiler, const char16_t*& end, con
     compiler.emit_word(0);
     for (;;) {
         const int32_t token = compiler.next_token();
-        if (token == TOKEN_EOF || token == u';')
-            break;
-        if (token == u',')
-            continue;
+        if (token == TOKEN_EOF || token == u';') break;
+        if (token == u',') continue;
         compiler.push_back(token);
         css_script_operand op;
         compiler.statement(op);

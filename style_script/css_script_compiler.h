@@ -159,7 +159,9 @@ public:
     // Scanners called by the compiler as well as by next_token.
     void scan_string(char16_t closing);
     void scan_selector_text();
-    tool::ustring token_string() const { return tool::ustring(token_text.head(), token_text.size()); }
+    tool::ustring token_string() const {
+        return tool::ustring(token_text.head(), token_text.size());
+    }
 
     css_script_code* code; // not owned
 
@@ -199,7 +201,6 @@ bool css_script_compile(css_script_compiler& compiler, const char16_t*& end, con
                         int length);
 // Compiles a media condition: comma-separated alternatives, the first that tests true wins.
 // False when the text has a syntax error (not reported).
-bool css_script_compile_expression(css_script_compiler& compiler, const char16_t* text,
-                                   int length);
+bool css_script_compile_expression(css_script_compiler& compiler, const char16_t* text, int length);
 
 } // namespace html

@@ -6,8 +6,7 @@
 namespace tool {
 namespace eval {
 
-string format_message(const char* pattern, const char16_t* text, int text_length,
-                      uint32_t number) {
+string format_message(const char* pattern, const char16_t* text, int text_length, uint32_t number) {
     string out;
     auto room = [&] { return error_message_limit - out.length(); };
     for (const char* p = pattern; *p && room() > 0; ++p) {

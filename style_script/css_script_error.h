@@ -37,8 +37,7 @@ struct runtime_error : std::exception {
 
 // Formats a message pattern into at most error_message_limit bytes of UTF-8: "%S" takes the
 // UTF-16 text, "%x" the number in hexadecimal, "%%" a percent sign; nothing else is special.
-string format_message(const char* pattern, const char16_t* text, int text_length,
-                      uint32_t number);
+string format_message(const char* pattern, const char16_t* text, int text_length, uint32_t number);
 
 } // namespace eval
 } // namespace tool

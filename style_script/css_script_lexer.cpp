@@ -15,21 +15,21 @@ struct token_text_entry {
 };
 
 const token_text_entry token_texts[] = {
-    {TOKEN_EOF, u"<eof>"},      {TOKEN_NUMBER, u"number"}, {TOKEN_LENGTH, u"length"},
-    {TOKEN_STRING, u"string"},  {TOKEN_CHAR, u"char"},     {TOKEN_CONST, u"const"},
-    {TOKEN_NAME, u"name"},      {TOKEN_TRUE, u"true"},     {TOKEN_FALSE, u"false"},
-    {TOKEN_NULL, u"null"},      {TOKEN_CANCEL, u"cancel"}, {TOKEN_SELF, u"self"},
-    {TOKEN_ARROW, u"->"},       {TOKEN_LE, u"<="},         {TOKEN_GE, u">="},
-    {TOKEN_EQ, u"=="},          {TOKEN_NE, u"!="},         {TOKEN_FUNCTION, u"@("},
-    {TOKEN_AND, u"&&"},         {TOKEN_OR, u"||"},         {TOKEN_RETURN, u"return"},
-    {TOKEN_STYLE, u"::"},       {TOKEN_RANGE, u".."},      {TOKEN_DURATION, u"duration"},
+    {TOKEN_EOF, u"<eof>"},     {TOKEN_NUMBER, u"number"}, {TOKEN_LENGTH, u"length"},
+    {TOKEN_STRING, u"string"}, {TOKEN_CHAR, u"char"},     {TOKEN_CONST, u"const"},
+    {TOKEN_NAME, u"name"},     {TOKEN_TRUE, u"true"},     {TOKEN_FALSE, u"false"},
+    {TOKEN_NULL, u"null"},     {TOKEN_CANCEL, u"cancel"}, {TOKEN_SELF, u"self"},
+    {TOKEN_ARROW, u"->"},      {TOKEN_LE, u"<="},         {TOKEN_GE, u">="},
+    {TOKEN_EQ, u"=="},         {TOKEN_NE, u"!="},         {TOKEN_FUNCTION, u"@("},
+    {TOKEN_AND, u"&&"},        {TOKEN_OR, u"||"},         {TOKEN_RETURN, u"return"},
+    {TOKEN_STYLE, u"::"},      {TOKEN_RANGE, u".."},      {TOKEN_DURATION, u"duration"},
 };
 
 // Exact, case-sensitive keywords of names.
 const token_text_entry keywords[] = {
-    {TOKEN_TRUE, u"true"},     {TOKEN_NULL, u"null"},     {TOKEN_SELF, u"self"},
-    {TOKEN_FALSE, u"false"},   {TOKEN_CANCEL, u"cancel"}, {TOKEN_RETURN, u"return"},
-    {TOKEN_AND, u"and"},       {TOKEN_OR, u"or"},
+    {TOKEN_TRUE, u"true"},   {TOKEN_NULL, u"null"},     {TOKEN_SELF, u"self"},
+    {TOKEN_FALSE, u"false"}, {TOKEN_CANCEL, u"cancel"}, {TOKEN_RETURN, u"return"},
+    {TOKEN_AND, u"and"},     {TOKEN_OR, u"or"},
 };
 
 struct key_name {
@@ -39,23 +39,25 @@ struct key_name {
 
 // Key names of character literals and the virtual-key codes they stand for.
 const key_name key_names[] = {
-    {u"RETURN", 13}, {u"LEFT", 37},  {u"RIGHT", 39},   {u"UP", 38},     {u"DOWN", 40},
-    {u"PRIOR", 33},  {u"BACK", 8},   {u"NEXT", 34},    {u"TAB", 9},     {u"HOME", 36},
+    {u"RETURN", 13}, {u"LEFT", 37},   {u"RIGHT", 39},  {u"UP", 38},     {u"DOWN", 40},
+    {u"PRIOR", 33},  {u"BACK", 8},    {u"NEXT", 34},   {u"TAB", 9},     {u"HOME", 36},
     {u"END", 35},    {u"DELETE", 46}, {u"INSERT", 45}, {u"ESCAPE", 27},
 };
 
-bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool is_digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-bool equals_text(tool::wchars run, const char16_t* text) { return run == tool::wchars(text); }
+bool equals_text(tool::wchars run, const char16_t* text) {
+    return run == tool::wchars(text);
+}
 
 } // namespace
 
 tool::ustring css_script_token_name(int32_t code) {
     for (const token_text_entry& e : token_texts)
-        if (e.code == code)
-            return tool::ustring(e.text);
-    if (code >= 1 && code <= 255)
-        return tool::ustring(char16_t(code), 1);
+        if (e.code == code) return tool::ustring(e.text);
+    if (code >= 1 && code <= 255) return tool::ustring(char16_t(code), 1);
     return tool::ustring(u"<?>");
 }
 
@@ -65,8 +67,7 @@ bool css_script_is_name_char(char16_t c) {
 
 int32_t css_script_key_constant(tool::wchars name) {
     for (const key_name& k : key_names)
-        if (equals_text(name, k.name))
-            return k.code;
+        if (equals_text(name, k.name)) return k.code;
     return 0;
 }
 
@@ -89,14 +90,11 @@ int32_t css_script_compiler::next_token() {
     token_text.set_size(0);
     for (;;) {
         while (position < source_end && tool::iswspace(*position)) {
-            if (*position == u'\n')
-                ++line;
+            if (*position == u'\n') ++line;
             ++position;
         }
-        if (position >= source_end)
-            return TOKEN_EOF;
-        if (*position != u'/' || source_end - position < 2)
-            break;
+        if (position >= source_end) return TOKEN_EOF;
+        if (*position != u'/' || source_end - position < 2) break;
         if (position[1] == u'/') {
             position += 2;
             while (position < source_end && *position != u'\n')
@@ -107,8 +105,8 @@ int32_t css_script_compiler::next_token() {
         }
         if (position[1] == u'*') {
             position += 2;
-            while (position < source_end && !(*position == u'*' && source_end - position >= 2 &&
-                                              position[1] == u'/'))
+            while (position < source_end &&
+                   !(*position == u'*' && source_end - position >= 2 && position[1] == u'/'))
                 ++position;
             position = position < source_end ? position + 2 : source_end;
             continue;
@@ -127,23 +125,28 @@ int32_t css_script_compiler::next_token() {
         return int32_t(c);
     };
     switch (c) {
-    case u'!': return next == u'=' ? two(TOKEN_NE) : one();
-    case u'<': return next == u'=' ? two(TOKEN_LE) : one();
-    case u'>': return next == u'=' ? two(TOKEN_GE) : one();
-    case u'=': return next == u'=' ? two(TOKEN_EQ) : one();
-    case u'&': return next == u'&' ? two(TOKEN_AND) : one();
-    case u'|': return next == u'|' ? two(TOKEN_OR) : one();
-    case u':': return next == u':' ? two(TOKEN_STYLE) : one();
-    case u'.': return next == u'.' ? two(TOKEN_RANGE) : one();
+    case u'!':
+        return next == u'=' ? two(TOKEN_NE) : one();
+    case u'<':
+        return next == u'=' ? two(TOKEN_LE) : one();
+    case u'>':
+        return next == u'=' ? two(TOKEN_GE) : one();
+    case u'=':
+        return next == u'=' ? two(TOKEN_EQ) : one();
+    case u'&':
+        return next == u'&' ? two(TOKEN_AND) : one();
+    case u'|':
+        return next == u'|' ? two(TOKEN_OR) : one();
+    case u':':
+        return next == u':' ? two(TOKEN_STYLE) : one();
+    case u'.':
+        return next == u'.' ? two(TOKEN_RANGE) : one();
     case u'-':
-        if (next == u'>')
-            return two(TOKEN_ARROW);
-        if (next && tool::iswalpha(next))
-            return scan_name();
+        if (next == u'>') return two(TOKEN_ARROW);
+        if (next && tool::iswalpha(next)) return scan_name();
         return one();
     case u'@':
-        if (next == u'(')
-            return two(TOKEN_FUNCTION);
+        if (next == u'(') return two(TOKEN_FUNCTION);
         ++position;
         while (position < source_end && css_script_is_name_char(*position))
             token_text.push(*position++);
@@ -170,13 +173,13 @@ int32_t css_script_compiler::next_token() {
     case u'^':
     case u'{':
     case u'}':
-    case u'/': return one();
-    default: break;
+    case u'/':
+        return one();
+    default:
+        break;
     }
-    if (is_digit(c))
-        return scan_number();
-    if (css_script_is_name_char(c))
-        return scan_name();
+    if (is_digit(c)) return scan_number();
+    if (css_script_is_name_char(c)) return scan_name();
     error(css_parse_unknown_character, "unknown character with code 0x%x", tool::ustring(),
           uint32_t(c));
 }
@@ -192,8 +195,7 @@ int32_t css_script_compiler::scan_number() {
         if (is_digit(c)) {
             token_text.push(c);
         } else if (c == u'.') {
-            if (dot || (source_end - position >= 2 && position[1] == u'.'))
-                break;
+            if (dot || (source_end - position >= 2 && position[1] == u'.')) break;
             dot = true;
             token_text.push(c);
         } else if (c == u's') {
@@ -216,19 +218,16 @@ int32_t css_script_compiler::scan_name() {
         token_text.push(*position++);
     const tool::wchars text(token_text.head(), token_text.size());
     for (const token_text_entry& k : keywords)
-        if (equals_text(text, k.text))
-            return k.code;
+        if (equals_text(text, k.text)) return k.code;
     return TOKEN_NAME;
 }
 
 void css_script_compiler::scan_string(char16_t closing) {
     while (position < source_end) {
         char16_t c = *position++;
-        if (c == closing)
-            return;
+        if (c == closing) return;
         if (c == u'\\') {
-            if (position >= source_end)
-                return;
+            if (position >= source_end) return;
             c = *position++;
             if (c == u'n')
                 c = u'\n';
@@ -247,12 +246,10 @@ void css_script_compiler::scan_string(char16_t closing) {
 // NUL character.
 void css_script_compiler::scan_char_literal() {
     scan_string(u'\'');
-    if (token_text.size() < 2)
-        return;
+    if (token_text.size() < 2) return;
     tool::array<char16_t> text;
     text.swap(token_text);
-    if (text[0] == u'^')
-        token_text.push(u'^');
+    if (text[0] == u'^') token_text.push(u'^');
     const int32_t key = css_script_key_constant(tool::wchars(text.head(), text.size()));
     if (key) {
         token_text.push(char16_t(key));
@@ -271,18 +268,15 @@ void css_script_compiler::scan_selector_text() {
     int nesting = 0;
     while (position < source_end) {
         char16_t c = *position;
-        if (c == u'<')
-            return;
+        if (c == u'<') return;
         if (c == u')') {
-            if (nesting == 0)
-                return;
+            if (nesting == 0) return;
             --nesting;
         } else if (c == u'(') {
             ++nesting;
         } else if (c == u'\\') {
             ++position;
-            if (position >= source_end)
-                return;
+            if (position >= source_end) return;
             c = *position;
             if (c == u'n')
                 c = u'\n';

@@ -7,22 +7,22 @@
 #include "style_script/css_script_vm.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 namespace html {
 
 namespace {
 
 int32_t saturate_to_int32(int64_t n) {
-    if (n > INT32_MAX)
-        return INT32_MAX;
-    if (n < INT32_MIN)
-        return INT32_MIN;
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
     return int32_t(n);
 }
 
-int32_t low_word(const tool::value& v) { return int32_t(uint32_t(v.payload_bits())); }
+int32_t low_word(const tool::value& v) {
+    return int32_t(uint32_t(v.payload_bits()));
+}
 
 } // namespace
 
@@ -38,8 +38,7 @@ void assign_object(tool::value& v, css_script_object* object) {
 }
 
 css_script_object* object_of(const tool::value& v) {
-    if (v.type() != tool::type_native_object)
-        return nullptr;
+    if (v.type() != tool::type_native_object) return nullptr;
     return dynamic_cast<css_script_object*>(v.get_resource());
 }
 
@@ -65,8 +64,7 @@ tool::value css_script_make_range(int32_t first, int32_t last) {
 }
 
 bool css_script_range_bounds(const tool::value& v, int32_t& first, int32_t& last) {
-    if (v.type() != tool::type_two_words)
-        return false;
+    if (v.type() != tool::type_two_words) return false;
     const uint64_t bits = v.payload_bits();
     first = int32_t(uint32_t(bits >> 32));
     last = int32_t(uint32_t(bits));
@@ -96,34 +94,37 @@ css_script_function* css_script_function::of(const tool::value& v) {
 
 uint32_t css_script_function::slot_count(const tool::value& v) {
     const css_script_function* f = of(v);
-    if (!f || !f->code)
-        return 0;
+    if (!f || !f->code) return 0;
     const tool::array<uint8_t>& bytes = f->code->bytecode;
-    if (int64_t(f->entry) + 5 > bytes.size() || bytes[int(f->entry)] != OP_ENTER)
-        return 0;
+    if (int64_t(f->entry) + 5 > bytes.size() || bytes[int(f->entry)] != OP_ENTER) return 0;
     return css_script_read_word(bytes.begin() + f->entry + 1);
 }
 
 bool css_script_truth(const tool::value& v) {
     switch (v.type()) {
     case tool::type_undefined:
-    case tool::type_null: return false;
-    case tool::type_float: return v.get_double() != 0.0;
+    case tool::type_null:
+        return false;
+    case tool::type_float:
+        return v.get_double() != 0.0;
     case tool::type_integer:
-    case tool::type_boolean: return low_word(v) != 0;
+    case tool::type_boolean:
+        return low_word(v) != 0;
     case tool::type_native_object: {
-        if (!v.get_resource())
-            return false;
+        if (!v.get_resource()) return false;
         css_script_object* object = css_script_value::object_of(v);
         return !object || object->is_true();
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
 bool css_script_to_pixels(const css_script_frame& frame, const tool::value& v, int32_t& pixels) {
     switch (v.type()) {
-    case tool::type_integer: pixels = low_word(v); return true;
+    case tool::type_integer:
+        pixels = low_word(v);
+        return true;
     case tool::type_float: {
         const double d = v.get_double();
         pixels = std::isnan(d)        ? 0
@@ -132,8 +133,11 @@ bool css_script_to_pixels(const css_script_frame& frame, const tool::value& v, i
                                       : int32_t(d);
         return true;
     }
-    case tool::type_length: break;
-    default: pixels = 0; return true;
+    case tool::type_length:
+        break;
+    default:
+        pixels = 0;
+        return true;
     }
     const int64_t n = low_word(v);
     switch (v.units()) {
@@ -141,14 +145,29 @@ bool css_script_to_pixels(const css_script_frame& frame, const tool::value& v, i
     case tool::unit_ex:
     case tool::unit_percent:
         return frame.self && frame.self->length_to_pixels(v, pixels);
-    case tool::unit_px: pixels = int32_t(n); return true;
-    case tool::unit_in: pixels = saturate_to_int32(n * 96 / 1000); return true;
-    case tool::unit_cm: pixels = saturate_to_int32(n * 96 / 2540); return true;
-    case tool::unit_mm: pixels = saturate_to_int32(n * 96 / 25400); return true;
-    case tool::unit_pt: pixels = saturate_to_int32(n * 4 / 3000); return true;
-    case tool::unit_pc: pixels = saturate_to_int32(n * 16 / 1000); return true;
-    case tool::unit_dip: pixels = saturate_to_int32(n * gool::screen_dpi() / 96000); return true;
-    default: return false;
+    case tool::unit_px:
+        pixels = int32_t(n);
+        return true;
+    case tool::unit_in:
+        pixels = saturate_to_int32(n * 96 / 1000);
+        return true;
+    case tool::unit_cm:
+        pixels = saturate_to_int32(n * 96 / 2540);
+        return true;
+    case tool::unit_mm:
+        pixels = saturate_to_int32(n * 96 / 25400);
+        return true;
+    case tool::unit_pt:
+        pixels = saturate_to_int32(n * 4 / 3000);
+        return true;
+    case tool::unit_pc:
+        pixels = saturate_to_int32(n * 16 / 1000);
+        return true;
+    case tool::unit_dip:
+        pixels = saturate_to_int32(n * gool::screen_dpi() / 96000);
+        return true;
+    default:
+        return false;
     }
 }
 

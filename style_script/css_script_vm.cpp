@@ -61,21 +61,18 @@ struct symbol_name {
 };
 
 value pop(css_script_frame& frame) {
-    if (frame.stack.size() == 0)
-        return value();
+    if (frame.stack.size() == 0) return value();
     return frame.stack.pop();
 }
 
 void push(css_script_frame& frame, const value& v) {
-    if (frame.stack.push(v) < 0)
-        throw std::bad_alloc();
+    if (frame.stack.push(v) < 0) throw std::bad_alloc();
 }
 
 // The activation that a LOAD or STORE operand names: level steps outward from the innermost
 // one through the functions' defining activations. Null when the chain ends first.
 css_script_activation* activation_at(css_script_frame& frame, uint32_t level) {
-    if (frame.activations.size() == 0)
-        return nullptr;
+    if (frame.activations.size() == 0) return nullptr;
     css_script_activation* at = frame.activations.last().ptr();
     for (uint32_t i = 0; i < level && at; ++i) {
         css_script_function* function = css_script_function::of(at->function);
@@ -93,11 +90,9 @@ void enter(css_script_frame& frame, uint32_t slots) {
     activation->function = frame.accumulator;
     const int stack_size = frame.stack.size();
     int count = frame.argument_count;
-    if (count > stack_size)
-        count = stack_size;
+    if (count > stack_size) count = stack_size;
     if (slots > 0) {
-        if (slots > 0x10000)
-            slots = 0x10000; // the compiler never numbers more slots
+        if (slots > 0x10000) slots = 0x10000; // the compiler never numbers more slots
         activation->locals = value::make_array(int(slots));
         // The arguments follow the callee.
         const int base = stack_size - count;
@@ -107,8 +102,7 @@ void enter(css_script_frame& frame, uint32_t slots) {
     frame.stack.set_size(stack_size - count);
     frame.argument_count = 0;
     activation->stack_base = frame.stack.size();
-    if (frame.activations.push(activation) < 0)
-        throw std::bad_alloc();
+    if (frame.activations.push(activation) < 0) throw std::bad_alloc();
 }
 
 void make_closure(css_script_frame& frame, css_script_code* code, uint32_t entry) {
@@ -116,8 +110,7 @@ void make_closure(css_script_frame& frame, css_script_code* code, uint32_t entry
                                           ? frame.activations.last().ptr()
                                           : nullptr;
     frame.accumulator = css_script_function::make(new css_script_function(code, entry, defining));
-    if (!defining || defining->captured)
-        return;
+    if (!defining || defining->captured) return;
     defining->captured = true;
     if (frame.captured.push(tool::handle<css_script_activation>(defining)) < 0)
         throw std::bad_alloc();
@@ -137,8 +130,7 @@ void call_native(css_script_frame& frame, uint32_t symbol, int base, int count) 
     tool::array<value> large;
     value* argv = small;
     if (argc > 8) {
-        if (!large.set_size(argc))
-            throw std::bad_alloc();
+        if (!large.set_size(argc)) throw std::bad_alloc();
         argv = large.begin();
     }
     int64_t cost = css_script_text_cost(callee);
@@ -149,8 +141,7 @@ void call_native(css_script_frame& frame, uint32_t symbol, int base, int count) 
     css_script_charge(frame, cost);
     if (!css_script_call(frame, int32_t(symbol), callee, argc, argv, frame.accumulator))
         css_script_error(frame, css_error_function_not_found, int32_t(symbol));
-    if (frame.stack.size() > base)
-        frame.stack.set_size(base);
+    if (frame.stack.size() > base) frame.stack.set_size(base);
 }
 
 void for_each(css_script_frame& frame) {
@@ -171,8 +162,7 @@ void for_each(css_script_frame& frame) {
             const value unit = value::make_int(text[i]);
             value result;
             css_script_vm::invoke(frame, result, function, 1, &unit);
-            if (css_script_is_cancel(result))
-                break;
+            if (css_script_is_cancel(result)) break;
         }
     } else if (css_script_range_bounds(collection, first, last)) {
         // 64-bit steps, so that a last bound of INT32_MAX ends the loop.
@@ -180,8 +170,7 @@ void for_each(css_script_frame& frame) {
             const value item = value::make_int(int32_t(i));
             value result;
             css_script_vm::invoke(frame, result, function, 1, &item);
-            if (css_script_is_cancel(result))
-                break;
+            if (css_script_is_cancel(result)) break;
         }
     } else {
         css_script_error(frame, css_error_not_enumerable);
@@ -207,28 +196,28 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
     };
 
     for (;;) {
-        if (pc >= size)
-            return false;
+        if (pc >= size) return false;
         const int op = bytes[pc++];
         const int operands = css_script_operand_count(op);
         if (operands < 0) {
             std::printf("unknown bytecode=%d\n", op);
             continue;
         }
-        if (size - pc < uint32_t(operands) * 4)
-            return false;
+        if (size - pc < uint32_t(operands) * 4) return false;
         const uint32_t a = operands > 0 ? css_script_read_word(bytes + pc) : 0;
         const uint32_t b = operands > 1 ? css_script_read_word(bytes + pc + 4) : 0;
         pc += uint32_t(operands) * 4;
-        if (--frame.steps_left < 0)
-            css_script_error(frame, css_error_step_limit);
+        if (--frame.steps_left < 0) css_script_error(frame, css_error_step_limit);
 
         switch (op) {
-        case OP_LINE: frame.line = int32_t(a); break;
-        case OP_PUSH: push(frame, acc); break;
+        case OP_LINE:
+            frame.line = int32_t(a);
+            break;
+        case OP_PUSH:
+            push(frame, acc);
+            break;
         case OP_POP:
-            if (frame.stack.size())
-                acc = frame.stack.pop();
+            if (frame.stack.size()) acc = frame.stack.pop();
             break;
         case OP_ADD: {
             const value left = pop(frame);
@@ -272,15 +261,33 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
             acc = css_script_power(frame, left, acc);
             break;
         }
-        case OP_NEG: acc = css_script_negate(acc); break;
-        case OP_NOT: acc = css_script_not(acc); break;
-        case OP_CONST: acc = code->constant(int32_t(a)); break;
-        case OP_TRUE: acc = value::make_bool(true); break;
-        case OP_FALSE: acc = value::make_bool(false); break;
-        case OP_UNDEFINED: acc.clear(); break;
-        case OP_CANCEL: acc = css_script_cancel_value(); break;
-        case OP_CONTEXT: acc = css_script_value::from_object(frame.context); break;
-        case OP_SELF: acc = css_script_value::from_object(frame.self); break;
+        case OP_NEG:
+            acc = css_script_negate(acc);
+            break;
+        case OP_NOT:
+            acc = css_script_not(acc);
+            break;
+        case OP_CONST:
+            acc = code->constant(int32_t(a));
+            break;
+        case OP_TRUE:
+            acc = value::make_bool(true);
+            break;
+        case OP_FALSE:
+            acc = value::make_bool(false);
+            break;
+        case OP_UNDEFINED:
+            acc.clear();
+            break;
+        case OP_CANCEL:
+            acc = css_script_cancel_value();
+            break;
+        case OP_CONTEXT:
+            acc = css_script_value::from_object(frame.context);
+            break;
+        case OP_SELF:
+            acc = css_script_value::from_object(frame.self);
+            break;
         case OP_GET_CONSTANT: {
             acc.clear();
             const symbol_name name(a);
@@ -291,8 +298,7 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
         case OP_NAME: {
             acc.clear();
             const symbol_name name(a);
-            if (!frame.context || !frame.context->get_constant(name.slice(), acc))
-                acc.clear();
+            if (!frame.context || !frame.context->get_constant(name.slice(), acc)) acc.clear();
             break;
         }
         case OP_GET_ATTR:
@@ -301,11 +307,10 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
             const value holder = std::move(acc);
             acc.clear();
             const symbol_name name(a);
-            const int error = op == OP_GET_STATE ? css_error_state_not_found
-                                                 : css_error_attribute_not_found;
+            const int error =
+                op == OP_GET_STATE ? css_error_state_not_found : css_error_attribute_not_found;
             if (holder.is_string() && op == OP_GET_ATTR) {
-                if (name.text != u"length")
-                    css_script_error(frame, error, int32_t(a));
+                if (name.text != u"length") css_script_error(frame, error, int32_t(a));
                 acc = value::make_int(holder.get_chars().length);
                 break;
             }
@@ -314,8 +319,7 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
                 object && (op == OP_GET_ATTR    ? object->get_attribute(name.slice(), acc)
                            : op == OP_GET_STATE ? object->get_state(name.slice(), acc)
                                                 : object->get_style(name.slice(), acc));
-            if (!found)
-                css_script_error(frame, error, int32_t(a));
+            if (!found) css_script_error(frame, error, int32_t(a));
             break;
         }
         case OP_SET_ATTR:
@@ -329,8 +333,9 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
                            : op == OP_SET_STATE ? object->set_state(name.slice(), acc)
                                                 : object->set_style(name.slice(), acc));
             if (!done)
-                css_script_error(frame, op == OP_SET_STATE ? css_error_state_read_only
-                                                           : css_error_attribute_read_only,
+                css_script_error(frame,
+                                 op == OP_SET_STATE ? css_error_state_read_only
+                                                    : css_error_attribute_read_only,
                                  int32_t(a));
             break;
         }
@@ -341,21 +346,16 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
         }
         case OP_STORE: {
             css_script_activation* at = activation_at(frame, a >> 16);
-            if (!at)
-                break;
-            if (!at->locals.is_array())
-                at->locals = value::make_array(0);
-            if (!at->locals.set_element(int(a & 0xFFFF), acc))
-                throw std::bad_alloc();
+            if (!at) break;
+            if (!at->locals.is_array()) at->locals = value::make_array(0);
+            if (!at->locals.set_element(int(a & 0xFFFF), acc)) throw std::bad_alloc();
             break;
         }
         case OP_CALL: {
             int count = int(b);
             const int stack_size = frame.stack.size();
-            if (count > stack_size)
-                count = stack_size;
-            if (count < 1)
-                css_script_error(frame, css_error_function_not_found, int32_t(a));
+            if (count > stack_size) count = stack_size;
+            if (count < 1) css_script_error(frame, css_error_function_not_found, int32_t(a));
             const int base = stack_size - count;
             frame.argument_count = count;
             frame.argument_base = base;
@@ -373,28 +373,26 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
             break;
         }
         case OP_RET: {
-            if (frame.activations.size() == 0)
-                return true;
+            if (frame.activations.size() == 0) return true;
             const tool::handle<css_script_activation> done = frame.activations.pop();
-            if (frame.stack.size() > done->stack_base)
-                frame.stack.set_size(done->stack_base);
-            if (frame.activations.size() <= base_activations)
-                return true;
-            if (!done->return_code)
-                return true;
+            if (frame.stack.size() > done->stack_base) frame.stack.set_size(done->stack_base);
+            if (frame.activations.size() <= base_activations) return true;
+            if (!done->return_code) return true;
             switch_to(done->return_code, done->return_offset);
             break;
         }
-        case OP_FOREACH: for_each(frame); break;
+        case OP_FOREACH:
+            for_each(frame);
+            break;
         case OP_JUMP_IF_FALSE:
-            if (!css_script_truth(acc))
-                pc = a;
+            if (!css_script_truth(acc)) pc = a;
             break;
         case OP_JUMP_IF_TRUE:
-            if (css_script_truth(acc))
-                pc = a;
+            if (css_script_truth(acc)) pc = a;
             break;
-        case OP_JUMP: pc = a; break;
+        case OP_JUMP:
+            pc = a;
+            break;
         case OP_LT:
         case OP_LE:
         case OP_GT:
@@ -416,14 +414,19 @@ bool interpret(css_script_frame& frame, css_script_code* start_code, uint32_t st
             acc = value::make_int(left.get_int() & acc.get_int());
             break;
         }
-        case OP_ENTER: enter(frame, a); break;
-        case OP_CLOSURE: make_closure(frame, code, a); break;
+        case OP_ENTER:
+            enter(frame, a);
+            break;
+        case OP_CLOSURE:
+            make_closure(frame, code, a);
+            break;
         case OP_RANGE: {
             const value left = pop(frame);
             acc = css_script_make_range(left.get_int(), acc.get_int());
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -436,10 +439,8 @@ bool css_script_vm::run(css_script_frame& frame) {
     frame.accumulator.clear();
     frame.line = 0;
     frame.steps_left = frame.step_budget;
-    if (!frame.code || frame.code->bytecode.size() == 0)
-        return false;
-    frame.accumulator =
-        css_script_function::make(new css_script_function(frame.code, 0, nullptr));
+    if (!frame.code || frame.code->bytecode.size() == 0) return false;
+    frame.accumulator = css_script_function::make(new css_script_function(frame.code, 0, nullptr));
     frame.argument_base = 0;
     frame.argument_count = 0;
     frame.return_position = uint32_t(frame.code->bytecode.size());
@@ -447,18 +448,16 @@ bool css_script_vm::run(css_script_frame& frame) {
     return interpret(frame, frame.code, 0);
 }
 
-void css_script_vm::invoke(css_script_frame& frame, value& result, const value& function,
-                           int argc, const value* argv) {
+void css_script_vm::invoke(css_script_frame& frame, value& result, const value& function, int argc,
+                           const value* argv) {
     css_script_function* f = css_script_function::of(function);
     if (!f || !f->code) {
         result.clear();
         return;
     }
     const uint32_t slots = css_script_function::slot_count(function);
-    if (argc < 0)
-        argc = 0;
-    if (uint32_t(argc) > slots)
-        argc = int(slots);
+    if (argc < 0) argc = 0;
+    if (uint32_t(argc) > slots) argc = int(slots);
     frame.accumulator = function;
     push(frame, css_script_value::from_object(frame.context));
     for (int i = 0; i < argc; ++i)
@@ -481,8 +480,7 @@ bool css_script_visitor::visit(const value& item) {
 void css_script_error(const css_script_frame& frame, int code, int32_t symbol) {
     const char* pattern = "";
     for (const error_text& e : runtime_error_texts)
-        if (e.code == code)
-            pattern = e.text;
+        if (e.code == code) pattern = e.text;
     const tool::ustring name = symbol >= 0 ? css_script_symbols::name(symbol) : tool::ustring();
     throw tool::eval::runtime_error(
         code, tool::eval::format_message(pattern, name.c_str(), name.length(), 0), frame.line);
@@ -494,8 +492,7 @@ void css_script_error(const css_script_frame& frame, int code) {
 
 void css_script_charge(css_script_frame& frame, int64_t steps) {
     frame.steps_left -= steps;
-    if (frame.steps_left < 0)
-        css_script_error(frame, css_error_step_limit);
+    if (frame.steps_left < 0) css_script_error(frame, css_error_step_limit);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,12 +514,10 @@ struct function_nodes {
 
     int find(css_script_function* f) {
         auto found = places.find(f);
-        if (found != places.end())
-            return found->second;
+        if (found != places.end()) return found->second;
         function_node node;
         node.function = f;
-        if (nodes.push(node) < 0)
-            throw std::bad_alloc();
+        if (nodes.push(node) < 0) throw std::bad_alloc();
         places.emplace(f, nodes.size() - 1);
         return nodes.size() - 1;
     }
@@ -532,11 +527,9 @@ struct function_nodes {
 // its locals).
 template <class F>
 void each_function(css_script_activation* activation, F visit) {
-    if (css_script_function* f = css_script_function::of(activation->function))
-        visit(f);
+    if (css_script_function* f = css_script_function::of(activation->function)) visit(f);
     for (const value& local : activation->locals.get_elements())
-        if (css_script_function* f = css_script_function::of(local))
-            visit(f);
+        if (css_script_function* f = css_script_function::of(local)) visit(f);
 }
 
 } // namespace
@@ -546,15 +539,13 @@ void each_function(css_script_activation* activation, F visit) {
 // stays, and the rest can only be alive through cycles, which clearing its values breaks.
 void css_script_frame::collect_cycles() {
     const int count = captured.size();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     function_nodes found;
     tool::array<function_node>& functions = found.nodes;
     tool::array<int> internal; // per captured activation: references from inside the set
     tool::array<bool> reached;
     std::unordered_map<const css_script_activation*, int> places;
-    if (!internal.set_size(count) || !reached.set_size(count))
-        throw std::bad_alloc();
+    if (!internal.set_size(count) || !reached.set_size(count)) throw std::bad_alloc();
     for (int i = 0; i < count; ++i)
         places.emplace(captured[i].ptr(), i);
     auto index_of_activation = [&](const css_script_activation* a) {
@@ -570,8 +561,7 @@ void css_script_frame::collect_cycles() {
     }
     for (const function_node& node : functions) {
         const int at = index_of_activation(node.function->defining.ptr());
-        if (at >= 0)
-            ++internal[at];
+        if (at >= 0) ++internal[at];
     }
     // Mark from the roots.
     tool::array<int> work;
@@ -581,8 +571,7 @@ void css_script_frame::collect_cycles() {
             work.push(i);
         }
     auto reach_function = [&](int f) {
-        if (functions[f].reached)
-            return;
+        if (functions[f].reached) return;
         functions[f].reached = true;
         const int at = index_of_activation(functions[f].function->defining.ptr());
         if (at >= 0 && !reached[at]) {
@@ -591,8 +580,7 @@ void css_script_frame::collect_cycles() {
         }
     };
     for (int f = 0; f < functions.size(); ++f)
-        if (functions[f].function->ref_count() > functions[f].internal)
-            reach_function(f);
+        if (functions[f].function->ref_count() > functions[f].internal) reach_function(f);
     while (work.size()) {
         const int i = work.pop();
         each_function(captured[i], [&](css_script_function* f) { reach_function(found.find(f)); });

@@ -41,8 +41,7 @@ public:
 // (bare names, "@" constants and bare calls) and self (empty for media conditions).
 struct css_script_frame {
     css_script_frame() = default;
-    css_script_frame(css_script_code* code_, css_script_object* context_,
-                     css_script_object* self_)
+    css_script_frame(css_script_code* code_, css_script_object* context_, css_script_object* self_)
         : code(code_), context(context_), self(self_) {}
     ~css_script_frame();
     css_script_frame(const css_script_frame&) = delete;

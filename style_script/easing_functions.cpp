@@ -12,7 +12,9 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-double linear(double t, double b, double c, double d) { return c * t / d + b; }
+double linear(double t, double b, double c, double d) {
+    return c * t / d + b;
+}
 
 double quad_in(double t, double b, double c, double d) {
     const double x = t / d;
@@ -24,8 +26,7 @@ double quad_out(double t, double b, double c, double d) {
 }
 double quad_in_out(double t, double b, double c, double d) {
     const double u = t / (d / 2);
-    if (u < 1)
-        return c / 2 * u * u + b;
+    if (u < 1) return c / 2 * u * u + b;
     return -c / 2 * ((u - 1) * (u - 3) - 1) + b;
 }
 
@@ -39,8 +40,7 @@ double cubic_out(double t, double b, double c, double d) {
 }
 double cubic_in_out(double t, double b, double c, double d) {
     double u = t / (d / 2);
-    if (u < 1)
-        return c / 2 * u * u * u + b;
+    if (u < 1) return c / 2 * u * u * u + b;
     u -= 2;
     return c / 2 * (u * u * u + 2) + b;
 }
@@ -55,8 +55,7 @@ double quart_out(double t, double b, double c, double d) {
 }
 double quart_in_out(double t, double b, double c, double d) {
     double u = t / (d / 2);
-    if (u < 1)
-        return c / 2 * u * u * u * u + b;
+    if (u < 1) return c / 2 * u * u * u * u + b;
     u -= 2;
     return -c / 2 * (u * u * u * u - 2) + b;
 }
@@ -71,8 +70,7 @@ double quint_out(double t, double b, double c, double d) {
 }
 double quint_in_out(double t, double b, double c, double d) {
     double u = t / (d / 2);
-    if (u < 1)
-        return c / 2 * u * u * u * u * u + b;
+    if (u < 1) return c / 2 * u * u * u * u * u + b;
     u -= 2;
     return c / 2 * (u * u * u * u * u + 2) + b;
 }
@@ -88,23 +86,18 @@ double sine_in_out(double t, double b, double c, double d) {
 }
 
 double expo_in(double t, double b, double c, double d) {
-    if (t == 0)
-        return b;
+    if (t == 0) return b;
     return c * std::pow(2, 10 * (t / d - 1)) + b;
 }
 double expo_out(double t, double b, double c, double d) {
-    if (t == d)
-        return b + c;
+    if (t == d) return b + c;
     return c * (-std::pow(2, -10 * t / d) + 1) + b;
 }
 double expo_in_out(double t, double b, double c, double d) {
-    if (t == 0)
-        return b;
-    if (t == d)
-        return b + c;
+    if (t == 0) return b;
+    if (t == d) return b + c;
     const double u = t / (d / 2);
-    if (u < 1)
-        return c / 2 * std::pow(2, 10 * (u - 1)) + b;
+    if (u < 1) return c / 2 * std::pow(2, 10 * (u - 1)) + b;
     return c / 2 * (-std::pow(2, -10 * (u - 1)) + 2) + b;
 }
 
@@ -118,44 +111,36 @@ double circ_out(double t, double b, double c, double d) {
 }
 double circ_in_out(double t, double b, double c, double d) {
     double u = t / (d / 2);
-    if (u < 1)
-        return -c / 2 * (std::sqrt(1 - u * u) - 1) + b;
+    if (u < 1) return -c / 2 * (std::sqrt(1 - u * u) - 1) + b;
     u -= 2;
     return c / 2 * (std::sqrt(1 - u * u) + 1) + b;
 }
 
 double elastic_in(double t, double b, double c, double d) {
-    if (t == 0)
-        return b;
+    if (t == 0) return b;
     const double x = t / d;
-    if (x == 1)
-        return b + c;
+    if (x == 1) return b + c;
     const double p = d * 0.3;
     const double s = p / 4;
     const double v = x - 1;
     return -(c * std::pow(2, 10 * v) * std::sin((v * d - s) * (2 * pi) / p)) + b;
 }
 double elastic_out(double t, double b, double c, double d) {
-    if (t == 0)
-        return b;
+    if (t == 0) return b;
     const double x = t / d;
-    if (x == 1)
-        return b + c;
+    if (x == 1) return b + c;
     const double p = d * 0.3;
     const double s = p / 4;
     return c * std::pow(2, -10 * x) * std::sin((x * d - s) * (2 * pi) / p) + c + b;
 }
 double elastic_in_out(double t, double b, double c, double d) {
-    if (t == 0)
-        return b;
+    if (t == 0) return b;
     const double u = t / (d / 2);
-    if (u == 2)
-        return b + c;
+    if (u == 2) return b + c;
     const double p = d * (0.3 * 1.5);
     const double s = p / 4;
     const double v = u - 1;
-    if (u < 1)
-        return -0.5 * (c * std::pow(2, 10 * v) * std::sin((v * d - s) * (2 * pi) / p)) + b;
+    if (u < 1) return -0.5 * (c * std::pow(2, 10 * v) * std::sin((v * d - s) * (2 * pi) / p)) + b;
     return c * std::pow(2, -10 * v) * std::sin((v * d - s) * (2 * pi) / p) * 0.5 + c + b;
 }
 
@@ -170,8 +155,7 @@ double back_out_k(double t, double b, double c, double d, double k) {
 }
 double back_in_out_k(double t, double b, double c, double d, double k) {
     const double u = t / (d / 2);
-    if (u < 1)
-        return c / 2 * (u * u * ((k + 1) * u - k)) + b;
+    if (u < 1) return c / 2 * (u * u * ((k + 1) * u - k)) + b;
     const double w = u - 2;
     return c / 2 * (w * w * ((k + 1) * w + k) + 2) + b;
 }
@@ -180,8 +164,12 @@ constexpr double back_k = 1.70158;
 constexpr double x_back_k = 3.40316;
 constexpr double xx_back_k = 5.10474;
 
-double back_in(double t, double b, double c, double d) { return back_in_k(t, b, c, d, back_k); }
-double back_out(double t, double b, double c, double d) { return back_out_k(t, b, c, d, back_k); }
+double back_in(double t, double b, double c, double d) {
+    return back_in_k(t, b, c, d, back_k);
+}
+double back_out(double t, double b, double c, double d) {
+    return back_out_k(t, b, c, d, back_k);
+}
 double back_in_out(double t, double b, double c, double d) {
     return back_in_out_k(t, b, c, d, back_k * 1.525);
 }
@@ -206,8 +194,7 @@ double xx_back_in_out(double t, double b, double c, double d) {
 
 // The bounce curve: four parabolas that touch 1 at their breakpoints.
 double bounce_curve(double x) {
-    if (x < 1 / 2.75)
-        return 7.5625 * x * x;
+    if (x < 1 / 2.75) return 7.5625 * x * x;
     if (x < 2 / 2.75) {
         x -= 1.5 / 2.75;
         return 7.5625 * x * x + 0.75;
@@ -220,13 +207,14 @@ double bounce_curve(double x) {
     return 7.5625 * x * x + 0.984375;
 }
 
-double bounce_out(double t, double b, double c, double d) { return c * bounce_curve(t / d) + b; }
+double bounce_out(double t, double b, double c, double d) {
+    return c * bounce_curve(t / d) + b;
+}
 double bounce_in(double t, double b, double c, double d) {
     return c - bounce_curve((d - t) / d) * c + b;
 }
 double bounce_in_out(double t, double b, double c, double d) {
-    if (t < d / 2)
-        return bounce_in(t * 2, 0, c, d) * 0.5 + b;
+    if (t < d / 2) return bounce_in(t * 2, 0, c, d) * 0.5 + b;
     return bounce_out(t * 2 - d, 0, c, d) * 0.5 + c * 0.5 + b;
 }
 
@@ -304,19 +292,19 @@ easing_function easing_functions(tool::wchars name) {
     return easing_functions(tool::ustring(name.start, name.length));
 }
 
-int easing_function_count() { return easing_table_by_name().size(); }
+int easing_function_count() {
+    return easing_table_by_name().size();
+}
 
 tool::value css_script_morph(const tool::ustring& easing, const tool::value& from,
                              const tool::value& to, uint32_t start, uint32_t current,
                              uint32_t end) {
     const easing_function f = easing_functions(easing);
-    if (!f)
-        return tool::value();
+    if (!f) return tool::value();
     // Differences of the wrapping millisecond clock, read as signed, so that an animation that
     // spans the wrap still runs and a time before the start counts as the start.
     const int32_t duration = int32_t(end - start);
-    if (duration <= 0)
-        return tool::value();
+    if (duration <= 0) return tool::value();
     const int32_t elapsed = int32_t(current - start);
     double p = double(elapsed) / double(duration);
     p = p < 0 ? 0 : p > 1 ? 1 : p;
@@ -326,8 +314,7 @@ tool::value css_script_morph(const tool::ustring& easing, const tool::value& fro
         const uint32_t unit = from.type() == tool::type_length ? from.units() : to.units();
         return tool::value::make_length_from_number(f(p, a, b - a, 1.0), unit);
     }
-    if (is_color(from) && is_color(to))
-        return tool::value();
+    if (is_color(from) && is_color(to)) return tool::value();
     return tool::value::make_float(f(p, a, b - a, 1.0));
 }
 

@@ -27,7 +27,6 @@ int easing_function_count();
 // end's unit first; numbers are taken in their own units, unconverted); two colours and all
 // other failures (unknown name, end not after start) give undefined; otherwise a float.
 tool::value css_script_morph(const tool::ustring& easing, const tool::value& from,
-                             const tool::value& to, uint32_t start, uint32_t current,
-                             uint32_t end);
+                             const tool::value& to, uint32_t start, uint32_t current, uint32_t end);
 
 } // namespace html

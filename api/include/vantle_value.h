@@ -9,8 +9,8 @@ extern "C" {
 #endif
 
 typedef struct VantleValue {
-    unsigned int t;     /* type: 0 undefined, 1 null, 2 bool, 3 integer, 4 float, 5 string, ... */
-    unsigned int u;     /* units */
+    unsigned int t;       /* type: 0 undefined, 1 null, 2 bool, 3 integer, 4 float, 5 string, ... */
+    unsigned int u;       /* units */
     unsigned long long d; /* payload */
 } VantleValue;
 

@@ -16,8 +16,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
             unit_[run.benchmark_name()] = benchmark::GetTimeUnitString(run.time_unit);
         }
@@ -29,8 +28,7 @@ public:
         for (const auto& [name, engine_time] : times_) {
             std::vector<std::string> parts = split(name);
             for (size_t i = 0; i < parts.size(); ++i) {
-                if (parts[i] != "vantle")
-                    continue;
+                if (parts[i] != "vantle") continue;
                 for (const auto& [other, peer_time] : times_) {
                     std::vector<std::string> op = split(other);
                     if (op.size() != parts.size() || other == name || !same_except(parts, op, i))
@@ -64,8 +62,7 @@ private:
     static bool same_except(const std::vector<std::string>& a, const std::vector<std::string>& b,
                             size_t skip) {
         for (size_t i = 0; i < a.size(); ++i)
-            if (i != skip && a[i] != b[i])
-                return false;
+            if (i != skip && a[i] != b[i]) return false;
         return true;
     }
 
@@ -77,8 +74,7 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     pairing_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -7,11 +7,11 @@
 // again after each call, since the script may also change the array under them.
 #include "script/vm/arrays.h"
 
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 
 #include "core/tool_string.h"
 
@@ -25,21 +25,23 @@ namespace qrl {
 namespace {
 
 // The arguments after `this` and the class slot of the running native call.
-int value_argument_count(VM& vm) { return vm.arguments.count > 2 ? vm.arguments.count - 2 : 0; }
-value value_argument(VM& vm, int i) { return vm.argument(3 + i); }
+int value_argument_count(VM& vm) {
+    return vm.arguments.count > 2 ? vm.arguments.count - 2 : 0;
+}
+value value_argument(VM& vm, int i) {
+    return vm.argument(3 + i);
+}
 
 // `this` of the methods that read their arguments themselves: an Array-based value.
 value array_this(VM& vm) {
     value self = vm.argument(1);
-    if (!is_array(self))
-        vm.raise_wrong_type(self);
+    if (!is_array(self)) vm.raise_wrong_type(self);
     return self;
 }
 
 // A length that growth can reach: past it, the array could not be allocated anyway.
 int32_t checked_length(VM& vm, int64_t n) {
-    if (n > INT32_MAX / 8)
-        vm.raise_out_of_memory();
+    if (n > INT32_MAX / 8) vm.raise_out_of_memory();
     return int32_t(n);
 }
 
@@ -87,8 +89,7 @@ value join(VM& vm) {
     temporary_root root(vm, self);
     string_stream out;
     for (int32_t i = 0; i < vm.array_length(self); ++i) {
-        if (i > 0)
-            out.print_range(separator.c_str(), separator.c_str() + separator.length());
+        if (i > 0) out.print_range(separator.c_str(), separator.c_str() + separator.length());
         vm.print_value(out, vm.array_get(self, i));
     }
     return out.to_value(vm);
@@ -104,8 +105,7 @@ value clone(VM& vm) {
 // answers the last argument.
 value add_arguments(VM& vm, bool at_start) {
     int n = value_argument_count(vm);
-    if (n < 1)
-        vm.raise_bad_argument_count();
+    if (n < 1) vm.raise_bad_argument_count();
     value self = array_this(vm);
     temporary_root root(vm, self);
     int32_t length = vm.array_length(self);
@@ -126,31 +126,36 @@ value remove_end(VM& vm, bool first) {
     value self = array_this(vm);
     temporary_root root(vm, self);
     int32_t length = vm.array_length(self);
-    if (length == 0)
-        return nothing_value;
+    if (length == 0) return nothing_value;
     value* elements = vm.array_elements(self);
     value removed = elements[first ? 0 : length - 1];
-    if (first)
-        std::memmove(elements, elements + 1, size_t(length - 1) * sizeof(value));
+    if (first) std::memmove(elements, elements + 1, size_t(length - 1) * sizeof(value));
     vm.array_resize(self, length - 1);
     return removed;
 }
 
 // At least one value; answers the last one.
-value push(VM& vm) { return add_arguments(vm, false); }
+value push(VM& vm) {
+    return add_arguments(vm, false);
+}
 
-value unshift(VM& vm) { return add_arguments(vm, true); }
+value unshift(VM& vm) {
+    return add_arguments(vm, true);
+}
 
-value pop(VM& vm) { return remove_end(vm, false); }
+value pop(VM& vm) {
+    return remove_end(vm, false);
+}
 
-value shift(VM& vm) { return remove_end(vm, true); }
+value shift(VM& vm) {
+    return remove_end(vm, true);
+}
 
 // Without arguments the array itself; otherwise a new array of its elements and the
 // arguments, Array arguments spread.
 value concat(VM& vm) {
     value self = array_this(vm);
-    if (value_argument_count(vm) == 0)
-        return self;
+    if (value_argument_count(vm) == 0) return self;
     temporary_root root(vm, self);
     value_list values(vm);
     gather_spread(vm, 0, values);
@@ -187,28 +192,22 @@ value splice(VM& vm) {
     temporary_root root(vm, self);
     int32_t length = vm.array_length(self);
     int32_t from, to;
-    if (!array_slice_bounds(length, start, -1, from, to))
-        return undefined_value;
-    if (count < 0 || int64_t(from) + count > length)
-        count = length - from;
+    if (!array_slice_bounds(length, start, -1, from, to)) return undefined_value;
+    if (count < 0 || int64_t(from) + count > length) count = length - from;
     value removed = vm.array_slice_range(self, from, from + count);
     temporary_root removed_root(vm, removed);
     value_list items(vm);
-    if (rest > 0)
-        gather_spread(vm, value_argument_count(vm) - rest, items);
+    if (rest > 0) gather_spread(vm, value_argument_count(vm) - rest, items);
     int32_t m = items.values().size();
     length = vm.array_length(self);
-    if (from + count > length)
-        return removed;
+    if (from + count > length) return removed;
     int32_t new_length = checked_length(vm, int64_t(length) - count + m);
-    if (new_length > length)
-        vm.array_resize(self, new_length);
+    if (new_length > length) vm.array_resize(self, new_length);
     value* elements = vm.array_elements(self);
     std::memmove(elements + from + m, elements + from + count,
                  size_t(length - from - count) * sizeof(value));
     std::copy(items.values().begin(), items.values().end(), elements + from);
-    if (new_length < length)
-        vm.array_resize(self, new_length);
+    if (new_length < length) vm.array_resize(self, new_length);
     array_mark_modified(self);
     return removed;
 }
@@ -230,8 +229,7 @@ public:
             while (hi - lo > insertion_limit)
                 partition(lo, hi, pending);
             insertion_sort(lo, hi);
-            if (pending.empty())
-                return;
+            if (pending.empty()) return;
             lo = pending.back().first;
             hi = pending.back().second;
             pending.pop_back();
@@ -246,27 +244,21 @@ private:
         const int n = list_.size();
         swap(lo + (hi - lo) / 2, lo);
         int i = lo + 1, j = hi - 1;
-        if (before(j, i))
-            swap(i, j);
-        if (before(lo, i))
-            swap(lo, i);
-        if (before(j, lo))
-            swap(j, lo);
+        if (before(j, i)) swap(i, j);
+        if (before(lo, i)) swap(lo, i);
+        if (before(j, lo)) swap(j, lo);
         for (;;) {
             while (i + 1 < n && before(++i, lo)) {
             }
             while (j - 1 >= 0 && before(lo, --j)) {
             }
-            if (i > j)
-                break;
+            if (i > j) break;
             swap(i, j);
         }
-        if (j < 0)
-            j = 0;
+        if (j < 0) j = 0;
         swap(lo, j);
         std::pair<int, int> left{lo, j}, right{i, hi};
-        if (left.second - left.first > right.second - right.first)
-            std::swap(left, right);
+        if (left.second - left.first > right.second - right.first) std::swap(left, right);
         pending.push_back(right);
         lo = left.first;
         hi = left.second;
@@ -300,8 +292,7 @@ value sort(VM& vm) {
     value comparator = nothing_value;
     vm.parse_arguments("V=*|V", &self, &array_type, &comparator);
     bool with_comparator = comparator != nothing_value;
-    if (with_comparator && !is_function(comparator))
-        vm.raise_wrong_type(comparator);
+    if (with_comparator && !is_function(comparator)) vm.raise_wrong_type(comparator);
     temporary_root self_root(vm, self);
     temporary_root comparator_root(vm, comparator);
     value_list list(vm);
@@ -323,8 +314,7 @@ value index_of(VM& vm) {
     temporary_root target_root(vm, target);
     temporary_root not_found_root(vm, not_found);
     for (int32_t i = 0; i < vm.array_length(self); ++i)
-        if (vm.values_equal(vm.array_get(self, i), target))
-            return make_integer(i);
+        if (vm.values_equal(vm.array_get(self, i), target)) return make_integer(i);
     return not_found;
 }
 
@@ -345,8 +335,7 @@ value remove(VM& vm) {
     int32_t index = 0;
     vm.parse_arguments("V=*i", &self, &array_type, &index);
     temporary_root root(vm, self);
-    if (index < 0 || index >= vm.array_length(self))
-        return nothing_value;
+    if (index < 0 || index >= vm.array_length(self)) return nothing_value;
     value element = vm.array_get(self, index);
     temporary_root element_root(vm, element);
     array_delete(vm, self, make_integer(index));
@@ -375,10 +364,9 @@ enum class transform { map, filter };
 
 value transform_elements(VM& vm, transform kind) {
     value self, function, this_value = null_value;
-    int rest = vm.parse_arguments("V=*V=|V", &self, &array_type, &function, &function_type,
-                                  &this_value);
-    if (rest < 0 || this_value == nothing_value)
-        this_value = null_value;
+    int rest =
+        vm.parse_arguments("V=*V=|V", &self, &array_type, &function, &function_type, &this_value);
+    if (rest < 0 || this_value == nothing_value) this_value = null_value;
     temporary_root self_root(vm, self);
     temporary_root function_root(vm, function);
     temporary_root this_root(vm, this_value);
@@ -390,8 +378,7 @@ value transform_elements(VM& vm, transform kind) {
         value call[3] = {element, make_integer(i), self};
         value answer = vm.call_with_array(call, this_value, function, 3);
         if (kind == transform::map) {
-            if (answer != nothing_value)
-                append(vm, result, answer);
+            if (answer != nothing_value) append(vm, result, answer);
         } else if (vm.is_truthy(answer)) {
             append(vm, result, element);
         }
@@ -399,14 +386,18 @@ value transform_elements(VM& vm, transform kind) {
     return result;
 }
 
-value map(VM& vm) { return transform_elements(vm, transform::map); }
-value filter(VM& vm) { return transform_elements(vm, transform::filter); }
+value map(VM& vm) {
+    return transform_elements(vm, transform::map);
+}
+value filter(VM& vm) {
+    return transform_elements(vm, transform::filter);
+}
 
 // reduce and reduceRight: the accumulator through calls (accumulator, element, index, array).
 value fold(VM& vm, bool from_right) {
     value self, function, initial = nothing_value;
-    int rest = vm.parse_arguments("V=*V=|V", &self, &array_type, &function, &function_type,
-                                  &initial);
+    int rest =
+        vm.parse_arguments("V=*V=|V", &self, &array_type, &function, &function_type, &initial);
     temporary_root self_root(vm, self);
     temporary_root function_root(vm, function);
     int32_t length = vm.array_length(self);
@@ -415,8 +406,7 @@ value fold(VM& vm, bool from_right) {
     int32_t i = from_right ? length - 1 : 0;
     const int32_t step = from_right ? -1 : 1;
     if (rest < 0) {
-        if (length == 0)
-            return undefined_value;
+        if (length == 0) return undefined_value;
         accumulator = vm.array_get(self, i);
         i += step;
     }
@@ -427,8 +417,12 @@ value fold(VM& vm, bool from_right) {
     return accumulator;
 }
 
-value reduce(VM& vm) { return fold(vm, false); }
-value reduce_right(VM& vm) { return fold(vm, true); }
+value reduce(VM& vm) {
+    return fold(vm, false);
+}
+value reduce_right(VM& vm) {
+    return fold(vm, true);
+}
 
 // Properties. Read on a value that is not an array (the class object itself) they answer
 // `undefined`.
@@ -438,40 +432,38 @@ value length_getter(VM& vm, value self) {
 }
 
 void length_setter(VM& vm, value self, value v) {
-    if (!is_array(self))
-        vm.raise_wrong_type(self);
-    if (!is_integer(v))
-        vm.raise_wrong_type(v);
+    if (!is_array(self)) vm.raise_wrong_type(self);
+    if (!is_integer(v)) vm.raise_wrong_type(v);
     vm.array_resize(self, integer_of(v));
 }
 
 value first_getter(VM& vm, value self) {
-    if (!is_array(self))
-        return undefined_value;
+    if (!is_array(self)) return undefined_value;
     const array_layout* a = array_storage(vm, self);
     return a->length ? a->elements()[0] : nothing_value;
 }
 
 value last_getter(VM& vm, value self) {
-    if (!is_array(self))
-        return undefined_value;
+    if (!is_array(self)) return undefined_value;
     const array_layout* a = array_storage(vm, self);
     return a->length ? a->elements()[a->length - 1] : nothing_value;
 }
 
 // Writing the first or last element of an empty array makes it one element long first.
 void store_at_end(VM& vm, value self, value v, bool last) {
-    if (!is_array(self))
-        vm.raise_wrong_type(self);
+    if (!is_array(self)) vm.raise_wrong_type(self);
     temporary_root self_root(vm, self);
     temporary_root value_root(vm, v);
-    if (vm.array_length(self) == 0)
-        vm.array_resize(self, 1);
+    if (vm.array_length(self) == 0) vm.array_resize(self, 1);
     vm.array_set(self, last ? vm.array_length(self) - 1 : 0, v);
 }
 
-void first_setter(VM& vm, value self, value v) { store_at_end(vm, self, v, false); }
-void last_setter(VM& vm, value self, value v) { store_at_end(vm, self, v, true); }
+void first_setter(VM& vm, value self, value v) {
+    store_at_end(vm, self, v, false);
+}
+void last_setter(VM& vm, value self, value v) {
+    store_at_end(vm, self, v, true);
+}
 
 native_method methods[] = {
     {"this", construct},
@@ -509,7 +501,9 @@ native_property properties[] = {
 
 } // namespace
 
-value array_new_instance(VM& vm, value) { return vm.new_array(0); }
+value array_new_instance(VM& vm, value) {
+    return vm.new_array(0);
+}
 
 void create_array_class(VM& vm) {
     vm.builtin_classes[int(builtin_class::Array)] =

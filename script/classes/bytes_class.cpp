@@ -5,13 +5,13 @@
 #include "core/tool_base64.h"
 #include "core/tool_utf.h"
 #include "dom/html_charsets.h"
-#include "script/vm/builtins.h"
-#include "script/vm/heap_layouts.h"
 #include "script/compiler/loader.h"
 #include "script/compiler/loading.h"
+#include "script/io/stream.h"
+#include "script/vm/builtins.h"
+#include "script/vm/heap_layouts.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/vm.h"
 
 #include <cstdio>
@@ -20,14 +20,17 @@ namespace qrl {
 
 namespace {
 
-bytes_layout* bytes_fields(value v) { return object_of<bytes_layout>(v); }
+bytes_layout* bytes_fields(value v) {
+    return object_of<bytes_layout>(v);
+}
 
-bool is_bytes(value v) { return is_heap_reference(v) && type_of_object(v) == &bytes_type; }
+bool is_bytes(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &bytes_type;
+}
 
 // Saving and loading need the file-access feature; the check comes before any argument is read.
 void require_file_access(VM& vm) {
-    if (!(vm.feature_mask() & feature_file_io))
-        vm.raise_error(29, "FILE IO");
+    if (!(vm.feature_mask() & feature_file_io)) vm.raise_error(29, "FILE IO");
 }
 
 // A path without a leading "file://".
@@ -58,8 +61,7 @@ value construct(VM& vm) {
     value self;
     int32_t size = 0;
     vm.parse_arguments("V=*|i", &self, &bytes_type, &size);
-    if (size < 0)
-        vm.raise_error(24, make_integer(size));
+    if (size < 0) vm.raise_error(24, make_integer(size));
     value made = vm.new_bytes_zeroed(uint32_t(size));
     vm.set_constructed_value(made);
     return made;
@@ -81,8 +83,7 @@ value to_string(VM& vm) {
     if (!encoding) {
         text_collector base64;
         tool::base64_encode(base64, b->data(), int(b->length));
-        if (base64.failed)
-            vm.raise_out_of_memory();
+        if (base64.failed) vm.raise_out_of_memory();
         return vm.new_string_from_chars(base64.text.begin(), size_t(base64.text.size()));
     }
     tool::string charset = tool::to_utf8(encoding, encoding_length);
@@ -92,7 +93,9 @@ value to_string(VM& vm) {
     return vm.new_string_from_ustring(decoded);
 }
 
-value to_integer(VM&) { return undefined_value; }
+value to_integer(VM&) {
+    return undefined_value;
+}
 
 // Writes every byte to the file at the path: true when all were written.
 value save(VM& vm) {
@@ -107,8 +110,7 @@ value save(VM& vm) {
             return false_value;
     tool::string native_path = tool::to_utf8(path);
     FILE* file = std::fopen(native_path.c_str(), "w+b");
-    if (!file)
-        return false_value;
+    if (!file) return false_value;
     // Nothing below allocates in the heap, so the buffer stays where it is.
     const bytes_layout* b = bytes_fields(self);
     size_t written = b->length ? std::fwrite(b->data(), 1, b->length, file) : 0;
@@ -123,18 +125,15 @@ value load(VM& vm) {
     const char16_t* units = nullptr;
     int32_t length = 0;
     vm.parse_arguments("**S#", &units, &length);
-    if (length == 0)
-        return null_value;
+    if (length == 0) return null_value;
     tool::ustring url(units, length);
     stream* input = vm.active_loader().open(vm, url, false);
-    if (!input)
-        vm.raise_error(18, url.c_str());
+    if (!input) vm.raise_error(18, url.c_str());
     tool::array<unsigned char> data;
     {
         stream_closer closer(input);
         for (int c = input->read(); c >= 0; c = input->read())
-            if (data.push((unsigned char)c) < 0)
-                vm.raise_out_of_memory();
+            if (data.push((unsigned char)c) < 0) vm.raise_out_of_memory();
     }
     value made = vm.new_bytes(data.begin(), uint32_t(data.size()));
     temporary_root made_root(vm, made);
@@ -160,15 +159,13 @@ value type_getter(VM&, value self) {
     return is_bytes(self) ? bytes_fields(self)->content_type : undefined_value;
 }
 void type_setter(VM&, value self, value v) {
-    if (is_bytes(self))
-        bytes_fields(self)->content_type = nothing_to_undefined(v);
+    if (is_bytes(self)) bytes_fields(self)->content_type = nothing_to_undefined(v);
 }
 value name_getter(VM&, value self) {
     return is_bytes(self) ? bytes_fields(self)->name : undefined_value;
 }
 void name_setter(VM&, value self, value v) {
-    if (is_bytes(self))
-        bytes_fields(self)->name = nothing_to_undefined(v);
+    if (is_bytes(self)) bytes_fields(self)->name = nothing_to_undefined(v);
 }
 
 native_method methods[] = {

@@ -8,9 +8,9 @@
 #include "css/color_hsl.h"
 #include "css/color_hsv.h"
 #include "css/color_parser.h"
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -23,11 +23,21 @@ namespace {
 
 // Colours: 0xTTBBGGRR, TT being 255 minus the alpha.
 
-uint32_t red_of(uint32_t color) { return color & 0xFF; }
-uint32_t green_of(uint32_t color) { return (color >> 8) & 0xFF; }
-uint32_t blue_of(uint32_t color) { return (color >> 16) & 0xFF; }
-uint32_t alpha_of(uint32_t color) { return 255 - (color >> 24); }
-double opacity_of(uint32_t color) { return alpha_of(color) / 255.0; }
+uint32_t red_of(uint32_t color) {
+    return color & 0xFF;
+}
+uint32_t green_of(uint32_t color) {
+    return (color >> 8) & 0xFF;
+}
+uint32_t blue_of(uint32_t color) {
+    return (color >> 16) & 0xFF;
+}
+uint32_t alpha_of(uint32_t color) {
+    return 255 - (color >> 24);
+}
+double opacity_of(uint32_t color) {
+    return alpha_of(color) / 255.0;
+}
 
 uint32_t compose(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
     return (255 - alpha) << 24 | blue << 16 | green << 8 | red;
@@ -68,16 +78,14 @@ const value* unit_symbols() {
 
 const unit_row* unit_of_code(uint32_t code) {
     for (const unit_row& row : unit_rows)
-        if (row.code == code)
-            return &row;
+        if (row.code == code) return &row;
     return nullptr;
 }
 
 const unit_row* unit_of_symbol(value symbol) {
     const value* symbols = unit_symbols();
     for (int i = 0; i < unit_row_count; ++i)
-        if (symbols[i] == symbol)
-            return &unit_rows[i];
+        if (symbols[i] == symbol) return &unit_rows[i];
     return nullptr;
 }
 
@@ -119,19 +127,18 @@ tool::ustring length_text(value length) {
     return tool::value::make_length(length_magnitude(length), length_unit(length)).to_string();
 }
 
-value new_string_of(VM& vm, const tool::ustring& text) { return vm.new_string_from_ustring(text); }
+value new_string_of(VM& vm, const tool::ustring& text) {
+    return vm.new_string_from_ustring(text);
+}
 
 // The optional alpha of a colour maker: absent is opaque; a Float is a share of 255 held to
 // 0..1, an Integer an alpha held to 0..255.
 uint32_t alpha_argument(VM& vm, value alpha) {
-    if (alpha == nothing_value)
-        return 255;
+    if (alpha == nothing_value) return 255;
     if (is_float(alpha)) {
         double share = float_of(alpha);
-        if (!(share > 0))
-            return 0;
-        if (share >= 1)
-            return 255;
+        if (!(share > 0)) return 0;
+        if (share >= 1) return 255;
         return uint32_t(share * 255);
     }
     if (is_integer(alpha)) {
@@ -151,8 +158,7 @@ value color_rgba(VM& vm) {
         vm.parse_arguments("**S#", &text, &length);
         return make_color(parse_color(text, size_t(length)));
     }
-    if (is_color(first))
-        return first;
+    if (is_color(first)) return first;
     int32_t red = 0, green = 0, blue = 0;
     value alpha = nothing_value;
     vm.parse_arguments("**iii|V", &red, &green, &blue, &alpha);
@@ -208,17 +214,14 @@ value color_to_hsv(VM& vm) {
 
 // A change held to -1..1; NaN changes nothing.
 double clamp_change(double c) {
-    if (std::isnan(c))
-        return 0;
+    if (std::isnan(c)) return 0;
     return c < -1 ? -1 : c > 1 ? 1 : c;
 }
 
 // A saturation or a lightness moved toward 1 by a positive change, toward 0 by a negative one.
 double moved(double v, double change) {
-    if (change > 0)
-        return v + change * (1 - v);
-    if (change < 0)
-        return v + change * v;
+    if (change > 0) return v + change * (1 - v);
+    if (change < 0) return v + change * v;
     return v;
 }
 
@@ -235,9 +238,13 @@ value color_tint(VM& vm) {
     return make_color(compose(red, green, blue, 255));
 }
 
-value color_to_float(VM& vm) { return make_float(double(int32_t(color_this(vm)))); }
+value color_to_float(VM& vm) {
+    return make_float(double(int32_t(color_this(vm))));
+}
 
-value color_to_integer(VM& vm) { return make_integer(int32_t(color_this(vm))); }
+value color_to_integer(VM& vm) {
+    return make_integer(int32_t(color_this(vm)));
+}
 
 // The formats of a colour's text, by the symbol that names them (#RGB, #rgb, #rgba in source).
 enum class color_format { rgb_hex, rgb_function, rgba_function, unknown };
@@ -248,12 +255,9 @@ color_format format_of(value symbol) {
         value rgb = symbol_value_from_cstr("rgb");
         value rgba = symbol_value_from_cstr("rgba");
     } interned;
-    if (symbol == nothing_value || symbol == interned.hex)
-        return color_format::rgb_hex;
-    if (symbol == interned.rgb)
-        return color_format::rgb_function;
-    if (symbol == interned.rgba)
-        return color_format::rgba_function;
+    if (symbol == nothing_value || symbol == interned.hex) return color_format::rgb_hex;
+    if (symbol == interned.rgb) return color_format::rgb_function;
+    if (symbol == interned.rgba) return color_format::rgba_function;
     return color_format::unknown;
 }
 
@@ -277,11 +281,21 @@ value color_to_string(VM& vm) {
     return vm.new_string(u"", 0);
 }
 
-value color_red(VM&, value self) { return make_integer(int32_t(red_of(color_of(self)))); }
-value color_green(VM&, value self) { return make_integer(int32_t(green_of(color_of(self)))); }
-value color_blue(VM&, value self) { return make_integer(int32_t(blue_of(color_of(self)))); }
-value color_alpha(VM&, value self) { return make_integer(int32_t(alpha_of(color_of(self)))); }
-value color_opacity(VM&, value self) { return make_float(opacity_of(color_of(self))); }
+value color_red(VM&, value self) {
+    return make_integer(int32_t(red_of(color_of(self))));
+}
+value color_green(VM&, value self) {
+    return make_integer(int32_t(green_of(color_of(self))));
+}
+value color_blue(VM&, value self) {
+    return make_integer(int32_t(blue_of(color_of(self))));
+}
+value color_alpha(VM&, value self) {
+    return make_integer(int32_t(alpha_of(color_of(self))));
+}
+value color_opacity(VM&, value self) {
+    return make_float(opacity_of(color_of(self)));
+}
 
 native_method color_methods[] = {
     {"rgba", color_rgba},
@@ -300,7 +314,7 @@ native_method color_methods[] = {
 };
 
 native_property color_properties[] = {
-    {"r", color_red},   {"g", color_green},       {"b", color_blue},
+    {"r", color_red},   {"g", color_green},         {"b", color_blue},
     {"a", color_alpha}, {"opacity", color_opacity}, {},
 };
 
@@ -310,8 +324,7 @@ value length_make(VM& vm) {
     value number, unit;
     vm.parse_arguments("**VV=", &number, &unit, &symbol_type);
     const unit_row* row = unit_of_symbol(unit);
-    if (!row || !row->makeable)
-        vm.raise_expected_type(unit, "only unit symbol");
+    if (!row || !row->makeable) vm.raise_expected_type(unit, "only unit symbol");
     return make_length_of(vm, number, row->code);
 }
 
@@ -343,9 +356,12 @@ value length_to_float(VM& vm) {
     value self = length_this(vm);
     double m = length_magnitude(self);
     switch (kind_of_code(length_unit(self))) {
-    case magnitude_kind::thousandths: return make_float(m / 1000);
-    case magnitude_kind::whole: return make_float(m);
-    case magnitude_kind::none: break;
+    case magnitude_kind::thousandths:
+        return make_float(m / 1000);
+    case magnitude_kind::whole:
+        return make_float(m);
+    case magnitude_kind::none:
+        break;
     }
     return make_float(0);
 }
@@ -354,9 +370,12 @@ value length_to_integer(VM& vm) {
     value self = length_this(vm);
     int32_t m = length_magnitude(self);
     switch (kind_of_code(length_unit(self))) {
-    case magnitude_kind::thousandths: return make_integer(m / 1000);
-    case magnitude_kind::whole: return make_integer(m);
-    case magnitude_kind::none: break;
+    case magnitude_kind::thousandths:
+        return make_integer(m / 1000);
+    case magnitude_kind::whole:
+        return make_integer(m);
+    case magnitude_kind::none:
+        break;
     }
     return make_integer(0);
 }
@@ -446,7 +465,9 @@ bool write_length_source(stream& out, value length) {
     return out.print_string("{not a length unit}");
 }
 
-bool color_print(VM&, value v, stream& out, int) { return write_color_source(out, v); }
+bool color_print(VM&, value v, stream& out, int) {
+    return write_color_source(out, v);
+}
 
 bool length_print(VM&, value v, stream& out, int) {
     tool::ustring text = length_text(v);
@@ -463,6 +484,8 @@ void create_length_class(VM& vm) {
                               length_properties);
 }
 
-void create_unit_functions(VM& vm) { vm.define_global_functions(unit_functions); }
+void create_unit_functions(VM& vm) {
+    vm.define_global_functions(unit_functions);
+}
 
 } // namespace qrl

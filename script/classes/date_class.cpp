@@ -4,10 +4,10 @@
 #include "script/classes/date_class.h"
 
 #include "core/tool_datetime.h"
-#include "script/vm/builtins.h"
 #include "script/classes/date_parse.h"
-#include "script/vm/native.h"
 #include "script/io/stream.h"
+#include "script/vm/builtins.h"
+#include "script/vm/native.h"
 #include "script/vm/symbols.h"
 
 #include <cmath>
@@ -46,17 +46,17 @@ double to_epoch_milliseconds(int64_t ticks) {
 // Ticks of epoch milliseconds (truncated to whole milliseconds); false for a value that is
 // not a number or whose ticks do not fit.
 bool from_epoch_milliseconds(double ms, int64_t& ticks) {
-    if (!std::isfinite(ms))
-        return false;
+    if (!std::isfinite(ms)) return false;
     const double whole = std::trunc(ms) + double(epoch_milliseconds());
     const double limit = double(INT64_MAX / ticks_per_millisecond);
-    if (whole >= limit || whole <= -limit)
-        return false;
+    if (whole >= limit || whole <= -limit) return false;
     ticks = int64_t(whole) * ticks_per_millisecond;
     return true;
 }
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // The value of calendar fields with the month counted from 1; a month out of 1-12 carries into
 // the year, smaller fields carry as date_time::from_fields carries them.
@@ -65,8 +65,7 @@ bool from_calendar(int64_t year, int64_t month, int day, int hour, int minute, i
     const int64_t months = month - 1;
     year += floor_div(months, 12);
     month = months - floor_div(months, 12) * 12 + 1;
-    if (year < date_time::min_year || year > date_time::max_year)
-        return false;
+    if (year < date_time::min_year || year > date_time::max_year) return false;
     date_time_fields f;
     f.year = int(year);
     f.month = int(month);
@@ -92,16 +91,13 @@ date_time local_of(int64_t utc) {
 // the time with seconds when it is not a whole number of days.
 unsigned iso_kind(const date_time& d) {
     unsigned kind = 0;
-    if (d.has_date())
-        kind |= tool::date_kind_date;
-    if (d.has_time())
-        kind |= tool::date_kind_time | tool::date_kind_seconds;
+    if (d.has_date()) kind |= tool::date_kind_date;
+    if (d.has_time()) kind |= tool::date_kind_time | tool::date_kind_seconds;
     return kind;
 }
 
 value self_date(VM& vm, value self) {
-    if (!is_date(vm, self))
-        vm.raise_expected_type(self, "Date");
+    if (!is_date(vm, self)) vm.raise_expected_type(self, "Date");
     return self;
 }
 
@@ -139,24 +135,20 @@ value locale_text(VM& vm, const date_time& d, locale_parts parts, bool long_date
     SYSTEMTIME st{};
     char16_t buffer[64];
     int used = 0;
-    if (!to_system_time(d, st))
-        return vm.new_string_from_cstr("");
+    if (!to_system_time(d, st)) return vm.new_string_from_cstr("");
     if (parts != locale_parts::time) {
         int n = GetDateFormatW(GetUserDefaultLCID(), long_date ? DATE_LONGDATE : DATE_SHORTDATE,
                                &st, nullptr, buffer, 64);
-        if (n <= 0)
-            return vm.new_string_from_cstr("");
+        if (n <= 0) return vm.new_string_from_cstr("");
         used = n - 1;
     }
     if (parts == locale_parts::date_and_time) {
-        if (used + 1 >= 64)
-            return vm.new_string_from_cstr("");
+        if (used + 1 >= 64) return vm.new_string_from_cstr("");
         buffer[used++] = u' ';
     }
     if (parts != locale_parts::date) {
         int n = GetTimeFormatW(GetUserDefaultLCID(), 0, &st, nullptr, buffer + used, 64 - used);
-        if (n <= 0)
-            return vm.new_string_from_cstr("");
+        if (n <= 0) return vm.new_string_from_cstr("");
         used += n - 1;
     }
     return vm.new_string(buffer, uint32_t(used));
@@ -166,8 +158,7 @@ value locale_text(VM& vm, const date_time& d, locale_parts parts, bool long_date
 value picture_text(VM& vm, int64_t ticks, const char16_t* picture) {
     SYSTEMTIME st{};
     char16_t buffer[64];
-    if (!to_system_time(date_time(ticks), st))
-        return vm.new_string_from_cstr("");
+    if (!to_system_time(date_time(ticks), st)) return vm.new_string_from_cstr("");
     int n = GetDateFormatW(GetUserDefaultLCID(), 0, &st, picture, buffer, 64);
     return n > 0 ? vm.new_string(buffer, uint32_t(n - 1)) : vm.new_string_from_cstr("");
 }
@@ -182,20 +173,17 @@ value construct(VM& vm) {
                      nothing_value, nothing_value, nothing_value};
     int extra = vm.parse_arguments("V=*|VVVVVVV", &self, vm.date_type, &first, &rest[0], &rest[1],
                                    &rest[2], &rest[3], &rest[4], &rest[5]);
-    if (extra > 0)
-        vm.raise_too_many_arguments();
+    if (extra > 0) vm.raise_too_many_arguments();
     const int count = vm.arguments.count - 2;
     int64_t ticks = 0;
     if (count == 0) {
         ticks = date_time::now(tool::time_base::utc).ticks();
     } else if (count == 1) {
         if (is_float(first)) {
-            if (!from_epoch_milliseconds(float_of(first), ticks))
-                vm.raise_error(24, first);
+            if (!from_epoch_milliseconds(float_of(first), ticks)) vm.raise_error(24, first);
         } else if (is_string(first)) {
             const string_layout* s = object_of<string_layout>(first);
-            if (!parse_date_text(s->units(), s->length, ticks))
-                vm.raise_error(24, first);
+            if (!parse_date_text(s->units(), s->length, ticks)) vm.raise_error(24, first);
         } else if (is_date(vm, first)) {
             ticks = date_ticks(first);
         } else {
@@ -204,12 +192,10 @@ value construct(VM& vm) {
     } else if (count == 2) {
         vm.raise_too_many_arguments();
     } else {
-        if (!is_integer(first))
-            vm.raise_wrong_type(first);
+        if (!is_integer(first)) vm.raise_wrong_type(first);
         int32_t fields[6] = {0, 0, 0, 0, 0, 0};
         for (int i = 0; i + 1 < count; ++i) {
-            if (!is_integer(rest[i]))
-                vm.raise_wrong_type(rest[i]);
+            if (!is_integer(rest[i])) vm.raise_wrong_type(rest[i]);
             fields[i] = integer_of(rest[i]);
         }
         date_time local;
@@ -222,11 +208,17 @@ value construct(VM& vm) {
     return self;
 }
 
-value to_string(VM& vm) { return fields_text(vm, local_of(this_ticks(vm)), ""); }
+value to_string(VM& vm) {
+    return fields_text(vm, local_of(this_ticks(vm)), "");
+}
 
-value to_gmt_string(VM& vm) { return fields_text(vm, date_time(this_ticks(vm)), " GMT"); }
+value to_gmt_string(VM& vm) {
+    return fields_text(vm, date_time(this_ticks(vm)), " GMT");
+}
 
-value to_utc_string(VM& vm) { return fields_text(vm, date_time(this_ticks(vm)), " UTC"); }
+value to_utc_string(VM& vm) {
+    return fields_text(vm, date_time(this_ticks(vm)), " UTC");
+}
 
 value to_iso_string(VM& vm) {
     bool utc = false;
@@ -244,11 +236,17 @@ value this_locale_text(VM& vm, locale_parts parts) {
     return locale_text(vm, local_of(ticks), parts, parts != locale_parts::time && long_date);
 }
 
-value to_locale_string(VM& vm) { return this_locale_text(vm, locale_parts::date_and_time); }
+value to_locale_string(VM& vm) {
+    return this_locale_text(vm, locale_parts::date_and_time);
+}
 
-value to_locale_date_string(VM& vm) { return this_locale_text(vm, locale_parts::date); }
+value to_locale_date_string(VM& vm) {
+    return this_locale_text(vm, locale_parts::date);
+}
 
-value to_locale_time_string(VM& vm) { return this_locale_text(vm, locale_parts::time); }
+value to_locale_time_string(VM& vm) {
+    return this_locale_text(vm, locale_parts::time);
+}
 
 value value_of(VM& vm) {
     bool unused = false;
@@ -258,12 +256,10 @@ value value_of(VM& vm) {
 value parse(VM& vm) {
     value text;
     vm.parse_arguments("**V", &text);
-    if (!is_string(text))
-        vm.raise_wrong_type(text);
+    if (!is_string(text)) vm.raise_wrong_type(text);
     const string_layout* s = object_of<string_layout>(text);
     int64_t ticks = 0;
-    if (!parse_date_text(s->units(), s->length, ticks))
-        return undefined_value;
+    if (!parse_date_text(s->units(), s->length, ticks)) return undefined_value;
     return make_float(to_epoch_milliseconds(ticks));
 }
 
@@ -282,8 +278,7 @@ value set_time(VM& vm) {
     double ms = 0;
     vm.parse_arguments("V=*d", &self, vm.date_type, &ms);
     int64_t ticks = 0;
-    if (!from_epoch_milliseconds(ms, ticks))
-        vm.raise_error(24, vm.argument(3));
+    if (!from_epoch_milliseconds(ms, ticks)) vm.raise_error(24, vm.argument(3));
     set_ticks(self, ticks);
     return self;
 }
@@ -308,22 +303,30 @@ value time_zone_offset(VM&) {
 value time_zone_name(VM& vm) {
     TIME_ZONE_INFORMATION info{};
     switch (GetTimeZoneInformation(&info)) {
-    case TIME_ZONE_ID_STANDARD: return vm.new_string_from_wcstr(info.StandardName);
-    case TIME_ZONE_ID_DAYLIGHT: return vm.new_string_from_wcstr(info.DaylightName);
-    default: return undefined_value;
+    case TIME_ZONE_ID_STANDARD:
+        return vm.new_string_from_wcstr(info.StandardName);
+    case TIME_ZONE_ID_DAYLIGHT:
+        return vm.new_string_from_wcstr(info.DaylightName);
+    default:
+        return undefined_value;
     }
 }
 
 value is_daylight(VM&) {
     TIME_ZONE_INFORMATION info{};
     switch (GetTimeZoneInformation(&info)) {
-    case TIME_ZONE_ID_STANDARD: return false_value;
-    case TIME_ZONE_ID_DAYLIGHT: return true_value;
-    default: return undefined_value;
+    case TIME_ZONE_ID_STANDARD:
+        return false_value;
+    case TIME_ZONE_ID_DAYLIGHT:
+        return true_value;
+    default:
+        return undefined_value;
     }
 }
 
-value tick_count(VM&) { return make_integer(int32_t(GetTickCount())); }
+value tick_count(VM&) {
+    return make_integer(int32_t(GetTickCount()));
+}
 
 // The last time `now(true)` answered; successive unique times strictly increase.
 std::mutex& unique_time_lock() {
@@ -338,8 +341,7 @@ value now(VM& vm) {
     int64_t ticks = date_time::now(tool::time_base::utc).ticks();
     if (unique) {
         std::lock_guard<std::mutex> guard(unique_time_lock());
-        if (ticks <= last_unique_time)
-            ticks = last_unique_time + 1;
+        if (ticks <= last_unique_time) ticks = last_unique_time + 1;
         last_unique_time = ticks;
     }
     return vm.new_date(ticks);
@@ -381,28 +383,44 @@ int field_of(const date_time& d, field_id field) {
     date_time_fields f;
     d.to_fields(f);
     switch (field) {
-    case field_id::year: return f.year;
-    case field_id::month: return f.month;
-    case field_id::day: return f.day;
-    case field_id::hour: return f.hour;
-    case field_id::minute: return f.minute;
-    case field_id::second: return f.second;
-    case field_id::millisecond: return f.millisecond;
-    case field_id::day_of_week: return (f.day_of_week + 1) % 7;
+    case field_id::year:
+        return f.year;
+    case field_id::month:
+        return f.month;
+    case field_id::day:
+        return f.day;
+    case field_id::hour:
+        return f.hour;
+    case field_id::minute:
+        return f.minute;
+    case field_id::second:
+        return f.second;
+    case field_id::millisecond:
+        return f.millisecond;
+    case field_id::day_of_week:
+        return (f.day_of_week + 1) % 7;
     }
     return 0;
 }
 
 bool replace_field(date_time& d, field_id field, int32_t v) {
     switch (field) {
-    case field_id::year: return d.set_year(v);
-    case field_id::month: return v >= 0 && d.set_month(unsigned(v));
-    case field_id::day: return d.set_day(v);
-    case field_id::hour: return d.set_hour(v);
-    case field_id::minute: return d.set_minute(v);
-    case field_id::second: return d.set_second(v);
-    case field_id::millisecond: return d.set_millisecond(v);
-    case field_id::day_of_week: return false;
+    case field_id::year:
+        return d.set_year(v);
+    case field_id::month:
+        return v >= 0 && d.set_month(unsigned(v));
+    case field_id::day:
+        return d.set_day(v);
+    case field_id::hour:
+        return d.set_hour(v);
+    case field_id::minute:
+        return d.set_minute(v);
+    case field_id::second:
+        return d.set_second(v);
+    case field_id::millisecond:
+        return d.set_millisecond(v);
+    case field_id::day_of_week:
+        return false;
     }
     return false;
 }
@@ -418,29 +436,31 @@ value field_getter(VM& vm, value object, void* extra) {
 void field_setter(VM& vm, value object, value v, void* extra) {
     const field_row& row = *static_cast<const field_row*>(extra);
     self_date(vm, object);
-    if (!is_integer(v))
-        vm.raise_wrong_type(v);
+    if (!is_integer(v)) vm.raise_wrong_type(v);
     const int64_t ticks = date_ticks(object);
     date_time d = row.utc ? date_time(ticks) : local_of(ticks);
-    if (!replace_field(d, row.field, integer_of(v)))
-        vm.raise_error(24, v);
+    if (!replace_field(d, row.field, integer_of(v))) vm.raise_error(24, v);
     set_ticks(object, row.utc ? d.ticks() : tool::local_to_utc(d).ticks());
 }
 
-value first_day_of_week(VM&, value) { return make_integer(tool::locale_first_day_of_week()); }
+value first_day_of_week(VM&, value) {
+    return make_integer(tool::locale_first_day_of_week());
+}
 
 const field_row local_rows[] = {
-    {field_id::year, false},   {field_id::month, false},       {field_id::day, false},
-    {field_id::hour, false},   {field_id::minute, false},      {field_id::second, false},
+    {field_id::year, false},        {field_id::month, false},       {field_id::day, false},
+    {field_id::hour, false},        {field_id::minute, false},      {field_id::second, false},
     {field_id::millisecond, false}, {field_id::day_of_week, false},
 };
 const field_row utc_rows[] = {
-    {field_id::year, true},   {field_id::month, true},       {field_id::day, true},
-    {field_id::hour, true},   {field_id::minute, true},      {field_id::second, true},
+    {field_id::year, true},        {field_id::month, true},       {field_id::day, true},
+    {field_id::hour, true},        {field_id::minute, true},      {field_id::second, true},
     {field_id::millisecond, true}, {field_id::day_of_week, true},
 };
 
-void* row_word(const field_row& row) { return const_cast<field_row*>(&row); }
+void* row_word(const field_row& row) {
+    return const_cast<field_row*>(&row);
+}
 
 native_setter_extra const no_setter = nullptr;
 
@@ -483,8 +503,7 @@ bool date_text(stream& out, value date) {
 }
 
 value VM::new_date(int64_t ticks) {
-    if (!date_type)
-        raise_error(19);
+    if (!date_type) raise_error(19);
     value date = new_native_instance(*date_type);
     set_ticks(date, ticks);
     return date;
@@ -492,8 +511,7 @@ value VM::new_date(int64_t ticks) {
 
 void create_date_class(VM& vm) {
     type_record* record = vm.define_class(nullptr, "Date", methods, properties, nullptr);
-    if (!record)
-        vm.raise_out_of_memory();
+    if (!record) vm.raise_out_of_memory();
     // The payload is the tick count itself, never a native pointer to release.
     record->finalizer = nullptr;
     vm.date_type = record;

@@ -9,11 +9,19 @@ namespace qrl {
 
 namespace {
 
-bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool is_letter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+bool is_digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool is_letter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+char16_t upper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
 // Month names begin with one of the letters A to S.
-bool is_month_initial(char16_t c) { return upper(c) >= u'A' && upper(c) <= u'S'; }
+bool is_month_initial(char16_t c) {
+    return upper(c) >= u'A' && upper(c) <= u'S';
+}
 
 // The text with each comment replaced by one space. A comment runs from "(" to the matching
 // ")" (nested pairs count, "\" escapes the next character) or to the end of the text.
@@ -48,22 +56,18 @@ public:
 
     bool read(rfc822_date& out) {
         rfc822_date d;
-        if (!skip_to_digit() || !read_digits(1, 2, d.day) || d.day < 1 || d.day > 31)
-            return false;
+        if (!skip_to_digit() || !read_digits(1, 2, d.day) || d.day < 1 || d.day > 31) return false;
         while (p_ < s_.size() && !is_month_initial(s_[p_]))
             ++p_;
         d.month = month_at();
-        if (d.month == 0)
-            return false;
+        if (d.month == 0) return false;
         p_ += 3;
-        if (!skip_to_digit() || !read_digits(1, 4, d.year))
-            return false;
+        if (!skip_to_digit() || !read_digits(1, 4, d.year)) return false;
         if (d.year < 50)
             d.year += 2000;
         else if (d.year < 100)
             d.year += 1900;
-        if (!read_time(d) || !read_zone(d.zone_minutes))
-            return false;
+        if (!read_time(d) || !read_zone(d.zone_minutes)) return false;
         out = d;
         return true;
     }
@@ -90,8 +94,7 @@ private:
     int month_at() const {
         static const char names[12][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-        if (p_ >= s_.size() || s_.size() - p_ < 3)
-            return 0;
+        if (p_ >= s_.size() || s_.size() - p_ < 3) return 0;
         for (int m = 0; m < 12; ++m)
             if (upper(s_[p_]) == names[m][0] && upper(s_[p_ + 1]) == names[m][1] &&
                 upper(s_[p_ + 2]) == names[m][2])
@@ -103,21 +106,16 @@ private:
     bool read_time(rfc822_date& d) {
         while (p_ < s_.size() && (s_[p_] == u' ' || s_[p_] == u'\t'))
             ++p_;
-        if (p_ >= s_.size() || !is_digit(s_[p_]))
-            return true;
-        if (!read_digits(1, 2, d.hour) || d.hour > 23)
-            return false;
+        if (p_ >= s_.size() || !is_digit(s_[p_])) return true;
+        if (!read_digits(1, 2, d.hour) || d.hour > 23) return false;
         while (p_ < s_.size() && s_[p_] != u':')
             ++p_;
-        if (p_ >= s_.size())
-            return false;
+        if (p_ >= s_.size()) return false;
         ++p_;
-        if (!read_digits(1, 2, d.minute) || d.minute > 59)
-            return false;
+        if (!read_digits(1, 2, d.minute) || d.minute > 59) return false;
         if (p_ < s_.size() && s_[p_] == u':') {
             ++p_;
-            if (!read_digits(1, 2, d.second) || d.second > 59)
-                return false;
+            if (!read_digits(1, 2, d.second) || d.second > 59) return false;
         }
         return true;
     }
@@ -126,16 +124,14 @@ private:
     bool read_zone(int& minutes) {
         while (p_ < s_.size() && s_[p_] != u'+' && s_[p_] != u'-' && !is_letter(s_[p_]))
             ++p_;
-        if (p_ >= s_.size())
-            return false;
+        if (p_ >= s_.size()) return false;
         const char16_t first = s_[p_];
         if (first == u'+' || first == u'-') {
             ++p_;
             while (p_ < s_.size() && !is_digit(s_[p_]))
                 ++p_;
             int hours = 0, rest = 0;
-            if (!read_digits(2, 2, hours) || !read_digits(2, 2, rest))
-                return false;
+            if (!read_digits(2, 2, hours) || !read_digits(2, 2, rest)) return false;
             minutes = (first == u'-' ? -1 : 1) * (hours * 60 + rest);
             return true;
         }
@@ -160,8 +156,7 @@ private:
                 return true;
             }
         // One upper-case letter alone: Z, or a military zone (J is none).
-        if (first < u'A' || first > u'Z' || is_letter(second) || first == u'J')
-            return false;
+        if (first < u'A' || first > u'Z' || is_letter(second) || first == u'J') return false;
         if (first == u'Z')
             minutes = 0;
         else if (first <= u'I')
@@ -181,8 +176,7 @@ private:
 
 bool parse_rfc822_date(const char16_t* text, size_t length, rfc822_date& out) {
     out = rfc822_date();
-    if (!text)
-        return false;
+    if (!text) return false;
     const std::u16string clean = without_comments(text, length);
     rfc822_reader reader(clean);
     return reader.read(out);
@@ -206,10 +200,8 @@ bool parse_date_text(const char16_t* text, size_t length, int64_t& ticks) {
     }
     unsigned kind = 0;
     tool::date_time value = tool::parse_iso_date_time_w(text, length, kind);
-    if (kind == 0)
-        return false;
-    if (!(kind & tool::date_kind_utc))
-        value = tool::local_to_utc(value);
+    if (kind == 0) return false;
+    if (!(kind & tool::date_kind_utc)) value = tool::local_to_utc(value);
     ticks = value.ticks();
     return true;
 }

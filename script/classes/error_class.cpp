@@ -2,9 +2,9 @@
 // which Error objects show their name, message and stack trace.
 #include "script/vm/members.h"
 
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 namespace qrl {
@@ -14,8 +14,7 @@ namespace {
 enum error_field { field_name, field_message, field_stack_trace, field_code };
 
 value field_of(value error, error_field field) {
-    if (!is_heap_reference(error) || type_of_object(error) != &error_type)
-        return undefined_value;
+    if (!is_heap_reference(error) || type_of_object(error) != &error_type) return undefined_value;
     return object_of<structure_layout>(error)->values()[field];
 }
 
@@ -36,9 +35,15 @@ value to_string(VM& vm) {
     return out.to_value(vm);
 }
 
-value name_getter(VM&, value self) { return field_of(self, field_name); }
-value message_getter(VM&, value self) { return field_of(self, field_message); }
-value stack_trace_getter(VM&, value self) { return field_of(self, field_stack_trace); }
+value name_getter(VM&, value self) {
+    return field_of(self, field_name);
+}
+value message_getter(VM&, value self) {
+    return field_of(self, field_message);
+}
+value stack_trace_getter(VM&, value self) {
+    return field_of(self, field_stack_trace);
+}
 
 native_method methods[] = {
     {"this", construct},
@@ -56,7 +61,9 @@ native_property properties[] = {
 } // namespace
 
 // `new` on the class makes an Error without a message; the constructor then replaces it.
-value error_new_instance(VM& vm, value) { return vm.make_error(0, undefined_value); }
+value error_new_instance(VM& vm, value) {
+    return vm.make_error(0, undefined_value);
+}
 
 void create_error_class(VM& vm) {
     value class_object = vm.define_builtin_class(vm.global_namespace(), "Error", error_type);

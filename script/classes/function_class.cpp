@@ -2,12 +2,12 @@
 // class first, then their own table), enumeration through a Function, the printing of
 // functions, accessors, native rows and code objects, and the classes `Function` and `Property`.
 #include "core/tool_utf.h"
-#include "script/vm/builtins.h"
 #include "script/compiler/compiler.h"
+#include "script/io/stream.h"
+#include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 #include "script/vm/opcodes.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstring>

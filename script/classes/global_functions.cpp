@@ -7,10 +7,10 @@
 #include "core/tool_url.h"
 #include "core/tool_utf.h"
 #include "platform/win32.h"
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 #include <atomic>
@@ -26,10 +26,8 @@ namespace {
 // one error 3.
 value only_argument(VM& vm) {
     int count = vm.arguments.count - 2;
-    if (count < 1)
-        vm.raise_bad_argument_count();
-    if (count > 1)
-        vm.raise_too_many_arguments();
+    if (count < 1) vm.raise_bad_argument_count();
+    if (count > 1) vm.raise_too_many_arguments();
     return vm.argument(3);
 }
 
@@ -42,10 +40,8 @@ value hash_function(VM& vm) {
 
 value symbol_function(VM& vm) {
     value v = only_argument(vm);
-    if (is_symbol(v))
-        return v;
-    if (!is_string(v))
-        vm.raise_wrong_type(v);
+    if (is_symbol(v)) return v;
+    if (!is_string(v)) vm.raise_wrong_type(v);
     const string_layout* s = object_of<string_layout>(v);
     return symbol_value_from_wchars(s->units(), s->length);
 }
@@ -70,12 +66,10 @@ int64_t next_random() {
         int64_t state = seen;
         if (state == 0) {
             state = clock_seconds();
-            if (state == 0)
-                state = 1;
+            if (state == 0) state = 1;
         }
         state = 16807 * state - 2147483647LL * (state / 127773);
-        if (state < 0)
-            state += 2147483647LL;
+        if (state < 0) state += 2147483647LL;
         if (random_state.compare_exchange_weak(seen, state, std::memory_order_relaxed))
             return state;
     }
@@ -83,12 +77,10 @@ int64_t next_random() {
 
 value rand_function(VM& vm) {
     value n = only_argument(vm);
-    if (!is_integer(n))
-        vm.raise_wrong_type(n);
+    if (!is_integer(n)) vm.raise_wrong_type(n);
     int64_t state = next_random();
     int64_t limit = integer_of(n);
-    if (limit != 0)
-        return make_integer(int32_t(state % limit));
+    if (limit != 0) return make_integer(int32_t(state % limit));
     return make_integer(int32_t(uint32_t(uint64_t(state))));
 }
 
@@ -112,12 +104,9 @@ bool parse_c_integer(value string, int32_t* out) {
     char* end = nullptr;
     errno = 0;
     long long n = std::strtoll(start, &end, 0);
-    if (end == start)
-        return false;
-    if (n > INT32_MAX)
-        n = INT32_MAX;
-    if (n < INT32_MIN)
-        n = INT32_MIN;
+    if (end == start) return false;
+    if (n > INT32_MAX) n = INT32_MAX;
+    if (n < INT32_MIN) n = INT32_MIN;
     *out = int32_t(n);
     return true;
 }
@@ -127,8 +116,7 @@ bool parse_c_float(value string, double* out) {
     const char* start = text.c_str();
     char* end = nullptr;
     double d = std::strtod(start, &end);
-    if (end == start)
-        return false;
+    if (end == start) return false;
     *out = d;
     return true;
 }
@@ -137,17 +125,12 @@ value to_integer_function(VM& vm) {
     value v = undefined_value;
     value default_value = make_integer(0);
     vm.parse_arguments("**V|V", &v, &default_value);
-    if (is_integer(v))
-        return v;
-    if (is_float(v))
-        return make_integer(tool::wrap_to_int32(float_of(v)));
-    if (v == true_value)
-        return make_integer(1);
-    if (v == false_value || v == undefined_value || v == null_value)
-        return make_integer(0);
+    if (is_integer(v)) return v;
+    if (is_float(v)) return make_integer(tool::wrap_to_int32(float_of(v)));
+    if (v == true_value) return make_integer(1);
+    if (v == false_value || v == undefined_value || v == null_value) return make_integer(0);
     int32_t n = 0;
-    if (is_string(v) && parse_c_integer(v, &n))
-        return make_integer(n);
+    if (is_string(v) && parse_c_integer(v, &n)) return make_integer(n);
     return default_value;
 }
 
@@ -155,17 +138,12 @@ value to_float_function(VM& vm) {
     value v = undefined_value;
     value default_value = make_float(0.0);
     vm.parse_arguments("**V|V", &v, &default_value);
-    if (is_float(v))
-        return v;
-    if (is_integer(v))
-        return make_float(double(integer_of(v)));
-    if (v == true_value)
-        return make_float(1.0);
-    if (v == false_value || v == undefined_value || v == null_value)
-        return make_float(0.0);
+    if (is_float(v)) return v;
+    if (is_integer(v)) return make_float(double(integer_of(v)));
+    if (v == true_value) return make_float(1.0);
+    if (v == false_value || v == undefined_value || v == null_value) return make_float(0.0);
     double d = 0;
-    if (is_string(v) && parse_c_float(v, &d))
-        return make_float(d);
+    if (is_string(v) && parse_c_float(v, &d)) return make_float(d);
     return default_value;
 }
 
@@ -173,8 +151,7 @@ value to_float_function(VM& vm) {
 // indented by one tab per level.
 value dump_scopes_function(VM& vm) {
     stream* out = vm.std_error;
-    if (!out)
-        return undefined_value;
+    if (!out) return undefined_value;
     int count = vm.scopes.size();
     for (int level = 0; level < count; ++level) {
         out->printf(u"Scope %d:\n", level);
@@ -194,7 +171,9 @@ value dump_scopes_function(VM& vm) {
     return undefined_value;
 }
 
-value missed_function(VM& vm) { return make_boolean(only_argument(vm) == nothing_value); }
+value missed_function(VM& vm) {
+    return make_boolean(only_argument(vm) == nothing_value);
+}
 
 // The members of crackUrl's answer that are texts of the parsed record.
 void add_text_member(VM& vm, value& object, const char* name, const tool::string& field) {
@@ -206,12 +185,10 @@ value crack_url_function(VM& vm) {
     const char16_t* units = nullptr;
     int32_t length = 0;
     vm.parse_arguments("**S#", &units, &length);
-    if (!units || length <= 0)
-        return null_value;
+    if (!units || length <= 0) return null_value;
     tool::ustring text(units, length);
     tool::url record;
-    if (!record.parse(tool::url_escape(text.c_str(), false).c_str()))
-        return null_value;
+    if (!record.parse(tool::url_escape(text.c_str(), false).c_str())) return null_value;
     value object = vm.new_object(vm.builtin_classes[int(builtin_class::Object)]);
     temporary_root object_root(vm, object);
     vm.add_property(object, symbol_value_from_cstr("port"), make_integer(record.port), 0);
@@ -234,8 +211,7 @@ value crack_url_function(VM& vm) {
 // object before the table changes form are seen by both. Its own count is 0.
 value members_of_function(VM& vm) {
     value source = only_argument(vm);
-    if (!is_object_like(source))
-        vm.raise_wrong_type(source);
+    if (!is_object_like(source)) vm.raise_wrong_type(source);
     temporary_root source_root(vm, source);
     value view = vm.new_object(undefined_value);
     object_fields(view)->properties = object_fields(source)->properties;
@@ -259,8 +235,12 @@ native_method global_functions[] = {
 
 } // namespace
 
-void set_random_state(int64_t state) { random_state.store(state, std::memory_order_relaxed); }
+void set_random_state(int64_t state) {
+    random_state.store(state, std::memory_order_relaxed);
+}
 
-void create_global_functions(VM& vm) { vm.define_global_functions(global_functions); }
+void create_global_functions(VM& vm) {
+    vm.define_global_functions(global_functions);
+}
 
 } // namespace qrl

@@ -2,10 +2,10 @@
 // functions of one or two numbers.
 #include "script/classes/math_object.h"
 
+#include "script/classes/number_classes.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/native.h"
-#include "script/classes/number_classes.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -21,9 +21,8 @@ struct math_constant {
 };
 
 const math_constant constants[] = {
-    {"PI", 3.141592653589793},       {"E", 2.718281828459045},
-    {"LN10", 2.302585092994046},     {"LN2", 0.6931471805599453},
-    {"LOG10E", 0.4342944819032518},  {"LOG2E", 1.4426950408889634},
+    {"PI", 3.141592653589793},       {"E", 2.718281828459045},       {"LN10", 2.302585092994046},
+    {"LN2", 0.6931471805599453},     {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.4426950408889634},
     {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
 };
 constexpr int constant_count = int(sizeof constants / sizeof constants[0]);
@@ -42,12 +41,10 @@ const value* constant_symbols() {
 
 // The row of the constant named by the key, or null.
 const math_constant* constant_named(value key) {
-    if (!is_symbol(key))
-        return nullptr;
+    if (!is_symbol(key)) return nullptr;
     const value* symbols = constant_symbols();
     for (int i = 0; i < constant_count; ++i)
-        if (symbols[i] == key)
-            return &constants[i];
+        if (symbols[i] == key) return &constants[i];
     return nullptr;
 }
 
@@ -58,10 +55,8 @@ const double inverse_ln2 = 1.0 / std::log(2.0);
 // 3 for more, 5 for another type), as doubles.
 void read_numbers(VM& vm, int count, double* numbers) {
     int given = vm.arguments.count - 2;
-    if (given < count)
-        vm.raise_bad_argument_count();
-    if (given > count)
-        vm.raise_too_many_arguments();
+    if (given < count) vm.raise_bad_argument_count();
+    if (given > count) vm.raise_too_many_arguments();
     for (int i = 0; i < count; ++i) {
         value v = vm.argument(3 + i);
         if (is_integer(v))
@@ -163,8 +158,7 @@ bool math_get_property(VM& vm, value* object, value key, value* out) {
 }
 
 bool math_set_property(VM& vm, value object, value key, value v) {
-    if (constant_named(key))
-        vm.raise_error(16, key);
+    if (constant_named(key)) vm.raise_error(16, key);
     return object_set_property(vm, object, key, v);
 }
 

@@ -17,17 +17,14 @@ namespace qrl {
 
 int32_t truncate_to_int32(double d) {
     // Exactly the doubles whose truncation fits: [-2^31, 2^31).
-    if (!(d >= -2147483648.0 && d < 2147483648.0))
-        return INT32_MIN;
+    if (!(d >= -2147483648.0 && d < 2147483648.0)) return INT32_MIN;
     return int32_t(d);
 }
 
 value integer_get_item(VM&, value number, value index) {
-    if (!is_integer(index))
-        return undefined_value;
+    if (!is_integer(index)) return undefined_value;
     int32_t bit = integer_of(index);
-    if (bit < 0 || bit > 31)
-        return undefined_value;
+    if (bit < 0 || bit > 31) return undefined_value;
     return make_boolean(((uint32_t(integer_of(number)) >> bit) & 1u) != 0);
 }
 
@@ -36,8 +33,7 @@ value integer_next_element(VM& vm, value* position, value number, int mode) {
                    : is_integer(*position)    ? integer_of(*position) + 1
                                               : INT32_MAX;
     // The cursor stays below the number, so the step above never overflows.
-    if (next >= integer_of(number))
-        return nothing_value;
+    if (next >= integer_of(number)) return nothing_value;
     *position = make_integer(next);
     // The pair form has the count as its key too.
     if (mode >= 2) {
@@ -80,8 +76,7 @@ value float_text(VM& vm, double d) {
     char16_t text[400];
     size_t length = tool::format_to_wchars(text, sizeof text / sizeof text[0], u"%f", d);
     assert(length < sizeof text / sizeof text[0] && "float text: buffer too small");
-    if (!std::isfinite(d))
-        return vm.new_string(text, uint32_t(length));
+    if (!std::isfinite(d)) return vm.new_string(text, uint32_t(length));
     bool has_point = false;
     for (size_t i = 0; i < length; ++i)
         has_point |= text[i] == u'.';
@@ -107,14 +102,12 @@ public:
     // Searches every argument; `undefined` without arguments.
     value run() {
         int count = vm_.arguments.count;
-        if (count < 3)
-            return undefined_value;
+        if (count < 3) return undefined_value;
         best_float_ = which_ == which::smallest ? std::numeric_limits<double>::infinity()
                                                 : -std::numeric_limits<double>::infinity();
         for (int slot = 3; slot <= count; ++slot)
             visit(vm_.argument(slot), 0);
-        if (kind_ == kind::floats)
-            return make_float(best_float_);
+        if (kind_ == kind::floats) return make_float(best_float_);
         return found_ ? make_integer(best_integer_) : undefined_value;
     }
 
@@ -123,38 +116,29 @@ private:
     static constexpr int depth_limit = 1000;
 
     void visit(value v, int depth) {
-        if (is_integer(v))
-            return take(integer_of(v));
-        if (kind_ == kind::floats && is_float(v))
-            return take_float(float_of(v));
-        if (!is_array(v))
-            vm_.raise_expected_type(v, kind_ == kind::integers ? "integer" : "float");
+        if (is_integer(v)) return take(integer_of(v));
+        if (kind_ == kind::floats && is_float(v)) return take_float(float_of(v));
+        if (!is_array(v)) vm_.raise_expected_type(v, kind_ == kind::integers ? "integer" : "float");
         for (value seen : path_.values())
-            if (seen == v)
-                return;
-        if (depth >= depth_limit)
-            vm_.raise_stack_overflow();
-        if (path_.values().push(v) < 0)
-            vm_.raise_out_of_memory();
+            if (seen == v) return;
+        if (depth >= depth_limit) vm_.raise_stack_overflow();
+        if (path_.values().push(v) < 0) vm_.raise_out_of_memory();
         // Loading a persistent Array may collect: the path holds it, so it is read from there.
-        if (persistent_hooks.load_array)
-            persistent_hooks.load_array(vm_, path_.values().last());
+        if (persistent_hooks.load_array) persistent_hooks.load_array(vm_, path_.values().last());
         for (int32_t i = 0; i < vm_.array_length(path_.values().last()); ++i)
             visit(vm_.array_get(path_.values().last(), i), depth + 1);
         path_.values().pop();
     }
 
     void take(int32_t n) {
-        if (kind_ == kind::floats)
-            return take_float(double(n));
+        if (kind_ == kind::floats) return take_float(double(n));
         if (!found_ || (which_ == which::smallest ? n < best_integer_ : n > best_integer_))
             best_integer_ = n;
         found_ = true;
     }
 
     void take_float(double d) {
-        if (which_ == which::smallest ? d < best_float_ : d > best_float_)
-            best_float_ = d;
+        if (which_ == which::smallest ? d < best_float_ : d > best_float_) best_float_ = d;
     }
 
     VM& vm_;
@@ -174,9 +158,13 @@ int32_t integer_this(VM& vm) {
     return integer_of(self);
 }
 
-value integer_to_float(VM& vm) { return make_float(double(integer_this(vm))); }
+value integer_to_float(VM& vm) {
+    return make_float(double(integer_this(vm)));
+}
 
-value integer_to_integer(VM& vm) { return make_integer(integer_this(vm)); }
+value integer_to_integer(VM& vm) {
+    return make_integer(integer_this(vm));
+}
 
 // Radix 10, 16 and 8; the last two write a negative number as its 32-bit pattern.
 value integer_to_string(VM& vm) {
@@ -197,7 +185,8 @@ value integer_to_string(VM& vm) {
 }
 
 value integer_min(VM& vm) {
-    return extreme_search(vm, extreme_search::which::smallest, extreme_search::kind::integers).run();
+    return extreme_search(vm, extreme_search::which::smallest, extreme_search::kind::integers)
+        .run();
 }
 
 value integer_max(VM& vm) {
@@ -207,8 +196,7 @@ value integer_max(VM& vm) {
 value integer_limit(VM& vm) {
     int32_t n = 0, low = 0, high = 0;
     vm.parse_arguments("i*ii", &n, &low, &high);
-    if (low > high)
-        return undefined_value;
+    if (low > high) return undefined_value;
     return make_integer(n < low ? low : n > high ? high : n);
 }
 
@@ -238,15 +226,25 @@ double float_this(VM& vm) {
     return float_of(self);
 }
 
-value float_to_float(VM& vm) { return make_float(float_this(vm)); }
+value float_to_float(VM& vm) {
+    return make_float(float_this(vm));
+}
 
-value float_to_integer(VM& vm) { return make_integer(float_to_integer(float_this(vm))); }
+value float_to_integer(VM& vm) {
+    return make_integer(float_to_integer(float_this(vm)));
+}
 
-value float_to_string(VM& vm) { return float_text(vm, float_this(vm)); }
+value float_to_string(VM& vm) {
+    return float_text(vm, float_this(vm));
+}
 
-value float_is_finite(VM& vm) { return make_boolean(std::isfinite(float_this(vm))); }
+value float_is_finite(VM& vm) {
+    return make_boolean(std::isfinite(float_this(vm)));
+}
 
-value float_is_nan(VM& vm) { return make_boolean(std::isnan(float_this(vm))); }
+value float_is_nan(VM& vm) {
+    return make_boolean(std::isnan(float_this(vm)));
+}
 
 value float_min(VM& vm) {
     return extreme_search(vm, extreme_search::which::smallest, extreme_search::kind::floats).run();
@@ -290,9 +288,9 @@ void create_float_class(VM& vm) {
     const class_constant* constants = float_class_constants(count);
     for (int i = 0; i < count; ++i) {
         value class_object = vm.builtin_classes[int(builtin_class::Float)];
-        class_of(class_object)->define_constant(vm, class_object,
-                                                symbol_value_from_cstr(constants[i].name),
-                                                constants[i].constant);
+        class_of(class_object)
+            ->define_constant(vm, class_object, symbol_value_from_cstr(constants[i].name),
+                              constants[i].constant);
     }
 }
 

@@ -1,8 +1,8 @@
 // The built-in script classes `Object` and `Class`: their shared methods and their properties.
 #include "script/vm/members.h"
 
-#include "script/vm/builtins.h"
 #include "script/io/stream.h"
+#include "script/vm/builtins.h"
 #include "script/vm/symbols.h"
 
 namespace qrl {
@@ -26,14 +26,14 @@ value print_this_for_display(VM& vm) {
 
 namespace {
 
-bool is_true_symbol(value v) { return v == true_value; }
+bool is_true_symbol(value v) {
+    return v == true_value;
+}
 
 value construct(VM& vm) {
-    if (vm.arguments.count > 2)
-        vm.raise_too_many_arguments();
+    if (vm.arguments.count > 2) vm.raise_too_many_arguments();
     value self = vm.argument(1);
-    if (!is_object_based(self))
-        vm.raise_wrong_type(self);
+    if (!is_object_based(self)) vm.raise_wrong_type(self);
     return self;
 }
 
@@ -61,13 +61,10 @@ value exists(VM& vm) {
     vm.parse_arguments("V=*V|B", &self, &object_type, &key, &deep);
     value current = self;
     for (int depth = 0; depth < class_chain_limit; ++depth) {
-        if (!is_null_reference(vm.find_property(current, key)))
-            return true_value;
-        if (!deep)
-            break;
+        if (!is_null_reference(vm.find_property(current, key))) return true_value;
+        if (!deep) break;
         current = object_fields(current)->class_value;
-        if (!is_object_based(current))
-            break;
+        if (!is_object_based(current)) break;
     }
     return false_value;
 }
@@ -82,20 +79,16 @@ value remove(VM& vm) {
 // (function) or (function, argument ..., array): `this` of the call is this object.
 value call(VM& vm) {
     int given = vm.arguments.count - 2;
-    if (given < 1)
-        vm.raise_bad_argument_count();
+    if (given < 1) vm.raise_bad_argument_count();
     value self = vm.argument(1);
-    if (!is_object_like(self))
-        vm.raise_wrong_type(self);
+    if (!is_object_like(self)) vm.raise_wrong_type(self);
     value function = vm.argument(3);
     if (given == 1) {
-        if (!is_callable(function))
-            vm.raise_wrong_type(function);
+        if (!is_callable(function)) vm.raise_wrong_type(function);
         return vm.call_with_array(nullptr, self, function, 0);
     }
     value list = vm.argument(2 + given);
-    if (!is_array(list))
-        vm.raise_wrong_type(list);
+    if (!is_array(list)) vm.raise_wrong_type(list);
     int between = given - 2;
     int64_t count = int64_t(between) + vm.array_length(list);
     if (count + 3 > int64_t(value_stack_bytes / sizeof(value)))
@@ -103,10 +96,8 @@ value call(VM& vm) {
     // Nothing allocates until call_with_array has pushed the values on the stack.
     tool::array<value> values;
     for (int i = 0; i < between; ++i)
-        if (values.push(vm.argument(4 + i)) < 0)
-            vm.raise_out_of_memory();
-    if (!values.append(vm.array_elements(list), vm.array_length(list)))
-        vm.raise_out_of_memory();
+        if (values.push(vm.argument(4 + i)) < 0) vm.raise_out_of_memory();
+    if (!values.append(vm.array_elements(list), vm.array_length(list))) vm.raise_out_of_memory();
     return vm.call_with_array(values.begin(), self, function, int(count));
 }
 
@@ -120,10 +111,10 @@ value show(VM& vm) {
         if (!vm.stream_type || !is_heap_reference(stream_value) ||
             class_of(stream_value) != vm.stream_type)
             vm.raise_expected_type(stream_value, "Stream");
-        out = static_cast<stream*>(object_of<native_instance_layout>(stream_value)->native_pointer());
+        out =
+            static_cast<stream*>(object_of<native_instance_layout>(stream_value)->native_pointer());
     }
-    if (!out)
-        return self;
+    if (!out) return self;
     out->print_string("Class: ");
     vm.print_value_repr(*out, object_fields(self)->class_value);
     out->put('\n');
@@ -149,8 +140,7 @@ bool is_persistent(value v) {
 value store(VM& vm) {
     value self;
     vm.parse_arguments("V=*", &self, &object_type);
-    if (!is_persistent(self))
-        return false_value;
+    if (!is_persistent(self)) return false_value;
     if ((object_fields(self)->link.state & storage_state_modified) && persistent_hooks.store)
         persistent_hooks.store(vm, self);
     return true_value;
@@ -159,16 +149,14 @@ value store(VM& vm) {
 value restore(VM& vm) {
     value self;
     vm.parse_arguments("V=*", &self, &object_type);
-    if (!is_persistent(self))
-        return false_value;
+    if (!is_persistent(self)) return false_value;
     vm.raise_error(31, "'restore' method is not implemented yet");
 }
 
 value eval(VM& vm) {
     value self, source, namespace_value = undefined_value;
     vm.parse_arguments("V*V|V", &self, &source, &namespace_value);
-    if (!interpreter.evaluate)
-        vm.raise_error(29, "eval");
+    if (!interpreter.evaluate) vm.raise_error(29, "eval");
     if (namespace_value == undefined_value)
         namespace_value = vm.current_namespace_scope().namespace_value;
     return interpreter.evaluate(vm, source, self, namespace_value);
@@ -178,49 +166,44 @@ value property_at(VM& vm) {
     value self, key;
     vm.parse_arguments("V*V", &self, &key);
     value out = nothing_value;
-    if (!vm.get_property(self, key, &out))
-        return undefined_value;
+    if (!vm.get_property(self, key, &out)) return undefined_value;
     return nothing_to_undefined(out);
 }
 
 // The flag tests take their deep argument only as the symbol `true`.
 value is_frozen(VM& vm) {
     value self = vm.argument(1);
-    if (!is_object_like(self))
-        return undefined_value;
+    if (!is_object_like(self)) return undefined_value;
     uint32_t flags = object_fields(self)->flags;
     if (is_true_symbol(vm.argument(3)))
-        return make_boolean((flags & (object_strict | object_frozen)) == (object_strict | object_frozen));
+        return make_boolean((flags & (object_strict | object_frozen)) ==
+                            (object_strict | object_frozen));
     return make_boolean(flags & object_frozen);
 }
 
 value freeze(VM& vm) {
     value self = vm.argument(1);
-    if (!is_object_like(self))
-        return self;
+    if (!is_object_like(self)) return self;
     object_fields(self)->flags |= object_sealed | object_frozen;
-    if (is_true_symbol(vm.argument(3)))
-        object_fields(self)->flags |= object_strict;
+    if (is_true_symbol(vm.argument(3))) object_fields(self)->flags |= object_strict;
     return self;
 }
 
 value is_sealed(VM& vm) {
     value self = vm.argument(1);
-    if (!is_object_like(self))
-        return undefined_value;
+    if (!is_object_like(self)) return undefined_value;
     uint32_t flags = object_fields(self)->flags;
     if (is_true_symbol(vm.argument(3)))
-        return make_boolean((flags & (object_sealed | object_strict)) == (object_sealed | object_strict));
+        return make_boolean((flags & (object_sealed | object_strict)) ==
+                            (object_sealed | object_strict));
     return make_boolean(flags & object_sealed);
 }
 
 value seal(VM& vm) {
     value self = vm.argument(1);
-    if (!is_object_like(self))
-        return self;
+    if (!is_object_like(self)) return self;
     object_fields(self)->flags |= object_sealed;
-    if (is_true_symbol(vm.argument(3)))
-        object_fields(self)->flags |= object_strict;
+    if (is_true_symbol(vm.argument(3))) object_fields(self)->flags |= object_strict;
     return self;
 }
 
@@ -248,19 +231,19 @@ native_method methods[] = {
 // Properties.
 
 value length_getter(VM&, value self) {
-    if (!is_object_like(self) && !is_native_class_instance(self))
-        return make_integer(0);
+    if (!is_object_like(self) && !is_native_class_instance(self)) return make_integer(0);
     return make_integer(object_fields(self)->property_count);
 }
 
 value object_class_name(value self) {
-    if (!is_object_like(self) && !is_native_class_instance(self))
-        return undefined_value;
+    if (!is_object_like(self) && !is_native_class_instance(self)) return undefined_value;
     value class_value = object_fields(self)->class_value;
     return is_class(class_value) ? class_fields(class_value)->name : class_value;
 }
 
-value class_name_getter(VM&, value self) { return object_class_name(self); }
+value class_name_getter(VM&, value self) {
+    return object_class_name(self);
+}
 
 value persistent_getter(VM& vm, value self) {
     bool linked = false;
@@ -298,11 +281,15 @@ native_property class_properties[] = {
 
 } // namespace
 
-native_method* object_class_methods() { return methods; }
+native_method* object_class_methods() {
+    return methods;
+}
 
 void create_object_and_class(VM& vm) {
-    vm.builtin_classes[int(builtin_class::Object)] = vm.define_script_class("Object", object_properties);
-    vm.builtin_classes[int(builtin_class::Class)] = vm.define_script_class("Class", class_properties);
+    vm.builtin_classes[int(builtin_class::Object)] =
+        vm.define_script_class("Object", object_properties);
+    vm.builtin_classes[int(builtin_class::Class)] =
+        vm.define_script_class("Class", class_properties);
 }
 
 } // namespace qrl

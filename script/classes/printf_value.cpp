@@ -4,9 +4,9 @@
 
 #include "core/tool_format.h"
 #include "core/tool_geometry.h"
-#include "script/vm/heap_layouts.h"
-#include "script/io/stream.h"
 #include "script/classes/value_emitter.h"
+#include "script/io/stream.h"
+#include "script/vm/heap_layouts.h"
 #include "script/vm/vm.h"
 
 namespace qrl {
@@ -15,15 +15,13 @@ namespace {
 
 bool is_one_of(char16_t c, const char16_t* set) {
     for (; *set; ++set)
-        if (c == *set)
-            return true;
+        if (c == *set) return true;
     return false;
 }
 
 // The text of a value for %s: strings as they are, symbols by name, other values printed.
 tool::ustring text_of(VM& vm, value v) {
-    if (is_string(v) || is_symbol(v))
-        return value_to_ustring(v);
+    if (is_string(v) || is_symbol(v)) return value_to_ustring(v);
     return vm.string_form(v);
 }
 
@@ -32,12 +30,23 @@ tool::ustring html_escaped(const tool::ustring& text) {
     for (int i = 0; i < text.length(); ++i) {
         char16_t c = text.c_str()[i];
         switch (c) {
-        case '"': out += u"&quot;"; break;
-        case '&': out += u"&amp;"; break;
-        case '\'': out += u"&apos;"; break;
-        case '<': out += u"&lt;"; break;
-        case '>': out += u"&gt;"; break;
-        default: out += c;
+        case '"':
+            out += u"&quot;";
+            break;
+        case '&':
+            out += u"&amp;";
+            break;
+        case '\'':
+            out += u"&apos;";
+            break;
+        case '<':
+            out += u"&lt;";
+            break;
+        case '>':
+            out += u"&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -46,8 +55,7 @@ tool::ustring html_escaped(const tool::ustring& text) {
 } // namespace
 
 void printf_value(stream& out, VM& vm, int format_index) {
-    if (!is_string(vm.argument(format_index)))
-        return;
+    if (!is_string(vm.argument(format_index))) return;
     // Conversions may print values through script and collect: the format is copied and the
     // values are read from their argument slots when they are used.
     tool::ustring format = value_to_ustring(vm.argument(format_index));
@@ -59,10 +67,8 @@ void printf_value(stream& out, VM& vm, int format_index) {
         const char16_t* run = p;
         while (p < end && *p != '%')
             ++p;
-        if (p > run)
-            out.print_range(run, p);
-        if (p == end)
-            break;
+        if (p > run) out.print_range(run, p);
+        if (p == end) break;
         ++p;
         tool::ustring directive(u"%");
         while (p < end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == '*')) {
@@ -80,21 +86,18 @@ void printf_value(stream& out, VM& vm, int format_index) {
             }
             ++p;
         }
-        if (p == end)
-            break;
+        if (p == end) break;
         char16_t c = *p++;
         if (c == '%') {
             // "%%" is a percent sign; a directive that a "%" ends is dropped.
-            if (directive.length() == 1)
-                out.put('%');
+            if (directive.length() == 1) out.put('%');
             continue;
         }
         tool::ustring conversion = directive;
         conversion += c;
         if (c == 's' || c == 'S') {
             tool::ustring text = text_of(vm, take());
-            if (c == 'S')
-                text = html_escaped(text);
+            if (c == 'S') text = html_escaped(text);
             directive += u's';
             out.printf(directive.c_str(), text.c_str());
         } else if (c == 'c' || c == 'C') {

@@ -29,8 +29,7 @@ regexp* engine_of(value v) {
 // The engine of a RegExp argument; one without an engine raises.
 regexp& required_engine(VM& vm, value re) {
     regexp* engine = engine_of(re);
-    if (!engine)
-        vm.raise_error(25, "wrong RE object");
+    if (!engine) vm.raise_error(25, "wrong RE object");
     return *engine;
 }
 
@@ -93,8 +92,7 @@ value construct(VM& vm) {
     vm.parse_arguments("V=*V|V", &self, vm.regexp_type, &pattern, &flags);
     const ustring source = vm.string_form(pattern);
     ustring flag_text;
-    if (flags != nothing_value && flags != undefined_value)
-        flag_text = vm.string_form(flags);
+    if (flags != nothing_value && flags != undefined_value) flag_text = vm.string_form(flags);
     bool case_insensitive = false, global = false;
     for (int i = 0; i < flag_text.length(); ++i) {
         case_insensitive = case_insensitive || flag_text[i] == u'i';
@@ -110,8 +108,7 @@ value construct(VM& vm) {
         const ustring message = engine->error_message();
         vm.raise_error(25, message.c_str());
     }
-    if (made)
-        object_of<native_instance_layout>(self)->set_native_pointer(made.release());
+    if (made) object_of<native_instance_layout>(self)->set_native_pointer(made.release());
     return self;
 }
 
@@ -127,8 +124,7 @@ int exec_this(VM& vm, value& self) {
     const char16_t* text = nullptr;
     vm.parse_arguments("V=*S", &self, vm.regexp_type, &text);
     regexp* engine = engine_of(self);
-    if (!engine)
-        return -1;
+    if (!engine) return -1;
     return engine->exec(ustring(text).c_str()) ? 1 : 0;
 }
 
@@ -158,8 +154,7 @@ regexp* state_of(VM& vm, value object) {
 }
 
 value length_getter(VM& vm, value object) {
-    if (!is_regexp(vm, object))
-        return undefined_value;
+    if (!is_regexp(vm, object)) return undefined_value;
     regexp* engine = engine_of(object);
     return make_integer(engine ? engine->group_count() : 0);
 }
@@ -168,52 +163,48 @@ value length_getter(VM& vm, value object) {
 // the next search starts).
 value index_getter(VM& vm, value object) {
     regexp* engine = state_of(vm, object);
-    if (!engine)
-        return undefined_value;
+    if (!engine) return undefined_value;
     return make_integer(engine->group_count() ? engine->group_range(0).start : -1);
 }
 
 value last_index_getter(VM& vm, value object) {
     regexp* engine = state_of(vm, object);
-    if (!engine)
-        return undefined_value;
+    if (!engine) return undefined_value;
     return make_integer(engine->group_count() ? engine->group_range(0).end : 0);
 }
 
 value input_getter(VM& vm, value object) {
     regexp* engine = state_of(vm, object);
-    if (!engine)
-        return undefined_value;
+    if (!engine) return undefined_value;
     const ustring input = engine->input();
     return vm.new_string(input.c_str(), uint32_t(input.length()));
 }
 
 value source_getter(VM& vm, value object) {
     regexp* engine = state_of(vm, object);
-    if (!engine)
-        return undefined_value;
+    if (!engine) return undefined_value;
     const ustring pattern = engine->pattern();
     return vm.new_string(pattern.c_str(), uint32_t(pattern.length()));
 }
 
 native_property properties[] = {
-    {"length", length_getter}, {"index", index_getter}, {"lastIndex", last_index_getter},
+    {"length", length_getter}, {"index", index_getter},   {"lastIndex", last_index_getter},
     {"input", input_getter},   {"source", source_getter}, {},
 };
 
 // Items: the texts of the groups of the last match.
 value get_item(VM& vm, value object, value key) {
     temporary_root object_root(vm, object);
-    if (!is_integer(key))
-        vm.raise_wrong_type(key);
+    if (!is_integer(key)) vm.raise_wrong_type(key);
     regexp* engine = engine_of(object);
     const int32_t n = integer_of(key);
-    if (!engine || n < 0 || n >= engine->group_count())
-        return undefined_value;
+    if (!engine || n < 0 || n >= engine->group_count()) return undefined_value;
     return group_string(vm, *engine, n);
 }
 
-void set_item(VM& vm, value, value key, value) { vm.raise_error(16, key); }
+void set_item(VM& vm, value, value key, value) {
+    vm.raise_error(16, key);
+}
 
 // The String methods.
 
@@ -223,15 +214,13 @@ value string_match(VM& vm) {
     const ustring text = value_to_ustring(self);
     if (is_regexp(vm, what)) {
         regexp& engine = required_engine(vm, what);
-        const bool found = engine.is_global() ? engine.match_all(text.c_str())
-                                              : engine.exec(text.c_str());
+        const bool found =
+            engine.is_global() ? engine.match_all(text.c_str()) : engine.exec(text.c_str());
         return found ? groups_array(vm, what) : null_value;
     }
-    if (!is_string(what))
-        vm.raise_wrong_type(what);
+    if (!is_string(what)) vm.raise_wrong_type(what);
     std::unique_ptr<regexp> engine = compile_plain(vm, what);
-    if (!engine->exec(text.c_str()))
-        return null_value;
+    if (!engine->exec(text.c_str())) return null_value;
     value re = vm.new_native_instance(*vm.regexp_type);
     object_of<native_instance_layout>(re)->set_native_pointer(engine.release());
     return re;
@@ -252,8 +241,7 @@ value string_search(VM& vm) {
         vm.raise_wrong_type(what);
     }
     // A new text always restarts at 0.
-    if (!engine->exec(text.c_str()))
-        return make_integer(-1);
+    if (!engine->exec(text.c_str())) return make_integer(-1);
     return make_integer(engine->group_range(0).start);
 }
 
@@ -275,8 +263,7 @@ value replace_text(VM& vm, value self, const ustring& text, const ustring& what,
         at += what_length;
         done = at;
     }
-    if (done == 0 && out.empty())
-        return self;
+    if (done == 0 && out.empty()) return self;
     out.append(text.c_str() + done, size_t(length - done));
     return vm.new_string(out.data(), uint32_t(out.size()));
 }
@@ -312,11 +299,9 @@ value replace_matches(VM& vm, value self, const ustring& text, value re, value w
     temporary_root re_root(vm, re);
     temporary_root with_root(vm, with);
     regexp& engine = *engine_of(re);
-    if (!engine.exec(text.c_str()))
-        return self;
+    if (!engine.exec(text.c_str())) return self;
     const bool by_function = is_callable(with);
-    if (!by_function && !is_string(with))
-        vm.raise_expected_type(with, "string");
+    if (!by_function && !is_string(with)) vm.raise_expected_type(with, "string");
     const ustring template_text = by_function ? ustring() : value_to_ustring(with);
     const bool global = engine.is_global();
     const int32_t length = text.length();
@@ -327,23 +312,19 @@ value replace_matches(VM& vm, value self, const ustring& text, value re, value w
         const regexp::range whole = engine.group_range(0);
         // A replacement function may have run this RegExp on another text: positions that do
         // not lie ahead in this text end the walk.
-        if (whole.start < done || whole.end < whole.start || whole.end > length)
-            break;
+        if (whole.start < done || whole.end < whole.start || whole.end > length) break;
         out.append(text.c_str() + done, size_t(whole.start - done));
         const ustring replacement =
             by_function ? function_result(vm, re, with)
                         : engine.expand(template_text.c_str(), template_text.length());
         out.append(replacement.c_str(), size_t(replacement.length()));
         done = whole.end;
-        if (!global)
-            break;
+        if (!global) break;
         if (whole.end == whole.start) {
-            if (whole.end >= length)
-                break;
+            if (whole.end >= length) break;
             engine.set_last_index(step_over(text, whole.end));
         }
-        if (!engine.exec(nullptr))
-            break;
+        if (!engine.exec(nullptr)) break;
     }
     out.append(text.c_str() + done, size_t(length - done));
     return vm.new_string(out.data(), uint32_t(out.size()));
@@ -354,12 +335,10 @@ value string_replace(VM& vm) {
     vm.parse_arguments("V*VV", &self, &what, &with);
     const ustring text = value_to_ustring(self);
     if (is_string(what)) {
-        if (!is_string(with))
-            vm.raise_expected_type(with, "string");
+        if (!is_string(with)) vm.raise_expected_type(with, "string");
         return replace_text(vm, self, text, value_to_ustring(what), value_to_ustring(with));
     }
-    if (!is_regexp(vm, what))
-        vm.raise_error(25, "first parameter is not a RE object");
+    if (!is_regexp(vm, what)) vm.raise_error(25, "first parameter is not a RE object");
     required_engine(vm, what);
     return replace_matches(vm, self, text, what, with);
 }
@@ -382,8 +361,7 @@ value string_split(VM& vm) {
             int32_t at = -1;
             if (cut_length == 0) {
                 const int32_t next = step_over(text, done);
-                if (next >= length)
-                    break;
+                if (next >= length) break;
                 pieces.emplace_back(done, next);
                 done = next;
                 continue;
@@ -395,8 +373,7 @@ value string_split(VM& vm) {
                     break;
                 }
             }
-            if (at < 0)
-                break;
+            if (at < 0) break;
             pieces.emplace_back(done, at);
             done = at + cut_length;
         }
@@ -439,8 +416,7 @@ bool regexp_like(VM& vm, value re, value text) {
 
 void create_regexp_class(VM& vm) {
     type_record* record = vm.define_class(nullptr, "RegExp", methods, properties, nullptr);
-    if (!record)
-        vm.raise_out_of_memory();
+    if (!record) vm.raise_out_of_memory();
     record->finalizer = finalize;
     record->get_item = get_item;
     record->set_item = set_item;

@@ -9,11 +9,11 @@
 #include "core/tool_wchar.h"
 #include "dom/html_entities.h"
 #include "platform/win32.h"
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -26,34 +26,31 @@ namespace qrl {
 
 namespace {
 
-const string_layout* fields(value s) { return object_of<string_layout>(s); }
+const string_layout* fields(value s) {
+    return object_of<string_layout>(s);
+}
 
 // The units of a run equal those of a needle at the given position.
 bool matches_at(const char16_t* text, const char16_t* needle, int32_t m) {
     for (int32_t j = 0; j < m; ++j)
-        if (text[j] != needle[j])
-            return false;
+        if (text[j] != needle[j]) return false;
     return true;
 }
 
 // Start of the first occurrence at or after from, or -1; an empty needle is found nowhere.
 int32_t find_first(const char16_t* text, int32_t n, const char16_t* needle, int32_t m,
                    int32_t from = 0) {
-    if (m == 0)
-        return -1;
+    if (m == 0) return -1;
     for (int32_t i = from; i + m <= n; ++i)
-        if (matches_at(text + i, needle, m))
-            return i;
+        if (matches_at(text + i, needle, m)) return i;
     return -1;
 }
 
 // Start of the last occurrence, compared from the text's last unit backwards; -1 when absent.
 int32_t find_last(const char16_t* text, int32_t n, const char16_t* needle, int32_t m) {
-    if (m == 0)
-        return -1;
+    if (m == 0) return -1;
     for (int32_t i = n - m; i >= 0; --i)
-        if (matches_at(text + i, needle, m))
-            return i;
+        if (matches_at(text + i, needle, m)) return i;
     return -1;
 }
 
@@ -63,8 +60,7 @@ bool normalise_start(int32_t start, int32_t n, int32_t& out) {
     int64_t s = start;
     if (s < 0) {
         s += n;
-        if (s < 0)
-            return false;
+        if (s < 0) return false;
     } else if (s >= 1 && s > n) {
         return false;
     }
@@ -78,8 +74,7 @@ int32_t normalise_end(int32_t end, int32_t n) {
     int64_t e = end;
     if (e < 0) {
         e += int64_t(n) + 1;
-        if (e < 0)
-            e = 0;
+        if (e < 0) e = 0;
     }
     return e > n ? n : int32_t(e);
 }
@@ -154,18 +149,31 @@ value html_escape(VM& vm) {
     int32_t i = 0;
     while (i < n && !needs_html_escape(units[i]))
         ++i;
-    if (i == n)
-        return vm.argument(1);
+    if (i == n) return vm.argument(1);
     tool::ustring out(units, i);
     for (; i < n; ++i) {
         char16_t c = units[i];
         switch (c) {
-        case '<': out += u"&lt;"; break;
-        case '>': out += u"&gt;"; break;
-        case '&': out += u"&amp;"; break;
-        case '"': out += u"&quot;"; break;
-        case '\'': out += u"&apos;"; break;
-        case 9: case 10: case 13: out += c; break;
+        case '<':
+            out += u"&lt;";
+            break;
+        case '>':
+            out += u"&gt;";
+            break;
+        case '&':
+            out += u"&amp;";
+            break;
+        case '"':
+            out += u"&quot;";
+            break;
+        case '\'':
+            out += u"&apos;";
+            break;
+        case 9:
+        case 10:
+        case 13:
+            out += c;
+            break;
         default:
             if (c < 32) {
                 char16_t code[16];
@@ -186,8 +194,7 @@ value html_unescape(VM& vm) {
     const char16_t* units;
     int32_t n;
     vm.parse_arguments("S#*", &units, &n);
-    if (find_first(units, n, u"&", 1) < 0)
-        return vm.argument(1);
+    if (find_first(units, n, u"&", 1) < 0) return vm.argument(1);
     tool::ustring out;
     for (int32_t i = 0; i < n; ++i) {
         if (units[i] != '&') {
@@ -249,11 +256,9 @@ value slice(VM& vm) {
     int32_t n, start, end = -1;
     vm.parse_arguments("S#*i|i", &units, &n, &start, &end);
     int32_t s;
-    if (!normalise_start(start, n, s))
-        return undefined_value;
+    if (!normalise_start(start, n, s)) return undefined_value;
     int32_t e = normalise_end(end, n);
-    if (s > e)
-        return vm.new_string(u"", 0);
+    if (s > e) return vm.new_string(u"", 0);
     return vm.new_string(units + s, uint32_t(e - s));
 }
 
@@ -262,12 +267,9 @@ value substr(VM& vm) {
     int32_t n, start, count = -1;
     vm.parse_arguments("S#*i|i", &units, &n, &start, &count);
     int32_t s;
-    if (!normalise_start(start, n, s))
-        return undefined_value;
-    if (count < 0 || int64_t(s) + count > n)
-        count = n - s;
-    if (count < 0)
-        return undefined_value;
+    if (!normalise_start(start, n, s)) return undefined_value;
+    if (count < 0 || int64_t(s) + count > n) count = n - s;
+    if (count < 0) return undefined_value;
     return vm.new_string(units + s, uint32_t(count));
 }
 
@@ -275,8 +277,7 @@ value char_at(VM& vm) {
     const char16_t* units;
     int32_t n, index;
     vm.parse_arguments("S#*i", &units, &n, &index);
-    if (index < 0 || index >= n)
-        return vm.new_string(u"", 0);
+    if (index < 0 || index >= n) return vm.new_string(u"", 0);
     return vm.new_string(units + index, 1);
 }
 
@@ -284,8 +285,7 @@ value char_code_at(VM& vm) {
     const char16_t* units;
     int32_t n, index;
     vm.parse_arguments("S#*i", &units, &n, &index);
-    if (index < 0 || index >= n)
-        return undefined_value;
+    if (index < 0 || index >= n) return undefined_value;
     return make_integer(units[index]);
 }
 
@@ -304,10 +304,8 @@ value index_of(VM& vm) {
     const char16_t *units, *text;
     int32_t n, m, from = 0;
     vm.parse_arguments("S#*S#|i", &units, &n, &text, &m, &from);
-    if (from < 0 || from >= n)
-        return make_integer(-1);
-    if (m == 0)
-        return make_integer(from);
+    if (from < 0 || from >= n) return make_integer(-1);
+    if (m == 0) return make_integer(from);
     return make_integer(find_first(units, n, text, m, from));
 }
 
@@ -315,13 +313,10 @@ value last_index_of(VM& vm) {
     const char16_t *units, *text;
     int32_t n, m, from = -1;
     int missing = vm.parse_arguments("S#*S#|i", &units, &n, &text, &m, &from);
-    if (missing < 0 || from < 0 || from > n)
-        from = n;
-    if (m == 0)
-        return make_integer(0);
+    if (missing < 0 || from < 0 || from > n) from = n;
+    if (m == 0) return make_integer(0);
     for (int32_t i = from - 1; i >= 0; --i)
-        if (i + m <= n && matches_at(units + i, text, m))
-            return make_integer(i);
+        if (i + m <= n && matches_at(units + i, text, m)) return make_integer(i);
     return make_integer(-1);
 }
 
@@ -330,11 +325,9 @@ value lexical_compare(VM& vm) {
     int32_t n, m;
     bool flag = false;
     vm.parse_arguments("S#*S#|B", &units, &n, &other, &m, &flag);
-    if (!units || !other)
-        return undefined_value;
+    if (!units || !other) return undefined_value;
     int result = CompareStringW(LOCALE_USER_DEFAULT, 0, units, n, other, m);
-    if (result == 0)
-        return undefined_value;
+    if (result == 0) return undefined_value;
     return make_integer(result - CSTR_EQUAL);
 }
 
@@ -350,8 +343,7 @@ value trim(VM& vm) {
         left = false;
     int32_t begin, end;
     trimmed_bounds(units, n, left, right, begin, end);
-    if (begin == 0 && end == n)
-        return vm.argument(1);
+    if (begin == 0 && end == n) return vm.argument(1);
     return vm.new_string(units + begin, uint32_t(end - begin));
 }
 
@@ -359,8 +351,7 @@ value from_char_code(VM& vm) {
     tool::ustring out;
     for (int i = 3; i <= vm.arguments.count; ++i) {
         value v = vm.argument(i);
-        if (is_integer(v))
-            out += char16_t(integer_of(v));
+        if (is_integer(v)) out += char16_t(integer_of(v));
     }
     return vm.new_string_from_ustring(out);
 }
@@ -376,8 +367,12 @@ value change_case(VM& vm, bool upper) {
         text.to_lower();
     return vm.new_string_from_ustring(text);
 }
-value to_lower_case(VM& vm) { return change_case(vm, false); }
-value to_upper_case(VM& vm) { return change_case(vm, true); }
+value to_lower_case(VM& vm) {
+    return change_case(vm, false);
+}
+value to_upper_case(VM& vm) {
+    return change_case(vm, true);
+}
 
 // The time stamp of ordered identifiers: the current time in 100-nanosecond ticks, raised to
 // one more than the previous stamp whenever it would not exceed it.
@@ -388,8 +383,7 @@ uint64_t next_ordered_stamp() {
     GetSystemTimeAsFileTime(&now);
     uint64_t stamp = uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime;
     std::lock_guard<std::mutex> guard(lock);
-    if (stamp <= previous)
-        stamp = previous + 1;
+    if (stamp <= previous) stamp = previous + 1;
     previous = stamp;
     return stamp;
 }
@@ -398,8 +392,7 @@ value uid(VM& vm) {
     bool ordered = false;
     vm.parse_arguments("**|B", &ordered);
     tool::string text = tool::string::unique_text();
-    if (!ordered)
-        return vm.new_string_from_cstr(text.c_str());
+    if (!ordered) return vm.new_string_from_cstr(text.c_str());
     uint64_t stamp = next_ordered_stamp();
     char16_t head[20];
     tool::format_to_wchars(head, 20, u"%08X%08X.", unsigned(stamp >> 32), unsigned(stamp));
@@ -437,13 +430,11 @@ value to_integer_method(VM& vm) {
     int32_t radix = 0;
     vm.parse_arguments("V=*|V|i", &self, &string_type, &fallback, &radix);
     tool::ustring text = trimmed_text(self);
-    if (text.length() == 0)
-        return or_default(fallback);
+    if (text.length() == 0) return or_default(fallback);
     const char16_t* end = nullptr;
     errno = 0;
     int32_t n = tool::wcstol(text.c_str(), &end, radix);
-    if (errno == EINVAL || end != text.c_str() + text.length())
-        return or_default(fallback);
+    if (errno == EINVAL || end != text.c_str() + text.length()) return or_default(fallback);
     return make_integer(n);
 }
 
@@ -451,19 +442,16 @@ value to_float_method(VM& vm) {
     value self, fallback = nothing_value;
     vm.parse_arguments("V=*|V", &self, &string_type, &fallback);
     tool::ustring text = trimmed_text(self);
-    if (text.length() == 0)
-        return or_default(fallback);
+    if (text.length() == 0) return or_default(fallback);
     const char16_t* end = nullptr;
     double d = tool::wcstod(text.c_str(), &end);
-    if (end != text.c_str() + text.length())
-        return or_default(fallback);
+    if (end != text.c_str() + text.length()) return or_default(fallback);
     return make_float(d);
 }
 
 bool has_digit(const tool::ustring& text) {
     for (int i = 0; i < text.length(); ++i)
-        if (text.c_str()[i] >= '0' && text.c_str()[i] <= '9')
-            return true;
+        if (text.c_str()[i] >= '0' && text.c_str()[i] <= '9') return true;
     return false;
 }
 
@@ -471,8 +459,7 @@ value to_number_method(VM& vm) {
     value self, fallback = nothing_value;
     vm.parse_arguments("V=*|V", &self, &string_type, &fallback);
     tool::ustring text = trimmed_text(self);
-    if (!has_digit(text))
-        return or_default(fallback);
+    if (!has_digit(text)) return or_default(fallback);
     const char16_t* whole_end = text.c_str() + text.length();
     const char16_t* end = nullptr;
     int n = 0;
@@ -484,8 +471,7 @@ value to_number_method(VM& vm) {
             return make_integer(n);
     }
     double d = tool::parse_double_wide(text.c_str(), &end);
-    if (end == whole_end)
-        return make_float(d);
+    if (end == whole_end) return make_float(d);
     return or_default(fallback);
 }
 
@@ -538,17 +524,14 @@ native_property properties[] = {
 value VM::substring_range(value string, int32_t start, int32_t end) {
     int32_t n = int32_t(fields(string)->length);
     int32_t s;
-    if (!normalise_start(start, n, s))
-        return undefined_value;
+    if (!normalise_start(start, n, s)) return undefined_value;
     int32_t e = normalise_end(end, n);
-    if (s > e)
-        std::swap(s, e);
+    if (s > e) std::swap(s, e);
     return new_string(fields(string)->units() + s, uint32_t(e - s));
 }
 
 value cut_string(VM& vm, value string, value separator, string_cut kind) {
-    if (!is_string(string))
-        vm.raise_error(6, string, "string");
+    if (!is_string(string)) vm.raise_error(6, string, "string");
     char16_t unit = 0;
     const char16_t* needle = nullptr;
     int32_t m = 0;
@@ -567,30 +550,23 @@ value cut_string(VM& vm, value string, value separator, string_cut kind) {
     bool last = kind == string_cut::before_last || kind == string_cut::after_last;
     int32_t found = last ? find_last(text, n, needle, m) : find_first(text, n, needle, m);
     bool before = kind == string_cut::before_first || kind == string_cut::before_last;
-    if (found < 0)
-        return before ? string : vm.new_string(u"", 0);
-    if (before)
-        return vm.new_string(text, uint32_t(found));
+    if (found < 0) return before ? string : vm.new_string(u"", 0);
+    if (before) return vm.new_string(text, uint32_t(found));
     return vm.new_string(text + found + m, uint32_t(n - found - m));
 }
 
 value string_get_item(VM& vm, value string, value index) {
-    if (!is_integer(index))
-        return undefined_value;
+    if (!is_integer(index)) return undefined_value;
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= fields(string)->length)
-        vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= fields(string)->length) vm.raise_error(8, index);
     return make_integer(fields(string)->units()[i]);
 }
 
 void string_set_item(VM& vm, value string, value index, value v) {
-    if (!is_integer(index))
-        return;
-    if (!is_integer(v))
-        vm.raise_wrong_type(v);
+    if (!is_integer(index)) return;
+    if (!is_integer(v)) vm.raise_wrong_type(v);
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= fields(string)->length)
-        vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= fields(string)->length) vm.raise_error(8, index);
     object_of<string_layout>(string)->units()[i] = char16_t(integer_of(v) & 0xFFFF);
 }
 

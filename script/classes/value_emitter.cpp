@@ -5,10 +5,10 @@
 #include "core/tool_utf.h"
 #include "script/classes/color_length.h"
 #include "script/classes/date_class.h"
+#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstring>
@@ -33,8 +33,7 @@ bool emitted_set::test_and_add(value v) {
     bool found = false;
     for (int i = 0; i < bucket.size() && !found; ++i)
         found = bucket[i] == v;
-    if (!found)
-        bucket.push(v);
+    if (!found) bucket.push(v);
     LeaveCriticalSection(&lock_);
     return found;
 }
@@ -66,16 +65,26 @@ bool is_identifier_unit(char16_t c) {
 // The units a string escape writes after its backslash, or 0 for a unit written as it is.
 char16_t escape_letter(char16_t c) {
     switch (c) {
-    case 7: return 'a';
-    case 8: return 'b';
-    case 9: return 't';
-    case 10: return 'n';
-    case 11: return 'v';
-    case 12: return 'f';
-    case 13: return 'r';
-    case '"': return '"';
-    case '\\': return '\\';
-    default: return 0;
+    case 7:
+        return 'a';
+    case 8:
+        return 'b';
+    case 9:
+        return 't';
+    case 10:
+        return 'n';
+    case 11:
+        return 'v';
+    case 12:
+        return 'f';
+    case 13:
+        return 'r';
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
     }
 }
 
@@ -88,14 +97,12 @@ value_emitter::value_emitter(VM& vm, stream& out, value v, bool pretty)
 }
 
 bool value_emitter::put(int character) {
-    if (ok_ && !out_.put(character))
-        ok_ = false;
+    if (ok_ && !out_.put(character)) ok_ = false;
     return ok_;
 }
 
 bool value_emitter::text(const char16_t* begin, const char16_t* end) {
-    if (ok_ && !out_.print_range(begin, end))
-        ok_ = false;
+    if (ok_ && !out_.print_range(begin, end)) ok_ = false;
     return ok_;
 }
 
@@ -113,16 +120,14 @@ void value_emitter::new_line() {
 }
 
 void value_emitter::emit(value v, position where, int depth) {
-    if (!ok_)
-        return;
+    if (!ok_) return;
     if (depth > max_depth) {
         ok_ = false;
         return;
     }
     v = nothing_to_undefined(v);
     if (is_integer(v) || is_float(v)) {
-        if (!class_of(v)->print(vm_, v, out_, 0))
-            ok_ = false;
+        if (!class_of(v)->print(vm_, v, out_, 0)) ok_ = false;
     } else if (is_symbol(v)) {
         emit_symbol(v, where);
     } else if (is_string(v)) {
@@ -134,8 +139,7 @@ void value_emitter::emit(value v, position where, int depth) {
             emit_array(v, depth);
     } else if (is_date(vm_, v)) {
         text(u"new Date(\"");
-        if (ok_ && !date_text(out_, v))
-            ok_ = false;
+        if (ok_ && !date_text(out_, v)) ok_ = false;
         text(u"\")");
     } else if (is_object_based(v)) {
         if (emitted_.test_and_add(v))
@@ -143,11 +147,9 @@ void value_emitter::emit(value v, position where, int depth) {
         else
             emit_object(v, depth);
     } else if (is_length(v)) {
-        if (ok_ && !write_length_source(out_, v))
-            ok_ = false;
+        if (ok_ && !write_length_source(out_, v)) ok_ = false;
     } else if (is_color(v)) {
-        if (ok_ && !write_color_source(out_, v))
-            ok_ = false;
+        if (ok_ && !write_color_source(out_, v)) ok_ = false;
     } else {
         const type_record* t = class_of(v);
         tool::ustring name = tool::from_utf8(t ? t->name : "", int(t ? std::strlen(t->name) : 0));
@@ -166,8 +168,7 @@ void value_emitter::emit_symbol(value v, position where) {
         for (int i = 0; i < name.length() && plain; ++i)
             plain = is_identifier_unit(name.c_str()[i]);
     }
-    if (!plain)
-        put('#');
+    if (!plain) put('#');
     text(name.c_str(), name.c_str() + name.length());
 }
 
@@ -180,8 +181,7 @@ void value_emitter::emit_string(value s) {
     const char16_t* run = units;
     for (const char16_t* p = units; p < end && ok_; ++p) {
         char16_t letter = escape_letter(*p);
-        if (!letter)
-            continue;
+        if (!letter) continue;
         text(run, p);
         put('\\');
         put(letter);
@@ -195,8 +195,7 @@ void value_emitter::emit_array(value array, int depth) {
     temporary_root root(vm_, array);
     put('[');
     for (int32_t i = 0; ok_ && i < vm_.array_length(array); ++i) {
-        if (i > 0)
-            put(',');
+        if (i > 0) put(',');
         emit(vm_.array_get(array, i), position::value, depth + 1);
     }
     put(']');
@@ -220,27 +219,22 @@ void value_emitter::emit_object(value object, int depth) {
         return;
     }
     put('{');
-    if (pretty_)
-        ++level_;
+    if (pretty_) ++level_;
     bool multi_line = pretty_ && (count > 4 || nested);
     object_iterator members(vm_, object);
     value key, member;
     bool first = true;
     while (ok_ && members.next(key, member)) {
         temporary_root member_root(vm_, member);
-        if (!first)
-            put(',');
+        if (!first) put(',');
         first = false;
-        if (multi_line)
-            new_line();
+        if (multi_line) new_line();
         emit(key, position::key, depth + 1);
         put(':');
         emit(member, position::value, depth + 1);
     }
-    if (multi_line)
-        new_line();
-    if (pretty_)
-        --level_;
+    if (multi_line) new_line();
+    if (pretty_) --level_;
     put('}');
 }
 

@@ -9,7 +9,9 @@ namespace qrl {
 
 namespace {
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 // The characters of an entity reference's name or number.
 bool is_entity_char(int c) {
@@ -18,8 +20,7 @@ bool is_entity_char(int c) {
 
 bool name_is(const char16_t* name, int length, const char* text) {
     for (int i = 0; i < length; ++i)
-        if (text[i] == 0 || name[i] != char16_t(text[i]))
-            return false;
+        if (text[i] == 0 || name[i] != char16_t(text[i])) return false;
     return text[length] == 0;
 }
 
@@ -31,8 +32,7 @@ int xml_scanner::get_char() {
         pushed_char = 0;
         return c;
     }
-    if (ended_)
-        return 0;
+    if (ended_) return 0;
     for (;;) {
         int c = source_ ? source_->get() : -1;
         if (c <= 0) {
@@ -43,10 +43,8 @@ int xml_scanner::get_char() {
         }
         const bool first = !started_;
         started_ = true;
-        if (first && c == 0xFEFF)
-            continue;
-        if (c == '\n')
-            ++line;
+        if (first && c == 0xFEFF) continue;
+        if (c == '\n') ++line;
         return c;
     }
 }
@@ -64,15 +62,13 @@ void xml_scanner::append(std::u16string& to, int c) {
 // A name keeps whole characters only: a pair that does not fit is dropped with the rest.
 void xml_scanner::store_name(char16_t* name, int& length, int c) {
     if (c > 0xFFFF && c <= 0x10FFFF) {
-        if (length + 2 > xml_name_limit)
-            return;
+        if (length + 2 > xml_name_limit) return;
         c -= 0x10000;
         name[length++] = char16_t(0xD800 + (c >> 10));
         name[length++] = char16_t(0xDC00 + (c & 0x3FF));
         return;
     }
-    if (length < xml_name_limit)
-        name[length++] = char16_t(c > 0xFFFF ? 0xFFFD : c);
+    if (length < xml_name_limit) name[length++] = char16_t(c > 0xFFFF ? 0xFFFD : c);
 }
 
 // The reference ends at ';'. Any other character that cannot be part of a name or number
@@ -87,8 +83,7 @@ bool xml_scanner::read_entity() {
         c = get_char();
     }
     uint32_t code = 0;
-    if (c == ';' && length >= 2)
-        code = html::decode_entity_ref(text, length);
+    if (c == ';' && length >= 2) code = html::decode_entity_ref(text, length);
     if (code) {
         append(value, int(code));
         return true;
@@ -100,8 +95,7 @@ bool xml_scanner::read_entity() {
         value += u';';
         return true;
     }
-    if (!c)
-        return false;
+    if (!c) return false;
     push_back(c);
     return true;
 }
@@ -116,9 +110,15 @@ int xml_scanner::token(stream* source, bool with_words) {
     source_ = source;
     int t = xml_eof;
     switch (state) {
-    case scan_state::text: t = scan_text(); break;
-    case scan_state::tag: t = scan_tag(); break;
-    case scan_state::attribute: t = scan_attribute(); break;
+    case scan_state::text:
+        t = scan_text();
+        break;
+    case scan_state::tag:
+        t = scan_tag();
+        break;
+    case scan_state::attribute:
+        t = scan_attribute();
+        break;
     }
     source_ = nullptr;
     last_token = t;
@@ -128,12 +128,9 @@ int xml_scanner::token(stream* source, bool with_words) {
 int xml_scanner::scan_text() {
     value.clear();
     int c = get_char();
-    if (!c)
-        return xml_eof;
-    if (c == '<')
-        return scan_tag();
-    if (words)
-        return scan_words(c);
+    if (!c) return xml_eof;
+    if (c == '<') return scan_tag();
+    if (words) return scan_words(c);
     for (; c; c = get_char()) {
         if (c == '<') {
             push_back(c);
@@ -179,29 +176,22 @@ int xml_scanner::scan_tag() {
     value.clear();
     state = scan_state::text;
     int c = get_char();
-    if (!c)
-        return xml_error;
-    if (c == '?')
-        return read_until(u"?>", 2) ? xml_pi : xml_eof;
+    if (!c) return xml_error;
+    if (c == '?') return read_until(u"?>", 2) ? xml_pi : xml_eof;
     const bool closing = c == '/';
-    if (closing)
-        c = get_char();
+    if (closing) c = get_char();
     for (;; c = get_char()) {
-        if (!c)
-            return xml_error;
+        if (!c) return xml_error;
         if (is_space(c)) {
             do
                 c = get_char();
             while (is_space(c));
-            if (!c)
-                return xml_error;
+            if (!c) return xml_error;
             break;
         }
-        if (c == '/' || c == '>')
-            break;
+        if (c == '/' || c == '>') break;
         store_name(tag_name, tag_length, c);
-        if (closing)
-            continue;
+        if (closing) continue;
         if (name_is(tag_name, tag_length, "!--"))
             return read_until(u"-->", 3) ? xml_comment : xml_error;
         if (name_is(tag_name, tag_length, "![CDATA["))
@@ -210,8 +200,7 @@ int xml_scanner::scan_tag() {
             return read_until(u">", 1) ? xml_doctype : xml_error;
     }
     if (closing) {
-        if (c == '>')
-            return xml_tail;
+        if (c == '>') return xml_tail;
         // Scanning goes on with the character that broke the tag.
         push_back(c);
         return xml_error;
@@ -259,16 +248,13 @@ int xml_scanner::scan_attribute() {
             state = scan_state::text;
             return xml_error;
         }
-        if (c == '=')
-            break;
+        if (c == '=') break;
         if (is_space(c)) {
             do
                 c = get_char();
             while (is_space(c));
-            if (c == '=')
-                break;
-            if (c)
-                push_back(c);
+            if (c == '=') break;
+            if (c) push_back(c);
             return xml_attr;
         }
         if (c == '>' || c == '/') {
@@ -295,14 +281,12 @@ int xml_scanner::scan_attribute() {
                 state = scan_state::text;
                 return xml_error;
             }
-            if (c != '&')
-                append(value, c);
+            if (c != '&') append(value, c);
         }
         return xml_attr;
     }
     for (; c; c = get_char()) {
-        if (is_space(c))
-            break;
+        if (is_space(c)) break;
         if (c == '/' || c == '>') {
             push_back(c);
             break;

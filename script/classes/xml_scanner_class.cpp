@@ -1,10 +1,10 @@
 // The script class XMLScanner: a pull tokenizer over a Stream object. The scanner's native
 // data belongs to the instance (the finaliser frees it) and holds the Stream object, which
 // the instance's scan keeps alive and moves with the collector.
+#include "script/classes/xml_scanner.h"
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
-#include "script/classes/xml_scanner.h"
 
 #include <new>
 
@@ -12,7 +12,9 @@ namespace qrl {
 
 namespace {
 
-native_instance_layout* instance_of(value v) { return object_of<native_instance_layout>(v); }
+native_instance_layout* instance_of(value v) {
+    return object_of<native_instance_layout>(v);
+}
 
 xml_scanner* scanner_of(value v) {
     return static_cast<xml_scanner*>(instance_of(v)->native_pointer());
@@ -20,16 +22,15 @@ xml_scanner* scanner_of(value v) {
 
 // The scanner of a script value, which must be a constructed XMLScanner.
 xml_scanner& checked_scanner(VM& vm, value v) {
-    if (!vm.xml_scanner_type || !is_heap_reference(v) ||
-        type_of_object(v) != vm.xml_scanner_type || !scanner_of(v))
+    if (!vm.xml_scanner_type || !is_heap_reference(v) || type_of_object(v) != vm.xml_scanner_type ||
+        !scanner_of(v))
         vm.raise_expected_type(v, "XMLScanner");
     return *scanner_of(v);
 }
 
 // The stream behind a Stream object; null once the script closed it.
 stream* stream_of(VM& vm, value stream_object) {
-    if (!vm.is_stream(stream_object))
-        return nullptr;
+    if (!vm.is_stream(stream_object)) return nullptr;
     return static_cast<stream*>(instance_of(stream_object)->native_pointer());
 }
 
@@ -37,8 +38,7 @@ void scanner_scan(VM& vm, void* object) {
     native_instance_scan(vm, object);
     xml_scanner* s =
         static_cast<xml_scanner*>(static_cast<native_instance_layout*>(object)->native_pointer());
-    if (s)
-        s->stream_object = vm.copy_value(s->stream_object);
+    if (s) s->stream_object = vm.copy_value(s->stream_object);
 }
 
 void scanner_finalize(VM&, value instance) {
@@ -51,8 +51,7 @@ value construct(VM& vm) {
     value self, input;
     vm.parse_arguments("V=*V=", &self, vm.xml_scanner_type, &input, vm.stream_type);
     xml_scanner* s = new (std::nothrow) xml_scanner;
-    if (!s)
-        vm.raise_out_of_memory();
+    if (!s) vm.raise_out_of_memory();
     s->stream_object = input;
     delete scanner_of(self);
     instance_of(self)->set_native_pointer(s);
@@ -81,11 +80,15 @@ value new_string_of(VM& vm, const std::u16string& text) {
 value get_value(VM& vm, value object) {
     return new_string_of(vm, checked_scanner(vm, object).value_text());
 }
-value get_tag(VM& vm, value object) { return new_string_of(vm, checked_scanner(vm, object).tag()); }
+value get_tag(VM& vm, value object) {
+    return new_string_of(vm, checked_scanner(vm, object).tag());
+}
 value get_attribute(VM& vm, value object) {
     return new_string_of(vm, checked_scanner(vm, object).attribute());
 }
-value get_line(VM& vm, value object) { return make_integer(checked_scanner(vm, object).line); }
+value get_line(VM& vm, value object) {
+    return make_integer(checked_scanner(vm, object).line);
+}
 
 native_method methods[] = {
     {"this", construct},
@@ -95,11 +98,7 @@ native_method methods[] = {
 };
 
 native_property properties[] = {
-    {"value", get_value},
-    {"tag", get_tag},
-    {"attribute", get_attribute},
-    {"lineNo", get_line},
-    {},
+    {"value", get_value}, {"tag", get_tag}, {"attribute", get_attribute}, {"lineNo", get_line}, {},
 };
 
 native_constant constants[] = {
@@ -124,8 +123,7 @@ native_constant constants[] = {
 
 void create_xml_scanner_class(VM& vm) {
     type_record* record = vm.define_class(nullptr, "XMLScanner", methods, properties, constants);
-    if (!record)
-        vm.raise_out_of_memory();
+    if (!record) vm.raise_out_of_memory();
     record->finalizer = scanner_finalize;
     record->scan = scanner_scan;
     vm.xml_scanner_type = record;

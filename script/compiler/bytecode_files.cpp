@@ -3,17 +3,16 @@
 #include "script/compiler/bytecode.h"
 
 #include "script/compiler/compiler.h"
-#include "script/vm/heap_layouts.h"
 #include "script/compiler/loading.h"
 #include "script/io/stream.h"
+#include "script/vm/heap_layouts.h"
 #include "script/vm/vm.h"
 
 namespace qrl {
 
 bool bytecode_writer::write_compiled(VM& vm, stream& source, stream& output, bool template_mode) {
     value function = compiler_of(vm).compile_file(source, template_mode, 0);
-    if (function == value{})
-        return true;
+    if (function == value{}) return true;
     value code = object_of<function_layout>(function)->code;
     temporary_root code_root(vm, code);
     write_code(vm, output, code);
@@ -23,8 +22,7 @@ bool bytecode_writer::write_compiled(VM& vm, stream& source, stream& output, boo
 bool bytecode_reader::load_path(VM& vm, const char16_t* path) {
     tool::ustring name = path ? tool::ustring(path) : tool::ustring();
     stream* input = open_file_stream(vm, name, tool::ustring(u"rb"));
-    if (!input)
-        vm.raise_error(18, name.c_str());
+    if (!input) vm.raise_error(18, name.c_str());
     stream_closer closer(input);
     return load_stream(vm, *input);
 }

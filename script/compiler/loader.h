@@ -12,8 +12,7 @@ class stream;
 // its own, and without one the VM's own default applies.
 class loader {
 public:
-    virtual tool::ustring resolve(VM& vm, const tool::ustring& base,
-                                  const tool::ustring& name) = 0;
+    virtual tool::ustring resolve(VM& vm, const tool::ustring& base, const tool::ustring& name) = 0;
     virtual stream* open(VM& vm, const tool::ustring& url, bool as_text) = 0;
 
 protected:

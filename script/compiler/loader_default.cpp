@@ -10,8 +10,7 @@
 namespace qrl {
 
 tool::ustring default_loader::resolve(VM&, const tool::ustring& base, const tool::ustring& name) {
-    if (base.is_empty())
-        return name;
+    if (base.is_empty()) return name;
     tool::string combined = tool::combine_url(tool::to_utf8(base), tool::to_utf8(name));
     return tool::from_utf8(combined);
 }
@@ -19,8 +18,7 @@ tool::ustring default_loader::resolve(VM&, const tool::ustring& base, const tool
 stream* default_loader::open(VM& vm, const tool::ustring& url, bool as_text) {
     // The opener hands reading to the script loader when one is set; this loader only serves
     // while none is, so the call opens the file itself.
-    if (vm.script_loader && vm.script_loader != this)
-        return nullptr;
+    if (vm.script_loader && vm.script_loader != this) return nullptr;
     loader* installed = vm.script_loader;
     vm.script_loader = nullptr;
     stream* s = open_file_stream(vm, url, as_text ? tool::ustring(u"ru") : tool::ustring(u"rb"));

@@ -7,9 +7,9 @@
 #include "script/compiler/loading.h"
 
 #include "script/compiler/compiler.h"
+#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -21,11 +21,12 @@ url_scope::url_scope(VM& vm, const tool::ustring& url) : vm_(vm), saved_(vm.load
     vm_.loading_source_name = url;
 }
 
-url_scope::~url_scope() { vm_.loading_source_name = saved_; }
+url_scope::~url_scope() {
+    vm_.loading_source_name = saved_;
+}
 
 stream_closer::~stream_closer() {
-    if (stream_)
-        stream_->close();
+    if (stream_) stream_->close();
 }
 
 stream* stream_of_value(VM& vm, value v) {
@@ -44,13 +45,12 @@ namespace {
 // Makes a stream the VM's output stream for its scope.
 class output_scope {
 public:
-    output_scope(VM& vm, stream* output) : vm_(vm), saved_(vm.std_output), active_(output != nullptr) {
-        if (active_)
-            vm_.std_output = output;
+    output_scope(VM& vm, stream* output)
+        : vm_(vm), saved_(vm.std_output), active_(output != nullptr) {
+        if (active_) vm_.std_output = output;
     }
     ~output_scope() {
-        if (active_)
-            vm_.std_output = saved_;
+        if (active_) vm_.std_output = saved_;
     }
     output_scope(const output_scope&) = delete;
     output_scope& operator=(const output_scope&) = delete;
@@ -77,8 +77,7 @@ private:
 
 // Calls a compiled module function with the namespace as `this`; no code gives undefined.
 value run_compiled(VM& vm, namespace_scope& scope, value function) {
-    if (function == value{})
-        return undefined_value;
+    if (function == value{}) return undefined_value;
     return nothing_to_undefined(vm.call_function(scope, function, 0, nullptr));
 }
 
@@ -91,8 +90,7 @@ value evaluate(VM& vm, value source, value self, value namespace_value) {
     if (is_string(source)) {
         // The compiler allocates: the text is copied out of the moving heap first.
         tool::ustring text = value_to_ustring(source);
-        if (text.is_empty())
-            return undefined_value;
+        if (text.is_empty()) return undefined_value;
         string_i_stream input(text.c_str(), uint32_t(text.length()), vm.loading_source_name);
         function = compiler_of(vm).compile_module(input);
     } else if (stream* input = stream_of_value(vm, source)) {
@@ -100,8 +98,7 @@ value evaluate(VM& vm, value source, value self, value namespace_value) {
     } else {
         vm.raise_wrong_type(source);
     }
-    if (function == value{})
-        return undefined_value;
+    if (function == value{}) return undefined_value;
     return nothing_to_undefined(vm.call_with_array(nullptr, self, function, 0));
 }
 
@@ -113,8 +110,7 @@ struct evaluator_installer {
 
 value VM::eval_text(const char16_t* text, uint32_t length, value namespace_value,
                     const tool::ustring& source_name) {
-    if (!text || length == 0)
-        return undefined_value;
+    if (!text || length == 0) return undefined_value;
     string_i_stream input(text, length, source_name);
     return eval_stream(input, namespace_value);
 }
@@ -126,8 +122,7 @@ value VM::eval_stream(stream& input, value namespace_value) {
 }
 
 value VM::eval_data_text(const char16_t* text, uint32_t length, const tool::ustring& source_name) {
-    if (!text || length == 0)
-        return undefined_value;
+    if (!text || length == 0) return undefined_value;
     string_i_stream input(text, length, source_name);
     return eval_data_stream(input);
 }
@@ -148,19 +143,16 @@ value VM::compile_with_listener(stream& input, bool template_mode, declaration_l
 
 value VM::compile_text_with_listener(const char16_t* text, uint32_t length,
                                      const tool::ustring& name, declaration_listener* listener) {
-    if (!text)
-        return null_value;
+    if (!text) return null_value;
     string_i_stream input(text, length, name);
     return compile_with_listener(input, false, listener);
 }
 
 value VM::load_file(value namespace_value, stream& input, stream* output, int first_line) {
     namespace_scope scope(*this, namespace_value);
-    if (output && !output->is_output())
-        raise_error(26, "output stream is read-only");
+    if (output && !output->is_output()) raise_error(26, "output stream is read-only");
     value function = compiler_of(*this).compile_file(input, output != nullptr, first_line);
-    if (function == value{})
-        return undefined_value;
+    if (function == value{}) return undefined_value;
     url_scope running(*this, name_of_stream(input));
     output_scope printing(*this, output);
     return run_compiled(*this, scope, function);
@@ -169,8 +161,7 @@ value VM::load_file(value namespace_value, stream& input, stream* output, int fi
 value VM::include_path(value namespace_value, const tool::ustring& path, stream* output) {
     temporary_root namespace_root(*this, namespace_value);
     stream* input = active_loader().open(*this, path, true);
-    if (!input)
-        raise_error(18, path.c_str());
+    if (!input) raise_error(18, path.c_str());
     stream_closer closer(input);
     return load_file(namespace_value, *input, output, 0);
 }
@@ -183,12 +174,10 @@ value VM::include_file(value namespace_value, const tool::ustring& name, bool mu
     tool::ustring lower(url.c_str(), url.length());
     lower.to_lower();
     value key = symbol_value_from_wchars(lower.c_str(), size_t(lower.length()));
-    if (!is_null_reference(find_property(scope.namespace_value, key)))
-        return false_value;
+    if (!is_null_reference(find_property(scope.namespace_value, key))) return false_value;
     stream* input = files.open(*this, url, true);
     if (!input) {
-        if (must_exist)
-            raise_error(18, url.c_str());
+        if (must_exist) raise_error(18, url.c_str());
         return undefined_value;
     }
     stream_closer closer(input);
@@ -199,8 +188,7 @@ value VM::include_file(value namespace_value, const tool::ustring& name, bool mu
         input->set_encoding(raw_encoding_instance());
         url_scope running(*this, url);
         accumulator() = undefined_value;
-        if (!bytecode_reader::load_stream(*this, *input))
-            return false_value;
+        if (!bytecode_reader::load_stream(*this, *input)) return false_value;
         return nothing_to_undefined(accumulator());
     }
     input->set_encoding(utf8_encoding_instance());

@@ -1,11 +1,11 @@
 // The code-loading global functions, declared when the VM has the code-loading feature: load,
 // eval, parseData, emit, compile, loadbc, store, fetch and inspectCode.
-#include "script/vm/builtins.h"
 #include "script/compiler/compiler.h"
-#include "script/vm/heap_layouts.h"
 #include "script/compiler/loading.h"
-#include "script/vm/native.h"
 #include "script/io/stream.h"
+#include "script/vm/builtins.h"
+#include "script/vm/heap_layouts.h"
+#include "script/vm/native.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -29,27 +29,23 @@ bool open_argument(VM& vm, value v, const char16_t* mode, stream_argument& out,
         tool::ustring path = value_to_ustring(v);
         out.s = open_file_stream(vm, path, tool::ustring(mode));
         if (!out.s) {
-            if (null_when_missing)
-                return false;
+            if (null_when_missing) return false;
             vm.raise_error(18, path.c_str());
         }
         out.closer.reset(out.s);
         return true;
     }
     out.s = stream_of_value(vm, v);
-    if (!out.s)
-        vm.raise_wrong_type(v);
+    if (!out.s) vm.raise_wrong_type(v);
     return true;
 }
 
 // Runs a source (a String file URL or a Stream) in the namespace, printing to output when
 // given (template mode).
 value load_source(VM& vm, value ns, value source, stream* output) {
-    if (is_string(source))
-        return vm.include_path(ns, value_to_ustring(source), output);
+    if (is_string(source)) return vm.include_path(ns, value_to_ustring(source), output);
     stream* input = stream_of_value(vm, source);
-    if (!input)
-        vm.raise_wrong_type(source);
+    if (!input) vm.raise_wrong_type(source);
     return vm.load_file(ns, *input, output, 0);
 }
 
@@ -59,8 +55,7 @@ value load_function(VM& vm) {
     vm.parse_arguments("**V|B", &source, &as_template);
     value ns = vm.current_namespace_scope().namespace_value;
     stream* output = nullptr;
-    if (as_template)
-        output = vm.std_output ? vm.std_output : blackhole_stream_instance();
+    if (as_template) output = vm.std_output ? vm.std_output : blackhole_stream_instance();
     return load_source(vm, ns, source, output);
 }
 
@@ -76,8 +71,7 @@ value eval_function(VM& vm) {
         vm.raise_wrong_type(self);
     value ns = self;
     if (environment != nothing_value && environment != undefined_value) {
-        if (!is_object_based(environment))
-            vm.raise_wrong_type(environment);
+        if (!is_object_based(environment)) vm.raise_wrong_type(environment);
         ns = environment;
     }
     return interpreter.evaluate(vm, source, self, ns);
@@ -91,8 +85,7 @@ value parse_data_function(VM& vm) {
         return vm.eval_data_text(text.c_str(), uint32_t(text.length()), vm.loading_source_name);
     }
     stream* input = stream_of_value(vm, source);
-    if (!input)
-        vm.raise_wrong_type(source);
+    if (!input) vm.raise_wrong_type(source);
     return vm.eval_data_stream(*input);
 }
 
@@ -100,8 +93,7 @@ value emit_function(VM& vm) {
     value source, output_value, environment = nothing_value;
     vm.parse_arguments("**VV|V", &source, &output_value, &environment);
     stream* output = stream_of_value(vm, output_value);
-    if (!output)
-        vm.raise_expected_type(output_value, "Stream");
+    if (!output) vm.raise_expected_type(output_value, "Stream");
     value ns = vm.current_namespace_scope().namespace_value;
     if (environment != nothing_value) {
         if (!is_object_based(environment))
@@ -119,8 +111,7 @@ value compile_function(VM& vm) {
     stream_argument input, output;
     open_argument(vm, input_value, u"ru", input);
     open_argument(vm, output_value, u"wb", output);
-    if (!output.s->is_output())
-        vm.raise_error(12);
+    if (!output.s->is_output()) vm.raise_error(12);
     return make_boolean(bytecode_writer::write_compiled(vm, *input.s, *output.s, as_template));
 }
 
@@ -132,8 +123,7 @@ value loadbc_function(VM& vm) {
         return make_boolean(bytecode_reader::load_path(vm, path.c_str()));
     }
     stream* input = stream_of_value(vm, source);
-    if (!input)
-        vm.raise_wrong_type(source);
+    if (!input) vm.raise_wrong_type(source);
     return make_boolean(bytecode_reader::load_stream(vm, *input));
 }
 
@@ -142,8 +132,7 @@ value store_function(VM& vm) {
     vm.parse_arguments("**VV", &destination, &v);
     temporary_root value_root(vm, v);
     stream_argument output;
-    if (!open_argument(vm, destination, u"wb+", output, true))
-        return false_value;
+    if (!open_argument(vm, destination, u"wb+", output, true)) return false_value;
     return make_boolean(bytecode_writer::store(vm, *output.s, v));
 }
 
@@ -151,12 +140,10 @@ value fetch_function(VM& vm) {
     value source;
     vm.parse_arguments("**V", &source);
     stream_argument input;
-    if (!open_argument(vm, source, u"rb", input, true))
-        return null_value;
+    if (!open_argument(vm, source, u"rb", input, true)) return null_value;
     value result = null_value;
     temporary_root result_root(vm, result);
-    if (!bytecode_reader::fetch(vm, *input.s, result))
-        return null_value;
+    if (!bytecode_reader::fetch(vm, *input.s, result)) return null_value;
     return result;
 }
 
@@ -183,8 +170,8 @@ public:
 private:
     void report(value kind, const char* name, int line, bool starting) {
         // The kind is a symbol or null: nothing the allocation of the name can move.
-        value arguments[4] = {kind, vm_.new_string_from_cstr(name ? name : ""),
-                              make_integer(line), make_boolean(starting)};
+        value arguments[4] = {kind, vm_.new_string_from_cstr(name ? name : ""), make_integer(line),
+                              make_boolean(starting)};
         vm_.call_with_array(arguments, vm_.current_namespace_scope().namespace_value,
                             callback_.get(), 4);
     }
@@ -197,8 +184,7 @@ value inspect_code_function(VM& vm) {
     value source, callback;
     bool as_template = false;
     vm.parse_arguments("**VV|B", &source, &callback, &as_template);
-    if (!is_function(callback))
-        vm.raise_expected_type(callback, "Function");
+    if (!is_function(callback)) vm.raise_expected_type(callback, "Function");
     callback_listener listener(vm, callback);
     if (is_string(source)) {
         tool::ustring text = value_to_ustring(source);
@@ -206,8 +192,7 @@ value inspect_code_function(VM& vm) {
         return vm.compile_with_listener(input, as_template, &listener);
     }
     stream* input = stream_of_value(vm, source);
-    if (!input)
-        vm.raise_wrong_type(source);
+    if (!input) vm.raise_wrong_type(source);
     return vm.compile_with_listener(*input, as_template, &listener);
 }
 
@@ -227,8 +212,7 @@ native_method loading_functions[] = {
 } // namespace
 
 void create_loading_functions(VM& vm) {
-    if (vm.feature_mask() & feature_code_loading)
-        vm.define_global_functions(loading_functions);
+    if (vm.feature_mask() & feature_code_loading) vm.define_global_functions(loading_functions);
 }
 
 } // namespace qrl

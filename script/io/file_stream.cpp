@@ -12,25 +12,24 @@ namespace qrl {
 file_stream::file_stream(FILE* file, const tool::ustring& name, bool writable)
     : file_(file), name_(name), writable_(writable) {}
 
-file_stream::~file_stream() { finish(); }
+file_stream::~file_stream() {
+    finish();
+}
 
 int file_stream::read() {
-    if (!file_)
-        return -1;
+    if (!file_) return -1;
     int byte = std::fgetc(file_);
     return byte == EOF ? -1 : byte;
 }
 
 bool file_stream::write(int byte) {
-    if (!file_)
-        return false;
+    if (!file_) return false;
     std::fputc(byte & 0xFF, file_);
     return !std::ferror(file_);
 }
 
 void file_stream::rewind() {
-    if (file_)
-        std::fseek(file_, 0, SEEK_SET);
+    if (file_) std::fseek(file_, 0, SEEK_SET);
 }
 
 bool file_stream::finish() {
@@ -45,16 +44,14 @@ namespace {
 
 bool has_letter(const tool::ustring& mode, char16_t letter) {
     for (int i = 0; i < mode.length(); ++i)
-        if (mode.c_str()[i] == letter)
-            return true;
+        if (mode.c_str()[i] == letter) return true;
     return false;
 }
 
 bool starts_with(const tool::ustring& text, const char16_t* prefix) {
     int i = 0;
     for (; prefix[i]; ++i)
-        if (i >= text.length() || text.c_str()[i] != prefix[i])
-            return false;
+        if (i >= text.length() || text.c_str()[i] != prefix[i]) return false;
     return true;
 }
 
@@ -70,16 +67,15 @@ stream* open_file_stream(VM& vm, const tool::ustring& url, const tool::ustring& 
     if (!append && !write && vm.script_loader) {
         result = vm.script_loader->open(vm, url, !binary);
     } else {
-        if (!(vm.feature_mask() & feature_file_io))
-            return nullptr;
+        if (!(vm.feature_mask() & feature_file_io)) return nullptr;
         static const char16_t file_scheme[] = u"file://";
         const int scheme_length = int(sizeof file_scheme / sizeof file_scheme[0]) - 1;
-        tool::ustring path = starts_with(url, file_scheme)
-                                 ? tool::ustring(url.c_str() + scheme_length,
-                                                 url.length() - scheme_length)
-                                 : url;
+        tool::ustring path =
+            starts_with(url, file_scheme)
+                ? tool::ustring(url.c_str() + scheme_length, url.length() - scheme_length)
+                : url;
         // Text and binary files are the same on this platform, so only "b" is passed on.
-        const char* c_mode = append ? (binary ? "ab" : "a")
+        const char* c_mode = append  ? (binary ? "ab" : "a")
                              : write ? (binary ? "wb" : "w")
                                      : (binary ? "rb" : "r");
         for (int i = 0; i < path.length(); ++i)
@@ -87,16 +83,14 @@ stream* open_file_stream(VM& vm, const tool::ustring& url, const tool::ustring& 
                 return nullptr;
         tool::string utf8_path = tool::to_utf8(path);
         FILE* file = std::fopen(utf8_path.c_str(), c_mode);
-        if (!file)
-            return nullptr;
+        if (!file) return nullptr;
         result = new (std::nothrow) file_stream(file, path, append || write);
         if (!result) {
             std::fclose(file);
             return nullptr;
         }
     }
-    if (result && as_utf8)
-        result->set_encoding(utf8_encoding_instance());
+    if (result && as_utf8) result->set_encoding(utf8_encoding_instance());
     return result;
 }
 

@@ -43,8 +43,7 @@ bool std_stream_ref::post(VM& vm) {
 }
 
 void std_stream_ref::get_name(tool::ustring& name) const {
-    if (stream* s = target())
-        s->get_name(name);
+    if (stream* s = target()) s->get_name(name);
 }
 
 const char16_t* std_stream_ref::name() const {
@@ -55,8 +54,7 @@ const char16_t* std_stream_ref::name() const {
 int host_stream::get() {
     const host_stream_functions* f = functions();
     int character = 0;
-    if (!f || !f->get || !f->get(host_, &character))
-        return -1;
+    if (!f || !f->get || !f->get(host_, &character)) return -1;
     return character;
 }
 
@@ -83,8 +81,7 @@ const char16_t* host_stream::name() const {
 
 bool host_stream::finish() {
     const host_stream_functions* f = functions();
-    if (!f || !f->close)
-        return false;
+    if (!f || !f->close) return false;
     f->close(host_);
     return true;
 }
@@ -93,17 +90,16 @@ bool host_stream::finish() {
 // how many follow, and the whole sequence is converted at once.
 int console_stream::get() {
     int lead = std::fgetc(stdin);
-    if (lead == EOF)
-        return -1;
+    if (lead == EOF) return -1;
     char bytes[4] = {char(lead)};
     int count = 1;
-    int more = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2
-                                                : lead >= 0xC0 && lead < 0xE0 ? 1
-                                                                               : 0;
+    int more = lead >= 0xF0 && lead < 0xF8   ? 3
+               : lead >= 0xE0 && lead < 0xF0 ? 2
+               : lead >= 0xC0 && lead < 0xE0 ? 1
+                                             : 0;
     for (; more > 0; --more) {
         int next = std::fgetc(stdin);
-        if (next == EOF)
-            break;
+        if (next == EOF) break;
         if ((next & 0xC0) != 0x80) { // not part of the sequence: read it next time
             std::ungetc(next, stdin);
             break;
@@ -121,9 +117,9 @@ bool console_stream::put(int character) {
     if (!attached_) {
         // A process without a console gets one and its standard streams go to it; a process
         // with its own console (the only kind on this platform) keeps them.
-        if (AllocConsole() && !(std::freopen("conin$", "r", stdin) &&
-                                std::freopen("conout$", "w", stdout) &&
-                                std::freopen("conout$", "w", stderr)))
+        if (AllocConsole() &&
+            !(std::freopen("conin$", "r", stdin) && std::freopen("conout$", "w", stdout) &&
+              std::freopen("conout$", "w", stderr)))
             return false;
         attached_ = true;
     }

@@ -23,7 +23,9 @@ class variant_arguments final : public argument_list {
 public:
     variant_arguments(VM& vm, const tool::value& array) : vm_(vm), array_(array) {}
     int count() const override { return array_.length() > 1 ? array_.length() - 1 : 0; }
-    value item(int index) const override { return variant_to_script(vm_, array_.get_element(index + 1)); }
+    value item(int index) const override {
+        return variant_to_script(vm_, array_.get_element(index + 1));
+    }
 
 private:
     VM& vm_;
@@ -32,8 +34,7 @@ private:
 
 bool is_builtin_class(VM& vm, value c) {
     for (value builtin : vm.builtin_classes)
-        if (builtin == c)
-            return true;
+        if (builtin == c) return true;
     return false;
 }
 
@@ -52,8 +53,7 @@ value proxy_method(VM& vm, value proxy, value key) {
     }
     value current = object_fields(proxy)->class_value;
     for (int depth = 0; depth < class_chain_limit && is_object_like(current); ++depth) {
-        if (is_builtin_class(vm, current))
-            break;
+        if (is_builtin_class(vm, current)) break;
         value tuple = vm.find_property(current, key);
         if (!is_null_reference(tuple)) {
             value member = tuple_fields(tuple)->member;
@@ -93,15 +93,17 @@ void pipe_stream::open(VM& vm, value receiver, value proxy) {
     std::lock_guard<std::mutex> locked(lock_);
     has_receiver_ = receiver != null_value;
     has_proxy_ = proxy != null_value;
-    if (has_receiver_)
-        receiver_.set(&vm, receiver);
-    if (has_proxy_)
-        proxy_.set(&vm, proxy);
+    if (has_receiver_) receiver_.set(&vm, receiver);
+    if (has_proxy_) proxy_.set(&vm, proxy);
 }
 
-const void* pipe_stream::type_id() const { return &pipe_identity; }
+const void* pipe_stream::type_id() const {
+    return &pipe_identity;
+}
 
-void pipe_stream::get_name(tool::ustring& name) const { name = tool::ustring(u"pipe"); }
+void pipe_stream::get_name(tool::ustring& name) const {
+    name = tool::ustring(u"pipe");
+}
 
 bool pipe_stream::close() {
     release();
@@ -130,8 +132,7 @@ value pipe_stream::proxy_value() const {
 
 value pipe_stream::proxy_for(VM& vm) const {
     std::lock_guard<std::mutex> locked(lock_);
-    if (!proxy_.vm)
-        return null_value;
+    if (!proxy_.vm) return null_value;
     return proxy_.vm == &vm ? proxy_.get() : true_value;
 }
 
@@ -139,8 +140,7 @@ void pipe_stream::set_proxy(VM& vm, value self, value proxy) {
     if (proxy != null_value && !is_object_based(proxy))
         vm.raise_error(6, proxy, "either object or null");
     VM* owner = proxy_vm();
-    if (owner && owner != &vm)
-        vm.raise_error(6, self, "cannot reset remote proxy");
+    if (owner && owner != &vm) vm.raise_error(6, self, "cannot reset remote proxy");
     temporary_root proxy_root(vm, proxy);
     std::lock_guard<std::mutex> locked(lock_);
     if (proxy == null_value)
@@ -149,11 +149,12 @@ void pipe_stream::set_proxy(VM& vm, value self, value proxy) {
         proxy_.set(&vm, proxy);
 }
 
-pipe_stream* pipe_stream::of(stream* s) { return dynamic_cast<pipe_stream*>(s); }
+pipe_stream* pipe_stream::of(stream* s) {
+    return dynamic_cast<pipe_stream*>(s);
+}
 
 pipe_stream* pipe_stream::of_resource(tool::resource* r) {
-    if (!r || r->type_id() != &pipe_identity)
-        return nullptr;
+    if (!r || r->type_id() != &pipe_identity) return nullptr;
     return static_cast<pipe_stream*>(r);
 }
 
@@ -175,8 +176,7 @@ bool pipe_stream::put(int character) {
         } else if (line_.push(char16_t(character)) < 0) {
             return false;
         }
-        if (character != '\n')
-            return true;
+        if (character != '\n') return true;
         line = tool::value::make_string(line_.begin(), line_.size());
         line_.clear();
     }
@@ -187,8 +187,7 @@ bool pipe_stream::put(int character) {
 // tasks (a VM that cannot reach its thread refuses).
 bool pipe_stream::deliver(const tool::value& message) {
     VM* target = receiver_vm();
-    if (!target || !VM::is_live(target))
-        return false;
+    if (!target || !VM::is_live(target)) return false;
     tool::handle<pipe_message> m;
     try {
         m = new pipe_message(this, message);
@@ -196,23 +195,24 @@ bool pipe_stream::deliver(const tool::value& message) {
         return false;
     }
     __atomic_add_fetch(&pending_, 1, __ATOMIC_SEQ_CST);
-    if (target->run_task(*m.ptr()))
-        return true;
+    if (target->run_task(*m.ptr())) return true;
     m->refuse();
     finish_one();
     return false;
 }
 
-bool pipe_stream::send(VM& vm, value& result) { return call_proxy(vm, false, &result); }
+bool pipe_stream::send(VM& vm, value& result) {
+    return call_proxy(vm, false, &result);
+}
 
-bool pipe_stream::post(VM& vm) { return call_proxy(vm, true, nullptr); }
+bool pipe_stream::post(VM& vm) {
+    return call_proxy(vm, true, nullptr);
+}
 
 bool pipe_stream::call_proxy(VM& vm, bool is_post, value* result) {
-    if (result)
-        *result = undefined_value;
+    if (result) *result = undefined_value;
     VM* target = proxy_vm();
-    if (!target || !VM::is_live(target))
-        return false;
+    if (!target || !VM::is_live(target)) return false;
     tool::handle<pipe_call> call;
     tool::handle<pipe_call_task> carrier;
     {
@@ -226,8 +226,7 @@ bool pipe_stream::call_proxy(VM& vm, bool is_post, value* result) {
             return false;
         }
     }
-    if (!is_post && !call->done_event())
-        return false;
+    if (!is_post && !call->done_event()) return false;
     try {
         carrier = new pipe_call_task(call.ptr());
     } catch (const std::bad_alloc&) {
@@ -240,8 +239,7 @@ bool pipe_stream::call_proxy(VM& vm, bool is_post, value* result) {
         return false;
     }
     carrier.release();
-    if (is_post)
-        return true;
+    if (is_post) return true;
     WaitForSingleObject(call->done_event(), INFINITE);
     if (call->succeeded()) {
         *result = variant_to_script(vm, call->data());
@@ -255,8 +253,7 @@ bool pipe_stream::call_proxy(VM& vm, bool is_post, value* result) {
 // Messages.
 
 pipe_message::~pipe_message() {
-    if (!settled_)
-        pipe_->finish_one();
+    if (!settled_) pipe_->finish_one();
 }
 
 void pipe_message::run(VM& vm) {
@@ -270,8 +267,7 @@ void pipe_message::run(VM& vm) {
         } catch (const error_event& e) {
             vm.report_error(e);
         } catch (const std::bad_alloc&) {
-            if (vm.std_error)
-                vm.std_error->print_string("Insufficient memory\n");
+            if (vm.std_error) vm.std_error->print_string("Insufficient memory\n");
         }
     }
     pipe_->finish_one();
@@ -281,33 +277,28 @@ void pipe_message::run(VM& vm) {
 
 pipe_call::pipe_call(pipe_stream* pipe, tool::value arguments, bool is_post)
     : pipe_(pipe), data_(std::move(arguments)), post_(is_post) {
-    if (!post_)
-        done_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!post_) done_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
 pipe_call::~pipe_call() {
-    if (done_event_)
-        CloseHandle(done_event_);
+    if (done_event_) CloseHandle(done_event_);
 }
 
 void pipe_call::complete() {
     completed_ = true;
-    if (done_event_)
-        SetEvent(done_event_);
+    if (done_event_) SetEvent(done_event_);
     pipe_->finish_one();
 }
 
 void pipe_call::abandon() {
-    if (completed_)
-        return;
+    if (completed_) return;
     data_ = tool::value::make_string(remote_failure_text);
     success_ = false;
     complete();
 }
 
 void pipe_call::run(VM& vm) {
-    if (completed_)
-        return;
+    if (completed_) return;
     try {
         if (pipe_->proxy_vm() != &vm) {
             data_ = tool::value::make_string(remote_failure_text);
@@ -316,8 +307,7 @@ void pipe_call::run(VM& vm) {
             temporary_root name_root(vm, name);
             value proxy = pipe_->proxy_value();
             value method = proxy == null_value ? nothing_value : proxy_method(vm, proxy, name);
-            if (method == nothing_value)
-                vm.raise_error(20, pipe_->proxy_value(), name);
+            if (method == nothing_value) vm.raise_error(20, pipe_->proxy_value(), name);
             variant_arguments arguments(vm, data_);
             value r = vm.call_function_list(vm.current_namespace_scope(), arguments, method);
             tool::value converted = variant_from_script(vm, r);
@@ -327,9 +317,9 @@ void pipe_call::run(VM& vm) {
     } catch (const error_event& e) {
         // A posted call has nobody waiting for its answer: its error goes where the receiver's
         // errors go, on this VM's error stream.
-        if (post_)
-            vm.report_error(e);
-        data_ = tool::value::make_string(e.code == error_exit ? tool::ustring(u"Exit") : printed_error(vm));
+        if (post_) vm.report_error(e);
+        data_ = tool::value::make_string(e.code == error_exit ? tool::ustring(u"Exit")
+                                                              : printed_error(vm));
     } catch (const std::bad_alloc&) {
         data_ = tool::value::make_string(u"Insufficient memory");
     }
@@ -337,8 +327,7 @@ void pipe_call::run(VM& vm) {
 }
 
 pipe_call_task::~pipe_call_task() {
-    if (!settled_)
-        call_->abandon();
+    if (!settled_) call_->abandon();
 }
 
 void pipe_call_task::run(VM& vm) {

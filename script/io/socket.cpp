@@ -47,15 +47,12 @@ constexpr size_t max_host_part = 256;
 
 // The port after the colon: decimal digits only, 0 to 65535.
 bool parse_port(const char* text, uint16_t& port) {
-    if (!*text)
-        return false;
+    if (!*text) return false;
     uint32_t value = 0;
     for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
+        if (*p < '0' || *p > '9') return false;
         value = value * 10 + uint32_t(*p - '0');
-        if (value > 0xFFFF)
-            return false;
+        if (value > 0xFFFF) return false;
     }
     port = uint16_t(value);
     return true;
@@ -67,11 +64,9 @@ bool parse_port(const char* text, uint16_t& port) {
 bool resolve(const char* address, ws2_32::sockaddr_in& out) {
     const size_t scan = strnlen(address, max_host_part);
     const char* colon = static_cast<const char*>(std::memchr(address, ':', scan));
-    if (!colon)
-        return false;
+    if (!colon) return false;
     uint16_t port;
-    if (!parse_port(colon + 1, port))
-        return false;
+    if (!parse_port(colon + 1, port)) return false;
     tool::string host(address, int(colon - address));
     std::memset(&out, 0, sizeof out);
     out.sin_family = ws2_32::AF_INET;
@@ -109,11 +104,12 @@ socket::socket(UINT_PTR handle, const char* address, int port, const char* peer_
     ensure_sockets_started();
 }
 
-socket::~socket() { close(); }
+socket::~socket() {
+    close();
+}
 
 void socket::close_handle() {
-    if (handle_ != no_handle)
-        ws2_32::closesocket(handle_);
+    if (handle_ != no_handle) ws2_32::closesocket(handle_);
     handle_ = no_handle;
 }
 
@@ -152,10 +148,8 @@ bool socket::connect(int attempts, int delay_seconds) {
     const int64_t delay_ms =
         std::min<int64_t>(std::max<int64_t>(delay_seconds, 0) * 1000, INFINITE - 1);
     for (;;) {
-        if (connect_once(&target))
-            return true;
-        if (error_ != ws2_32::WSAECONNREFUSED)
-            return false;
+        if (connect_once(&target)) return true;
+        if (error_ != ws2_32::WSAECONNREFUSED) return false;
         // The first attempt is made whatever the count; each refusal uses one up.
         if (attempts <= 1) {
             error_ = error_attempts_exceeded;
@@ -168,8 +162,7 @@ bool socket::connect(int attempts, int delay_seconds) {
 
 bool socket::read(void* buffer, size_t size, size_t* received) {
     size_t count = 0;
-    if (received)
-        *received = 0;
+    if (received) *received = 0;
     if (state_ != connected) {
         error_ = error_not_opened;
         return false;
@@ -188,10 +181,8 @@ bool socket::read(void* buffer, size_t size, size_t* received) {
         }
         count += size_t(n);
     }
-    if (received)
-        *received = count;
-    if (count == size)
-        error_ = error_ok;
+    if (received) *received = count;
+    if (count == size) error_ = error_ok;
     return count == size;
 }
 
@@ -206,7 +197,7 @@ int socket::read_timed(void* buffer, int minimum, int maximum, int64_t timeout_s
     }
     char* bytes = static_cast<char*>(buffer);
     const bool unlimited = timeout_seconds < 0;
-    const int64_t limit_ms = unlimited                             ? 0
+    const int64_t limit_ms = unlimited                            ? 0
                              : timeout_seconds > INT64_MAX / 1000 ? INT64_MAX
                                                                   : timeout_seconds * 1000;
     const DWORD start = GetTickCount();
@@ -273,15 +264,12 @@ bool socket::write(const void* buffer, size_t size) {
 }
 
 void socket::text_of_error(int code, char* buffer, size_t capacity) {
-    if (!buffer || capacity == 0)
-        return;
+    if (!buffer || capacity == 0) return;
     const char* text = nullptr;
     for (const own_error_row& row : own_error_rows)
-        if (row.code == code)
-            text = row.text;
+        if (row.code == code) text = row.text;
     char message[256];
-    if (!text && code == ws2_32::WSAEINTR)
-        text = "";
+    if (!text && code == ws2_32::WSAEINTR) text = "";
     if (!text && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 DWORD(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message,
                                 sizeof message, nullptr) != 0)
@@ -311,9 +299,9 @@ socket* socket::accept() {
         return nullptr;
     }
     const int own_port = taken_ ? port_ : port_of(address_.c_str());
-    socket* connection = new (std::nothrow) socket(taken, address_.c_str(), own_port,
-                                                   ws2_32::inet_ntoa(peer.sin_addr),
-                                                   ws2_32::ntohs(peer.sin_port));
+    socket* connection =
+        new (std::nothrow) socket(taken, address_.c_str(), own_port,
+                                  ws2_32::inet_ntoa(peer.sin_addr), ws2_32::ntohs(peer.sin_port));
     if (!connection) {
         ws2_32::closesocket(taken);
         error_ = ws2_32::WSAENOBUFS;
@@ -339,8 +327,7 @@ void socket::shutdown() {
 }
 
 void socket::close() {
-    if (state_ == closed)
-        return;
+    if (state_ == closed) return;
     if (taken_) {
         address_.clear();
         peer_address_.clear();

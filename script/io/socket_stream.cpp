@@ -8,20 +8,19 @@
 
 namespace qrl {
 
-socket_stream::~socket_stream() { finish(); }
+socket_stream::~socket_stream() {
+    finish();
+}
 
 int socket_stream::read() {
-    if (!socket_)
-        return -1;
+    if (!socket_) return -1;
     unsigned char byte;
-    if (socket_->read_timed(&byte, 1, 1, int64_t(timeout_)) == 1)
-        return byte;
+    if (socket_->read_timed(&byte, 1, 1, int64_t(timeout_)) == 1) return byte;
     return socket_->is_timeout() ? -2 : -1;
 }
 
 bool socket_stream::write(int byte) {
-    if (!socket_)
-        return false;
+    if (!socket_) return false;
     const unsigned char b = static_cast<unsigned char>(byte);
     return socket_->write(&b, 1);
 }
@@ -43,8 +42,7 @@ tool::string address_text(const tool::ustring& address) {
         ++count;
     tool::string text(address.c_str(), count);
     int length = text.length();
-    if (length <= max_units)
-        return text;
+    if (length <= max_units) return text;
     length = max_units;
     while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
         --length;
@@ -55,12 +53,10 @@ tool::string address_text(const tool::ustring& address) {
 
 stream* open_socket_stream(VM& vm, const tool::ustring& address, int timeout_seconds,
                            int attempts) {
-    if (!(vm.feature_mask() & feature_sockets))
-        return nullptr;
+    if (!(vm.feature_mask() & feature_sockets)) return nullptr;
     const tool::string text = address_text(address);
     socket* connection = new (std::nothrow) socket(text.c_str());
-    if (!connection)
-        return nullptr;
+    if (!connection) return nullptr;
     if (!connection->connect(attempts, timeout_seconds)) {
         char message[512];
         connection->error_text(message, sizeof message);
@@ -68,8 +64,7 @@ stream* open_socket_stream(VM& vm, const tool::ustring& address, int timeout_sec
         vm.raise_error(26, static_cast<const char*>(message));
     }
     stream* result = new (std::nothrow) socket_stream(connection, timeout_seconds);
-    if (!result)
-        delete connection;
+    if (!result) delete connection;
     return result;
 }
 

@@ -3,10 +3,10 @@
 // entries' count, item access by key and for-in enumeration.
 #include "script/io/storage.h"
 
+#include "script/io/storage_saver.h"
 #include "script/vm/builtins.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/storage_saver.h"
 
 #include <cstdlib>
 #include <memory>

@@ -2,8 +2,8 @@
 // objects, and the saver that gives values ids and writes records.
 #pragma once
 
-#include "script/vm/heap_layouts.h"
 #include "script/io/storage.h"
+#include "script/vm/heap_layouts.h"
 
 #include <unordered_set>
 

@@ -26,8 +26,7 @@ public:
     explicit timed_byte_source(qrl::stream& s) : s_(s) {}
     int read() override {
         int byte = s_.read();
-        if (byte == -2)
-            timed_out = true;
+        if (byte == -2) timed_out = true;
         return byte;
     }
     bool timed_out = false;
@@ -39,10 +38,8 @@ private:
 class utf8_encoding final : public encoding {
 public:
     void attach(stream& s) override {
-        if (!s.is_input())
-            return;
-        if (get(s) != 0xFEFF)
-            s.rewind();
+        if (!s.is_input()) return;
+        if (get(s) != 0xFEFF) s.rewind();
     }
 
     int get(stream& s) override {
@@ -53,10 +50,8 @@ public:
 
     bool put(stream& s, int character) override {
         uint32_t c = uint32_t(character);
-        if (c < 0x80)
-            return s.write(int(c));
-        if (c < 0x800)
-            return s.write(int(0xC0 | (c >> 6))) && s.write(int(0x80 | (c & 0x3F)));
+        if (c < 0x80) return s.write(int(c));
+        if (c < 0x800) return s.write(int(0xC0 | (c >> 6))) && s.write(int(0x80 | (c & 0x3F)));
         if (c < 0x10000)
             return s.write(int(0xE0 | (c >> 12))) && s.write(int(0x80 | ((c >> 6) & 0x3F))) &&
                    s.write(int(0x80 | (c & 0x3F)));
@@ -75,15 +70,13 @@ public:
     explicit unit_writer(stream& out) : out_(out) {}
 
     bool put(char16_t unit) {
-        if (!ok_)
-            return false;
+        if (!ok_) return false;
         if (pending_high_) {
             char16_t high = pending_high_;
             pending_high_ = 0;
             if (tool::is_low_surrogate(unit))
                 return ok_ = out_.put(int(tool::surrogate_pair_code_point(high, unit)));
-            if (!(ok_ = out_.put(high)))
-                return false;
+            if (!(ok_ = out_.put(high))) return false;
         }
         if (tool::is_high_surrogate(unit)) {
             pending_high_ = unit;
@@ -107,8 +100,7 @@ private:
 };
 
 void sink_to_writer(void* destination, size_t* count, size_t, char16_t ch) {
-    if (static_cast<unit_writer*>(destination)->put(ch))
-        ++*count;
+    if (static_cast<unit_writer*>(destination)->put(ch)) ++*count;
 }
 
 // The scanner's units from a stream's characters: a code point past U+FFFF comes as its
@@ -128,8 +120,7 @@ public:
             pending_low_ = 0;
             return true;
         }
-        if (ended_)
-            return false;
+        if (ended_) return false;
         int c = in_.get();
         if (c < 0) {
             ended_ = true;
@@ -201,26 +192,51 @@ encoding* utf8_encoding_instance() {
 stream::stream() : encoding_(raw_encoding_instance()) {}
 stream::~stream() {}
 
-int stream::read() { return -1; }
-bool stream::write(int) { return false; }
+int stream::read() {
+    return -1;
+}
+bool stream::write(int) {
+    return false;
+}
 void stream::rewind() {}
-int stream::get() { return encoding_->get(*this); }
-bool stream::put(int character) { return encoding_->put(*this, character); }
-bool stream::is_string() const { return false; }
-bool stream::is_output() const { return false; }
-bool stream::is_input() const { return false; }
-bool stream::is_pipe() const { return false; }
+int stream::get() {
+    return encoding_->get(*this);
+}
+bool stream::put(int character) {
+    return encoding_->put(*this, character);
+}
+bool stream::is_string() const {
+    return false;
+}
+bool stream::is_output() const {
+    return false;
+}
+bool stream::is_input() const {
+    return false;
+}
+bool stream::is_pipe() const {
+    return false;
+}
 void stream::get_name(tool::ustring&) const {}
-const char16_t* stream::name() const { return nullptr; }
-bool stream::finish() { return false; }
-bool stream::owns_self() const { return false; }
-bool stream::send(VM&, value&) { return false; }
-bool stream::post(VM&) { return false; }
+const char16_t* stream::name() const {
+    return nullptr;
+}
+bool stream::finish() {
+    return false;
+}
+bool stream::owns_self() const {
+    return false;
+}
+bool stream::send(VM&, value&) {
+    return false;
+}
+bool stream::post(VM&) {
+    return false;
+}
 
 bool stream::close() {
     bool result = finish();
-    if (owns_self())
-        delete this;
+    if (owns_self()) delete this;
     return result;
 }
 
@@ -240,15 +256,13 @@ void stream::set_encoding(encoding* codec) {
 }
 
 bool stream::print_string(const char* text) {
-    if (!text)
-        return true;
+    if (!text) return true;
     tool::ustring wide(text);
     return print_range(wide.c_str(), wide.c_str() + wide.length());
 }
 
 bool stream::print_wcstr(const char16_t* text) {
-    if (!text)
-        return true;
+    if (!text) return true;
     const char16_t* end = text;
     while (*end)
         ++end;
@@ -258,8 +272,7 @@ bool stream::print_wcstr(const char16_t* text) {
 bool stream::print_range(const char16_t* begin, const char16_t* end) {
     unit_writer writer(*this);
     for (const char16_t* p = begin; p < end; ++p)
-        if (!writer.put(*p))
-            return false;
+        if (!writer.put(*p)) return false;
     return writer.finish();
 }
 
@@ -275,8 +288,7 @@ bool stream::printf(const char16_t* format, ...) {
 value stream::scan(VM& vm, const char16_t* format) {
     array_scan_receiver receiver(vm);
     stream_scan_source source(*this);
-    if (format)
-        tool::wscanf_engine(source, receiver, format);
+    if (format) tool::wscanf_engine(source, receiver, format);
     return receiver.result();
 }
 

@@ -1,13 +1,13 @@
 // The script class Stream: files, in-memory text, the standard streams and pipes behind one set
 // of methods and properties working through the stream interface; its finaliser; the globals
 // stdin, stdout and stderr.
+#include "script/classes/string_class.h"
+#include "script/io/pipe_stream.h"
+#include "script/io/socket.h"
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
-#include "script/io/pipe_stream.h"
-#include "script/io/socket.h"
-#include "script/classes/string_class.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 #include "core/tool_utf.h"
@@ -22,13 +22,16 @@ namespace {
 // An empty string stream reserves no more than this, whatever a script asks.
 constexpr int string_reservation_limit = 1 << 20;
 
-const type_record* stream_record(VM& vm) { return vm.stream_type; }
+const type_record* stream_record(VM& vm) {
+    return vm.stream_type;
+}
 
-native_instance_layout* instance_of(value v) { return object_of<native_instance_layout>(v); }
+native_instance_layout* instance_of(value v) {
+    return object_of<native_instance_layout>(v);
+}
 
 stream* stream_of(VM& vm, value v) {
-    if (!vm.is_stream(v))
-        return nullptr;
+    if (!vm.is_stream(v)) return nullptr;
     return static_cast<stream*>(instance_of(v)->native_pointer());
 }
 
@@ -40,8 +43,7 @@ value name_string(VM& vm, const stream& s) {
 // A string stream's text; other streams give their name.
 value text_or_name(VM& vm, stream& s) {
     if (s.is_string())
-        if (string_stream* text = dynamic_cast<string_stream*>(&s))
-            return text->to_value(vm);
+        if (string_stream* text = dynamic_cast<string_stream*>(&s)) return text->to_value(vm);
     return name_string(vm, s);
 }
 
@@ -49,12 +51,13 @@ value text_or_name(VM& vm, stream& s) {
 // closed); any other `this` is a call without one.
 value stream_this(VM& vm) {
     value self = vm.argument(1);
-    if (vm.arguments.count < 1 || !vm.is_stream(self))
-        vm.raise_bad_argument_count();
+    if (vm.arguments.count < 1 || !vm.is_stream(self)) vm.raise_bad_argument_count();
     return self;
 }
 
-stream* open_stream_of_this(VM& vm) { return stream_of(vm, stream_this(vm)); }
+stream* open_stream_of_this(VM& vm) {
+    return stream_of(vm, stream_this(vm));
+}
 
 // Characters of a value for `$`: Strings and symbols as their text, others in their printed
 // form.
@@ -77,8 +80,7 @@ bool put_text_of(VM& vm, stream& out, value v) {
 // Reads the next character, raising "IO timeout" for a socket's time-out.
 int get_checked(VM& vm, stream& s) {
     int c = s.get();
-    if (c == -2)
-        vm.raise_error(27);
+    if (c == -2) vm.raise_error(27);
     return c;
 }
 
@@ -126,25 +128,21 @@ value stream_open_string(VM& vm) {
     } else {
         return null_value;
     }
-    if (!s)
-        vm.raise_out_of_memory();
+    if (!s) vm.raise_out_of_memory();
     return new_stream_object(vm, s);
 }
 
 value stream_open_pipe(VM& vm) {
     value receiver = null_value, proxy = null_value;
     vm.parse_arguments("**V|V", &receiver, &proxy);
-    if (receiver == undefined_value || receiver == nothing_value)
-        receiver = null_value;
-    if (proxy == undefined_value || proxy == nothing_value)
-        proxy = null_value;
+    if (receiver == undefined_value || receiver == nothing_value) receiver = null_value;
+    if (proxy == undefined_value || proxy == nothing_value) proxy = null_value;
     if (receiver != null_value && !is_function(receiver) && !is_native_method(receiver))
         vm.raise_error(6, receiver, "either function or null");
     if (proxy != null_value && !is_object_based(proxy))
         vm.raise_error(6, proxy, "either object or null");
     pipe_stream* pipe = new (std::nothrow) pipe_stream();
-    if (!pipe)
-        vm.raise_out_of_memory();
+    if (!pipe) vm.raise_out_of_memory();
     pipe->add_ref();
     try {
         pipe->open(vm, receiver, proxy);
@@ -170,13 +168,11 @@ value stream_close(VM& vm) {
     bool want_text = false;
     vm.parse_arguments("V=*|B", &self, stream_record(vm), &want_text);
     stream* s = stream_of(vm, self);
-    if (!s)
-        return false_value;
+    if (!s) return false_value;
     temporary_root self_root(vm, self);
     value text = undefined_value;
     temporary_root text_root(vm, text);
-    if (want_text)
-        text = text_or_name(vm, *s);
+    if (want_text) text = text_or_name(vm, *s);
     instance_of(self)->set_native_pointer(nullptr);
     bool closed = s->close();
     return want_text ? text : make_boolean(closed);
@@ -186,45 +182,46 @@ value stream_close(VM& vm) {
 // first.
 value print_arguments(VM& vm, bool line_end) {
     stream* s = open_stream_of_this(vm);
-    if (!s)
-        return false_value;
+    if (!s) return false_value;
     pipe_keeper keep(s);
     int count = vm.arguments.count - 2;
     for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            s->put(' ');
+        if (i > 0) s->put(' ');
         s->print(vm, vm.argument(3 + i));
         s = stream_of(vm, vm.argument(1)); // the printed value's code may have closed it
-        if (!s)
-            return true_value;
+        if (!s) return true_value;
     }
-    if (line_end)
-        s->put('\n');
+    if (line_end) s->put('\n');
     return true_value;
 }
 
-value stream_print(VM& vm) { return print_arguments(vm, false); }
-value stream_println(VM& vm) { return print_arguments(vm, true); }
+value stream_print(VM& vm) {
+    return print_arguments(vm, false);
+}
+value stream_println(VM& vm) {
+    return print_arguments(vm, true);
+}
 
 value text_arguments(VM& vm, bool line_end) {
     stream* s = open_stream_of_this(vm);
-    if (!s)
-        return false_value;
+    if (!s) return false_value;
     pipe_keeper keep(s);
     int count = vm.arguments.count - 2;
     for (int i = 0; i < count; ++i) {
         put_text_of(vm, *s, vm.argument(3 + i));
         s = stream_of(vm, vm.argument(1));
-        if (!s)
-            return true_value;
+        if (!s) return true_value;
     }
-    if (line_end)
-        return make_boolean(s->put('\n'));
+    if (line_end) return make_boolean(s->put('\n'));
     return true_value;
 }
 
-value stream_dollar(VM& vm) { return text_arguments(vm, false); }
-value stream_dollar_line(VM& vm) { return text_arguments(vm, true); }
+value stream_dollar(VM& vm) {
+    return text_arguments(vm, false);
+}
+value stream_dollar_line(VM& vm) {
+    return text_arguments(vm, true);
+}
 
 // Reads a stream for scanf without a leading byte-order mark (a string stream starts with
 // one), as readln drops it from a line.
@@ -235,8 +232,7 @@ public:
         int c = s_.get();
         if (first_) {
             first_ = false;
-            if (c == 0xFEFF)
-                c = s_.get();
+            if (c == 0xFEFF) c = s_.get();
         }
         return c;
     }
@@ -249,10 +245,8 @@ private:
 // (format, arguments...): formatted as String.printf formats.
 value stream_printf(VM& vm) {
     stream* s = open_stream_of_this(vm);
-    if (vm.arguments.count < 3)
-        vm.raise_bad_argument_count();
-    if (!s)
-        return false_value;
+    if (vm.arguments.count < 3) vm.raise_bad_argument_count();
+    if (!s) return false_value;
     pipe_keeper keep(s);
     printf_value(*s, vm, 3);
     return true_value;
@@ -262,8 +256,7 @@ value stream_scanf(VM& vm) {
     void* p = nullptr;
     const char16_t* format = nullptr;
     vm.parse_arguments("P=*S", &p, stream_record(vm), &format);
-    if (!p)
-        return false_value;
+    if (!p) return false_value;
     tool::ustring copied(format);
     mark_skipping_reader reader(*static_cast<stream*>(p));
     return reader.scan(vm, copied.c_str());
@@ -272,8 +265,7 @@ value stream_scanf(VM& vm) {
 value stream_getc(VM& vm) {
     void* p = nullptr;
     vm.parse_arguments("P=*", &p, stream_record(vm));
-    if (!p)
-        return undefined_value;
+    if (!p) return undefined_value;
     int c = get_checked(vm, *static_cast<stream*>(p));
     return c < 0 ? undefined_value : make_integer(c);
 }
@@ -282,8 +274,7 @@ value stream_putc(VM& vm) {
     void* p = nullptr;
     int32_t c = 0;
     vm.parse_arguments("P=*i", &p, stream_record(vm), &c);
-    if (!p)
-        return false_value;
+    if (!p) return false_value;
     return make_boolean(static_cast<stream*>(p)->put(c));
 }
 
@@ -300,8 +291,7 @@ void append_character(tool::array<char16_t>& line, int c) {
 value stream_readln(VM& vm) {
     void* p = nullptr;
     vm.parse_arguments("P=*", &p, stream_record(vm));
-    if (!p)
-        return undefined_value;
+    if (!p) return undefined_value;
     stream& s = *static_cast<stream*>(p);
     tool::array<char16_t> line;
     bool read_any = false;
@@ -309,12 +299,10 @@ value stream_readln(VM& vm) {
     bool first = true;
     for (;;) {
         int c = get_checked(vm, s);
-        if (c < 0)
-            break;
+        if (c < 0) break;
         if (first) {
             first = false;
-            if (c == 0xFEFF)
-                continue;
+            if (c == 0xFEFF) continue;
         }
         read_any = true;
         if (c == '\n') {
@@ -323,11 +311,9 @@ value stream_readln(VM& vm) {
         }
         append_character(line, c);
     }
-    if (!read_any)
-        return undefined_value;
+    if (!read_any) return undefined_value;
     int length = line.size();
-    if (ended_by_line_feed && length > 0 && line[length - 1] == u'\r')
-        --length;
+    if (ended_by_line_feed && length > 0 && line[length - 1] == u'\r') --length;
     return vm.new_string(line.begin(), uint32_t(length));
 }
 
@@ -337,32 +323,26 @@ stream* pipe_of_this(VM& vm, value& self) {
     vm.parse_arguments("V=*|", &self, stream_record(vm));
     p = instance_of(self)->native_pointer();
     stream* s = static_cast<stream*>(p);
-    if (s && !s->is_pipe())
-        vm.raise_error(6, self, "is not a pipe stream");
+    if (s && !s->is_pipe()) vm.raise_error(6, self, "is not a pipe stream");
     return s;
 }
 
 value stream_send(VM& vm) {
     value self;
     stream* s = pipe_of_this(vm, self);
-    if (!s)
-        return false_value;
+    if (!s) return false_value;
     value result = undefined_value;
     temporary_root result_root(vm, result);
-    if (s->send(vm, result))
-        return result;
-    if (is_string(result))
-        vm.raise_error(32, value_to_ustring(result).c_str());
+    if (s->send(vm, result)) return result;
+    if (is_string(result)) vm.raise_error(32, value_to_ustring(result).c_str());
     vm.raise_error(32, remote_failure_text);
 }
 
 value stream_post(VM& vm) {
     value self;
     stream* s = pipe_of_this(vm, self);
-    if (!s)
-        return false_value;
-    if (!s->post(vm))
-        vm.raise_error(32, remote_failure_text);
+    if (!s) return false_value;
+    if (!s->post(vm)) vm.raise_error(32, remote_failure_text);
     return true_value;
 }
 
@@ -397,8 +377,7 @@ value stream_get_proxy(VM& vm, value object) {
 
 void stream_set_proxy(VM& vm, value object, value v) {
     pipe_stream* pipe = pipe_stream::of(stream_of(vm, object));
-    if (!pipe)
-        vm.raise_error(6, object, "is not a pipe stream");
+    if (!pipe) vm.raise_error(6, object, "is not a pipe stream");
     pipe->set_proxy(vm, object, nothing_to_undefined(v) == undefined_value ? null_value : v);
 }
 
@@ -409,19 +388,16 @@ value stream_pending(VM& vm, value object) {
 
 value stream_get_encoding(VM& vm, value object) {
     stream* s = stream_of(vm, object);
-    if (!s)
-        return undefined_value;
+    if (!s) return undefined_value;
     return symbol_value_from_cstr(s->get_encoding()->name());
 }
 
 bool equal_ignoring_case(const tool::ustring& text, const char* name) {
     int i = 0;
     for (; name[i]; ++i) {
-        if (i >= text.length())
-            return false;
+        if (i >= text.length()) return false;
         char16_t c = text[i];
-        if (c >= 0x80 || std::tolower(int(c)) != std::tolower(int(name[i])))
-            return false;
+        if (c >= 0x80 || std::tolower(int(c)) != std::tolower(int(name[i]))) return false;
     }
     return i == text.length();
 }
@@ -436,8 +412,7 @@ void stream_set_encoding(VM& vm, value object, value v) {
         codec = utf8_encoding_instance();
     else
         vm.raise_error(6, v, "unsupported encoding");
-    if (s)
-        s->set_encoding(codec);
+    if (s) s->set_encoding(codec);
 }
 
 value stream_name(VM& vm, value object) {
@@ -467,14 +442,10 @@ native_method stream_methods[] = {
 };
 
 native_property stream_properties[] = {
-    {"isInput", stream_is_input},
-    {"isOutput", stream_is_output},
-    {"isPipe", stream_is_pipe},
-    {"proxy", stream_get_proxy, stream_set_proxy},
-    {"pending", stream_pending},
-    {"encoding", stream_get_encoding, stream_set_encoding},
-    {"name", stream_name},
-    {},
+    {"isInput", stream_is_input}, {"isOutput", stream_is_output},
+    {"isPipe", stream_is_pipe},   {"proxy", stream_get_proxy, stream_set_proxy},
+    {"pending", stream_pending},  {"encoding", stream_get_encoding, stream_set_encoding},
+    {"name", stream_name},        {},
 };
 
 // A collected Stream closes its stream.
@@ -482,8 +453,7 @@ void stream_finalizer(VM&, value instance) {
     native_instance_layout* n = instance_of(instance);
     stream* s = static_cast<stream*>(n->native_pointer());
     n->set_native_pointer(nullptr);
-    if (s)
-        s->close();
+    if (s) s->close();
 }
 
 } // namespace
@@ -502,9 +472,9 @@ value new_stream_object(VM& vm, stream* s) {
 }
 
 void create_stream_class(VM& vm) {
-    type_record* record = vm.define_class(nullptr, "Stream", stream_methods, stream_properties, nullptr);
-    if (!record)
-        vm.raise_out_of_memory();
+    type_record* record =
+        vm.define_class(nullptr, "Stream", stream_methods, stream_properties, nullptr);
+    if (!record) vm.raise_out_of_memory();
     record->finalizer = stream_finalizer;
     vm.stream_type = record;
     vm.builtin_classes[int(builtin_class::Stream)] = record->class_object;
@@ -512,8 +482,7 @@ void create_stream_class(VM& vm) {
     const char* names[3] = {"stdin", "stdout", "stderr"};
     for (int i = 0; i < 3; ++i) {
         std_stream_ref* ref = new (std::nothrow) std_stream_ref(slots[i]);
-        if (!ref)
-            vm.raise_out_of_memory();
+        if (!ref) vm.raise_out_of_memory();
         value object = new_stream_object(vm, ref);
         vm.define_variable(symbol_value_from_cstr(names[i]), object);
     }

@@ -29,8 +29,7 @@ string_stream::string_stream(const char16_t* units, int count) {
         return;
     }
     write_mark();
-    if (count > 0)
-        tool::utf8_append(units, count, buffer_);
+    if (count > 0) tool::utf8_append(units, count, buffer_);
 }
 
 string_stream::string_stream(const char* bytes, int count) {
@@ -39,20 +38,20 @@ string_stream::string_stream(const char* bytes, int count) {
         return;
     }
     write_mark();
-    if (count > 0)
-        buffer_.append(reinterpret_cast<const uint8_t*>(bytes), count);
+    if (count > 0) buffer_.append(reinterpret_cast<const uint8_t*>(bytes), count);
 }
 
 string_stream::~string_stream() {}
 
-void string_stream::write_mark() { buffer_.append(byte_order_mark, 3); }
+void string_stream::write_mark() {
+    buffer_.append(byte_order_mark, 3);
+}
 
 // Four-byte sequences are read as well as the shorter ones, so that whatever put wrote reads
 // back unchanged.
 int string_stream::get() {
     uint32_t size = uint32_t(buffer_.size());
-    if (position_ >= size)
-        return -1;
+    if (position_ >= size) return -1;
     tool::utf8_sequence seq =
         tool::utf8_read_sequence(buffer_.begin() + position_, size - position_);
     position_ += seq.length ? seq.length : 1;
@@ -77,19 +76,22 @@ void string_stream::reset() {
 }
 
 tool::ustring string_stream::to_ustring() const {
-    if (buffer_.size() <= 3)
-        return tool::ustring();
+    if (buffer_.size() <= 3) return tool::ustring();
     return tool::from_utf8(reinterpret_cast<const char*>(buffer_.begin()) + 3, buffer_.size() - 3);
 }
 
-value string_stream::to_value(VM& vm) const { return vm.new_string_from_ustring(to_ustring()); }
+value string_stream::to_value(VM& vm) const {
+    return vm.new_string_from_ustring(to_ustring());
+}
 
 string_i_stream::string_i_stream(const char16_t* chars, uint32_t length, const tool::ustring& name)
     : chars_(chars), length_(chars ? length : 0), name_(name) {}
 
 string_i_stream::~string_i_stream() {}
 
-int string_i_stream::get() { return position_ < length_ ? chars_[position_++] : -1; }
+int string_i_stream::get() {
+    return position_ < length_ ? chars_[position_++] : -1;
+}
 
 binary_i_stream::binary_i_stream(tool::array<uint8_t>& bytes, const tool::ustring& name,
                                  bool owns_self)
@@ -101,8 +103,12 @@ binary_i_stream::binary_i_stream(tool::array<uint8_t>& bytes, const tool::ustrin
 
 binary_i_stream::~binary_i_stream() {}
 
-int binary_i_stream::read() { return current_ < end_ ? *current_++ : -1; }
+int binary_i_stream::read() {
+    return current_ < end_ ? *current_++ : -1;
+}
 
-void binary_i_stream::rewind() { current_ = begin_; }
+void binary_i_stream::rewind() {
+    current_ = begin_;
+}
 
 } // namespace qrl

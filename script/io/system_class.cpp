@@ -28,20 +28,15 @@ enum file_flag : int32_t {
 
 // The feature check comes before any argument is read.
 void require_feature(VM& vm, int feature, const char* name) {
-    if (!(vm.feature_mask() & feature))
-        vm.raise_error(29, name);
+    if (!(vm.feature_mask() & feature)) vm.raise_error(29, name);
 }
 
 int32_t flags_of(DWORD attributes) {
     int32_t flags = 0;
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        flags |= is_readonly;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        flags |= is_dir;
-    if (attributes & FILE_ATTRIBUTE_SYSTEM)
-        flags |= is_system;
-    if (attributes & FILE_ATTRIBUTE_HIDDEN)
-        flags |= is_hidden;
+    if (attributes & FILE_ATTRIBUTE_READONLY) flags |= is_readonly;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) flags |= is_dir;
+    if (attributes & FILE_ATTRIBUTE_SYSTEM) flags |= is_system;
+    if (attributes & FILE_ATTRIBUTE_HIDDEN) flags |= is_hidden;
     return flags;
 }
 
@@ -58,19 +53,16 @@ struct file_entry {
 // Answers the number of entries visited; 0 for an empty pattern or one that matches nothing.
 template <class Visitor>
 int32_t enumerate_files(const std::u16string& pattern, Visitor visit) {
-    if (pattern.empty())
-        return 0;
+    if (pattern.empty()) return 0;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
+    if (find == INVALID_HANDLE_VALUE) return 0;
     int32_t count = 0;
     do {
         std::u16string name(data.cFileName);
         to_forward_slashes(name);
         ++count;
-        if (!visit(file_entry{std::move(name), flags_of(data.dwFileAttributes)}))
-            break;
+        if (!visit(file_entry{std::move(name), flags_of(data.dwFileAttributes)})) break;
     } while (count < INT32_MAX && FindNextFileW(find, &data));
     FindClose(find);
     return count;
@@ -79,8 +71,7 @@ int32_t enumerate_files(const std::u16string& pattern, Visitor visit) {
 // Folders before files, then names by UTF-16 code units.
 bool listed_before(const file_entry& a, const file_entry& b) {
     bool a_dir = (a.flags & is_dir) != 0, b_dir = (b.flags & is_dir) != 0;
-    if (a_dir != b_dir)
-        return a_dir;
+    if (a_dir != b_dir) return a_dir;
     return a.name < b.name;
 }
 
@@ -99,8 +90,7 @@ value scan_files(VM& vm) {
     vm.parse_arguments("**S#|V", &units, &length, &callback);
     std::u16string pattern(units, size_t(length));
     // A zero unit would end the pattern early and list something other than what was written.
-    if (pattern.find(u'\0') != std::u16string::npos)
-        pattern.clear();
+    if (pattern.find(u'\0') != std::u16string::npos) pattern.clear();
     if (callback == nothing_value || callback == null_value)
         return make_integer(enumerate_files(pattern, [](file_entry&&) { return true; }));
     if (!is_function(callback) && !is_native_method(callback))
@@ -118,16 +108,14 @@ value scan_files(VM& vm) {
         arguments[0] = string_of(vm, entry.name);
         arguments[1] = make_integer(entry.flags);
         value answer = vm.call_function(vm.current_namespace_scope(), callback, 2, arguments);
-        if (answer != true_value)
-            break;
+        if (answer != true_value) break;
     }
     return make_integer(count);
 }
 
 // The optional relative path of home and path; false when it was not given.
 bool relative_argument(const char16_t* units, int32_t length, std::u16string& out) {
-    if (!units)
-        return false;
+    if (!units) return false;
     out.assign(units, size_t(length));
     return true;
 }
@@ -152,7 +140,7 @@ value home(VM& vm) {
 
 // The special folders by symbol name, in the order of tool::special_folder_path's indexes.
 const char* const special_folder_names[tool::special_folder_count] = {
-    "SYSTEM",        "SYSTEM_BIN",     "PROGRAM_FILES",    "USER_APPDATA",
+    "SYSTEM",         "SYSTEM_BIN",     "PROGRAM_FILES",    "USER_APPDATA",
     "COMMON_APPDATA", "USER_DOCUMENTS", "COMMON_DOCUMENTS",
 };
 
@@ -170,18 +158,14 @@ value special_path(VM& vm) {
     std::string symbol_text = name ? name : "";
     int index = -1;
     for (int i = 0; i < tool::special_folder_count; ++i)
-        if (symbol_text == special_folder_names[i])
-            index = i;
-    if (index < 0)
-        vm.raise_error(31, ("#" + symbol_text + " is not a valid name").c_str());
+        if (symbol_text == special_folder_names[i]) index = i;
+    if (index < 0) vm.raise_error(31, ("#" + symbol_text + " is not a valid name").c_str());
     tool::string folder = tool::special_folder_path(index);
-    if (folder.is_empty())
-        return undefined_value;
+    if (folder.is_empty()) return undefined_value;
     tool::ustring wide = tool::from_utf8(folder);
     std::u16string path(wide.c_str(), size_t(wide.length()));
     if (has_relative) {
-        if (relative.empty() || (relative[0] != u'\\' && relative[0] != u'/'))
-            path += u'/';
+        if (relative.empty() || (relative[0] != u'\\' && relative[0] != u'/')) path += u'/';
         path += relative;
     }
     to_forward_slashes(path);
@@ -228,8 +212,7 @@ native_constant constants[] = {
 
 void create_system_class(VM& vm) {
     type_record* record = vm.define_class(nullptr, "System", methods, properties, constants);
-    if (!record)
-        vm.raise_out_of_memory();
+    if (!record) vm.raise_out_of_memory();
     vm.system_type = record;
     vm.builtin_classes[int(builtin_class::System)] = record->class_object;
 }

@@ -30,17 +30,29 @@ namespace qrl {
 namespace {
 
 float to_single(double d) {
-    if (d > FLT_MAX)
-        return HUGE_VALF;
-    if (d < -FLT_MAX)
-        return -HUGE_VALF;
+    if (d > FLT_MAX) return HUGE_VALF;
+    if (d < -FLT_MAX) return -HUGE_VALF;
     return float(d);
 }
 
 bool is_slot_letter(char c) {
     switch (c) {
-    case '*': case 'V': case 'B': case 'C': case 'd': case 'D': case 'f': case 'F': case 'I':
-    case 'i': case 'l': case 's': case 'c': case 'L': case 'S': case 'P':
+    case '*':
+    case 'V':
+    case 'B':
+    case 'C':
+    case 'd':
+    case 'D':
+    case 'f':
+    case 'F':
+    case 'I':
+    case 'i':
+    case 'l':
+    case 's':
+    case 'c':
+    case 'L':
+    case 'S':
+    case 'P':
         return true;
     default:
         return false;
@@ -61,8 +73,7 @@ int VM::parse_arguments(const char* format, ...) {
     auto remaining_letters = [](const char* q) {
         int n = 0;
         for (; *q; ++q)
-            if (is_slot_letter(*q))
-                ++n;
+            if (is_slot_letter(*q)) ++n;
         return n;
     };
     struct va_end_guard {
@@ -76,8 +87,7 @@ int VM::parse_arguments(const char* format, ...) {
             optional = true;
             continue;
         }
-        if (!is_slot_letter(letter))
-            raise_error(13);
+        if (!is_slot_letter(letter)) raise_error(13);
         bool typed = false, with_length = false, or_undefined = false;
         for (;; ++p) {
             if (*p == '=' && (letter == 'V' || letter == 'P'))
@@ -91,8 +101,7 @@ int VM::parse_arguments(const char* format, ...) {
         }
         ++letters;
         if (slot > count) {
-            if (!optional)
-                raise_bad_argument_count();
+            if (!optional) raise_bad_argument_count();
             letters += remaining_letters(p);
             break;
         }
@@ -119,7 +128,8 @@ int VM::parse_arguments(const char* format, ...) {
                 *target = nullptr;
                 break;
             }
-            if (!is_native_class_instance(v) || (typed && !type_derives_from(class_of(v), expected)))
+            if (!is_native_class_instance(v) ||
+                (typed && !type_derives_from(class_of(v), expected)))
                 raise_expected_type(v, expected ? expected->name : "native object");
             *target = object_of<native_instance_layout>(v)->native_pointer();
             break;
@@ -128,20 +138,17 @@ int VM::parse_arguments(const char* format, ...) {
             *va_arg(out, bool*) = v != false_value;
             break;
         case 'C':
-            if (!is_color(v) && !is_integer(v))
-                raise_expected_type(v, "color");
+            if (!is_color(v) && !is_integer(v)) raise_expected_type(v, "color");
             *va_arg(out, uint32_t*) = v.low();
             break;
         case 'd':
         case 'D':
-            if (!is_integer(v) && !is_float(v))
-                raise_expected_type(v, "float");
+            if (!is_integer(v) && !is_float(v)) raise_expected_type(v, "float");
             *va_arg(out, double*) = is_integer(v) ? double(integer_of(v)) : float_of(v);
             break;
         case 'f':
         case 'F':
-            if (!is_integer(v) && !is_float(v))
-                raise_expected_type(v, "float");
+            if (!is_integer(v) && !is_float(v)) raise_expected_type(v, "float");
             *va_arg(out, float*) = is_integer(v) ? float(integer_of(v)) : to_single(float_of(v));
             break;
         case 'I': {
@@ -161,23 +168,19 @@ int VM::parse_arguments(const char* format, ...) {
         }
         case 'i':
         case 'l':
-            if (!is_integer(v))
-                raise_expected_type(v, "integer");
+            if (!is_integer(v)) raise_expected_type(v, "integer");
             *va_arg(out, int32_t*) = integer_of(v);
             break;
         case 's':
-            if (!is_integer(v))
-                raise_wrong_type(v);
+            if (!is_integer(v)) raise_wrong_type(v);
             *va_arg(out, int16_t*) = int16_t(integer_of(v));
             break;
         case 'c':
-            if (!is_integer(v))
-                raise_expected_type(v, "integer");
+            if (!is_integer(v)) raise_expected_type(v, "integer");
             *va_arg(out, int8_t*) = int8_t(integer_of(v));
             break;
         case 'L':
-            if (!is_symbol(v))
-                raise_expected_type(v, "symbol");
+            if (!is_symbol(v)) raise_expected_type(v, "symbol");
             *va_arg(out, uint32_t*) = symbol_id(v);
             break;
         case 'S': {
@@ -185,16 +188,13 @@ int VM::parse_arguments(const char* format, ...) {
             int32_t* length = with_length ? va_arg(out, int32_t*) : nullptr;
             if (or_undefined && v == undefined_value) {
                 *target = nullptr;
-                if (length)
-                    *length = 0;
+                if (length) *length = 0;
                 break;
             }
-            if (!is_string(v))
-                raise_wrong_type(v);
+            if (!is_string(v)) raise_wrong_type(v);
             const string_layout* s = object_of<string_layout>(v);
             *target = s->units();
-            if (length)
-                *length = int32_t(s->length);
+            if (length) *length = int32_t(s->length);
             break;
         }
         }

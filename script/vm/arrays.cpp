@@ -3,8 +3,8 @@
 // and enumeration handlers, and the print handlers.
 #include "script/vm/arrays.h"
 
-#include "script/vm/handlers.h"
 #include "script/io/stream.h"
+#include "script/vm/handlers.h"
 #include "script/vm/vm.h"
 
 #include <algorithm>
@@ -42,8 +42,7 @@ thread_local bool print_overflow = false;
 } // namespace
 
 array_layout* array_storage(VM& vm, value& array) {
-    if (!needs_load(object_of<array_layout>(array)))
-        return follow(array);
+    if (!needs_load(object_of<array_layout>(array))) return follow(array);
     temporary_root root(vm, array);
     ++loads_running;
     struct end_load {
@@ -62,22 +61,17 @@ void array_mark_modified(value array) {
 bool array_slice_bounds(int32_t length, int32_t start_in, int32_t end_in, int32_t& start,
                         int32_t& end) {
     int64_t s = start_in, e = end_in;
-    if (s < 0)
-        s += length;
-    if (s < 0 || s > length)
-        return false;
-    if (e < 0)
-        e += int64_t(length) + 1;
-    if (e > length)
-        e = length;
+    if (s < 0) s += length;
+    if (s < 0 || s > length) return false;
+    if (e < 0) e += int64_t(length) + 1;
+    if (e > length) e = length;
     start = int32_t(s);
     end = int32_t(e < s ? s : e);
     return true;
 }
 
 value VM::new_array(int32_t n) {
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     array_layout* a = static_cast<array_layout*>(allocate(array_size(n)));
     a->type = &array_type;
     a->capacity = n;
@@ -97,16 +91,13 @@ value VM::new_array(int32_t n) {
 // object keeps its storage link, which is the array's while it exists; the collector hands it
 // on to the new Array (moved_vector_copy_with_link).
 value VM::array_resize(value array, int32_t n) {
-    if (n < 0)
-        n = 0;
+    if (n < 0) n = 0;
     array_layout* a = array_storage(*this, array);
-    if (n == a->length)
-        return array;
+    if (n == a->length) return array;
     if (n > a->capacity) {
         int32_t step = std::min(std::max(a->length / 2, 8), 128);
         int64_t capacity = std::max<int64_t>(int64_t(a->length) + step, n);
-        if (capacity > INT32_MAX / 8)
-            raise_out_of_memory();
+        if (capacity > INT32_MAX / 8) raise_out_of_memory();
         temporary_root root(*this, array);
         value grown = new_array(int32_t(capacity));
         a = follow(array);
@@ -167,7 +158,9 @@ value VM::array_slice_range(value array, int32_t start, int32_t end) {
     return slice;
 }
 
-int32_t VM::array_length(value array) { return array_storage(*this, array)->length; }
+int32_t VM::array_length(value array) {
+    return array_storage(*this, array)->length;
+}
 
 value VM::array_get(value array, int32_t index) {
     return array_storage(*this, array)->elements()[index];
@@ -185,7 +178,9 @@ void VM::array_set(value array, int32_t index, value v) {
     array_mark_modified(array);
 }
 
-value* VM::array_elements(value array) { return array_storage(*this, array)->elements(); }
+value* VM::array_elements(value array) {
+    return array_storage(*this, array)->elements();
+}
 
 value VM::new_vector(const type_record& type, uint32_t n) {
     vector_layout* v = static_cast<vector_layout*>(allocate(vector_size(n)));
@@ -210,22 +205,18 @@ value VM::new_structure(const type_record& type) {
 
 // Items: an Integer index within the length reads an element; any other key reads `undefined`.
 value array_get_item(VM& vm, value array, value key) {
-    if (!is_integer(key))
-        return undefined_value;
+    if (!is_integer(key)) return undefined_value;
     array_layout* a = array_storage(vm, array);
     int32_t index = integer_of(key);
-    if (index < 0 || index >= a->length)
-        vm.raise_error(8, key);
+    if (index < 0 || index >= a->length) vm.raise_error(8, key);
     return a->elements()[index];
 }
 
 // A write at or past the length grows the array to index + 1 first.
 void array_set_item(VM& vm, value array, value key, value v) {
-    if (!is_integer(key))
-        vm.raise_error(6, key, "only integer as an index");
+    if (!is_integer(key)) vm.raise_error(6, key, "only integer as an index");
     int32_t index = integer_of(key);
-    if (index < 0)
-        vm.raise_error(8, key);
+    if (index < 0) vm.raise_error(8, key);
     array_layout* a = follow(array);
     if (!needs_load(object_of<array_layout>(array)) && index < a->length) {
         a->elements()[index] = nothing_to_undefined(v);
@@ -235,16 +226,14 @@ void array_set_item(VM& vm, value array, value key, value v) {
     temporary_root array_root(vm, array);
     temporary_root value_root(vm, v);
     if (index >= array_storage(vm, array)->length) {
-        if (index == INT32_MAX)
-            vm.raise_out_of_memory();
+        if (index == INT32_MAX) vm.raise_out_of_memory();
         vm.array_resize(array, index + 1);
     }
     vm.array_set(array, index, v);
 }
 
 void moved_vector_set_item(VM& vm, value array, value key, value v) {
-    if (is_integer(key))
-        array_set_item(vm, array, key, v);
+    if (is_integer(key)) array_set_item(vm, array, key, v);
 }
 
 // Enumeration: the cursor is the index of the element answered last (`nothing` before the
@@ -258,8 +247,7 @@ value array_next_element(VM& vm, value* position, value array, int) {
     else
         return nothing_value;
     array_layout* a = array_storage(vm, array);
-    if (index < 0 || index >= a->length)
-        return nothing_value;
+    if (index < 0 || index >= a->length) return nothing_value;
     *position = make_integer(index);
     vm.registers[1] = make_integer(index);
     vm.registers_in_use = 2;
@@ -268,13 +256,11 @@ value array_next_element(VM& vm, value* position, value array, int) {
 
 // Deletion by index: the following elements move down by one.
 bool array_delete(VM& vm, value array, value key) {
-    if (!is_integer(key))
-        vm.raise_error(6, key, "only integer as an index");
+    if (!is_integer(key)) vm.raise_error(6, key, "only integer as an index");
     temporary_root root(vm, array);
     array_layout* a = array_storage(vm, array);
     int32_t index = integer_of(key);
-    if (index < 0 || index >= a->length)
-        return false;
+    if (index < 0 || index >= a->length) return false;
     value* elements = a->elements();
     std::memmove(elements + index, elements + index + 1,
                  size_t(a->length - index - 1) * sizeof(value));
@@ -295,16 +281,13 @@ bool print_elements(VM& vm, value array, stream& out, Printer print) {
     ++print_depth;
     struct end_print {
         ~end_print() {
-            if (--print_depth == 0)
-                print_overflow = false;
+            if (--print_depth == 0) print_overflow = false;
         }
     } guard;
     temporary_root root(vm, array);
     for (int32_t i = 0; i < vm.array_length(array); ++i) {
-        if (i > 0 && !out.put(','))
-            return false;
-        if (!print(vm.array_get(array, i)) || print_overflow)
-            return false;
+        if (i > 0 && !out.put(',')) return false;
+        if (!print(vm.array_get(array, i)) || print_overflow) return false;
     }
     return true;
 }
@@ -319,18 +302,16 @@ bool array_print(VM& vm, value v, stream& out, int mode) {
 }
 
 bool array_print_plain(VM& vm, value array, stream& out) {
-    return print_elements(vm, array, out, [&](value element) { return vm.print_value(out, element); });
+    return print_elements(vm, array, out,
+                          [&](value element) { return vm.print_value(out, element); });
 }
 
 bool structure_print(VM& vm, value v, stream& out, int) {
     const structure_layout* s = object_of<structure_layout>(v);
-    if (!out.put('[') || !out.print_string(s->type->name) || !out.put(' '))
-        return false;
+    if (!out.put('[') || !out.print_string(s->type->name) || !out.put(' ')) return false;
     for (size_t i = 0; i < s->type->payload_size; ++i) {
-        if (i > 0 && !out.put(','))
-            return false;
-        if (!vm.print_value(out, s->values()[i]))
-            return false;
+        if (i > 0 && !out.put(',')) return false;
+        if (!vm.print_value(out, s->values()[i])) return false;
     }
     return out.put(']');
 }

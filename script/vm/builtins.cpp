@@ -35,6 +35,8 @@ const builtin_step steps[] = {
 
 } // namespace
 
-const builtin_step* builtin_steps() { return steps; }
+const builtin_step* builtin_steps() {
+    return steps;
+}
 
 } // namespace qrl

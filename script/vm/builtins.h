@@ -21,7 +21,7 @@ enum class builtin_order : int {
     float_class,
     internal_types, // CObject and its companions
     error,
-    stream,         // with stdin, stdout, stderr
+    stream, // with stdin, stdout, stderr
     regexp,
     date,
     storage,
@@ -31,7 +31,7 @@ enum class builtin_order : int {
     global_functions,
     unit_functions, // px, em, ..., color, length
     math,
-    code_loader,    // only with the code-loading feature
+    code_loader, // only with the code-loading feature
     end
 };
 

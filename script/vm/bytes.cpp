@@ -3,8 +3,8 @@
 
 #include "core/tool_slice.h"
 #include "script/classes/bytes_class.h"
-#include "script/vm/handlers.h"
 #include "script/io/stream.h"
+#include "script/vm/handlers.h"
 
 #include <cstring>
 #include <new>
@@ -24,14 +24,17 @@ value VM::new_bytes(const void* data, uint32_t count) {
     b->length = count;
     b->content_type = undefined_value;
     b->name = undefined_value;
-    if (data && count)
-        std::memcpy(b->data(), data, count);
+    if (data && count) std::memcpy(b->data(), data, count);
     return make_reference(b);
 }
 
-value VM::new_bytes_zeroed(uint32_t count) { return new_bytes(nullptr, count); }
+value VM::new_bytes_zeroed(uint32_t count) {
+    return new_bytes(nullptr, count);
+}
 
-bool bytes_print(VM&, value, stream& out, int) { return out.print_string("Bytes"); }
+bool bytes_print(VM&, value, stream& out, int) {
+    return out.print_string("Bytes");
+}
 
 uint32_t bytes_hash(value v) {
     const bytes_layout* b = object_of<bytes_layout>(v);
@@ -39,24 +42,19 @@ uint32_t bytes_hash(value v) {
 }
 
 value bytes_get_item(VM& vm, value bytes, value index) {
-    if (!is_integer(index))
-        return undefined_value;
+    if (!is_integer(index)) return undefined_value;
     const bytes_layout* b = object_of<bytes_layout>(bytes);
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= b->length)
-        vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= b->length) vm.raise_error(8, index);
     return make_integer(b->data()[i]);
 }
 
 void bytes_set_item(VM& vm, value bytes, value index, value v) {
-    if (!is_integer(index))
-        return;
-    if (!is_integer(v))
-        vm.raise_wrong_type(v);
+    if (!is_integer(index)) return;
+    if (!is_integer(v)) vm.raise_wrong_type(v);
     bytes_layout* b = object_of<bytes_layout>(bytes);
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= b->length)
-        vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= b->length) vm.raise_error(8, index);
     b->data()[i] = uint8_t(uint32_t(integer_of(v)) & 0xFFu);
 }
 

@@ -31,22 +31,20 @@ private:
 } // namespace
 
 value native_method::call(VM& vm, value self) const {
-    if (extra)
-        return function_cast<native_function_extra>(function)(vm, self, extra);
+    if (extra) return function_cast<native_function_extra>(function)(vm, self, extra);
     return function(vm);
 }
 
 bool native_property::call_getter(VM& vm, value object, value* out) const {
-    if (!getter)
-        return false;
-    *out = extra ? function_cast<native_getter_extra>(getter)(vm, object, extra) : getter(vm, object);
+    if (!getter) return false;
+    *out =
+        extra ? function_cast<native_getter_extra>(getter)(vm, object, extra) : getter(vm, object);
     vm.check_pending_exception();
     return true;
 }
 
 bool native_property::call_setter(VM& vm, value object, value v) const {
-    if (!setter)
-        return false;
+    if (!setter) return false;
     if (extra)
         function_cast<native_setter_extra>(setter)(vm, object, v, extra);
     else
@@ -75,15 +73,12 @@ value VM::call_native(int n) {
 }
 
 void VM::set_constructed_value(value v) {
-    if (arguments.callee && arguments.callee + 1 < stack_top)
-        arguments.callee[1] = v;
+    if (arguments.callee && arguments.callee + 1 < stack_top) arguments.callee[1] = v;
 }
 
 value VM::call_with_array(const value* values, value self, value function, int count) {
-    if (count < 0)
-        count = 0;
-    if (self == null_value)
-        self = current_namespace_scope().namespace_value;
+    if (count < 0) count = 0;
+    if (self == null_value) self = current_namespace_scope().namespace_value;
     ensure_stack(count + 4);
     saved_state state(*this);
     try {
@@ -102,8 +97,7 @@ value VM::call_with_array(const value* values, value self, value function, int c
         if (is_native_method(function)) {
             call_native(n);
         } else if (is_script_callable(function)) {
-            if (!interpreter.call_script)
-                raise_error(14);
+            if (!interpreter.call_script) raise_error(14);
             interpreter.call_script(*this, n);
         } else {
             raise_error(6, function, "function");

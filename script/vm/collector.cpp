@@ -37,12 +37,10 @@ void init_space(heap_space* space, size_t committed) {
 } // namespace
 
 void VM::reserve_heap(size_t heap_argument) {
-    if (heap_argument == 0 || heap_argument > (size_t(1) << 40) / 16)
-        throw std::bad_alloc();
+    if (heap_argument == 0 || heap_argument > (size_t(1) << 40) / 16) throw std::bad_alloc();
     size_t total = heap_argument * 16;
     void* base = VirtualAlloc(nullptr, total, MEM_RESERVE, PAGE_NOACCESS);
-    if (!base)
-        throw std::bad_alloc();
+    if (!base) throw std::bad_alloc();
     reservation = static_cast<unsigned char*>(base);
     reservation_size = total;
     size_t half = total / 2;
@@ -101,8 +99,7 @@ void* VM::allocate(size_t n) {
     const bool collect_now = !collecting && !fits();
 #endif
     if (!collect_now) {
-        if (!fits() && !grow_heap(n))
-            raise_out_of_memory();
+        if (!fits() && !grow_heap(n)) raise_out_of_memory();
         return bump(n);
     }
     collect_garbage();
@@ -111,12 +108,10 @@ void* VM::allocate(size_t n) {
         // cannot, the object still takes the room it fits in.
         size_t room = size_t(current_space->end - current_space->free);
         size_t used = size_t(current_space->free - current_space->start);
-        if (room * 4 < used)
-            grow_heap(n);
+        if (room * 4 < used) grow_heap(n);
         return bump(n);
     }
-    if (!grow_heap(n))
-        raise_out_of_memory();
+    if (!grow_heap(n)) raise_out_of_memory();
     return bump(n);
 }
 
@@ -131,8 +126,7 @@ bool VM::grow_heap(size_t n) {
         size_t s_size = size_t(s->end - s->base());
         return extra > half || s_size + extra + heap_space_header > half;
     };
-    if (beyond(current_space) || beyond(other_space))
-        return false;
+    if (beyond(current_space) || beyond(other_space)) return false;
     if (!VirtualAlloc(current_space->end, extra, MEM_COMMIT, PAGE_READWRITE) ||
         !VirtualAlloc(other_space->base() + size, extra, MEM_COMMIT, PAGE_READWRITE))
         return false;
@@ -175,16 +169,14 @@ void VM::copy_roots() {
     for (pinned_value* p = pinned_ring.next; p != &pinned_ring; p = p->next)
         p->v = copy_value(p->v);
     for (value* slot : temporary_roots)
-        if (!is_null_reference(*slot))
-            *slot = copy_value(*slot);
+        if (!is_null_reference(*slot)) *slot = copy_value(*slot);
     for (root_holder* holder : root_holders)
         holder->copy_roots(*this);
     for (saved_state* s = saved_states; s; s = s->previous) {
         s->namespace_value = copy_value(s->namespace_value);
         s->this_value = copy_value(s->this_value);
         s->environment = copy_value(s->environment);
-        if (s->has_code)
-            s->code = copy_value(s->code);
+        if (s->has_code) s->code = copy_value(s->code);
     }
 }
 
@@ -221,8 +213,7 @@ void VM::finalize_dead(heap_space* old_space) {
 
 void VM::collect_garbage() {
     vm_lock locked(*this);
-    if (collecting)
-        return;
+    if (collecting) return;
     collecting_scope in_collection(collecting);
     ++collection_count;
 
@@ -236,15 +227,13 @@ void VM::collect_garbage() {
 
     copy_roots();
     walk_value_stack();
-    if (!is_null_reference(code))
-        code = copy_value(code);
+    if (!is_null_reference(code)) code = copy_value(code);
     for (int i = 0; i < registers_in_use; ++i)
         registers[i] = copy_value(registers[i]);
     environment = copy_value(environment);
     this_value = copy_value(this_value);
 
-    if (hook)
-        hook(*this, hook_parameter);
+    if (hook) hook(*this, hook_parameter);
     mark_roots();
 
     // Cheney scan: the free pointer moves while the scanned objects copy what they hold.
@@ -269,15 +258,13 @@ void VM::collect_garbage() {
     // follows it and its storage re-attaches; the entry of a dead one leaves the list.
     for (int i = open_storages.size() - 1; i >= 0; --i) {
         value entry = open_storages[i];
-        if (!is_heap_reference(entry) || !in_old_space(reference_address(entry)))
-            continue;
+        if (!is_heap_reference(entry) || !in_old_space(reference_address(entry))) continue;
         if (type_of_object(entry) != &broken_heart_type) {
             open_storages.remove(i);
             continue;
         }
         open_storages[i] = object_of<broken_heart_layout>(entry)->forward;
-        if (storage_hooks.reattach)
-            storage_hooks.reattach(*this, open_storages[i]);
+        if (storage_hooks.reattach) storage_hooks.reattach(*this, open_storages[i]);
     }
 
     for (int i = collection_listeners.size() - 1; i >= 0; --i)

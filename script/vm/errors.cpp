@@ -3,8 +3,8 @@
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
-#include "script/vm/handlers.h"
 #include "script/io/stream.h"
+#include "script/vm/handlers.h"
 #include "script/vm/symbols.h"
 
 #include <cstdlib>
@@ -70,8 +70,7 @@ const error_row error_table[] = {
 
 const char* message_of(int code) {
     for (const error_row& row : error_table)
-        if (row.code == code)
-            return row.message;
+        if (row.code == code) return row.message;
     return "Unknown error";
 }
 
@@ -87,15 +86,13 @@ private:
 };
 
 bool put_ansi(stream& out, const char* text, size_t count) {
-    if (count == 0)
-        return true;
+    if (count == 0) return true;
     tool::ustring wide(tool::string(text, int(count)));
     return out.print_range(wide.c_str(), wide.c_str() + wide.length());
 }
 
 bool put_utf8(stream& out, const char* text) {
-    if (!text)
-        return true;
+    if (!text) return true;
     tool::ustring wide = tool::from_utf8(text, int(std::strlen(text)));
     return out.print_range(wide.c_str(), wide.c_str() + wide.length());
 }
@@ -119,8 +116,7 @@ void put_units(stream& out, const char16_t* units, size_t count) {
 
 // A compiled code object's parts, or null when the value is not one.
 const vector_layout* code_object(value code) {
-    if (!is_heap_reference(code) || type_of_object(code) != &compiled_code_type)
-        return nullptr;
+    if (!is_heap_reference(code) || type_of_object(code) != &compiled_code_type) return nullptr;
     const vector_layout* c = object_of<vector_layout>(code);
     return c->count >= 5 ? c : nullptr;
 }
@@ -134,8 +130,7 @@ int line_of(value code, int64_t position) {
         return 0;
     const bytes_layout* table = object_of<bytes_layout>(c->values()[1]);
     uint32_t pairs = table->length / 8;
-    if (pairs < 2)
-        return 0;
+    if (pairs < 2) return 0;
     auto read = [&](uint32_t pair, int field) {
         int32_t n;
         std::memcpy(&n, table->data() + pair * 8 + field * 4, 4);
@@ -143,23 +138,20 @@ int line_of(value code, int64_t position) {
     };
     int line = 0;
     for (uint32_t i = 0; i + 1 < pairs; ++i)
-        if (read(i, 1) <= position && position <= read(i + 1, 1))
-            line = read(i, 0);
+        if (read(i, 1) <= position && position <= read(i + 1, 1)) line = read(i, 0);
     return line;
 }
 
 // The source name of a code object: its symbol's name with percent-escapes decoded.
 tool::ustring source_name_of(const vector_layout* c) {
     value source = c->values()[2];
-    if (!is_symbol(source))
-        return tool::ustring();
+    if (!is_symbol(source)) return tool::ustring();
     const char* name = symbol_name(symbol_id(source));
-    if (!name)
-        return tool::ustring();
+    if (!name) return tool::ustring();
     tool::string decoded;
     for (const char* p = name; *p; ++p) {
         auto hex = [](char h) {
-            return h >= '0' && h <= '9' ? h - '0'
+            return h >= '0' && h <= '9'   ? h - '0'
                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
                                           : -1;
@@ -182,8 +174,7 @@ bool has_name(value name) {
 
 // Writes a function name: a symbol's name, a String's text.
 void put_function_name(stream& out, value name) {
-    if (!has_name(name))
-        return;
+    if (!has_name(name)) return;
     if (is_symbol(name))
         put_utf8(out, symbol_name(symbol_id(name)));
     else if (is_string(name)) {
@@ -193,27 +184,31 @@ void put_function_name(stream& out, value name) {
 }
 
 bool names_equal(value function_name, const tool::ustring& source) {
-    if (!is_symbol(function_name))
-        return false;
+    if (!is_symbol(function_name)) return false;
     const char* name = symbol_name(symbol_id(function_name));
     return name && tool::from_utf8(name, int(std::strlen(name))) == source;
 }
 
-void put_line(stream& out, int line) { out.printf(u"%d", line); }
+void put_line(stream& out, int line) {
+    out.printf(u"%d", line);
+}
 
 } // namespace
 
-int code_line(value code, int64_t position) { return line_of(code, position); }
+int code_line(value code, int64_t position) {
+    return line_of(code, position);
+}
 
 tool::ustring VM::format_message(const char* format, const error_argument* args, int count) {
     string_stream out;
     int next = 0;
-    auto argument = [&]() -> const error_argument* { return next < count ? &args[next++] : nullptr; };
+    auto argument = [&]() -> const error_argument* {
+        return next < count ? &args[next++] : nullptr;
+    };
     const char* run = format;
     const char* p = format;
     for (; *p; ++p) {
-        if (*p != '%')
-            continue;
+        if (*p != '%') continue;
         put_ansi(out, run, size_t(p - run));
         char letter = p[1];
         if (!letter) { // a % at the end prints itself
@@ -256,8 +251,7 @@ tool::ustring VM::format_message(const char* format, const error_argument* args,
             }
             break;
         case 'L':
-            if (compiler_position)
-                put_line(out, compiler_position->line());
+            if (compiler_position) put_line(out, compiler_position->line());
             break;
         default: // any other letter prints nothing
             break;
@@ -273,8 +267,7 @@ tool::ustring VM::format_error(int code, const error_argument* args, int count) 
 
 void VM::raise_error_with(int code, const error_argument* args, int count) {
     if (code == error_stack_overflow) {
-        if (std_error)
-            std_error->print_string("Stack overflow!\n");
+        if (std_error) std_error->print_string("Stack overflow!\n");
         accumulator() = null_value;
         throw error_event{code};
     }
@@ -296,12 +289,24 @@ void VM::raise_io_error_with(const char* format, const error_argument* args, int
     throw error_event{error_caller_message};
 }
 
-void VM::raise_out_of_memory() { raise_error(error_out_of_memory); }
-void VM::raise_wrong_type(value v) { raise_error(5, v); }
-void VM::raise_expected_type(value v, const char* type_name) { raise_error(6, v, type_name); }
-void VM::raise_too_many_arguments() { raise_error(3, callee()); }
-void VM::raise_bad_argument_count() { raise_error(4, callee()); }
-void VM::raise_error_not_available() { raise_error(34, callee()); }
+void VM::raise_out_of_memory() {
+    raise_error(error_out_of_memory);
+}
+void VM::raise_wrong_type(value v) {
+    raise_error(5, v);
+}
+void VM::raise_expected_type(value v, const char* type_name) {
+    raise_error(6, v, type_name);
+}
+void VM::raise_too_many_arguments() {
+    raise_error(3, callee());
+}
+void VM::raise_bad_argument_count() {
+    raise_error(4, callee());
+}
+void VM::raise_error_not_available() {
+    raise_error(34, callee());
+}
 
 void VM::raise_already_defined(value symbol) {
     const char* name = symbol_name(symbol_id(symbol));
@@ -380,8 +385,7 @@ bool VM::print_stack_trace(stream& out) {
             }
         }
         value* caller = caller_of(stack_top, header);
-        if (!caller || caller <= frame)
-            break;
+        if (!caller || caller <= frame) break;
         frame = caller;
     }
     return true;
@@ -395,33 +399,28 @@ bool error_print(VM& vm, value v, stream& out, int) {
 }
 
 void VM::report_error(const error_event& e) {
-    if (e.code == error_exit || !std_error)
-        return;
+    if (e.code == error_exit || !std_error) return;
     print_value(*std_error, accumulator());
     if (!is_heap_reference(accumulator()) || type_of_object(accumulator()) != &error_type)
         std_error->put('\n');
 }
 
 bool VM::set_pending_exception(const char16_t* text) {
-    if (pending_exception)
-        return false;
+    if (pending_exception) return false;
     size_t length = 0;
     if (text)
         while (text[length])
             ++length;
     char16_t* copy = static_cast<char16_t*>(std::malloc((length + 1) * sizeof(char16_t)));
-    if (!copy)
-        return false;
-    if (length)
-        std::memcpy(copy, text, length * sizeof(char16_t));
+    if (!copy) return false;
+    if (length) std::memcpy(copy, text, length * sizeof(char16_t));
     copy[length] = 0;
     pending_exception = copy;
     return true;
 }
 
 void VM::check_pending_exception() {
-    if (!pending_exception)
-        return;
+    if (!pending_exception) return;
     tool::ustring text(pending_exception);
     std::free(pending_exception);
     pending_exception = nullptr;

@@ -32,8 +32,7 @@ uint64_t caller_link_of(const value* stack_top, const value* caller) {
 }
 
 value* caller_of(value* stack_top, const frame_header* frame) {
-    if (frame->caller_link == 0)
-        return nullptr;
+    if (frame->caller_link == 0) return nullptr;
     return stack_top - (frame->caller_link - 1);
 }
 

@@ -40,13 +40,17 @@ void structure_scan(VM& vm, void* object) {
     copy_values(vm, s->values(), s->type->payload_size);
 }
 
-size_t object_object_size(const void*, uint32_t) { return sizeof(object_layout); }
+size_t object_object_size(const void*, uint32_t) {
+    return sizeof(object_layout);
+}
 
 void object_scan(VM& vm, void* object) {
     copy_object_fields(vm, static_cast<object_layout*>(object));
 }
 
-size_t class_object_size(const void*, uint32_t) { return sizeof(class_layout); }
+size_t class_object_size(const void*, uint32_t) {
+    return sizeof(class_layout);
+}
 
 void class_scan(VM& vm, void* object) {
     class_layout* c = static_cast<class_layout*>(object);
@@ -56,7 +60,9 @@ void class_scan(VM& vm, void* object) {
     c->catch_all = vm.copy_value(c->catch_all);
 }
 
-size_t function_object_size(const void*, uint32_t) { return sizeof(function_layout); }
+size_t function_object_size(const void*, uint32_t) {
+    return sizeof(function_layout);
+}
 
 void function_scan(VM& vm, void* object) {
     function_layout* f = static_cast<function_layout*>(object);
@@ -99,7 +105,9 @@ size_t array_object_size(const void* object, uint32_t) {
     return array_size(static_cast<const array_layout*>(object)->capacity);
 }
 
-size_t moved_vector_object_size(const void*, uint32_t) { return array_size(0); }
+size_t moved_vector_object_size(const void*, uint32_t) {
+    return array_size(0);
+}
 
 void array_scan(VM& vm, void* object) {
     array_layout* a = static_cast<array_layout*>(object);
@@ -108,7 +116,9 @@ void array_scan(VM& vm, void* object) {
         elements[i] = nothing_to_undefined(vm.copy_value(elements[i]));
 }
 
-size_t broken_heart_size(const void*, uint32_t) { return sizeof(broken_heart_layout); }
+size_t broken_heart_size(const void*, uint32_t) {
+    return sizeof(broken_heart_layout);
+}
 
 namespace {
 
@@ -116,8 +126,7 @@ namespace {
 // (a static object), stays where it is (null answered); otherwise it moves to the free pointer,
 // the old place becomes a forward to the new one, and the new place is answered.
 void* move_object(VM& vm, void* old_object, uint32_t high_word) {
-    if (!vm.in_old_space(old_object))
-        return nullptr;
+    if (!vm.in_old_space(old_object)) return nullptr;
     const type_record* type = static_cast<object_header*>(old_object)->type;
     size_t size = type->size(old_object, high_word);
     void* new_object = vm.collector_bump(size);
@@ -138,24 +147,23 @@ value heap_copy(VM& vm, value v) {
 // Object-layout types and Arrays copy the storage link at once: their scans do not visit it.
 value heap_copy_with_storage_link(VM& vm, value v) {
     void* moved = move_object(vm, reference_address(v), v.high());
-    if (!moved)
-        return v;
+    if (!moved) return v;
     // Object and Array both keep their link right after the type record.
-    storage_link* link =
-        reinterpret_cast<storage_link*>(static_cast<unsigned char*>(moved) + sizeof(const type_record*));
-    if (!is_null_reference(link->storage))
-        link->storage = vm.copy_value(link->storage);
+    storage_link* link = reinterpret_cast<storage_link*>(static_cast<unsigned char*>(moved) +
+                                                         sizeof(const type_record*));
+    if (!is_null_reference(link->storage)) link->storage = vm.copy_value(link->storage);
     return make_reference(moved);
 }
 
-value broken_heart_copy(VM&, value v) { return object_of<broken_heart_layout>(v)->forward; }
+value broken_heart_copy(VM&, value v) {
+    return object_of<broken_heart_layout>(v)->forward;
+}
 
 // A MovedVector is never copied: its target is, and every reference to the moved array then
 // refers to the target's copy.
 value moved_vector_copy(VM& vm, value v) {
     array_layout* moved = object_of<array_layout>(v);
-    if (!vm.in_old_space(moved))
-        return v;
+    if (!vm.in_old_space(moved)) return v;
     value target = vm.copy_value(moved->moved_to);
     broken_heart_layout* forward = reinterpret_cast<broken_heart_layout*>(moved);
     forward->type = &broken_heart_type;

@@ -15,7 +15,9 @@
 
 namespace qrl {
 
-constexpr size_t round_up_8(size_t n) { return (n + 7) & ~size_t(7); }
+constexpr size_t round_up_8(size_t n) {
+    return (n + 7) & ~size_t(7);
+}
 
 // Persistent storage's link of an Object or an Array: the Storage object (the null reference
 // when the object belongs to no storage), the object's identifier in it and its state bits.
@@ -36,7 +38,9 @@ struct vector_layout {
     value* values() { return reinterpret_cast<value*>(this + 1); }
     const value* values() const { return reinterpret_cast<const value*>(this + 1); }
 };
-constexpr size_t vector_size(uint32_t count) { return sizeof(vector_layout) + 8 * size_t(count); }
+constexpr size_t vector_size(uint32_t count) {
+    return sizeof(vector_layout) + 8 * size_t(count);
+}
 
 // Structure types (PropertyTuple, Error and others): a type record followed by n values, n
 // being the payload-size word of the type record (4 for the built-in structure types).
@@ -62,8 +66,8 @@ constexpr int32_t property_read_only = 1;
 struct object_layout {
     const type_record* type;
     storage_link link;
-    value class_value;  // `undefined` for a plain object
-    value properties;   // `undefined`, the head of a PropertyTuple chain, or a HashTable
+    value class_value; // `undefined` for a plain object
+    value properties;  // `undefined`, the head of a PropertyTuple chain, or a HashTable
     int32_t property_count;
     uint32_t flags;
 };
@@ -103,8 +107,7 @@ struct native_instance_layout {
     bool payload_is_zero() const {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(this + 1);
         for (size_t i = 0; i < object.type->payload_size; ++i)
-            if (p[i])
-                return false;
+            if (p[i]) return false;
         return true;
     }
 };
@@ -133,7 +136,9 @@ struct bytes_layout {
     unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
     const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(this + 1); }
 };
-constexpr size_t bytes_size(uint32_t length) { return sizeof(bytes_layout) + round_up_8(length); }
+constexpr size_t bytes_size(uint32_t length) {
+    return sizeof(bytes_layout) + round_up_8(length);
+}
 
 // Array: storage link, capacity and length, the moved-to Array (after the array turned into a
 // MovedVector), then capacity element slots; slots at and beyond the length are not read.

@@ -4,8 +4,8 @@
 // VantleSetExceptionValue.
 #include "vantle_script.h"
 
-#include "script/vm/members.h"
 #include "script/io/stream.h"
+#include "script/vm/members.h"
 #include "script/vm/symbols.h"
 #include "script/vm/variant.h"
 
@@ -22,8 +22,12 @@ static_assert(sizeof(VantleValue) == sizeof(tool::value), "the value record is t
 // The host calls at most this many arguments.
 constexpr int host_argument_limit = 32;
 
-VantleValue* record_of(tool::value& v) { return reinterpret_cast<VantleValue*>(&v); }
-HVM handle_of(VM& vm) { return reinterpret_cast<HVM>(&vm); }
+VantleValue* record_of(tool::value& v) {
+    return reinterpret_cast<VantleValue*>(&v);
+}
+HVM handle_of(VM& vm) {
+    return reinterpret_cast<HVM>(&vm);
+}
 
 // Method and property records: a row followed by the link of a process-wide list. The records
 // live to the end of the process, so the rows stay valid in every VM that holds them.
@@ -43,8 +47,7 @@ host_property_record* property_records = nullptr;
 
 value call_host_method(VM& vm, value self, VantleNativeMethod method) {
     int count = vm.arguments.count - 2;
-    if (count > host_argument_limit)
-        vm.raise_too_many_arguments();
+    if (count > host_argument_limit) vm.raise_too_many_arguments();
     tool::value self_variant = variant_from_script(vm, self);
     tool::value arguments[host_argument_limit];
     for (int i = 0; i < count; ++i)
@@ -82,12 +85,10 @@ void setter_trampoline(VM& vm, value object, value v, void* accessor) {
 }
 
 void finalizer_trampoline(VM& vm, value instance) {
-    if (!is_native_class_instance(instance))
-        return;
+    if (!is_native_class_instance(instance)) return;
     native_instance_layout* n = object_of<native_instance_layout>(instance);
     auto finalizer = reinterpret_cast<VantleNativeFinalizer>(n->object.type->host_hook);
-    if (finalizer)
-        finalizer(handle_of(vm), reinterpret_cast<void**>(n->payload()));
+    if (finalizer) finalizer(handle_of(vm), reinterpret_cast<void**>(n->payload()));
 }
 
 native_method* new_method_record(const char* name, VantleNativeMethod method) {
@@ -103,9 +104,10 @@ native_method* new_method_record(const char* name, VantleNativeMethod method) {
 }
 
 native_property* new_property_record(const char* name, VantleNativeAccessor accessor) {
-    host_property_record* record = new host_property_record{
-        native_property(name, getter_trampoline, setter_trampoline, reinterpret_cast<void*>(accessor)),
-        nullptr};
+    host_property_record* record =
+        new host_property_record{native_property(name, getter_trampoline, setter_trampoline,
+                                                 reinterpret_cast<void*>(accessor)),
+                                 nullptr};
     std::lock_guard<std::mutex> locked(records_lock);
     record->link = property_records;
     property_records = record;
@@ -127,9 +129,9 @@ void add_member(VM& vm, const type_record* record, const char* name, value row) 
 }
 
 int define_host_class(VM& vm, const VantleNativeClassDef& def) {
-    type_record* record = vm.define_class(nullptr, def.name ? def.name : "", nullptr, nullptr, nullptr);
-    if (!record)
-        vm.raise_out_of_memory();
+    type_record* record =
+        vm.define_class(nullptr, def.name ? def.name : "", nullptr, nullptr, nullptr);
+    if (!record) vm.raise_out_of_memory();
     for (const VantleNativeMethodDef* m = def.methods; m && m->name && m->method; ++m) {
         native_method* row = new_method_record(keep_name(m->name), m->method);
         add_member(vm, record, row->name, make_reference(row));
@@ -151,24 +153,22 @@ int define_host_class(VM& vm, const VantleNativeClassDef& def) {
 
 using qrl::VM;
 
-extern "C" VANTLE_EXPORT int VANTLE_API VantleNativeDefineClass(HVM vm, const VantleNativeClassDef* def) {
+extern "C" VANTLE_EXPORT int VANTLE_API VantleNativeDefineClass(HVM vm,
+                                                                const VantleNativeClassDef* def) {
     VM* machine = reinterpret_cast<VM*>(vm);
-    if (!def || !VM::is_live(machine))
-        return 0;
+    if (!def || !VM::is_live(machine)) return 0;
     try {
         return qrl::define_host_class(*machine, *def);
     } catch (const qrl::error_event& e) {
         machine->report_error(e);
     } catch (const std::bad_alloc&) {
-        if (machine->std_error)
-            machine->std_error->print_string("Insufficient memory\n");
+        if (machine->std_error) machine->std_error->print_string("Insufficient memory\n");
     }
     return 0;
 }
 
 extern "C" VANTLE_EXPORT int VANTLE_API VantleSetExceptionValue(HVM vm, const VANTLE_UTF16* text) {
     VM* machine = reinterpret_cast<VM*>(vm);
-    if (!VM::is_live(machine))
-        return 0;
+    if (!VM::is_live(machine)) return 0;
     return machine->set_pending_exception(text) ? 1 : 0;
 }

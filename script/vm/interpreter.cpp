@@ -261,12 +261,10 @@ bool VM::call_method(const frame_descriptor& descriptor, int n) {
         value owner = lookup;
         if (key != nothing_value) {
             for (int depth = 0; depth < class_chain_limit && is_object_like(owner); ++depth) {
-                if (!is_null_reference(find_property(owner, key)))
-                    break;
+                if (!is_null_reference(find_property(owner, key))) break;
                 owner = object_fields(owner)->class_value;
             }
-            if (!is_object_like(owner) || owner == lookup)
-                owner = lookup;
+            if (!is_object_like(owner) || owner == lookup) owner = lookup;
         }
         if (object_fields(owner)->class_value != undefined_value)
             class_slot = object_fields(owner)->class_value;

@@ -13,9 +13,15 @@ namespace qrl {
 // `prototype` ends a lookup instead of hanging it; real hierarchies are far shallower.
 constexpr int class_chain_limit = 4096;
 
-inline object_layout* object_fields(value v) { return object_of<object_layout>(v); }
-inline class_layout* class_fields(value v) { return object_of<class_layout>(v); }
-inline property_tuple_layout* tuple_fields(value v) { return object_of<property_tuple_layout>(v); }
+inline object_layout* object_fields(value v) {
+    return object_of<object_layout>(v);
+}
+inline class_layout* class_fields(value v) {
+    return object_of<class_layout>(v);
+}
+inline property_tuple_layout* tuple_fields(value v) {
+    return object_of<property_tuple_layout>(v);
+}
 
 // The hash of a property-table key (its type's hash handler).
 uint32_t property_key_hash(value key);
@@ -25,7 +31,9 @@ bool hash_follows_address(value key);
 // of the same number; two Strings with the same units.
 bool property_keys_equal(value stored, value searched);
 
-inline bool is_property_value(value v) { return has_base(v, property_type); }
+inline bool is_property_value(value v) {
+    return has_base(v, property_type);
+}
 
 // The value of a found member for a reader with `self` as the receiver: a native property runs
 // its getter ("Attempt to get a write-only property" without one), a Property is called with

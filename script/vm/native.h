@@ -92,8 +92,12 @@ inline bool is_native_method(value v) {
 inline bool is_native_property(value v) {
     return is_heap_reference(v) && type_of_object(v) == &native_property_type;
 }
-inline const native_method* native_method_of(value v) { return object_of<native_method>(v); }
-inline const native_property* native_property_of(value v) { return object_of<native_property>(v); }
+inline const native_method* native_method_of(value v) {
+    return object_of<native_method>(v);
+}
+inline const native_property* native_property_of(value v) {
+    return object_of<native_property>(v);
+}
 
 // The method table that the classes `Object` and `Class` share, and every script class made by
 // VM::define_script_class.

@@ -14,8 +14,7 @@ namespace qrl {
 type_record* VM::define_native_type(const type_record* base_native, const char* name,
                                     native_method* methods, native_property* properties,
                                     native_constant* constants) {
-    if (!class_object_type)
-        return nullptr;
+    if (!class_object_type) return nullptr;
     type_record* record;
     try {
         record = new_native_type_record(name, base_native);
@@ -33,44 +32,39 @@ type_record* VM::define_class(const type_record* base_native, const char* name,
                               native_method* methods, native_property* properties,
                               native_constant* constants) {
     type_record* record = define_native_type(base_native, name, methods, properties, constants);
-    if (record)
-        define_variable(symbol_value_from_cstr(name ? name : ""), record->class_object);
+    if (record) define_variable(symbol_value_from_cstr(name ? name : ""), record->class_object);
     return record;
 }
 
 // Each row is stamped with its type record (unless it carries it) and stored as a member.
 void VM::add_methods(value class_value, native_method* table) {
-    if (!table)
-        return;
+    if (!table) return;
     temporary_root root(*this, class_value);
     for (native_method* row = table; row->name; ++row) {
-        if (row->type != &native_function_type)
-            row->type = &native_function_type;
-        class_of(class_value)->set_property(*this, class_value, symbol_value_from_cstr(row->name),
-                                            make_reference(row));
+        if (row->type != &native_function_type) row->type = &native_function_type;
+        class_of(class_value)
+            ->set_property(*this, class_value, symbol_value_from_cstr(row->name),
+                           make_reference(row));
     }
 }
 
 void VM::add_properties(value class_value, native_property* table) {
-    if (!table)
-        return;
+    if (!table) return;
     temporary_root root(*this, class_value);
     for (native_property* row = table; row->name; ++row) {
-        if (row->type != &native_property_type)
-            row->type = &native_property_type;
-        class_of(class_value)->set_property(*this, class_value, symbol_value_from_cstr(row->name),
-                                            make_reference(row));
+        if (row->type != &native_property_type) row->type = &native_property_type;
+        class_of(class_value)
+            ->set_property(*this, class_value, symbol_value_from_cstr(row->name),
+                           make_reference(row));
     }
 }
 
 void VM::add_constants(value class_value, native_constant* table) {
-    if (!table)
-        return;
+    if (!table) return;
     temporary_root root(*this, class_value);
     for (native_constant* row = table; row->name; ++row) {
         const type_record* t = class_of(class_value);
-        if (!t->define_constant)
-            raise_error(14);
+        if (!t->define_constant) raise_error(14);
         t->define_constant(*this, class_value, symbol_value_from_cstr(row->name), row->v);
     }
 }
@@ -87,8 +81,7 @@ value VM::define_script_class(const char* name, native_property* properties) {
 
 void VM::define_global_functions(native_method* table) {
     for (native_method* row = table; row && row->name; ++row) {
-        if (row->type != &native_function_type)
-            row->type = &native_function_type;
+        if (row->type != &native_function_type) row->type = &native_function_type;
         scope_set(current_namespace_scope(), variable_mode::declare,
                   symbol_value_from_cstr(row->name), make_reference(row));
     }
@@ -96,8 +89,7 @@ void VM::define_global_functions(native_method* table) {
 
 int32_t VM::event_value_property(value name, value object, int32_t default_value) {
     value v = nothing_value;
-    if (!get_property(object, name, &v) || !is_integer(v))
-        return default_value;
+    if (!get_property(object, name, &v) || !is_integer(v)) return default_value;
     return integer_of(v);
 }
 
@@ -109,16 +101,13 @@ bool VM::event_value_property_opt(value name, value object) {
 // The iterator.
 
 object_iterator::object_iterator(VM& vm, value object, load_mode mode) : vm_(vm) {
-    if (!is_object_like(object) && !is_native_class_instance(object))
-        return;
-    if (mode == load_persistent)
-        ensure_loaded(vm, object);
+    if (!is_object_like(object) && !is_native_class_instance(object)) return;
+    if (mode == load_persistent) ensure_loaded(vm, object);
     table_.set(&vm, object_fields(object)->properties);
 }
 
 bool object_iterator::next(value& key, value& v) {
-    if (table_.is_empty())
-        return false;
+    if (table_.is_empty()) return false;
     auto is_tuple = [](value t) {
         return is_heap_reference(t) && type_of_object(t) == &property_tuple_type;
     };

@@ -4,9 +4,9 @@
 // their own through the built-in class of their type.
 #include "script/vm/members.h"
 
+#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 namespace qrl {
@@ -15,13 +15,16 @@ namespace {
 
 const value prototype_key = make_symbol(sym_prototype);
 
-const type_record* type_of_instance(value instance) { return object_fields(instance)->type; }
+const type_record* type_of_instance(value instance) {
+    return object_fields(instance)->type;
+}
 
 } // namespace
 
 // The class object's payload holds the address of the type record it stands for.
 bool is_class_object(VM& vm, value v) {
-    return vm.class_object_type && is_heap_reference(v) && type_of_object(v) == vm.class_object_type;
+    return vm.class_object_type && is_heap_reference(v) &&
+           type_of_object(v) == vm.class_object_type;
 }
 
 const type_record* class_object_record(value class_object) {
@@ -56,15 +59,13 @@ bool native_get_property(VM& vm, value* object, value key, value* out) {
 
 bool native_set_property(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen)
-        vm.raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
     temporary_root object_root(vm, object);
     temporary_root key_root(vm, key);
     temporary_root value_root(vm, v);
     value tuple = vm.find_property(object, key);
     if (!is_null_reference(tuple)) {
-        if (integer_of(tuple_fields(tuple)->flags) & property_read_only)
-            vm.raise_error(16, key);
+        if (integer_of(tuple_fields(tuple)->flags) & property_read_only) vm.raise_error(16, key);
         if (!write_through_accessor(vm, tuple_fields(tuple)->member, object, key, v))
             tuple_fields(tuple)->member = v;
         return true;
@@ -87,10 +88,8 @@ value native_get_item(VM& vm, value object, value key) {
 
 void native_set_item(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen)
-        vm.raise_error(38, object);
-    if (key == prototype_key)
-        vm.raise_error(16, key);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
+    if (key == prototype_key) vm.raise_error(16, key);
     value tuple = vm.find_property(object, key);
     if (!is_null_reference(tuple)) {
         tuple_fields(tuple)->member = v;
@@ -101,16 +100,14 @@ void native_set_item(VM& vm, value object, value key, value v) {
 
 // `new` on a native class makes an instance of the type its class object stands for.
 value native_new_instance(VM& vm, value class_value) {
-    if (!is_class_object(vm, class_value))
-        vm.raise_error(19);
+    if (!is_class_object(vm, class_value)) vm.raise_error(19);
     return vm.new_native_instance(*class_object_record(class_value));
 }
 
 // The `Type` type.
 
 value type_new_instance(VM& vm, value class_value) {
-    if (!is_class_object(vm, class_value))
-        vm.raise_error(19);
+    if (!is_class_object(vm, class_value)) vm.raise_error(19);
     const type_record* record = class_object_record(class_value);
     if (record == vm.class_object_type) // `new Type` would make itself again
         vm.raise_error(19);
@@ -130,8 +127,7 @@ value VM::define_builtin_class(value namespace_value, const char* name, const ty
     temporary_root class_root(*this, class_object);
     value key = symbol_value_from_cstr(name);
     const type_record* t = class_of(namespace_value);
-    if (!t || !t->define_constant)
-        raise_error(14);
+    if (!t || !t->define_constant) raise_error(14);
     t->define_constant(*this, namespace_value, key, class_object);
     return class_object;
 }
@@ -155,21 +151,17 @@ void create_type_class(VM& vm) {
 // Lookup through a built-in class.
 
 bool VM::get_property_with_fallback(value* v, value class_object, value key, value* out) {
-    if (!is_heap_reference(class_object))
-        return false;
+    if (!is_heap_reference(class_object)) return false;
     value tuple = find_property(class_object, key);
-    if (is_null_reference(tuple))
-        return false;
+    if (is_null_reference(tuple)) return false;
     *out = read_member(*this, tuple_fields(tuple)->member, *v, key);
     return true;
 }
 
 bool VM::set_property_with_fallback(value v, value class_object, value key, value new_value) {
-    if (!is_heap_reference(class_object))
-        return false;
+    if (!is_heap_reference(class_object)) return false;
     value tuple = find_property(class_object, key);
-    if (is_null_reference(tuple))
-        return false;
+    if (is_null_reference(tuple)) return false;
     return write_through_accessor(*this, tuple_fields(tuple)->member, v, key,
                                   nothing_to_undefined(new_value));
 }
@@ -183,19 +175,23 @@ struct type_class_row {
 };
 
 const type_class_row type_classes[] = {
-    {&symbol_type, builtin_class::Symbol},     {&integer_type, builtin_class::Integer},
-    {&float_type, builtin_class::Float},       {&color_type, builtin_class::Color},
-    {&length_type, builtin_class::Length},     {&string_type, builtin_class::String},
-    {&bytes_type, builtin_class::Bytes},       {&array_type, builtin_class::Array},
-    {&moved_vector_type, builtin_class::Array}, {&error_type, builtin_class::Error},
+    {&symbol_type, builtin_class::Symbol},
+    {&integer_type, builtin_class::Integer},
+    {&float_type, builtin_class::Float},
+    {&color_type, builtin_class::Color},
+    {&length_type, builtin_class::Length},
+    {&string_type, builtin_class::String},
+    {&bytes_type, builtin_class::Bytes},
+    {&array_type, builtin_class::Array},
+    {&moved_vector_type, builtin_class::Array},
+    {&error_type, builtin_class::Error},
     {&native_function_type, builtin_class::Function},
 };
 
 value builtin_class_of(VM& vm, value v) {
     const type_record* t = class_of(v);
     for (const type_class_row& row : type_classes)
-        if (row.type == t)
-            return vm.builtin_classes[int(row.slot)];
+        if (row.type == t) return vm.builtin_classes[int(row.slot)];
     return undefined_value;
 }
 

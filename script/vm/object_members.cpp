@@ -15,9 +15,13 @@ namespace {
 
 const value prototype_key = make_symbol(sym_prototype);
 
-bool is_hash_table(value v) { return is_heap_reference(v) && type_of_object(v) == &hash_table_type; }
+bool is_hash_table(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &hash_table_type;
+}
 
-bool is_tuple(value v) { return is_heap_reference(v) && type_of_object(v) == &property_tuple_type; }
+bool is_tuple(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &property_tuple_type;
+}
 
 bool is_read_only(value tuple) {
     return integer_of(tuple_fields(tuple)->flags) & property_read_only;
@@ -25,8 +29,7 @@ bool is_read_only(value tuple) {
 
 void mark_modified(value object) {
     object_layout* o = object_fields(object);
-    if (!is_null_reference(o->link.storage))
-        o->link.state |= storage_state_modified;
+    if (!is_null_reference(o->link.storage)) o->link.state |= storage_state_modified;
 }
 
 // `prototype` sets the class: an Object-based value or `undefined`.
@@ -43,8 +46,7 @@ value catch_all_of(value v) {
 // The catch-all hook of Class and Namespace: a Property written under `undefined` becomes the
 // catch-all property instead of a member.
 bool store_catch_all(value object, value key, value v) {
-    if (key != undefined_value || !is_property_value(v))
-        return false;
+    if (key != undefined_value || !is_property_value(v)) return false;
     class_fields(object)->catch_all = v;
     return true;
 }
@@ -56,15 +58,12 @@ uint32_t bucket_holding(value table, value tuple) {
     uint32_t bucket = property_key_hash(tuple_fields(tuple)->key) & (buckets->count - 1);
     auto holds = [&](uint32_t b) {
         for (value t = buckets->values()[b]; is_tuple(t); t = tuple_fields(t)->next)
-            if (t == tuple)
-                return true;
+            if (t == tuple) return true;
         return false;
     };
-    if (!hash_follows_address(tuple_fields(tuple)->key) || holds(bucket))
-        return bucket;
+    if (!hash_follows_address(tuple_fields(tuple)->key) || holds(bucket)) return bucket;
     for (uint32_t b = 0; b < buckets->count; ++b)
-        if (holds(b))
-            return b;
+        if (holds(b)) return b;
     return buckets->count; // no longer in the table: the enumeration ends
 }
 
@@ -75,8 +74,7 @@ uint32_t bucket_holding(value table, value tuple) {
 value read_member(VM& vm, value member, value self, value key) {
     if (is_native_property(member)) {
         value out = undefined_value;
-        if (!native_property_of(member)->call_getter(vm, self, &out))
-            vm.raise_error(17, key);
+        if (!native_property_of(member)->call_getter(vm, self, &out)) vm.raise_error(17, key);
         return out;
     }
     if (is_property_value(member)) {
@@ -88,8 +86,7 @@ value read_member(VM& vm, value member, value self, value key) {
 
 bool write_through_accessor(VM& vm, value member, value self, value key, value v) {
     if (is_native_property(member)) {
-        if (!native_property_of(member)->call_setter(vm, self, v))
-            vm.raise_error(16, key);
+        if (!native_property_of(member)->call_setter(vm, self, v)) vm.raise_error(16, key);
         return true;
     }
     if (is_property_value(member)) {
@@ -112,27 +109,33 @@ void ensure_loaded(VM& vm, value& object, value* a, value* b) {
 }
 
 tool::string key_text(VM& vm, value key) {
-    if (is_symbol(key))
-        return symbol_to_string(key);
+    if (is_symbol(key)) return symbol_to_string(key);
     return tool::to_utf8(vm.string_form(key));
 }
 
 // Kind tests.
 
-bool is_object_based(value v) { return has_base(v, object_type); }
+bool is_object_based(value v) {
+    return has_base(v, object_type);
+}
 
 bool is_class_like(value v) {
-    if (!is_heap_reference(v))
-        return false;
+    if (!is_heap_reference(v)) return false;
     const type_record* t = type_of_object(v);
     return t == &class_type || t == &namespace_type;
 }
 
-bool is_class(value v) { return is_heap_reference(v) && type_of_object(v) == &class_type; }
+bool is_class(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &class_type;
+}
 
-bool is_script_callable(value v) { return has_base(v, function_type) || has_base(v, property_type); }
+bool is_script_callable(value v) {
+    return has_base(v, function_type) || has_base(v, property_type);
+}
 
-bool is_callable(value v) { return is_native_method(v) || is_script_callable(v); }
+bool is_callable(value v) {
+    return is_native_method(v) || is_script_callable(v);
+}
 
 tool::string class_name_text(value class_value) {
     if (!is_class(class_value) || !is_symbol(class_fields(class_value)->name))
@@ -158,11 +161,9 @@ bool object_get_property(VM& vm, value* object, value key, value* out) {
             *out = read_member(vm, tuple_fields(tuple)->member, *object, key);
             return true;
         }
-        if (catch_all == undefined_value)
-            catch_all = catch_all_of(current);
+        if (catch_all == undefined_value) catch_all = catch_all_of(current);
         value next = object_fields(current)->class_value;
-        if (!is_object_like(next))
-            break;
+        if (!is_object_like(next)) break;
         current = next;
     }
     if (catch_all != undefined_value) {
@@ -173,8 +174,7 @@ bool object_get_property(VM& vm, value* object, value key, value* out) {
             return true;
         }
     }
-    if (object_fields(*object)->flags & object_strict)
-        vm.raise_error(20, *object, key);
+    if (object_fields(*object)->flags & object_strict) vm.raise_error(20, *object, key);
     return false;
 }
 
@@ -187,8 +187,7 @@ bool VM::get_property(value v, value key, value* out) {
 
 bool VM::set_property(value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen)
-        raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) raise_error(38, object);
     if (key == prototype_key) {
         set_class_field(*this, object, v);
         return true;
@@ -204,8 +203,7 @@ bool VM::set_property(value object, value key, value v) {
             call_with_array(&v, object, member, 1);
             return true;
         }
-        if (is_read_only(tuple))
-            raise_error(16, key);
+        if (is_read_only(tuple)) raise_error(16, key);
         tuple_fields(tuple)->member = v;
         return true;
     }
@@ -214,25 +212,19 @@ bool VM::set_property(value object, value key, value v) {
     value current = object;
     for (int depth = 0; depth < class_chain_limit; ++depth) {
         value next = object_fields(current)->class_value;
-        if (!is_object_like(next))
-            break;
+        if (!is_object_like(next)) break;
         current = next;
-        if (catch_all == undefined_value)
-            catch_all = catch_all_of(current);
+        if (catch_all == undefined_value) catch_all = catch_all_of(current);
         value found = find_property(current, key);
-        if (is_null_reference(found))
-            continue;
+        if (is_null_reference(found)) continue;
         value member = tuple_fields(found)->member;
-        if (write_through_accessor(*this, member, object, key, v))
-            return true;
-        if (is_read_only(found))
-            raise_error(16, key);
+        if (write_through_accessor(*this, member, object, key, v)) return true;
+        if (is_read_only(found)) raise_error(16, key);
         break; // a plain member of a class ends the search
     }
     if (catch_all != undefined_value) {
         const value arguments[2] = {key, v};
-        if (call_with_array(arguments, object, catch_all, 2) != nothing_value)
-            return true;
+        if (call_with_array(arguments, object, catch_all, 2) != nothing_value) return true;
     }
     add_property(object, key, v, 0);
     return true;
@@ -257,8 +249,7 @@ bool class_set_property(VM& vm, value object, value key, value v) {
 value object_get_item(VM& vm, value object, value key) {
     temporary_root object_root(vm, object);
     ensure_loaded(vm, object, &key);
-    if (key == prototype_key)
-        return object_fields(object)->class_value;
+    if (key == prototype_key) return object_fields(object)->class_value;
     value tuple = vm.find_property(object, key);
     return is_null_reference(tuple) ? undefined_value : tuple_fields(tuple)->member;
 }
@@ -269,8 +260,7 @@ void object_set_item(VM& vm, value object, value key, value v) {
     temporary_root value_root(vm, v);
     ensure_loaded(vm, object);
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen)
-        vm.raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
     if (key == prototype_key) {
         set_class_field(vm, object, v);
         mark_modified(object);
@@ -293,8 +283,7 @@ void object_set_item(VM& vm, value object, value key, value v) {
 }
 
 void class_set_item(VM& vm, value object, value key, value v) {
-    if (!store_catch_all(object, key, v))
-        object_set_item(vm, object, key, v);
+    if (!store_catch_all(object, key, v)) object_set_item(vm, object, key, v);
 }
 
 value VM::get_item(value v, value key) {
@@ -303,8 +292,7 @@ value VM::get_item(value v, value key) {
 }
 
 void VM::set_item(value v, value key, value new_value) {
-    if (const type_record* t = class_of(v))
-        t->set_item(*this, v, key, new_value);
+    if (const type_record* t = class_of(v)) t->set_item(*this, v, key, new_value);
 }
 
 // Definition: a read-only member, once.
@@ -332,15 +320,13 @@ bool VM::delete_property(value object, value key) {
     temporary_root object_root(*this, object);
     ensure_loaded(*this, object, &key);
     object_layout* o = object_fields(object);
-    if (o->flags & (object_sealed | object_frozen))
-        raise_error(37, object);
+    if (o->flags & (object_sealed | object_frozen)) raise_error(37, object);
     // Each chain is searched with the slot that links to the current tuple.
     auto unlink_from = [&](value* link) -> bool {
         while (is_tuple(*link)) {
             value tuple = *link;
             if (property_keys_equal(tuple_fields(tuple)->key, key)) {
-                if (is_read_only(tuple))
-                    raise_error(16, key);
+                if (is_read_only(tuple)) raise_error(16, key);
                 *link = tuple_fields(tuple)->next;
                 return true;
             }
@@ -356,14 +342,15 @@ bool VM::delete_property(value object, value key) {
     } else {
         removed = unlink_from(&o->properties);
     }
-    if (!removed)
-        return false;
+    if (!removed) return false;
     o->link.state |= storage_state_modified;
     --o->property_count;
     return true;
 }
 
-bool object_delete(VM& vm, value object, value key) { return vm.delete_property(object, key); }
+bool object_delete(VM& vm, value object, value key) {
+    return vm.delete_property(object, key);
+}
 
 // Enumeration: the cursor is the current tuple.
 
@@ -375,8 +362,7 @@ value object_next_key(VM& vm, value object, value* cursor, int mode) {
     auto first_from = [&](uint32_t bucket) {
         vector_layout* table = object_of<vector_layout>(properties);
         for (uint32_t i = bucket; i < table->count; ++i)
-            if (is_tuple(table->values()[i]))
-                return table->values()[i];
+            if (is_tuple(table->values()[i])) return table->values()[i];
         return null_reference;
     };
     if (*cursor == nothing_value) {
@@ -399,8 +385,7 @@ value object_next_key(VM& vm, value object, value* cursor, int mode) {
     }
     *cursor = tuple;
     property_tuple_layout* t = tuple_fields(tuple);
-    if (mode < 2)
-        return t->key;
+    if (mode < 2) return t->key;
     vm.registers[1] = t->key;
     vm.registers_in_use = 2;
     return t->member;
@@ -442,7 +427,9 @@ value VM::clone_object(value object) {
         object_fields(copy)->properties = table;
         for (uint32_t i = 0; i < count; ++i)
             copy_chain(
-                [&]() { return object_of<vector_layout>(object_fields(object)->properties)->values()[i]; },
+                [&]() {
+                    return object_of<vector_layout>(object_fields(object)->properties)->values()[i];
+                },
                 [&]() -> value& {
                     return object_of<vector_layout>(object_fields(copy)->properties)->values()[i];
                 });
@@ -458,8 +445,7 @@ value VM::clone_object(value object) {
 
 void object_restore_member(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen)
-        vm.raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
     if (key == prototype_key) {
         set_class_field(vm, object, v);
         return;
@@ -472,15 +458,12 @@ void object_restore_member(VM& vm, value object, value key, value v) {
     value current = object;
     for (int depth = 0; depth < class_chain_limit; ++depth) {
         value next = object_fields(current)->class_value;
-        if (!is_object_like(next))
-            break;
+        if (!is_object_like(next)) break;
         current = next;
         value found = vm.find_property(current, key);
-        if (is_null_reference(found))
-            continue;
+        if (is_null_reference(found)) continue;
         value member = tuple_fields(found)->member;
-        if (is_property_value(member) || is_native_property(member) || is_read_only(found))
-            return;
+        if (is_property_value(member) || is_native_property(member) || is_read_only(found)) return;
         break;
     }
     vm.add_property(object, key, v, 0);
@@ -488,6 +471,8 @@ void object_restore_member(VM& vm, value object, value key, value v) {
 
 // New instances.
 
-value object_new_instance(VM& vm, value class_value) { return vm.new_object(class_value); }
+value object_new_instance(VM& vm, value class_value) {
+    return vm.new_object(class_value);
+}
 
 } // namespace qrl

@@ -15,10 +15,16 @@ namespace {
 constexpr int32_t chain_limit = 8;
 constexpr uint32_t largest_bucket_count = 65536;
 
-bool is_hash_table(value v) { return is_heap_reference(v) && type_of_object(v) == &hash_table_type; }
+bool is_hash_table(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &hash_table_type;
+}
 
-uint32_t key_hash(value key) { return property_key_hash(key); }
-bool keys_equal(value stored, value searched) { return property_keys_equal(stored, searched); }
+uint32_t key_hash(value key) {
+    return property_key_hash(key);
+}
+bool keys_equal(value stored, value searched) {
+    return property_keys_equal(stored, searched);
+}
 
 } // namespace
 
@@ -26,13 +32,10 @@ bool keys_equal(value stored, value searched) { return property_keys_equal(store
 // and the searched one a Float or Integer of the same number, or when both are Strings with the
 // same units. A stored Integer is not found by a Float.
 bool property_keys_equal(value stored, value searched) {
-    if (stored == searched)
-        return true;
+    if (stored == searched) return true;
     if (is_float(stored)) {
-        if (is_float(searched))
-            return float_of(stored) == float_of(searched);
-        if (is_integer(searched))
-            return float_of(stored) == double(integer_of(searched));
+        if (is_float(searched)) return float_of(stored) == float_of(searched);
+        if (is_integer(searched)) return float_of(stored) == double(integer_of(searched));
         return false;
     }
     if (is_string(stored) && is_string(searched)) {
@@ -46,7 +49,9 @@ bool property_keys_equal(value stored, value searched) {
 
 namespace {
 
-property_tuple_layout* tuple_of(value v) { return object_of<property_tuple_layout>(v); }
+property_tuple_layout* tuple_of(value v) {
+    return object_of<property_tuple_layout>(v);
+}
 
 void push_on_bucket(vector_layout* table, value tuple) {
     uint32_t bucket = key_hash(tuple_of(tuple)->key) & (table->count - 1);
@@ -87,7 +92,9 @@ value make_class_like(VM& vm, const type_record& type, value name, value class_v
 
 } // namespace
 
-value VM::new_class(value name, value base) { return make_class_like(*this, class_type, name, base); }
+value VM::new_class(value name, value base) {
+    return make_class_like(*this, class_type, name, base);
+}
 
 value VM::new_namespace(value name, value outer) {
     return make_class_like(*this, namespace_type, name, outer);
@@ -127,8 +134,7 @@ namespace {
 value find_in_chain(value chain, value key) {
     while (is_heap_reference(chain)) {
         property_tuple_layout* t = tuple_of(chain);
-        if (keys_equal(t->key, key))
-            return chain;
+        if (keys_equal(t->key, key)) return chain;
         chain = t->next;
     }
     return null_reference;
@@ -139,26 +145,21 @@ value find_in_chain(value chain, value key) {
 // Keys hashed by their address (heap objects) were placed by the address they had then; the
 // collector moves them, so such a key missing from its bucket is looked for in every bucket.
 bool hash_follows_address(value key) {
-    if (!is_heap_reference(key) && !is_interior(key))
-        return false;
+    if (!is_heap_reference(key) && !is_interior(key)) return false;
     const type_record* t = class_of(key);
     return t && t->hash == low_word_hash;
 }
 
 value VM::find_property(value object, value key, property_location* where) {
     value chain = object_of<object_layout>(object)->properties;
-    if (where)
-        *where = property_location();
-    if (!is_hash_table(chain))
-        return find_in_chain(chain, key);
+    if (where) *where = property_location();
+    if (!is_hash_table(chain)) return find_in_chain(chain, key);
     vector_layout* table = object_of<vector_layout>(chain);
     uint32_t hash = key_hash(key);
     uint32_t bucket = hash & (table->count - 1);
-    if (where)
-        *where = property_location{hash, int32_t(bucket)};
+    if (where) *where = property_location{hash, int32_t(bucket)};
     value found = find_in_chain(table->values()[bucket], key);
-    if (!is_null_reference(found) || !hash_follows_address(key))
-        return found;
+    if (!is_null_reference(found) || !hash_follows_address(key)) return found;
     for (uint32_t i = 0; i < table->count; ++i)
         if (i != bucket && !is_null_reference(found = find_in_chain(table->values()[i], key)))
             return found;
@@ -204,7 +205,8 @@ void VM::add_property(value object, value key, value v, int32_t flags) {
     }
 
     uint32_t bucket_count = object_of<vector_layout>(o->properties)->count;
-    if (uint32_t(o->property_count) >= 2 * bucket_count && bucket_count * 2 <= largest_bucket_count) {
+    if (uint32_t(o->property_count) >= 2 * bucket_count &&
+        bucket_count * 2 <= largest_bucket_count) {
         value grown = new_vector(hash_table_type, bucket_count * 2);
         o = object_of<object_layout>(object);
         vector_layout* old_table = object_of<vector_layout>(o->properties);
@@ -214,7 +216,8 @@ void VM::add_property(value object, value key, value v, int32_t flags) {
             value chain = old_table->values()[i];
             while (is_heap_reference(chain)) {
                 value next = tuple_of(chain)->next;
-                uint32_t target = i + ((key_hash(tuple_of(chain)->key) & bucket_count) ? bucket_count : 0);
+                uint32_t target =
+                    i + ((key_hash(tuple_of(chain)->key) & bucket_count) ? bucket_count : 0);
                 tuple_of(chain)->next = new_table->values()[target];
                 new_table->values()[target] = chain;
                 chain = next;
@@ -239,8 +242,7 @@ type_record* VM::new_native_type_record(const char* name, const type_record* bas
     type_record* record = static_cast<type_record*>(block);
     *record = cobject_type;
     char* name_copy = reinterpret_cast<char*>(record + 1);
-    if (name_length)
-        std::memcpy(name_copy, name, name_length);
+    if (name_length) std::memcpy(name_copy, name, name_length);
     name_copy[name_length] = 0;
     record->name = name_copy;
     record->base = record;

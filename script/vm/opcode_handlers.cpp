@@ -3,12 +3,12 @@
 #include "script/vm/opcodes.h"
 
 #include "core/tool_utf.h"
-#include "script/vm/members.h"
-#include "script/vm/native.h"
 #include "script/classes/regexp_class.h"
+#include "script/classes/string_class.h"
 #include "script/io/storage.h"
 #include "script/io/stream.h"
-#include "script/classes/string_class.h"
+#include "script/vm/members.h"
+#include "script/vm/native.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -86,7 +86,8 @@ int integer_first(VM& vm) {
     need_values(vm, 1);
     value a = vm.sp[0], b = acc(vm);
     int32_t result = 0;
-    if (is_integer(a) && is_integer(b) && integer_binary(op, integer_of(a), integer_of(b), result)) {
+    if (is_integer(a) && is_integer(b) &&
+        integer_binary(op, integer_of(a), integer_of(b), result)) {
         ++vm.sp;
         acc(vm) = make_integer(result);
         return step_continue;
@@ -780,8 +781,7 @@ int op_IMPORT(VM& vm) {
 int op_LIKE(VM& vm) {
     value pattern = acc(vm);
     value text = pop(vm);
-    if (!is_string(text))
-        vm.raise_expected_type(text, "left side of 'like' must be string");
+    if (!is_string(text)) vm.raise_expected_type(text, "left side of 'like' must be string");
     if (is_string(pattern)) {
         acc(vm) = make_boolean(value_to_ustring(text).like(value_to_ustring(pattern).c_str()));
         return step_continue;

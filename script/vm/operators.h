@@ -36,9 +36,15 @@ constexpr bool integer_binary(binary_operator op, int32_t x, int32_t y, int32_t&
     uint32_t ux = uint32_t(x), uy = uint32_t(y);
     uint32_t shift = uy & 31;
     switch (op) {
-    case binary_operator::add: out = int32_t(ux + uy); return true;
-    case binary_operator::subtract: out = int32_t(ux - uy); return true;
-    case binary_operator::multiply: out = int32_t(ux * uy); return true;
+    case binary_operator::add:
+        out = int32_t(ux + uy);
+        return true;
+    case binary_operator::subtract:
+        out = int32_t(ux - uy);
+        return true;
+    case binary_operator::multiply:
+        out = int32_t(ux * uy);
+        return true;
     case binary_operator::divide:
         if (y == 0)
             out = 0;
@@ -50,13 +56,25 @@ constexpr bool integer_binary(binary_operator op, int32_t x, int32_t y, int32_t&
     case binary_operator::remainder:
         out = y == 0 || (x == INT32_MIN && y == -1) ? 0 : x % y;
         return true;
-    case binary_operator::bit_and: out = int32_t(ux & uy); return true;
-    case binary_operator::bit_or: out = int32_t(ux | uy); return true;
-    case binary_operator::bit_xor: out = int32_t(ux ^ uy); return true;
+    case binary_operator::bit_and:
+        out = int32_t(ux & uy);
+        return true;
+    case binary_operator::bit_or:
+        out = int32_t(ux | uy);
+        return true;
+    case binary_operator::bit_xor:
+        out = int32_t(ux ^ uy);
+        return true;
     case binary_operator::shift_left:
-    case binary_operator::shift_left2: out = int32_t(ux << shift); return true;
-    case binary_operator::shift_right: out = x >> shift; return true;
-    case binary_operator::unsigned_shift_right: out = int32_t(ux >> shift); return true;
+    case binary_operator::shift_left2:
+        out = int32_t(ux << shift);
+        return true;
+    case binary_operator::shift_right:
+        out = x >> shift;
+        return true;
+    case binary_operator::unsigned_shift_right:
+        out = int32_t(ux >> shift);
+        return true;
     }
     return false;
 }

@@ -19,7 +19,9 @@ namespace {
 // The host's stream record is the engine's host-stream object.
 static_assert(sizeof(QuarlHostStream) == sizeof(host_stream_object), "a host stream record");
 
-VM* live(HVM handle) { return live_vm(handle); }
+VM* live(HVM handle) {
+    return live_vm(handle);
+}
 
 host_stream_object* host_object(QuarlHostStream* s) {
     return reinterpret_cast<host_stream_object*>(s);
@@ -47,11 +49,9 @@ bool caught(VM& vm, QuarlValue* out, F&& body) {
         value error = vm.accumulator();
         temporary_root error_root(vm, error);
         vm.report_error(e);
-        if (out)
-            *out = error.bits;
+        if (out) *out = error.bits;
     } catch (const std::bad_alloc&) {
-        if (vm.std_error)
-            vm.std_error->print_string("Insufficient memory\n");
+        if (vm.std_error) vm.std_error->print_string("Insufficient memory\n");
     }
     return false;
 }
@@ -62,70 +62,60 @@ bool caught(VM& vm, QuarlValue* out, F&& body) {
 void api_set_std_streams(HVM handle, QuarlHostStream* input, QuarlHostStream* output,
                          QuarlHostStream* error) {
     VM* vm = live(handle);
-    if (!vm)
-        return;
+    if (!vm) return;
     QuarlHostStream* given[3] = {input, output, error};
     stream** slots[3] = {&vm->std_input, &vm->std_output, &vm->std_error};
     stream* replaced[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < 3; ++i) {
-        if (!given[i])
-            continue;
+        if (!given[i]) continue;
         stream* made = new (std::nothrow) host_stream(host_object(given[i]), true);
-        if (!made)
-            continue;
+        if (!made) continue;
         replaced[i] = *slots[i];
         *slots[i] = made;
     }
     for (int i = 0; i < 3; ++i) {
         stream* old = replaced[i];
-        if (!old || old == vm->std_input || old == vm->std_output || old == vm->std_error)
-            continue;
+        if (!old || old == vm->std_input || old == vm->std_output || old == vm->std_error) continue;
         bool closed_before = false;
         for (int j = 0; j < i; ++j)
             closed_before = closed_before || replaced[j] == old;
-        if (!closed_before)
-            old->close();
+        if (!closed_before) old->close();
     }
 }
 
 bool api_load_script(HVM handle, QuarlValue namespace_value, QuarlHostStream* input, bool print,
                      QuarlValue* out) {
     VM* vm = live(handle);
-    if (!vm || !input)
-        return false;
+    if (!vm || !input) return false;
     host_stream source(host_object(input), false);
     stream_closer closer(&source);
     return caught(*vm, out, [&] {
-        stream* output = print ? (vm->std_output ? vm->std_output : blackhole_stream_instance())
-                               : nullptr;
+        stream* output =
+            print ? (vm->std_output ? vm->std_output : blackhole_stream_instance()) : nullptr;
         value result = vm->load_file(namespace_or_global(*vm, namespace_value), source, output, 0);
-        if (out)
-            *out = result.bits;
+        if (out) *out = result.bits;
     });
 }
 
 bool api_eval_script(HVM handle, QuarlValue namespace_value, const VANTLE_UTF16* text,
                      const VANTLE_UTF16* url, QuarlValue* out) {
     VM* vm = live(handle);
-    if (!vm)
-        return false;
-    tool::ustring source = text ? tool::ustring(reinterpret_cast<const char16_t*>(text))
-                                : tool::ustring();
-    tool::ustring name = url ? tool::ustring(reinterpret_cast<const char16_t*>(url))
-                             : tool::ustring();
+    if (!vm) return false;
+    tool::ustring source =
+        text ? tool::ustring(reinterpret_cast<const char16_t*>(text)) : tool::ustring();
+    tool::ustring name =
+        url ? tool::ustring(reinterpret_cast<const char16_t*>(url)) : tool::ustring();
     return caught(*vm, out, [&] {
         value result = vm->eval_text(source.c_str(), uint32_t(source.length()),
                                      namespace_or_global(*vm, namespace_value), name);
-        if (out)
-            *out = result.bits;
+        if (out) *out = result.bits;
     });
 }
 
 bool api_compile_script(HVM handle, QuarlHostStream* input, QuarlHostStream* output,
                         bool template_mode) {
     VM* vm = live(handle);
-    if (!vm || !input || !output)
-        return false;
+    if (!vm || !input || !output) return false;
     host_stream source(host_object(input), false);
     host_byte_stream target(host_object(output), false);
     stream_closer source_closer(&source);
@@ -139,8 +129,7 @@ bool api_compile_script(HVM handle, QuarlHostStream* input, QuarlHostStream* out
 
 bool api_load_compiled(HVM handle, QuarlHostStream* input) {
     VM* vm = live(handle);
-    if (!vm || !input)
-        return false;
+    if (!vm || !input) return false;
     host_byte_stream source(host_object(input), false);
     stream_closer closer(&source);
     bool loaded = false;

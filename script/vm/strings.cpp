@@ -2,8 +2,8 @@
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
-#include "script/vm/handlers.h"
 #include "script/io/stream.h"
+#include "script/vm/handlers.h"
 #include "script/vm/symbols.h"
 
 #include <cstring>
@@ -20,8 +20,7 @@ value VM::new_string(const char16_t* units, uint32_t count) {
     string_layout* s = static_cast<string_layout*>(allocate(string_size(count)));
     s->type = &string_type;
     s->length = count;
-    if (units && count)
-        std::memcpy(s->units(), units, size_t(count) * sizeof(char16_t));
+    if (units && count) std::memcpy(s->units(), units, size_t(count) * sizeof(char16_t));
     return make_reference(s);
 }
 
@@ -84,8 +83,7 @@ uint32_t units_hash(const char16_t* units, uint32_t length) {
     for (uint32_t i = 0; i < length; ++i) {
         h = h * 16 + units[i];
         uint32_t g = h & 0xF0000000u;
-        if (g)
-            h = (h ^ (g >> 24)) & ~g;
+        if (g) h = (h ^ (g >> 24)) & ~g;
     }
     return h;
 }

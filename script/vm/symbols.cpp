@@ -14,9 +14,9 @@ namespace qrl {
 namespace {
 
 const char* const fixed_names[fixed_symbol_count] = {
-    "nothing", "undefined", "null",     "true",    "false",  "prototype", "toString", "valueOf",
-    "this",    "boolean",   "integer",  "float",   "string", "date",      "array",    "object",
-    "class",   "symbol",    "function", "color",   "length", "storage",   "index"};
+    "nothing", "undefined", "null",     "true",  "false",  "prototype", "toString", "valueOf",
+    "this",    "boolean",   "integer",  "float", "string", "date",      "array",    "object",
+    "class",   "symbol",    "function", "color", "length", "storage",   "index"};
 
 struct name_entry {
     const char* chars; // zero-terminated copy, freed with the table
@@ -51,8 +51,7 @@ public:
         uint32_t mask = slot_count_ - 1;
         for (uint32_t i = h & mask;; i = (i + 1) & mask) {
             uint32_t index = slots_[i];
-            if (index == 0)
-                return add(chars, length, h);
+            if (index == 0) return add(chars, length, h);
             const name_entry& e = names_[index - 1];
             if (e.hash == h && e.length == length && std::memcmp(e.chars, chars, length) == 0)
                 return index;
@@ -60,8 +59,7 @@ public:
     }
 
     const char* name(uint32_t index) const {
-        if (index == 0 || index > count_)
-            return nullptr;
+        if (index == 0 || index > count_) return nullptr;
         return names_[index - 1].chars;
     }
 
@@ -78,15 +76,11 @@ private:
     }
 
     uint32_t add(const char* chars, size_t length, uint32_t h) {
-        if (length > 0xFFFFFFFEu || count_ == 0xFFFFFFFEu)
-            throw std::bad_alloc();
-        if (count_ == name_capacity_)
-            grow_names();
-        if ((count_ + 1) * 2 > slot_count_)
-            grow_slots();
+        if (length > 0xFFFFFFFEu || count_ == 0xFFFFFFFEu) throw std::bad_alloc();
+        if (count_ == name_capacity_) grow_names();
+        if ((count_ + 1) * 2 > slot_count_) grow_slots();
         char* copy = static_cast<char*>(std::malloc(length + 1));
-        if (!copy)
-            throw std::bad_alloc();
+        if (!copy) throw std::bad_alloc();
         std::memcpy(copy, chars, length);
         copy[length] = 0;
         names_[count_] = name_entry{copy, uint32_t(length), h};
@@ -106,8 +100,7 @@ private:
     void grow_names() {
         uint32_t capacity = name_capacity_ ? name_capacity_ * 2 : 256;
         void* p = std::realloc(names_, sizeof(name_entry) * capacity);
-        if (!p)
-            throw std::bad_alloc();
+        if (!p) throw std::bad_alloc();
         names_ = static_cast<name_entry*>(p);
         name_capacity_ = capacity;
     }
@@ -115,8 +108,7 @@ private:
     void grow_slots() {
         uint32_t capacity = slot_count_ ? slot_count_ * 2 : 512;
         uint32_t* p = static_cast<uint32_t*>(std::calloc(capacity, sizeof(uint32_t)));
-        if (!p)
-            throw std::bad_alloc();
+        if (!p) throw std::bad_alloc();
         std::free(slots_);
         slots_ = p;
         slot_count_ = capacity;
@@ -153,13 +145,13 @@ private:
 
 } // namespace
 
-uint32_t symbol_intern(const char* name) { return symbol_intern(name, 0); }
+uint32_t symbol_intern(const char* name) {
+    return symbol_intern(name, 0);
+}
 
 uint32_t symbol_intern(const char* chars, size_t count) {
-    if (!chars)
-        chars = "";
-    if (count == 0)
-        count = std::strlen(chars);
+    if (!chars) chars = "";
+    if (count == 0) count = std::strlen(chars);
     symbol_guard table;
     return table->intern(chars, count);
 }
@@ -190,9 +182,13 @@ value symbol_value(const tool::string& name) {
     return make_symbol(symbol_intern(name.c_str(), size_t(name.length())));
 }
 
-value symbol_value(const char* name) { return make_symbol(symbol_intern(name)); }
+value symbol_value(const char* name) {
+    return make_symbol(symbol_intern(name));
+}
 
-value symbol_value_from_cstr(const char* name) { return make_symbol(symbol_intern(name)); }
+value symbol_value_from_cstr(const char* name) {
+    return make_symbol(symbol_intern(name));
+}
 
 value symbol_value_from_chars(const char* chars, size_t count) {
     return make_symbol(symbol_intern(chars, count));

@@ -37,31 +37,31 @@ using finalizer_hook = void (*)(VM& vm, value instance);
 // template and are owned by it. Fields 12 to 15 may be null (the type cannot be enumerated,
 // has no constants, no delete, no call by name); every other handler is set.
 struct type_record {
-    const char* name;                        // 0: what typeof and error messages show
-    const type_record* base;                 // 1: base record; a root type names itself
-    get_property_handler get_property;       // 2
-    set_property_handler set_property;       // 3
-    new_instance_handler new_instance;       // 4
-    print_handler print;                     // 5
-    size_handler size;                       // 6: used by the collector
-    copy_handler copy;                       // 7: answers the value after its object moved
-    scan_handler scan;                       // 8: copies the values inside a copied object
-    hash_handler hash;                       // 9: hash of a property-table key
-    get_item_handler get_item;               // 10
-    set_item_handler set_item;               // 11
-    next_element_handler next_element;       // 12
-    define_constant_handler define_constant; // 13
-    delete_handler delete_member;            // 14
-    call_by_name_handler call_by_name;       // 15
+    const char* name;                          // 0: what typeof and error messages show
+    const type_record* base;                   // 1: base record; a root type names itself
+    get_property_handler get_property;         // 2
+    set_property_handler set_property;         // 3
+    new_instance_handler new_instance;         // 4
+    print_handler print;                       // 5
+    size_handler size;                         // 6: used by the collector
+    copy_handler copy;                         // 7: answers the value after its object moved
+    scan_handler scan;                         // 8: copies the values inside a copied object
+    hash_handler hash;                         // 9: hash of a property-table key
+    get_item_handler get_item;                 // 10
+    set_item_handler set_item;                 // 11
+    next_element_handler next_element;         // 12
+    define_constant_handler define_constant;   // 13
+    delete_handler delete_member;              // 14
+    call_by_name_handler call_by_name;         // 15
     const type_record* const* alternate_types; // 16: up to 16 records for interior references
-    void* reserved;                          // 17
-    value class_object;                      // 18-19: native types' class object
-    size_t payload_size;                     // 20: native types' payload bytes per instance
-    finalizer_hook finalizer;                // 21: native types: called for a dead instance
-    void* host_hook;                         // 22: host finaliser or moved notification
-    const type_record* base_native;          // 23: type record of the native base class
-    type_record* next_native;                // 24: link in the VM's list of native records
-    void* reserved_end;                      // 25
+    void* reserved;                            // 17
+    value class_object;                        // 18-19: native types' class object
+    size_t payload_size;                       // 20: native types' payload bytes per instance
+    finalizer_hook finalizer;                  // 21: native types: called for a dead instance
+    void* host_hook;                           // 22: host finaliser or moved notification
+    const type_record* base_native;            // 23: type record of the native base class
+    type_record* next_native;                  // 24: link in the VM's list of native records
+    void* reserved_end;                        // 25
 };
 
 // Default handlers: get and set property answer false; new instance raises "Can't create an
@@ -161,9 +161,15 @@ inline bool has_base(value v, const type_record& base) {
     const type_record* t = class_of(v);
     return t && t->base == &base;
 }
-inline bool is_array(value v) { return has_base(v, array_type); }
-inline bool is_function(value v) { return has_base(v, function_type); }
-inline bool is_string(value v) { return is_heap_reference(v) && type_of_object(v) == &string_type; }
+inline bool is_array(value v) {
+    return has_base(v, array_type);
+}
+inline bool is_function(value v) {
+    return has_base(v, function_type);
+}
+inline bool is_string(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &string_type;
+}
 bool is_object_like(value v);
 
 } // namespace qrl

@@ -3,15 +3,15 @@
 #include "script/vm/type_record.h"
 
 #include "core/tool_hash.h"
-#include "script/vm/arrays.h"
 #include "script/classes/bytes_class.h"
 #include "script/classes/color_length.h"
-#include "script/vm/handlers.h"
-#include "script/vm/heap_layouts.h"
 #include "script/classes/math_object.h"
 #include "script/classes/number_classes.h"
-#include "script/io/stream.h"
 #include "script/classes/string_class.h"
+#include "script/io/stream.h"
+#include "script/vm/arrays.h"
+#include "script/vm/handlers.h"
+#include "script/vm/heap_layouts.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -21,9 +21,15 @@ namespace qrl {
 
 // Default handlers.
 
-bool default_get_property(VM&, value*, value, value*) { return false; }
-bool default_set_property(VM&, value, value, value) { return false; }
-value default_new_instance(VM& vm, value) { vm.raise_error(19); }
+bool default_get_property(VM&, value*, value, value*) {
+    return false;
+}
+bool default_set_property(VM&, value, value, value) {
+    return false;
+}
+value default_new_instance(VM& vm, value) {
+    vm.raise_error(19);
+}
 
 bool default_print(VM&, value v, stream& out, int) {
     const type_record* type = class_of(v);
@@ -31,42 +37,73 @@ bool default_print(VM&, value v, stream& out, int) {
            out.print_string("]");
 }
 
-size_t immediate_size(const void*, uint32_t) { return 8; }
-value immediate_copy(VM&, value v) { return v; }
+size_t immediate_size(const void*, uint32_t) {
+    return 8;
+}
+value immediate_copy(VM&, value v) {
+    return v;
+}
 void no_scan(VM&, void*) {}
-uint32_t low_word_hash(value v) { return v.low(); }
-value default_get_item(VM&, value, value) { return undefined_value; }
+uint32_t low_word_hash(value v) {
+    return v.low();
+}
+value default_get_item(VM&, value, value) {
+    return undefined_value;
+}
 void default_set_item(VM&, value, value, value) {}
 
 // Immediate kinds.
 
 bool symbol_print(VM&, value v, stream& out, int) {
     const char* name = symbol_name(symbol_id(v));
-    if (!name)
-        return true;
+    if (!name) return true;
     tool::ustring text = tool::from_utf8(name, int(std::strlen(name)));
     return out.print_range(text.c_str(), text.c_str() + text.length());
 }
 
-bool integer_print(VM&, value v, stream& out, int) { return out.printf(u"%d", integer_of(v)); }
-bool float_print(VM&, value v, stream& out, int) { return out.printf(u"%f", float_of(v)); }
+bool integer_print(VM&, value v, stream& out, int) {
+    return out.printf(u"%d", integer_of(v));
+}
+bool float_print(VM&, value v, stream& out, int) {
+    return out.printf(u"%f", float_of(v));
+}
 
-uint32_t integer_hash(value v) { return tool::hash_uint(v.low()); }
+uint32_t integer_hash(value v) {
+    return tool::hash_uint(v.low());
+}
 
 uint32_t float_hash(value v) {
     // Bob Jenkins' lookup2 over the two halves of the value, initial value 0.
     uint32_t a = 0x9e3779b9u + v.low();
     uint32_t b = 0x9e3779b9u + v.high();
     uint32_t c = 2;
-    a -= b; a -= c; a ^= (c >> 13);
-    b -= c; b -= a; b ^= (a << 8);
-    c -= a; c -= b; c ^= (b >> 13);
-    a -= b; a -= c; a ^= (c >> 12);
-    b -= c; b -= a; b ^= (a << 16);
-    c -= a; c -= b; c ^= (b >> 5);
-    a -= b; a -= c; a ^= (c >> 3);
-    b -= c; b -= a; b ^= (a << 10);
-    c -= a; c -= b; c ^= (b >> 15);
+    a -= b;
+    a -= c;
+    a ^= (c >> 13);
+    b -= c;
+    b -= a;
+    b ^= (a << 8);
+    c -= a;
+    c -= b;
+    c ^= (b >> 13);
+    a -= b;
+    a -= c;
+    a ^= (c >> 12);
+    b -= c;
+    b -= a;
+    b ^= (a << 16);
+    c -= a;
+    c -= b;
+    c ^= (b >> 5);
+    a -= b;
+    a -= c;
+    a ^= (c >> 3);
+    b -= c;
+    b -= a;
+    b ^= (a << 10);
+    c -= a;
+    c -= b;
+    c ^= (b >> 15);
     return c;
 }
 
@@ -79,29 +116,21 @@ bool broken_heart_set_property(VM& vm, value object, value, value) {
 }
 
 bool type_derives_from(const type_record* t, const type_record* expected) {
-    if (!t || !expected)
-        return false;
-    if (t == expected || t->base == expected)
-        return true;
+    if (!t || !expected) return false;
+    if (t == expected || t->base == expected) return true;
     for (const type_record* b = t->base_native; b; b = b->base_native)
-        if (b == expected)
-            return true;
+        if (b == expected) return true;
     return false;
 }
 
 const type_record* class_of(value v) {
     uint32_t high = v.high();
-    if (high < 0x10000)
-        return v.bits ? type_of_object(v) : nullptr;
+    if (high < 0x10000) return v.bits ? type_of_object(v) : nullptr;
     uint32_t nibble = high >> 28;
-    if (nibble == 0x2)
-        return &symbol_type;
-    if (high == integer_high_word)
-        return &integer_type;
-    if (high & 0x80000000u)
-        return &float_type;
-    if (nibble == 0x4)
-        return (high & 0xFF) == color_unit ? &color_type : &length_type;
+    if (nibble == 0x2) return &symbol_type;
+    if (high == integer_high_word) return &integer_type;
+    if (high & 0x80000000u) return &float_type;
+    if (nibble == 0x4) return (high & 0xFF) == color_unit ? &color_type : &length_type;
     if (nibble == 0x1) {
         const type_record* const* table = type_of_object(interior_object(v))->alternate_types;
         return table ? table[interior_index(v)] : nullptr;
@@ -168,8 +197,8 @@ constexpr type_record object_record(const char* name, bool class_fields) {
 
 // The templates of native class instances.
 constexpr type_record native_template(const char* name, size_t payload) {
-    type_record r = with_payload(heap(name, &object_type, native_instance_size, native_instance_scan,
-                                      heap_copy_with_storage_link),
+    type_record r = with_payload(heap(name, &object_type, native_instance_size,
+                                      native_instance_scan, heap_copy_with_storage_link),
                                  payload);
     r.get_property = native_get_property;
     r.set_property = native_set_property;
@@ -200,9 +229,10 @@ constexpr type_record with_new_instance(type_record r, new_instance_handler make
 }
 
 // Functions and Properties: the `Function` class answers first, then the Object rules.
-constexpr type_record function_record(const char* name, const type_record* self, print_handler print,
-                                      next_element_handler next) {
-    type_record r = heap(name, self, function_object_size, function_scan, heap_copy_with_storage_link);
+constexpr type_record function_record(const char* name, const type_record* self,
+                                      print_handler print, next_element_handler next) {
+    type_record r =
+        heap(name, self, function_object_size, function_scan, heap_copy_with_storage_link);
     r.get_property = function_get_property;
     r.set_property = function_set_property;
     r.print = print;
@@ -244,8 +274,8 @@ constexpr type_record with_array_items(type_record r, set_item_handler set_item,
 }
 
 constexpr type_record broken_heart_record() {
-    type_record r = heap("BrokenHeart", &broken_heart_type, broken_heart_size, no_scan,
-                         broken_heart_copy);
+    type_record r =
+        heap("BrokenHeart", &broken_heart_type, broken_heart_size, no_scan, broken_heart_copy);
     r.get_property = broken_heart_get_property;
     r.set_property = broken_heart_set_property;
     return r;
@@ -267,8 +297,8 @@ const type_record color_type =
 const type_record length_type =
     with_class_members(immediate("Length", &length_type, length_print, low_word_hash));
 
-const type_record property_tuple_type = with_payload(
-    heap("PropertyTuple", &structure_type, structure_object_size, structure_scan), 4);
+const type_record property_tuple_type =
+    with_payload(heap("PropertyTuple", &structure_type, structure_object_size, structure_scan), 4);
 const type_record namespace_type = without_instances(object_record("Namespace", true));
 const type_record class_type = object_record("Class", true);
 const type_record object_type = object_record("Object", false);
@@ -276,14 +306,15 @@ const type_record property_type =
     function_record("Property", &property_type, property_print, nullptr);
 const type_record function_type =
     function_record("Function", &function_type, function_print, function_next_element);
-const type_record compiled_code_type = with_print(
-    heap("CompiledCode", &compiled_code_type, vector_object_size, vector_scan), compiled_code_print);
-const type_record native_function_type = with_class_members(
-    with_print(default_type_record("NativeFunction", &native_function_type), native_function_print));
+const type_record compiled_code_type =
+    with_print(heap("CompiledCode", &compiled_code_type, vector_object_size, vector_scan),
+               compiled_code_print);
+const type_record native_function_type = with_class_members(with_print(
+    default_type_record("NativeFunction", &native_function_type), native_function_print));
 const type_record cobject_type = native_template("CObject", 0);
 const type_record native_object_type = native_template("NativeObject", 8);
-const type_record native_property_type =
-    with_print(default_type_record("native-property", &native_property_type), native_property_print);
+const type_record native_property_type = with_print(
+    default_type_record("native-property", &native_property_type), native_property_print);
 const type_record broken_heart_type = broken_heart_record();
 const type_record string_type = with_items(
     with_new_instance(
@@ -294,7 +325,8 @@ const type_record string_type = with_items(
     string_get_item, string_set_item);
 const type_record error_type = with_new_instance(
     with_class_members(with_payload(
-        with_print(heap("Error", &structure_type, structure_object_size, structure_scan), error_print),
+        with_print(heap("Error", &structure_type, structure_object_size, structure_scan),
+                   error_print),
         4)),
     error_new_instance);
 const type_record bytes_type = with_items(
@@ -305,26 +337,25 @@ const type_record bytes_type = with_items(
         bytes_new_instance),
     bytes_get_item, bytes_set_item);
 const type_record array_type = with_array_items(
-    with_new_instance(
-        with_class_members(with_print(
-            heap("Array", &array_type, array_object_size, array_scan, heap_copy_with_storage_link),
-            array_print)),
-        array_new_instance),
+    with_new_instance(with_class_members(with_print(heap("Array", &array_type, array_object_size,
+                                                         array_scan, heap_copy_with_storage_link),
+                                                    array_print)),
+                      array_new_instance),
     array_set_item, array_delete);
 // A grown array until the next collection folds it into its target: the Array members, items
 // and deletion act on the target, and it prints the target's elements.
 const type_record moved_vector_type = with_array_items(
-    with_class_members(with_print(
-        heap("MovedVector", &array_type, moved_vector_object_size, no_scan,
-             moved_vector_copy_with_link),
-        array_print)),
+    with_class_members(with_print(heap("MovedVector", &array_type, moved_vector_object_size,
+                                       no_scan, moved_vector_copy_with_link),
+                                  array_print)),
     moved_vector_set_item, array_delete);
 const type_record structure_type = with_payload(
     with_print(heap("Structure", &structure_type, structure_object_size, structure_scan),
                structure_print),
     4);
 const type_record tuple_type = heap("Tuple", &tuple_type, vector_object_size, vector_scan);
-const type_record hash_table_type = heap("HashTable", &hash_table_type, vector_object_size, vector_scan);
+const type_record hash_table_type =
+    heap("HashTable", &hash_table_type, vector_object_size, vector_scan);
 // Math answers its constants before its members.
 const type_record math_type = with_properties(
     heap("Math", &object_type, object_object_size, object_scan, heap_copy_with_storage_link),

@@ -38,50 +38,84 @@ constexpr uint32_t color_high_word = 0x40000000 | color_unit;
 constexpr uint64_t address_mask = 0x0000FFFFFFFFFFFFull;
 
 // Kind tests, in the order that decides a value's kind.
-constexpr bool is_reference(value v) { return (v.high() & 0xFFFF0000u) == 0; }
-constexpr bool is_null_reference(value v) { return v.bits == 0; }
-constexpr bool is_heap_reference(value v) { return is_reference(v) && v.bits != 0; }
-constexpr bool is_symbol(value v) { return !is_reference(v) && (v.high() >> 28) == 0x2; }
-constexpr bool is_integer(value v) { return v.high() == integer_high_word; }
-constexpr bool is_float(value v) { return (v.high() & 0x80000000u) != 0; }
+constexpr bool is_reference(value v) {
+    return (v.high() & 0xFFFF0000u) == 0;
+}
+constexpr bool is_null_reference(value v) {
+    return v.bits == 0;
+}
+constexpr bool is_heap_reference(value v) {
+    return is_reference(v) && v.bits != 0;
+}
+constexpr bool is_symbol(value v) {
+    return !is_reference(v) && (v.high() >> 28) == 0x2;
+}
+constexpr bool is_integer(value v) {
+    return v.high() == integer_high_word;
+}
+constexpr bool is_float(value v) {
+    return (v.high() & 0x80000000u) != 0;
+}
 constexpr bool is_color_or_length(value v) {
     return (v.high() >> 28) == 0x4 && v.high() != integer_high_word;
 }
-constexpr bool is_color(value v) { return is_color_or_length(v) && (v.high() & 0xFF) == color_unit; }
-constexpr bool is_length(value v) { return is_color_or_length(v) && (v.high() & 0xFF) != color_unit; }
-constexpr bool is_interior(value v) { return !is_reference(v) && (v.high() >> 28) == 0x1; }
+constexpr bool is_color(value v) {
+    return is_color_or_length(v) && (v.high() & 0xFF) == color_unit;
+}
+constexpr bool is_length(value v) {
+    return is_color_or_length(v) && (v.high() & 0xFF) != color_unit;
+}
+constexpr bool is_interior(value v) {
+    return !is_reference(v) && (v.high() >> 28) == 0x1;
+}
 
 // Integers.
 constexpr value make_integer(int32_t n) {
     return value((uint64_t(integer_high_word) << 32) | uint32_t(n));
 }
-constexpr int32_t integer_of(value v) { return int32_t(v.low()); }
+constexpr int32_t integer_of(value v) {
+    return int32_t(v.low());
+}
 
 // Floats: the lowest bit of the mantissa is not kept, so two doubles that differ only there
 // encode alike.
 constexpr value make_float(double d) {
     return value((__builtin_bit_cast(uint64_t, d) >> 1) | (uint64_t(1) << 63));
 }
-constexpr double float_of(value v) { return __builtin_bit_cast(double, v.bits << 1); }
+constexpr double float_of(value v) {
+    return __builtin_bit_cast(double, v.bits << 1);
+}
 // The tagged form of a double, for tables of script constants.
-constexpr value tagged_double(double d) { return make_float(d); }
+constexpr value tagged_double(double d) {
+    return make_float(d);
+}
 
 // Symbols.
 constexpr value make_symbol(uint32_t index) {
     return value((uint64_t(symbol_high_word) << 32) | index);
 }
-constexpr uint32_t symbol_id(value v) { return v.low(); }
+constexpr uint32_t symbol_id(value v) {
+    return v.low();
+}
 
 // Unit values: a Color holds 0xTTBBGGRR; a Length holds a signed magnitude in the scale of its
 // unit, whose code is that of the shared variant's length type (never 0, never 15).
-constexpr value make_color(uint32_t color) { return value((uint64_t(color_high_word) << 32) | color); }
-constexpr uint32_t color_of(value v) { return v.low(); }
+constexpr value make_color(uint32_t color) {
+    return value((uint64_t(color_high_word) << 32) | color);
+}
+constexpr uint32_t color_of(value v) {
+    return v.low();
+}
 constexpr value make_length(int32_t magnitude, uint32_t unit) {
     assert(unit != 0 && unit != color_unit && unit <= 0xFF && "length: bad unit");
     return value((uint64_t(integer_high_word | unit) << 32) | uint32_t(magnitude));
 }
-constexpr uint32_t length_unit(value v) { return v.high() & 0xFF; }
-constexpr int32_t length_magnitude(value v) { return int32_t(v.low()); }
+constexpr uint32_t length_unit(value v) {
+    return v.high() & 0xFF;
+}
+constexpr int32_t length_magnitude(value v) {
+    return int32_t(v.low());
+}
 
 // References and interior references.
 inline value make_reference(const void* object) {
@@ -101,9 +135,13 @@ inline value make_interior(const void* object, uint32_t type_index) {
     return value(make_reference(object).bits | (uint64_t(0x1) << 60) |
                  (uint64_t(type_index & 0xF) << 48));
 }
-constexpr uint32_t interior_index(value v) { return (v.high() >> 16) & 0xF; }
+constexpr uint32_t interior_index(value v) {
+    return (v.high() >> 16) & 0xF;
+}
 // The plain reference of an interior reference: the same object without the tag.
-constexpr value interior_object(value v) { return value(v.bits & address_mask); }
+constexpr value interior_object(value v) {
+    return value(v.bits & address_mask);
+}
 
 // The 23 fixed symbols, interned first in this order so that their values are constants.
 enum fixed_symbol : uint32_t {
@@ -143,7 +181,11 @@ constexpr value false_value = make_symbol(sym_false);
 // The null reference: never an object; "no value" in native slots.
 constexpr value null_reference = value(0);
 
-constexpr value make_boolean(bool b) { return b ? true_value : false_value; }
-constexpr value nothing_to_undefined(value v) { return v == nothing_value ? undefined_value : v; }
+constexpr value make_boolean(bool b) {
+    return b ? true_value : false_value;
+}
+constexpr value nothing_to_undefined(value v) {
+    return v == nothing_value ? undefined_value : v;
+}
 
 } // namespace qrl

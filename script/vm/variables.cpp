@@ -13,8 +13,7 @@ namespace qrl {
 namespace {
 
 object_layout* target_fields(VM& vm, value target) {
-    if (!is_object_like(target) && !is_native_class_instance(target))
-        vm.raise_error(14);
+    if (!is_object_like(target) && !is_native_class_instance(target)) vm.raise_error(14);
     return object_fields(target);
 }
 
@@ -34,8 +33,7 @@ bool continues_scope_search(value v) {
 bool find_in_scopes(VM& vm, value name, value* out) {
     for (int i = vm.scopes.size() - 1; i >= 0; --i) {
         value ns = vm.scopes[i]->namespace_value;
-        if (!is_object_like(ns) && !is_native_class_instance(ns))
-            continue;
+        if (!is_object_like(ns) && !is_native_class_instance(ns)) continue;
         value tuple = vm.find_property(ns, name);
         if (is_class(ns)) {
             value base = object_fields(ns)->class_value;
@@ -76,10 +74,8 @@ void VM::set_variable(variable_mode mode, value name, value v) {
         value tuple = find_property(current, name);
         if (!is_null_reference(tuple)) {
             value member = tuple_fields(tuple)->member;
-            if (write_through_accessor(*this, member, current, name, v))
-                return;
-            if (integer_of(tuple_fields(tuple)->flags) & property_read_only)
-                raise_error(16, name);
+            if (write_through_accessor(*this, member, current, name, v)) return;
+            if (integer_of(tuple_fields(tuple)->flags) & property_read_only) raise_error(16, name);
             tuple_fields(tuple)->member = v;
             return;
         }
@@ -92,24 +88,20 @@ void VM::scope_set(namespace_scope& scope, variable_mode mode, value name, value
     v = nothing_to_undefined(v);
     value target = scope.namespace_value;
     object_layout* o = target_fields(*this, target);
-    if (o->flags & object_frozen)
-        raise_error(38, target);
+    if (o->flags & object_frozen) raise_error(38, target);
     value tuple = find_property(target, name);
     if (is_null_reference(tuple)) {
-        if (mode != variable_mode::declare)
-            raise_error(7, name);
+        if (mode != variable_mode::declare) raise_error(7, name);
         add_property(target, name, v, 0);
         return;
     }
-    if (mode == variable_mode::declare)
-        raise_error(30, key_text(*this, name).c_str());
+    if (mode == variable_mode::declare) raise_error(30, key_text(*this, name).c_str());
     value member = tuple_fields(tuple)->member;
     if (is_property_value(member)) {
         call_with_array(&v, target, member, 1);
         return;
     }
-    if (integer_of(tuple_fields(tuple)->flags) & property_read_only)
-        raise_error(16, name);
+    if (integer_of(tuple_fields(tuple)->flags) & property_read_only) raise_error(16, name);
     tuple_fields(tuple)->member = v;
 }
 
@@ -117,8 +109,7 @@ void VM::define_variable(value name, value v) {
     v = nothing_to_undefined(v);
     value target = this_or_namespace();
     object_layout* o = target_fields(*this, target);
-    if (o->flags & object_frozen)
-        raise_error(38, target);
+    if (o->flags & object_frozen) raise_error(38, target);
     if (!is_null_reference(find_property(target, name)))
         raise_error(30, key_text(*this, name).c_str());
     if (name == undefined_value && is_class(target) && is_property_value(v)) {
@@ -129,12 +120,10 @@ void VM::define_variable(value name, value v) {
 }
 
 void VM::define_constant(value name, value v) {
-    if (!is_symbol(name))
-        raise_error(14);
+    if (!is_symbol(name)) raise_error(14);
     value target = this_or_namespace();
     const type_record* t = class_of(target);
-    if (!t || !t->define_constant)
-        raise_error(14);
+    if (!t || !t->define_constant) raise_error(14);
     t->define_constant(*this, target, name, v);
 }
 
@@ -148,8 +137,7 @@ bool VM::delete_variable(value name) {
         current = object_fields(current)->class_value;
     }
     value ns = current_namespace_scope().namespace_value;
-    if (is_object_like(ns))
-        delete_property(ns, name);
+    if (is_object_like(ns)) delete_property(ns, name);
     return true;
 }
 
@@ -158,8 +146,7 @@ bool VM::delete_variable(value name) {
 namespace {
 
 value lookup_path_steps(VM& vm, const char* path, const value* start) {
-    if (!path)
-        return undefined_value;
+    if (!path) return undefined_value;
     value current = undefined_value;
     temporary_root root(vm, current);
     bool first = true;
@@ -173,16 +160,13 @@ value lookup_path_steps(VM& vm, const char* path, const value* start) {
         if (first && !start) {
             ok = find_in_scopes(vm, key, &found);
         } else {
-            if (first)
-                current = *start;
+            if (first) current = *start;
             ok = vm.get_property_of(&current, key, &found);
         }
-        if (!ok)
-            return undefined_value;
+        if (!ok) return undefined_value;
         current = found;
         first = false;
-        if (!dot)
-            break;
+        if (!dot) break;
         p = dot + 1;
     }
     return is_null_reference(current) ? undefined_value : current;
@@ -190,7 +174,9 @@ value lookup_path_steps(VM& vm, const char* path, const value* start) {
 
 } // namespace
 
-value VM::lookup_path(const char* path) { return lookup_path_steps(*this, path, nullptr); }
+value VM::lookup_path(const char* path) {
+    return lookup_path_steps(*this, path, nullptr);
+}
 
 value VM::lookup_path_from(const char* path, value start) {
     temporary_root root(*this, start);

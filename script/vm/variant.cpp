@@ -7,9 +7,9 @@
 #include "script/vm/members.h"
 #include "script/vm/symbols.h"
 
-#include "script/vm/native.h"
 #include "script/io/pipe_stream.h"
 #include "script/io/stream.h"
+#include "script/vm/native.h"
 
 #include <cstring>
 #include <mutex>
@@ -57,8 +57,7 @@ void* script_object_holder::operator new(size_t size) {
 }
 
 void script_object_holder::operator delete(void* block) {
-    if (!block)
-        return;
+    if (!block) return;
     static_assert(sizeof(script_object_holder) >= sizeof(free_block), "a block holds the link");
     std::lock_guard<std::mutex> locked(pool_lock());
     free_block* b = static_cast<free_block*>(block);
@@ -75,21 +74,20 @@ void VM::set_function_value(tool::value& variant, script_object_holder* holder, 
 }
 
 void* script_object_holder::native_pointer() {
-    if (!held_.vm || !is_native_class_instance(held_.get()))
-        return nullptr;
+    if (!held_.vm || !is_native_class_instance(held_.get())) return nullptr;
     return object_of<native_instance_layout>(held_.get())->native_pointer();
 }
 
 bool script_object_holder::equal(const tool::value_object* other) {
-    if (other == this)
-        return true;
-    if (!other || other->type_id() != &holder_identity)
-        return false;
+    if (other == this) return true;
+    if (!other || other->type_id() != &holder_identity) return false;
     const script_object_holder* h = static_cast<const script_object_holder*>(other);
     return held_.vm && h->held_.vm == held_.vm && h->held_.get() == held_.get();
 }
 
-const void* script_object_holder::type_id() const { return &holder_identity; }
+const void* script_object_holder::type_id() const {
+    return &holder_identity;
+}
 
 script_object_holder* script_object_holder::of(const tool::value& variant) {
     tool::value_object* object = nullptr;
@@ -97,61 +95,45 @@ script_object_holder* script_object_holder::of(const tool::value& variant) {
         object = variant.get_object();
     else if (variant.type() == tool::type_counted_object)
         object = dynamic_cast<tool::value_object*>(variant.get_resource());
-    if (!object || object->type_id() != &holder_identity)
-        return nullptr;
+    if (!object || object->type_id() != &holder_identity) return nullptr;
     return static_cast<script_object_holder*>(object);
 }
 
 // Script value to variant.
 
 tool::value variant_from_script(VM& vm, value v) {
-    if (v == undefined_value)
-        return tool::value();
-    if (v == null_value)
-        return tool::value::make_null();
-    if (v == true_value || v == false_value)
-        return tool::value::make_bool(v == true_value);
-    if (is_symbol(v))
-        return tool::value::make_string(value_to_ustring(v), tool::units_symbol);
-    if (is_integer(v))
-        return tool::value::make_int(integer_of(v));
-    if (is_float(v))
-        return tool::value::make_float(float_of(v));
-    if (is_color(v))
-        return tool::value::make_color(color_of(v));
-    if (is_length(v))
-        return tool::value::make_length(length_magnitude(v), length_unit(v));
+    if (v == undefined_value) return tool::value();
+    if (v == null_value) return tool::value::make_null();
+    if (v == true_value || v == false_value) return tool::value::make_bool(v == true_value);
+    if (is_symbol(v)) return tool::value::make_string(value_to_ustring(v), tool::units_symbol);
+    if (is_integer(v)) return tool::value::make_int(integer_of(v));
+    if (is_float(v)) return tool::value::make_float(float_of(v));
+    if (is_color(v)) return tool::value::make_color(color_of(v));
+    if (is_length(v)) return tool::value::make_length(length_magnitude(v), length_unit(v));
     if (is_string(v)) {
         const string_layout* s = object_of<string_layout>(v);
         return tool::value::make_string(s->units(), int(s->length));
     }
     const type_record* t = class_of(v);
-    if (!t || !is_heap_reference(v))
-        return tool::value();
+    if (!t || !is_heap_reference(v)) return tool::value();
     if (t == &bytes_type) {
         const bytes_layout* b = object_of<bytes_layout>(v);
         return tool::value::make_bytes(b->data(), int(b->length));
     }
-    if (t == &error_type)
-        return object_variant(vm, v, units_error);
-    if (is_array(v))
-        return object_variant(vm, v, units_array);
+    if (t == &error_type) return object_variant(vm, v, units_error);
+    if (is_array(v)) return object_variant(vm, v, units_array);
     if (vm.is_stream(v))
-        if (pipe_stream* pipe = pipe_stream::of(static_cast<stream*>(
-                object_of<native_instance_layout>(v)->native_pointer())))
+        if (pipe_stream* pipe = pipe_stream::of(
+                static_cast<stream*>(object_of<native_instance_layout>(v)->native_pointer())))
             return tool::value::make_resource(tool::type_counted_object, pipe, 0);
-    if (is_object_based(v))
-        return object_variant(vm, v, units_object);
-    if (is_class_object(vm, v))
-        return object_variant(vm, v, units_class_object);
-    if (is_function(v) || is_native_method(v))
-        return object_variant(vm, v, units_function);
+    if (is_object_based(v)) return object_variant(vm, v, units_object);
+    if (is_class_object(vm, v)) return object_variant(vm, v, units_class_object);
+    if (is_function(v) || is_native_method(v)) return object_variant(vm, v, units_function);
     if (is_date(vm, v))
         return tool::value::make_date(date_ticks(v), tool::date_kind_date | tool::date_kind_time |
                                                          tool::date_kind_seconds |
                                                          tool::date_kind_utc);
-    if (is_native_class_instance(v))
-        return object_variant(vm, v, units_native_instance);
+    if (is_native_class_instance(v)) return object_variant(vm, v, units_native_instance);
     return tool::value();
 }
 
@@ -193,8 +175,7 @@ public:
             return depth < tool::value_max_depth ? read_map(variant, depth) : undefined_value;
         case tool::type_bytes: {
             tool::bytes data = variant.get_bytes();
-            if (data.is_empty())
-                return null_value;
+            if (data.is_empty()) return null_value;
             return vm_.new_bytes(data.begin(), uint32_t(data.size()));
         }
         case tool::type_object:
@@ -204,8 +185,7 @@ public:
                 return new_stream_object(vm_, pipe);
             }
             script_object_holder* holder = script_object_holder::of(variant);
-            if (!holder || holder->vm() != &vm_)
-                return null_value;
+            if (!holder || holder->vm() != &vm_) return null_value;
             return holder->get();
         }
         default:
@@ -216,20 +196,17 @@ public:
 private:
     // Keeps a value a root and answers its index.
     int keep(value v) {
-        if (roots_.values().push(v) < 0)
-            vm_.raise_out_of_memory();
+        if (roots_.values().push(v) < 0) vm_.raise_out_of_memory();
         return roots_.values().size() - 1;
     }
     value& kept(int index) { return roots_.values()[index]; }
 
     value read_string(const tool::value& variant) {
         tool::ustring text = variant.get_string();
-        if (variant.units() == tool::units_symbol)
-            return symbol_value(tool::to_utf8(text));
+        if (variant.units() == tool::units_symbol) return symbol_value(tool::to_utf8(text));
         std::u16string key(text.c_str(), size_t(text.length()));
         auto found = strings_.find(key);
-        if (found != strings_.end())
-            return kept(found->second);
+        if (found != strings_.end()) return kept(found->second);
         value s = vm_.new_string_from_ustring(text);
         strings_.emplace(std::move(key), keep(s));
         return s;
@@ -276,17 +253,17 @@ namespace qrl {
 
 namespace {
 
-bool held_is_live(const pinned_value& held) { return held.vm && VM::is_live(held.vm); }
+bool held_is_live(const pinned_value& held) {
+    return held.vm && VM::is_live(held.vm);
+}
 
 tool::value plain_copy(VM& vm, value v, int depth);
 
 // A converted value with nested object variants replaced by their plain copies.
 tool::value plain_member(VM& vm, value v, int depth) {
-    if (depth >= tool::value_max_depth)
-        return tool::value();
+    if (depth >= tool::value_max_depth) return tool::value();
     tool::value converted = variant_from_script(vm, v);
-    if (converted.type() == tool::type_object)
-        return plain_copy(vm, v, depth + 1);
+    if (converted.type() == tool::type_object) return plain_copy(vm, v, depth + 1);
     return converted;
 }
 
@@ -321,20 +298,16 @@ tool::value plain_copy(VM& vm, value v, int depth) {
 } // namespace
 
 const char* script_object_holder::class_name() const {
-    if (!held_is_live(held_))
-        return "";
+    if (!held_is_live(held_)) return "";
     const type_record* t = class_of(held_.get());
     return t ? t->name : "";
 }
 
 int script_object_holder::element_count() {
-    if (!held_is_live(held_))
-        return 0;
+    if (!held_is_live(held_)) return 0;
     value v = held_.get();
-    if (is_array(v))
-        return held_.vm->array_length(v);
-    if (is_object_based(v))
-        return object_of<object_layout>(v)->property_count;
+    if (is_array(v)) return held_.vm->array_length(v);
+    if (is_object_based(v)) return object_of<object_layout>(v)->property_count;
     if (is_heap_reference(v) && type_of_object(v) == &bytes_type)
         return int(object_of<bytes_layout>(v)->length);
     return 0;
@@ -342,11 +315,9 @@ int script_object_holder::element_count() {
 
 bool script_object_holder::get_element(int n, tool::value& out) {
     out = tool::value();
-    if (!held_is_live(held_) || !is_array(held_.get()))
-        return false;
+    if (!held_is_live(held_) || !is_array(held_.get())) return false;
     VM& vm = *held_.vm;
-    if (n < 0 || n >= vm.array_length(held_.get()))
-        return false;
+    if (n < 0 || n >= vm.array_length(held_.get())) return false;
     try {
         out = variant_from_script(vm, vm.array_get(held_.get(), n));
     } catch (const error_event&) {
@@ -357,14 +328,12 @@ bool script_object_holder::get_element(int n, tool::value& out) {
 }
 
 bool script_object_holder::set_element(int n, const tool::value& item) {
-    if (!held_is_live(held_) || !is_array(held_.get()) || n < 0)
-        return false;
+    if (!held_is_live(held_) || !is_array(held_.get()) || n < 0) return false;
     VM& vm = *held_.vm;
     try {
         value v = variant_to_script(vm, item);
         temporary_root root(vm, v);
-        if (n >= vm.array_length(held_.get()))
-            vm.array_resize(held_.get(), n + 1);
+        if (n >= vm.array_length(held_.get())) vm.array_resize(held_.get(), n + 1);
         vm.array_set(held_.get(), n, nothing_to_undefined(v));
     } catch (const error_event&) {
         return false;
@@ -374,21 +343,18 @@ bool script_object_holder::set_element(int n, const tool::value& item) {
 
 bool script_object_holder::get_item(const tool::value& key, tool::value& out) {
     out = tool::value();
-    if (!held_is_live(held_))
-        return false;
+    if (!held_is_live(held_)) return false;
     VM& vm = *held_.vm;
     try {
         value k = variant_to_script(vm, key);
         temporary_root key_root(vm, k);
         value found = nothing_value;
         if (is_symbol(k)) {
-            if (!vm.get_property(held_.get(), k, &found))
-                return false;
+            if (!vm.get_property(held_.get(), k, &found)) return false;
         } else {
             found = vm.get_item(held_.get(), k);
         }
-        if (found == nothing_value)
-            return false;
+        if (found == nothing_value) return false;
         out = variant_from_script(vm, found);
     } catch (const error_event&) {
         out = tool::value();
@@ -398,8 +364,7 @@ bool script_object_holder::get_item(const tool::value& key, tool::value& out) {
 }
 
 bool script_object_holder::set_item(const tool::value& key, const tool::value& item) {
-    if (!held_is_live(held_))
-        return false;
+    if (!held_is_live(held_)) return false;
     VM& vm = *held_.vm;
     try {
         value k = variant_to_script(vm, key);
@@ -407,10 +372,8 @@ bool script_object_holder::set_item(const tool::value& key, const tool::value& i
         value v = variant_to_script(vm, item);
         temporary_root value_root(vm, v);
         const type_record* t = class_of(held_.get());
-        if (!t)
-            return false;
-        if (is_symbol(k))
-            return t->set_property(vm, held_.get(), k, v);
+        if (!t) return false;
+        if (is_symbol(k)) return t->set_property(vm, held_.get(), k, v);
         t->set_item(vm, held_.get(), k, v);
     } catch (const error_event&) {
         return false;
@@ -421,8 +384,7 @@ bool script_object_holder::set_item(const tool::value& key, const tool::value& i
 bool script_object_holder::invoke(const tool::value& self, int argc, const tool::value* argv,
                                   tool::value& result) {
     result = tool::value();
-    if (!held_is_live(held_))
-        return false;
+    if (!held_is_live(held_)) return false;
     VM& vm = *held_.vm;
     value function = held_.get();
     if (!is_script_callable(function) && !is_native_method(function))
@@ -435,33 +397,30 @@ bool script_object_holder::invoke(const tool::value& self, int argc, const tool:
 }
 
 bool script_object_holder::set_native_pointer(void* pointer) {
-    if (!held_is_live(held_) || !is_native_class_instance(held_.get()))
-        return false;
+    if (!held_is_live(held_) || !is_native_class_instance(held_.get())) return false;
     object_of<native_instance_layout>(held_.get())->set_native_pointer(pointer);
     return true;
 }
 
 bool script_object_holder::enumerate(tool::value_enumerator& callback) {
-    if (!held_is_live(held_))
-        return false;
+    if (!held_is_live(held_)) return false;
     VM& vm = *held_.vm;
     try {
         value v = held_.get();
         if (is_array(v)) {
             for (int i = 0; i < vm.array_length(held_.get()); ++i)
-                if (!callback.on_item(tool::value(), variant_from_script(vm, vm.array_get(held_.get(), i))))
+                if (!callback.on_item(tool::value(),
+                                      variant_from_script(vm, vm.array_get(held_.get(), i))))
                     break;
             return true;
         }
-        if (!is_object_based(v) && !is_native_class_instance(v))
-            return false;
+        if (!is_object_based(v) && !is_native_class_instance(v)) return false;
         object_iterator members(vm, v);
         value key, member;
         while (members.next(key, member)) {
             temporary_root member_root(vm, member);
             tool::value key_variant = variant_from_script(vm, key);
-            if (!callback.on_item(key_variant, variant_from_script(vm, member)))
-                break;
+            if (!callback.on_item(key_variant, variant_from_script(vm, member))) break;
         }
     } catch (const error_event&) {
         return false;
@@ -470,8 +429,7 @@ bool script_object_holder::enumerate(tool::value_enumerator& callback) {
 }
 
 tool::value script_object_holder::to_plain_value() {
-    if (!held_is_live(held_))
-        return tool::value::make_null();
+    if (!held_is_live(held_)) return tool::value::make_null();
     try {
         return plain_copy(*held_.vm, held_.get(), 0);
     } catch (const error_event&) {
@@ -486,12 +444,10 @@ tool::value invoke_function_value(VM& vm, value self, value function, const tool
     temporary_root self_root(vm, self);
     temporary_root function_root(vm, function);
     if (!is_script_callable(function) && !is_native_method(function)) {
-        if (optional && function == undefined_value)
-            return tool::value();
+        if (optional && function == undefined_value) return tool::value();
         vm.raise_error(6, function, "instance of function");
     }
-    if (count < 0)
-        count = 0;
+    if (count < 0) count = 0;
     vm.ensure_stack(count + 3);
     value_list values(vm);
     for (int i = 0; i < count; ++i)
@@ -502,13 +458,11 @@ tool::value invoke_function_value(VM& vm, value self, value function, const tool
 
 tool::value call_with_tool_values(VM& vm, value object, const char* name, const tool::value* args,
                                   int count, bool optional) {
-    if (object == undefined_value)
-        return tool::value();
+    if (object == undefined_value) return tool::value();
     temporary_root object_root(vm, object);
     value function = undefined_value;
     if (!vm.get_property(object, symbol_value_from_cstr(name ? name : ""), &function)) {
-        if (optional)
-            return tool::value();
+        if (optional) return tool::value();
         function = undefined_value;
     }
     return invoke_function_value(vm, object, function, args, count, optional);
@@ -517,8 +471,7 @@ tool::value call_with_tool_values(VM& vm, value object, const char* name, const 
 // The UTF-8 writer.
 
 bool write_utf8(byte_sink& sink, uint32_t c) {
-    if (c < 0x80)
-        return sink.put_byte(uint8_t(c));
+    if (c < 0x80) return sink.put_byte(uint8_t(c));
     if (c < 0x800)
         return sink.put_byte(uint8_t(0xC0 | (c >> 6))) && sink.put_byte(uint8_t(0x80 | (c & 0x3F)));
     if (c < 0x10000)
@@ -537,6 +490,8 @@ bool write_utf8_sign_extended(byte_sink& sink, char16_t unit) {
     return write_utf8(sink, uint32_t(int32_t(int16_t(unit))));
 }
 
-bool write_utf8_zero_extended(byte_sink& sink, char16_t unit) { return write_utf8(sink, unit); }
+bool write_utf8_zero_extended(byte_sink& sink, char16_t unit) {
+    return write_utf8(sink, unit);
+}
 
 } // namespace qrl

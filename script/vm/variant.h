@@ -46,7 +46,8 @@ public:
     bool get_item(const tool::value& key, tool::value& out) override;
     bool set_item(const tool::value& key, const tool::value& item) override;
     // Calls the held function with self (the current namespace's object when undefined).
-    bool invoke(const tool::value& self, int argc, const tool::value* argv, tool::value& result) override;
+    bool invoke(const tool::value& self, int argc, const tool::value* argv,
+                tool::value& result) override;
     // The payload word of a native class instance; null for any other value.
     void* native_pointer() override;
     bool set_native_pointer(void* pointer);

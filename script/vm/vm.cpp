@@ -2,10 +2,10 @@
 // scopes, saved states, pinned values, temporary roots and the accounted native allocations.
 #include "script/vm/vm.h"
 
+#include "script/io/stream.h"
 #include "script/vm/arrays.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 
 #include <algorithm>
@@ -74,8 +74,7 @@ VM::VM(int feature_mask, size_t heap_argument, size_t third) {
         sp = fp = stack_top;
 
         root_scope.namespace_value = new_object(undefined_value);
-        if (scopes.push(&root_scope) < 0)
-            throw std::bad_alloc();
+        if (scopes.push(&root_scope) < 0) throw std::bad_alloc();
 
         const value globals[] = {undefined_value, nothing_value, true_value, false_value};
         for (value name : globals)
@@ -88,7 +87,8 @@ VM::VM(int feature_mask, size_t heap_argument, size_t third) {
         this_value = undefined_value;
 
         std_input = std_output = std_error = blackhole_stream_instance();
-        for (const builtin_step* step = builtin_steps(); step->order != builtin_order::end; ++step) {
+        for (const builtin_step* step = builtin_steps(); step->order != builtin_order::end;
+             ++step) {
             assert((step == builtin_steps() || int(step[-1].order) <= int(step->order)) &&
                    "built-in steps out of construction order");
             step->create(*this);
@@ -107,8 +107,7 @@ VM::VM(int feature_mask, size_t heap_argument, size_t third) {
         DeleteCriticalSection(&lock);
         throw;
     }
-    if (!current_vm)
-        current_vm = this;
+    if (!current_vm) current_vm = this;
 }
 
 VM::~VM() {
@@ -132,20 +131,17 @@ void VM::teardown() {
     }
     unregister_live(this);
     vm_lock locked(*this);
-    if (current_vm == this)
-        current_vm = nullptr;
+    if (current_vm == this) current_vm = nullptr;
     stream* closed[3] = {nullptr, nullptr, nullptr};
     stream** standard[3] = {&std_input, &std_output, &std_error};
     for (int i = 0; i < 3; ++i) {
         stream* s = *standard[i];
         *standard[i] = nullptr;
-        if (!s || s == closed[0] || s == closed[1])
-            continue;
+        if (!s || s == closed[0] || s == closed[1]) continue;
         closed[i] = s;
         s->close();
     }
-    if (current_space)
-        finalize_all();
+    if (current_space) finalize_all();
     while (pinned_ring.next && pinned_ring.next != &pinned_ring) {
         pinned_value* p = pinned_ring.next;
         pinned_ring.next = p->next;
@@ -173,19 +169,19 @@ void VM::teardown() {
     validity = 0;
 }
 
-VM* VM::current() { return current_vm; }
+VM* VM::current() {
+    return current_vm;
+}
 
 bool VM::is_live(const VM* vm) {
-    if (!vm)
-        return false;
+    if (!vm) return false;
     std::lock_guard<std::mutex> locked(live_vms_lock);
     const std::vector<const VM*>& vms = live_vms();
     return std::find(vms.begin(), vms.end(), vm) != vms.end();
 }
 
 bool VM::run_task(task& t) {
-    if (current_vm != this)
-        return false;
+    if (current_vm != this) return false;
     t.run(*this);
     return true;
 }
@@ -201,13 +197,11 @@ void VM::raise_stack_overflow() {
 namespace_scope::namespace_scope(VM& machine, value ns)
     : vm(&machine), namespace_value(ns), saved_this(machine.this_value) {
     machine.this_value = ns;
-    if (machine.scopes.push(this) < 0)
-        throw std::bad_alloc();
+    if (machine.scopes.push(this) < 0) throw std::bad_alloc();
 }
 
 namespace_scope::~namespace_scope() {
-    if (!vm || vm->scopes.size() < 2)
-        return;
+    if (!vm || vm->scopes.size() < 2) return;
     namespace_scope* top = vm->scopes.pop();
     assert(top == this && "namespace scopes end in the reverse order of their start");
     vm->this_value = top->saved_this;
@@ -220,27 +214,21 @@ value VM::this_or_namespace() {
 // Saved interpreter states.
 
 saved_state::saved_state(VM& machine)
-    : vm(&machine),
-      namespace_value(machine.current_namespace_scope().namespace_value),
-      this_value(machine.this_value),
-      stack_pointer(machine.sp),
-      frame_pointer(machine.fp),
-      environment(machine.environment),
-      code(machine.code),
-      pc_offset(0),
-      has_code(!is_null_reference(machine.code) && machine.pc),
-      linked(true),
+    : vm(&machine), namespace_value(machine.current_namespace_scope().namespace_value),
+      this_value(machine.this_value), stack_pointer(machine.sp), frame_pointer(machine.fp),
+      environment(machine.environment), code(machine.code), pc_offset(0),
+      has_code(!is_null_reference(machine.code) && machine.pc), linked(true),
       previous(machine.saved_states) {
-    if (has_code)
-        pc_offset = uint32_t(machine.pc - machine.code_start);
+    if (has_code) pc_offset = uint32_t(machine.pc - machine.code_start);
     machine.saved_states = this;
 }
 
-saved_state::~saved_state() { unlink(); }
+saved_state::~saved_state() {
+    unlink();
+}
 
 void saved_state::restore() {
-    if (!linked || vm->saved_states != this)
-        return;
+    if (!linked || vm->saved_states != this) return;
     vm->current_namespace_scope().namespace_value = namespace_value;
     vm->this_value = this_value;
     vm->sp = stack_pointer;
@@ -258,29 +246,37 @@ void saved_state::restore() {
 }
 
 void saved_state::unlink() {
-    if (!linked || vm->saved_states != this)
-        return;
+    if (!linked || vm->saved_states != this) return;
     vm->saved_states = previous;
     linked = false;
 }
 
 // Pinned values.
 
-pinned_value::pinned_value(VM* machine, value x) { VM::pin_value(*this, machine, x); }
+pinned_value::pinned_value(VM* machine, value x) {
+    VM::pin_value(*this, machine, x);
+}
 
-pinned_value::pinned_value(const pinned_value& other) { VM::pin_value(*this, other.vm, other.v); }
+pinned_value::pinned_value(const pinned_value& other) {
+    VM::pin_value(*this, other.vm, other.v);
+}
 
 pinned_value& pinned_value::operator=(const pinned_value& other) {
-    if (this != &other)
-        VM::pin_value(*this, other.vm, other.v);
+    if (this != &other) VM::pin_value(*this, other.vm, other.v);
     return *this;
 }
 
-pinned_value::~pinned_value() { VM::unpin_value(*this); }
+pinned_value::~pinned_value() {
+    VM::unpin_value(*this);
+}
 
-void pinned_value::set(VM* machine, value x) { VM::pin_value(*this, machine, x); }
+void pinned_value::set(VM* machine, value x) {
+    VM::pin_value(*this, machine, x);
+}
 
-void pinned_value::clear() { VM::unpin_value(*this); }
+void pinned_value::clear() {
+    VM::unpin_value(*this);
+}
 
 void VM::pin_value(pinned_value& record, VM* machine, value v) {
     if (record.vm && record.vm == machine) {
@@ -289,8 +285,7 @@ void VM::pin_value(pinned_value& record, VM* machine, value v) {
         return;
     }
     unpin_value(record);
-    if (!machine)
-        return;
+    if (!machine) return;
     vm_lock locked(*machine);
     pinned_value& sentinel = machine->pinned_ring;
     record.next = &sentinel;
@@ -303,8 +298,7 @@ void VM::pin_value(pinned_value& record, VM* machine, value v) {
 
 void VM::unpin_value(pinned_value& record) {
     VM* machine = record.vm;
-    if (!machine)
-        return;
+    if (!machine) return;
     vm_lock locked(*machine);
     record.previous->next = record.next;
     record.next->previous = record.previous;
@@ -319,8 +313,7 @@ namespace {
 
 // Growing the list, out of line so that the usual push needs no frame.
 __attribute__((noinline)) void push_grown_root(tool::array<value*>& roots, value* slot) {
-    if (roots.push(slot) < 0)
-        throw std::bad_alloc();
+    if (roots.push(slot) < 0) throw std::bad_alloc();
 }
 
 // A root that is not the newest: searched from the end.
@@ -355,8 +348,7 @@ void VM::remove_temporary_root(value* slot) {
 
 void VM::add_root_holder(root_holder* holder) {
     vm_lock locked(*this);
-    if (root_holders.push(holder) < 0)
-        throw std::bad_alloc();
+    if (root_holders.push(holder) < 0) throw std::bad_alloc();
 }
 
 void VM::remove_root_holder(root_holder* holder) {
@@ -366,8 +358,7 @@ void VM::remove_root_holder(root_holder* holder) {
 
 void VM::add_collection_listener(collection_listener* listener) {
     vm_lock locked(*this);
-    if (collection_listeners.push(listener) < 0)
-        throw std::bad_alloc();
+    if (collection_listeners.push(listener) < 0) throw std::bad_alloc();
 }
 
 void VM::remove_collection_listener(collection_listener* listener) {
@@ -384,11 +375,9 @@ void VM::set_collector_hook(collector_hook function, void* parameter) {
 // Native allocations.
 
 void* VM::native_alloc(size_t size) {
-    if (size > SIZE_MAX - native_header)
-        throw std::bad_alloc();
+    if (size > SIZE_MAX - native_header) throw std::bad_alloc();
     unsigned char* block = static_cast<unsigned char*>(std::malloc(size + native_header));
-    if (!block)
-        throw std::bad_alloc();
+    if (!block) throw std::bad_alloc();
     *reinterpret_cast<size_t*>(block) = size;
     native_bytes += size;
     ++native_allocation_count;
@@ -396,8 +385,7 @@ void* VM::native_alloc(size_t size) {
 }
 
 void VM::native_free(void* p) {
-    if (!p)
-        return;
+    if (!p) return;
     unsigned char* block = static_cast<unsigned char*>(p) - native_header;
     native_bytes -= *reinterpret_cast<size_t*>(block);
     --native_allocation_count;
@@ -407,24 +395,21 @@ void VM::native_free(void* p) {
 // The running native call.
 
 value VM::argument(int n) const {
-    if (n < 1 || n > arguments.count || !arguments.callee)
-        return nothing_value;
+    if (n < 1 || n > arguments.count || !arguments.callee) return nothing_value;
     return arguments.callee[-n];
 }
 
 const type_record* VM::check_this_type(const type_record& type) {
     value self = argument(1);
     const type_record* t = class_of(self);
-    if (t != &type)
-        raise_error(6, self, type.name);
+    if (t != &type) raise_error(6, self, type.name);
     return t;
 }
 
 const type_record* VM::check_this_class(const type_record& type, const type_record& other) {
     value self = argument(1);
     const type_record* t = class_of(self);
-    if (t != &type && t != &other)
-        raise_error(6, self, type.name);
+    if (t != &type && t != &other) raise_error(6, self, type.name);
     return t;
 }
 
@@ -435,11 +420,12 @@ bool VM::get_property_of(value* object, value key, value* out) {
 
 // Printing.
 
-bool VM::print_value(stream& out, value v) { return out.print(*this, v); }
+bool VM::print_value(stream& out, value v) {
+    return out.print(*this, v);
+}
 
 bool VM::print_value_repr(stream& out, value v) {
-    if (is_array(v))
-        return array_print_plain(*this, v, out);
+    if (is_array(v)) return array_print_plain(*this, v, out);
     const type_record* t = class_of(v);
     return t ? t->print(*this, v, out, 0) : default_print(*this, v, out, 0);
 }

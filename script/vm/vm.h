@@ -451,15 +451,13 @@ public:
 
     // The value stack. The checks are inline: the interpreter makes them on every push.
     void push_value(value v) {
-        if (sp <= stack_limit)
-            raise_stack_overflow();
+        if (sp <= stack_limit) raise_stack_overflow();
         *--sp = v;
     }
     value pop_value() { return *sp++; }
     // Raises "Stack overflow" when fewer than n value slots are free.
     void ensure_stack(int n) {
-        if (n < 0 || sp - stack_limit < n)
-            raise_stack_overflow();
+        if (n < 0 || sp - stack_limit < n) raise_stack_overflow();
     }
     // Raises "Stack overflow" (out of line: the checks above stay small).
     [[noreturn]] void raise_stack_overflow();
@@ -468,7 +466,8 @@ public:
     static void pin_value(pinned_value& record, VM* vm, value v);
     // Makes the counted-object variant (type 15) of a holder of a function with the units word;
     // the holder gains one reference. Converting it back gives the function.
-    static void set_function_value(tool::value& variant, script_object_holder* holder, uint32_t units);
+    static void set_function_value(tool::value& variant, script_object_holder* holder,
+                                   uint32_t units);
     static void unpin_value(pinned_value& record);
 
     // Temporary roots: addresses of local values the collector rewrites in place.
@@ -514,17 +513,20 @@ public:
     // overflow, `null`) into the accumulator and throws error_event with the code.
     template <class... Args>
     [[noreturn]] void raise_error(int code, Args&&... args) {
-        const error_argument list[] = {error_argument(std::forward<Args>(args))..., error_argument(0)};
+        const error_argument list[] = {error_argument(std::forward<Args>(args))...,
+                                       error_argument(0)};
         raise_error_with(code, list, int(sizeof...(Args)));
     }
     [[noreturn]] void raise_error_with(int code, const error_argument* args, int count);
     // Formats the caller's text with the same placeholders and raises it as code 256.
     template <class... Args>
     [[noreturn]] void raise_io_error(const char* format, Args&&... args) {
-        const error_argument list[] = {error_argument(std::forward<Args>(args))..., error_argument(0)};
+        const error_argument list[] = {error_argument(std::forward<Args>(args))...,
+                                       error_argument(0)};
         raise_io_error_with(format, list, int(sizeof...(Args)));
     }
-    [[noreturn]] void raise_io_error_with(const char* format, const error_argument* args, int count);
+    [[noreturn]] void raise_io_error_with(const char* format, const error_argument* args,
+                                          int count);
     [[noreturn]] void raise_out_of_memory();
     [[noreturn]] void raise_wrong_type(value v);
     [[noreturn]] void raise_expected_type(value v, const char* type_name);
@@ -649,7 +651,8 @@ public:
     value call_function(namespace_scope& scope, value function, int count, const value* values);
     value call_function_list(namespace_scope& scope, const argument_list& list, value function);
     value call_method_varargs(value object, value method, int count, const value* values);
-    value call_function_in(value object, value method, value lookup, int count, const value* values);
+    value call_function_in(value object, value method, value lookup, int count,
+                           const value* values);
     value call_scope_method(namespace_scope& scope, value object, value method, int count,
                             const value* values);
     // Moves the current stack environment and its stack parents into the heap (closures).

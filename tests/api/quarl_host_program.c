@@ -17,8 +17,7 @@ static QuarlValue VANTLE_API sum(HVM vm) {
     int i;
     for (i = 2; i < argc; ++i) {
         int n = 0;
-        if (api->get_int(api->get_arg(vm, i), &n))
-            total += n;
+        if (api->get_int(api->get_arg(vm, i), &n)) total += n;
     }
     api->set_extra_value(vm, 1, api->int_value(argc - 2));
     return api->int_value(total);
@@ -41,8 +40,7 @@ int quarl_host_program(const QuarlFunctionTable* table) {
 
     api = table;
     vm = api->create_vm(-1, 0x800000, 0x800000);
-    if (!vm)
-        return 1;
+    if (!vm) return 1;
     memset(constants, 0, sizeof constants);
     memset(&def, 0, sizeof def);
     constants[0].name = "LIMIT";
@@ -52,18 +50,15 @@ int quarl_host_program(const QuarlFunctionTable* table) {
     def.methods = methods;
     def.constants = constants;
     counter = api->define_class(vm, &def, 0);
-    if (counter == 0 || !api->is_native_class(vm, counter))
-        return 2;
+    if (counter == 0 || !api->is_native_class(vm, counter)) return 2;
     if (!api->get_int(api->get_prop(vm, counter, api->symbol_value("LIMIT")), &n) || n != 10)
         return 3;
 
     api->pin(vm, &instance);
     instance.value = api->create_object(vm, counter);
-    if (!api->is_native_object(instance.value))
-        return 4;
+    if (!api->is_native_object(instance.value)) return 4;
     method = api->get_prop(vm, instance.value, api->symbol_value("sum"));
-    if (!api->is_native_function(method))
-        return 5;
+    if (!api->is_native_function(method)) return 5;
     args[0] = api->int_value(1);
     args[1] = api->int_value(2);
     args[2] = api->int_value(3);
@@ -72,8 +67,7 @@ int quarl_host_program(const QuarlFunctionTable* table) {
         return 6;
 
     out = api->string_value(vm, text, 0);
-    if (!api->get_string(out, &units, &length) || length != 2 || units[1] != 'i')
-        return 7;
+    if (!api->get_string(out, &units, &length) || length != 2 || units[1] != 'i') return 7;
     if (!api->get_bool(api->bool_value(true), &flag) || !flag || api->get_bool(out, &flag))
         return 8;
 
@@ -83,12 +77,9 @@ int quarl_host_program(const QuarlFunctionTable* table) {
                                                            api->symbol_value("Counter"))))
         return 9;
     api->unpin(&instance);
-    if (instance.vm != NULL)
-        return 10;
+    if (instance.vm != NULL) return 10;
 
-    if (!api->set_user_data(vm, &n) || api->get_user_data(vm) != &n)
-        return 11;
-    if (api->release_vm(vm) != 0)
-        return 12;
+    if (!api->set_user_data(vm, &n) || api->get_user_data(vm) != &n) return 11;
+    if (api->release_vm(vm) != 0) return 12;
     return 0;
 }

@@ -22,16 +22,14 @@ typedef struct buffer_stream {
 
 static bool VANTLE_API buffer_get(QuarlHostStream* host, int* character) {
     buffer_stream* s = (buffer_stream*)host;
-    if (s->position >= s->length)
-        return false;
+    if (s->position >= s->length) return false;
     *character = s->data[s->position++];
     return true;
 }
 
 static bool VANTLE_API buffer_put(QuarlHostStream* host, int character) {
     buffer_stream* s = (buffer_stream*)host;
-    if (s->length >= 512)
-        return false;
+    if (s->length >= 512) return false;
     s->data[s->length++] = character;
     return true;
 }
@@ -42,7 +40,9 @@ static const VANTLE_UTF16* VANTLE_API buffer_name(QuarlHostStream* host) {
     return buffer_name_text;
 }
 
-static void VANTLE_API buffer_close(QuarlHostStream* host) { ((buffer_stream*)host)->closed += 1; }
+static void VANTLE_API buffer_close(QuarlHostStream* host) {
+    ((buffer_stream*)host)->closed += 1;
+}
 
 static const QuarlHostStreamFunctions buffer_functions = {buffer_get, buffer_put, buffer_name,
                                                           buffer_close};
@@ -56,11 +56,9 @@ static void buffer_init(buffer_stream* s, const char* text) {
 
 static int buffer_equals(const buffer_stream* s, const char* text) {
     int i;
-    if ((int)strlen(text) != s->length)
-        return 0;
+    if ((int)strlen(text) != s->length) return 0;
     for (i = 0; i < s->length; ++i)
-        if (s->data[i] != (unsigned char)text[i])
-            return 0;
+        if (s->data[i] != (unsigned char)text[i]) return 0;
     return 1;
 }
 
@@ -91,14 +89,12 @@ int quarl_loading_program(const QuarlFunctionTable* table, set_folder_function s
 
     api = table;
     vm = api->create_vm(-1, 0x800000, 0x800000);
-    if (!vm)
-        return 1;
+    if (!vm) return 1;
     buffer_init(&output, NULL);
     buffer_init(&errors, NULL);
     api->set_std_streams(vm, NULL, &output.header, &errors.header);
 
-    if (!eval_int(vm, "1+1", &n) || n != 2)
-        return 2;
+    if (!eval_int(vm, "1+1", &n) || n != 2) return 2;
     if (api->eval_script(vm, 0, utf16("1 +"), utf16("bad.q"), &out) || !api->is_error(out))
         return 3;
     if (errors.length == 0) /* the error was reported on the error stream */
@@ -119,25 +115,21 @@ int quarl_loading_program(const QuarlFunctionTable* table, set_folder_function s
     if (!api->load_compiled(vm, &compiled.header) || !eval_int(vm, "compiled", &n) || n != 35)
         return 7;
     buffer_init(&source, "not compiled code");
-    if (api->load_compiled(vm, &source.header))
-        return 8;
+    if (api->load_compiled(vm, &source.header)) return 8;
 
     /* Native libraries: none before the host sets the folder, never by a path. */
-    if (eval_int(vm, "include library \"quarl_test_library\"; libraryAnswer", &n))
-        return 9;
-    if (!set_folder(vm, folder))
-        return 10;
+    if (eval_int(vm, "include library \"quarl_test_library\"; libraryAnswer", &n)) return 9;
+    if (!set_folder(vm, folder)) return 10;
     if (eval_int(vm, "include library \"../native_libraries/quarl_test_library\"; 1", &n))
         return 11;
     if (!eval_int(vm, "include library \"quarl_test_library\"; libraryAnswer", &n) || n != 42)
         return 12;
-    if (!eval_int(vm, "LibraryTools.twice(21)", &n) || n != 42)
-        return 13;
+    if (!eval_int(vm, "LibraryTools.twice(21)", &n) || n != 42) return 13;
     /* A second import of the same name is not loaded again. */
-    if (!api->eval_script(vm, 0, utf16("include library \"quarl_test_library\";"), utf16("x"), &out))
+    if (!api->eval_script(vm, 0, utf16("include library \"quarl_test_library\";"), utf16("x"),
+                          &out))
         return 14;
 
-    if (api->release_vm(vm) != 0)
-        return 15;
+    if (api->release_vm(vm) != 0) return 15;
     return 0;
 }

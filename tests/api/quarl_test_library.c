@@ -15,7 +15,7 @@ static QuarlValue VANTLE_API twice(HVM vm) {
 static QuarlMethodRow methods[] = {{NULL, "twice", twice, NULL}, {NULL, NULL, NULL, NULL}};
 
 __attribute__((visibility("default"))) void VANTLE_API QuarlLibraryInit(HVM vm,
-                                                                         QuarlFunctionTable* table) {
+                                                                        QuarlFunctionTable* table) {
     QuarlValue here;
     QuarlClassDef def = {0};
     api = table;

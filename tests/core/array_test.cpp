@@ -13,7 +13,9 @@ namespace {
 
 using tool::array;
 
-std::vector<int> contents(const array<int>& a) { return std::vector<int>(a.begin(), a.end()); }
+std::vector<int> contents(const array<int>& a) {
+    return std::vector<int>(a.begin(), a.end());
+}
 
 // A class element that counts its live instances and marks fresh ones.
 struct tracked {
@@ -118,12 +120,8 @@ TEST(Array, InsertClampsItsIndex) {
         int index, expected_index;
         std::vector<int> expected;
     } cases[] = {
-        {-5, 0, {9, 1, 2, 3}},
-        {0, 0, {9, 1, 2, 3}},
-        {1, 1, {1, 9, 2, 3}},
-        {2, 2, {1, 2, 9, 3}},
-        {3, 3, {1, 2, 3, 9}},
-        {100, 3, {1, 2, 3, 9}},
+        {-5, 0, {9, 1, 2, 3}}, {0, 0, {9, 1, 2, 3}}, {1, 1, {1, 9, 2, 3}},
+        {2, 2, {1, 2, 9, 3}},  {3, 3, {1, 2, 3, 9}}, {100, 3, {1, 2, 3, 9}},
     };
     for (const insert_case& c : cases) {
         array<int> a{1, 2, 3};
@@ -165,7 +163,7 @@ TEST(Array, Removal) {
         int index, count;
         std::vector<int> expected;
     } cases[] = {
-        {0, 2, {3, 4, 5}},     {3, 2, {1, 2, 3}}, {1, 99, {1}},
+        {0, 2, {3, 4, 5}},       {3, 2, {1, 2, 3}},        {1, 99, {1}},
         {5, 1, {1, 2, 3, 4, 5}}, {-1, 2, {1, 2, 3, 4, 5}}, {2, 0, {1, 2, 3, 4, 5}},
     };
     for (const remove_run_case& c : cases) {

@@ -50,12 +50,16 @@ TEST(Base64, EncodeTable) {
     };
     const encode_case cases[] = {
         {"", ""},
-        {"a", "YQ=="},             // a padded group alone on its line: no line feed
+        {"a", "YQ=="}, // a padded group alone on its line: no line feed
         {"ab", "YWI="},
-        {"abc", "YWJj"},           // a multiple of three: no line feed
-        {"abcd", "YWJjZA==\n"},    // the line held a full group before the padded one
-        {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg==\n"},
-        {"fooba", "Zm9vYmE=\n"}, {"foobar", "Zm9vYmFy"}, // RFC 4648 vectors, with the line rule
+        {"abc", "YWJj"},        // a multiple of three: no line feed
+        {"abcd", "YWJjZA==\n"}, // the line held a full group before the padded one
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg==\n"},
+        {"fooba", "Zm9vYmE=\n"},
+        {"foobar", "Zm9vYmFy"},                              // RFC 4648 vectors, with the line rule
         {abc_bytes(54), full_line + "\n"},                   // exactly one line
         {abc_bytes(57), full_line + "\nYWJj"},               // a second line without a feed
         {abc_bytes(55), full_line + "\nYQ=="},               // padded group alone on line 2
@@ -80,10 +84,10 @@ TEST(Base64, DecodeSkipsWhatIsNotInTheAlphabet) {
         {"YQ", "a"},                 // no padding
         {"Y", ""},                   // six bits make no byte
         {"", ""},
-        {"Y!W@J#j$", "abc"},         // other characters are skipped
-        {"=Y=W=J=j=", "abc"},        // so is padding anywhere
+        {"Y!W@J#j$", "abc"},  // other characters are skipped
+        {"=Y=W=J=j=", "abc"}, // so is padding anywhere
         {"AP/+", std::string("\x00\xFF\xFE", 3)},
-        {"YQ==YQ==", "a\x06\x10"},   // padding does not end a group: the bits run on
+        {"YQ==YQ==", "a\x06\x10"}, // padding does not end a group: the bits run on
     };
     for (const decode_case& c : cases)
         EXPECT_EQ(decoded(c.text), c.bytes) << c.text;

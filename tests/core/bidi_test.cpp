@@ -120,8 +120,7 @@ TEST_F(Bidi, HebrewWithBracketedNumberInRightToLeftParagraph) {
     // One right stretch with the mixed flag, split into a right run (two letters, the space
     // and the opening bracket), a left run "1" and a right run of the closing bracket, each
     // placed before the head.
-    EXPECT_EQ(display(a), (std::vector<shown_run>{
-                              {u"(", 1}, {u"1", 0}, {u") \u05D1\u05D0", 1}}));
+    EXPECT_EQ(display(a), (std::vector<shown_run>{{u"(", 1}, {u"1", 0}, {u") \u05D1\u05D0", 1}}));
     EXPECT_EQ(display_text(a), u"(1) \u05D1\u05D0");
     tool::bidi_run* first = a.first_in_text();
     EXPECT_EQ(first->start, 0);
@@ -189,8 +188,7 @@ TEST_F(Bidi, MarksStayWithTheirBaseCharacter) {
 TEST_F(Bidi, SurrogatePairsKeepTheirOrderInRightToLeftRuns) {
     // U+10900 PHOENICIAN LETTER ALF is right-to-left.
     std::u16string text = u"\u05D0\U00010900\u05D1";
-    EXPECT_EQ(display(analyze(text, 1)),
-              (std::vector<shown_run>{{u"\u05D1\U00010900\u05D0", 1}}));
+    EXPECT_EQ(display(analyze(text, 1)), (std::vector<shown_run>{{u"\u05D1\U00010900\u05D0", 1}}));
 }
 
 TEST_F(Bidi, EmptyTextHasNoRuns) {
@@ -223,8 +221,7 @@ TEST(BidiMirror, PairsAreSymmetricAndMatchTheDatabase) {
     int pairs = 0;
     while (std::getline(file, line)) {
         line = line.substr(0, line.find('#'));
-        if (line.find(';') == std::string::npos)
-            continue;
+        if (line.find(';') == std::string::npos) continue;
         char16_t c = char16_t(std::stoul(line, nullptr, 16));
         char16_t mirror = char16_t(std::stoul(line.substr(line.find(';') + 1), nullptr, 16));
         EXPECT_EQ(tool::bidi_mirror(c), mirror) << int(c);
@@ -252,15 +249,12 @@ TEST(TextRunBoundary, SplitsByClassesBracketsAndBreakAnywhereCharacters) {
         {"letters", {{u'a', false, false}, {u'b', false, false}, {u'c', false, false}}},
         {"class change", {{u'a', false, false}, {u' ', true, false}, {u'b', true, false}}},
         {"mark joins", {{u'a', false, false}, {u'\u0301', false, false}, {u'b', false, false}}},
-        {"rtl run ends", {{u'\u05D0', false, false}, {u'\u05D1', false, true},
-                          {u'a', true, true}}},
+        {"rtl run ends", {{u'\u05D0', false, false}, {u'\u05D1', false, true}, {u'a', true, true}}},
         {"brackets", {{u'(', false, false}, {u'(', true, false}, {u')', true, false}}},
         {"CJK", {{u'\u4E2D', false, false}, {u'\u6587', true, false}}},
         {"Hangul", {{u'\uAC00', false, false}, {u'\uAC01', false, false}}},
-        {"Thai", {{u'\u0E01', false, false}, {u'\u0E02', true, false},
-                  {u'\u0E33', false, false}}},
-        {"surrogates", {{u'a', false, false}, {u'\xD83D', true, false},
-                        {u'\xDE00', false, false}}},
+        {"Thai", {{u'\u0E01', false, false}, {u'\u0E02', true, false}, {u'\u0E33', false, false}}},
+        {"surrogates", {{u'a', false, false}, {u'\xD83D', true, false}, {u'\xDE00', false, false}}},
     };
     for (const boundary_case& c : cases) {
         uint32_t low = 0, high = 0;
@@ -316,8 +310,7 @@ std::map<uint32_t, std::string> read_bidi_classes() {
         std::string field;
         while (std::getline(in, field, ';'))
             fields.push_back(field);
-        if (fields.size() > 4)
-            classes[uint32_t(std::stoul(fields[0], nullptr, 16))] = fields[4];
+        if (fields.size() > 4) classes[uint32_t(std::stoul(fields[0], nullptr, 16))] = fields[4];
     }
     return classes;
 }
@@ -336,8 +329,7 @@ TEST(BidiCharacterTest, DirectionsOfTheUnicodeTestCases) {
     int counts[std::size(simplified_kinds)] = {};
     std::string line;
     while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> fields;
         std::stringstream in(line);
         std::string field;
@@ -424,15 +416,11 @@ TEST(BidiCharacterTest, DirectionsOfTheUnicodeTestCases) {
             expected_levels >> expected;
             int mine = levels[unit];
             unit += code_points[k] > 0xFFFF ? 2 : 1;
-            if (expected == "x")
-                continue; // removed by rule X9
-            if (kind >= 0 && !strong_and_digits.count(classes[k]))
-                continue;
-            if ((std::stoi(expected) & 1) != mine)
-                line_ok = false;
+            if (expected == "x") continue; // removed by rule X9
+            if (kind >= 0 && !strong_and_digits.count(classes[k])) continue;
+            if ((std::stoi(expected) & 1) != mine) line_ok = false;
         }
-        if (!line_ok && ++failures <= 20)
-            ADD_FAILURE() << "levels differ: " << line;
+        if (!line_ok && ++failures <= 20) ADD_FAILURE() << "levels differ: " << line;
     }
     EXPECT_EQ(failures, 0);
     EXPECT_GT(lines, 90000);

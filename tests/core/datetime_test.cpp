@@ -60,8 +60,7 @@ TEST(DateTime, AgreesWithTheReferenceCalendar) {
     std::string line;
     int rows = 0;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         int year = 0, month = 0, d = 0, weekday = 0, year_day = 0;
         long long days = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d-%d %lld %d %d", &year, &month, &d, &days,
@@ -74,8 +73,8 @@ TEST(DateTime, AgreesWithTheReferenceCalendar) {
         EXPECT_EQ(t.ticks(), days * day) << line;
 
         // Split a time late in that day.
-        date_time late(days * day + 23 * date_time::ticks_per_hour + 59 * date_time::ticks_per_minute +
-                       1234567);
+        date_time late(days * day + 23 * date_time::ticks_per_hour +
+                       59 * date_time::ticks_per_minute + 1234567);
         date_time_fields f;
         late.to_fields(f);
         EXPECT_EQ(f.year, year) << line;
@@ -177,8 +176,8 @@ TEST(DateTime, NanosecondsRoundToHundreds) {
         int expected_nanosecond;
     };
     const rounding_case cases[] = {
-        {49, 0, 0, 0}, {50, 0, 0, 100}, {149, 0, 0, 100}, {150, 0, 0, 200},
-        {949, 0, 0, 900}, {950, 0, 1, 0}, {950, 999, 0, 0}, {1049, 5, 6, 0},
+        {49, 0, 0, 0},    {50, 0, 0, 100}, {149, 0, 0, 100}, {150, 0, 0, 200},
+        {949, 0, 0, 900}, {950, 0, 1, 0},  {950, 999, 0, 0}, {1049, 5, 6, 0},
     };
     for (const rounding_case& c : cases) {
         date_time_fields f;
@@ -379,9 +378,24 @@ TEST(IsoDateTime, ReadsTimesAloneAsTimesOfDay) {
 
 TEST(IsoDateTime, RefusesOtherTexts) {
     const char* refused[] = {
-        "2015-09-25T10", "2015/09/25", "10:00:00.5", "", "abc", "2015", "2015-09",
-        "2015-09-25X10:30", "2015-09-25T", "2015-09-25T10:", "10:", "10:30 ", "10:30:15+02:00x",
-        "10:30+", "10:30+02:", "29001-01-01", "-29001-01-01T10:30", "10:30:15.",
+        "2015-09-25T10",
+        "2015/09/25",
+        "10:00:00.5",
+        "",
+        "abc",
+        "2015",
+        "2015-09",
+        "2015-09-25X10:30",
+        "2015-09-25T",
+        "2015-09-25T10:",
+        "10:",
+        "10:30 ",
+        "10:30:15+02:00x",
+        "10:30+",
+        "10:30+02:",
+        "29001-01-01",
+        "-29001-01-01T10:30",
+        "10:30:15.",
         "10:30:99999999999999999999+99999999999",
     };
     for (const char* text : refused) {
@@ -425,10 +439,18 @@ TEST(IsoDateTime, WritesByKind) {
         const char* expected;
     };
     const write_case cases[] = {
-        {7, "2015-09-25T10:30:15"}, {17, "2015-09-25Z"},      {0, "2015-09-25"},
-        {1, "2015-09-25"},          {2, "10:30"},             {3, "2015-09-25T10:30"},
-        {6, "10:30:15"},            {22, "10:30:15Z"},        {23, "2015-09-25T10:30:15Z"},
-        {18, "10:30Z"},             {19, "2015-09-25T10:30Z"}, {5, "2015-09-25"},
+        {7, "2015-09-25T10:30:15"},
+        {17, "2015-09-25Z"},
+        {0, "2015-09-25"},
+        {1, "2015-09-25"},
+        {2, "10:30"},
+        {3, "2015-09-25T10:30"},
+        {6, "10:30:15"},
+        {22, "10:30:15Z"},
+        {23, "2015-09-25T10:30:15Z"},
+        {18, "10:30Z"},
+        {19, "2015-09-25T10:30Z"},
+        {5, "2015-09-25"},
     };
     for (const write_case& c : cases)
         EXPECT_EQ(t.format_iso(c.kind), c.expected) << c.kind;

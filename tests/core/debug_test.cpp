@@ -76,9 +76,9 @@ TEST_F(DebugChannel, RangeEndsWithLineFeedAndFormFeed) {
         std::u16string expected;
     };
     const range_case cases[] = {
-        {u"", 0, u"\n\f"},                  // an empty range
+        {u"", 0, u"\n\f"}, // an empty range
         {u"color: red", 10, u"color: red\n\f"},
-        {u"abcdef", 3, u"abc\n\f"},         // stops at the end of the range
+        {u"abcdef", 3, u"abc\n\f"},                   // stops at the end of the range
         {std::u16string(u"ab\0cd", 5), 5, u"ab\n\f"}, // and at a zero unit
     };
     for (const range_case& c : cases) {

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string widen(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 std::string narrow(const std::u16string& s) {
     std::string out;
@@ -68,9 +70,9 @@ TEST(Printf, IntegerConversions) {
         {"%+ d", 5, "+5"},
         {"%.3d", 7, "007"},
         {"%6.3d", -7, "  -007"},
-        {"%06.3d", 7, "000007"}, // the zero flag fills even with a precision
+        {"%06.3d", 7, "000007"},  // the zero flag fills even with a precision
         {"%-05d|", 42, "00042|"}, // the zero flag takes the fill
-        {"%.0d", 0, "0"},          // at least one digit
+        {"%.0d", 0, "0"},         // at least one digit
         {"%x", 255, "ff"},
         {"%X", 255, "FF"},
         {"%#x", 255, "ff"}, // "#" has no effect
@@ -80,7 +82,7 @@ TEST(Printf, IntegerConversions) {
         {"%hx", 0x12345, "2345"},
         {"%hu", -1, "65535"},
         {"%hd", 70000, "70000"}, // "h" narrows unsigned conversions only
-        {"%ld", -5, "-5"},      // "l" is 32 bits, as the platform's long
+        {"%ld", -5, "-5"},       // "l" is 32 bits, as the platform's long
         {"%i", INT_MIN, "-2147483648"},
         {"%c", 'x', "x"},
         {"%%", 0, "%"},
@@ -98,8 +100,8 @@ TEST(Printf, SixtyFourBitConversions) {
         {"%lld", 1LL << 40, "1099511627776"},
         {"%lld", LLONG_MIN, "-9223372036854775808"},
         {"%llx", 1LL << 40, "10000000000"},
-        {"%llu", -1LL, "18446744073709551615"},     // all 20 digits
-        {"%llo", -1LL, "1777777777777777777777"},   // all 22 digits
+        {"%llu", -1LL, "18446744073709551615"},   // all 20 digits
+        {"%llo", -1LL, "1777777777777777777777"}, // all 22 digits
         {"%llX", 0x7FFFFFFFFFFFFFFFLL, "7FFFFFFFFFFFFFFF"},
     };
     for (const auto& c : cases)
@@ -118,13 +120,11 @@ TEST(Printf, IntegersMatchTheCLibrary) {
         bool is_signed = conv == 'd' || conv == 'i';
         for (const char* flags : flag_sets) {
             bool sign_flag = std::strchr(flags, '+') || std::strchr(flags, ' ');
-            if (!is_signed && sign_flag)
-                continue;
+            if (!is_signed && sign_flag) continue;
             bool zero = std::strchr(flags, '0') != nullptr;
             for (const char* width : widths) {
                 for (const char* precision : precisions) {
-                    if (zero && *precision)
-                        continue;
+                    if (zero && *precision) continue;
                     std::string format = std::string("%") + flags + width + precision + conv;
                     for (int v : values) {
                         char expected[64];
@@ -140,8 +140,8 @@ TEST(Printf, IntegersMatchTheCLibrary) {
 TEST(Printf, WidthAndPrecisionFromArguments) {
     EXPECT_EQ(format8("%*d|", 5, 42), "   42|");
     EXPECT_EQ(format8("%.*d", 4, 7), "0007");
-    EXPECT_EQ(format8("%*d|", -5, 42), "42|");  // a negative width gives no fill
-    EXPECT_EQ(format8("%.*d", -3, 7), "7");     // a negative precision is absent
+    EXPECT_EQ(format8("%*d|", -5, 42), "42|"); // a negative width gives no fill
+    EXPECT_EQ(format8("%.*d", -3, 7), "7");    // a negative precision is absent
     EXPECT_EQ(format8("%*.*f", 8, 2, 3.14159), "    3.14");
     EXPECT_EQ(format16(u"%*d|", 5, 42), u"   42|");
 }
@@ -152,7 +152,8 @@ TEST(Printf, Strings) {
         {"%.2s", "abcdef", "ab"},
         {"%5s", "ab", "   ab"},
         {"%-5s|", "ab", "ab   |"},
-        {"%5.2s", "abcdef", "abcde"}, // the limit is the precision raised to the width
+        {"%5.2s", "abcdef", "abcde"}, // the limit is the precision
+                                      // raised to the width
         {"%5.1s", "abc", "  abc"},
         {"%.0s", "abc", ""},
         {"%s", nullptr, "<NULL>"},
@@ -171,10 +172,11 @@ TEST(Printf, Strings) {
 
 TEST(Printf, OtherWidthGoesThroughUtf8) {
     // UTF-16 into 8-bit output.
-    EXPECT_EQ(format8("[%S]", u"a\u00e9\u20ac\U0001F600"), "[a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80]");
-    EXPECT_EQ(format8("%S", u"x\xD800y\xDC00"), "x?y?"); // lone surrogates
+    EXPECT_EQ(format8("[%S]", u"a\u00e9\u20ac\U0001F600"),
+              "[a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80]");
+    EXPECT_EQ(format8("%S", u"x\xD800y\xDC00"), "x?y?");   // lone surrogates
     EXPECT_EQ(format8("%5S|", u"\u00e9"), "   \xC3\xA9|"); // widths count output bytes
-    EXPECT_EQ(format8("%.1S|", u"\u00e9a"), "|");            // a character is never cut
+    EXPECT_EQ(format8("%.1S|", u"\u00e9a"), "|");          // a character is never cut
     EXPECT_EQ(format8("%.3S|", u"a\u00e9b"), "a\xC3\xA9|");
     EXPECT_EQ(format8("%C%C%C", int(u'A'), int(u'\u00e9'), 0xD800), "A\xC3\xA9?");
     char with_zero[4];
@@ -184,8 +186,12 @@ TEST(Printf, OtherWidthGoesThroughUtf8) {
     // UTF-8 into UTF-16 output: whole sequences decode, bytes that start none are skipped.
     EXPECT_EQ(format16(u"[%S]", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
               u"[a\u00e9\u20ac\U0001F600]");
-    EXPECT_EQ(format16(u"%S", "a\xFF" "b\xC3"), u"ab");
-    EXPECT_EQ(format16(u"%S", "\xC0\xAF" "c\xED\xA0\x80"), u"c"); // overlong, surrogate
+    EXPECT_EQ(format16(u"%S", "a\xFF"
+                              "b\xC3"),
+              u"ab");
+    EXPECT_EQ(format16(u"%S", "\xC0\xAF"
+                              "c\xED\xA0\x80"),
+              u"c"); // overlong, surrogate
     EXPECT_EQ(format16(u"%-4S|", "\xC3\xA9"), u"\u00e9   |");
     EXPECT_EQ(format16(u"%C%C", 'A', 0xE9), u"A?");
     EXPECT_EQ(format16(u"%c", 0x263A), u"\u263A");
@@ -204,8 +210,8 @@ TEST(Printf, FloatsAreFixedWithHalvesUp) {
         {"%g", 0.0001, "0.000100"},
         {"%.3G", 1e20, "100000000000000000000.000"},
         {"%.2f", -0.001, "-0.00"},
-        {"%.1f", 0.95, "0.9"},   // 0.95 is stored just below the half
-        {"%.1f", 9.96, "10.0"},  // the carry reaches the integer part
+        {"%.1f", 0.95, "0.9"},  // 0.95 is stored just below the half
+        {"%.1f", 9.96, "10.0"}, // the carry reaches the integer part
         {"%08.3f", -3.14159, "-003.142"},
         {"%-8.2f|", 3.14159, "3.14    |"},
         {"%+.1f", 2.0, "+2.0"},
@@ -289,8 +295,7 @@ struct limited_stream : Base {
     explicit limited_stream(size_t r) : room(r) {}
     bool put_char(C ch) override {
         ++offered;
-        if (taken.size() >= room)
-            return false;
+        if (taken.size() >= room) return false;
         taken += ch;
         return true;
     }
@@ -572,8 +577,8 @@ TEST(Bytes, FindBytes) {
         {"abc", "", -1},
     };
     for (const row& c : rows) {
-        const void* found =
-            tool::find_bytes(c.haystack.data(), c.haystack.size(), c.needle.data(), c.needle.size());
+        const void* found = tool::find_bytes(c.haystack.data(), c.haystack.size(), c.needle.data(),
+                                             c.needle.size());
         int at = found ? int(static_cast<const char*>(found) - c.haystack.data()) : -1;
         EXPECT_EQ(at, c.expected) << c.haystack << " / " << c.needle;
     }

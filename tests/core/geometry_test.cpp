@@ -47,10 +47,8 @@ TEST(Rect, FromSignedSize) {
         rect expected;
     };
     const row rows[] = {
-        {{10, 10}, {-3, 2}, {8, 10, 10, 11}},
-        {{10, 10}, {3, -2}, {10, 9, 12, 10}},
-        {{10, 10}, {-1, -1}, {10, 10, 10, 10}},
-        {{10, 10}, {4, 4}, {10, 10, 13, 13}},
+        {{10, 10}, {-3, 2}, {8, 10, 10, 11}},   {{10, 10}, {3, -2}, {10, 9, 12, 10}},
+        {{10, 10}, {-1, -1}, {10, 10, 10, 10}}, {{10, 10}, {4, 4}, {10, 10, 13, 13}},
         {{10, 10}, {0, 4}, {10, 10, 9, 13}},
     };
     for (const row& r : rows)
@@ -83,7 +81,7 @@ TEST(Rect, UnionIgnoresEmptinessUniteDoesNot) {
 TEST(Rect, Intersection) {
     rect a(0, 0, 9, 9);
     expect_rect(a & rect(5, -3, 20, 4), 5, 0, 9, 4);
-    EXPECT_TRUE((a & rect(10, 0, 19, 9)).is_empty()); // touching edges do not overlap
+    EXPECT_TRUE((a & rect(10, 0, 19, 9)).is_empty());  // touching edges do not overlap
     EXPECT_FALSE((a & rect(9, 9, 19, 19)).is_empty()); // a shared corner pixel does
     a &= rect(3, 3, 30, 30);
     expect_rect(a, 3, 3, 9, 9);
@@ -103,7 +101,7 @@ TEST(Rect, EqualityAndContainment) {
     };
     const rect r(0, 0, 9, 4);
     const row rows[] = {
-        {{0, 0}, true},  {{9, 4}, true},   {{9, 0}, true},  {{0, 4}, true},  {{5, 2}, true},
+        {{0, 0}, true},   {{9, 4}, true},  {{9, 0}, true},   {{0, 4}, true},   {{5, 2}, true},
         {{10, 0}, false}, {{0, 5}, false}, {{-1, 0}, false}, {{0, -1}, false},
     };
     for (const row& c : rows) {
@@ -120,9 +118,8 @@ TEST(Rect, AnchorPoints) {
     };
     const rect r(10, 20, 19, 29);
     const row rows[] = {
-        {1, {10, 29}}, {2, {14, 29}}, {3, {19, 29}}, {4, {10, 24}}, {5, {14, 24}},
-        {6, {19, 24}}, {7, {10, 20}}, {8, {14, 20}}, {9, {19, 20}}, {0, {0, 0}},
-        {10, {0, 0}},  {-1, {0, 0}},
+        {1, {10, 29}}, {2, {14, 29}}, {3, {19, 29}}, {4, {10, 24}}, {5, {14, 24}}, {6, {19, 24}},
+        {7, {10, 20}}, {8, {14, 20}}, {9, {19, 20}}, {0, {0, 0}},   {10, {0, 0}},  {-1, {0, 0}},
     };
     for (const row& c : rows)
         EXPECT_EQ(r.anchor_point(c.n), c.expected) << "anchor " << c.n;
@@ -137,10 +134,17 @@ TEST(Rect, AlignToPointKeepsSize) {
     };
     const rect start(0, 0, 9, 3); // 10 by 4
     const row rows[] = {
-        {1, {100, 47, 109, 50}}, {2, {95, 47, 104, 50}}, {3, {91, 47, 100, 50}},
-        {4, {100, 48, 109, 51}}, {5, {95, 48, 104, 51}}, {6, {91, 48, 100, 51}},
-        {7, {100, 50, 109, 53}}, {8, {95, 50, 104, 53}}, {9, {91, 50, 100, 53}},
-        {0, start},              {12, start},
+        {1, {100, 47, 109, 50}},
+        {2, {95, 47, 104, 50}},
+        {3, {91, 47, 100, 50}},
+        {4, {100, 48, 109, 51}},
+        {5, {95, 48, 104, 51}},
+        {6, {91, 48, 100, 51}},
+        {7, {100, 50, 109, 53}},
+        {8, {95, 50, 104, 53}},
+        {9, {91, 50, 100, 53}},
+        {0, start},
+        {12, start},
     };
     for (const row& c : rows) {
         rect r = start;
@@ -195,8 +199,8 @@ TEST(Numbers, Clamp) {
         int value, min, max, expected;
     };
     const row rows[] = {
-        {7, 5, 5, 5}, {7, 9, 3, 9}, {7, 0, 10, 7}, {-1, 0, 10, 0}, {11, 0, 10, 10},
-        {INT_MIN, -5, 5, -5},
+        {7, 5, 5, 5},   {7, 9, 3, 9},    {7, 0, 10, 7},
+        {-1, 0, 10, 0}, {11, 0, 10, 10}, {INT_MIN, -5, 5, -5},
     };
     for (const row& c : rows) {
         EXPECT_EQ(tool::clamp(c.value, c.min, c.max), c.expected)
@@ -228,8 +232,8 @@ TEST(Numbers, IntegerPower) {
         double expected;
     };
     const row rows[] = {
-        {2, 10, 1024}, {2, -2, 0.25}, {5, 0, 1}, {0, 0, 1}, {-3, 3, -27}, {1.5, 2, 2.25},
-        {10, INT_MIN, 0}, {1, INT_MIN, 1},
+        {2, 10, 1024}, {2, -2, 0.25},  {5, 0, 1},        {0, 0, 1},
+        {-3, 3, -27},  {1.5, 2, 2.25}, {10, INT_MIN, 0}, {1, INT_MIN, 1},
     };
     for (const row& c : rows)
         EXPECT_EQ(tool::pow_int(c.x, c.n), c.expected) << c.x << "^" << c.n;

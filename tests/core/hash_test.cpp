@@ -43,7 +43,9 @@ struct name {
     std::string text;
     bool operator==(const name& o) const { return text == o.text; }
 };
-inline uint32_t hash_of(const name& n) { return fnv_traits::hash(n.text); }
+inline uint32_t hash_of(const name& n) {
+    return fnv_traits::hash(n.text);
+}
 } // namespace other
 
 namespace {

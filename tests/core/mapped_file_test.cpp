@@ -52,8 +52,7 @@ TEST_F(MappedFile, MapsTheWholeFileReadOnly) {
 TEST_F(MappedFile, FilesThatCannotBeMappedGiveNull) {
     write("empty.txt", "");
     const fs::path cases[] = {
-        folder / "missing.txt",
-        folder / "no-such-folder" / "file.txt",
+        folder / "missing.txt", folder / "no-such-folder" / "file.txt",
         folder / "empty.txt", // an empty file cannot be mapped
         folder,               // nor can a folder
     };
@@ -70,8 +69,7 @@ TEST_F(MappedFile, FilesThatCannotBeMappedGiveNull) {
 TEST_F(MappedFile, OpeningAgainReplacesTheFirstFile) {
     tool::mapped_file file;
     ASSERT_NE(file.open(write("a.txt", "first").c_str()), nullptr);
-    EXPECT_EQ(file.open(write("b.txt", "second file").c_str()),
-              file.data());
+    EXPECT_EQ(file.open(write("b.txt", "second file").c_str()), file.data());
     EXPECT_EQ(file.size(), 11u);
     EXPECT_EQ(file.open(wide(folder / "missing").c_str()), nullptr);
     EXPECT_EQ(file.size(), 0u);

@@ -138,7 +138,7 @@ TEST(Locale, UserLocaleCodes) {
 
 TEST(SpecialFolders, IndexesMapToTheirFolders) {
     const int csidl[tool::special_folder_count] = {
-        CSIDL_WINDOWS, CSIDL_SYSTEM,   CSIDL_PROGRAM_FILES,   CSIDL_APPDATA,
+        CSIDL_WINDOWS,        CSIDL_SYSTEM,   CSIDL_PROGRAM_FILES,    CSIDL_APPDATA,
         CSIDL_COMMON_APPDATA, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS,
     };
     for (int index = 0; index < tool::special_folder_count; ++index) {

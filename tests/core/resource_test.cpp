@@ -154,8 +154,7 @@ struct element_like : tool::resource, tool::ext_resource {
     explicit element_like(bool* flag) : deleted(flag) { *deleted = false; }
     ~element_like() override { *deleted = true; }
     void finalize() override {
-        if (ref_count() <= 0 && ext_ref_count() <= 0)
-            delete this;
+        if (ref_count() <= 0 && ext_ref_count() <= 0) delete this;
     }
 };
 
@@ -165,7 +164,7 @@ TEST(ExtResource, LivesWhileEitherCountIsHeld) {
     for (const auto& order : orders) {
         bool deleted;
         element_like* e = new element_like(&deleted);
-        handle<element_like> tree(e);                    // parent's child list
+        handle<element_like> tree(e);                   // parent's child list
         static_cast<tool::ext_resource*>(e)->add_ref(); // the host asks for it
         EXPECT_EQ(e->ref_count(), 1);
         EXPECT_EQ(e->ext_ref_count(), 1);
@@ -225,8 +224,7 @@ protected:
     bool deleted[3];
     int index_of(const handle<probe>& h) const {
         for (int i = 0; i < 3; ++i)
-            if (h == objects[i])
-                return i;
+            if (h == objects[i]) return i;
         return -1;
     }
 };
@@ -257,8 +255,7 @@ TEST_F(HandleRun, MoveBetweenOverlappingPlaces) {
         int held[3] = {0, 0, 0};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(index_of(run[i]), c.expected[i]) << c.dst << "<-" << c.src << " at " << i;
-            if (run[i])
-                ++held[index_of(run[i])];
+            if (run[i]) ++held[index_of(run[i])];
         }
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(objects[i]->ref_count(), 1 + held[i]);

@@ -15,9 +15,15 @@ namespace {
 using tool::chars;
 using tool::wchars;
 
-std::string text_of(const chars& s) { return std::string(s.begin(), s.end()); }
-std::u16string text_of(const wchars& s) { return std::u16string(s.begin(), s.end()); }
-std::u16string widened(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::string text_of(const chars& s) {
+    return std::string(s.begin(), s.end());
+}
+std::u16string text_of(const wchars& s) {
+    return std::u16string(s.begin(), s.end());
+}
+std::u16string widened(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 TEST(Slice, Construction) {
     EXPECT_TRUE(chars(static_cast<const char*>(nullptr)).is_empty());
@@ -54,7 +60,7 @@ TEST(Slice, EqualityAndSearch) {
         const char* part;
         int index;
     } const cases[] = {
-        {"ab", "ab", 0}, {"ab", "abc", -1}, {"aab", "b", 2}, {"abab", "ba", 1},
+        {"ab", "ab", 0}, {"ab", "abc", -1}, {"aab", "b", 2},    {"abab", "ba", 1},
         {"abc", "", -1}, {"", "a", -1},     {"aaab", "aab", 1},
     };
     for (const search_case& c : cases)
@@ -198,10 +204,10 @@ const wildcard_case wildcard_cases[] = {
     {"[a-c]x", "bx", true},
     {"[c-a]x", "bx", false}, // a reversed range adds nothing
     {"[-a]", "-", true},
-    {"[ab-", "-", true},     // "-" before the end of the pattern is itself
+    {"[ab-", "-", true}, // "-" before the end of the pattern is itself
     {"[ab-", "b", true},
-    {"[a-c", "b", true},     // a set may run to the end of the pattern
-    {"[]a", "a", false},     // "]" first closes an empty set
+    {"[a-c", "b", true}, // a set may run to the end of the pattern
+    {"[]a", "a", false}, // "]" first closes an empty set
     {"[^]", "z", true},
     {"*[0-9]", "a1", false}, // a set that fails is not retried at the star
     {"*#", "a1", false},
@@ -285,12 +291,21 @@ TEST(Numbers, IntegerOfAWholeText) {
         bool ok;
         int value;
     } const cases[] = {
-        {u"50%", true, 50},       {u"50px", false, 0},     {u"50%px", true, 50},
-        {u"0x1F", true, 31},      {u"010", true, 8},       {u" -42", true, -42},
-        {u"+7", true, 7},         {u"", false, 0},         {u"%", false, 0},
-        {u"12 ", false, 0},       {u"2147483647", true, 2147483647},
-        {u"2147483648", false, 0}, {u"-2147483648", true, -2147483647 - 1},
-        {u"0x", false, 0},        {nullptr, false, 0},
+        {u"50%", true, 50},
+        {u"50px", false, 0},
+        {u"50%px", true, 50},
+        {u"0x1F", true, 31},
+        {u"010", true, 8},
+        {u" -42", true, -42},
+        {u"+7", true, 7},
+        {u"", false, 0},
+        {u"%", false, 0},
+        {u"12 ", false, 0},
+        {u"2147483647", true, 2147483647},
+        {u"2147483648", false, 0},
+        {u"-2147483648", true, -2147483647 - 1},
+        {u"0x", false, 0},
+        {nullptr, false, 0},
     };
     for (const int_case& c : cases) {
         int value = 12345;
@@ -346,9 +361,8 @@ TEST(Numbers, DoubleOutOfRange) {
         const char16_t* text;
         double value;
     } const cases[] = {
-        {u"1e2000", HUGE_VAL},  {u"-1e2000", -HUGE_VAL}, {u"1e-2000", 0.0},
-        {u"-1e-2000", -0.0},    {u"1e309", HUGE_VAL},    {u"-1e400", -HUGE_VAL},
-        {u"1e-400", 0.0},       {u"1e-1022", 0.0},
+        {u"1e2000", HUGE_VAL}, {u"-1e2000", -HUGE_VAL}, {u"1e-2000", 0.0}, {u"-1e-2000", -0.0},
+        {u"1e309", HUGE_VAL},  {u"-1e400", -HUGE_VAL},  {u"1e-400", 0.0},  {u"1e-1022", 0.0},
     };
     for (const range_case& c : cases) {
         double value = tool::parse_double_wide(c.text);
@@ -367,9 +381,14 @@ TEST(Numbers, UnsignedPrefixOfAByteSlice) {
         uint32_t value;
         int length;
     } const cases[] = {
-        {"  42abc", true, 42, 4}, {"7", true, 7, 1},   {"abc", false, 0, 3},
-        {"", false, 0, 0},        {" \t", false, 0, 2}, {"-1", false, 0, 2},
-        {"99999999999", true, 4294967295u, 11},       {"4294967295x", true, 4294967295u, 10},
+        {"  42abc", true, 42, 4},
+        {"7", true, 7, 1},
+        {"abc", false, 0, 3},
+        {"", false, 0, 0},
+        {" \t", false, 0, 2},
+        {"-1", false, 0, 2},
+        {"99999999999", true, 4294967295u, 11},
+        {"4294967295x", true, 4294967295u, 10},
     };
     for (const uint_case& c : cases) {
         chars text(c.text);
@@ -388,8 +407,12 @@ TEST(Numbers, SignedPrefixOfAWideSlice) {
         int value;
         int end;
     } const cases[] = {
-        {u" -42x", true, -42, 4}, {u"+7", true, 7, 2},      {u"x", false, 0, 0},
-        {u"-", false, 0, 0},      {u"", false, 0, 0},       {u"99999999999", true, 2147483647, 11},
+        {u" -42x", true, -42, 4},
+        {u"+7", true, 7, 2},
+        {u"x", false, 0, 0},
+        {u"-", false, 0, 0},
+        {u"", false, 0, 0},
+        {u"99999999999", true, 2147483647, 11},
         {u"-99999999999", true, -2147483647 - 1, 12},
     };
     for (const int_case& c : cases) {
@@ -433,8 +456,8 @@ TEST(NumberTexts, ListLetters) {
         int n;
         const char* lower;
     } const cases[] = {
-        {1, "a"},   {26, "z"},  {27, "aa"},     {52, "az"}, {53, "ba"},
-        {702, "zz"}, {703, "aaa"}, {0, ""},     {-1, ""},   {2147483647, "fxshrxw"},
+        {1, "a"},    {26, "z"},    {27, "aa"}, {52, "az"}, {53, "ba"},
+        {702, "zz"}, {703, "aaa"}, {0, ""},    {-1, ""},   {2147483647, "fxshrxw"},
     };
     for (const letters_case& c : cases)
         EXPECT_EQ(tool::format_alpha_number(c.n), c.lower) << c.n;
@@ -445,8 +468,8 @@ TEST(NumberTexts, ShortIntegerTexts) {
     struct narrow_case {
         int value;
         const char* text;
-    } const narrow[] = {{0, "0"}, {-5, "-5"}, {2147483647, "2147483647"},
-                        {-2147483647 - 1, "-2147483648"}};
+    } const narrow[] = {
+        {0, "0"}, {-5, "-5"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
     for (const narrow_case& c : narrow) {
         tool::int_text text(c.value);
         EXPECT_STREQ(text.chars(), c.text);
@@ -457,8 +480,8 @@ TEST(NumberTexts, ShortIntegerTexts) {
     struct wide_case {
         int value, width;
         const char16_t* text;
-    } const wide[] = {{42, 0, u"42"}, {7, 3, u"007"}, {-5, 4, u"-005"},
-                      {-5, 1, u"-5"}, {123, 2, u"123"}};
+    } const wide[] = {
+        {42, 0, u"42"}, {7, 3, u"007"}, {-5, 4, u"-005"}, {-5, 1, u"-5"}, {123, 2, u"123"}};
     for (const wide_case& c : wide) {
         tool::int_wtext text(c.value, c.width);
         EXPECT_EQ(std::u16string(text.chars()), c.text);

@@ -10,11 +10,21 @@ namespace {
 
 std::string trace;
 
-void attach_dom() { trace += "+dom"; }
-void detach_dom() { trace += "-dom"; }
-void attach_script() { trace += "+script"; }
-void detach_script() { trace += "-script"; }
-void attach_late() { trace += "+late"; }
+void attach_dom() {
+    trace += "+dom";
+}
+void detach_dom() {
+    trace += "-dom";
+}
+void attach_script() {
+    trace += "+script";
+}
+void detach_script() {
+    trace += "-script";
+}
+void attach_late() {
+    trace += "+late";
+}
 
 // Registered in the opposite order of their stages: attach must sort them.
 VANTLE_STARTUP_STEP(test_dom_step, dom, attach_dom, detach_dom);
@@ -87,10 +97,17 @@ TEST_F(Startup, OptionalFunctionsStayNullWhereTheSystemLacksThem) {
     tool::startup::process_attach(platform_engine_module());
     const win32::optional_functions& f = win32::optional();
     const win32::func_proxy* all[] = {
-        &f.GetLayeredWindowAttributes, &f.GetGestureInfo,    &f.CloseGestureInfoHandle,
-        &f.SetGestureConfig,           &f.MonitorFromPoint,  &f.MonitorFromWindow,
-        &f.GetMonitorInfoA,            &f.IsCompositionActive, &f.AnimateWindow,
-        &f.UpdateLayeredWindow,        &f.UpdateLayeredWindowIndirect,
+        &f.GetLayeredWindowAttributes,
+        &f.GetGestureInfo,
+        &f.CloseGestureInfoHandle,
+        &f.SetGestureConfig,
+        &f.MonitorFromPoint,
+        &f.MonitorFromWindow,
+        &f.GetMonitorInfoA,
+        &f.IsCompositionActive,
+        &f.AnimateWindow,
+        &f.UpdateLayeredWindow,
+        &f.UpdateLayeredWindowIndirect,
     };
     for (const win32::func_proxy* proxy : all) {
         EXPECT_FALSE(*proxy);

@@ -22,8 +22,12 @@ using tool::ustring;
 
 namespace {
 
-std::string std_of(const string& s) { return std::string(s.c_str(), size_t(s.length())); }
-std::u16string std_of(const ustring& s) { return std::u16string(s.c_str(), size_t(s.length())); }
+std::string std_of(const string& s) {
+    return std::string(s.c_str(), size_t(s.length()));
+}
+std::u16string std_of(const ustring& s) {
+    return std::u16string(s.c_str(), size_t(s.length()));
+}
 
 const char* const empty_chars = string().c_str();
 const char16_t* const empty_units = ustring().c_str();
@@ -36,8 +40,8 @@ TEST(String, SubstrRanges) {
         const char* expected;
     };
     const row rows[] = {
-        {-2, -1, "ef"}, {6, 0, ""},  {2, 5, ""},   {1, 2, "bc"}, {0, -1, "abcdef"}, {-6, 2, "ab"},
-        {-7, 1, ""},    {2, -2, ""}, {5, 1, "f"},  {0, 0, ""},   {2, 4, "cdef"},    {7, -1, ""},
+        {-2, -1, "ef"}, {6, 0, ""},  {2, 5, ""},  {1, 2, "bc"}, {0, -1, "abcdef"}, {-6, 2, "ab"},
+        {-7, 1, ""},    {2, -2, ""}, {5, 1, "f"}, {0, 0, ""},   {2, 4, "cdef"},    {7, -1, ""},
     };
     const string s8("abcdef");
     const ustring s16(u"abcdef");
@@ -123,7 +127,11 @@ TEST(String, AssigningEmptyReleasesTheBlock) {
         {"empty run", [](string& s) { s.assign("abc", 0); }},
         {"set length 0", [](string& s) { s.set_length(0, string_content::keep); }},
         {"clear", [](string& s) { s.clear(); }},
-        {"trim all", [](string& s) { s = " \t "; s.trim(); }},
+        {"trim all",
+         [](string& s) {
+             s = " \t ";
+             s.trim();
+         }},
     };
     for (const auto& [name, make_empty] : empties) {
         SCOPED_TRACE(name);
@@ -201,19 +209,22 @@ TEST(UString, GrowingInPlaceMatchesAModel) {
         {"empty", [] { return ustring(); }},
         {"constructed", [] { return ustring(u"abcde"); }},
         {"ansi", [] { return ustring("h\xC3\xA9llo w\xC3\xB6rld"); }},
-        {"set length", [] {
+        {"set length",
+         [] {
              ustring s;
              s.set_length(9);
              for (int i = 0; i < 9; ++i)
                  *s.writable_at(i) = u'x';
              return s;
          }},
-        {"shortened", [] {
+        {"shortened",
+         [] {
              ustring s(u"a long text that is cut down to a few units");
              s.shorten(3);
              return s;
          }},
-        {"removed", [] {
+        {"removed",
+         [] {
              ustring s(u"abcdefghijklmnopqrstuvwxyz");
              EXPECT_TRUE(s.remove(2, 20));
              return s;
@@ -337,8 +348,8 @@ TEST(String, StartsAndEndsWith) {
         bool starts, ends;
     };
     const row rows[] = {
-        {"a", "ab", false, false},   {"a ~", " ~", false, true}, {"a ~", "a ", true, false},
-        {"abc", "abc", true, true},  {"abc", "", false, true},   {"", "", false, true},
+        {"a", "ab", false, false},      {"a ~", " ~", false, true}, {"a ~", "a ", true, false},
+        {"abc", "abc", true, true},     {"abc", "", false, true},   {"", "", false, true},
         {"abc", nullptr, false, false}, {"", "a", false, false},
     };
     for (const row& r : rows) {
@@ -555,9 +566,9 @@ TEST(UString, TextSearches) {
         int expected;
     };
     const row rows[] = {
-        {u"bc", 0, 1}, {u"bc", 2, 4},  {u"bc", -2, 4},  {u"bc", -7, -1},   {u"bc", 6, -1},
-        {u"", 0, 0},   {u"", 3, 3},    {u"", 6, -1},    {u"abcabcx", 0, -1}, {u"ca", 0, 2},
-        {u"c", 5, 5},  {nullptr, 0, -1},
+        {u"bc", 0, 1},       {u"bc", 2, 4}, {u"bc", -2, 4}, {u"bc", -7, -1},
+        {u"bc", 6, -1},      {u"", 0, 0},   {u"", 3, 3},    {u"", 6, -1},
+        {u"abcabcx", 0, -1}, {u"ca", 0, 2}, {u"c", 5, 5},   {nullptr, 0, -1},
     };
     const ustring s(u"abcabc");
     for (const row& r : rows) {
@@ -583,14 +594,10 @@ TEST(UString, ReplaceAll) {
         const char16_t* expected;
     };
     const row rows[] = {
-        {u"aXbXc", u"X", u"--", 2, u"a--b--c"},
-        {u"aaa", u"aa", u"b", 1, u"ba"},
-        {u"abab", u"ab", u"", 2, u""},
-        {u"abc", u"abc", nullptr, 1, u""},
-        {u"abc", u"", u"x", 0, u"abc"},
-        {u"abc", nullptr, u"x", 0, u"abc"},
-        {u"abc", u"z", u"y", 0, u"abc"},
-        {u"xax", u"x", u"xx", 2, u"xxaxx"},
+        {u"aXbXc", u"X", u"--", 2, u"a--b--c"}, {u"aaa", u"aa", u"b", 1, u"ba"},
+        {u"abab", u"ab", u"", 2, u""},          {u"abc", u"abc", nullptr, 1, u""},
+        {u"abc", u"", u"x", 0, u"abc"},         {u"abc", nullptr, u"x", 0, u"abc"},
+        {u"abc", u"z", u"y", 0, u"abc"},        {u"xax", u"x", u"xx", 2, u"xxaxx"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(::testing::Message() << std::string(r.text, r.text + tool::wcslen(r.text)));
@@ -617,9 +624,9 @@ TEST(UString, RemoveRange) {
         const char16_t* expected;
     };
     const row rows[] = {
-        {1, 2, true, u"adef"},  {-2, -1, true, u"abcd"},   {0, -1, true, u""},
-        {4, 3, false, u"abcdef"}, {-7, 1, false, u"abcdef"}, {6, 0, true, u"abcdef"},
-        {2, -2, false, u"abcdef"}, {7, 0, false, u"abcdef"}, {5, 1, true, u"abcde"},
+        {1, 2, true, u"adef"},     {-2, -1, true, u"abcd"},   {0, -1, true, u""},
+        {4, 3, false, u"abcdef"},  {-7, 1, false, u"abcdef"}, {6, 0, true, u"abcdef"},
+        {2, -2, false, u"abcdef"}, {7, 0, false, u"abcdef"},  {5, 1, true, u"abcde"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(::testing::Message() << "start " << r.start << " count " << r.count);
@@ -676,8 +683,7 @@ TEST(String, UniqueTextsAreUpperCaseBase36AndDiffer) {
         std::string text = std_of(string::unique_text());
         ASSERT_GE(text.size(), 4u);
         ASSERT_LE(text.size(), 28u);
-        EXPECT_EQ(text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-                  std::string::npos)
+        EXPECT_EQ(text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos)
             << text;
         seen.insert(text);
     }
@@ -696,7 +702,8 @@ TEST(String, GuidsCarryTheVersion4Bits) {
 
 TEST(String, AnsiConversionsRoundTripNonAsciiText) {
     const char16_t* wide = u"Gr\u00FC\u00DFe \U0001F600 \u65E5\u672C";
-    const char* bytes = "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE6\x97\xA5\xE6\x9C\xAC";
+    const char* bytes = "Gr\xC3\xBC\xC3\x9F"
+                        "e \xF0\x9F\x98\x80 \xE6\x97\xA5\xE6\x9C\xAC";
     const ustring u(wide);
 
     EXPECT_EQ(std_of(string(u)), bytes);

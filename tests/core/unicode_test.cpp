@@ -48,8 +48,7 @@ std::string class_list(const masks& m) {
     std::string text;
     for (int c = 0; c < tool::unicode_class_count; ++c) {
         uint32_t bit = c < 32 ? m.low & (1u << c) : m.high & (1u << (c - 32));
-        if (bit)
-            text += (text.empty() ? "" : ",") + std::to_string(c);
+        if (bit) text += (text.empty() ? "" : ",") + std::to_string(c);
     }
     return "{" + text + "}";
 }
@@ -74,17 +73,17 @@ TEST(UnicodeProperty, ExactClassSets) {
         {0x0627, masks_of({18, 46, 49})},
         {0x10400, masks_of({11, 14, 28, 46, 50})},
         {0x0378, masks_of({})},
-        {0x00C5, masks_of({14, 28, 39, 46, 50})},  // canonical decomposition A + ring
-        {0x00AA, masks_of({18, 28, 46})},          // a letter without a case mapping
-        {0x01C5, masks_of({16, 28, 46, 50})},      // title case; a <compat> decomposition
-        {0x200E, masks_of({10, 28, 46})},          // left-to-right mark
-        {0x0300, masks_of({0, 46})},               // NSM has no bidi class
+        {0x00C5, masks_of({14, 28, 39, 46, 50})}, // canonical decomposition A + ring
+        {0x00AA, masks_of({18, 28, 46})},         // a letter without a case mapping
+        {0x01C5, masks_of({16, 28, 46, 50})},     // title case; a <compat> decomposition
+        {0x200E, masks_of({10, 28, 46})},         // left-to-right mark
+        {0x0300, masks_of({0, 46})},              // NSM has no bidi class
         {0x0340, masks_of({0, 39, 46})},
-        {0x00AD, masks_of({10, 38, 46})},          // BN counts as ON
-        {0xE000, masks_of({12, 28, 46})},          // private use
-        {0xD800, masks_of({28, 46})},              // a surrogate: no category class
-        {0x10FFFF, masks_of({11})},                // unassigned supplementary
-        {0x0590, masks_of({})},                    // unassigned: no derived bidi default
+        {0x00AD, masks_of({10, 38, 46})}, // BN counts as ON
+        {0xE000, masks_of({12, 28, 46})}, // private use
+        {0xD800, masks_of({28, 46})},     // a surrogate: no category class
+        {0x10FFFF, masks_of({11})},       // unassigned supplementary
+        {0x0590, masks_of({})},           // unassigned: no derived bidi default
     };
     for (const auto& c : cases) {
         masks got = classes_of(c.cp);
@@ -215,7 +214,7 @@ TEST(UnicodeWide, CaseAndClassOfUtf16Units) {
         {u'7', false, true, true, false, false, false},
         {u'\u0660', false, false, true, false, false, false}, // Arabic-Indic digit
         {u'\u05D0', true, false, true, false, false, false},
-        {u'\u01C5', true, false, true, false, false, false},  // title case: neither
+        {u'\u01C5', true, false, true, false, false, false}, // title case: neither
         {u' ', false, false, false, false, false, false},
         {u'\t', false, false, false, false, false, false},
         {u'!', false, false, false, false, false, true},
@@ -292,14 +291,11 @@ struct ucd_record {
 int category_class(const std::string& gc) {
     static const char* const names[] = {
         "Mn", "Mc", "Me", "Nd", "Nl", "No", "Zs", "Zl", "Zp", "Cc", "Cf", nullptr, "Co", nullptr,
-        "Lu", "Ll", "Lt", "Lm", "Lo", "Pc", "Pd", "Ps", "Pe", "Po", "Sm", "Sc", "Sk", "So"};
+        "Lu", "Ll", "Lt", "Lm", "Lo", "Pc", "Pd", "Ps", "Pe", "Po", "Sm", "Sc",    "Sk", "So"};
     for (int c = 0; c < static_cast<int>(sizeof names / sizeof names[0]); ++c)
-        if (names[c] && gc == names[c])
-            return c;
-    if (gc == "Pi")
-        return 47;
-    if (gc == "Pf")
-        return 48;
+        if (names[c] && gc == names[c]) return c;
+    if (gc == "Pi") return 47;
+    if (gc == "Pf") return 48;
     return -1; // Cs
 }
 
@@ -307,11 +303,10 @@ int bidi_class(const std::string& bidi) {
     static const struct {
         const char* name;
         int cls;
-    } names[] = {{"L", 28}, {"R", 29},  {"EN", 30}, {"ES", 31}, {"ET", 32}, {"AN", 33}, {"CS", 34},
-                 {"B", 35}, {"S", 36},  {"WS", 37}, {"ON", 38}, {"BN", 38}, {"AL", 49}};
+    } names[] = {{"L", 28}, {"R", 29}, {"EN", 30}, {"ES", 31}, {"ET", 32}, {"AN", 33}, {"CS", 34},
+                 {"B", 35}, {"S", 36}, {"WS", 37}, {"ON", 38}, {"BN", 38}, {"AL", 49}};
     for (const auto& n : names)
-        if (bidi == n.name)
-            return n.cls;
+        if (bidi == n.name) return n.cls;
     return -1; // NSM, embeddings, overrides and isolates
 }
 
@@ -326,8 +321,7 @@ bool read_unicode_data(const std::string& path, std::vector<ucd_record>& records
     bool in_range = false;
     ucd_record first;
     while (std::getline(in, line)) {
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         std::vector<std::string> f;
         std::stringstream fields(line);
         for (std::string field; std::getline(fields, field, ';');)
@@ -368,12 +362,10 @@ bool read_unicode_data(const std::string& path, std::vector<ucd_record>& records
 std::string installed_version() {
     std::ifstream in(std::string(ucd_folder) + "extracted/DerivedBidiClass.txt");
     std::string line;
-    if (!std::getline(in, line))
-        return "";
+    if (!std::getline(in, line)) return "";
     const std::string prefix = "# DerivedBidiClass-";
     const size_t end = line.find(".txt");
-    if (line.compare(0, prefix.size(), prefix) != 0 || end == std::string::npos)
-        return "";
+    if (line.compare(0, prefix.size(), prefix) != 0 || end == std::string::npos) return "";
     return line.substr(prefix.size(), end - prefix.size());
 }
 
@@ -413,14 +405,10 @@ TEST_F(UnicodeDatabase, ClassesOfEveryAssignedCodePoint) {
         check_unassigned_up_to(r.cp);
         next = r.cp + 1;
         std::vector<int> classes = {46};
-        if (category_class(r.category) >= 0)
-            classes.push_back(category_class(r.category));
-        if (bidi_class(r.bidi) >= 0)
-            classes.push_back(bidi_class(r.bidi));
-        if (r.cp >= 0x10000)
-            classes.push_back(11);
-        if (!r.decomposition.empty() && r.decomposition[0] != '<')
-            classes.push_back(39);
+        if (category_class(r.category) >= 0) classes.push_back(category_class(r.category));
+        if (bidi_class(r.bidi) >= 0) classes.push_back(bidi_class(r.bidi));
+        if (r.cp >= 0x10000) classes.push_back(11);
+        if (!r.decomposition.empty() && r.decomposition[0] != '<') classes.push_back(39);
         const bool letter = r.category[0] == 'L';
         if (letter && (r.upper != r.cp || r.lower != r.cp || r.title != r.cp))
             classes.push_back(50);
@@ -433,8 +421,7 @@ TEST_F(UnicodeDatabase, ClassesOfEveryAssignedCodePoint) {
         if (!(got == expected)) {
             ADD_FAILURE() << hex(r.cp) << " " << r.category << " " << r.bidi << ": got "
                           << class_list(got) << ", expected " << class_list(expected);
-            if (++failures == 20)
-                break;
+            if (++failures == 20) break;
         }
     }
     check_unassigned_up_to(0x110000);
@@ -445,18 +432,15 @@ TEST_F(UnicodeDatabase, SimpleCaseMappingOfEveryAssignedCodePoint) {
     for (const ucd_record& r : records) {
         // Letters map through the section of their category; everything else keeps itself.
         uint32_t upper = r.cp, lower = r.cp;
-        if (r.category == "Ll" || r.category == "Lt")
-            upper = r.upper;
-        if (r.category == "Lu" || r.category == "Lt")
-            lower = r.lower;
+        if (r.category == "Ll" || r.category == "Lt") upper = r.upper;
+        if (r.category == "Lu" || r.category == "Lt") lower = r.lower;
         const uint32_t got_upper = tool::unicode_to_upper(r.cp);
         const uint32_t got_lower = tool::unicode_to_lower(r.cp);
         if (got_upper != upper || got_lower != lower) {
             ADD_FAILURE() << hex(r.cp) << " " << r.category << ": upper " << hex(got_upper)
                           << " expected " << hex(upper) << ", lower " << hex(got_lower)
                           << " expected " << hex(lower);
-            if (++failures == 20)
-                break;
+            if (++failures == 20) break;
         }
     }
 }

@@ -15,8 +15,12 @@ namespace {
 
 using tool::array;
 
-std::u16string units_of(const array<char16_t>& a) { return std::u16string(a.begin(), a.end()); }
-std::string bytes_of(const array<uint8_t>& a) { return std::string(a.begin(), a.end()); }
+std::u16string units_of(const array<char16_t>& a) {
+    return std::u16string(a.begin(), a.end());
+}
+std::string bytes_of(const array<uint8_t>& a) {
+    return std::string(a.begin(), a.end());
+}
 
 std::u16string decoded(const std::string& bytes) {
     array<char16_t> out;
@@ -61,8 +65,7 @@ std::string iconv_convert(const char* to, const char* from, const std::string& i
 std::u16string every_scalar_value() {
     std::u16string text;
     for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (tool::is_surrogate(c))
-            continue;
+        if (tool::is_surrogate(c)) continue;
         if (c >= 0x10000) {
             text += tool::high_surrogate_of(c);
             text += tool::low_surrogate_of(c);
@@ -88,9 +91,9 @@ TEST(Utf8, EveryScalarValueRoundTripsAndMatchesIconv) {
     EXPECT_EQ(std::u16string(back.c_str(), size_t(back.length())), all);
 
     std::vector<char16_t> strict(all.size());
-    tool::utf_conversion r = tool::utf8_to_utf16_strict(
-        reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), strict.data(), strict.size(),
-        tool::ill_formed::stop);
+    tool::utf_conversion r =
+        tool::utf8_to_utf16_strict(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(),
+                                   strict.data(), strict.size(), tool::ill_formed::stop);
     EXPECT_FALSE(r.ill_formed_met);
     EXPECT_EQ(r.produced, all.size());
     EXPECT_EQ(std::u16string(strict.begin(), strict.end()), all);
@@ -100,8 +103,7 @@ TEST(Utf8, EveryCodePointEncodesAsIconvDoes) {
     std::u32string all;
     array<uint8_t> out;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (tool::is_surrogate(c))
-            continue;
+        if (tool::is_surrogate(c)) continue;
         all += c;
         tool::utf8_append_char(c, out);
     }
@@ -121,25 +123,49 @@ struct decode_case {
 
 TEST(Utf8, DecodesByTheEngineRules) {
     const decode_case cases[] = {
-        {"leading byte-order mark dropped", "\xEF\xBB\xBF" "A", u"A"},
+        {"leading byte-order mark dropped",
+         "\xEF\xBB\xBF"
+         "A",
+         u"A"},
         {"later U+FEFF kept", "A\xEF\xBB\xBF", u"A\uFEFF"},
         {"only the first mark dropped", "\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF"},
         {"four bytes give a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
         {"two and three bytes", "\xC3\xA9\xE4\xB8\xAD", u"\u00E9\u4E2D"},
         {"lone low surrogate form", "\xED\xB0\x80", u"\xDC00"},
-        {"lone high surrogate form", "\xED\xA0\x80" "A", u"\xD800" u"A"},
-        {"stray continuation dropped", "A\x80" "B", u"AB"},
-        {"bytes F8-FF dropped", "A\xF8\xFF" "B", u"AB"},
-        {"stray byte before the mark", "\xFF\xEF\xBB\xBF" "A", u"A"},
+        {"lone high surrogate form",
+         "\xED\xA0\x80"
+         "A",
+         u"\xD800"
+         u"A"},
+        {"stray continuation dropped",
+         "A\x80"
+         "B",
+         u"AB"},
+        {"bytes F8-FF dropped",
+         "A\xF8\xFF"
+         "B",
+         u"AB"},
+        {"stray byte before the mark",
+         "\xFF\xEF\xBB\xBF"
+         "A",
+         u"A"},
         {"overlong '<' is not '<'", "\xC0\xBC", u"\uFFFD"},
         {"overlong C1", "\xC1\xBF", u"\uFFFD"},
         {"overlong three bytes", "\xE0\x80\xBC", u"\uFFFD"},
         {"overlong four bytes", "\xF0\x80\x80\xBC", u"\uFFFD"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD"},
         {"lead F5", "\xF5\x80\x80\x80", u"\uFFFD"},
-        {"continuation missing", "\xC3" "A", u"\uFFFD" u"A"},
+        {"continuation missing",
+         "\xC3"
+         "A",
+         u"\uFFFD"
+         u"A"},
         {"cut by '<'", "\xE4\xB8<", u"\uFFFD<"},
-        {"cut four-byte form", "\xF0\x9F\x98" "x", u"\uFFFD" u"x"},
+        {"cut four-byte form",
+         "\xF0\x9F\x98"
+         "x",
+         u"\uFFFD"
+         u"x"},
         {"mark after replacement kept", "\xC3\xEF\xBB\xBF", u"\uFFFD\uFEFF"},
     };
     for (const decode_case& c : cases)
@@ -149,7 +175,8 @@ TEST(Utf8, DecodesByTheEngineRules) {
 TEST(Utf8, EncodesPairsAndLoneSurrogates) {
     EXPECT_EQ(encoded(u"\U0001F600"), "\xF0\x9F\x98\x80");
     EXPECT_EQ(encoded(u"\xDC00"), "\xED\xB0\x80");
-    EXPECT_EQ(encoded(std::u16string(u"\xD800") + u"A"), "\xED\xA0\x80" "A");
+    EXPECT_EQ(encoded(std::u16string(u"\xD800") + u"A"), "\xED\xA0\x80"
+                                                         "A");
     EXPECT_EQ(encoded(u"\xDE00\xD83D"), "\xED\xB8\x80\xED\xA0\xBD"); // pair in the wrong order
     for (const std::u16string& lone : {std::u16string(u"\xDC00"), std::u16string(u"x\xDBFF")})
         EXPECT_EQ(decoded(encoded(lone)), lone);
@@ -157,10 +184,14 @@ TEST(Utf8, EncodesPairsAndLoneSurrogates) {
 
 TEST(Utf8, StringFormsAndByteOrderMark) {
     tool::string with = tool::to_utf8(tool::ustring(u"A\u00E9"), tool::utf8_bom::with);
-    EXPECT_EQ(std::string(with.c_str(), size_t(with.length())), "\xEF\xBB\xBF" "A\xC3\xA9");
+    EXPECT_EQ(std::string(with.c_str(), size_t(with.length())), "\xEF\xBB\xBF"
+                                                                "A\xC3\xA9");
     EXPECT_TRUE(tool::to_utf8(nullptr, 0).is_empty());
     EXPECT_EQ(tool::to_utf8(nullptr, 0, tool::utf8_bom::with), "\xEF\xBB\xBF");
-    EXPECT_EQ(tool::from_utf8("\xEF\xBB\xBF" "abc", 6), u"abc");
+    EXPECT_EQ(tool::from_utf8("\xEF\xBB\xBF"
+                              "abc",
+                              6),
+              u"abc");
     EXPECT_EQ(tool::ustring(tool::utf8_bytes, "\xE4\xB8\xAD", 3), u"\u4E2D");
     EXPECT_TRUE(tool::from_utf8("\xEF\xBB\xBF", 3).is_empty());
     EXPECT_TRUE(tool::from_utf8(nullptr, 5).is_empty());
@@ -175,8 +206,8 @@ TEST(Utf8, EmptyInputLeavesTheArrayAlone) {
 }
 
 // Every proper prefix of a multi-byte sequence, at the very end of the input.
-const char* const cut_sequences[] = {"\xC3", "\xE4", "\xE4\xB8", "\xF0", "\xF0\x9F",
-                                     "\xF0\x9F\x98", "\xED\xA0"};
+const char* const cut_sequences[] = {"\xC3",     "\xE4",         "\xE4\xB8", "\xF0",
+                                     "\xF0\x9F", "\xF0\x9F\x98", "\xED\xA0"};
 
 class counting_stream : public tool::stream {
 public:
@@ -202,8 +233,8 @@ TEST(Utf8, CutSequencesAtTheEndAreReplacedWithoutReadingPastIt) {
         EXPECT_EQ(tool::from_utf8(input.chars(), n), u"A\uFFFD");
 
         char16_t strict[4] = {};
-        tool::utf_conversion r = tool::utf8_to_utf16_strict(input.data.get(), input.size, strict,
-                                                            4, tool::ill_formed::replace);
+        tool::utf_conversion r = tool::utf8_to_utf16_strict(input.data.get(), input.size, strict, 4,
+                                                            tool::ill_formed::replace);
         EXPECT_EQ(r.produced, 2u);
         EXPECT_TRUE(r.ill_formed_met);
         EXPECT_EQ(strict[1], u'\uFFFD');
@@ -225,9 +256,15 @@ TEST(Utf8, StrictConversionsReplaceOrStop) {
         std::u16string units;
     } const cases[] = {
         {"\xED\xA0\x80", u"\uFFFD"}, // surrogate forms are ill-formed here
-        {"A\x80" "B", u"A\uFFFD" u"B"},
+        {"A\x80"
+         "B",
+         u"A\uFFFD"
+         u"B"},
         {"\xC0\xBC", u"\uFFFD"},
-        {"\xEF\xBB\xBF" "A", u"\uFEFF" u"A"}, // the mark is kept
+        {"\xEF\xBB\xBF"
+         "A",
+         u"\uFEFF"
+         u"A"}, // the mark is kept
     };
     for (const strict_case& c : cases) {
         char16_t out[8];
@@ -261,7 +298,9 @@ TEST(Utf8, StreamReader) {
         {"\x80\xFF", {'?', '?', -1}},
         {"\xC0\xBC", {0xFFFD, -1}},
         {"\xF4\x90\x80\x80", {0xFFFD, -1}},
-        {"\xC3" "AB", {0xFFFD, 'B', -1}}, // the byte that cut the sequence is consumed
+        {"\xC3"
+         "AB",
+         {0xFFFD, 'B', -1}}, // the byte that cut the sequence is consumed
         {"", {-1, -1}},
     };
     for (const stream_case& c : cases) {
@@ -281,7 +320,10 @@ TEST(Utf8, ByteRangeReader) {
     } const cases[] = {
         {"A\xC3\xA9\xE4\xB8\xAD", {'A', 0xE9, 0x4E2D}, {1, 3, 6}},
         {"\xF0\x9F", {'?', '?'}, {1, 2}}, // four-byte forms are not read
-        {"\x80" "a", {'?', 'a'}, {1, 2}},
+        {"\x80"
+         "a",
+         {'?', 'a'},
+         {1, 2}},
         {"\xE0\x80\xBC", {0xFFFD}, {3}},
         {"\xE4\xB8", {0xFFFD}, {2}},
     };
@@ -290,8 +332,8 @@ TEST(Utf8, ByteRangeReader) {
         int position = 0;
         std::vector<uint32_t> read;
         std::vector<int> positions;
-        for (uint32_t ch; (ch = tool::bytes_read_utf8_char(input.data.get(), int(input.size),
-                                                           position)) != 0;) {
+        for (uint32_t ch;
+             (ch = tool::bytes_read_utf8_char(input.data.get(), int(input.size), position)) != 0;) {
             read.push_back(ch);
             positions.push_back(position);
         }
@@ -312,8 +354,11 @@ TEST(Utf16, NextCodePoint) {
     } const cases[] = {
         {u"", {0}, {0}},
         {u"A\U0001F600", {'A', 0x1F600, 0}, {2, 0, 0}},
-        {u"\xD83D", {0}, {0}},                          // high surrogate at the end
-        {u"\xD83D" u"A", {0xD83D, 'A'}, {1, 0}},        // lone high surrogate keeps the next
+        {u"\xD83D", {0}, {0}}, // high surrogate at the end
+        {u"\xD83D"
+         u"A",
+         {0xD83D, 'A'},
+         {1, 0}}, // lone high surrogate keeps the next
         {u"\xDE00\xD83D", {0xDE00, 0}, {1, 0}},
     };
     for (const cursor_case& c : cases) {
@@ -336,10 +381,10 @@ TEST(Utf16, AdvanceByCodePoints) {
         int from, n, to;
         bool all_made;
     } const cases[] = {
-        {1, 1, 3, true},   // over the pair
-        {3, -1, 1, true},  // back over the pair
-        {0, 3, 4, true},   {0, 4, 4, false}, {4, -3, 0, true}, {0, -1, 0, false},
-        {2, 0, 2, true},   {9, -1, 3, true}, // a position past the end is first set to the end
+        {1, 1, 3, true},  // over the pair
+        {3, -1, 1, true}, // back over the pair
+        {0, 3, 4, true},  {0, 4, 4, false}, {4, -3, 0, true}, {0, -1, 0, false},
+        {2, 0, 2, true},  {9, -1, 3, true}, // a position past the end is first set to the end
     };
     for (const advance_case& c : cases) {
         int position = c.from;
@@ -347,7 +392,8 @@ TEST(Utf16, AdvanceByCodePoints) {
             << c.from << " by " << c.n;
         EXPECT_EQ(position, c.to) << c.from << " by " << c.n;
     }
-    std::u16string lone = u"\xD800" u"a";
+    std::u16string lone = u"\xD800"
+                          u"a";
     int position = 0;
     EXPECT_TRUE(tool::utf16_advance(lone.data(), 2, position, 1));
     EXPECT_EQ(position, 1);
@@ -377,15 +423,17 @@ TEST(CaseInsensitive, Equality) {
         std::u16string a, b;
         bool equal;
     } const wide_cases[] = {
-        {u"Hello", u"hELLO", true},   {u"\u00C0B", u"\u00E0b", true},
+        {u"Hello", u"hELLO", true},
+        {u"\u00C0B", u"\u00E0b", true},
         {u"\u0414\u041E\u041C", u"\u0434\u043E\u043C", true},
-        {u"abc", u"abcd", false},     {u"Stra\u00DFe", u"STRASSE", false},
+        {u"abc", u"abcd", false},
+        {u"Stra\u00DFe", u"STRASSE", false},
         {u"", u"", true},
     };
     for (const wide_case& c : wide_cases) {
-        EXPECT_EQ(tool::equal_ignoring_case(c.a.data(), int(c.a.size()), c.b.data(),
-                                            int(c.b.size())),
-                  c.equal);
+        EXPECT_EQ(
+            tool::equal_ignoring_case(c.a.data(), int(c.a.size()), c.b.data(), int(c.b.size())),
+            c.equal);
         EXPECT_EQ(tool::equal_ignoring_case(tool::ustring(c.a.c_str()), c.b.c_str()), c.equal);
     }
     EXPECT_TRUE(tool::equal_ignoring_case(tool::ustring(), nullptr));
@@ -397,9 +445,9 @@ TEST(CaseInsensitive, Equality) {
         bool equal;
     } const narrow_cases[] = {
         {"Content-Type", 12, "content-TYPE", true},
-        {"abc", 3, "abcd", false},         // the text goes on
-        {"abcd", 4, "abc", false},         // the run goes on
-        {"abcdef", 3, "ABC", true},        // only count bytes of the run
+        {"abc", 3, "abcd", false},          // the text goes on
+        {"abcd", 4, "abc", false},          // the run goes on
+        {"abcdef", 3, "ABC", true},         // only count bytes of the run
         {"\xC3\x89", 2, "\xC3\xA9", false}, // ASCII mapping only
         {"", 0, "", true},
     };
@@ -408,8 +456,8 @@ TEST(CaseInsensitive, Equality) {
 }
 
 TEST(CharacterClasses, WordCharacters) {
-    for (uint32_t c : {U'a', U'Z', U'5', U'_', U'\u0416', U'\u4E2D', U'\u0663', U'\u02B0',
-                       U'\U00010400'})
+    for (uint32_t c :
+         {U'a', U'Z', U'5', U'_', U'\u0416', U'\u4E2D', U'\u0663', U'\u02B0', U'\U00010400'})
         EXPECT_TRUE(tool::is_word_char(c)) << std::hex << c;
     for (uint32_t c : {U'-', U' ', U'\'', U'\u203F', U'\u00B7', U'\u2160', U'.'})
         EXPECT_FALSE(tool::is_word_char(c)) << std::hex << c;

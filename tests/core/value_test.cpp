@@ -32,7 +32,9 @@ namespace {
 using tool::ustring;
 using tool::value;
 
-std::u16string std_of(const ustring& s) { return std::u16string(s.c_str(), size_t(s.length())); }
+std::u16string std_of(const ustring& s) {
+    return std::u16string(s.c_str(), size_t(s.length()));
+}
 
 struct words {
     uint32_t type, units;
@@ -121,7 +123,7 @@ TEST(Value, MakersSetTypeUnitsAndPayload) {
         int32_t held;
     };
     const length_case lengths[] = {
-        {1.5, tool::unit_em, 1500},      {-0.25, tool::unit_em, -250},
+        {1.5, tool::unit_em, 1500},       {-0.25, tool::unit_em, -250},
         {12.6, tool::unit_px, 13},        {12.4, tool::unit_px, 12},
         {49.5, tool::unit_percent, 50},   {-0.7, tool::unit_percent, 0},
         {3.9999, tool::unit_pt, 3999},    {7, tool::unit_double_percent, 7},
@@ -194,9 +196,7 @@ TEST(Value, SecretStringsAreWipedByTheirLastRelease) {
     value plain = value::make_string(u"open");
     plain.clear();
     EXPECT_TRUE(wiped_texts.empty());
-    {
-        value scoped = value::make_string(u"gone", tool::units_secret);
-    }
+    { value scoped = value::make_string(u"gone", tool::units_secret); }
     watching_wipes = false;
     ASSERT_EQ(wiped_texts.size(), 1u);
     EXPECT_EQ(wiped_texts[0], u"gone");
@@ -248,13 +248,20 @@ TEST(Value, IntegerDoubleAndBooleanReaders) {
         bool expected;
     };
     const bool_case bools[] = {
-        {value::make_bool(false), false}, {value::make_int(2), true},
-        {value::make_int(0), false},      {value::make_length(0, tool::unit_px), false},
-        {value::make_float(0.5), false},  {value::make_float(-1.5), true},
-        {value::make_float2(2), true},    {value::make_string(u""), false},
-        {value::make_string(u"false"), false}, {value::make_string(u"False"), true},
-        {value::make_string(u"0"), true}, {value::make_array(0), false},
-        {value::make_array(1), true},     {value::make_map(), false},
+        {value::make_bool(false), false},
+        {value::make_int(2), true},
+        {value::make_int(0), false},
+        {value::make_length(0, tool::unit_px), false},
+        {value::make_float(0.5), false},
+        {value::make_float(-1.5), true},
+        {value::make_float2(2), true},
+        {value::make_string(u""), false},
+        {value::make_string(u"false"), false},
+        {value::make_string(u"False"), true},
+        {value::make_string(u"0"), true},
+        {value::make_array(0), false},
+        {value::make_array(1), true},
+        {value::make_map(), false},
         {filled_map, true},
     };
     for (const bool_case& c : bools)
@@ -316,16 +323,23 @@ TEST(Value, PlainText) {
 // A compact description of a value for the guessing tables.
 std::string describe(const value& v) {
     switch (v.type()) {
-    case tool::type_undefined: return "undefined";
-    case tool::type_boolean: return v.get_bool() ? "bool:true" : "bool:false";
-    case tool::type_integer: return "int:" + std::to_string(v.get_int());
-    case tool::type_float: return "float:" + std::to_string(v.get_double());
-    case tool::type_string: return "string:" + std::string(tool::string(v.get_string()).c_str());
+    case tool::type_undefined:
+        return "undefined";
+    case tool::type_boolean:
+        return v.get_bool() ? "bool:true" : "bool:false";
+    case tool::type_integer:
+        return "int:" + std::to_string(v.get_int());
+    case tool::type_float:
+        return "float:" + std::to_string(v.get_double());
+    case tool::type_string:
+        return "string:" + std::string(tool::string(v.get_string()).c_str());
     case tool::type_date:
         return "date" + std::to_string(v.units()) + ":" + tool::string(v.to_string()).c_str();
     case tool::type_length:
-        return "length" + std::to_string(v.units()) + ":" + std::to_string(int32_t(v.payload_bits()));
-    default: return "type " + std::to_string(v.type());
+        return "length" + std::to_string(v.units()) + ":" +
+               std::to_string(int32_t(v.payload_bits()));
+    default:
+        return "type " + std::to_string(v.type());
     }
 }
 
@@ -405,7 +419,8 @@ TEST(Value, Containers) {
     value map = value::make_map();
     EXPECT_TRUE(map.store_item(value::make_symbol("a"), value::make_int(1)));
     EXPECT_TRUE(map.store_item(value::make_string(u"b"), value::make_int(2)));
-    EXPECT_TRUE(map.store_item(value::make_string(u"a"), value::make_int(3))); // a string finds the symbol
+    EXPECT_TRUE(
+        map.store_item(value::make_string(u"a"), value::make_int(3))); // a string finds the symbol
     EXPECT_EQ(map.length(), 2);
     EXPECT_EQ(map.get_item(value::make_symbol("a")).get_int(), 3);
     EXPECT_EQ(map.get_element(1).get_int(), 2);
@@ -479,8 +494,7 @@ class pair_object : public tool::value_object {
 public:
     int element_count() override { return 2; }
     bool get_element(int n, value& out) override {
-        if (n < 0 || n > 1)
-            return false;
+        if (n < 0 || n > 1) return false;
         out = value::make_int(10 * (n + 1));
         return true;
     }

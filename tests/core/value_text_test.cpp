@@ -16,14 +16,19 @@ using tool::text_form;
 using tool::ustring;
 using tool::value;
 
-std::string utf8(const ustring& s) { return tool::string(s).c_str(); }
+std::string utf8(const ustring& s) {
+    return tool::string(s).c_str();
+}
 
 // A description that tells every type and the units that matter apart.
 std::string dump(const value& v) {
     switch (v.type()) {
-    case tool::type_undefined: return "undefined";
-    case tool::type_null: return "null";
-    case tool::type_boolean: return v.get_bool() ? "true" : "false";
+    case tool::type_undefined:
+        return "undefined";
+    case tool::type_null:
+        return "null";
+    case tool::type_boolean:
+        return v.get_bool() ? "true" : "false";
     case tool::type_integer:
         return (v.is_color() ? "colour:" : "int:") + std::to_string(int32_t(v.payload_bits()));
     case tool::type_float: {
@@ -31,11 +36,13 @@ std::string dump(const value& v) {
         std::snprintf(buffer, sizeof buffer, "float:%.17g", v.get_double());
         return buffer;
     }
-    case tool::type_string: return (v.is_symbol() ? "sym:" : "str:") + utf8(v.get_string());
+    case tool::type_string:
+        return (v.is_symbol() ? "sym:" : "str:") + utf8(v.get_string());
     case tool::type_date:
         return "date" + std::to_string(v.units()) + ":" +
                tool::date_time(v.get_date()).format_iso(7).c_str();
-    case tool::type_currency: return "cur:" + std::to_string(v.get_int64());
+    case tool::type_currency:
+        return "cur:" + std::to_string(v.get_int64());
     case tool::type_array: {
         std::string out = "[";
         for (int i = 0; i < v.length(); ++i)
@@ -48,7 +55,8 @@ std::string dump(const value& v) {
             out += (i ? "," : "") + dump(v.get_key(i)) + "=" + dump(v.get_element(i));
         return out + "}";
     }
-    default: return "type" + std::to_string(v.type());
+    default:
+        return "type" + std::to_string(v.type());
     }
 }
 
@@ -82,8 +90,7 @@ TEST(ValueText, ReadsValuesAndTheirTokens) {
         {u"[]", "[]"},
         {u"{}", "{}"},
         {u"[1, 2$5]", "[int:1,cur:25000]"},
-        {u"true False null undefined _x1 !important",
-         "true"}, // only the first value is read
+        {u"true False null undefined _x1 !important", "true"}, // only the first value is read
         {u"False", "sym:False"},
         {u"undefined", "undefined"},
         {u"!important", "sym:!important"},
@@ -170,13 +177,13 @@ TEST(ValueText, ErrorsGiveUndefinedAndTheUnitsAfterTheError) {
         unsigned mode;
     };
     const error_case cases[] = {
-        {u"[1 2$5]", 1, 1},   // a currency number needs a separator before it
-        {u"-x", 1, 1},        // "-" is a single-character token
+        {u"[1 2$5]", 1, 1}, // a currency number needs a separator before it
+        {u"-x", 1, 1},      // "-" is a single-character token
         {u"-/", 1, 1},
         {u"-*", 1, 1},
         {u"/5", 1, 1},
         {u"]", 0, 1},
-        {u"{a 1}", 1, 1},     // a key without ":"
+        {u"{a 1}", 1, 1}, // a key without ":"
         {u"{a:}", 0, 1},
         {u"{a:1 ]", 0, 3},
         {u"[1 }", 0, 1},
@@ -257,7 +264,9 @@ value array_of(std::initializer_list<value> items) {
     return a;
 }
 
-value symbol(const char* name) { return value::make_symbol(name); }
+value symbol(const char* name) {
+    return value::make_symbol(name);
+}
 
 std::u16string plain(const value& v) {
     ustring t = tool::value_to_text(v, text_form::plain);
@@ -279,9 +288,9 @@ TEST(ValueText, WritersGiveExactBytes) {
     EXPECT_EQ(assignments(one_pair), u"{\r\n\t[\"a\"]\t=1}");
 
     // Tabs count the arrays and maps open around each pair.
-    const value nested = map_of({{symbol("a"), array_of({value::make_int(1),
-                                                         map_of({{symbol("b"), value::make_int(2)}})})},
-                                 {value::make_string(u"c"), value::make_map()}});
+    const value nested = map_of(
+        {{symbol("a"), array_of({value::make_int(1), map_of({{symbol("b"), value::make_int(2)}})})},
+         {value::make_string(u"c"), value::make_map()}});
     EXPECT_EQ(plain(nested), u"{\r\n\t\"a\"\t:[1, {\r\n\t\t\t\"b\"\t:2}],\r\n\t\"c\"\t:{}}");
     EXPECT_EQ(extended(nested), u"{\r\n\ta\t:[1, {\r\n\t\t\tb\t:2}],\r\n\t\"c\"\t:{}}");
     EXPECT_EQ(assignments(nested),
@@ -290,7 +299,8 @@ TEST(ValueText, WritersGiveExactBytes) {
     ustring body = tool::value_to_text(
         map_of({{symbol("a"), value::make_int(1)}, {symbol("b"), array_of({})}}), text_form::plain,
         map_text::body);
-    EXPECT_EQ(std::u16string(body.c_str(), size_t(body.length())), u"\r\n\t\"a\"\t:1,\r\n\t\"b\"\t:[]");
+    EXPECT_EQ(std::u16string(body.c_str(), size_t(body.length())),
+              u"\r\n\t\"a\"\t:1,\r\n\t\"b\"\t:[]");
     // The body switch concerns a map at the top only.
     body = tool::value_to_text(array_of({one_pair}), text_form::plain, map_text::body);
     EXPECT_EQ(std::u16string(body.c_str(), size_t(body.length())), u"[{\r\n\t\t\"a\"\t:1}]");
@@ -461,16 +471,11 @@ TEST(OptionList, ReadsNamesAndValues) {
         int entries;
     };
     const list_case cases[] = {
-        {u"", true, 0},
-        {u"a", true, 0},
-        {u"a:", true, 0},
-        {u"a:'unterminated", true, 1},
-        {u"a 1", false, 0},
-        {u"a:1; :b", false, 1},
-        {u"'a': 1", false, 0},
-        {u"a:{", false, 0},
-        {u"a:1 }", false, 1},
-        {u"a::1", false, 0},
+        {u"", true, 0},          {u"a", true, 0},
+        {u"a:", true, 0},        {u"a:'unterminated", true, 1},
+        {u"a 1", false, 0},      {u"a:1; :b", false, 1},
+        {u"'a': 1", false, 0},   {u"a:{", false, 0},
+        {u"a:1 }", false, 1},    {u"a::1", false, 0},
         {u"a:b\"c\"", false, 1},
     };
     for (const list_case& c : cases) {

@@ -56,9 +56,9 @@ TEST(Wchar, Wcstol) {
         {u"  -", 10, 0, 0, 0},
         {u"12", 1, 0, 0, EINVAL},
         {u"12", 37, 0, 0, EINVAL},
-        {u"\u3000\u00a07", 10, 7, 3, 0},  // Unicode and no-break spaces are skipped
-        {u"\u00857", 10, 0, 0, 0},        // U+0085 is not white space
-        {u"\uff11", 10, 0, 0, 0},         // only ASCII digits
+        {u"\u3000\u00a07", 10, 7, 3, 0}, // Unicode and no-break spaces are skipped
+        {u"\u00857", 10, 0, 0, 0},       // U+0085 is not white space
+        {u"\uff11", 10, 0, 0, 0},        // only ASCII digits
     };
     for (const integer_case& c : cases) {
         const char16_t* end = nullptr;
@@ -72,11 +72,9 @@ TEST(Wchar, Wcstol) {
 
 TEST(Wchar, WcstoulAndWcstoll) {
     const integer_case unsigned_cases[] = {
-        {u"4294967295", 10, 4294967295LL, 10, 0},
-        {u"4294967296", 10, 4294967295LL, 10, ERANGE},
+        {u"4294967295", 10, 4294967295LL, 10, 0}, {u"4294967296", 10, 4294967295LL, 10, ERANGE},
         {u"-1", 10, 4294967295LL, 2, 0}, // negated in unsigned arithmetic
-        {u"ffffffff", 16, 4294967295LL, 8, 0},
-        {u"x", 16, 0, 0, 0},
+        {u"ffffffff", 16, 4294967295LL, 8, 0},    {u"x", 16, 0, 0, 0},
     };
     for (const integer_case& c : unsigned_cases) {
         const char16_t* end = nullptr;
@@ -153,11 +151,11 @@ TEST(Wchar, WhiteSpace) {
         bool space;
     };
     const row rows[] = {
-        {0x09, true},    {0x0A, true},    {0x0B, true},    {0x0C, true},    {0x0D, true},
-        {0x20, true},    {0xA0, true},    {0x1680, true},  {0x2000, true},  {0x200A, true},
-        {0x2028, true},  {0x2029, true},  {0x202F, true},  {0x205F, true},  {0x3000, true},
-        {0x00, false},   {0x08, false},   {0x0E, false},   {0x1F, false},   {0x85, false},
-        {u'a', false},   {0x200B, false}, {0x1FFF, false}, {0xFEFF, false}, {0x3001, false},
+        {0x09, true},   {0x0A, true},    {0x0B, true},    {0x0C, true},    {0x0D, true},
+        {0x20, true},   {0xA0, true},    {0x1680, true},  {0x2000, true},  {0x200A, true},
+        {0x2028, true}, {0x2029, true},  {0x202F, true},  {0x205F, true},  {0x3000, true},
+        {0x00, false},  {0x08, false},   {0x0E, false},   {0x1F, false},   {0x85, false},
+        {u'a', false},  {0x200B, false}, {0x1FFF, false}, {0xFEFF, false}, {0x3001, false},
     };
     for (const row& c : rows)
         EXPECT_EQ(tool::iswspace(c.unit), c.space) << std::hex << int(c.unit);

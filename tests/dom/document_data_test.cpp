@@ -42,12 +42,11 @@ tool::array<uint8_t> bytes(const char* text) {
 class DocumentData : public ::testing::Test {
 protected:
     void SetUp() override {
-        html::document::set_image_decoder(
-            [](const tool::array<uint8_t>& b, const tool::string&) {
-                if (b.size() == 3 && memcmp(b.head(), "bad", 3) == 0)
-                    return tool::handle<gool::image>();
-                return tool::handle<gool::image>(new bytes_image(b));
-            });
+        html::document::set_image_decoder([](const tool::array<uint8_t>& b, const tool::string&) {
+            if (b.size() == 3 && memcmp(b.head(), "bad", 3) == 0)
+                return tool::handle<gool::image>();
+            return tool::handle<gool::image>(new bytes_image(b));
+        });
         loader.install();
         top = new html::document("http://h.com/page.htm");
         top->shown_in = view.ptr();
@@ -101,9 +100,9 @@ TEST_F(DocumentData, GetImageFailuresLeaveTheEntryRequestedAndEmpty) {
         bool answer;
         int loads;
     } cases[] = {
-        {"missing.png", false, 1},      // no data arrives
-        {"bad.png", false, 1},          // data that does not decode
-        {"stock:arrow-up", false, 0},   // no stock image of that name
+        {"missing.png", false, 1},        // no data arrives
+        {"bad.png", false, 1},            // data that does not decode
+        {"stock:arrow-up", false, 0},     // no stock image of that name
         {"theme:button-normal", true, 0}, // theme parts are not loaded
         // A remote document loads no local images.
         {"file:///c:/pic.png", false, 0},
@@ -162,8 +161,9 @@ TEST_F(DocumentData, ImageDataGoesToTheViewDocumentAndQueuesItsUsers) {
     EXPECT_EQ(bytes_of(top->image_at(shared.index())), "S");
     EXPECT_EQ(nested->images.size(), 1); // only its placeholder
     EXPECT_EQ(view->count_of("request_element_update"), 1);
-    EXPECT_EQ(view->count_of(("request_element_update relayout " +
-                              std::to_string(user->uid)).c_str()), 1);
+    EXPECT_EQ(
+        view->count_of(("request_element_update relayout " + std::to_string(user->uid)).c_str()),
+        1);
 
     // A URL held by the nested document itself stays there; a closing view queues nothing.
     html::image_ref own = nested->image_slot("own.png");
@@ -281,8 +281,9 @@ TEST_F(DocumentData, IncludesAreAskedForThroughTheView) {
     EXPECT_EQ(loader.asked.size(), 1);
     doc = new html::document("http://h.com/page.htm");
     doc->shown_in = view.ptr();
-    EXPECT_EQ(parse_shown(doc.ptr(), "<p><include src=\"file:///etc/secret\">no</include></p>", true),
-              "<html>\n  <p>\n    \"secret\"\n");
+    EXPECT_EQ(
+        parse_shown(doc.ptr(), "<p><include src=\"file:///etc/secret\">no</include></p>", true),
+        "<html>\n  <p>\n    \"secret\"\n");
     doc->shown_in = nullptr;
 }
 

@@ -77,8 +77,8 @@ TEST(DocumentTables, CellsArePlacedByTheirSpans) {
         // Spans outside 1 to 9999 count as one.
         {"<table><tr><td id=a colspan=0><td id=b colspan=10000><td id=c colspan=x></table>",
          "a b c", 3},
-        {"<table><tbody><tr><td id=a rowspan=2><td id=b><tr><td id=c></tbody></table>",
-         "[a b|. c]", 2},
+        {"<table><tbody><tr><td id=a rowspan=2><td id=b><tr><td id=c></tbody></table>", "[a b|. c]",
+         2},
         {"<table><caption>t</caption><tr><td id=a></table>", "<caption>|a", 1},
     };
     for (const grid_case& c : cases) {
@@ -92,8 +92,7 @@ TEST(DocumentTables, CellsArePlacedByTheirSpans) {
 }
 
 TEST(DocumentTables, RowsThatARowspanAppendedGoOneAtEachRebuild) {
-    tool::handle<html::document> doc =
-        parse("<table><tr><td id=a><td id=b rowspan=3></table>");
+    tool::handle<html::document> doc = parse("<table><tr><td id=a><td id=b rowspan=3></table>");
     html::block_table* t = first_table(doc.ptr());
     ASSERT_NE(t, nullptr);
     // Two anonymous rows were appended; the rebuild at the end of the table took the first.
@@ -156,7 +155,8 @@ TEST(DocumentTables, SpanAttributesCannotMultiplyMemory) {
     // Each cell below costs 500 x 500 covered slots and as many new ones in the rows it
     // makes: two fit.
     std::string many;
-    for (int i = 0; i < 50; ++i) many += "<table><td id=x rowspan=500 colspan=500></table>";
+    for (int i = 0; i < 50; ++i)
+        many += "<table><td id=x rowspan=500 colspan=500></table>";
     tool::handle<html::document> tables = parse(many);
     EXPECT_LE(tables->table_span_slots, html::block_table::max_span_slots);
     int rows = 0, spanning = 0;
@@ -171,7 +171,8 @@ TEST(DocumentTables, SpanAttributesCannotMultiplyMemory) {
     EXPECT_LE(rows, 50 + 2 * 500);
 
     std::string markup = "<table>";
-    for (int i = 0; i < 200; ++i) markup += "<tr><td rowspan=999 colspan=999>";
+    for (int i = 0; i < 200; ++i)
+        markup += "<tr><td rowspan=999 colspan=999>";
     tool::handle<html::document> doc = parse(markup + "</table>");
     html::block_table* t = first_table(doc.ptr());
     ASSERT_NE(t, nullptr);

@@ -75,7 +75,8 @@ TEST(Document, AttributeUrls) {
 
 TEST(Document, ResolvesUtf16UrlsWithEscaping) {
     tool::handle<html::document> doc(new html::document("http://h.com/d/page.htm"));
-    EXPECT_EQ(s(doc->resolve_url_w(tool::ustring(u"\u00E9 1.png"))), "http://h.com/d/%C3%A9%201.png");
+    EXPECT_EQ(s(doc->resolve_url_w(tool::ustring(u"\u00E9 1.png"))),
+              "http://h.com/d/%C3%A9%201.png");
     EXPECT_EQ(s(doc->resolve_url_w(tool::ustring(u"../x.png"))), "http://h.com/x.png");
     EXPECT_EQ(s(doc->resolve_url("data:,a b")), "data:,a b");
 }

@@ -110,7 +110,8 @@ public:
     std::vector<std::string> calls;
 
     gool::size client_size(HWND, int, int) override {
-        return gool::size(client.width - (vertical ? 16 : 0), client.height - (horizontal ? 16 : 0));
+        return gool::size(client.width - (vertical ? 16 : 0),
+                          client.height - (horizontal ? 16 : 0));
     }
     bool set_scroll_range(HWND, bool is_vertical, bool always, int extent, int page) override {
         calls.push_back(std::string(is_vertical ? "v " : "h ") + std::to_string(extent) + " " +
@@ -231,7 +232,8 @@ TEST(DocumentView, ManyChildrenCountsTheBodyOfANestedDocument) {
     tool::handle<html::document> doc(new html::document("http://h.com/"));
     tool::handle<html::block> body(html::create_element(html::tag_body));
     doc->append_child(body.ptr());
-    for (int i = 0; i < 33; ++i) body->append_child(html::create_element(html::tag_div));
+    for (int i = 0; i < 33; ++i)
+        body->append_child(html::create_element(html::tag_div));
     EXPECT_FALSE(doc->has_many_children()); // no parent
 
     tool::handle<html::block> frame(html::create_element(html::tag_div));

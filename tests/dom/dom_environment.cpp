@@ -1,6 +1,6 @@
 // Attaches the engine once for the document-model tests.
-#include "tests/support/engine_environment.h"
 #include "core/tool_symbol_atoms.h"
+#include "tests/support/engine_environment.h"
 
 namespace dom_test {
 

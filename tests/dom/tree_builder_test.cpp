@@ -71,8 +71,9 @@ const tree_case rule_cases[] = {
      "<html>\n  <table>\n    <tbody>\n      <tr>\n        <td>\n          <text>\n"
      "            \"a\"\n        <td>\n          <text>\n            \"b\"\n"},
     {"StrayInlineEndTag", "<p>a </i>b</p>", "<html>\n  <p>\n    \"a b\"\n"},
-    {"StrayBlockEndTag", "<div>a</ul>b</div>", "<html>\n  <div>\n    <text>\n      \"a\"\n"
-                                               "    <text>\n      \"b\"\n"},
+    {"StrayBlockEndTag", "<div>a</ul>b</div>",
+     "<html>\n  <div>\n    <text>\n      \"a\"\n"
+     "    <text>\n      \"b\"\n"},
     {"HtmlAttributesBeforeBody", "<html lang=en><body>x</body><html lang=fr>",
      "<html lang=\"en\">\n  <body>\n    <text>\n      \"x\"\n"},
     {"TextControls", "<textarea>   </textarea><richtext>   </richtext><textarea> a </textarea>",
@@ -97,14 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Rules, TreeRules, ::testing::ValuesIn(rule_cases),
 
 TEST(TreeBuilder, BaseHrefGetsSlashAndResolvesLinks) {
     std::vector<std::string> seen;
-    std::string tree = tree_of("<base href=http://h.com/a><link rel=stylesheet href=s.css>",
-                               [&](html::tree_builder& b) {
-                                   b.style_element_loader = [&](html::block* e) {
-                                       seen.push_back(tool::string(e->attributes.value_or_empty(
-                                                          html::attr_href)).c_str());
-                                       return true;
-                                   };
-                               });
+    std::string tree = tree_of(
+        "<base href=http://h.com/a><link rel=stylesheet href=s.css>", [&](html::tree_builder& b) {
+            b.style_element_loader = [&](html::block* e) {
+                seen.push_back(tool::string(e->attributes.value_or_empty(html::attr_href)).c_str());
+                return true;
+            };
+        });
     EXPECT_EQ(tree, "<html>\n  <link rel=\"stylesheet\" href=\"http://h.com/a/s.css\">\n");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "http://h.com/a/s.css");
@@ -132,8 +132,9 @@ TEST(TreeBuilder, StyleTextGoesToLoaderUnlessNoStyles) {
 
 TEST(TreeBuilder, MetaCharsetChangesDecoding) {
     // E9 is e-acute in windows-1252; undecoded as UTF-8 it would not be.
-    std::string markup = "<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">"
-                         "<p>\xE9</p>";
+    std::string markup =
+        "<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">"
+        "<p>\xE9</p>";
     std::string tree = tree_of(markup, nullptr, "http://example.com/", false);
     EXPECT_NE(tree.find("\"\\u00E9\""), std::string::npos) << tree;
 }
@@ -171,8 +172,8 @@ TEST(TreeBuilder, MissingIncludeFallsBackToContent) {
 TEST(TreeBuilder, CyclicIncludeShowsError) {
     include_map m;
     m.files["http://example.com/dir/page.htm"] = "<p>again</p>";
-    std::string tree = tree_of("<include src=page.htm></include>",
-                               [&](html::tree_builder& b) { m.install(b); });
+    std::string tree =
+        tree_of("<include src=page.htm></include>", [&](html::tree_builder& b) { m.install(b); });
     EXPECT_EQ(tree.find("again"), std::string::npos) << tree;
     EXPECT_NE(tree.find("page.htm"), std::string::npos) << tree;
 }
@@ -180,9 +181,8 @@ TEST(TreeBuilder, CyclicIncludeShowsError) {
 TEST(TreeBuilder, IncludeChainAtEndOfInputEnds) {
     include_map m;
     m.files["http://example.com/dir/again.htm"] = "x<include src=again.htm>";
-    std::string tree = tree_of("<p><include src=again.htm>", [&](html::tree_builder& b) {
-        m.install(b);
-    });
+    std::string tree =
+        tree_of("<p><include src=again.htm>", [&](html::tree_builder& b) { m.install(b); });
     EXPECT_LE(m.asked.size(), size_t(html::tree_builder::max_includes) + 1);
     EXPECT_NE(tree.find("x"), std::string::npos);
 }
@@ -194,16 +194,17 @@ TEST(TreeBuilder, RemoteDocumentMayNotIncludeLocalFiles) {
                                [&](html::tree_builder& b) { m.install(b); });
     EXPECT_TRUE(m.asked.empty());
     EXPECT_EQ(tree, "<html>\n  <p>\n    \"no\"\n");
-    std::string local = tree_of("<p><include src=\"file:///etc/secret\">no</include></p>",
-                                [&](html::tree_builder& b) { m.install(b); },
-                                "file:///home/doc.htm");
+    std::string local = tree_of(
+        "<p><include src=\"file:///etc/secret\">no</include></p>",
+        [&](html::tree_builder& b) { m.install(b); }, "file:///home/doc.htm");
     EXPECT_EQ(local, "<html>\n  <p>\n    \"secret\"\n");
 }
 
 std::string repeated(const char* piece, int count) {
     std::string s;
     s.reserve(size_t(count) * strlen(piece));
-    for (int i = 0; i < count; ++i) s += piece;
+    for (int i = 0; i < count; ++i)
+        s += piece;
     return s;
 }
 

@@ -23,7 +23,9 @@ using tool::handle;
 constexpr int dst_width = 7, dst_height = 5;
 constexpr int src_width = 8, src_height = 6;
 
-uint32_t dst_pattern(int x, int y) { return bgrt(uint32_t(200 + x), uint32_t(100 + y), 50, 128); }
+uint32_t dst_pattern(int x, int y) {
+    return bgrt(uint32_t(200 + x), uint32_t(100 + y), 50, 128);
+}
 
 std::vector<uint32_t> pixels_of(gool::dib32& picture) {
     std::vector<uint32_t> all;
@@ -49,8 +51,7 @@ uint32_t through(uint32_t d, uint32_t s,
 bool source_under(int x, int y, const point& at, const rect& src, const gool::size& source,
                   const rect& clip, int& sx, int& sy) {
     rect s = src & rect(point(0, 0), source);
-    if (s.is_empty() || !clip.contains(point(x, y)))
-        return false;
+    if (s.is_empty() || !clip.contains(point(x, y))) return false;
     int64_t dx = int64_t(x) - at.x, dy = int64_t(y) - at.y;
     if (dx < 0 || dy < 0 || dx >= int64_t(s.right) - s.left + 1 ||
         dy >= int64_t(s.bottom) - s.top + 1)
@@ -133,8 +134,7 @@ TEST(ComposeClipping, CopiesAndBlendsLandWhereTheModelSays) {
     auto s24 = [](int x, int y) { return fixtures::pattern(x, y) & 0xFFFFFFu; };
     for (const blit_case& c : blit_cases) {
         check_blit(
-            c, extent, "copy_image",
-            [&](gool::dib32& d) { d.copy_image(c.at, source32, c.src); },
+            c, extent, "copy_image", [&](gool::dib32& d) { d.copy_image(c.at, source32, c.src); },
             [&](uint32_t, int x, int y) { return s32(x, y); });
         check_blit(
             c, extent, "copy_pixels 24",
@@ -209,10 +209,10 @@ TEST(ComposeClipping, AnImageBlittedIntoItselfReadsItsOldPixels) {
         for (int y = 0; y < dst_height; ++y) {
             for (int x = 0; x < dst_width; ++x) {
                 int sx = 0, sy = 0;
-                uint32_t expected = source_under(x, y, c.at, c.src, gool::size(dst_width, dst_height),
-                                                 clip, sx, sy)
-                                        ? dst_pattern(sx, sy)
-                                        : dst_pattern(x, y);
+                uint32_t expected =
+                    source_under(x, y, c.at, c.src, gool::size(dst_width, dst_height), clip, sx, sy)
+                        ? dst_pattern(sx, sy)
+                        : dst_pattern(x, y);
                 ASSERT_EQ(pixel_at(*picture, x, y), expected) << c.what << ": " << x << "," << y;
             }
         }
@@ -252,9 +252,9 @@ void check_area(const char* op_name, const std::function<void(gool::dib32&, cons
                     uint32_t expected =
                         reach.contains(point(x, y)) ? inside(original, x, y, area) : original;
                     ASSERT_EQ(pixel_at(*picture, x, y), expected)
-                        << op_name << " over " << area.left << "," << area.top << ","
-                        << area.right << "," << area.bottom << " clip " << clip.left << ","
-                        << clip.top << ": pixel " << x << "," << y;
+                        << op_name << " over " << area.left << "," << area.top << "," << area.right
+                        << "," << area.bottom << " clip " << clip.left << "," << clip.top
+                        << ": pixel " << x << "," << y;
                 }
             }
         }
@@ -284,9 +284,7 @@ TEST(ComposeClipping, FillsStayInTheirRectangleAndClip) {
         [](uint32_t original, int, int, const rect&) { return original; });
     check_area(
         "set_alpha_rect", [](gool::dib32& d, const rect& r) { d.set_alpha_rect(r, 7); },
-        [](uint32_t original, int, int, const rect&) {
-            return (original & 0xFFFFFFu) | 7u << 24;
-        });
+        [](uint32_t original, int, int, const rect&) { return (original & 0xFFFFFFu) | 7u << 24; });
 }
 
 // The tile position of a pixel: the first tile starts at the area's corner shifted back by the
@@ -303,8 +301,11 @@ TEST(ComposeClipping, TilingRepeatsTheSourceFromTheOffsetCorner) {
         rect src;
         int ox, oy;
     } tiles[] = {
-        {rect(1, 1, 3, 2), 0, 0},      {rect(0, 0, 2, 1), 1, 0},       {rect(0, 0, 2, 1), 5, -7},
-        {rect(6, 4, 20, 20), 0, 1},    {rect(0, 0, 0, 0), INT_MAX, INT_MIN},
+        {rect(1, 1, 3, 2), 0, 0},
+        {rect(0, 0, 2, 1), 1, 0},
+        {rect(0, 0, 2, 1), 5, -7},
+        {rect(6, 4, 20, 20), 0, 1},
+        {rect(0, 0, 0, 0), INT_MAX, INT_MIN},
         {whole_src, -3, 2},
     };
     for (const auto& t : tiles) {
@@ -340,11 +341,15 @@ TEST(ComposeClipping, TilingRepeatsTheSourceFromTheOffsetCorner) {
 
 TEST(ComposeClipping, ScaledDrawingStaysInsideBothImages) {
     auto source = fixtures::make_dib32(src_width, src_height, fixtures::pattern);
-    const rect sources[] = {whole_src, rect(-4, -4, 3, 3), rect(6, 5, 100, 100),
-                            rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), rect(9, 9, 12, 12), rect()};
-    const rect targets[] = {rect(0, 0, 13, 9), rect(-3, -3, 2, 2), rect(5, 3, 9, 9),
-                            rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), rect(3, 3, 2, 2),
-                            rect(INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX)};
+    const rect sources[] = {whole_src,
+                            rect(-4, -4, 3, 3),
+                            rect(6, 5, 100, 100),
+                            rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+                            rect(9, 9, 12, 12),
+                            rect()};
+    const rect targets[] = {rect(0, 0, 13, 9), rect(-3, -3, 2, 2),
+                            rect(5, 3, 9, 9),  rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+                            rect(3, 3, 2, 2),  rect(INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX)};
     for (const rect& clip : clip_cases) {
         for (const rect& s : sources) {
             for (const rect& t : targets) {
@@ -373,8 +378,7 @@ TEST(ComposeClipping, ScaledDrawingStaysInsideBothImages) {
 TEST(DrawExpandedInto, FillsSolidPartsAndCompositesTheRest) {
     // A 6 x 6 skin: 2-pixel borders, a solid blue top edge, a patterned rest.
     auto skin = fixtures::make_dib32(6, 6, [](int x, int y) {
-        if (y < 2 && x >= 2 && x < 4)
-            return bgrt(255, 0, 0, 0);
+        if (y < 2 && x >= 2 && x < 4) return bgrt(255, 0, 0, 0);
         return bgrt(uint32_t(x * 40), uint32_t(y * 40), 9, 0);
     });
     const gool::margins m{2, 2, 2, 2};
@@ -491,8 +495,8 @@ TEST(ByteTransforms, OnEveryPixel) {
 
 TEST(ByteTransforms, TextMaskBecomesColouredCoverage) {
     auto picture = fixtures::make_dib32(4, 1, [](int x, int) {
-        const uint32_t cells[] = {bgrt(0, 0, 0, 0), bgrt(255, 255, 255, 0),
-                                  bgrt(100, 100, 100, 0), bgrt(0, 0, 0, 255)};
+        const uint32_t cells[] = {bgrt(0, 0, 0, 0), bgrt(255, 255, 255, 0), bgrt(100, 100, 100, 0),
+                                  bgrt(0, 0, 0, 255)};
         return cells[x];
     });
     gool::text_mask_to_color(*picture, bgrt(1, 2, 3, 99));

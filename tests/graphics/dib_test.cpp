@@ -202,7 +202,7 @@ TEST(Dib32, ScaledCopiesAreCachedUntilThePixelsChange) {
     EXPECT_NE(picture->scaled_copy(gool::size(8, 7), rect(0, 0, 3, 3)), first);
     EXPECT_EQ(first->size(), gool::size(8, 8));
 
-    handle<gool::image> kept = first; // so that a new copy cannot take its address
+    handle<gool::image> kept = first;                 // so that a new copy cannot take its address
     picture->fill_rect(rect(0, 0, 3, 3), 0x00FF0000); // blue
     gool::image* second = picture->scaled_copy(gool::size(8, 8), rect(0, 0, 3, 3));
     ASSERT_NE(second, nullptr);
@@ -279,9 +279,8 @@ TEST(Dib32, PremultipliedCopyIsMadeOncePerPixelState) {
 
 TEST(Dib32, SolidPartsAreAnalysedPerMargins) {
     // A 6 x 6 picture: a red top band of 2 rows, a patterned rest.
-    auto picture = fixtures::make_dib32(6, 6, [](int x, int y) {
-        return y < 2 ? bgrt(0, 0, 255, 0) : fixtures::pattern(x, y);
-    });
+    auto picture = fixtures::make_dib32(
+        6, 6, [](int x, int y) { return y < 2 ? bgrt(0, 0, 255, 0) : fixtures::pattern(x, y); });
     uint32_t colours[9];
     uint32_t mask = 0;
     ASSERT_TRUE(picture->solid_parts(gool::margins{2, 2, 2, 2}, colours, mask));

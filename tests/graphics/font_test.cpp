@@ -61,9 +61,9 @@ TEST(FontCache, FamilyListsTakeTheFirstAvailableFamily) {
         BYTE pitch_and_family;
     } cases[] = {
         {"Tahoma,Arial", "Tahoma", 0},
-        {"Arial,sans-serif", "Arial", 0},           // installed (through its stand-in)
+        {"Arial,sans-serif", "Arial", 0}, // installed (through its stand-in)
         {"NoSuchFamilyA,sans-serif", "", FF_SWISS | VARIABLE_PITCH}, // the generic family
-        {"NoSuchFamilyA,SERIF", "", FF_ROMAN | VARIABLE_PITCH},     // in any case
+        {"NoSuchFamilyA,SERIF", "", FF_ROMAN | VARIABLE_PITCH},      // in any case
         {"NoSuchFamilyA,Courier", "", FF_MODERN | FIXED_PITCH},
         {"NoSuchFamilyA,cursive", "", FF_SCRIPT | VARIABLE_PITCH},
         // A name is taken as it stands between the commas: " sans-serif" is neither generic
@@ -129,7 +129,7 @@ TEST(Font, RecordsMakeTheirGdiFontOnceWithTheirEscapement) {
         ASSERT_TRUE(host_set_screen_dpi(192));
         HDC sharp = CreateCompatibleDC(nullptr);
         host_reset_display();
-        HFONT made = f->hfont(sharp); // the device context's resolution sets the height
+        HFONT made = f->hfont(sharp);     // the device context's resolution sets the height
         EXPECT_EQ(f->hfont(other), made); // made once
         DeleteDC(sharp);
         DeleteDC(other);
@@ -176,7 +176,9 @@ TEST(SystemFont, KeywordsReadTheNonClientMetrics) {
     struct {
         const char* keyword;
         bool bold;
-    } cases[] = {{"system", false}, {"system-caption", true}, {"system-menu", false},
+    } cases[] = {{"system", false},
+                 {"system-caption", true},
+                 {"system-menu", false},
                  {"system-status", false}};
     for (const auto& k : cases) {
         tool::string face;
@@ -213,8 +215,7 @@ int faces_of(const char* family) {
 
 TEST(MemoryFont, InstallingTheSameNameTwiceLoadsItOnce) {
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", std::ios::binary);
-    std::vector<char> data((std::istreambuf_iterator<char>(in)),
-                           std::istreambuf_iterator<char>());
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(data.empty());
     char junk[100] = {};
     EXPECT_FALSE(gool::install_memory_font("serif-bold-face", junk, sizeof junk));

@@ -31,8 +31,7 @@ inline void set_pixel(gool::dib& picture, int x, int y, uint32_t value) {
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value >> 16);
-    if (picture.bytes_per_pixel() == 4)
-        p[3] = uint8_t(value >> 24);
+    if (picture.bytes_per_pixel() == 4) p[3] = uint8_t(value >> 24);
 }
 
 // A picture whose pixel (x, y) is f(x, y).
@@ -52,8 +51,7 @@ inline uint32_t pattern(int x, int y) {
 inline tool::handle<gool::dib32> make_dib32(int width, int height,
                                             const std::function<uint32_t(int, int)>& f) {
     tool::handle<gool::dib32> picture(new gool::dib32(width, height));
-    if (picture->is_valid())
-        paint(*picture, f);
+    if (picture->is_valid()) paint(*picture, f);
     return picture;
 }
 
@@ -80,8 +78,7 @@ public:
 inline tool::handle<dib24> make_dib24(int width, int height,
                                       const std::function<uint32_t(int, int)>& f) {
     tool::handle<dib24> picture(new dib24(width, height));
-    if (picture->is_valid())
-        paint(*picture, f);
+    if (picture->is_valid()) paint(*picture, f);
     return picture;
 }
 
@@ -95,8 +92,7 @@ struct owned_grid {
         : bytes(size_t(width) * size_t(height) * size_t(bytes_per_pixel)) {
         ptrdiff_t row = ptrdiff_t(width) * bytes_per_pixel;
         uint8_t* top = bytes.data() + (bottom_up ? row * (height - 1) : 0);
-        grid = gool::pixel_grid::over(top, bottom_up ? -row : row, width, height,
-                                      bytes_per_pixel);
+        grid = gool::pixel_grid::over(top, bottom_up ? -row : row, width, height, bytes_per_pixel);
     }
 
     uint8_t* at(int x, int y) { return grid.row(y) + x * grid.bytes_per_pixel; }
@@ -110,8 +106,7 @@ struct owned_grid {
         p[0] = uint8_t(v);
         p[1] = uint8_t(v >> 8);
         p[2] = uint8_t(v >> 16);
-        if (grid.bytes_per_pixel == 4)
-            p[3] = uint8_t(v >> 24);
+        if (grid.bytes_per_pixel == 4) p[3] = uint8_t(v >> 24);
     }
     void fill(uint32_t v) {
         for (int y = 0; y < grid.height; ++y)

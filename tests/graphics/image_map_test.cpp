@@ -28,7 +28,8 @@ tool::value cell(const char16_t* name, std::initializer_list<int> numbers = {}) 
     tool::value v = tool::value::make_array(int(numbers.size()) + 1);
     v.set_element(0, tool::value::make_string(name));
     int i = 1;
-    for (int n : numbers) v.set_element(i++, tool::value::make_int(n));
+    for (int n : numbers)
+        v.set_element(i++, tool::value::make_int(n));
     return v;
 }
 
@@ -47,7 +48,8 @@ struct map_fixture : ::testing::Test {
     void TearDown() override { html::image_map::dpi_override = 0; }
     tool::handle<html::image_map> make(int columns, int rows, std::vector<tool::value> cells) {
         tool::handle<html::image_map> m(new html::image_map(columns, rows));
-        if (!m->define_cells(cells.data(), int(cells.size()))) return tool::handle<html::image_map>();
+        if (!m->define_cells(cells.data(), int(cells.size())))
+            return tool::handle<html::image_map>();
         m->add_variant(html::image_ref(&table, 0), 96);
         m->sort_variants();
         return m;
@@ -64,8 +66,9 @@ void expect_grid(html::image_map& m, const char16_t* name, int l, int t, int r, 
 }
 
 TEST_F(map_fixture, CellPlacement) {
-    auto m = make(4, 2, {cell(u"a"), cell(u"b"), cell(u"c", {7}), cell(u"d"),
-                         cell(u"e", {2, 2, 2, 1}), cell(u"g", {3, 1})});
+    auto m = make(4, 2,
+                  {cell(u"a"), cell(u"b"), cell(u"c", {7}), cell(u"d"), cell(u"e", {2, 2, 2, 1}),
+                   cell(u"g", {3, 1})});
     ASSERT_TRUE(m);
     expect_grid(*m, u"a", 0, 0, 0, 0);
     expect_grid(*m, u"b", 1, 0, 1, 0);
@@ -88,16 +91,17 @@ TEST_F(map_fixture, CellPlacement) {
 TEST_F(map_fixture, MalformedDefinitionsRefused) {
     html::image_map m(4, 2);
     std::vector<std::vector<tool::value>> bad = {
-        {cell(u"f", {4, 2, 2, 1})},          // leaves the grid
-        {cell(u"f", {2, 2, 0, 1})},          // right left of left
-        {cell(u"f", {1, 2, 3, 4, 5, 6})},    // wrong length
-        {cell(u"f", {9})},                   // past the last cell
-        {cell(u"f", {5, 1})},                // column outside
-        {tool::value::make_int(3)},          // not an array
+        {cell(u"f", {4, 2, 2, 1})},       // leaves the grid
+        {cell(u"f", {2, 2, 0, 1})},       // right left of left
+        {cell(u"f", {1, 2, 3, 4, 5, 6})}, // wrong length
+        {cell(u"f", {9})},                // past the last cell
+        {cell(u"f", {5, 1})},             // column outside
+        {tool::value::make_int(3)},       // not an array
         {cell(u"a"), cell(u"b"), cell(u"c"), cell(u"d"), cell(u"e"), cell(u"f"), cell(u"g"),
-         cell(u"h"), cell(u"i")},            // more cells than the grid
+         cell(u"h"), cell(u"i")}, // more cells than the grid
     };
-    for (auto& cells : bad) EXPECT_FALSE(m.define_cells(cells.data(), int(cells.size())));
+    for (auto& cells : bad)
+        EXPECT_FALSE(m.define_cells(cells.data(), int(cells.size())));
     tool::value wrong = tool::value::make_array(2);
     wrong.set_element(0, tool::value::make_int(1));
     wrong.set_element(1, tool::value::make_int(1));

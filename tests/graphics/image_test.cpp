@@ -40,9 +40,9 @@ TEST(ImageType, NamesAndExtensions) {
         const char* mime;
         const char* extension;
     } table[] = {
-        {1, "image/png", ".png"},  {2, "image/jpeg", ".jpg"},
-        {3, "image/gif", ".gif"},  {4, "image/bmp", ".bmp"},
-        {5, "image/svg", ".svg"},  {6, "image/vnd.microsoft.icon", ".ico"},
+        {1, "image/png", ".png"}, {2, "image/jpeg", ".jpg"},
+        {3, "image/gif", ".gif"}, {4, "image/bmp", ".bmp"},
+        {5, "image/svg", ".svg"}, {6, "image/vnd.microsoft.icon", ".ico"},
     };
     for (const auto& row : table) {
         EXPECT_STREQ(gool::image_mime_type(row.code), row.mime);
@@ -138,10 +138,11 @@ TEST(NineParts, CutsMarginsThatDoNotFit) {
         int width, left, right;
         columns expected;
     } cases[] = {
-        {10, 2, 3, {2, 5, 3}},   {10, 6, 6, {6, 0, 4}},  {10, 0, 20, {0, 0, 10}},
-        {10, 15, 0, {10, 0, 0}}, {10, 15, 5, {10, 0, 0}}, {10, 5, 5, {5, 0, 5}},
-        {10, 0, 0, {0, 10, 0}},  {10, -4, 3, {0, 7, 3}},  {1, 1, 1, {1, 0, 0}},
-        {10, INT32_MAX, INT32_MAX, {10, 0, 0}},
+        {10, 2, 3, {2, 5, 3}},   {10, 6, 6, {6, 0, 4}},
+        {10, 0, 20, {0, 0, 10}}, {10, 15, 0, {10, 0, 0}},
+        {10, 15, 5, {10, 0, 0}}, {10, 5, 5, {5, 0, 5}},
+        {10, 0, 0, {0, 10, 0}},  {10, -4, 3, {0, 7, 3}},
+        {1, 1, 1, {1, 0, 0}},    {10, INT32_MAX, INT32_MAX, {10, 0, 0}},
     };
     for (const auto& c : cases) {
         auto parts = gool::nine_parts(rect(100, 0, 100 + c.width - 1, 9),

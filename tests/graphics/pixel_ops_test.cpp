@@ -45,8 +45,8 @@ TEST(ComposeOver32, FollowsTheTransparencyRules) {
     } cases[] = {
         // T 128 over T 128: new T = 64, colours (s * 127 + d * 64) / 191.
         {bgrt(10, 20, 30, 128), bgrt(200, 100, 50, 128),
-         bgrt((200 * 127 + 10 * 64) / 191, (100 * 127 + 20 * 64) / 191,
-              (50 * 127 + 30 * 64) / 191, 64),
+         bgrt((200 * 127 + 10 * 64) / 191, (100 * 127 + 20 * 64) / 191, (50 * 127 + 30 * 64) / 191,
+              64),
          "half over half"},
         {bgrt(10, 20, 30, 128), bgrt(200, 100, 50, 0), bgrt(200, 100, 50, 0), "opaque source"},
         {bgrt(10, 20, 30, 128), bgrt(200, 100, 50, 255), bgrt(10, 20, 30, 128), "clear source"},
@@ -86,10 +86,8 @@ TEST(ComposeOver32, MatchesTheFormulaForEveryPairOfTransparencies) {
 // (which may take several pixels at a time) must match bit for bit.
 uint32_t reference_over(uint32_t d, uint32_t s) {
     int st = int(s >> 24), dt = int(d >> 24);
-    if (st == 255)
-        return d;
-    if (st == 0 || dt == 255)
-        return s;
+    if (st == 255) return d;
+    if (st == 0 || dt == 255) return s;
     int nt = dt == 0 ? 0 : (st * dt) / 256;
     uint32_t out = uint32_t(nt) << 24;
     for (int c = 0; c < 3; ++c) {
@@ -224,8 +222,8 @@ TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
                         uint32_t expected =
                             inside ? reference_over(d.pixel(x, y), s.pixel(sx, sy)) : d.pixel(x, y);
                         ASSERT_EQ(target.pixel(x, y), expected)
-                            << "width " << width << ", flags " << flags << ", at "
-                            << place.at.x << "," << place.at.y << ": pixel " << x << "," << y;
+                            << "width " << width << ", flags " << flags << ", at " << place.at.x
+                            << "," << place.at.y << ": pixel " << x << "," << y;
                     }
             }
         }
@@ -237,10 +235,9 @@ TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
         gool::compose_over32(g.grid, point(1, 0), g.grid, rect(0, 0, width - 1, 2));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < width + 6; ++x) {
-                uint32_t expected = x >= 1 && x <= width
-                                        ? reference_over(original.pixel(x, y),
-                                                         original.pixel(x - 1, y))
-                                        : original.pixel(x, y);
+                uint32_t expected = x >= 1 && x <= width ? reference_over(original.pixel(x, y),
+                                                                          original.pixel(x - 1, y))
+                                                         : original.pixel(x, y);
                 ASSERT_EQ(g.pixel(x, y), expected) << "into itself, width " << width;
             }
     }
@@ -337,8 +334,8 @@ TEST(Routines24, BlendByAlphaOpacityAndPremultipliedSource) {
     reset();
     gool::blend_alpha_to24(d.grid, point(0, 0), s32.grid, s32.grid.bounds(), 128);
     int a = (127 * 128) >> 8;
-    EXPECT_EQ(d.pixel(0, 0), bgrt(100 + ((100 * a) >> 8), (255 * a) >> 8,
-                                  uint32_t(200 + ((-200 * a) >> 8)), 0));
+    EXPECT_EQ(d.pixel(0, 0),
+              bgrt(100 + ((100 * a) >> 8), (255 * a) >> 8, uint32_t(200 + ((-200 * a) >> 8)), 0));
 
     // Premultiplied: d * (255 - a) >> 8 plus the source.
     s32.set(0, 0, bgrt(50, 60, 10, 100));
@@ -367,8 +364,8 @@ TEST(BlendColorSpan, ComposesOneValueOverARun) {
     EXPECT_EQ(gool::load_pixel(run + 12), bgrt(1, 2, 3, 4));
     load();
     gool::blend_color_span(bgrt(200, 100, 50, 128), run, run + 12); // the last pixel not in run
-    EXPECT_EQ(gool::load_pixel(run + 0), bgrt(10 + ((190 * 127) >> 8), 20 + ((80 * 127) >> 8),
-                                              30 + ((20 * 127) >> 8), 0));
+    EXPECT_EQ(gool::load_pixel(run + 0),
+              bgrt(10 + ((190 * 127) >> 8), 20 + ((80 * 127) >> 8), 30 + ((20 * 127) >> 8), 0));
     EXPECT_EQ(gool::load_pixel(run + 4), bgrt(200, 100, 50, 128));
     EXPECT_EQ(gool::load_pixel(run + 8), bgrt(136, 73, 43, 64));
     EXPECT_EQ(gool::load_pixel(run + 12), bgrt(1, 2, 3, 4));
@@ -397,8 +394,8 @@ TEST(Fills, StayInsideTheBoundsAndTheClip) {
     EXPECT_EQ(h.pixel(2, 0), 0u);
     gool::blend_fill24(h.grid, h.grid.bounds(), gool::bgr{255, 0, 128}, 64);
     EXPECT_EQ(h.pixel(0, 0), bgrt(63, 0, 32, 0));
-    EXPECT_EQ(h.pixel(2, 1), bgrt(1 + ((254 * 64) >> 8), 2 + ((-2 * 64) >> 8), 3 + ((125 * 64) >> 8),
-                                  0));
+    EXPECT_EQ(h.pixel(2, 1),
+              bgrt(1 + ((254 * 64) >> 8), 2 + ((-2 * 64) >> 8), 3 + ((125 * 64) >> 8), 0));
 }
 
 TEST(UniformColor, AnswersEngineColoursAndNoColourForEmptyAreas) {
@@ -436,18 +433,17 @@ TEST(ColorSchemaFilter, GreysTakeTheRampAndStrongColoursKeepTheirs) {
         ramp[i] = gool::bgr{uint8_t(i / 2), uint8_t(255 - i), uint8_t(i)};
     owned_grid g(4, 1, 4);
     g.set(0, 0, bgrt(100, 100, 100, 5));
-    g.set(1, 0, bgrt(0, 0, 255, 6));   // pure red: spread 169
+    g.set(1, 0, bgrt(0, 0, 255, 6));     // pure red: spread 169
     g.set(2, 0, bgrt(100, 100, 112, 7)); // spread (144 + 0 + 144) / 768 = 0: still grey
-    g.set(3, 0, bgrt(40, 40, 100, 8));  // spread 7200 / 768 = 9: weight 144
+    g.set(3, 0, bgrt(40, 40, 100, 8));   // spread 7200 / 768 = 9: weight 144
     gool::color_schema_filter(g.grid, ramp);
     EXPECT_EQ(g.pixel(0, 0), bgrt(50, 155, 100, 5));
     EXPECT_EQ(g.pixel(1, 0), bgrt(0, 0, 255, 6));
     int l2 = (77 * 112 + 151 * 100 + 28 * 100) >> 8;
     EXPECT_EQ(g.pixel(2, 0), bgrt(uint32_t(l2 / 2), uint32_t(255 - l2), uint32_t(l2), 7));
     int l3 = (77 * 100 + 151 * 40 + 28 * 40) >> 8;
-    EXPECT_EQ(g.pixel(3, 0),
-              bgrt(gool::mix(l3 / 2, 40, 144), gool::mix(255 - l3, 40, 144), gool::mix(l3, 100, 144),
-                   8));
+    EXPECT_EQ(g.pixel(3, 0), bgrt(gool::mix(l3 / 2, 40, 144), gool::mix(255 - l3, 40, 144),
+                                  gool::mix(l3, 100, 144), 8));
 }
 
 TEST(ContrastBrightnessGamma, TableOfCases) {
@@ -455,11 +451,11 @@ TEST(ContrastBrightnessGamma, TableOfCases) {
         double c, b, g;
         int in, out;
     } cases[] = {
-        {0.5, 0.5, 1.0, 0, 0},     {0.5, 0.5, 1.0, 77, 77},   {0.5, 0.5, 1.0, 255, 255},
-        {1.0, 0.5, 1.0, 192, 255}, {1.0, 0.5, 1.0, 64, 0},    {1.0, 0.5, 1.0, 130, 132},
-        {0.5, 1.0, 1.0, 10, 138},  {0.5, 1.0, 1.0, 200, 255}, {0.5, 0.0, 1.0, 100, 0},
-        {0.25, 0.5, 1.0, 0, 64},   {0.25, 0.5, 1.0, 255, 191}, // (127 * 64 / 128) + 128
-        {0.5, 0.5, 2.0, 128, 64},  {0.5, 0.5, 0.5, 64, 128},  {0.5, 0.5, 2.0, 255, 254},
+        {0.5, 0.5, 1.0, 0, 0},       {0.5, 0.5, 1.0, 77, 77},    {0.5, 0.5, 1.0, 255, 255},
+        {1.0, 0.5, 1.0, 192, 255},   {1.0, 0.5, 1.0, 64, 0},     {1.0, 0.5, 1.0, 130, 132},
+        {0.5, 1.0, 1.0, 10, 138},    {0.5, 1.0, 1.0, 200, 255},  {0.5, 0.0, 1.0, 100, 0},
+        {0.25, 0.5, 1.0, 0, 64},     {0.25, 0.5, 1.0, 255, 191}, // (127 * 64 / 128) + 128
+        {0.5, 0.5, 2.0, 128, 64},    {0.5, 0.5, 0.5, 64, 128},   {0.5, 0.5, 2.0, 255, 254},
         {1e300, 0.5, 1.0, 129, 255}, {-1e300, 0.5, 1.0, 129, 0}, {0.5, 1e300, 1.0, 3, 255},
         {0.5, -1e300, 1.0, 250, 0},
     };
@@ -522,7 +518,7 @@ TEST(HueFilter, ReplacesTheHueAndKeepsT) {
     g.set(0, 0, bgrt(0, 0, 255, 12)); // red
     g.set(1, 0, bgrt(100, 100, 100, 13));
     gool::hue_filter(g.grid, 120);
-    EXPECT_EQ(g.pixel(0, 0), bgrt(0, 254, 0, 12)); // v = 255 / 256
+    EXPECT_EQ(g.pixel(0, 0), bgrt(0, 254, 0, 12));  // v = 255 / 256
     EXPECT_EQ(g.pixel(1, 0), bgrt(99, 99, 99, 13)); // a grey stays grey
 }
 
@@ -647,8 +643,9 @@ TEST(ResampleBilinear, MatchesTheStatedStepsOnEverySize) {
     owned_grid src(9, 7, 4, true);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x)
-            src.set(x, y, fixtures::bgrt(uint32_t(x * 29 + y * 3) & 255, uint32_t(y * 37) & 255,
-                                         uint32_t(x * y * 11) & 255, uint32_t(x * 60) & 255));
+            src.set(x, y,
+                    fixtures::bgrt(uint32_t(x * 29 + y * 3) & 255, uint32_t(y * 37) & 255,
+                                   uint32_t(x * y * 11) & 255, uint32_t(x * 60) & 255));
     const struct {
         rect s;
         int w, h;
@@ -677,13 +674,13 @@ TEST(ResampleBilinear, MatchesTheStatedStepsOnRandomPixels) {
         rect s;
         int w, h;
     } cases[] = {
-        {16, 16, rect(0, 0, 15, 15), 32, 32},  {16, 16, rect(0, 0, 15, 15), 31, 33},
-        {13, 5, rect(0, 0, 12, 4), 1, 9},      {13, 5, rect(0, 0, 12, 4), 2, 2},
-        {13, 5, rect(0, 0, 12, 4), 3, 11},     {13, 5, rect(2, 1, 9, 3), 17, 7},
-        {13, 5, rect(0, 0, 12, 4), 7, 3},      {40, 9, rect(0, 0, 39, 8), 13, 4},
-        {40, 9, rect(5, 2, 38, 8), 101, 19},   {1, 1, rect(0, 0, 0, 0), 9, 2},
-        {2, 3, rect(0, 0, 1, 2), 37, 5},       {7, 7, rect(6, 0, 6, 6), 5, 14},
-        {64, 2, rect(0, 0, 63, 1), 64, 2},     {64, 2, rect(-4, -1, 70, 5), 65, 3},
+        {16, 16, rect(0, 0, 15, 15), 32, 32}, {16, 16, rect(0, 0, 15, 15), 31, 33},
+        {13, 5, rect(0, 0, 12, 4), 1, 9},     {13, 5, rect(0, 0, 12, 4), 2, 2},
+        {13, 5, rect(0, 0, 12, 4), 3, 11},    {13, 5, rect(2, 1, 9, 3), 17, 7},
+        {13, 5, rect(0, 0, 12, 4), 7, 3},     {40, 9, rect(0, 0, 39, 8), 13, 4},
+        {40, 9, rect(5, 2, 38, 8), 101, 19},  {1, 1, rect(0, 0, 0, 0), 9, 2},
+        {2, 3, rect(0, 0, 1, 2), 37, 5},      {7, 7, rect(6, 0, 6, 6), 5, 14},
+        {64, 2, rect(0, 0, 63, 1), 64, 2},    {64, 2, rect(-4, -1, 70, 5), 65, 3},
     };
     for (int bpp : {3, 4}) {
         for (int flags = 0; flags < 4; ++flags) {

@@ -18,9 +18,8 @@ std::u16string to_wide(UINT code_page, const std::string& bytes, DWORD flags = 0
     int n = MultiByteToWideChar(code_page, flags, bytes.data(), int(bytes.size()), nullptr, 0);
     std::u16string out(size_t(n), u'\0');
     if (n > 0) {
-        EXPECT_EQ(MultiByteToWideChar(code_page, flags, bytes.data(), int(bytes.size()), &out[0],
-                                      n),
-                  n);
+        EXPECT_EQ(
+            MultiByteToWideChar(code_page, flags, bytes.data(), int(bytes.size()), &out[0], n), n);
     }
     return out;
 }
@@ -77,9 +76,9 @@ TEST(CodePage, DocumentedValues) {
 
 TEST(CodePage, AnsiPageIsUtf8AndRoundTripsNonAscii) {
     const std::u16string text = u"Gr\u00FC\u00DFe, \u043C\u0438\u0440, \u4E2D\u6587, \U0001F600";
-    const std::string utf8 =
-        "Gr\xC3\xBC\xC3\x9F" "e, \xD0\xBC\xD0\xB8\xD1\x80, \xE4\xB8\xAD\xE6\x96\x87, "
-        "\xF0\x9F\x98\x80";
+    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F"
+                             "e, \xD0\xBC\xD0\xB8\xD1\x80, \xE4\xB8\xAD\xE6\x96\x87, "
+                             "\xF0\x9F\x98\x80";
     for (UINT page : {UINT(CP_ACP), UINT(CP_OEMCP), UINT(CP_THREAD_ACP), UINT(CP_UTF8)}) {
         EXPECT_EQ(to_bytes(page, text), utf8) << page;
         EXPECT_EQ(to_wide(page, utf8), text) << page;
@@ -136,8 +135,9 @@ TEST(CodePage, BadArguments) {
          run([&] { return WideCharToMultiByte(12345, 0, u"a", 1, bytes, 8, nullptr, nullptr); })},
         {"default with UTF-8",
          run([&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 8, "?", nullptr); })},
-        {"negative capacity",
-         run([&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, -1, nullptr, nullptr); })},
+        {"negative capacity", run([&] {
+             return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, -1, nullptr, nullptr);
+         })},
     };
     for (const auto& [name, outcome] : cases) {
         EXPECT_EQ(outcome.result, 0) << name;
@@ -156,9 +156,15 @@ TEST(CodePage, BadArguments) {
 }
 
 TEST(CodePage, InvalidUtf8) {
-    EXPECT_EQ(to_wide(CP_UTF8, "\xC0\xBC" "a\x80"), u"\uFFFD" u"a\uFFFD");
-    EXPECT_EQ(to_wide(CP_UTF8, "\xED\xA0\x80"), u"\uFFFD");   // surrogates are not characters
-    EXPECT_EQ(to_wide(CP_UTF8, "\xEF\xBB\xBF" "a"), u"\uFEFF" u"a"); // the mark is kept
+    EXPECT_EQ(to_wide(CP_UTF8, "\xC0\xBC"
+                               "a\x80"),
+              u"\uFFFD"
+              u"a\uFFFD");
+    EXPECT_EQ(to_wide(CP_UTF8, "\xED\xA0\x80"), u"\uFFFD"); // surrogates are not characters
+    EXPECT_EQ(to_wide(CP_UTF8, "\xEF\xBB\xBF"
+                               "a"),
+              u"\uFEFF"
+              u"a"); // the mark is kept
     char16_t wide[8];
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC0\xBC", 3, wide, 8), 0);
@@ -167,7 +173,10 @@ TEST(CodePage, InvalidUtf8) {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, nullptr, 0), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
 
-    EXPECT_EQ(to_bytes(CP_UTF8, u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(to_bytes(CP_UTF8, u"a\xD800"
+                                u"b"),
+              "a\xEF\xBF\xBD"
+              "b");
     char bytes[8];
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xDC00", 1, bytes, 8, nullptr,
@@ -204,7 +213,8 @@ TEST(CodePage, ShiftJisAsIconvDecodesIt) {
         "\x93\xFA\x96\x7B\x8C\xEA", // kanji
         "\xB1\xB2\xDF",             // half-width katakana
         "\x81\x40\x81\x5C",         // ideographic space, dash
-        "a\x5C" "b~",               // the ASCII range
+        "a\x5C"
+        "b~",                       // the ASCII range
         "\x87\x40\xED\x40\xFA\x40", // vendor rows of the Windows table
         "\x81\x20x",                // a lead byte before an ASCII byte
         "\xFD\xA0",                 // bytes outside the table
@@ -219,7 +229,10 @@ TEST(CodePage, ShiftJisAsIconvDecodesIt) {
 }
 
 TEST(CodePage, InvalidBytesOfOtherPages) {
-    EXPECT_EQ(to_wide(1251, "a\x98" "b"), u"a\uFFFD" u"b");
+    EXPECT_EQ(to_wide(1251, "a\x98"
+                            "b"),
+              u"a\uFFFD"
+              u"b");
     char16_t wide[8];
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, "a\x98", 2, wide, 8), 0);
@@ -290,7 +303,8 @@ TEST(CodePage, ConversionsOnSeveralThreads) {
                                             nullptr, nullptr);
                 char16_t wide[64];
                 int m = MultiByteToWideChar(932, 0, bytes, n, wide, 64);
-                if (std::string(bytes, size_t(n)) != expected || std::u16string(wide, size_t(m)) != text)
+                if (std::string(bytes, size_t(n)) != expected ||
+                    std::u16string(wide, size_t(m)) != text)
                     ++failures[size_t(t)];
             }
         });

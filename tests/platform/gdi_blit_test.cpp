@@ -13,7 +13,9 @@ namespace {
 const COLORREF white = RGB(255, 255, 255);
 
 // Pixel (x, y) of the test pictures.
-COLORREF pattern(int x, int y) { return RGB(x * 40 + 1, y * 40 + 2, (x + y) * 10 + 3); }
+COLORREF pattern(int x, int y) {
+    return RGB(x * 40 + 1, y * 40 + 2, (x + y) * 10 + 3);
+}
 
 void paint(const canvas& c) {
     for (int y = 0; y < c.height(); ++y)
@@ -133,8 +135,7 @@ TEST(StretchDIBits, CountsSourceRowsFromTheBottom) {
     EXPECT_EQ(to.color(0, 3), white);
     EXPECT_EQ(to.color(1, 1), white);
     info.bmiHeader.biBitCount = 16;
-    EXPECT_EQ(StretchDIBits(to.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS,
-                            SRCCOPY),
+    EXPECT_EQ(StretchDIBits(to.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY),
               0);
 }
 
@@ -199,8 +200,12 @@ TEST(AlphaBlend, StretchesAndRefusesBadSources) {
 }
 
 TRIVERTEX vertex(LONG x, LONG y, COLORREF c, BYTE alpha = 0) {
-    return TRIVERTEX{x, y, COLOR16(GetRValue(c) << 8), COLOR16(GetGValue(c) << 8),
-                     COLOR16(GetBValue(c) << 8), COLOR16(alpha << 8)};
+    return TRIVERTEX{x,
+                     y,
+                     COLOR16(GetRValue(c) << 8),
+                     COLOR16(GetGValue(c) << 8),
+                     COLOR16(GetBValue(c) << 8),
+                     COLOR16(alpha << 8)};
 }
 
 TEST(GradientFill, RectanglesStartAtTheirFirstColour) {
@@ -215,7 +220,7 @@ TEST(GradientFill, RectanglesStartAtTheirFirstColour) {
         EXPECT_EQ(GetRValue(last), 225);
         EXPECT_EQ(GetGValue(last), 90);
         EXPECT_EQ(c.fourth(10, 10), 180); // the vertices' alpha goes into the fourth byte
-        EXPECT_EQ(c.color(11, 5), white);  // right and bottom edges excluded
+        EXPECT_EQ(c.color(11, 5), white); // right and bottom edges excluded
         EXPECT_EQ(c.color(5, 11), white);
         EXPECT_EQ(c.color(0, 0), white);
         // Along the other axis the colour does not change.

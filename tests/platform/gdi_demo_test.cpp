@@ -16,8 +16,7 @@ namespace {
 
 bool write_png(const canvas& c, const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -63,7 +62,8 @@ TEST(GdiDemo, WritesAPictureOfTextAndFigures) {
     text(dc, 16, 34, "Tahoma", -12, FW_NORMAL, RGB(0, 0, 0),
          u"Tahoma 12 px: The quick brown fox jumps over the lazy dog.");
     text(dc, 16, 64, "Tahoma", -20, FW_BOLD, RGB(20, 40, 120), u"Tahoma 20 px bold: Hamburgefonts");
-    text(dc, 16, 106, "DejaVu Serif", -32, FW_NORMAL, RGB(120, 20, 20), u"Serif 32 px: Hg \u00e9\u00e8");
+    text(dc, 16, 106, "DejaVu Serif", -32, FW_NORMAL, RGB(120, 20, 20),
+         u"Serif 32 px: Hg \u00e9\u00e8");
     text(dc, 16, 130, host_test_face_name, -12, FW_NORMAL, RGB(0, 120, 0), u"Test face 12 px");
     text(dc, 500, 340, "DejaVu Sans", -14, FW_NORMAL, RGB(80, 80, 80), u"turned 90\u00b0", 900);
 
@@ -90,11 +90,14 @@ TEST(GdiDemo, WritesAPictureOfTextAndFigures) {
     DeleteObject(dash);
     DeleteObject(pen);
 
-    TRIVERTEX v[4] = {{20, 240, 0xFF00, 0, 0, 0}, {200, 240, 0, 0xFF00, 0, 0},
-                      {200, 340, 0, 0, 0xFF00, 0}, {20, 340, 0xFF00, 0xFF00, 0xFF00, 0}};
+    TRIVERTEX v[4] = {{20, 240, 0xFF00, 0, 0, 0},
+                      {200, 240, 0, 0xFF00, 0, 0},
+                      {200, 340, 0, 0, 0xFF00, 0},
+                      {20, 340, 0xFF00, 0xFF00, 0xFF00, 0}};
     GRADIENT_TRIANGLE triangles[2] = {{0, 1, 2}, {0, 2, 3}};
     GradientFill(dc, v, 4, triangles, 2, GRADIENT_FILL_TRIANGLE);
-    TRIVERTEX band[2] = {{220, 240, 0x2000, 0x2000, 0x8000, 0}, {330, 340, 0xF000, 0xF000, 0xFF00, 0}};
+    TRIVERTEX band[2] = {{220, 240, 0x2000, 0x2000, 0x8000, 0},
+                         {330, 340, 0xF000, 0xF000, 0xFF00, 0}};
     GRADIENT_RECT rect{0, 1};
     GradientFill(dc, band, 2, &rect, 1, GRADIENT_FILL_RECT_V);
 

@@ -50,8 +50,8 @@ TEST(Rectangle, CoversWhatGdiCovers) {
     for (const auto& k : cases) {
         canvas c(20, 20);
         tools t(c.dc(), CreatePen(k.style, k.width, black), CreateSolidBrush(red));
-        ASSERT_TRUE(Rectangle(c.dc(), k.figure.left, k.figure.top, k.figure.right,
-                              k.figure.bottom));
+        ASSERT_TRUE(
+            Rectangle(c.dc(), k.figure.left, k.figure.top, k.figure.right, k.figure.bottom));
         EXPECT_EQ(c.ink(white), k.ink) << k.style << " " << k.width;
         int inside = (k.inside.right - k.inside.left) * (k.inside.bottom - k.inside.top);
         EXPECT_EQ(c.count(red), inside) << k.style << " " << k.width;

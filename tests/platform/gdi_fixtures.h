@@ -69,8 +69,7 @@ public:
         p[0] = GetBValue(c);
         p[1] = GetGValue(c);
         p[2] = GetRValue(c);
-        if (bytes_ == 4)
-            p[3] = fourth_byte;
+        if (bytes_ == 4) p[3] = fourth_byte;
     }
     void clear(COLORREF c, uint8_t fourth_byte = 0) const {
         for (int y = 0; y < height_; ++y)
@@ -112,9 +111,9 @@ class selected_font {
 public:
     selected_font(HDC dc, const char* face, int height, int weight = FW_NORMAL,
                   int quality = ANTIALIASED_QUALITY, int escapement = 0)
-        : dc_(dc), font_(CreateFontA(height, 0, escapement, escapement, weight, FALSE, FALSE,
-                                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                     CLIP_DEFAULT_PRECIS, DWORD(quality), 0, face)),
+        : dc_(dc), font_(CreateFontA(height, 0, escapement, escapement, weight, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DWORD(quality), 0, face)),
           previous_(SelectObject(dc, font_)) {}
     ~selected_font() {
         SelectObject(dc_, previous_);

@@ -20,10 +20,8 @@ TEST(TestFace, HasExactMetricsAtEverySize) {
     struct {
         int height, cell, ascent, descent, advance;
     } cases[] = {
-        {-16, 16, 12, 4, 8},
-        {-12, 12, 9, 3, 6},
-        {-9, 9, 7, 2, 4},
-        {20, 20, 15, 5, 10}, // a positive height asks for the cell height
+        {-16, 16, 12, 4, 8}, {-12, 12, 9, 3, 6},
+        {-9, 9, 7, 2, 4},    {20, 20, 15, 5, 10}, // a positive height asks for the cell height
         {-1, 1, 1, 0, 1},
     };
     canvas c(8, 8);
@@ -46,8 +44,8 @@ TEST(TestFace, HasExactMetricsAtEverySize) {
 
 TEST(TestFace, WidthAndWeightAreTaken) {
     canvas c(8, 8);
-    HFONT font = CreateFontA(-16, 5, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
-                             0, host_test_face_name);
+    HFONT font = CreateFontA(-16, 5, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             host_test_face_name);
     HGDIOBJ previous = SelectObject(c.dc(), font);
     TEXTMETRICA tm;
     ASSERT_TRUE(GetTextMetricsA(c.dc(), &tm));
@@ -136,12 +134,9 @@ TEST(TextOut, AlignmentPlacesTheTestFaceExactly) {
         UINT align;
         RECT ink;
     } cases[] = {
-        {TA_LEFT | TA_TOP, {40, 30, 55, 46}},
-        {TA_LEFT | TA_BASELINE, {40, 18, 55, 34}},
-        {TA_LEFT | TA_BOTTOM, {40, 14, 55, 30}},
-        {TA_RIGHT | TA_TOP, {24, 30, 39, 46}},
-        {TA_CENTER | TA_TOP, {32, 30, 47, 46}},
-        {TA_CENTER | TA_BASELINE, {32, 18, 47, 34}},
+        {TA_LEFT | TA_TOP, {40, 30, 55, 46}},    {TA_LEFT | TA_BASELINE, {40, 18, 55, 34}},
+        {TA_LEFT | TA_BOTTOM, {40, 14, 55, 30}}, {TA_RIGHT | TA_TOP, {24, 30, 39, 46}},
+        {TA_CENTER | TA_TOP, {32, 30, 47, 46}},  {TA_CENTER | TA_BASELINE, {32, 18, 47, 34}},
     };
     for (const auto& k : cases) {
         canvas c(100, 60);
@@ -273,7 +268,7 @@ TEST(TextFace, NamesTheFaceInUse) {
         {"Tahoma", u"Tahoma"},
         {"tahoma", u"Tahoma"},
         {host_test_face_name, u"Vantle Test Box"},
-        {"Arial", u"Arial"},            // stands in through Liberation Sans
+        {"Arial", u"Arial"}, // stands in through Liberation Sans
         {"MS Shell Dlg", u"MS Shell Dlg"},
         {"No Such Face At All", nullptr},
     };
@@ -358,9 +353,9 @@ TEST(FontEnumeration, FindsFamiliesByTheirExactName) {
         const char* face;
         bool found;
     } cases[] = {
-        {"Tahoma", true},         {"TAHOMA", true},  {host_test_face_name, true},
-        {"Arial", true},          {"DejaVu Sans", true},   {"MS Shell Dlg", true},
-        {" Tahoma", false},       {"Taho", false},   {"DejaVuSans", false},
+        {"Tahoma", true},        {"TAHOMA", true},      {host_test_face_name, true},
+        {"Arial", true},         {"DejaVu Sans", true}, {"MS Shell Dlg", true},
+        {" Tahoma", false},      {"Taho", false},       {"DejaVuSans", false},
         {"sans-serif", false}, // generic names are not families
         {"No Such Face", false},
     };

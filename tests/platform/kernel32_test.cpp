@@ -14,14 +14,14 @@ struct muldiv_case {
 
 TEST(MulDiv, RoundsHalfAwayFromZeroWithWideProduct) {
     const muldiv_case cases[] = {
-        {10, 3, 4, 8},                // 7.5 -> 8
-        {-10, 3, 4, -8},              // -7.5 -> -8
-        {10, -3, -4, 8},              // signs cancel
-        {5, 1, 4, 1},                 // 1.25 -> 1
-        {7, 1, 4, 2},                 // 1.75 -> 2
-        {1, 1, 3, 0},                 // 0.33 -> 0
-        {2, 1, 3, 1},                 // 0.67 -> 1
-        {90, 96, 720, 12},            // point size to pixels
+        {10, 3, 4, 8},     // 7.5 -> 8
+        {-10, 3, 4, -8},   // -7.5 -> -8
+        {10, -3, -4, 8},   // signs cancel
+        {5, 1, 4, 1},      // 1.25 -> 1
+        {7, 1, 4, 2},      // 1.75 -> 2
+        {1, 1, 3, 0},      // 0.33 -> 0
+        {2, 1, 3, 1},      // 0.67 -> 1
+        {90, 96, 720, 12}, // point size to pixels
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
         {65536, 65536, 65536, 65536}, // product past 32 bits
         {1, 1, 0, -1},                // zero divisor
@@ -47,8 +47,7 @@ TEST(CriticalSection, IsRecursive) {
     LeaveCriticalSection(&cs);
     std::thread([&] {
         other_entered = TryEnterCriticalSection(&cs);
-        if (other_entered)
-            LeaveCriticalSection(&cs);
+        if (other_entered) LeaveCriticalSection(&cs);
     }).join();
     EXPECT_TRUE(other_entered);
     DeleteCriticalSection(&cs);

@@ -18,8 +18,8 @@ TEST(Library, StandInLibrariesLoadByAnySpellingOfTheirName) {
 }
 
 TEST(Library, OtherLibrariesAndPathsAreNotLoaded) {
-    const char* names[] = {"libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "C:\\Windows\\user32.dll",
-                           "", "user32.dll.dll"};
+    const char* names[] = {"libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6",
+                           "C:\\Windows\\user32.dll", "", "user32.dll.dll"};
     for (const char* name : names) {
         SetLastError(0);
         EXPECT_EQ(LoadLibraryA(name), nullptr) << name;

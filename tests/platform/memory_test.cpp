@@ -19,7 +19,8 @@ TEST(VirtualMemory, ReserveCommitDecommitRelease) {
     EXPECT_EQ(info.dwAllocationGranularity, 0x10000u);
     const size_t size = 16 * 0x100000;
 
-    unsigned char* base = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS));
+    unsigned char* base =
+        static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS));
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(uintptr_t(base) % info.dwAllocationGranularity, 0u);
     EXPECT_LT(uintptr_t(base), uintptr_t(1) << 48);
@@ -75,13 +76,12 @@ TEST(VirtualMemory, ReserveAndCommitAtOnce) {
 // The documented values, checked against the MinGW SDK headers when they are installed.
 TEST(VirtualMemory, ConstantsHaveTheirDocumentedValues) {
     const std::map<std::string, long> ours = {
-        {"MEM_COMMIT", MEM_COMMIT},       {"MEM_RESERVE", MEM_RESERVE},
-        {"MEM_DECOMMIT", MEM_DECOMMIT},   {"MEM_RELEASE", MEM_RELEASE},
-        {"PAGE_NOACCESS", PAGE_NOACCESS}, {"PAGE_READONLY", PAGE_READONLY},
+        {"MEM_COMMIT", MEM_COMMIT},        {"MEM_RESERVE", MEM_RESERVE},
+        {"MEM_DECOMMIT", MEM_DECOMMIT},    {"MEM_RELEASE", MEM_RELEASE},
+        {"PAGE_NOACCESS", PAGE_NOACCESS},  {"PAGE_READONLY", PAGE_READONLY},
         {"PAGE_READWRITE", PAGE_READWRITE}};
     std::ifstream header("/usr/share/mingw-w64/include/winnt.h");
-    if (!header)
-        GTEST_SKIP() << "MinGW headers not installed";
+    if (!header) GTEST_SKIP() << "MinGW headers not installed";
     std::stringstream text;
     text << header.rdbuf();
     std::string all = text.str();

@@ -62,11 +62,9 @@ std::string clean(const std::string& text) {
             out += c;
             for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i) {
                 out += text[i];
-                if (text[i] == '\\' && i + 1 < text.size())
-                    out += text[++i];
+                if (text[i] == '\\' && i + 1 < text.size()) out += text[++i];
             }
-            if (i < text.size())
-                out += text[i];
+            if (i < text.size()) out += text[i];
             continue;
         }
         out += c;
@@ -100,8 +98,7 @@ std::vector<token> tokenize(const std::string& s) {
             try {
                 size_t used = 0;
                 t.value = int64_t(std::stoull(digits, &used, 0));
-                if (used != digits.size())
-                    t.kind = token::op, t.text = "?";
+                if (used != digits.size()) t.kind = token::op, t.text = "?";
             } catch (...) {
                 t.kind = token::op;
                 t.text = "?";
@@ -118,8 +115,7 @@ std::vector<token> tokenize(const std::string& s) {
             static const char* const two[] = {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||"};
             std::string text(1, char(c));
             for (const char* t : two)
-                if (s.compare(i, 2, t) == 0)
-                    text = t;
+                if (s.compare(i, 2, t) == 0) text = t;
             out.push_back(token{token::op, text});
             i += text.size();
         }
@@ -136,20 +132,16 @@ void collect_macros(const std::string& text, macro_table& macros) {
     std::string line;
     while (std::getline(lines, line)) {
         size_t p = line.find_first_not_of(" \t");
-        if (p == std::string::npos || line[p] != '#')
-            continue;
+        if (p == std::string::npos || line[p] != '#') continue;
         p = line.find_first_not_of(" \t", p + 1);
-        if (p == std::string::npos || line.compare(p, 6, "define") != 0)
-            continue;
+        if (p == std::string::npos || line.compare(p, 6, "define") != 0) continue;
         p = line.find_first_not_of(" \t", p + 6);
-        if (p == std::string::npos)
-            continue;
+        if (p == std::string::npos) continue;
         size_t e = p;
-        while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) ||
-                                   line[e] == '_'))
+        while (e < line.size() &&
+               (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
             ++e;
-        if (e == p || (e < line.size() && line[e] == '('))
-            continue; // function-like
+        if (e == p || (e < line.size() && line[e] == '(')) continue; // function-like
         std::string body = line.substr(e);
         size_t b = body.find_first_not_of(" \t\r");
         body = b == std::string::npos ? std::string() : body.substr(b);
@@ -169,15 +161,13 @@ public:
         : macros_(macros), conditions_(conditions), assumed_(assumed) {}
 
     std::optional<int64_t> evaluate(const std::string& text, int depth = 0) {
-        if (depth > 20)
-            return std::nullopt;
+        if (depth > 20) return std::nullopt;
         tokens_ = tokenize(text);
         at_ = 0;
         depth_ = depth;
         failed_ = false;
         int64_t v = ternary();
-        if (failed_ || tokens_[at_].kind != token::end)
-            return std::nullopt;
+        if (failed_ || tokens_[at_].kind != token::end) return std::nullopt;
         return v;
     }
 
@@ -202,8 +192,7 @@ private:
         int64_t c = binary(0);
         if (accept("?")) {
             int64_t a = ternary();
-            if (!accept(":"))
-                return fail();
+            if (!accept(":")) return fail();
             int64_t b = ternary();
             return c ? a : b;
         }
@@ -212,9 +201,9 @@ private:
 
     static int precedence(const std::string& op) {
         static const std::map<std::string, int> table = {
-            {"||", 1}, {"&&", 2}, {"|", 3},  {"^", 4},  {"&", 5},  {"==", 6}, {"!=", 6},
-            {"<", 7},  {">", 7},  {"<=", 7}, {">=", 7}, {"<<", 8}, {">>", 8}, {"+", 9},
-            {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10}};
+            {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6},
+            {"!=", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"<<", 8},
+            {">>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
         auto found = table.find(op);
         return found == table.end() ? -1 : found->second;
     }
@@ -224,31 +213,48 @@ private:
         while (!failed_ && peek().kind == token::op) {
             std::string op = peek().text;
             int p = precedence(op);
-            if (p < 0 || p <= min - 1 || p < min)
-                break;
+            if (p < 0 || p <= min - 1 || p < min) break;
             ++at_;
             int64_t right = binary(p + 1);
-            if (failed_)
-                return 0;
-            if (op == "||") left = left || right;
-            else if (op == "&&") left = left && right;
-            else if (op == "|") left |= right;
-            else if (op == "^") left ^= right;
-            else if (op == "&") left &= right;
-            else if (op == "==") left = left == right;
-            else if (op == "!=") left = left != right;
-            else if (op == "<") left = left < right;
-            else if (op == ">") left = left > right;
-            else if (op == "<=") left = left <= right;
-            else if (op == ">=") left = left >= right;
-            else if (op == "<<") left = int64_t(uint64_t(left) << (right & 63));
-            else if (op == ">>") left = left >> (right & 63);
-            else if (op == "+") left += right;
-            else if (op == "-") left -= right;
-            else if (op == "*") left *= right;
-            else if (right == 0) return fail();
-            else if (op == "/") left /= right;
-            else left %= right;
+            if (failed_) return 0;
+            if (op == "||")
+                left = left || right;
+            else if (op == "&&")
+                left = left && right;
+            else if (op == "|")
+                left |= right;
+            else if (op == "^")
+                left ^= right;
+            else if (op == "&")
+                left &= right;
+            else if (op == "==")
+                left = left == right;
+            else if (op == "!=")
+                left = left != right;
+            else if (op == "<")
+                left = left < right;
+            else if (op == ">")
+                left = left > right;
+            else if (op == "<=")
+                left = left <= right;
+            else if (op == ">=")
+                left = left >= right;
+            else if (op == "<<")
+                left = int64_t(uint64_t(left) << (right & 63));
+            else if (op == ">>")
+                left = left >> (right & 63);
+            else if (op == "+")
+                left += right;
+            else if (op == "-")
+                left -= right;
+            else if (op == "*")
+                left *= right;
+            else if (right == 0)
+                return fail();
+            else if (op == "/")
+                left /= right;
+            else
+                left %= right;
         }
         return left;
     }
@@ -259,21 +265,18 @@ private:
 
     // "(" type names ")" followed by the start of a value.
     bool is_cast() const {
-        if (!(peek().kind == token::op && peek().text == "("))
-            return false;
+        if (!(peek().kind == token::op && peek().text == "(")) return false;
         size_t i = 1;
         bool any = false;
         while (peek(i).kind == token::identifier ||
                (peek(i).kind == token::op && peek(i).text == "*")) {
             if (peek(i).kind == token::identifier) {
-                if (is_value_macro(peek(i).text) && peek(i).text != "__LONG32")
-                    return false;
+                if (is_value_macro(peek(i).text) && peek(i).text != "__LONG32") return false;
                 any = true;
             }
             ++i;
         }
-        if (!any || !(peek(i).kind == token::op && peek(i).text == ")"))
-            return false;
+        if (!any || !(peek(i).kind == token::op && peek(i).text == ")")) return false;
         const token& next = peek(i + 1);
         return next.kind == token::number || next.kind == token::identifier ||
                (next.kind == token::op &&
@@ -281,14 +284,10 @@ private:
     }
 
     int64_t unary() {
-        if (accept("-"))
-            return -unary();
-        if (accept("+"))
-            return unary();
-        if (accept("~"))
-            return ~unary();
-        if (accept("!"))
-            return !unary();
+        if (accept("-")) return -unary();
+        if (accept("+")) return unary();
+        if (accept("~")) return ~unary();
+        if (accept("!")) return !unary();
         if (is_cast()) {
             while (!accept(")"))
                 ++at_;
@@ -305,38 +304,32 @@ private:
         }
         if (accept("(")) {
             int64_t v = ternary();
-            if (!accept(")"))
-                return fail();
+            if (!accept(")")) return fail();
             return v;
         }
-        if (t.kind != token::identifier)
-            return fail();
+        if (t.kind != token::identifier) return fail();
         ++at_;
         if (t.text == "defined") {
             bool parens = accept("(");
             std::string name = peek().text;
             ++at_;
-            if (parens && !accept(")"))
-                return fail();
+            if (parens && !accept(")")) return fail();
             return (assumed_ && assumed_->count(name)) || (!conditions_ && macros_.count(name));
         }
         if (t.text == "__MSABI_LONG" && accept("(")) {
             int64_t v = ternary();
-            if (!accept(")"))
-                return fail();
+            if (!accept(")")) return fail();
             return v;
         }
         if (assumed_) {
             auto known = assumed_->find(t.text);
-            if (known != assumed_->end())
-                return known->second;
+            if (known != assumed_->end()) return known->second;
         }
         auto found = macros_.find(t.text);
         if (found != macros_.end()) {
             for (const std::string& body : found->second) {
                 evaluator inner(macros_, conditions_, assumed_);
-                if (std::optional<int64_t> v = inner.evaluate(body, depth_ + 1))
-                    return *v;
+                if (std::optional<int64_t> v = inner.evaluate(body, depth_ + 1)) return *v;
             }
         }
         return conditions_ ? 0 : fail();
@@ -354,10 +347,18 @@ private:
 // The macros the MinGW headers take as defined when read for the 64-bit ABI and Windows XP.
 const std::map<std::string, int64_t>& assumed() {
     static const std::map<std::string, int64_t> values = {
-        {"WINVER", 0x0501},        {"_WIN32_WINNT", 0x0501}, {"NTDDI_VERSION", 0x05010000},
-        {"_WIN32_IE", 0x0600},     {"_WIN64", 1},            {"_WIN32", 1},
-        {"WIN32", 1},              {"__MINGW32__", 1},       {"__x86_64__", 1},
-        {"__x86_64", 1},           {"_M_AMD64", 100},        {"_M_X64", 100},
+        {"WINVER", 0x0501},
+        {"_WIN32_WINNT", 0x0501},
+        {"NTDDI_VERSION", 0x05010000},
+        {"_WIN32_IE", 0x0600},
+        {"_WIN64", 1},
+        {"_WIN32", 1},
+        {"WIN32", 1},
+        {"__MINGW32__", 1},
+        {"__x86_64__", 1},
+        {"__x86_64", 1},
+        {"_M_AMD64", 100},
+        {"_M_X64", 100},
         {"__LP64__", 0},
     };
     return values;
@@ -373,7 +374,7 @@ struct layout {
 struct header_set {
     macro_table macros;
     std::map<std::string, std::vector<std::string>> structs; // name -> bodies
-    bool conditional = false; // evaluate #if inside bodies
+    bool conditional = false;                                // evaluate #if inside bodies
 };
 
 // Finds "struct [tag] { body } declarators ;" and records the body under the tag and every
@@ -386,8 +387,8 @@ void collect_structs(const std::string& text, header_set& set,
         at += 6;
         if ((start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) ||
                            text[start - 1] == '_')) ||
-            (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) ||
-                                  text[at] == '_')))
+            (at < text.size() &&
+             (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')))
             continue;
         size_t p = at;
         while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
@@ -398,8 +399,7 @@ void collect_structs(const std::string& text, header_set& set,
             tag += text[p++];
         while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
             ++p;
-        if (p >= text.size() || text[p] != '{')
-            continue;
+        if (p >= text.size() || text[p] != '{') continue;
         int depth = 0;
         size_t q = p;
         for (; q < text.size(); ++q) {
@@ -408,20 +408,16 @@ void collect_structs(const std::string& text, header_set& set,
             else if (text[q] == '}' && --depth == 0)
                 break;
         }
-        if (q >= text.size())
-            return;
+        if (q >= text.size()) return;
         std::string body = text.substr(p + 1, q - p - 1);
         size_t semicolon = text.find(';', q);
         std::string declarators = text.substr(q + 1, semicolon - q - 1);
         std::vector<std::string> names;
-        if (!tag.empty())
-            names.push_back(tag);
+        if (!tag.empty()) names.push_back(tag);
         for (const token& t : tokenize(declarators))
-            if (t.kind == token::identifier)
-                names.push_back(t.text);
+            if (t.kind == token::identifier) names.push_back(t.text);
         for (const std::string& name : names)
-            if (!wanted || wanted->count(name))
-                set.structs[name].push_back(body);
+            if (!wanted || wanted->count(name)) set.structs[name].push_back(body);
         at = p + 1; // nested structures are found as well
     }
 }
@@ -433,8 +429,7 @@ std::string active_lines(const std::string& body, const macro_table& macros) {
     std::vector<std::pair<bool, bool>> stack; // {active, taken}
     auto active = [&]() {
         for (const auto& level : stack)
-            if (!level.first)
-                return false;
+            if (!level.first) return false;
         return true;
     };
     evaluator conditions(macros, true, &assumed());
@@ -470,8 +465,7 @@ std::string active_lines(const std::string& body, const macro_table& macros) {
             }
             continue;
         }
-        if (active())
-            out += line + "\n";
+        if (active()) out += line + "\n";
     }
     return out;
 }
@@ -501,27 +495,24 @@ public:
 private:
     std::optional<layout> scalar(const std::vector<std::string>& words) {
         static const std::map<std::string, int> sizes = {
-            {"BYTE", 1},      {"CHAR", 1},      {"UCHAR", 1},     {"BOOLEAN", 1},
-            {"char", 1},      {"bool", 1},      {"WORD", 2},      {"SHORT", 2},
-            {"USHORT", 2},    {"WCHAR", 2},     {"COLOR16", 2},   {"LANGID", 2},
-            {"short", 2},     {"char16_t", 2},  {"DWORD", 4},     {"LONG", 4},
-            {"ULONG", 4},     {"UINT", 4},      {"INT", 4},       {"BOOL", 4},
-            {"COLORREF", 4},  {"FLOAT", 4},     {"LCID", 4},      {"HRESULT", 4},
-            {"int", 4},       {"float", 4},     {"long", 4},      {"__LONG32", 4},
-            {"int32_t", 4},   {"uint32_t", 4},  {"uint16_t", 2},  {"int16_t", 2},
-            {"uint8_t", 1},   {"LONGLONG", 8},  {"ULONGLONG", 8}, {"DWORDLONG", 8},
-            {"double", 8},    {"SIZE_T", 8},    {"ULONG_PTR", 8}, {"LONG_PTR", 8},
-            {"UINT_PTR", 8},  {"INT_PTR", 8},   {"DWORD_PTR", 8}, {"LPARAM", 8},
-            {"WPARAM", 8},    {"LRESULT", 8},   {"int64_t", 8},   {"uint64_t", 8},
-            {"INT64", 8},     {"UINT64", 8},    {"LONG64", 8},    {"ULONG64", 8},
+            {"BYTE", 1},      {"CHAR", 1},    {"UCHAR", 1},     {"BOOLEAN", 1},   {"char", 1},
+            {"bool", 1},      {"WORD", 2},    {"SHORT", 2},     {"USHORT", 2},    {"WCHAR", 2},
+            {"COLOR16", 2},   {"LANGID", 2},  {"short", 2},     {"char16_t", 2},  {"DWORD", 4},
+            {"LONG", 4},      {"ULONG", 4},   {"UINT", 4},      {"INT", 4},       {"BOOL", 4},
+            {"COLORREF", 4},  {"FLOAT", 4},   {"LCID", 4},      {"HRESULT", 4},   {"int", 4},
+            {"float", 4},     {"long", 4},    {"__LONG32", 4},  {"int32_t", 4},   {"uint32_t", 4},
+            {"uint16_t", 2},  {"int16_t", 2}, {"uint8_t", 1},   {"LONGLONG", 8},  {"ULONGLONG", 8},
+            {"DWORDLONG", 8}, {"double", 8},  {"SIZE_T", 8},    {"ULONG_PTR", 8}, {"LONG_PTR", 8},
+            {"UINT_PTR", 8},  {"INT_PTR", 8}, {"DWORD_PTR", 8}, {"LPARAM", 8},    {"WPARAM", 8},
+            {"LRESULT", 8},   {"int64_t", 8}, {"uint64_t", 8},  {"INT64", 8},     {"UINT64", 8},
+            {"LONG64", 8},    {"ULONG64", 8},
         };
         std::vector<std::string> kept;
         for (const std::string& w : words)
             if (w != "const" && w != "volatile" && w != "struct" && w != "union" &&
                 w != "__C89_NAMELESS" && w != "__MINGW_EXTENSION")
                 kept.push_back(w);
-        if (kept.empty())
-            return std::nullopt;
+        if (kept.empty()) return std::nullopt;
         int unsigned_words = 0, longs = 0;
         std::string base;
         for (const std::string& w : kept) {
@@ -533,24 +524,21 @@ private:
                 base = w;
         }
         if (unsigned_words || longs) {
-            if (longs >= 2)
-                return layout{8, 8};
-            if (base.empty() || base == "int" || base == "__LONG32")
-                return layout{4, 4};
+            if (longs >= 2) return layout{8, 8};
+            if (base.empty() || base == "int" || base == "__LONG32") return layout{4, 4};
             auto found = sizes.find(base);
-            if (found == sizes.end())
-                return std::nullopt;
+            if (found == sizes.end()) return std::nullopt;
             return layout{found->second, found->second};
         }
         auto found = sizes.find(base);
-        if (found != sizes.end())
-            return layout{found->second, found->second};
-        if (std::optional<layout> nested = of_struct(base))
-            return nested;
+        if (found != sizes.end()) return layout{found->second, found->second};
+        if (std::optional<layout> nested = of_struct(base)) return nested;
         // Handles and pointer types.
-        if ((base.size() > 1 && base[0] == 'H' && std::isupper(static_cast<unsigned char>(base[1]))) ||
+        if ((base.size() > 1 && base[0] == 'H' &&
+             std::isupper(static_cast<unsigned char>(base[1]))) ||
             base == "HANDLE" || base.compare(0, 2, "LP") == 0 ||
-            (base.size() > 1 && base[0] == 'P' && std::isupper(static_cast<unsigned char>(base[1]))))
+            (base.size() > 1 && base[0] == 'P' &&
+             std::isupper(static_cast<unsigned char>(base[1]))))
             return layout{8, 8};
         return std::nullopt;
     }
@@ -562,8 +550,7 @@ private:
         while (at < body.size()) {
             size_t semicolon = body.find(';', at);
             size_t brace = body.find('{', at);
-            if (semicolon == std::string::npos)
-                break;
+            if (semicolon == std::string::npos) break;
             std::optional<layout> member;
             std::string declarators;
             if (brace != std::string::npos && brace < semicolon) { // a nested struct or union
@@ -577,15 +564,12 @@ private:
                     else if (body[q] == '}' && --depth == 0)
                         break;
                 }
-                if (q >= body.size())
-                    return std::nullopt;
+                if (q >= body.size()) return std::nullopt;
                 member = of_members(body.substr(brace + 1, q - brace - 1), nested_union);
                 semicolon = body.find(';', q);
-                if (semicolon == std::string::npos)
-                    return std::nullopt;
+                if (semicolon == std::string::npos) return std::nullopt;
                 declarators = body.substr(q + 1, semicolon - q - 1);
-                if (tokenize(declarators).size() == 1)
-                    declarators = "anonymous";
+                if (tokenize(declarators).size() == 1) declarators = "anonymous";
             } else {
                 std::string declaration = body.substr(at, semicolon - at);
                 if (declaration.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -612,10 +596,8 @@ private:
             std::string current;
             int brackets = 0;
             for (char c : declarators) {
-                if (c == '[')
-                    ++brackets;
-                if (c == ']')
-                    --brackets;
+                if (c == '[') ++brackets;
+                if (c == ']') --brackets;
                 if (c == ',' && brackets == 0) {
                     parts.push_back(current);
                     current.clear();
@@ -637,9 +619,9 @@ private:
                 while ((open = part.find('[', open)) != std::string::npos) {
                     size_t close = part.find(']', open);
                     evaluator count(set_.macros, false, &assumed());
-                    std::optional<int64_t> n = count.evaluate(part.substr(open + 1, close - open - 1));
-                    if (!n)
-                        return std::nullopt;
+                    std::optional<int64_t> n =
+                        count.evaluate(part.substr(open + 1, close - open - 1));
+                    if (!n) return std::nullopt;
                     one.size *= *n;
                     open = close;
                 }
@@ -670,8 +652,7 @@ std::vector<std::string> platform_headers() {
     while (!pending.empty()) {
         std::string name = pending.back();
         pending.pop_back();
-        if (!seen.insert(name).second)
-            continue;
+        if (!seen.insert(name).second) continue;
         std::string text = clean(read_text(std::string(VANTLE_SOURCE_DIR) + "/" + name));
         size_t at = 0;
         while ((at = text.find("#include \"platform/", at)) != std::string::npos) {
@@ -715,8 +696,7 @@ const checked_sides* sides() {
     static std::unique_ptr<checked_sides> read = [] {
         std::unique_ptr<checked_sides> made;
         DIR* folder = opendir(mingw_include);
-        if (!folder)
-            return made;
+        if (!folder) return made;
         made.reset(new checked_sides);
         std::set<std::string> wanted;
         for (const std::string& text : platform_headers()) {
@@ -752,16 +732,14 @@ const std::set<std::string> opaque_structures = {
 
 TEST(MingwHeaders, EveryConstantHasItsDocumentedValue) {
     const checked_sides* s = sides();
-    if (!s)
-        GTEST_SKIP() << "mingw-w64-common is not installed";
+    if (!s) GTEST_SKIP() << "mingw-w64-common is not installed";
     int compared = 0;
     std::vector<std::string> missing;
     for (const auto& ours : s->ours.macros) {
         const std::string& name = ours.first;
         evaluator own(s->ours.macros, false);
         std::optional<int64_t> value = own.evaluate(ours.second.front());
-        if (!value)
-            continue; // not a number (an empty or a type-like definition)
+        if (!value) continue; // not a number (an empty or a type-like definition)
         auto theirs = s->theirs.macros.find(name);
         if (theirs == s->theirs.macros.end()) {
             missing.push_back(name);
@@ -772,14 +750,12 @@ TEST(MingwHeaders, EveryConstantHasItsDocumentedValue) {
         for (const std::string& body : theirs->second) {
             evaluator other(s->theirs.macros, false);
             std::optional<int64_t> v = other.evaluate(body);
-            if (!v)
-                continue;
+            if (!v) continue;
             any = true;
             same = same || uint32_t(*v) == uint32_t(*value);
             seen += " " + std::to_string(*v);
         }
-        if (!any)
-            continue; // their definition is not a plain number (a cast to a pointer, say)
+        if (!any) continue; // their definition is not a plain number (a cast to a pointer, say)
         ++compared;
         EXPECT_TRUE(same) << name << " is " << *value << " here, the headers say" << seen;
     }
@@ -792,19 +768,16 @@ TEST(MingwHeaders, EveryConstantHasItsDocumentedValue) {
 
 TEST(MingwHeaders, EveryStructureHasItsWindowsSize) {
     const checked_sides* s = sides();
-    if (!s)
-        GTEST_SKIP() << "mingw-w64-common is not installed";
+    if (!s) GTEST_SKIP() << "mingw-w64-common is not installed";
     layout_calculator own(s->ours), windows(s->theirs);
     int compared = 0;
     for (const auto& entry : s->ours.structs) {
         const std::string& name = entry.first;
-        if (opaque_structures.count(name))
-            continue;
+        if (opaque_structures.count(name)) continue;
         std::optional<layout> ours = own.of_struct(name);
         ASSERT_TRUE(ours.has_value()) << "cannot lay out " << name;
         size_t variants = windows.variants(name);
-        if (!variants)
-            continue; // a tag name only the platform uses (the typedef name is checked)
+        if (!variants) continue; // a tag name only the platform uses (the typedef name is checked)
         std::string seen;
         bool same = false;
         for (size_t v = 0; v < variants; ++v)
@@ -812,19 +785,16 @@ TEST(MingwHeaders, EveryStructureHasItsWindowsSize) {
                 same = same || theirs->size == ours->size;
                 seen += " " + std::to_string(theirs->size);
             }
-        if (seen.empty())
-            continue; // their definition uses types the calculator does not know
+        if (seen.empty()) continue; // their definition uses types the calculator does not know
         ++compared;
-        EXPECT_TRUE(same) << name << " is " << ours->size << " bytes here, the headers say"
-                          << seen;
+        EXPECT_TRUE(same) << name << " is " << ours->size << " bytes here, the headers say" << seen;
     }
     EXPECT_GT(compared, 30);
 }
 
 TEST(MingwHeaders, TheLayoutCalculatorAgreesWithTheCompiler) {
     const checked_sides* s = sides();
-    if (!s)
-        GTEST_SKIP() << "mingw-w64-common is not installed";
+    if (!s) GTEST_SKIP() << "mingw-w64-common is not installed";
     layout_calculator own(s->ours);
     const struct {
         const char* name;
@@ -858,9 +828,10 @@ TEST(MingwHeaders, TheLayoutCalculatorAgreesWithTheCompiler) {
 
 TEST(MingwHeaders, TheEvaluatorReadsTheirForms) {
     macro_table macros;
-    collect_macros("#define A 0x10L\n#define B (A | 1)\n#define C ((HANDLE)(LONG_PTR)-1)\n"
-                   "#define D __MSABI_LONG(0xFFFFFFFF)\n#define F(x) x\n#define E (DWORD)0x00CC0020\n",
-                   macros);
+    collect_macros(
+        "#define A 0x10L\n#define B (A | 1)\n#define C ((HANDLE)(LONG_PTR)-1)\n"
+        "#define D __MSABI_LONG(0xFFFFFFFF)\n#define F(x) x\n#define E (DWORD)0x00CC0020\n",
+        macros);
     evaluator e(macros, false);
     EXPECT_EQ(e.evaluate("B").value_or(0), 17);
     EXPECT_EQ(e.evaluate("C").value_or(0), -1);

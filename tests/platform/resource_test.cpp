@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 std::string bytes_of(HMODULE module, HRSRC found) {
     HGLOBAL loaded = LoadResource(module, found);
-    if (!loaded)
-        return "<not loaded>";
+    if (!loaded) return "<not loaded>";
     const char* data = static_cast<const char*>(LockResource(loaded));
     return std::string(data, SizeofResource(module, found));
 }
@@ -68,8 +67,7 @@ TEST(BuiltInResources, EveryFileOfTheFolderIsAResource) {
     int checked = 0;
     for (const fs::directory_entry& type_folder :
          fs::directory_iterator(fs::path(VANTLE_SOURCE_DIR) / "resources")) {
-        if (!type_folder.is_directory())
-            continue;
+        if (!type_folder.is_directory()) continue;
         std::string type = type_folder.path().filename().string();
         std::string type_key = type;
         if (type.rfind("RT_", 0) == 0 || std::all_of(type.begin(), type.end(), ::isdigit))

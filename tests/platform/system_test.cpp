@@ -84,13 +84,20 @@ TEST(Locale, IsoNamesOfPosixLocaleNames) {
         const char* country;
     };
     const locale_case cases[] = {
-        {"C", true, "en", "US"},          {"C.UTF-8", true, "en", "US"},
-        {"POSIX", true, "en", "US"},      {"", true, "en", "US"},
-        {nullptr, true, "en", "US"},      {"de_AT.UTF-8", true, "de", "AT"},
-        {"fr_FR@euro", true, "fr", "FR"}, {"es_419.UTF-8", true, "es", "419"},
-        {"fil_PH", true, "fil", "PH"},    {"nl", true, "nl", ""},
-        {"x", false, "", ""},             {"de_at", false, "", ""},
-        {"de-DE", false, "", ""},         {"english_US", false, "", ""},
+        {"C", true, "en", "US"},
+        {"C.UTF-8", true, "en", "US"},
+        {"POSIX", true, "en", "US"},
+        {"", true, "en", "US"},
+        {nullptr, true, "en", "US"},
+        {"de_AT.UTF-8", true, "de", "AT"},
+        {"fr_FR@euro", true, "fr", "FR"},
+        {"es_419.UTF-8", true, "es", "419"},
+        {"fil_PH", true, "fil", "PH"},
+        {"nl", true, "nl", ""},
+        {"x", false, "", ""},
+        {"de_at", false, "", ""},
+        {"de-DE", false, "", ""},
+        {"english_US", false, "", ""},
     };
     for (const locale_case& c : cases) {
         char language[9] = "junk", country[9] = "junk";
@@ -150,10 +157,9 @@ TEST_F(SpecialFolders, XdgSettingsAndUserDirectories) {
     std::string h = home.string();
     ::setenv("XDG_DATA_HOME", (h + "/data").c_str(), 1);
     ::setenv("XDG_DATA_DIRS", "/opt/share:/usr/share", 1);
-    std::ofstream(home / ".config" / "user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\n"
-        << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
-        << "XDG_PUBLICSHARE_DIR=\"/srv/shared\"\n";
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                       << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                                       << "XDG_PUBLICSHARE_DIR=\"/srv/shared\"\n";
     EXPECT_EQ(folder(CSIDL_APPDATA), h + "/data");
     EXPECT_EQ(folder(CSIDL_COMMON_APPDATA), "/opt/share");
     EXPECT_EQ(folder(CSIDL_PERSONAL), h + "/Dokumente");

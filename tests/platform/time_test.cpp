@@ -20,8 +20,7 @@ constexpr int64_t ticks_per_day = 864000000000LL;
 
 bool has_zone_data(const char* name) {
     std::FILE* f = std::fopen((std::string("/usr/share/zoneinfo/") + name).c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fclose(f);
     return true;
 }
@@ -107,9 +106,9 @@ TEST(SystemTime, ConvertsBothWays) {
 
 TEST(SystemTime, RefusesFieldsOutOfRange) {
     const SYSTEMTIME bad[] = {
-        {1600, 12, 0, 31, 0, 0, 0, 0}, {30828, 1, 0, 1, 0, 0, 0, 0}, {2015, 13, 0, 1, 0, 0, 0, 0},
-        {2015, 0, 0, 1, 0, 0, 0, 0},   {1900, 2, 0, 29, 0, 0, 0, 0}, {2015, 4, 0, 31, 0, 0, 0, 0},
-        {2015, 1, 0, 0, 0, 0, 0, 0},   {2015, 1, 0, 1, 24, 0, 0, 0}, {2015, 1, 0, 1, 0, 60, 0, 0},
+        {1600, 12, 0, 31, 0, 0, 0, 0}, {30828, 1, 0, 1, 0, 0, 0, 0},   {2015, 13, 0, 1, 0, 0, 0, 0},
+        {2015, 0, 0, 1, 0, 0, 0, 0},   {1900, 2, 0, 29, 0, 0, 0, 0},   {2015, 4, 0, 31, 0, 0, 0, 0},
+        {2015, 1, 0, 0, 0, 0, 0, 0},   {2015, 1, 0, 1, 24, 0, 0, 0},   {2015, 1, 0, 1, 0, 60, 0, 0},
         {2015, 1, 0, 1, 0, 0, 60, 0},  {2015, 1, 0, 1, 0, 0, 0, 1000},
     };
     for (const SYSTEMTIME& st : bad) {
@@ -152,8 +151,7 @@ TEST_F(PlatformTime, UtcZone) {
 }
 
 TEST_F(PlatformTime, ZoneWithDaylightTime) {
-    if (!has_zone_data("America/New_York"))
-        GTEST_SKIP() << "no time-zone data";
+    if (!has_zone_data("America/New_York")) GTEST_SKIP() << "no time-zone data";
     time_zone_scope zone("America/New_York");
     TIME_ZONE_INFORMATION info{};
     // 25 September: daylight time, UTC-4.
@@ -189,13 +187,20 @@ TEST(LocaleInfo, CLocaleTexts) {
         const char16_t* expected;
     };
     const text_case cases[] = {
-        {LOCALE_SABBREVDAYNAME1, u"Mon"},     {LOCALE_SABBREVDAYNAME5, u"Fri"},
-        {LOCALE_SABBREVDAYNAME7, u"Sun"},     {LOCALE_SDAYNAME1, u"Monday"},
-        {LOCALE_SDAYNAME7, u"Sunday"},        {LOCALE_SABBREVMONTHNAME1, u"Jan"},
-        {LOCALE_SABBREVMONTHNAME1 + 11, u"Dec"}, {LOCALE_SMONTHNAME1 + 8, u"September"},
-        {LOCALE_IFIRSTDAYOFWEEK, u"6"},       {LOCALE_IDATE, u"0"},
-        {LOCALE_SDATE, u"/"},                 {LOCALE_ITIME, u"1"},
-        {LOCALE_ITLZERO, u"1"},               {LOCALE_S1159, u"AM"},
+        {LOCALE_SABBREVDAYNAME1, u"Mon"},
+        {LOCALE_SABBREVDAYNAME5, u"Fri"},
+        {LOCALE_SABBREVDAYNAME7, u"Sun"},
+        {LOCALE_SDAYNAME1, u"Monday"},
+        {LOCALE_SDAYNAME7, u"Sunday"},
+        {LOCALE_SABBREVMONTHNAME1, u"Jan"},
+        {LOCALE_SABBREVMONTHNAME1 + 11, u"Dec"},
+        {LOCALE_SMONTHNAME1 + 8, u"September"},
+        {LOCALE_IFIRSTDAYOFWEEK, u"6"},
+        {LOCALE_IDATE, u"0"},
+        {LOCALE_SDATE, u"/"},
+        {LOCALE_ITIME, u"1"},
+        {LOCALE_ITLZERO, u"1"},
+        {LOCALE_S1159, u"AM"},
         {LOCALE_S2359, u"PM"},
     };
     for (const text_case& c : cases)

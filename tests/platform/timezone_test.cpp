@@ -140,7 +140,8 @@ TEST(TimeFormat, PicturesFlagsAndTheLocaleFormat) {
     };
     for (const row& r : rows)
         EXPECT_EQ(time_text(r.flags, *r.time, r.picture), r.expected)
-            << (r.picture ? std::string(r.picture, r.picture + std::char_traits<char16_t>::length(r.picture))
+            << (r.picture ? std::string(r.picture,
+                                        r.picture + std::char_traits<char16_t>::length(r.picture))
                           : std::string("(locale format)"));
 }
 

@@ -13,12 +13,12 @@ TEST(SystemColors, AreTheClassicTableAndSettable) {
         int index;
         COLORREF color;
     } cases[] = {
-        {COLOR_WINDOW, RGB(255, 255, 255)},    {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
-        {COLOR_BTNFACE, RGB(212, 208, 200)},   {COLOR_3DLIGHT, RGB(212, 208, 200)},
-        {COLOR_BTNSHADOW, RGB(128, 128, 128)}, {COLOR_3DDKSHADOW, RGB(64, 64, 64)},
-        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_HIGHLIGHT, RGB(10, 36, 106)},
+        {COLOR_WINDOW, RGB(255, 255, 255)},        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_BTNFACE, RGB(212, 208, 200)},       {COLOR_3DLIGHT, RGB(212, 208, 200)},
+        {COLOR_BTNSHADOW, RGB(128, 128, 128)},     {COLOR_3DDKSHADOW, RGB(64, 64, 64)},
+        {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},  {COLOR_HIGHLIGHT, RGB(10, 36, 106)},
         {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}, {COLOR_INFOBK, RGB(255, 255, 225)},
-        {COLOR_GRAYTEXT, RGB(128, 128, 128)},  {COLOR_MENUBAR, RGB(212, 208, 200)},
+        {COLOR_GRAYTEXT, RGB(128, 128, 128)},      {COLOR_MENUBAR, RGB(212, 208, 200)},
     };
     for (const auto& k : cases)
         EXPECT_EQ(GetSysColor(k.index), k.color) << k.index;
@@ -35,10 +35,10 @@ TEST(SystemMetrics, AreTheClassicTableAndSettable) {
     struct {
         int index, value;
     } cases[] = {
-        {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16}, {SM_CXEDGE, 2},      {SM_CYEDGE, 2},
-        {SM_CXSMICON, 16},  {SM_CYSMICON, 16},  {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
-        {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CMONITORS, 1},  {SM_MOUSEWHEELPRESENT, 1},
-        {SM_CXBORDER, 1},   {SM_CXDRAG, 4},
+        {SM_CXVSCROLL, 16},  {SM_CYHSCROLL, 16}, {SM_CXEDGE, 2},       {SM_CYEDGE, 2},
+        {SM_CXSMICON, 16},   {SM_CYSMICON, 16},  {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
+        {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CMONITORS, 1},    {SM_MOUSEWHEELPRESENT, 1},
+        {SM_CXBORDER, 1},    {SM_CXDRAG, 4},
     };
     for (const auto& k : cases)
         EXPECT_EQ(GetSystemMetrics(k.index), k.value) << k.index;

@@ -43,9 +43,9 @@ TEST_F(Ws2_32, SystemErrorsBecomeWindowsSocketsNumbers) {
         int system_error;
         int error;
     } rows[] = {
-        {ECONNREFUSED, 10061}, {EINTR, 10004},  {ETIMEDOUT, 10060},   {ECONNRESET, 10054},
+        {ECONNREFUSED, 10061}, {EINTR, 10004},    {ETIMEDOUT, 10060},  {ECONNRESET, 10054},
         {EPIPE, 10054},        {ENOTCONN, 10057}, {EADDRINUSE, 10048}, {EHOSTUNREACH, 10065},
-        {ENOTSOCK, 10038},     {EINVAL, 10022},  {ENOTTY, 10107}, // no counterpart
+        {ENOTSOCK, 10038},     {EINVAL, 10022},   {ENOTTY, 10107}, // no counterpart
     };
     for (const auto& row : rows)
         EXPECT_EQ(ws2_32::error_from_errno(row.system_error), row.error) << row.system_error;
@@ -86,9 +86,9 @@ TEST_F(Ws2_32, DottedAddresses) {
         const char* text;
         ws2_32::u_long address; // in this machine's order
     } rows[] = {
-        {"127.0.0.1", 0x7F000001},   {"10.1.2.3", 0x0A010203}, {"255.255.255.254", 0xFFFFFFFE},
-        {"127.1", 0x7F000001},       // the short forms
-        {"0x7f.0.0.1", 0x7F000001},  // and hexadecimal parts
+        {"127.0.0.1", 0x7F000001},          {"10.1.2.3", 0x0A010203},
+        {"255.255.255.254", 0xFFFFFFFE},    {"127.1", 0x7F000001}, // the short forms
+        {"0x7f.0.0.1", 0x7F000001},                                // and hexadecimal parts
         {"256.0.0.1", ws2_32::INADDR_NONE}, {"1.2.3.4.5", ws2_32::INADDR_NONE},
         {"localhost", ws2_32::INADDR_NONE}, {"", ws2_32::INADDR_NONE},
     };
@@ -127,7 +127,8 @@ TEST_F(Ws2_32, RefusesWhatIsNotProvided) {
     ASSERT_NE(s, ws2_32::INVALID_SOCKET);
     const int on = 1;
     EXPECT_EQ(ws2_32::setsockopt(s, ws2_32::IPPROTO_TCP, ws2_32::TCP_NODELAY,
-                                 reinterpret_cast<const char*>(&on), sizeof on), 0);
+                                 reinterpret_cast<const char*>(&on), sizeof on),
+              0);
     const int reuse_address = 4;
     EXPECT_EQ(ws2_32::setsockopt(s, ws2_32::SOL_SOCKET, reuse_address,
                                  reinterpret_cast<const char*>(&on), sizeof on),

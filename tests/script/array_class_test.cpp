@@ -42,16 +42,19 @@ TEST(ArrayPrograms, Enumeration) {
         {"var r = 0; for (var x in []) r = 1; otherwise r = 2; r", "2"},
         // The loop sees elements added while it runs (the array keeps its identity as it
         // grows) and stops early when the array shrinks.
-        {"var a = [1]; var n = 0; for (var x in a) { if (a.length < 5) a.push(x + 1); ++n; } [n, a]",
+        {"var a = [1]; var n = 0; for (var x in a) { if (a.length < 5) a.push(x + 1); ++n; } [n, "
+         "a]",
          "5,1,2,3,4,5"},
-        {"var a = [1, 2, 3, 4]; var seen = []; for (var x in a) { seen.push(x); a.length = 2; } seen",
+        {"var a = [1, 2, 3, 4]; var seen = []; for (var x in a) { seen.push(x); a.length = 2; } "
+         "seen",
          "1,2"},
     });
 }
 
 TEST(ArrayPrograms, GrowthKeepsIdentity) {
     check_programs({
-        {"var a = []; var b = a; for (var i = 0; i < 20; ++i) a.push(i); [b.length, b[19], a === b]",
+        {"var a = []; var b = a; for (var i = 0; i < 20; ++i) a.push(i); [b.length, b[19], a === "
+         "b]",
          "20,19,true"},
         // A grown array inside another prints its elements, not the moved object.
         {"var a = [[]]; a[0].push(1, 2); a.toLocaleString()", "1,2"},
@@ -138,7 +141,8 @@ TEST(ArrayPrograms, MapFilterReduce) {
         {"[1, 2, 3].map(function(x, i, a) { return x * 10 + i + a.length; })", "13,24,35"},
         {"var o = {k: 100}; [1, 2].map(function(x) { return x + this.k; }, o)", "101,102"},
         // Without a this value the callbacks run with the current namespace as `this`.
-        {"var k = 7; [[1].map(function(x) { return this.k; }), [1].filter(function(x) { return this.k == 7; }),"
+        {"var k = 7; [[1].map(function(x) { return this.k; }), [1].filter(function(x) { return "
+         "this.k == 7; }),"
          " [1, 2].reduce(function(s, x) { return s + this.k; })]",
          "7,1,8"},
         {"[1, 2, 3, 4].filter(function(x) { return x % 2 == 0; })", "2,4"},
@@ -185,9 +189,11 @@ TEST(ArrayPrograms, Sorting) {
          " var ok = true; for (var i = 1; i < a.length; ++i) if (a[i - 1] > a[i]) ok = false;"
          " [ok, a.length]",
          "true,500"},
-        {"var a = []; for (var i = 0; i < 300; ++i) a.push(i % 3); var s0 = 0; for (var x in a) s0 += x;"
+        {"var a = []; for (var i = 0; i < 300; ++i) a.push(i % 3); var s0 = 0; for (var x in a) s0 "
+         "+= x;"
          " a.sort(function(x, y) { return y - x; }); var ok = true; var s = 0;"
-         " for (var i = 0; i < a.length; ++i) { s += a[i]; if (i > 0 && a[i - 1] < a[i]) ok = false; }"
+         " for (var i = 0; i < a.length; ++i) { s += a[i]; if (i > 0 && a[i - 1] < a[i]) ok = "
+         "false; }"
          " [ok, s == s0, a[0], a[299]]",
          "true,true,2,0"},
         // A comparator that allocates at every call (every allocation may move every value).
@@ -211,7 +217,8 @@ TEST(ArrayPrograms, Sorting) {
          " a.sort(function(x, y) { n = (n * 17 + 5) % 23; return n - 11; });"
          " var s = 0; for (var x in a) s += x; [a.length, s]",
          "100,4950"},
-        {"var a = []; for (var i = 0; i < 100; ++i) a.push(i); a.sort(function(x, y) { return -1; });"
+        {"var a = []; for (var i = 0; i < 100; ++i) a.push(i); a.sort(function(x, y) { return -1; "
+         "});"
          " var s = 0; for (var x in a) s += x; [a.length, s]",
          "100,4950"},
     });
@@ -255,9 +262,10 @@ TEST_F(ArrayStorage, ACollectionFoldsTheMovedArrayIntoItsTarget) {
 
 TEST_F(ArrayStorage, MapDropsTheResultsThatAreNothing) {
     stand_in_interpreter script;
-    pinned_value odd_dropped(vm.get(), script.function(*vm, [](VM&, value, const std::vector<value>& args) {
-        return integer_of(args[0]) & 1 ? nothing_value : make_integer(integer_of(args[0]) * 10);
-    }));
+    pinned_value odd_dropped(
+        vm.get(), script.function(*vm, [](VM&, value, const std::vector<value>& args) {
+            return integer_of(args[0]) & 1 ? nothing_value : make_integer(integer_of(args[0]) * 10);
+        }));
     pinned_value a(vm.get(), vm->new_array(4));
     for (int i = 0; i < 4; ++i)
         vm->array_set(a.get(), i, make_integer(i + 1));
@@ -374,10 +382,10 @@ TEST_F(PersistentArray, AWriteBeforeTheFirstReadLoadsFirst) {
 
 TEST_F(PersistentArray, EveryChangeMarksItModified) {
     eval("p.length");
-    for (const char* change : {"p[0] = 1", "p[7] = 1", "p.push(1)", "p.unshift(0)", "p.pop()",
-                               "p.shift()", "delete p[0]", "p.sort()", "p.reverse()",
-                               "p.length = 2", "p.splice(0, 1)", "p.first = 3", "p.last = 4",
-                               "p.remove(0)", "p.removeByValue(p[0])"}) {
+    for (const char* change :
+         {"p[0] = 1", "p[7] = 1", "p.push(1)", "p.unshift(0)", "p.pop()", "p.shift()",
+          "delete p[0]", "p.sort()", "p.reverse()", "p.length = 2", "p.splice(0, 1)", "p.first = 3",
+          "p.last = 4", "p.remove(0)", "p.removeByValue(p[0])"}) {
         eval("p.length = 3");
         object_of<array_layout>(p())->link.state &= ~storage_state_modified;
         EXPECT_EQ(eval(change).rfind("error", 0), std::string::npos) << change;

@@ -1,8 +1,8 @@
 // The class Bytes: items and their bounds, construction, base64 and charset texts, the type and
 // name tags, and saving and loading behind the file-access feature.
 #include "quarl_programs.h"
-#include "script/vm/heap_layouts.h"
 #include "script/compiler/loader.h"
+#include "script/vm/heap_layouts.h"
 
 #include <fstream>
 
@@ -89,7 +89,8 @@ TEST(BytesClass, TypeAndNameTagsTakeAnyValue) {
 TEST(BytesClass, SaveAndLoadFiles) {
     check_programs({
         {"var b = Bytes.fromBase64(\"AAEC/w==\"); var ok = b.save(\"%TMP%/a.bin\");"
-         " var c = Bytes.load(\"%TMP%/a.bin\"); [ok, c.length, c[0], c[3], c.name == \"%TMP%/a.bin\"]",
+         " var c = Bytes.load(\"%TMP%/a.bin\"); [ok, c.length, c[0], c[3], c.name == "
+         "\"%TMP%/a.bin\"]",
          "true,4,0,255,true"},
         // A file:// URL names the path after the scheme.
         {"Bytes.fromBase64(\"YWJj\").save(\"file://%TMP%/b.bin\");"
@@ -117,8 +118,8 @@ TEST(BytesClass, FilesNeedTheFileAccessFeature) {
         "new Bytes(1).save(\"/tmp/never-written.bin\")",
     };
     for (const char* source : programs) {
-        auto vm = std::make_unique<qrl::VM>(qrl::feature_all & ~qrl::feature_file_io, 0x800000,
-                                            0x800000);
+        auto vm =
+            std::make_unique<qrl::VM>(qrl::feature_all & ~qrl::feature_file_io, 0x800000, 0x800000);
         script_test::quarl_result r = script_test::quarl_eval_in(*vm, source);
         EXPECT_EQ(r.error_code, 29) << source;
         EXPECT_EQ(r.text, "operation FILE IO is not available") << source;
@@ -136,8 +137,7 @@ public:
     qrl::stream* open(qrl::VM&, const tool::ustring& url, bool as_text) override {
         opened = tool::to_utf8(url).c_str();
         opened_as_text = as_text;
-        if (opened == "missing")
-            return nullptr;
+        if (opened == "missing") return nullptr;
         tool::array<uint8_t> bytes;
         for (uint8_t b : {uint8_t(1), uint8_t(2), uint8_t(250)})
             bytes.push(b);
@@ -151,8 +151,8 @@ TEST(BytesClass, LoadReadsThroughTheVmsLoader) {
     auto machine = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
     memory_loader files;
     machine->script_loader = &files;
-    script_test::quarl_result r =
-        script_test::quarl_eval_in(*machine, "var b = Bytes.load(\"res:x\"); [b.length, b[2], b.name]");
+    script_test::quarl_result r = script_test::quarl_eval_in(
+        *machine, "var b = Bytes.load(\"res:x\"); [b.length, b[2], b.name]");
     EXPECT_EQ(r.text, "3,250,res:x");
     EXPECT_EQ(files.opened, "res:x");
     EXPECT_FALSE(files.opened_as_text);

@@ -1,8 +1,8 @@
 // The VM's construction, its heap and the copying collector: roots (pinned values, temporary
 // roots, holders, the value stack and its frames, saved states), growth, finalisation, the
 // array growth into a MovedVector and the property table's conversion.
-#include "script/vm/heap_layouts.h"
 #include "script/io/stream.h"
+#include "script/vm/heap_layouts.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -52,27 +52,73 @@ TEST(VirtualMachine, ConstructionMakesTheGlobalNamespace) {
         EXPECT_EQ(object_of<property_tuple_layout>(tuple)->member, name);
     }
     // Beside them, the built-in classes made so far and the global functions.
-    const char* classes[] = {"Object",  "Class",           "Type",
-                             "Function", "Property",       "Array",
-                             "Symbol",  "String",          "Integer",
-                             "Color",   "Length",          "Bytes",
-                             "Float",   "CObject",         "CMethod",
-                             "CProperty", "CompiledCode",  "Environment",
-                             "StackEnvironment", "MovedEnvironment", "Error",
+    const char* classes[] = {"Object",
+                             "Class",
+                             "Type",
+                             "Function",
+                             "Property",
+                             "Array",
+                             "Symbol",
+                             "String",
+                             "Integer",
+                             "Color",
+                             "Length",
+                             "Bytes",
+                             "Float",
+                             "CObject",
+                             "CMethod",
+                             "CProperty",
+                             "CompiledCode",
+                             "Environment",
+                             "StackEnvironment",
+                             "MovedEnvironment",
+                             "Error",
                              "RegExp",
                              "Date",
-                             "Storage", "Index",
-                             "Stream", "stdin", "stdout", "stderr",
+                             "Storage",
+                             "Index",
+                             "Stream",
+                             "stdin",
+                             "stdout",
+                             "stderr",
                              "System",
                              "XMLScanner",
-                             "hash", "symbol", "rand", "gc", "toInteger", "toFloat",
-                             "dumpScopes", "missed", "crackUrl", "membersOf",
-                             "px", "pt", "pc", "in", "em", "ex", "pr", "flex", "mm", "cm",
-                             "dip", "color", "length",
-                             "load", "eval", "parseData", "emit", "compile", "loadbc",
-                             "store", "fetch", "inspectCode", "Math"};
+                             "hash",
+                             "symbol",
+                             "rand",
+                             "gc",
+                             "toInteger",
+                             "toFloat",
+                             "dumpScopes",
+                             "missed",
+                             "crackUrl",
+                             "membersOf",
+                             "px",
+                             "pt",
+                             "pc",
+                             "in",
+                             "em",
+                             "ex",
+                             "pr",
+                             "flex",
+                             "mm",
+                             "cm",
+                             "dip",
+                             "color",
+                             "length",
+                             "load",
+                             "eval",
+                             "parseData",
+                             "emit",
+                             "compile",
+                             "loadbc",
+                             "store",
+                             "fetch",
+                             "inspectCode",
+                             "Math"};
     for (const char* name : classes)
-        EXPECT_FALSE(is_null_reference(vm->find_property(global, symbol_value_from_cstr(name)))) << name;
+        EXPECT_FALSE(is_null_reference(vm->find_property(global, symbol_value_from_cstr(name))))
+            << name;
     EXPECT_EQ(object_of<object_layout>(global)->property_count, int(4 + std::size(classes)));
     EXPECT_EQ(vm->accumulator(), undefined_value);
     EXPECT_EQ(vm->this_value, undefined_value);
@@ -326,8 +372,8 @@ TEST(Collector, RootHoldersAndListeners) {
 TEST(Collector, ImmediatesAndStaticObjectsStayPut) {
     auto vm = make_vm();
     alignas(8) static const object_header static_row = {&native_function_type};
-    value statics[] = {make_integer(5), make_float(2.5), make_symbol(sym_this), make_color(1),
-                       make_length(3, 7), make_reference(&static_row)};
+    value statics[] = {make_integer(5), make_float(2.5),   make_symbol(sym_this),
+                       make_color(1),   make_length(3, 7), make_reference(&static_row)};
     for (value v : statics)
         vm->push_value(v);
     vm->collect_garbage();
@@ -343,8 +389,8 @@ const frame_descriptor test_block_descriptor = {nullptr, scan_block_frame, frame
 TEST(Collector, WalksTheValueStackThroughItsFrames) {
     auto vm = make_vm();
     // Everything the frames hold is made first: a frame half built must not meet a collection.
-    const char* texts[] = {"below the frames", "slot 0", "slot 1", "saved this", "callee", "between",
-                           "local"};
+    const char* texts[] = {"below the frames", "slot 0",  "slot 1", "saved this",
+                           "callee",           "between", "local"};
     std::vector<std::unique_ptr<pinned_value>> made;
     for (const char* t : texts)
         made.push_back(std::make_unique<pinned_value>(vm.get(), vm->new_string_from_cstr(t)));
@@ -630,8 +676,7 @@ TEST(PropertyTable, ChainTurnsIntoAHashTableAndGrows) {
         vm->add_property(o, symbol_value_from_cstr(name.c_str()), make_integer(i), 0);
         uint32_t expected = i < 8 ? 0 : i < 16 ? 8 : i < 32 ? 16 : 32;
         EXPECT_EQ(bucket_count(), expected) << "after member " << i;
-        if (i % 7 == 0)
-            vm->collect_garbage();
+        if (i % 7 == 0) vm->collect_garbage();
     }
     EXPECT_EQ(object_of<object_layout>(o)->property_count, 40);
     for (int i = 0; i < 40; ++i) {
@@ -653,7 +698,7 @@ TEST(PropertyTable, KeyEquality) {
     vm->add_property(o, key, make_integer(3), 0);
     auto found = [&](value k) { return !is_null_reference(vm->find_property(o, k)); };
     EXPECT_TRUE(found(make_float(2.0)));
-    EXPECT_TRUE(found(make_integer(2)));  // a stored Float is found by an Integer
+    EXPECT_TRUE(found(make_integer(2))); // a stored Float is found by an Integer
     EXPECT_TRUE(found(make_integer(3)));
     EXPECT_FALSE(found(make_float(3.0))); // a stored Integer is not found by a Float
     EXPECT_TRUE(found(vm->new_string_from_cstr("text key")));

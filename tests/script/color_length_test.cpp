@@ -34,10 +34,12 @@ TEST(LengthClass, MakeParseAndUnits) {
     check_programs({
         {"[Length.make(2, #em), length(3, #px), length(1.25, #cm)]", "2em,3px,1.25cm"},
         {"length(2, #as)", "error: Wrong type - as, expected instance of only unit symbol"},
-        {"length(2, #furlong)", "error: Wrong type - furlong, expected instance of only unit symbol"},
+        {"length(2, #furlong)",
+         "error: Wrong type - furlong, expected instance of only unit symbol"},
         {"length(2, \"em\")", "error: Wrong type - String(em), expected instance of Symbol"},
         {"length(\"2\", #em)", "error: Wrong type - String(2), expected instance of only integer"},
-        {"[em(1).units, pr(1).units, flex(1).units, dip(1).units, px(1).units]", "em,pr,flex,dip,px"},
+        {"[em(1).units, pr(1).units, flex(1).units, dip(1).units, px(1).units]",
+         "em,pr,flex,dip,px"},
         // A plain number is pixels; a percentage is a pr length.
         {"var a = Length.parse(\"12\"); [a, a.units, a.toInteger()]", "12px,px,12"},
         {"var a = Length.parse(\"50%\"); [a, a.units, a.toInteger()]", "50%,pr,50"},
@@ -62,9 +64,11 @@ TEST(ColorClass, ComponentsKeepTheirLowBitsAndAlphaIsClamped) {
         {"var c = color(0, 0, 255, 0.5); [c.a, c.toInteger() >>> 24, c]",
          "127,128,color(0,0,255,0.498039)"},
         {"var c = color(0, 0, 0, 2); [c.a, c.toInteger() >>> 24]", "2,253"},
-        {"[color(0, 0, 0, 7.5).a, color(0, 0, 0, -1.0).a, color(0, 0, 0, 300).a, color(0, 0, 0, -4).a]",
+        {"[color(0, 0, 0, 7.5).a, color(0, 0, 0, -1.0).a, color(0, 0, 0, 300).a, color(0, 0, 0, "
+         "-4).a]",
          "255,0,255,0"},
-        {"color(0, 0, 0, \"x\")", "error: Wrong type - String(x), expected instance of only integer"},
+        {"color(0, 0, 0, \"x\")",
+         "error: Wrong type - String(x), expected instance of only integer"},
         {"color(1.5, 0, 0)", "error: Wrong type - Float(1.500000), expected instance of integer"},
         {"color(1, 2)", "error: Wrong number of arguments"},
         // A colour passes through; a String is parsed.
@@ -107,7 +111,8 @@ TEST(ColorClass, TextsAndNumbers) {
          " c.toUrlString(#rgba)]",
          "#ff0800,#ff0800,rgb(255,8,0),rgba(255,8,0,0.498039)"},
         {"color(1, 2, 3).toString(#RGBA)", ""},
-        {"color(1, 2, 3).toString(\"#rgb\")", "error: Wrong type - String(#rgb), expected instance of Symbol"},
+        {"color(1, 2, 3).toString(\"#rgb\")",
+         "error: Wrong type - String(#rgb), expected instance of Symbol"},
         {"var c = color(1, 2, 3); [c.toInteger(), c.toFloat()]", "197121,197121.000000"},
         {"color(0, 0, 0, 0.5).toFloat()", "-2147483648.000000"},
     });
@@ -141,26 +146,47 @@ TEST(ColorAndLength, SourceForms) {
     EXPECT_EQ(script_test::quarl_printed(*vm, qrl::make_length(0, 6)), "{not a length unit}");
 }
 
-uint32_t parsed(const char* text) { return parse_color(text, std::strlen(text)); }
+uint32_t parsed(const char* text) {
+    return parse_color(text, std::strlen(text));
+}
 
 TEST(ColorParser, FormsAndNames) {
     struct row {
         const char* text;
         uint32_t color;
     } rows[] = {
-        {"#f80", 0x000088FF},          {"#f808", 0x770088FF},     {"#ff8800", 0x000088FF},
-        {"#FF880080", 0x7F0088FF},     {"#12345", 0xFF000000},    {"#", 0xFF000000},
-        {"#fz0", 0x000000FF},          {"rgb(255,0,0)", 0x000000FF},
-        {"rgb(100%,50%,0)", 0x00007FFF}, {"rgb(300,-5,0)", 0x000000FF},
-        {"rgb( 1, 2 ,3)", 0x00030201}, {"rgba(0,0,255,0.5)", 0x80FF0000},
-        {"rgba(0,0,255)", 0xFF000000}, {"rgba(0,0,255,7)", 0x00FF0000},
-        {"rgb(1,2)", 0xFF000000},      {"rgb()", 0xFF000000},
-        {"hsl(0,100,50)", 0x000000FF}, {"hsl(120,100,50)", 0x0000FF00},
-        {"hsl(120%,100%,50%)", 0x0000FF00}, {"hsv(0,0,50)", 0x007F7F7F},
-        {"red", 0x000000FF},           {"Red", 0xFF000000},       {"lightgrey", 0x00D3D3D3},
-        {"lightgray", 0xFF000000},     {"mediumpurple", 0x00D87093}, {"feldspar", 0x007592D1},
-        {"transparent", 0xFFFFFFFF},   {"invert", 0xFF000021},    {"window", 0xFF000005},
-        {"threedlightshadow", 0xFF000020}, {"", 0xFF000000},      {" red", 0xFF000000},
+        {"#f80", 0x000088FF},
+        {"#f808", 0x770088FF},
+        {"#ff8800", 0x000088FF},
+        {"#FF880080", 0x7F0088FF},
+        {"#12345", 0xFF000000},
+        {"#", 0xFF000000},
+        {"#fz0", 0x000000FF},
+        {"rgb(255,0,0)", 0x000000FF},
+        {"rgb(100%,50%,0)", 0x00007FFF},
+        {"rgb(300,-5,0)", 0x000000FF},
+        {"rgb( 1, 2 ,3)", 0x00030201},
+        {"rgba(0,0,255,0.5)", 0x80FF0000},
+        {"rgba(0,0,255)", 0xFF000000},
+        {"rgba(0,0,255,7)", 0x00FF0000},
+        {"rgb(1,2)", 0xFF000000},
+        {"rgb()", 0xFF000000},
+        {"hsl(0,100,50)", 0x000000FF},
+        {"hsl(120,100,50)", 0x0000FF00},
+        {"hsl(120%,100%,50%)", 0x0000FF00},
+        {"hsv(0,0,50)", 0x007F7F7F},
+        {"red", 0x000000FF},
+        {"Red", 0xFF000000},
+        {"lightgrey", 0x00D3D3D3},
+        {"lightgray", 0xFF000000},
+        {"mediumpurple", 0x00D87093},
+        {"feldspar", 0x007592D1},
+        {"transparent", 0xFFFFFFFF},
+        {"invert", 0xFF000021},
+        {"window", 0xFF000005},
+        {"threedlightshadow", 0xFF000020},
+        {"", 0xFF000000},
+        {" red", 0xFF000000},
     };
     for (const row& r : rows)
         EXPECT_EQ(parsed(r.text), r.color) << r.text;

@@ -45,8 +45,7 @@ constexpr int64_t not_a_date = INT64_MIN;
 int64_t parsed_ms(const char* text) {
     std::u16string units = utf16(text);
     int64_t ticks = 0;
-    if (!qrl::parse_date_text(units.data(), units.size(), ticks))
-        return not_a_date;
+    if (!qrl::parse_date_text(units.data(), units.size(), ticks)) return not_a_date;
     return (ticks - epoch_ticks) / ticks_per_ms;
 }
 
@@ -113,8 +112,8 @@ TEST_F(DateTest, TextsThatAreNoRfcDate) {
         "06 Foo 1994 08:49:37 GMT",
         "06 No",
         "06 Nov",
-        "06 Nov 1994 08:49:37",     // no zone
-        "06 Nov 1994 08:49:37 z",   // lower-case Z
+        "06 Nov 1994 08:49:37",   // no zone
+        "06 Nov 1994 08:49:37 z", // lower-case Z
         "06 Nov 1994 08:49:37 J",
         "06 Nov 1994 08:49:37 est", // the first letter of a name counts
         "06 Nov 1994 08:49:37 XYZ",
@@ -154,8 +153,10 @@ TEST_F(DateTest, ConstructionAndNumbers) {
         {"new Date(0.0).toGMTString()", "Thu,1 Jan 1970 00:00:00 GMT"},
         {"new Date(-1.5).valueOf() == -1.0", "true"},
         {"new Date().valueOf() == 1443177015250.0", "true"},
-        {"new Date(\"Sun, 06 Nov 1994 08:49:37 GMT\").toUTCString()", "Sun,6 Nov 1994 08:49:37 UTC"},
-        {"var a = new Date(5.0); var b = new Date(a); b.setTime(7.0); [a.valueOf() == 5.0, b.valueOf() == 7.0]",
+        {"new Date(\"Sun, 06 Nov 1994 08:49:37 GMT\").toUTCString()",
+         "Sun,6 Nov 1994 08:49:37 UTC"},
+        {"var a = new Date(5.0); var b = new Date(a); b.setTime(7.0); [a.valueOf() == 5.0, "
+         "b.valueOf() == 7.0]",
          "true,true"},
         {"var d = new Date(2015, 1, 31); [d.year, d.month, d.day, d.hour, d.dayOfWeek]",
          "2015,1,31,0,6"},
@@ -163,14 +164,16 @@ TEST_F(DateTest, ConstructionAndNumbers) {
         {"var d = new Date(2015, 14, 1); [d.year, d.month]", "2016,2"},
         {"new Date(2015, 1, 31) instanceof Date", "true"},
         {"Date.parse(\"Sun, 06 Nov 1994 08:49:37 GMT\") == 784111777000.0", "true"},
-        {"Date.parse(\"Sun, 06 Nov 94 08:49:37 EST\") - Date.parse(\"Sun, 06 Nov 1994 08:49:37 GMT\") == 18000000.0",
+        {"Date.parse(\"Sun, 06 Nov 94 08:49:37 EST\") - Date.parse(\"Sun, 06 Nov 1994 08:49:37 "
+         "GMT\") == 18000000.0",
          "true"},
         {"Date.parse(\"Sun, 06 Nov 1994 08:49:37\")", "undefined"},
         {"Date.parse(\"Nov 06 1994 08:49:37 GMT\")", "undefined"},
         {"Date.ticks()", "1000"},
         // Stored values keep a Date as its ticks.
         {"var d = new Date(1443177015250.0); store(\"%TMP%/d.bin\", {when: d});"
-         "var e = fetch(\"%TMP%/d.bin\").when; [e instanceof Date, e.valueOf() == d.valueOf(), e !== d]",
+         "var e = fetch(\"%TMP%/d.bin\").when; [e instanceof Date, e.valueOf() == d.valueOf(), e "
+         "!== d]",
          "true,true,true"},
         {"var d = new Date(0.0); d.setTime(86400000.0) === d", "true"},
         // Errors.
@@ -196,7 +199,8 @@ TEST_F(DateTest, FieldProperties) {
         {"var d = new Date(2015, 5, 5); d.month = 0; [d.year, d.month]", "2014,12"},
         {"var d = new Date(2015, 1, 31); d.month = 2; [d.month, d.day]", "3,3"},
         {"var d = new Date(2015, 1, 31); d.day = 32; [d.month, d.day]", "2,1"},
-        {"var d = new Date(2015, 1, 31); d.hour = 25; d.minute = 61; d.second = 59; d.millisecond = 999; "
+        {"var d = new Date(2015, 1, 31); d.hour = 25; d.minute = 61; d.second = 59; d.millisecond "
+         "= 999; "
          "[d.day, d.hour, d.minute, d.second, d.millisecond]",
          "1,2,1,59,999"},
         {"var d = new Date(2015, 1, 31); d.year = 2016; d.toISOString()", "2016-01-31"},
@@ -251,7 +255,8 @@ TEST_F(DateTest, LocalTimeUsesTheOffsetOfTheDate) {
         {"new Date(2015, 1, 31).toLocaleString()", "01/31/15 00:00:00"},
         {"new Date(Date.UTC(2015, 0, 15, 12, 0)).hour", "7"},
         {"new Date(Date.UTC(2015, 6, 15, 12, 0)).hour", "8"},
-        {"var d = new Date(2015, 1, 31); d.month = 7; [d.month, d.day, d.hour, d.UTChour]", "7,31,0,4"},
+        {"var d = new Date(2015, 1, 31); d.month = 7; [d.month, d.day, d.hour, d.UTChour]",
+         "7,31,0,4"},
         {"var d = new Date(2015, 7, 31); d.month = 13; [d.year, d.month, d.hour, d.UTChour]",
          "2016,1,0,5"},
         {"Date.parse(\"2015-01-15T12:00\") == Date.UTC(2015, 0, 15, 17, 0)", "true"},
@@ -289,14 +294,15 @@ TEST_F(DateTest, ZoneQueriesWithoutDaylightTime) {
 // Runs a module and answers its value, kept alive by the caller's pin.
 qrl::value run(qrl::VM& vm, const char* source, qrl::pinned_value& keep) {
     qrl::value code = qrl::value{};
-    script_test::quarl_result r = script_test::quarl_captured(vm, [&](script_test::quarl_result& out) {
-        qrl::string_stream input(source, int(std::strlen(source)));
-        qrl::value f = qrl::compiler_of(vm).compile_module(input);
-        qrl::pinned_value held(&vm, f);
-        code = vm.call_function(vm.current_namespace_scope(), held.get(), 0, nullptr);
-        keep.set(&vm, code);
-        out.ok = true;
-    });
+    script_test::quarl_result r =
+        script_test::quarl_captured(vm, [&](script_test::quarl_result& out) {
+            qrl::string_stream input(source, int(std::strlen(source)));
+            qrl::value f = qrl::compiler_of(vm).compile_module(input);
+            qrl::pinned_value held(&vm, f);
+            code = vm.call_function(vm.current_namespace_scope(), held.get(), 0, nullptr);
+            keep.set(&vm, code);
+            out.ok = true;
+        });
     EXPECT_TRUE(r.ok) << source << ": " << r.text;
     return keep.get();
 }
@@ -304,7 +310,8 @@ qrl::value run(qrl::VM& vm, const char* source, qrl::pinned_value& keep) {
 TEST_F(DateTest, UniqueNowStrictlyIncreases) {
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
     qrl::pinned_value dates;
-    qrl::value list = run(*vm, "[Date.now(true), Date.now(true), Date.now(true), Date.now(), Date.now()]", dates);
+    qrl::value list =
+        run(*vm, "[Date.now(true), Date.now(true), Date.now(true), Date.now(), Date.now()]", dates);
     ASSERT_EQ(vm->array_length(list), 5);
     int64_t ticks[5];
     for (int i = 0; i < 5; ++i) {

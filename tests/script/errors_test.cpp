@@ -1,8 +1,8 @@
 // Script errors: the message table and its placeholders, raising into the accumulator, Error
 // objects and their printed form, stack traces, and pending host exceptions.
+#include "script/io/stream.h"
 #include "script/vm/frames.h"
 #include "script/vm/heap_layouts.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -18,7 +18,9 @@ using namespace qrl;
 
 namespace {
 
-std::string utf8(const tool::ustring& text) { return tool::to_utf8(text).c_str(); }
+std::string utf8(const tool::ustring& text) {
+    return tool::to_utf8(text).c_str();
+}
 
 std::string text_of(value string) {
     const string_layout* s = object_of<string_layout>(string);
@@ -40,7 +42,9 @@ protected:
         return -1;
     }
 
-    std::string message() { return text_of(object_of<structure_layout>(vm->accumulator())->values()[1]); }
+    std::string message() {
+        return text_of(object_of<structure_layout>(vm->accumulator())->values()[1]);
+    }
 };
 
 TEST_F(ScriptErrors, MessagesAreFormattedFromTheTable) {
@@ -60,7 +64,8 @@ TEST_F(ScriptErrors, MessagesAreFormattedFromTheTable) {
     EXPECT_EQ(message(), "Bad opcode - 05");
     raise(23, -12);
     EXPECT_EQ(message(), "Wrong obj file version number - -12");
-    raise(18, u"a\tb\x01" u"c d");
+    raise(18, u"a\tb\x01"
+              u"c d");
     EXPECT_EQ(message(), "File not found - a b c d");
     raise(24, make_float(1.5));
     EXPECT_EQ(message(), "Bad value - Float(1.500000)");
@@ -97,7 +102,7 @@ TEST_F(ScriptErrors, DefaultAndForwardingHandlersRaise) {
 TEST_F(ScriptErrors, PlaceholderEdgeCases) {
     error_argument none[] = {0};
     EXPECT_EQ(utf8(vm->format_message("100%", none, 0)), "100%");
-    EXPECT_EQ(utf8(vm->format_message("a%qb", none, 0)), "ab");      // unknown letter: nothing
+    EXPECT_EQ(utf8(vm->format_message("a%qb", none, 0)), "ab");       // unknown letter: nothing
     EXPECT_EQ(utf8(vm->format_message("[%V][%s]", none, 0)), "[][]"); // missing arguments
     error_argument wrong_kind[] = {error_argument(7)};
     EXPECT_EQ(utf8(vm->format_message("<%s>", wrong_kind, 1)), "<>");
@@ -259,8 +264,7 @@ value make_code(VM& vm, const char* function_name, const char* source_name,
     vector_layout* c = object_of<vector_layout>(code);
     c->values()[1] = line_table;
     c->values()[2] = symbol_value_from_cstr(source_name);
-    if (function_name)
-        c->values()[4] = symbol_value_from_cstr(function_name);
+    if (function_name) c->values()[4] = symbol_value_from_cstr(function_name);
     return code;
 }
 
@@ -271,12 +275,14 @@ TEST_F(ScriptErrors, StackTraces) {
     // The running function: f in lib%20one.q, at offset 12 of a table of lines 3, 4, 9.
     value running = make_code(*vm, "f", "lib%20one.q", {{3, 3}, {4, 10}, {9, 20}, {0, 40}});
     vm->code = running;
-    vm->code_start = object_of<bytes_layout>(object_of<vector_layout>(running)->values()[0])->data();
+    vm->code_start =
+        object_of<bytes_layout>(object_of<vector_layout>(running)->values()[0])->data();
     vm->pc = vm->code_start + 13;
     EXPECT_EQ(utf8(vm->stack_trace_text()), "\tat f (lib one.q(4))\n");
 
     // Its caller: top-level code (name = source name) at offset 21, the frame below a block.
-    pinned_value top_level(vm.get(), make_code(*vm, "main.q", "main.q", {{1, 3}, {2, 20}, {0, 40}}));
+    pinned_value top_level(vm.get(),
+                           make_code(*vm, "main.q", "main.q", {{1, 3}, {2, 20}, {0, 40}}));
     pinned_value named(vm.get(), make_code(*vm, "g", "main.q", {{7, 3}}));
     vm->sp -= call_frame_slots + 2; // the outer call frame (no caller), made by native code
     call_frame* outer = reinterpret_cast<call_frame*>(vm->sp);
@@ -334,7 +340,8 @@ TEST_F(ScriptErrors, RunningOutOfMemoryWhileRaising) {
     // A full heap leaves no room even for the message: the error comes without an Error.
     small->collect_garbage();
     size_t room = small->heap_stats().room;
-    pinned_value filler(small.get(), small->new_bytes_zeroed(uint32_t(room - 40 - sizeof(bytes_layout))));
+    pinned_value filler(small.get(),
+                        small->new_bytes_zeroed(uint32_t(room - 40 - sizeof(bytes_layout))));
     EXPECT_EQ(small->heap_stats().room, 40u);
     try {
         small->new_bytes_zeroed(100);

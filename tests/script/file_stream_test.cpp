@@ -109,7 +109,9 @@ TEST_F(FileStreamTest, Utf8ReadSkipsOnlyAByteOrderMark) {
         std::vector<int> read;
     };
     const mark_case cases[] = {
-        {"\xEF\xBB\xBF" "a\xC3\xA9", {'a', 0xE9}},
+        {"\xEF\xBB\xBF"
+         "a\xC3\xA9",
+         {'a', 0xE9}},
         {"a\xC3\xA9", {'a', 0xE9}},
         {"\xEF\xBB\xBF\xEF\xBB\xBF", {0xFEFF}}, // only the first mark is skipped
         {"", {}},
@@ -158,8 +160,7 @@ public:
     stream* open(VM&, const tool::ustring& url, bool as_text) override {
         asked.push_back(tool::to_utf8(url).c_str());
         texts.push_back(as_text);
-        if (url == tool::ustring(u"missing"))
-            return nullptr;
+        if (url == tool::ustring(u"missing")) return nullptr;
         return new string_stream_sd("\xC3\xA9", 2);
     }
     std::vector<std::string> asked;
@@ -206,8 +207,7 @@ TEST_F(FileStreamTest, ConsoleOverStandardStreams) {
         stream* console = console_stream_instance();
         const int expected[] = {'a', 0xE9, 0x1F600, 0xFFFD, '(', -1};
         for (int e : expected)
-            if (console->get() != e)
-                _exit(3);
+            if (console->get() != e) _exit(3);
         bool ok = console->print_wcstr(u"a\u00e9\U0001F600") && console->put(0xDC00);
         fflush(stdout);
         _exit(ok ? 0 : 4);

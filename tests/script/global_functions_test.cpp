@@ -54,12 +54,14 @@ TEST_F(GlobalFunctions, ArgumentChecks) {
     };
     const value i = make_integer(1);
     const std::vector<row> rows = {
-        {"hash", {}, 4},           {"hash", {i, i}, 3},      {"symbol", {}, 4},
-        {"symbol", {i, i}, 3},     {"symbol", {i}, 5},       {"rand", {}, 4},
-        {"rand", {i, i}, 3},       {"rand", {make_float(6.0)}, 5},
-        {"missed", {}, 4},         {"missed", {i, i}, 3},    {"membersOf", {}, 4},
-        {"membersOf", {i}, 5},     {"toInteger", {}, 4},     {"toFloat", {}, 4},
-        {"crackUrl", {}, 4},       {"crackUrl", {i}, 5},
+        {"hash", {}, 4},      {"hash", {i, i}, 3},
+        {"symbol", {}, 4},    {"symbol", {i, i}, 3},
+        {"symbol", {i}, 5},   {"rand", {}, 4},
+        {"rand", {i, i}, 3},  {"rand", {make_float(6.0)}, 5},
+        {"missed", {}, 4},    {"missed", {i, i}, 3},
+        {"membersOf", {}, 4}, {"membersOf", {i}, 5},
+        {"toInteger", {}, 4}, {"toFloat", {}, 4},
+        {"crackUrl", {}, 4},  {"crackUrl", {i}, 5},
     };
     for (const row& r : rows) {
         int code = error_code_of([&] {
@@ -235,17 +237,18 @@ TEST_F(GlobalFunctions, CrackUrl) {
     EXPECT_EQ(call_global("crackUrl", {vm.new_string_from_cstr("")}), null_value);
 
     pinned_value parts(&vm, call_global("crackUrl", {vm.new_string_from_cstr(
-                                          "http://user:pw@www.example.com:8080/a/b/"
-                                          "file.name.html?x=1&y=%41")}));
+                                                        "http://user:pw@www.example.com:8080/a/b/"
+                                                        "file.name.html?x=1&y=%41")}));
     ASSERT_TRUE(is_object_like(parts.get()));
     EXPECT_EQ(object_fields(parts.get())->class_value,
               vm.builtin_classes[int(builtin_class::Object)]);
     EXPECT_EQ(member(parts.get(), "port"), make_integer(8080));
     const std::pair<const char*, const char*> texts[] = {
-        {"protocol", "http"},   {"hostname", "www.example.com"}, {"anchor", ""},
-        {"username", "user"},   {"password", "pw"},              {"params", "x=1&y=A"},
-        {"dir", "/a/b/"},       {"name", "file.name"},           {"ext", "html"},
-        {"name_ext", "file.name.html"},
+        {"protocol", "http"}, {"hostname", "www.example.com"},
+        {"anchor", ""},       {"username", "user"},
+        {"password", "pw"},   {"params", "x=1&y=A"},
+        {"dir", "/a/b/"},     {"name", "file.name"},
+        {"ext", "html"},      {"name_ext", "file.name.html"},
     };
     for (const auto& t : texts) {
         value v = member(parts.get(), t.first);

@@ -15,7 +15,9 @@ using namespace qrl;
 using script_test::programs_folder;
 using script_test::quarl_printed;
 
-tool::ustring u(const std::string& text) { return tool::from_utf8(text.c_str(), int(text.size())); }
+tool::ustring u(const std::string& text) {
+    return tool::from_utf8(text.c_str(), int(text.size()));
+}
 
 class Loading : public ::testing::Test {
 protected:
@@ -25,9 +27,7 @@ protected:
         vm->std_output = &output;
         vm->std_error = &errors;
     }
-    void TearDown() override {
-        vm->std_output = vm->std_error = blackhole_stream_instance();
-    }
+    void TearDown() override { vm->std_output = vm->std_error = blackhole_stream_instance(); }
     value global() { return vm->global_namespace(); }
     std::string printed(value v) { return quarl_printed(*vm, v); }
 };
@@ -157,7 +157,8 @@ TEST_F(Loading, CraftedCompiledFileIsRefusedNotRun) {
     size_t at = 10;
     uint32_t symbols = uint32_t(bytes[6]) << 24 | bytes[7] << 16 | bytes[8] << 8 | bytes[9];
     for (uint32_t i = 0; i < symbols; ++i)
-        at += 4 + (size_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+        at += 4 +
+              (size_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
     // Code object (tag 5, count), then its bytecode (tag 12, length, the header's 3 bytes).
     ASSERT_EQ(bytes[at], 5);
     ASSERT_EQ(bytes[at + 5], 12);
@@ -166,8 +167,8 @@ TEST_F(Loading, CraftedCompiledFileIsRefusedNotRun) {
     bytes[code] = 3; // JUMP
     bytes[code + 1] = 0xFF;
     bytes[code + 2] = 0x7F;
-    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               std::streamsize(bytes.size()));
+    std::ofstream(bad, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     EXPECT_EQ(script_test::run_program(*vm, "loadbc(\"" + good + "\"); ran").text, "1");
     EXPECT_EQ(script_test::run_program(*vm, "loadbc(\"" + bad + "\"); ran").text, "1");
@@ -181,13 +182,13 @@ TEST(LibraryNames, OnlyBareNamesAreImported) {
         const char16_t* name;
         bool bare;
     } cases[] = {
-        {u"mylib", true},        {u"my.lib.so", true}, {u"", false},
-        {u"../mylib", false},    {u"a/b", false},      {u"a\\b", false},
-        {u"..", false},          {u"c:lib", false},    {u"/abs/lib", false},
-        {u"name\x01", false},
+        {u"mylib", true},     {u"my.lib.so", true}, {u"", false},   {u"../mylib", false},
+        {u"a/b", false},      {u"a\\b", false},     {u"..", false}, {u"c:lib", false},
+        {u"/abs/lib", false}, {u"name\x01", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(is_bare_library_name(c.name), c.bare) << tool::to_utf8(tool::ustring(c.name)).c_str();
+        EXPECT_EQ(is_bare_library_name(c.name), c.bare)
+            << tool::to_utf8(tool::ustring(c.name)).c_str();
 }
 
 } // namespace

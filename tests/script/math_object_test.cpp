@@ -71,7 +71,8 @@ TEST(MathObject, ArgumentsAreCountedAndMustBeNumbers) {
 
 TEST(MathObject, ConstantsAreReadOnlyOtherMembersOrdinary) {
     check_programs({
-        {"[Math.PI, Math.E, Math.LN10, Math.LN2, Math.LOG10E, Math.LOG2E, Math.SQRT1_2, Math.SQRT2]",
+        {"[Math.PI, Math.E, Math.LN10, Math.LN2, Math.LOG10E, Math.LOG2E, Math.SQRT1_2, "
+         "Math.SQRT2]",
          "3.141593,2.718282,2.302585,0.693147,0.434294,1.442695,0.707107,1.414214"},
         {"[Math.PI == 3.141592653589793, Math.SQRT2 * Math.SQRT2 > 1.9999999, typeof Math.E]",
          "true,true,float"},

@@ -23,17 +23,24 @@ value counter_bump(VM& vm) {
     return make_integer(n + by);
 }
 
-value base_hello(VM& vm) { return vm.new_string_from_cstr("hello"); }
+value base_hello(VM& vm) {
+    return vm.new_string_from_cstr("hello");
+}
 
 int32_t stored_limit = 0;
-value limit_getter(VM&, value) { return make_integer(stored_limit); }
+value limit_getter(VM&, value) {
+    return make_integer(stored_limit);
+}
 void limit_setter(VM& vm, value, value v) {
-    if (!is_integer(v))
-        vm.raise_wrong_type(v);
+    if (!is_integer(v)) vm.raise_wrong_type(v);
     stored_limit = integer_of(v);
 }
-value readonly_getter(VM&, value) { return make_integer(1); }
-value tagged_getter(VM&, value, void* extra) { return make_integer(*static_cast<int*>(extra)); }
+value readonly_getter(VM&, value) {
+    return make_integer(1);
+}
+value tagged_getter(VM&, value, void* extra) {
+    return make_integer(*static_cast<int*>(extra));
+}
 int tag = 77;
 
 native_method base_methods[] = {{"hello", base_hello}, {}};
@@ -80,19 +87,27 @@ TEST_F(NativeClasses, DefinedFromStaticTables) {
     EXPECT_EQ(get(*vm, c.get(), sym("tagged")), make_integer(77));
     // Constants are read-only members of the class object.
     EXPECT_EQ(get(*vm, counter->class_object, sym("MAX")), make_integer(10));
-    EXPECT_EQ(error_code_of([&] { set(*vm, counter->class_object, sym("MAX"), make_integer(1)); }), 16);
+    EXPECT_EQ(error_code_of([&] { set(*vm, counter->class_object, sym("MAX"), make_integer(1)); }),
+              16);
     // Items: `prototype` cannot be written; a frozen instance refuses writes.
-    EXPECT_EQ(error_code_of([&] { class_of(c.get())->set_item(*vm, c.get(), make_symbol(sym_prototype), undefined_value); }), 16);
+    EXPECT_EQ(error_code_of([&] {
+                  class_of(c.get())->set_item(*vm, c.get(), make_symbol(sym_prototype),
+                                              undefined_value);
+              }),
+              16);
     object_of<object_layout>(c.get())->flags |= object_frozen;
     EXPECT_EQ(error_code_of([&] { set(*vm, c.get(), sym("count"), make_integer(0)); }), 38);
 }
 
 TEST_F(NativeClasses, DefiningAnExistingNameRaises) {
     vm->define_class(nullptr, "Twice", nullptr, nullptr, nullptr);
-    EXPECT_EQ(error_code_of([&] { vm->define_class(nullptr, "Twice", nullptr, nullptr, nullptr); }), 30);
+    EXPECT_EQ(error_code_of([&] { vm->define_class(nullptr, "Twice", nullptr, nullptr, nullptr); }),
+              30);
 }
 
-value global_answer(VM&) { return make_integer(42); }
+value global_answer(VM&) {
+    return make_integer(42);
+}
 native_method globals[] = {{"answer", global_answer}, {}};
 
 TEST_F(NativeClasses, GlobalNativesAndMemberReaders) {
@@ -130,13 +145,14 @@ struct host_log {
 host_log* host = nullptr;
 int host_payload = 0;
 
-tool::value& variant(VantleValue* v) { return *reinterpret_cast<tool::value*>(v); }
+tool::value& variant(VantleValue* v) {
+    return *reinterpret_cast<tool::value*>(v);
+}
 
 void VANTLE_API host_construct(HVM, VantleValue* self, VantleValue* argv, int argc, VantleValue*) {
     ++host->constructed;
     host->last_argc = argc;
-    if (argc > 0)
-        host->last_argument = variant(&argv[0]);
+    if (argc > 0) host->last_argument = variant(&argv[0]);
     // Hosts reach the payload through the value functions; the test writes it directly.
     script_object_holder* holder = script_object_holder::of(variant(self));
     ASSERT_NE(holder, nullptr);
@@ -209,7 +225,8 @@ TEST_F(HostClasses, MethodsPropertiesAndTheConstructorCallTheHost) {
 
     value add = get(*vm, g.get(), sym("add"));
     ASSERT_TRUE(is_native_method(add));
-    EXPECT_EQ(call(*vm, add, g.get(), {make_integer(2), make_integer(3), make_float(4.5)}), make_integer(9));
+    EXPECT_EQ(call(*vm, add, g.get(), {make_integer(2), make_integer(3), make_float(4.5)}),
+              make_integer(9));
     EXPECT_EQ(log.last_argc, 3);
     EXPECT_EQ(call(*vm, get(*vm, g.get(), sym("isMine")), g.get()), true_value);
 

@@ -26,11 +26,11 @@ TEST(IntegerClass, ConversionsAndTexts) {
         {"var n = 255; [n.toString(), n.toString(16), n.toString(8), n.toString(10)]",
          "255,ff,377,255"},
         {"var n = 255; n.toString(2)", "undefined"},
-        {"var n = -1; [n.toString(16), n.toString(8), n.toString()]",
-         "ffffffff,37777777777,-1"},
+        {"var n = -1; [n.toString(16), n.toString(8), n.toString()]", "ffffffff,37777777777,-1"},
         {"var n = Integer.MIN; n.toHtmlString(16) + \" \" + n.toUrlString()",
          "80000000 -2147483648"},
-        {"var n = 1; n.toString(\"16\")", "error: Wrong type - String(16), expected instance of integer"},
+        {"var n = 1; n.toString(\"16\")",
+         "error: Wrong type - String(16), expected instance of integer"},
         // `this` must be an Integer.
     });
 }
@@ -42,20 +42,22 @@ TEST(IntegerClass, MinMaxAndLimit) {
         {"Integer.min()", "undefined"},
         {"Integer.max([])", "undefined"},
         {"Integer.min(3, \"x\")", "error: Wrong type - String(x), expected instance of integer"},
-        {"Integer.max(3, 4.5)", "error: Wrong type - Float(4.500000), expected instance of integer"},
+        {"Integer.max(3, 4.5)",
+         "error: Wrong type - Float(4.500000), expected instance of integer"},
         // An Array that holds itself adds nothing the second time.
         {"var a = [4, 2]; a[2] = a; [Integer.min(a, 3), Integer.max(a, 3)]", "2,4"},
         {"var n = 15; [n.limit(0, 10), n.limit(20, 30), n.limit(0, 20), n.limit(15, 15)]",
          "10,20,15,15"},
         {"var n = 15; n.limit(10, 0)", "undefined"},
         {"var n = 15; n.limit(0)", "error: Wrong number of arguments"},
-        {"var n = 15; n.limit(0, 1.5)", "error: Wrong type - Float(1.500000), expected instance of integer"},
+        {"var n = 15; n.limit(0, 1.5)",
+         "error: Wrong type - Float(1.500000), expected instance of integer"},
     });
 }
 
 TEST(IntegerClass, ArraysNestedPastTheLimitRaiseStackOverflow) {
-    script_test::quarl_result deep =
-        script_test::quarl_eval("var a = [1]; for (var i = 0; i < 1200; i++) a = [a]; Integer.min(a)");
+    script_test::quarl_result deep = script_test::quarl_eval(
+        "var a = [1]; for (var i = 0; i < 1200; i++) a = [a]; Integer.min(a)");
     EXPECT_EQ(deep.error_code, qrl::error_stack_overflow) << deep.text;
     check_programs({
         {"var a = [1]; for (var i = 0; i < 900; i++) a = [a]; Float.max(a, 0)", "1.000000"},
@@ -109,7 +111,8 @@ TEST(FloatClass, TestsMinMaxAndConstants) {
         {"Integer.MAX = 1", "error: Attempt to set a read-only property"},
         // `this` must be a number of the class.
         {"Float.toInteger()", "error: Wrong type - Type([type Float]), expected instance of Float"},
-        {"Integer.toString(16)", "error: Wrong type - Type([type Integer]), expected instance of Integer"},
+        {"Integer.toString(16)",
+         "error: Wrong type - Type([type Integer]), expected instance of Integer"},
     });
 }
 

@@ -84,7 +84,11 @@ TEST_F(Objects, TheTableDoublesUpTo65536Buckets) {
     for (int i = 0; i < 131072 + 100; ++i) {
         vm->add_property(o.get(), make_integer(i), make_integer(i), 0);
         int count = i + 1;
-        uint32_t expected = count == 9 ? 8 : count == 17 ? 16 : count == 65536 ? 32768 : count == 65537 ? 65536 : 0;
+        uint32_t expected = count == 9       ? 8
+                            : count == 17    ? 16
+                            : count == 65536 ? 32768
+                            : count == 65537 ? 65536
+                                             : 0;
         if (expected) {
             EXPECT_EQ(bucket_count(o.get()), expected) << "after " << count << " members";
         }
@@ -163,11 +167,16 @@ TEST_F(Objects, SealedAndFrozenObjectsRefuseWithTheirErrors) {
         int error;
     };
     const row rows[] = {
-        {object_sealed, "add", 37},      {object_sealed, "write", -1},
-        {object_sealed, "delete", 37},   {object_sealed, "item add", 37},
-        {object_frozen, "add", 38},      {object_frozen, "write", 38},
-        {object_frozen, "same value", 38}, {object_frozen, "delete", 37},
-        {object_frozen, "item write", 38}, {object_frozen, "define", 37},
+        {object_sealed, "add", 37},
+        {object_sealed, "write", -1},
+        {object_sealed, "delete", 37},
+        {object_sealed, "item add", 37},
+        {object_frozen, "add", 38},
+        {object_frozen, "write", 38},
+        {object_frozen, "same value", 38},
+        {object_frozen, "delete", 37},
+        {object_frozen, "item write", 38},
+        {object_frozen, "define", 37},
         {0, "delete", -1},
     };
     for (const row& r : rows) {
@@ -227,7 +236,8 @@ TEST_F(Objects, ReadOnlyMembersRefuseMemberAccessButNotItemAccess) {
     EXPECT_EQ(get(*vm, o.get(), sym("k")), make_integer(1));
     object_set_item(*vm, o.get(), sym("k"), make_integer(3));
     EXPECT_EQ(object_get_item(*vm, o.get(), sym("k")), make_integer(3));
-    EXPECT_EQ(error_code_of([&] { object_define_member(*vm, o.get(), sym("k"), make_integer(4)); }), 30);
+    EXPECT_EQ(error_code_of([&] { object_define_member(*vm, o.get(), sym("k"), make_integer(4)); }),
+              30);
     EXPECT_EQ(error_message(*vm), "const, var or method k already defined");
     EXPECT_EQ(error_code_of([&] { vm->delete_property(o.get(), sym("k")); }), 16);
     // A read-only member of a class refuses the write on its instances too.
@@ -243,8 +253,10 @@ TEST_F(Objects, ReadOnlyMembersRefuseMemberAccessButNotItemAccess) {
 TEST_F(Objects, PrototypeNamesTheClass) {
     pinned_value cls(vm.get(), vm->new_class(sym("C"), undefined_value));
     pinned_value o(vm.get(), vm->new_object(undefined_value));
-    EXPECT_EQ(error_code_of([&] { set(*vm, o.get(), make_symbol(sym_prototype), make_integer(5)); }), 6);
-    EXPECT_EQ(error_message(*vm), "Wrong type - Integer(5), expected instance of instance of Object class");
+    EXPECT_EQ(
+        error_code_of([&] { set(*vm, o.get(), make_symbol(sym_prototype), make_integer(5)); }), 6);
+    EXPECT_EQ(error_message(*vm),
+              "Wrong type - Integer(5), expected instance of instance of Object class");
     set(*vm, o.get(), make_symbol(sym_prototype), cls.get());
     EXPECT_EQ(get(*vm, o.get(), make_symbol(sym_prototype)), cls.get());
     EXPECT_EQ(object_get_item(*vm, o.get(), make_symbol(sym_prototype)), cls.get());
@@ -264,11 +276,12 @@ TEST_F(Objects, AccessorsAndCatchAllsAlongTheClassChain) {
     pinned_value instance(vm.get(), vm->new_object(derived.get()));
     value seen_this = undefined_value;
     value seen_argument = undefined_value;
-    value accessor = interpreter.property(*vm, [&](VM&, value self, const std::vector<value>& args) {
-        seen_this = self;
-        seen_argument = args.empty() ? undefined_value : args[0];
-        return make_integer(42);
-    });
+    value accessor =
+        interpreter.property(*vm, [&](VM&, value self, const std::vector<value>& args) {
+            seen_this = self;
+            seen_argument = args.empty() ? undefined_value : args[0];
+            return make_integer(42);
+        });
     set(*vm, base.get(), sym("answer"), accessor);
     // Read: the base class's Property runs with the instance as `this` and `nothing`.
     EXPECT_EQ(get(*vm, instance.get(), sym("answer")), make_integer(42));
@@ -280,12 +293,13 @@ TEST_F(Objects, AccessorsAndCatchAllsAlongTheClassChain) {
     EXPECT_TRUE(is_null_reference(vm->find_property(instance.get(), sym("answer"))));
 
     // The catch-all of a class answers what exists nowhere; `nothing` means "not answered".
-    value catch_all = interpreter.property(*vm, [&](VM&, value self, const std::vector<value>& args) {
-        EXPECT_EQ(self, instance.get());
-        if (args.size() == 2 && args[0] == sym("known"))
-            return args[1] == nothing_value ? make_integer(5) : true_value;
-        return nothing_value;
-    });
+    value catch_all =
+        interpreter.property(*vm, [&](VM&, value self, const std::vector<value>& args) {
+            EXPECT_EQ(self, instance.get());
+            if (args.size() == 2 && args[0] == sym("known"))
+                return args[1] == nothing_value ? make_integer(5) : true_value;
+            return nothing_value;
+        });
     set(*vm, derived.get(), undefined_value, catch_all);
     EXPECT_EQ(object_of<class_layout>(derived.get())->catch_all, catch_all);
     EXPECT_EQ(get(*vm, instance.get(), sym("known")), make_integer(5));
@@ -340,19 +354,24 @@ TEST_F(Objects, CallPassesThisAndSpreadsTheLastArray) {
     pinned_value o(vm.get(), vm->new_object(object_class()));
     std::vector<value> seen;
     value seen_this = undefined_value;
-    pinned_value function(vm.get(), interpreter.function(*vm, [&](VM&, value self, const std::vector<value>& args) {
-        seen_this = self;
-        seen = args;
-        return make_integer(int32_t(args.size()));
-    }));
+    pinned_value function(
+        vm.get(), interpreter.function(*vm, [&](VM&, value self, const std::vector<value>& args) {
+            seen_this = self;
+            seen = args;
+            return make_integer(int32_t(args.size()));
+        }));
     EXPECT_EQ(method("call", o.get(), {function.get()}), make_integer(0));
     EXPECT_EQ(seen_this, o.get());
     pinned_value list(vm.get(), vm->new_array(2));
     vm->array_set(list.get(), 0, make_integer(2));
     vm->array_set(list.get(), 1, make_integer(3));
-    EXPECT_EQ(method("call", o.get(), {function.get(), make_integer(1), list.get()}), make_integer(3));
+    EXPECT_EQ(method("call", o.get(), {function.get(), make_integer(1), list.get()}),
+              make_integer(3));
     EXPECT_EQ(seen, (std::vector<value>{make_integer(1), make_integer(2), make_integer(3)}));
-    EXPECT_EQ(error_code_of([&] { method("call", o.get(), {function.get(), make_integer(1)}); }), 5);
+    EXPECT_EQ(error_code_of([&] {
+                  method("call", o.get(), {function.get(), make_integer(1)});
+              }),
+              5);
     EXPECT_EQ(error_code_of([&] { method("call", o.get()); }), 4);
     EXPECT_EQ(error_code_of([&] { method("call", o.get(), {make_integer(1)}); }), 5);
 }

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -31,7 +31,8 @@ TEST(PipeStream, DeliversLinesAndValuesToTheReceiver) {
         {"var got = \"\"; var n = 0; var p = Stream.openPipe(function(m) { got = got + m; n++; });"
          "p.$(\"a\"); p.$(\"b\"); var before = n; p.$n(); [before, n, got == \"ab\\n\"]",
          "0,1,true"},
-        {"var got = \"\"; var n = 0; var p = Stream.openPipe(function(m) { got = got + m + \"|\"; n++; });"
+        {"var got = \"\"; var n = 0; var p = Stream.openPipe(function(m) { got = got + m + \"|\"; "
+         "n++; });"
          "p.putc(0x41); p.putc(10); p.putc(10); [n, got == \"A\\n|\\n|\"]",
          "2,true"},
         // print hands the value over at once, an object as its plain copy.
@@ -95,12 +96,14 @@ TEST(PipeStream, SendAndPostCallTheProxy) {
         {"class C { function twice(x) { return x * 2; } } class D : C {}"
          "var p = Stream.openPipe(null, new D()); p.send(\"twice\", 4)",
          "8"},
-        {"var seen = 0; var o = {note: function(x) { seen = x; }}; var p = Stream.openPipe(null, o);"
+        {"var seen = 0; var o = {note: function(x) { seen = x; }}; var p = Stream.openPipe(null, "
+         "o);"
          "[p.post(\"note\", 7), seen, p.pending]",
          "true,7,0"},
         {"var o = {}; var p = Stream.openPipe(null, o); p.send(\"missing\")",
          "error: Error: Object Object([object Object]) has no property - missing"},
-        {"var o = {f: function() { throw \"bad\"; }}; var p = Stream.openPipe(null, o); p.send(\"f\")",
+        {"var o = {f: function() { throw \"bad\"; }}; var p = Stream.openPipe(null, o); "
+         "p.send(\"f\")",
          "error: bad"},
         {"var o = {v: 3}; var p = Stream.openPipe(null, o); p.send(\"v\")",
          "error: Error: Object Object([object Object]) has no property - v"},
@@ -131,10 +134,10 @@ TEST(PipeStream, PeerCannotCallInheritedNatives) {
 // does the error of a posted call, which nobody waits for.
 TEST(PipeStream, ErrorsOfTheOtherSideGoToItsErrorStream) {
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
-    quarl_result r = quarl_eval_in(
-        *vm, "var p = Stream.openPipe(function(m) { throw \"receiver failed\"; }, "
-             "{f: function() { throw \"posted failed\"; }});"
-             "[p.$n(\"x\"), p.post(\"f\"), p.post(\"nothing\")]");
+    quarl_result r =
+        quarl_eval_in(*vm, "var p = Stream.openPipe(function(m) { throw \"receiver failed\"; }, "
+                           "{f: function() { throw \"posted failed\"; }});"
+                           "[p.$n(\"x\"), p.post(\"f\"), p.post(\"nothing\")]");
     EXPECT_EQ(r.text, "true,true,true");
     EXPECT_NE(r.errors.find("receiver failed"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("posted failed"), std::string::npos) << r.errors;
@@ -243,8 +246,7 @@ public:
 
     bool post(qrl::task& t) {
         std::lock_guard<std::mutex> locked(lock_);
-        if (closing_)
-            return false;
+        if (closing_) return false;
         t.add_ref();
         jobs_.push_back({nullptr, &t});
         changed_.notify_all();
@@ -252,7 +254,9 @@ public:
     }
 
     // Waits until everything queued so far has run.
-    void drain() { run([](qrl::VM&) {}); }
+    void drain() {
+        run([](qrl::VM&) {});
+    }
 
     // Holds the thread in a job until release_hold.
     void hold() {
@@ -276,8 +280,7 @@ public:
         std::deque<job> dropped;
         {
             std::lock_guard<std::mutex> locked(lock_);
-            if (closing_)
-                return;
+            if (closing_) return;
             closing_ = true;
             for (auto it = jobs_.begin(); it != jobs_.end();)
                 if (it->task) {
@@ -310,8 +313,7 @@ private:
     public:
         threaded_vm(vm_thread& owner) : VM(qrl::feature_all, 0x800000, 0x800000), owner_(owner) {}
         bool run_task(qrl::task& t) override {
-            if (VM::current() == this)
-                return VM::run_task(t);
+            if (VM::current() == this) return VM::run_task(t);
             return owner_.post(t);
         }
 
@@ -332,8 +334,7 @@ private:
             {
                 std::unique_lock<std::mutex> locked(lock_);
                 changed_.wait(locked, [this] { return closing_ || !jobs_.empty(); });
-                if (jobs_.empty())
-                    break;
+                if (jobs_.empty()) break;
                 next = jobs_.front();
                 jobs_.pop_front();
             }
@@ -418,8 +419,9 @@ TEST(PipeBetweenThreads, PendingCountsWorkInFlight) {
     define_from_variant(writer, "pipe", v);
 
     owner.hold();
-    EXPECT_EQ(writer.eval("pipe.post(\"note\", 1); pipe.$n(\"x\"); pipe.post(\"note\", 2); "
-                          "pipe.pending")
+    EXPECT_EQ(writer
+                  .eval("pipe.post(\"note\", 1); pipe.$n(\"x\"); pipe.post(\"note\", 2); "
+                        "pipe.pending")
                   .text,
               "3");
     owner.release_hold();

@@ -41,7 +41,8 @@ TEST(PredefinedSymbols, ClassConstants) {
     EXPECT_EQ(qrl::float_of(constants[0].constant), HUGE_VAL);
     EXPECT_EQ(qrl::float_of(constants[1].constant), -HUGE_VAL);
     // The tagged form: the double's bits shifted right by one, with the top bit set.
-    EXPECT_EQ(constants[0].constant.bits, (uint64_t(0x7FF0000000000000) >> 1) | (uint64_t(1) << 63));
+    EXPECT_EQ(constants[0].constant.bits,
+              (uint64_t(0x7FF0000000000000) >> 1) | (uint64_t(1) << 63));
 
     tool::startup::process_attach(platform_engine_module());
     EXPECT_EQ(qrl::symbol_to_string(qrl::system_os_constant()), tool::os_version_name());

@@ -18,8 +18,12 @@ using namespace script_test;
 
 const QuarlFunctionTable& api = *QuarlAPI();
 
-QuarlValue q(value v) { return v.bits; }
-value v_of(QuarlValue x) { return value(x); }
+QuarlValue q(value v) {
+    return v.bits;
+}
+value v_of(QuarlValue x) {
+    return value(x);
+}
 
 class QuarlApi : public ::testing::Test {
 protected:
@@ -53,28 +57,39 @@ TEST_F(QuarlApi, PredicatesAnswerOnlyForTheirKind) {
     pinned_value object(&vm, v_of(api.create_object(handle, 0)));
     pinned_value bytes(&vm, v_of(api.bytes_value(handle, "xy", 2)));
     pinned_value error(&vm, vm.make_error(24, vm.new_string_from_cstr("e")));
-    pinned_value function(&vm, new_function(vm, make_integer(0), undefined_value, undefined_value,
-                                            undefined_value));
+    pinned_value function(
+        &vm, new_function(vm, make_integer(0), undefined_value, undefined_value, undefined_value));
     const value hash_row = get(vm, vm.global_namespace(), sym("hash"));
     using predicate = bool (*)(QuarlValue);
     const std::pair<const char*, predicate> predicates[] = {
-        {"int", api.is_int},           {"float", api.is_float},     {"symbol", api.is_symbol},
-        {"string", api.is_string},     {"array", api.is_array},     {"object", api.is_object},
-        {"function", api.is_function}, {"native function", api.is_native_function},
-        {"undefined", api.is_undefined}, {"nothing", api.is_nothing}, {"null", api.is_null},
-        {"true", api.is_true},         {"false", api.is_false},     {"error", api.is_error},
-        {"bytes", api.is_bytes},       {"native object", api.is_native_object},
+        {"int", api.is_int},
+        {"float", api.is_float},
+        {"symbol", api.is_symbol},
+        {"string", api.is_string},
+        {"array", api.is_array},
+        {"object", api.is_object},
+        {"function", api.is_function},
+        {"native function", api.is_native_function},
+        {"undefined", api.is_undefined},
+        {"nothing", api.is_nothing},
+        {"null", api.is_null},
+        {"true", api.is_true},
+        {"false", api.is_false},
+        {"error", api.is_error},
+        {"bytes", api.is_bytes},
+        {"native object", api.is_native_object},
     };
     // Each value and the one predicate that holds for it (none for the zero value). Symbols
     // are the named constants too, so is_symbol holds for them as well.
     const std::vector<std::pair<value, const char*>> values = {
-        {make_integer(1), "int"},      {make_float(1.5), "float"},    {sym("s"), "symbol"},
-        {string.get(), "string"},      {array.get(), "array"},        {object.get(), "object"},
-        {function.get(), "function"},  {hash_row, "native function"},
-        {undefined_value, "undefined"},
-        {nothing_value, "nothing"},    {null_value, "null"},          {true_value, "true"},
-        {false_value, "false"},        {error.get(), "error"},        {bytes.get(), "bytes"},
-        {value(), ""},
+        {make_integer(1), "int"},       {make_float(1.5), "float"},
+        {sym("s"), "symbol"},           {string.get(), "string"},
+        {array.get(), "array"},         {object.get(), "object"},
+        {function.get(), "function"},   {hash_row, "native function"},
+        {undefined_value, "undefined"}, {nothing_value, "nothing"},
+        {null_value, "null"},           {true_value, "true"},
+        {false_value, "false"},         {error.get(), "error"},
+        {bytes.get(), "bytes"},         {value(), ""},
     };
     for (const auto& v : values)
         for (const auto& p : predicates) {
@@ -196,8 +211,7 @@ gadget_log gadgets;
 QuarlValue twice(HVM vm) {
     gadgets.argc = api.get_argc(vm);
     int n = 0;
-    if (!api.get_int(api.get_arg(vm, 2), &n))
-        api.throw_error(vm, u"twice needs an integer");
+    if (!api.get_int(api.get_arg(vm, 2), &n)) api.throw_error(vm, u"twice needs an integer");
     return api.int_value(2 * n);
 }
 
@@ -224,13 +238,10 @@ void finalize_gadget(HVM, QuarlValue instance) {
 // Enumerates 1, 2, 3; in mode 2 the keys are 0, 1, 2 in extra value 1.
 QuarlValue count_to_three(HVM vm, QuarlValue* position, QuarlValue, int mode) {
     int n = 0;
-    if (!api.get_int(*position, &n))
-        n = 0;
-    if (n >= 3)
-        return api.nothing_value();
+    if (!api.get_int(*position, &n)) n = 0;
+    if (n >= 3) return api.nothing_value();
     *position = api.int_value(n + 1);
-    if (mode == 2)
-        api.set_extra_value(vm, 1, api.int_value(n));
+    if (mode == 2) api.set_extra_value(vm, 1, api.int_value(n));
     return api.int_value(n + 1);
 }
 
@@ -545,7 +556,7 @@ TEST_F(QuarlApi, CallsAndTheRunningNative) {
     QuarlValue args[2] = {api.bool_value(false), api.int_value(8)};
     QuarlValue out = 0;
     ASSERT_TRUE(api.call_function(handle, 0, inspect, 2, args, &out));
-    EXPECT_EQ(gadgets.argc, 4);      // this, the class slot and two arguments
+    EXPECT_EQ(gadgets.argc, 4);       // this, the class slot and two arguments
     EXPECT_EQ(out, q(nothing_value)); // beyond the count
 
     // An error raised through the table: the first text is kept; the call answers false with
@@ -602,7 +613,9 @@ TEST_F(QuarlApi, ScriptFunctionsRunInTheirNamespace) {
     EXPECT_EQ(vm.scopes.size(), 1);
 }
 
-void mark_ran(HVM vm, void* parameter) { *static_cast<HVM*>(parameter) = vm; }
+void mark_ran(HVM vm, void* parameter) {
+    *static_cast<HVM*>(parameter) = vm;
+}
 
 TEST_F(QuarlApi, TasksRunOnlyOnTheMachinesThread) {
     ASSERT_EQ(api.get_current_vm(), handle);

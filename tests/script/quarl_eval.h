@@ -4,9 +4,9 @@
 #pragma once
 
 #include "script/compiler/compiler.h"
+#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/opcodes.h"
-#include "script/io/stream.h"
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"

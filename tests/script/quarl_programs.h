@@ -28,10 +28,13 @@ struct program_case {
     const char* output = nullptr;
 };
 
-inline std::string programs_folder() { return std::string(VANTLE_SOURCE_DIR) + "/tests/script/programs"; }
+inline std::string programs_folder() {
+    return std::string(VANTLE_SOURCE_DIR) + "/tests/script/programs";
+}
 
 inline std::string replace_all(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
 }
@@ -39,8 +42,8 @@ inline std::string replace_all(std::string text, const std::string& what, const 
 // Runs the source in the VM as a program of the programs folder.
 inline quarl_result run_program(qrl::VM& vm, const std::string& source) {
     tool::ustring text = tool::from_utf8(source.c_str(), int(source.size()));
-    tool::ustring name = tool::from_utf8((programs_folder() + "/main.q").c_str(),
-                                         int(programs_folder().size() + 7));
+    tool::ustring name =
+        tool::from_utf8((programs_folder() + "/main.q").c_str(), int(programs_folder().size() + 7));
     return quarl_captured(vm, [&](quarl_result& result) {
         qrl::url_scope here(vm, name);
         qrl::value v =
@@ -71,8 +74,8 @@ private:
 inline void check_programs(const std::vector<program_case>& cases) {
     scratch_folder scratch;
     for (const program_case& c : cases) {
-        std::string source = replace_all(replace_all(c.source, "%DIR%", programs_folder()),
-                                         "%TMP%", scratch.path());
+        std::string source =
+            replace_all(replace_all(c.source, "%DIR%", programs_folder()), "%TMP%", scratch.path());
         auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
         quarl_result r = run_program(*vm, source);
         std::string got = r.ok ? r.text : "error: " + r.text;

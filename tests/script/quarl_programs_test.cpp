@@ -102,9 +102,10 @@ TEST(QuarlPrograms, Like) {
         {"\"abc\" like \"b*\"", "false"},
         {"\"a1\" like \"a#\"", "true"},
         {"\"abc\" !like \"a*\"", "false"},
-        {"5 like \"5\"", "error: Wrong type - Integer(5), expected instance of left side of 'like' must be string"},
-        {"\"a\" like 5",
-         "error: Wrong type - Integer(5), expected instance of right side of 'like' must be string or regexp"},
+        {"5 like \"5\"",
+         "error: Wrong type - Integer(5), expected instance of left side of 'like' must be string"},
+        {"\"a\" like 5", "error: Wrong type - Integer(5), expected instance of right side of "
+                         "'like' must be string or regexp"},
     });
 }
 

@@ -26,7 +26,8 @@ TEST(RegExpClass, ConstructionAndFlags) {
 TEST(RegExpClass, MatchState) {
     check_programs({
         // The optional group did not take part: one group only.
-        {"var r = new RegExp(\"a(b)?c\", \"g\"); r.exec(\"ac\"); [r.length, r[0], r[1] === undefined]",
+        {"var r = new RegExp(\"a(b)?c\", \"g\"); r.exec(\"ac\"); [r.length, r[0], r[1] === "
+         "undefined]",
          "1,ac,true"},
         {"var r = /(\\d+)-(\\d+)/; r.exec(\"tel 12-345!\") === r", "true"},
         {"var r = /(\\d+)-(\\d+)/; r.exec(\"tel 12-345!\");"
@@ -103,9 +104,11 @@ TEST(RegExpClass, Replace) {
 TEST(RegExpClass, ReplaceFunctionReusingTheSameRegExp) {
     // The function runs the RegExp on another text; the walk stays within its own text.
     check_programs({
-        {"var r = /\\d/g; \"1a2b3\".replace(r, function(d) { r.exec(\"zzzzzzzzzz9\"); return \"#\"; })",
+        {"var r = /\\d/g; \"1a2b3\".replace(r, function(d) { r.exec(\"zzzzzzzzzz9\"); return "
+         "\"#\"; })",
          "#a2b3"},
-        {"var r = /\\d/g; \"1a2b3\".replace(r, function(d) { r.this(\"q\", \"g\"); return \"#\"; })",
+        {"var r = /\\d/g; \"1a2b3\".replace(r, function(d) { r.this(\"q\", \"g\"); return \"#\"; "
+         "})",
          "#a2b3"},
     });
 }
@@ -124,7 +127,8 @@ TEST(RegExpClass, Split) {
         {"\"abc\".split(\"\", 1)", "a,bc"},
         {"\"\".split(\"\").length", "1"},
         // A surrogate pair stays one piece.
-        {"var p = \"a\xF0\x9F\x98\x80" "b\".split(\"\"); [p.length, p[1] == \"\xF0\x9F\x98\x80\"]",
+        {"var p = \"a\xF0\x9F\x98\x80"
+         "b\".split(\"\"); [p.length, p[1] == \"\xF0\x9F\x98\x80\"]",
          "3,true"},
         {"\"\xF0\x9F\x98\x80\".replace(/x*/g, \"-\")", "-\xF0\x9F\x98\x80"},
         {"\"a1b22c\".split(/\\d+/)", "a,b,c"},

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/tool_utf.h"
+#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/native.h"
-#include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -22,9 +22,13 @@ namespace script_test {
 
 using namespace qrl;
 
-inline std::unique_ptr<VM> make_vm() { return std::make_unique<VM>(feature_all, 0x800000, 0x800000); }
+inline std::unique_ptr<VM> make_vm() {
+    return std::make_unique<VM>(feature_all, 0x800000, 0x800000);
+}
 
-inline value sym(const char* name) { return symbol_value_from_cstr(name); }
+inline value sym(const char* name) {
+    return symbol_value_from_cstr(name);
+}
 
 // A code object of the bytes with the literals from index 5 (a hand-assembled function).
 inline value code_object(VM& vm, const std::vector<uint8_t>& bytes,
@@ -40,13 +44,14 @@ inline value code_object(VM& vm, const std::vector<uint8_t>& bytes,
     return c;
 }
 
-inline std::string text_of(value v) { return tool::to_utf8(value_to_ustring(v)).c_str(); }
+inline std::string text_of(value v) {
+    return tool::to_utf8(value_to_ustring(v)).c_str();
+}
 
 // The message of the Error in the accumulator.
 inline std::string error_message(VM& vm) {
     value error = vm.accumulator();
-    if (!is_heap_reference(error) || type_of_object(error) != &error_type)
-        return "(no Error)";
+    if (!is_heap_reference(error) || type_of_object(error) != &error_type) return "(no Error)";
     return text_of(object_of<structure_layout>(error)->values()[1]);
 }
 
@@ -137,8 +142,7 @@ inline value construct(VM& vm, value class_value, std::initializer_list<value> a
     value instance = class_of(class_value)->new_instance(vm, class_value);
     vm.push_value(instance);
     value constructor = get(vm, class_value, make_symbol(sym_this));
-    if (constructor == nothing_value)
-        return vm.pop_value();
+    if (constructor == nothing_value) return vm.pop_value();
     vm.push_value(constructor);
     vm.push_value(vm.sp[1]);
     vm.push_value(undefined_value);

@@ -65,8 +65,7 @@ public:
 
 private:
     void close_fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
 
@@ -93,8 +92,7 @@ public:
         while (bytes.size() < count && wait_readable(fd_, patience_ms)) {
             char buffer[256];
             ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             bytes.append(buffer, size_t(n));
         }
         return bytes;
@@ -105,8 +103,7 @@ public:
         return wait_readable(fd_, patience_ms) && ::recv(fd_, &byte, 1, 0) == 0;
     }
     void close() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
 
@@ -127,7 +124,9 @@ std::string text_of_code(int code, size_t capacity = 512) {
     return text;
 }
 
-tool::ustring wide(const std::string& text) { return tool::ustring(tool::string(text.c_str())); }
+tool::ustring wide(const std::string& text) {
+    return tool::ustring(tool::string(text.c_str()));
+}
 
 TEST(SocketAddress, ConnectsToDottedAndNamedHosts) {
     loopback_listener listener;
@@ -403,8 +402,7 @@ class SocketStream : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(listener_.ok()); }
     void TearDown() override {
-        if (stream_)
-            stream_->close();
+        if (stream_) stream_->close();
     }
 
     void open(int timeout_seconds, const std::string& address = "") {

@@ -151,7 +151,8 @@ TEST(Storage, AMissingClassIsReportedAndMakesAPlainObject) {
     }
     auto vm = script_test::make_vm();
     quarl_result r = eval_with_path(
-        *vm, "var s = Storage.open(\"%P\"); var g = s.root.g; [g.v, g.className === #Object]", path);
+        *vm, "var s = Storage.open(\"%P\"); var g = s.root.g; [g.v, g.className === #Object]",
+        path);
     EXPECT_EQ(r.text, "4,true");
     EXPECT_EQ(r.errors, "class Gone not found while loading object from Storage\n");
 }

@@ -9,11 +9,11 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <fstream>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -82,8 +82,7 @@ TEST(StreamClass, ReadingLinesAndCharacters) {
         {"var s = Stream.openString(\"\\uD83D\\uDE00!\"); s.readln() == \"\\uD83D\\uDE00!\"",
          "true"},
         // getc answers the byte-order mark a string stream starts with.
-        {"var s = Stream.openString(\"a\"); [s.getc(), s.getc(), s.getc()]",
-         "65279,97,undefined"},
+        {"var s = Stream.openString(\"a\"); [s.getc(), s.getc(), s.getc()]", "65279,97,undefined"},
     });
 }
 
@@ -155,8 +154,8 @@ TEST(StreamClass, CollectedStreamIsClosed) {
     script_test::scratch_folder scratch;
     std::string path = scratch.path() + "/dropped.txt";
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
-    std::string source = "var f = Stream.openFile(\"" + path +
-                         "\", \"w\"); f.$(\"kept\"); f = null; gc(); 1";
+    std::string source =
+        "var f = Stream.openFile(\"" + path + "\", \"w\"); f.$(\"kept\"); f = null; gc(); 1";
     script_test::quarl_result r = script_test::quarl_eval_in(*vm, source.c_str());
     ASSERT_TRUE(r.ok) << r.text;
     std::ifstream in(path);
@@ -182,8 +181,7 @@ public:
         port_ = ntohs(address.sin_port);
     }
     ~loopback_port() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     bool ok() const { return port_ != 0; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -223,8 +221,8 @@ TEST(StreamClass, Sockets) {
 
     loopback_port refusing(false);
     ASSERT_TRUE(refusing.ok());
-    EXPECT_EQ(run(*vm, "Stream.openSocket(\"" + refusing.address() + "\", 0, 1)").rfind(
-                  "error: IO error - ", 0),
+    EXPECT_EQ(run(*vm, "Stream.openSocket(\"" + refusing.address() + "\", 0, 1)")
+                  .rfind("error: IO error - ", 0),
               0u);
     EXPECT_EQ(run(*vm, "Stream.openSocket(5)").rfind("error: Wrong type", 0), 0u);
 

@@ -17,7 +17,9 @@ using namespace qrl;
 
 namespace {
 
-std::string utf8(const tool::ustring& text) { return tool::to_utf8(text).c_str(); }
+std::string utf8(const tool::ustring& text) {
+    return tool::to_utf8(text).c_str();
+}
 
 std::vector<int> bytes_of(const string_stream& s) {
     return std::vector<int>(s.buffer().begin(), s.buffer().end());
@@ -61,7 +63,8 @@ TEST(StringStream, TextWritersJoinSurrogatePairs) {
     EXPECT_TRUE(s.print_wcstr(u"x\U00010348y"));
     EXPECT_TRUE(s.print_string("caf\xC3\xA9"));
     EXPECT_TRUE(s.printf(u"<%d|%s>", 42, u"\U0001F600"));
-    EXPECT_EQ(utf8(s.to_ustring()), "x\xF0\x90\x8D\x88y" "caf\xC3\xA9<42|\xF0\x9F\x98\x80>");
+    EXPECT_EQ(utf8(s.to_ustring()), "x\xF0\x90\x8D\x88y"
+                                    "caf\xC3\xA9<42|\xF0\x9F\x98\x80>");
 }
 
 // A stream over a byte buffer, to drive the codecs.
@@ -170,11 +173,11 @@ TEST(Encodings, Utf8OnBadBytes) {
         std::vector<int> read;
     };
     const bad_case cases[] = {
-        {{0x80, 'a'}, {'?', 'a'}},          // a continuation byte starts nothing
-        {{0xF8, 0xFF}, {'?', '?'}},         // nor do bytes past the four-byte leads
-        {{0xC3, 'A', 'b'}, {0xFFFD, 'b'}},  // cut by a byte that continues nothing
-        {{0xE2, 0x82}, {0xFFFD}},           // cut by the end
-        {{0xC0, 0x80}, {0xFFFD}},           // overlong
+        {{0x80, 'a'}, {'?', 'a'}},            // a continuation byte starts nothing
+        {{0xF8, 0xFF}, {'?', '?'}},           // nor do bytes past the four-byte leads
+        {{0xC3, 'A', 'b'}, {0xFFFD, 'b'}},    // cut by a byte that continues nothing
+        {{0xE2, 0x82}, {0xFFFD}},             // cut by the end
+        {{0xC0, 0x80}, {0xFFFD}},             // overlong
         {{0xF4, 0x90, 0x80, 0x80}, {0xFFFD}}, // past U+10FFFF
         {{0xF0, 0x90, 0x8D, 0x88}, {0x10348}},
     };
@@ -209,7 +212,7 @@ TEST(MemoryStreams, TextAndByteInputs) {
 
     tool::array<uint8_t> bytes({0xEF, 0xBB, 0xBF, 'o', 'k'});
     stream* in = new binary_i_stream(bytes, tool::ustring(u"code.qb"), true);
-    EXPECT_EQ(bytes.size(), 0); // taken over
+    EXPECT_EQ(bytes.size(), 0);                 // taken over
     in->set_encoding(utf8_encoding_instance()); // not an input by its answer: nothing is skipped
     EXPECT_EQ(in->get(), 0xFEFF);
     EXPECT_EQ(in->get(), 'o');
@@ -267,20 +270,22 @@ struct test_host : host_stream_object {
 
 bool host_get(void* h, int* c) {
     test_host& host = *static_cast<test_host*>(h);
-    if (host.at >= host.input.size())
-        return false;
+    if (host.at >= host.input.size()) return false;
     *c = host.input[host.at++];
     return true;
 }
 bool host_put(void* h, int c) {
     test_host& host = *static_cast<test_host*>(h);
-    if (host.output.size() >= host.room)
-        return false;
+    if (host.output.size() >= host.room) return false;
     host.output += char16_t(c);
     return true;
 }
-const char16_t* host_name(void*) { return u"host"; }
-void host_close(void* h) { ++static_cast<test_host*>(h)->closes; }
+const char16_t* host_name(void*) {
+    return u"host";
+}
+void host_close(void* h) {
+    ++static_cast<test_host*>(h)->closes;
+}
 
 TEST(HostStream, CallsTheHostAndAnswersForMissingCallbacks) {
     const host_stream_functions all = {host_get, host_put, host_name, host_close};
@@ -333,7 +338,7 @@ TEST(Scan, FieldsIntoAnArray) {
     };
     const scan_case cases[] = {
         {"12 3.5 word", u"%d %lf %s", "12,3.500000,\"word\""},
-        {"7,x", u"%d,%d", "7"},                 // a mismatch keeps what came before
+        {"7,x", u"%d,%d", "7"}, // a mismatch keeps what came before
         {"0x1f 010", u"%i %i", "31,8"},
         {"ab\xF0\x9F\x98\x80z", u"%s", "\"ab\xF0\x9F\x98\x80z\""}, // a pair from one code point
         {"", u"%d", ""},
@@ -346,8 +351,7 @@ TEST(Scan, FieldsIntoAnArray) {
         ASSERT_TRUE(is_array(fields));
         string_stream out;
         for (int32_t i = 0; i < vm->array_length(fields); ++i) {
-            if (i)
-                out.put(',');
+            if (i) out.put(',');
             value v = vm->array_get(fields, i);
             class_of(v)->print(*vm, v, out, 0);
         }

@@ -59,7 +59,8 @@ TEST(StringClass, SubstringSliceAndSubstr) {
         {"\"abcdef\".substr(1, 2)", "bc"},
         {"\"abcdef\".substr(4, 10)", "ef"},
         {"typeof \"abcdef\".substr(8)", "undefined"},
-        {"\"abcdef\".substring(\"1\")", "error: Wrong type - String(1), expected instance of integer"},
+        {"\"abcdef\".substring(\"1\")",
+         "error: Wrong type - String(1), expected instance of integer"},
         // Range slicing of strings follows the substring rule.
         {"\"abcdef\"[1..3]", "bc"},
         {"\"abcdef\"[3..1]", "bc"},
@@ -116,7 +117,8 @@ TEST(StringClass, EscapingTrimmingAndCase) {
         {"\"  a b  \".trim(#right)", "  a b"},
         {"var s = \"ab\"; s.trim() === s", "true"},
         {"\"abc\\u00c4\".toUpperCase()", "ABC\xc3\x84"},
-        {"\"\\u00c4B\".toLowerCase()", "\xc3\xa4" "b"},
+        {"\"\\u00c4B\".toLowerCase()", "\xc3\xa4"
+                                       "b"},
     };
     check_values(cases);
 }
@@ -156,7 +158,8 @@ TEST(StringClass, CutOperators) {
         // An empty separator occurs nowhere.
         {"\"abc\" ~/ \"\"", "abc"},
         {"(\"abc\" %~ \"\").length", "0"},
-        {"\"abc\" ~/ 1.5", "error: Wrong type - Float(1.500000), expected instance of string or char code"},
+        {"\"abc\" ~/ 1.5",
+         "error: Wrong type - Float(1.500000), expected instance of string or char code"},
         {"5 ~/ \".\"", "error: Wrong type - Integer(5), expected instance of string"},
     };
     check_values(cases);
@@ -192,7 +195,8 @@ TEST(StringClass, UniqueIdentifiers) {
               "true");
     // Within one tick of a stopped clock the second ordered stamp is one more than the first.
     host_clock_use_manual(0x0300000000000000ll, 0);
-    quarl_result r = quarl_eval("var a = String.UID(true); var b = String.UID(true); a + \" \" + b");
+    quarl_result r =
+        quarl_eval("var a = String.UID(true); var b = String.UID(true); a + \" \" + b");
     host_clock_use_real();
     ASSERT_TRUE(r.ok) << r.text;
     size_t space = r.text.find(' ');
@@ -212,7 +216,8 @@ TEST(StringClass, CutOperationsFromNativeCode) {
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
     qrl::value text = vm->new_string_from_cstr("key=value=x");
     qrl::temporary_root root(*vm, text);
-    qrl::value part = qrl::cut_string(*vm, text, qrl::make_integer('='), qrl::string_cut::after_first);
+    qrl::value part =
+        qrl::cut_string(*vm, text, qrl::make_integer('='), qrl::string_cut::after_first);
     EXPECT_EQ(qrl::value_to_ustring(part), tool::ustring("value=x"));
     part = qrl::cut_string(*vm, text, qrl::make_integer('='), qrl::string_cut::before_last);
     EXPECT_EQ(qrl::value_to_ustring(part), tool::ustring("key=value"));

@@ -2,8 +2,8 @@
 // source through printf's %v and %V and from native code.
 #include "quarl_eval.h"
 
-#include "script/vm/symbols.h"
 #include "script/classes/value_emitter.h"
+#include "script/vm/symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,13 @@ TEST(ValueEmitter, ScalarsAndStrings) {
     const emitter_case cases[] = {
         {"String.printf(\"%v\", 42)", "42"},
         {"String.printf(\"%v\", 1.5)", "1.500000"},
-        {"String.printf(\"%v %v %v %v\", true, false, null, undefined)", "true false null undefined"},
+        {"String.printf(\"%v %v %v %v\", true, false, null, undefined)",
+         "true false null undefined"},
         {"String.printf(\"%v\")", "undefined"},
         {"String.printf(\"%v\", #left)", "#left"},
         {"String.printf(\"%v\", \"a\\tb\\\"c\\\\d\")", "\"a\\tb\\\"c\\\\d\""},
-        {"String.printf(\"%v\", String.fromCharCode(7, 8, 11, 12, 13, 10))", "\"\\a\\b\\v\\f\\r\\n\""},
+        {"String.printf(\"%v\", String.fromCharCode(7, 8, 11, 12, 13, 10))",
+         "\"\\a\\b\\v\\f\\r\\n\""},
         {"String.printf(\"%v\", String.fromCharCode(1))", "\"\x01\""},
         {"function f() {} String.printf(\"%v\", f)", "undefined /*object of class Function */"},
         {"String.printf(\"%v\", new Date(\"Sun, 06 Nov 1994 08:49:37 GMT\"))",
@@ -51,7 +53,8 @@ TEST(ValueEmitter, ObjectsAndArrays) {
         {"String.printf(\"%V\", {a: 1, b: \"x\"})", "{b:\"x\",a:1}"},
         {"String.printf(\"%v|%V\", {}, [])", "{}|[]"},
         {"String.printf(\"%v\", {left: 1})", "{left:1}"},
-        {"var o = {}; o[\"a b\"] = 1; o[\"a-b\".toSymbol()] = 2; o[3] = #c; String.printf(\"%v\", o)",
+        {"var o = {}; o[\"a b\"] = 1; o[\"a-b\".toSymbol()] = 2; o[3] = #c; String.printf(\"%v\", "
+         "o)",
          "{3:#c,#a-b:2,\"a b\":1}"},
         {"String.printf(\"%v\", [1, [2, {k: [3]}]])", "[1,[2,{k:[3]}]]"},
         // A cycle, and a second appearance of one object elsewhere, are both cut short.
@@ -145,8 +148,8 @@ TEST(ValueEmitter, FailedWriteEndsTheEmission) {
 // Deep nesting ends as a failed write instead of exhausting the native stack.
 TEST(ValueEmitter, DeepNestingFails) {
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
-    quarl_result r = quarl_eval_in(
-        *vm, "var a = [0]; for (var i = 0; i < 2000; ++i) a = [a]; var ok = String.printf(\"%v\", a); a");
+    quarl_result r = quarl_eval_in(*vm, "var a = [0]; for (var i = 0; i < 2000; ++i) a = [a]; var "
+                                        "ok = String.printf(\"%v\", a); a");
     ASSERT_TRUE(r.ok) << r.text;
     qrl::value a = qrl::value();
     ASSERT_TRUE(vm->get_variable(qrl::symbol_value_from_cstr("a"), &a));

@@ -69,10 +69,10 @@ TEST_F(ValueOperations, LooseEqualityAcrossTypes) {
         {MAKE(sym("a")), MAKE(sym("b")), false, "#a != #b"},
         {MAKE(sym("a")), MAKE(str("a")), true, "#a == \"a\""},
         {MAKE(str("abc")), MAKE(str("abc")), true, "two Strings of the same text"},
-        {MAKE(array_of({make_integer(1), str("2")})), MAKE(array_of({make_integer(1), make_integer(2)})),
-         true, "arrays element by element"},
-        {MAKE(array_of({make_integer(1)})), MAKE(array_of({make_integer(1), make_integer(2)})), false,
-         "arrays of different lengths"},
+        {MAKE(array_of({make_integer(1), str("2")})),
+         MAKE(array_of({make_integer(1), make_integer(2)})), true, "arrays element by element"},
+        {MAKE(array_of({make_integer(1)})), MAKE(array_of({make_integer(1), make_integer(2)})),
+         false, "arrays of different lengths"},
         {MAKE(object()), MAKE(object()), false, "two objects"},
     };
     for (const row& r : rows) {
@@ -104,7 +104,8 @@ TEST_F(ValueOperations, OrderingWithItsToleranceAndModes) {
         const char* what;
     };
     const row rows[] = {
-        {MAKE(make_float(1.0)), MAKE(make_float(1.0 + std::ldexp(1.0, -51))), 0, "within the tolerance"},
+        {MAKE(make_float(1.0)), MAKE(make_float(1.0 + std::ldexp(1.0, -51))), 0,
+         "within the tolerance"},
         {MAKE(make_float(1.0)), MAKE(make_float(1.1)), -1, "floats"},
         {MAKE(make_integer(3)), MAKE(make_float(2.5)), 1, "integer against float"},
         {MAKE(make_integer(3)), MAKE(make_integer(5)), -1, "integers"},
@@ -114,8 +115,8 @@ TEST_F(ValueOperations, OrderingWithItsToleranceAndModes) {
         {MAKE(str("b")), MAKE(str("abc")), 1, "by code units"},
         {MAKE(str("\u00e9")), MAKE(str("z")), 1, "units above ASCII"},
         {MAKE(sym("apple")), MAKE(sym("banana")), -1, "symbols by name"},
-        {MAKE(array_of({make_integer(1), make_integer(2)})), MAKE(array_of({make_integer(1), make_integer(3)})),
-         -1, "arrays element by element"},
+        {MAKE(array_of({make_integer(1), make_integer(2)})),
+         MAKE(array_of({make_integer(1), make_integer(3)})), -1, "arrays element by element"},
         {MAKE(array_of({make_integer(1), make_integer(2)})), MAKE(array_of({make_integer(1)})), 1,
          "a longer array after its prefix"},
         {MAKE(object()), MAKE(make_integer(1)), -1, "an object against an integer orders as 0"},
@@ -130,7 +131,10 @@ TEST_F(ValueOperations, OrderingWithItsToleranceAndModes) {
     int first = kept.values().size();
     object();
     str("text");
-    EXPECT_EQ(error_code_of([&] { vm->compare_values(compare_mode::raise_on_mismatch, at(first), at(first + 1)); }), 5);
+    EXPECT_EQ(error_code_of([&] {
+                  vm->compare_values(compare_mode::raise_on_mismatch, at(first), at(first + 1));
+              }),
+              5);
     EXPECT_EQ(error_message(*vm), "Wrong type - Object([object Object])");
     int forward = vm->compare_values(compare_mode::order_by_hash, at(first), at(first + 1));
     EXPECT_NE(forward, 0);
@@ -155,22 +159,34 @@ TEST_F(ValueOperations, Truth) {
         const char* what;
     };
     const row rows[] = {
-        {MAKE(false_value), false, "false"},       {MAKE(undefined_value), false, "undefined"},
-        {MAKE(nothing_value), false, "nothing"},   {MAKE(null_value), false, "null"},
-        {MAKE(true_value), true, "true"},          {MAKE(sym("x")), true, "a symbol"},
-        {MAKE(make_integer(0)), false, "0"},       {MAKE(make_integer(-3)), true, "-3"},
-        {MAKE(make_float(0.0)), false, "0.0"},     {MAKE(make_float(-0.0)), false, "-0.0"},
-        {MAKE(make_float(NAN)), true, "NaN"},      {MAKE(str("")), false, "the empty String"},
-        {MAKE(str("0")), true, "\"0\""},          {MAKE(array_of({})), true, "an empty Array"},
+        {MAKE(false_value), false, "false"},
+        {MAKE(undefined_value), false, "undefined"},
+        {MAKE(nothing_value), false, "nothing"},
+        {MAKE(null_value), false, "null"},
+        {MAKE(true_value), true, "true"},
+        {MAKE(sym("x")), true, "a symbol"},
+        {MAKE(make_integer(0)), false, "0"},
+        {MAKE(make_integer(-3)), true, "-3"},
+        {MAKE(make_float(0.0)), false, "0.0"},
+        {MAKE(make_float(-0.0)), false, "-0.0"},
+        {MAKE(make_float(NAN)), true, "NaN"},
+        {MAKE(str("")), false, "the empty String"},
+        {MAKE(str("0")), true, "\"0\""},
+        {MAKE(array_of({})), true, "an empty Array"},
         {MAKE(keep(vm->new_bytes_zeroed(0))), true, "empty Bytes"},
-        {MAKE(object()), true, "a plain object"},  {MAKE(make_color(0)), true, "a colour"},
+        {MAKE(object()), true, "a plain object"},
+        {MAKE(make_color(0)), true, "a colour"},
     };
     for (const row& r : rows)
         EXPECT_EQ(vm->is_truthy(r.v()), r.truthy) << r.what;
 }
 
-value answer_zero(VM&) { return make_integer(0); }
-value answer_object(VM& vm) { return vm.argument(1); }
+value answer_zero(VM&) {
+    return make_integer(0);
+}
+value answer_object(VM& vm) {
+    return vm.argument(1);
+}
 native_method zero_value_of("valueOf", answer_zero);
 native_method self_value_of("valueOf", answer_object);
 
@@ -209,7 +225,8 @@ TEST_F(ValueOperations, Conversions) {
         {MAKE(str("010")), make_integer(8), make_float(10.0), "\"010\""},
         {MAKE(str(" 42abc")), make_integer(42), make_float(42.0), "\" 42abc\""},
         {MAKE(str("abc")), make_integer(0), make_float(0.0), "\"abc\""},
-        {MAKE(str("99999999999")), make_integer(INT32_MAX), make_float(99999999999.0), "a big text"},
+        {MAKE(str("99999999999")), make_integer(INT32_MAX), make_float(99999999999.0),
+         "a big text"},
         {MAKE(str("2.5e1")), make_integer(2), make_float(25.0), "\"2.5e1\""},
         {MAKE(sym("s")), make_integer(0), make_float(0.0), "a symbol"},
     };
@@ -317,10 +334,12 @@ TEST_F(ValueOperations, InstanceOfAndIn) {
     EXPECT_FALSE(vm->instance_of(at(first + 3), at(first + 2)));
     EXPECT_FALSE(vm->instance_of(make_integer(1), at(first)));
     EXPECT_EQ(error_code_of([&] { vm->instance_of(at(first + 3), make_integer(1)); }), 5);
-    EXPECT_FALSE(vm->instance_of(at(first + 3), make_integer(1), class_test_mode::false_on_bad_class));
+    EXPECT_FALSE(
+        vm->instance_of(at(first + 3), make_integer(1), class_test_mode::false_on_bad_class));
 
     type_record* native_base = vm->define_native_type(nullptr, "Shape", nullptr, nullptr, nullptr);
-    type_record* native_derived = vm->define_native_type(native_base, "Circle", nullptr, nullptr, nullptr);
+    type_record* native_derived =
+        vm->define_native_type(native_base, "Circle", nullptr, nullptr, nullptr);
     keep(vm->new_native_instance(*native_derived));
     keep(vm->make_error(0, undefined_value));
     value error_class = vm->builtin_classes[int(builtin_class::Error)];
@@ -352,7 +371,8 @@ TEST_F(ValueOperations, ToHtmlStringUsesTheMembers) {
     // A value whose class has neither member.
     value structure = keep(vm->new_structure(structure_type));
     EXPECT_EQ(error_code_of([&] { vm->to_html_string(out, structure); }), 28);
-    EXPECT_NE(error_message(*vm).find(") does not support toHtmlString() method"), std::string::npos)
+    EXPECT_NE(error_message(*vm).find(") does not support toHtmlString() method"),
+              std::string::npos)
         << error_message(*vm);
     value name = sym("hello");
     out.reset();

@@ -65,7 +65,8 @@ TEST(ValueEncoding, IntegerZeroAndFloatZeroDiffer) {
     EXPECT_NE(i.high(), f.high());
     EXPECT_TRUE(is_integer(i));
     EXPECT_TRUE(is_float(f));
-    for (int32_t n : {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    for (int32_t n :
+         {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
         value v = make_integer(n);
         EXPECT_EQ(v.high() & 0x80000000u, 0u);
         EXPECT_EQ(integer_of(v), n);
@@ -166,10 +167,10 @@ TEST(TypeRecords, BasesOfTheBuiltInRecords) {
 }
 
 TEST(Symbols, FixedSymbolsComeFirst) {
-    const char* names[] = {"nothing", "undefined", "null",    "true",   "false",    "prototype",
-                           "toString", "valueOf",  "this",    "boolean", "integer", "float",
-                           "string",  "date",      "array",   "object", "class",    "symbol",
-                           "function", "color",    "length",  "storage", "index"};
+    const char* names[] = {"nothing",  "undefined", "null",   "true",    "false",   "prototype",
+                           "toString", "valueOf",   "this",   "boolean", "integer", "float",
+                           "string",   "date",      "array",  "object",  "class",   "symbol",
+                           "function", "color",     "length", "storage", "index"};
     for (uint32_t id = 1; id <= fixed_symbol_count; ++id) {
         EXPECT_STREQ(symbol_name(id), names[id - 1]);
         EXPECT_EQ(symbol_intern(names[id - 1]), id);

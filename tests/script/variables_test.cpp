@@ -86,10 +86,11 @@ TEST_F(Variables, AnInstanceReadsItsClassNamespaceButAssignsThroughItsBases) {
 TEST_F(Variables, AccessorsRunOnTheThisChainButNotInTheScopes) {
     stand_in_interpreter interpreter;
     value seen_this = undefined_value;
-    pinned_value accessor(vm.get(), interpreter.property(*vm, [&](VM&, value self, const std::vector<value>&) {
-        seen_this = self;
-        return make_integer(10);
-    }));
+    pinned_value accessor(
+        vm.get(), interpreter.property(*vm, [&](VM&, value self, const std::vector<value>&) {
+            seen_this = self;
+            return make_integer(10);
+        }));
     pinned_value ns(vm.get(), vm->new_namespace(sym("N"), undefined_value));
     set(*vm, ns.get(), sym("p"), accessor.get());
     // Found in a scope's table that is not on the this-chain: the Property itself.
@@ -125,9 +126,10 @@ TEST_F(Variables, DefinitionsAndConstants) {
 TEST_F(Variables, ACatchAllIsDefinedUnderUndefined) {
     stand_in_interpreter interpreter;
     pinned_value cls(vm.get(), vm->new_class(sym("C"), undefined_value));
-    pinned_value catch_all(vm.get(), interpreter.property(*vm, [](VM&, value, const std::vector<value>&) {
-        return nothing_value;
-    }));
+    pinned_value catch_all(vm.get(),
+                           interpreter.property(*vm, [](VM&, value, const std::vector<value>&) {
+                               return nothing_value;
+                           }));
     namespace_scope scope(*vm, cls.get());
     vm->define_variable(undefined_value, catch_all.get());
     EXPECT_EQ(object_of<class_layout>(cls.get())->catch_all, catch_all.get());

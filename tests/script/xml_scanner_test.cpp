@@ -2,8 +2,8 @@
 // entities, comments, CDATA, processing instructions, DOCTYPE, words, errors, line numbers,
 // look-ahead and step-back).
 #include "quarl_programs.h"
-#include "script/io/stream.h"
 #include "script/classes/xml_scanner.h"
+#include "script/io/stream.h"
 
 #include "core/tool_utf.h"
 
@@ -22,9 +22,9 @@ std::string utf8(const std::u16string& text) {
 }
 
 const char* kind_name(int t) {
-    static const char* const names[] = {"ERROR", "EOF", "HEAD", "TAIL", "HEAD_END",
-                                        "EMPTY_HEAD_END", "ATTR", "TEXT", "COMMENT", "CDATA",
-                                        "PI", "WORD", "SPACE", "DOCTYPE"};
+    static const char* const names[] = {
+        "ERROR", "EOF",     "HEAD",  "TAIL", "HEAD_END", "EMPTY_HEAD_END", "ATTR",
+        "TEXT",  "COMMENT", "CDATA", "PI",   "WORD",     "SPACE",          "DOCTYPE"};
     return t >= -1 && t <= 12 ? names[t + 1] : "?";
 }
 
@@ -34,16 +34,20 @@ std::string describe(const xml_scanner& s, int t) {
     std::string out = kind_name(t);
     switch (t) {
     case qrl::xml_head:
-    case qrl::xml_tail: return out + " " + utf8(s.tag());
-    case qrl::xml_attr: return out + " " + utf8(s.attribute()) + "=" + utf8(s.value_text());
+    case qrl::xml_tail:
+        return out + " " + utf8(s.tag());
+    case qrl::xml_attr:
+        return out + " " + utf8(s.attribute()) + "=" + utf8(s.value_text());
     case qrl::xml_text:
     case qrl::xml_comment:
     case qrl::xml_cdata:
     case qrl::xml_pi:
     case qrl::xml_word:
     case qrl::xml_space:
-    case qrl::xml_doctype: return out + "[" + utf8(s.value_text()) + "]";
-    default: return out;
+    case qrl::xml_doctype:
+        return out + "[" + utf8(s.value_text()) + "]";
+    default:
+        return out;
     }
 }
 
@@ -53,11 +57,9 @@ std::string tokens_of(qrl::stream& input, bool words = false) {
     std::string out;
     for (int i = 0; i < 64; ++i) {
         int t = s.token(&input, words);
-        if (!out.empty())
-            out += ", ";
+        if (!out.empty()) out += ", ";
         out += describe(s, t);
-        if (t == qrl::xml_eof)
-            break;
+        if (t == qrl::xml_eof) break;
     }
     return out;
 }
@@ -257,7 +259,8 @@ TEST(XmlScannerClass, ConstantsAndConstructorArgument) {
     script_test::check_programs({
         {"[XMLScanner.ERROR, XMLScanner.EOF, XMLScanner.HEAD, XMLScanner.TAIL, "
          "XMLScanner.HEAD_END, XMLScanner.EMPTY_HEAD_END, XMLScanner.ATTR, XMLScanner.TEXT, "
-         "XMLScanner.COMMENT, XMLScanner.CDATA, XMLScanner.PI, XMLScanner.WORD, XMLScanner.SPACE, XMLScanner.DOCTYPE]",
+         "XMLScanner.COMMENT, XMLScanner.CDATA, XMLScanner.PI, XMLScanner.WORD, XMLScanner.SPACE, "
+         "XMLScanner.DOCTYPE]",
          "-1,0,1,2,3,4,5,6,7,8,9,10,11,12"},
         {"new XMLScanner(\"<a/>\")",
          "error: Wrong type - String(<a/>), expected instance of Stream"},
@@ -287,7 +290,9 @@ const char* const scan_function =
     "  return out;"
     "}\n";
 
-std::string with_scan(const char* body) { return std::string(scan_function) + body; }
+std::string with_scan(const char* body) {
+    return std::string(scan_function) + body;
+}
 
 TEST(XmlScannerClass, TokensFromAStream) {
     const std::string programs[][2] = {

@@ -26,8 +26,7 @@ std::vector<scanned> scan_all(const std::u16string& source) {
     std::vector<scanned> out;
     for (;;) {
         const int32_t token = compiler.next_token();
-        if (token == html::TOKEN_EOF)
-            return out;
+        if (token == html::TOKEN_EOF) return out;
         out.push_back({token, std::u16string(compiler.token_text.begin(),
                                              size_t(compiler.token_text.size()))});
     }
@@ -47,37 +46,75 @@ TEST(Lexer, ScansTheVocabulary) {
         {u"1..5", {{TOKEN_NUMBER, u"1"}, {TOKEN_RANGE, u""}, {TOKEN_NUMBER, u"5"}}},
         {u"1.5.2", {{TOKEN_NUMBER, u"1.5"}, {'.', u""}, {TOKEN_NUMBER, u"2"}}},
         {u"/=", {{'/', u""}, {'=', u""}}},
-        {u"<= >= == != < > = !", {{TOKEN_LE, u""}, {TOKEN_GE, u""}, {TOKEN_EQ, u""},
-                                  {TOKEN_NE, u""}, {'<', u""}, {'>', u""}, {'=', u""},
-                                  {'!', u""}}},
-        {u"&& || & | :: : .", {{TOKEN_AND, u""}, {TOKEN_OR, u""}, {'&', u""}, {'|', u""},
-                               {TOKEN_STYLE, u""}, {':', u""}, {'.', u""}}},
-        {u"10px 50% 2* 3# 7", {{TOKEN_LENGTH, u"10px"}, {TOKEN_LENGTH, u"50%"},
-                               {TOKEN_LENGTH, u"2*"}, {TOKEN_LENGTH, u"3#"},
-                               {TOKEN_NUMBER, u"7"}}},
-        {u"1.5s 10ms 2s", {{TOKEN_DURATION, u"1.5"}, {TOKEN_DURATION, u"10m"},
-                           {TOKEN_DURATION, u"2"}}},
-        {u"'RETURN' 'TAB' 'ESCAPE'", {{TOKEN_CHAR, u"\r"}, {TOKEN_CHAR, u"\t"},
-                                      {TOKEN_CHAR, u"\x1b"}}},
+        {u"<= >= == != < > = !",
+         {{TOKEN_LE, u""},
+          {TOKEN_GE, u""},
+          {TOKEN_EQ, u""},
+          {TOKEN_NE, u""},
+          {'<', u""},
+          {'>', u""},
+          {'=', u""},
+          {'!', u""}}},
+        {u"&& || & | :: : .",
+         {{TOKEN_AND, u""},
+          {TOKEN_OR, u""},
+          {'&', u""},
+          {'|', u""},
+          {TOKEN_STYLE, u""},
+          {':', u""},
+          {'.', u""}}},
+        {u"10px 50% 2* 3# 7",
+         {{TOKEN_LENGTH, u"10px"},
+          {TOKEN_LENGTH, u"50%"},
+          {TOKEN_LENGTH, u"2*"},
+          {TOKEN_LENGTH, u"3#"},
+          {TOKEN_NUMBER, u"7"}}},
+        {u"1.5s 10ms 2s",
+         {{TOKEN_DURATION, u"1.5"}, {TOKEN_DURATION, u"10m"}, {TOKEN_DURATION, u"2"}}},
+        {u"'RETURN' 'TAB' 'ESCAPE'",
+         {{TOKEN_CHAR, u"\r"}, {TOKEN_CHAR, u"\t"}, {TOKEN_CHAR, u"\x1b"}}},
         {u"'^RETURN'", {{TOKEN_CHAR, std::u16string(1, u'\0')}}},
-        {u"'^A' 'ab' 'x' '' 'abc'", {{TOKEN_CHAR, u"^A"}, {TOKEN_CHAR, u"b"}, {TOKEN_CHAR, u"x"},
-                                     {TOKEN_CHAR, u""}, {TOKEN_CHAR, std::u16string(1, u'\0')}}},
-        {u"@ x @name @(", {{TOKEN_CONST, u""}, {TOKEN_NAME, u"x"}, {TOKEN_CONST, u"name"},
-                           {TOKEN_FUNCTION, u""}}},
-        {u"AND Or and or", {{TOKEN_NAME, u"AND"}, {TOKEN_NAME, u"Or"}, {TOKEN_AND, u"and"},
-                            {TOKEN_OR, u"or"}}},
+        {u"'^A' 'ab' 'x' '' 'abc'",
+         {{TOKEN_CHAR, u"^A"},
+          {TOKEN_CHAR, u"b"},
+          {TOKEN_CHAR, u"x"},
+          {TOKEN_CHAR, u""},
+          {TOKEN_CHAR, std::u16string(1, u'\0')}}},
+        {u"@ x @name @(",
+         {{TOKEN_CONST, u""}, {TOKEN_NAME, u"x"}, {TOKEN_CONST, u"name"}, {TOKEN_FUNCTION, u""}}},
+        {u"AND Or and or",
+         {{TOKEN_NAME, u"AND"}, {TOKEN_NAME, u"Or"}, {TOKEN_AND, u"and"}, {TOKEN_OR, u"or"}}},
         {u"true false null cancel self return selfish",
-         {{TOKEN_TRUE, u"true"}, {TOKEN_FALSE, u"false"}, {TOKEN_NULL, u"null"},
-          {TOKEN_CANCEL, u"cancel"}, {TOKEN_SELF, u"self"}, {TOKEN_RETURN, u"return"},
+         {{TOKEN_TRUE, u"true"},
+          {TOKEN_FALSE, u"false"},
+          {TOKEN_NULL, u"null"},
+          {TOKEN_CANCEL, u"cancel"},
+          {TOKEN_SELF, u"self"},
+          {TOKEN_RETURN, u"return"},
           {TOKEN_NAME, u"selfish"}}},
         {u"\"a\\nb\\t\\\"c\" \"open", {{TOKEN_STRING, u"a\nb\t\"c"}, {TOKEN_STRING, u"open"}}},
         {u"\"ends in \\", {{TOKEN_STRING, u"ends in "}}},
         {u"// line\n x /* block\n */ y /* open", {{TOKEN_NAME, u"x"}, {TOKEN_NAME, u"y"}}},
-        {u"$1c _a $ \u00e9t\u00e9", {{TOKEN_NAME, u"$1c"}, {TOKEN_NAME, u"_a"},
-                                     {TOKEN_NAME, u"$"}, {TOKEN_NAME, u"\u00e9t\u00e9"}}},
-        {u"#%()*+,;?[]^{}", {{'#', u""}, {'%', u""}, {'(', u""}, {')', u""}, {'*', u""},
-                             {'+', u""}, {',', u""}, {';', u""}, {'?', u""}, {'[', u""},
-                             {']', u""}, {'^', u""}, {'{', u""}, {'}', u""}}},
+        {u"$1c _a $ \u00e9t\u00e9",
+         {{TOKEN_NAME, u"$1c"},
+          {TOKEN_NAME, u"_a"},
+          {TOKEN_NAME, u"$"},
+          {TOKEN_NAME, u"\u00e9t\u00e9"}}},
+        {u"#%()*+,;?[]^{}",
+         {{'#', u""},
+          {'%', u""},
+          {'(', u""},
+          {')', u""},
+          {'*', u""},
+          {'+', u""},
+          {',', u""},
+          {';', u""},
+          {'?', u""},
+          {'[', u""},
+          {']', u""},
+          {'^', u""},
+          {'{', u""},
+          {'}', u""}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(scan_all(c.source), c.tokens) << utf8(c.source);
@@ -138,8 +175,8 @@ TEST(Compiler, WorkedExampleBytesAndEndPosition) {
     int end = 0;
     tool::handle<html::css_script_code> code = compile(source, &end);
     std::vector<uint8_t> expected = {0x27, 0, 0, 0, 0, 0x11, 0x01, 0x0C, 0x16};
-    const std::vector<uint8_t> symbol = word(uint32_t(html::css_script_symbols::intern(
-        tool::ustring(u"current"))));
+    const std::vector<uint8_t> symbol =
+        word(uint32_t(html::css_script_symbols::intern(tool::ustring(u"current"))));
     expected.insert(expected.end(), symbol.begin(), symbol.end());
     expected.push_back(0x1A);
     EXPECT_EQ(bytes_of(code), expected);
@@ -164,11 +201,13 @@ TEST(Compiler, HandlerStopsAfterTheFirstTopLevelSemicolon) {
 }
 
 TEST(Compiler, EqualConstantsShareOneIndex) {
-    tool::handle<html::css_script_code> code = compile(u"a = \"s\", b = \"s\", c = 1, d = 1.0, e = 1");
+    tool::handle<html::css_script_code> code =
+        compile(u"a = \"s\", b = \"s\", c = 1, d = 1.0, e = 1");
     EXPECT_EQ(code->constant_count(), 3); // "s", 1 and 1.0
     EXPECT_EQ(code->constant(0), tool::value::make_string(u"s"));
     EXPECT_TRUE(code->constant(99).is_undefined());
-    tool::handle<html::css_script_code> same = compile(u"a = \"s\", b = \"s\", c = 1, d = 1.0, e = 1");
+    tool::handle<html::css_script_code> same =
+        compile(u"a = \"s\", b = \"s\", c = 1, d = 1.0, e = 1");
     EXPECT_EQ(code->hash(), same->hash());
     tool::handle<html::css_script_code> other = compile(u"a = \"t\"");
     EXPECT_NE(code->hash(), other->hash());
@@ -184,8 +223,7 @@ TEST(Compiler, LineMarkersFollowTheLexer) {
         const int op = bytes[pc];
         const int operands = html::css_script_operand_count(op);
         ASSERT_GE(operands, 0) << "at " << pc;
-        if (op == html::OP_LINE)
-            lines.push_back(html::css_script_read_word(&bytes[pc + 1]));
+        if (op == html::OP_LINE) lines.push_back(html::css_script_read_word(&bytes[pc + 1]));
         pc += 1 + size_t(operands) * 4;
     }
     EXPECT_EQ(lines, std::vector<uint32_t>{2});
@@ -214,8 +252,7 @@ TEST(Compiler, MediaConditionsTakeTheFirstTrueAlternative) {
         ASSERT_EQ(html::css_script_compile_expression(compiler, source.data(), int(source.size())),
                   c.compiles)
             << utf8(c.source);
-        if (!c.compiles)
-            continue;
+        if (!c.compiles) continue;
         outcome o = run_code(code, f.context, nullptr);
         EXPECT_FALSE(o.failed) << o.message;
         EXPECT_EQ(o.result, c.result) << utf8(c.source);
@@ -277,7 +314,7 @@ TEST(Compiler, ParenthesisedComparisonsMayBeArguments) {
 TEST(Compiler, NestingDepthIsBounded) {
     const struct {
         std::u16string open, close;
-    } shapes[] = {{u"(", u")"}, {u"f(", u")"}, {u"2^", u""}, {u"a/", u"b"},
+    } shapes[] = {{u"(", u")"},        {u"f(", u")"}, {u"2^", u""},   {u"a/", u"b"},
                   {u"c ? 1 # ", u"2"}, {u"@()", u""}, {u"$(<", u">)"}};
     for (const auto& s : shapes) {
         std::u16string source;

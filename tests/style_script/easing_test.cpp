@@ -31,13 +31,11 @@ std::vector<sample> reference_samples() {
     std::vector<sample> out;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         sample s;
         fields >> s.name >> s.b >> s.c >> s.d >> s.t >> s.value;
-        if (fields)
-            out.push_back(s);
+        if (fields) out.push_back(s);
     }
     return out;
 }
@@ -63,9 +61,7 @@ TEST(Easing, EveryFunctionStartsAtBAndEndsAtBPlusC) {
     std::set<std::string> names;
     for (const sample& s : samples)
         names.insert(s.name);
-    const struct {
-        double b, c, d;
-    } runs[] = {{0, 1, 1}, {5, 10, 300}, {-2, -3, 0.5}, {100, 0, 7}};
+    const struct { double b, c, d; } runs[] = {{0, 1, 1}, {5, 10, 300}, {-2, -3, 0.5}, {100, 0, 7}};
     for (const std::string& name : names) {
         const html::easing_function f = easing(name.c_str());
         for (const auto& r : runs) {
@@ -97,7 +93,9 @@ TEST(Easing, Shapes) {
     EXPECT_NE(html::easing_functions(tool::wchars(u"quad-in-out")), nullptr);
 }
 
-value px(int n) { return value::make_length(n, tool::unit_px); }
+value px(int n) {
+    return value::make_length(n, tool::unit_px);
+}
 
 TEST(Easing, MorphsBetweenValues) {
     const tool::ustring linear(u"linear");
@@ -111,17 +109,17 @@ TEST(Easing, MorphsBetweenValues) {
     EXPECT_EQ(html::css_script_morph(tool::ustring(u"quad-in"), value::make_int(0),
                                      value::make_int(100), 0, 500, 1000),
               value::make_float(25.0));
-    EXPECT_EQ(html::css_script_morph(linear, value::make_float(1), value::make_color(0xFF), 0,
-                                     100, 100),
-              value::make_float(255.0));
+    EXPECT_EQ(
+        html::css_script_morph(linear, value::make_float(1), value::make_color(0xFF), 0, 100, 100),
+        value::make_float(255.0));
     // Failures give undefined.
-    EXPECT_TRUE(html::css_script_morph(tool::ustring(u"ease-in"), px(0), px(10), 0, 5, 10)
-                    .is_undefined());
+    EXPECT_TRUE(
+        html::css_script_morph(tool::ustring(u"ease-in"), px(0), px(10), 0, 5, 10).is_undefined());
     EXPECT_TRUE(html::css_script_morph(linear, px(0), px(10), 10, 10, 10).is_undefined());
     EXPECT_TRUE(html::css_script_morph(linear, px(0), px(10), 10, 10, 5).is_undefined());
-    EXPECT_TRUE(html::css_script_morph(linear, value::make_color(0), value::make_color(0xFFFFFF),
-                                       0, 5, 10)
-                    .is_undefined());
+    EXPECT_TRUE(
+        html::css_script_morph(linear, value::make_color(0), value::make_color(0xFFFFFF), 0, 5, 10)
+            .is_undefined());
 }
 
 // Progress stays within [0, 1], and the millisecond clock may wrap during an animation.
@@ -129,8 +127,7 @@ TEST(Easing, MorphProgressIsBounded) {
     const tool::ustring linear(u"linear");
     EXPECT_EQ(html::css_script_morph(linear, px(10), px(20), 1000, 400, 2000), px(10));
     EXPECT_EQ(html::css_script_morph(linear, px(10), px(20), 1000, 9000, 2000), px(20));
-    EXPECT_EQ(html::css_script_morph(linear, px(0), px(100), 0xFFFFFF00u, 0x00000000u,
-                                     0x00000100u),
+    EXPECT_EQ(html::css_script_morph(linear, px(0), px(100), 0xFFFFFF00u, 0x00000000u, 0x00000100u),
               px(50));
     const value bounced =
         html::css_script_morph(tool::ustring(u"elastic-out"), px(0), px(100), 0, 999999, 1000);

@@ -53,7 +53,9 @@ uint64_t bits_of(double d) {
     return b;
 }
 
-uint64_t int_payload(int32_t n) { return uint64_t(int64_t(n)); }
+uint64_t int_payload(int32_t n) {
+    return uint64_t(int64_t(n));
+}
 
 struct expression_case {
     const char16_t* source;
@@ -366,8 +368,7 @@ TEST_F(Machine, ForEachOverObjectsStopsAtCancelAndYieldsTrue) {
     list->members = {value::make_int(10), value::make_int(20), value::make_int(30)};
     self->attributes[u"list"] = html::css_script_value::from_object(list);
     self->calls.clear();
-    EXPECT_EQ(eval(u"self.list -> @(m) (self.seen(m), m == 20 ? cancel)"),
-              value::make_bool(true));
+    EXPECT_EQ(eval(u"self.list -> @(m) (self.seen(m), m == 20 ? cancel)"), value::make_bool(true));
     EXPECT_EQ(self->first_arguments(u"seen"),
               (std::vector<value>{value::make_int(10), value::make_int(20)}));
 }
@@ -459,8 +460,7 @@ TEST_F(Machine, ClosureCyclesAreBrokenDuringAndAfterTheRun) {
         EXPECT_LT(frame.captured.size(), 300);
     }
     // A closure kept by an object survives the collections of the run that made it.
-    EXPECT_FALSE(
-        run(u"1..500 -> @(i) (i == 7 ? (self.keep = @() i) # (g = @() i), 0)").failed);
+    EXPECT_FALSE(run(u"1..500 -> @(i) (i == 7 ? (self.keep = @() i) # (g = @() i), 0)").failed);
     EXPECT_EQ(eval(u"k = self.keep, k()"), value::make_int(7));
     self->attributes.erase(u"keep");
 
@@ -498,8 +498,7 @@ TEST_F(Machine, TruncatedByteCodeEndsTheRun) {
     };
     for (const auto& p : programs) {
         tool::handle<html::css_script_code> code(new html::css_script_code());
-        if (!p.empty())
-            code->bytecode.append(p.data(), int(p.size()));
+        if (!p.empty()) code->bytecode.append(p.data(), int(p.size()));
         html::css_script_frame frame(code, context, self);
         try {
             html::css_script_vm::run(frame);

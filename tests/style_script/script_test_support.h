@@ -18,16 +18,24 @@
 
 namespace script_test {
 
-inline std::u16string u16(tool::wchars s) { return std::u16string(s.start, size_t(s.length)); }
+inline std::u16string u16(tool::wchars s) {
+    return std::u16string(s.start, size_t(s.length));
+}
 inline std::u16string u16(const tool::ustring& s) {
     return std::u16string(s.c_str(), size_t(s.length()));
 }
-inline std::string utf8(const tool::ustring& s) { return std::string(tool::to_utf8(s).c_str()); }
+inline std::string utf8(const tool::ustring& s) {
+    return std::string(tool::to_utf8(s).c_str());
+}
 inline std::string utf8(const std::u16string& s) {
     return std::string(tool::to_utf8(s.data(), int(s.size())).c_str());
 }
-inline std::string utf8(const char16_t* s) { return utf8(std::u16string(s)); }
-inline tool::value text(const char16_t* s) { return tool::value::make_string(s); }
+inline std::string utf8(const char16_t* s) {
+    return utf8(std::u16string(s));
+}
+inline tool::value text(const char16_t* s) {
+    return tool::value::make_string(s);
+}
 
 // One recorded call_method: the name and the arguments.
 struct recorded_call {
@@ -55,20 +63,15 @@ public:
         attributes[u16(name)] = v;
         return true;
     }
-    bool get_style(tool::wchars name, tool::value& out) override {
-        return find(styles, name, out);
-    }
+    bool get_style(tool::wchars name, tool::value& out) override { return find(styles, name, out); }
     bool set_style(tool::wchars name, const tool::value& v) override {
         styles[u16(name)] = v;
         return true;
     }
-    bool get_state(tool::wchars name, tool::value& out) override {
-        return find(states, name, out);
-    }
+    bool get_state(tool::wchars name, tool::value& out) override { return find(states, name, out); }
     bool set_state(tool::wchars name, const tool::value& v) override {
         auto at = states.find(u16(name));
-        if (at == states.end())
-            return false;
+        if (at == states.end()) return false;
         at->second = v;
         return true;
     }
@@ -80,16 +83,22 @@ public:
     bool length_to_pixels(const tool::value& length, int32_t& pixels) override {
         const int64_t n = int32_t(uint32_t(length.payload_bits()));
         switch (length.units()) {
-        case tool::unit_em: pixels = int32_t(n * 16 / 1000); return true;
-        case tool::unit_ex: pixels = int32_t(n * 8 / 1000); return true;
-        case tool::unit_percent: pixels = int32_t(n * 200 / 100); return true;
-        default: return false;
+        case tool::unit_em:
+            pixels = int32_t(n * 16 / 1000);
+            return true;
+        case tool::unit_ex:
+            pixels = int32_t(n * 8 / 1000);
+            return true;
+        case tool::unit_percent:
+            pixels = int32_t(n * 200 / 100);
+            return true;
+        default:
+            return false;
         }
     }
     void enumerate(html::css_script_visitor_base& visitor) override {
         for (const tool::value& m : members)
-            if (!visitor.visit(m))
-                break;
+            if (!visitor.visit(m)) break;
     }
     bool is_true() override { return truth; }
 
@@ -97,8 +106,7 @@ public:
     std::vector<tool::value> first_arguments(const std::u16string& name) const {
         std::vector<tool::value> out;
         for (const recorded_call& c : calls)
-            if (c.name == name && !c.arguments.empty())
-                out.push_back(c.arguments[0]);
+            if (c.name == name && !c.arguments.empty()) out.push_back(c.arguments[0]);
         return out;
     }
 
@@ -106,8 +114,7 @@ private:
     static bool find(const std::map<std::u16string, tool::value>& map, tool::wchars name,
                      tool::value& out) {
         auto at = map.find(u16(name));
-        if (at == map.end())
-            return false;
+        if (at == map.end()) return false;
         out = at->second;
         return true;
     }
@@ -120,8 +127,7 @@ inline tool::handle<html::css_script_code> compile(const std::u16string& source,
     html::css_script_compiler compiler(code);
     const char16_t* end = nullptr;
     html::css_script_compile(compiler, end, source.data(), int(source.size()));
-    if (end_offset)
-        *end_offset = int(end - source.data());
+    if (end_offset) *end_offset = int(end - source.data());
     return code;
 }
 

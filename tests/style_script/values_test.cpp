@@ -120,8 +120,8 @@ TEST(Values, Pixels) {
     };
     for (const auto& c : cases) {
         int32_t pixels = 12345;
-        EXPECT_EQ(html::css_script_to_pixels(frame, c.v, pixels), c.ok) << c.v.type() << "/"
-                                                                         << c.v.units();
+        EXPECT_EQ(html::css_script_to_pixels(frame, c.v, pixels), c.ok)
+            << c.v.type() << "/" << c.v.units();
         if (c.ok) {
             EXPECT_EQ(pixels, c.pixels) << utf8(c.v.to_string());
         }
@@ -189,8 +189,8 @@ TEST(Symbols, InterningFromEightThreadsGivesOneSymbolPerName) {
             // Each thread walks the names in its own order.
             for (int k = 0; k < names; ++k) {
                 const int n = (k * 7 + t * 61) % names;
-                seen[t][n] = html::css_script_symbols::intern(
-                    tool::ustring::format(u"thread-name-%d", n));
+                seen[t][n] =
+                    html::css_script_symbols::intern(tool::ustring::format(u"thread-name-%d", n));
             }
         });
     }

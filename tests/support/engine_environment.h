@@ -15,8 +15,7 @@ public:
     explicit attached_engine(void (*after_attach)() = nullptr) : after_attach_(after_attach) {}
     void SetUp() override {
         tool::startup::process_attach(platform_engine_module());
-        if (after_attach_)
-            after_attach_();
+        if (after_attach_) after_attach_();
     }
     void TearDown() override { tool::startup::process_detach(); }
 

@@ -10,8 +10,7 @@ public:
     explicit time_zone_scope(const char* zone) {
         const char* old = std::getenv("TZ");
         had_zone_ = old != nullptr;
-        if (old)
-            old_zone_ = old;
+        if (old) old_zone_ = old;
         setenv("TZ", zone, 1);
         tzset();
     }

@@ -10,7 +10,7 @@ packages=(
   libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libsqlite3-dev
   unicode-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang clang-format
   mingw-w64-common
 )
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev)

@@ -191,7 +191,10 @@ void compiler::local_const() {
     }
 }
 
+// A function declared inside a function body: one level of nesting, as a declaration at
+// namespace level is.
 void compiler::local_function() {
+    parse_depth_guard nested(*this);
     take();
     std::string name = token_text_;
     declare_local(name, true);

@@ -292,6 +292,19 @@ TEST_F(Bytecode, MalformedStoredValuesFailWithoutAnError) {
         return header(2) + bytes + std::vector<uint8_t>{0};
     };
     EXPECT_TRUE(is_array(fetched(nested(value_nesting_limit))));
+    // Values nested far past the limit, each level opened by open and closed by close.
+    auto deep = [](const std::vector<uint8_t>& open, const std::vector<uint8_t>& close,
+                   const std::vector<std::string>& symbols) {
+        constexpr int levels = 100000;
+        std::vector<uint8_t> bytes = header(2, symbols);
+        bytes.reserve(bytes.size() + levels * (open.size() + close.size()) + 1);
+        for (int i = 0; i < levels; ++i)
+            bytes.insert(bytes.end(), open.begin(), open.end());
+        bytes.push_back(0);
+        for (int i = 0; i < levels; ++i)
+            bytes.insert(bytes.end(), close.begin(), close.end());
+        return bytes;
+    };
     const row rows[] = {
         {"unknown tag", header(2) + std::vector<uint8_t>{16}},
         {"symbol index past the table", header(2, {"a"}) + std::vector<uint8_t>{8, 0, 0, 0, 1}},
@@ -310,6 +323,9 @@ TEST_F(Bytecode, MalformedStoredValuesFailWithoutAnError) {
         {"object class that is no name",
          header(2) + std::vector<uint8_t>{7, 10, 0, 0, 0, 1, 0, 0, 0, 0}},
         {"nesting past the limit", nested(value_nesting_limit + 1)},
+        {"arrays nested 100000 deep", deep({6, 0, 0, 0, 1}, {}, {"a"})},
+        {"objects nested 100000 deep", deep({7, 0, 0, 0, 0, 1, 8, 0, 0, 0, 0}, {}, {"a"})},
+        {"code objects nested 100000 deep", deep({5, 0, 0, 0, 5}, {0, 0, 0, 0}, {"a"})},
     };
     for (const row& r : rows) {
         value* sp = vm.sp;

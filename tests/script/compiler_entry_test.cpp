@@ -170,39 +170,86 @@ TEST_F(CompilerEntry, ErrorsLeaveTheCompilerReady) {
     EXPECT_EQ(&qrl::compiler_of(vm), vm.compiler_instance);
 }
 
+// Source nested n deep: n openings, the middle, n closings.
+std::string nested(const std::string& open, const std::string& middle, const std::string& close,
+                   int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += open;
+    s += middle;
+    for (int i = 0; i < n; ++i)
+        s += close;
+    return s;
+}
+
 TEST_F(CompilerEntry, DeepNestingIsRefusedNotOverflowed) {
-    auto nested = [](const char* open, const char* middle, const char* close, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i)
-            s += open;
-        s += middle;
-        for (int i = 0; i < n; ++i)
-            s += close;
-        return s;
-    };
+    enum class form { module, data };
     struct row {
         std::string source;
-        int code;
+        form compiled;
     };
+    // Every recursive construct of the grammar, far past the limit and past what the native
+    // stack holds without one; the declarations once went unguarded, so they go deepest.
+    constexpr int deep = 20000;
     const row rows[] = {
-        {nested("(", "1", ")", 150), -1},
-        {nested("(", "1", ")", 100000), 4096},
-        {nested("[", "1", "]", 100000), 4096},
-        {nested("{", "", "}", 100000), 4096},
-        {nested("!", "x", "", 100000), 4096},
-        {nested("if (x) ", "y;", "", 100000), 4096},
-        {nested("namespace N { ", "", "}", 100000), 4096},
-        {nested("function () { ", "", "}", 100000), 4096},
-        {nested("@d ", ";", "", 100000), 4096},
+        {nested("(", "1", ")", deep), form::module},
+        {nested("[", "1", "]", deep), form::module},
+        {"x = " + nested("{a: ", "1", "}", deep), form::module},
+        {nested("{", "", "}", deep), form::module},
+        {nested("!", "x", "", deep), form::module},
+        {nested("a = ", "1", "", deep), form::module},
+        {nested("a ? ", "1", " : 2", deep), form::module},
+        {nested("f(", "1", ")", deep), form::module},
+        {nested("a[", "1", "]", deep), form::module},
+        {nested("a.(", "b", ")", deep), form::module},
+        {nested("$f(t{", "1", "}t)", deep), form::module},
+        {nested("\\[", "1", "]", deep), form::module},
+        {nested("if (x) ", "y;", "", deep), form::module},
+        {nested("namespace N { ", "", "}", deep), form::module},
+        {nested("class C { ", "", "}", deep), form::module},
+        {nested("f(function () { ", "", "})", deep), form::module},
+        {nested("function f() { ", "", "}", 100000), form::module},
+        {"switch (x) { case 1: " + nested("function g() { ", "", "}", deep) + " }", form::module},
+        {"function f(a = " + nested("function(b = ", "1", ") {}", deep) + ") {}", form::module},
+        {nested(":x: ", "x", "", deep), form::module},
+        {nested("@d ", ";", "", deep), form::module},
+        {nested("[", "1", "]", deep), form::data},
+        {nested("{a: ", "1", "}", deep), form::data},
+        {nested("(", "1", ")", deep), form::data},
     };
     for (const row& r : rows) {
         qrl::string_stream input(r.source.data(), int(r.source.size()));
-        EXPECT_EQ(error_code_of([&] { qrl::compiler_of(vm).compile_module(input); }), r.code)
-            << r.source.substr(0, 20);
+        std::string message;
+        try {
+            if (r.compiled == form::data)
+                qrl::compiler_of(vm).compile_data(input);
+            else
+                qrl::compiler_of(vm).compile_module(input);
+        } catch (const qrl::error_event& e) {
+            EXPECT_EQ(e.code, 4096) << r.source.substr(0, 30);
+            message = quarl_error_text(vm, e);
+        }
+        EXPECT_EQ(message.rfind("bad syntax : nested too deeply", 0), 0u)
+            << r.source.substr(0, 30) << "\n"
+            << message.substr(0, 80);
+        EXPECT_EQ(vm.compiler_position, nullptr);
     }
-    std::string data = nested("[", "1", "]", 100000);
-    qrl::string_stream input(data.data(), int(data.size()));
-    EXPECT_EQ(error_code_of([&] { qrl::compiler_of(vm).compile_data(input); }), 4096);
+}
+
+TEST_F(CompilerEntry, NestedFunctionDeclarationsCountOneLevelEach) {
+    auto compile = [&](const std::string& source) {
+        qrl::string_stream input(source.data(), int(source.size()));
+        return error_code_of([&] { qrl::compiler_of(vm).compile_module(input); });
+    };
+    EXPECT_EQ(compile(nested("function f() { ", "", "}", qrl::compiler_nesting_limit)), -1);
+    EXPECT_EQ(compile(nested("function f() { ", "", "}", qrl::compiler_nesting_limit + 1)), 4096);
+    EXPECT_NE(quarl_error_text(vm, qrl::error_event{4096}).find("nested too deeply"),
+              std::string::npos);
+    EXPECT_EQ(compile(nested("(", "1", ")", 150)), -1);
+    // Nested functions still compile to what they say.
+    const std::string source = nested("function f() { ", "return 7;", "} return f();", 100);
+    qrl::string_stream input(source.data(), int(source.size()));
+    EXPECT_EQ(run(qrl::compiler_of(vm).compile_module(input)), qrl::make_integer(7));
 }
 
 } // namespace

@@ -217,8 +217,9 @@ private:
 // Follows one of the VM's standard-stream slots (input, output or error): every character
 // operation looks the slot up and forwards to the stream in it, so that a script object made
 // for a standard stream follows the host when it replaces the VM's streams. With the slot
-// empty, reading answers -1, the others false, the name null. Closing the reference destroys
-// the reference and never the stream behind it.
+// empty, reading answers -1, the others false, the name null. Closing the reference leaves
+// both the reference and the stream behind it; the VM owns its references and frees them with
+// itself.
 class std_stream_ref : public stream {
 public:
     explicit std_stream_ref(stream** slot) : slot_(slot) {}
@@ -233,7 +234,7 @@ public:
     void get_name(tool::ustring& name) const override;
     const char16_t* name() const override;
     bool finish() override { return true; }
-    bool owns_self() const override { return true; }
+    bool owns_self() const override { return false; }
 
 private:
     stream* target() const { return slot_ ? *slot_ : nullptr; }

@@ -12,6 +12,7 @@
 
 #include "core/tool_utf.h"
 
+#include <cassert>
 #include <cctype>
 #include <new>
 
@@ -483,6 +484,8 @@ void create_stream_class(VM& vm) {
     for (int i = 0; i < 3; ++i) {
         std_stream_ref* ref = new (std::nothrow) std_stream_ref(slots[i]);
         if (!ref) vm.raise_out_of_memory();
+        assert(!vm.standard_stream_records[i] && "the Stream class is made once per VM");
+        vm.standard_stream_records[i] = ref;
         value object = new_stream_object(vm, ref);
         vm.define_variable(symbol_value_from_cstr(names[i]), object);
     }

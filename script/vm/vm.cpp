@@ -142,6 +142,10 @@ void VM::teardown() {
         s->close();
     }
     if (current_space) finalize_all();
+    for (stream*& record : standard_stream_records) {
+        delete record;
+        record = nullptr;
+    }
     while (pinned_ring.next && pinned_ring.next != &pinned_ring) {
         pinned_value* p = pinned_ring.next;
         pinned_ring.next = p->next;

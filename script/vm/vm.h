@@ -292,6 +292,10 @@ struct _VM {
     stream* std_input = nullptr;
     stream* std_output = nullptr;
     stream* std_error = nullptr;
+    // The records behind the script's stdin, stdout and stderr objects, owned here (the objects
+    // only borrow them), so that they live in memory the VM's owner reaches, not only inside
+    // the script heap, and are freed with the VM.
+    stream* standard_stream_records[3] = {nullptr, nullptr, nullptr};
     loader* script_loader = nullptr; // null: the VM's own default loader
 
     value builtin_classes[builtin_class_count];

@@ -148,6 +148,28 @@ TEST(StreamClass, StandardStreamObjectsFollowTheSlot) {
     EXPECT_EQ(r.text, "false");
 }
 
+// The records behind the standard-stream objects belong to the VM (where a leak checker sees
+// them), not to the objects: closing or collecting the objects leaves them, and the VM frees
+// them with itself.
+TEST(StreamClass, TheVMOwnsTheStandardStreamRecords) {
+    auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
+    const char* names[3] = {"stdin", "stdout", "stderr"};
+    for (int i = 0; i < 3; ++i) {
+        qrl::value object = qrl::nothing_value;
+        ASSERT_TRUE(vm->get_variable(qrl::symbol_value_from_cstr(names[i]), &object));
+        ASSERT_TRUE(vm->is_stream(object));
+        EXPECT_EQ(qrl::object_of<qrl::native_instance_layout>(object)->native_pointer(),
+                  vm->standard_stream_records[i])
+            << names[i];
+        EXPECT_NE(vm->standard_stream_records[i], nullptr);
+    }
+    script_test::quarl_result r = script_test::quarl_eval_in(
+        *vm, "stdout.close(); stdin = null; stdout = null; stderr = null; gc(); 1");
+    EXPECT_TRUE(r.ok) << r.text;
+    for (qrl::stream* record : vm->standard_stream_records)
+        EXPECT_NE(record, nullptr);
+}
+
 // The collector closes the stream of a Stream that nothing refers to: a file written through a
 // dropped Stream is complete on disk after a collection.
 TEST(StreamClass, CollectedStreamIsClosed) {

@@ -234,7 +234,8 @@ TEST(StdStreamRef, FollowsTheSlotAndCloseLeavesTheStream) {
     string_stream first, second;
     first.set_name(tool::ustring(u"first"));
     vm->std_output = &first;
-    stream* ref = new std_stream_ref(&vm->std_output);
+    auto owned_ref = std::make_unique<std_stream_ref>(&vm->std_output);
+    stream* ref = owned_ref.get();
     EXPECT_TRUE(ref->print_wcstr(u"one"));
     EXPECT_TRUE(ref->is_output() && ref->is_input());
     EXPECT_EQ(tool::ustring(ref->name()), tool::ustring(u"first"));
@@ -251,10 +252,11 @@ TEST(StdStreamRef, FollowsTheSlotAndCloseLeavesTheStream) {
     EXPECT_EQ(ref->name(), nullptr);
 
     vm->std_output = &second;
-    EXPECT_TRUE(ref->owns_self());
-    EXPECT_TRUE(ref->close()); // destroys the reference only
+    EXPECT_FALSE(ref->owns_self()); // the VM owns the references it makes
+    EXPECT_TRUE(ref->close());
+    EXPECT_TRUE(ref->print_wcstr(u"?")); // still follows the slot
     EXPECT_TRUE(second.put('!'));
-    EXPECT_EQ(utf8(second.to_ustring()), "two!");
+    EXPECT_EQ(utf8(second.to_ustring()), "two?!");
     vm->std_output = blackhole_stream_instance();
 }
 

@@ -14,8 +14,9 @@
 
 namespace {
 
-// One VM for the whole run, torn down at exit so that the native parts its objects hold (the
-// standard streams' records) are freed before the leak check.
+// One VM for the whole run, torn down at exit. The native parts its objects hold (the standard
+// streams' records) are kept by the VM itself, so the leak checks that libFuzzer makes while
+// the VM lives find them reachable.
 qrl::VM* the_vm = nullptr;
 
 qrl::VM& fuzz_vm() {
@@ -51,7 +52,8 @@ void compile(qrl::VM& vm, const uint8_t* data, size_t size, int form) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 65536) return 0;
+    // Deep nesting needs long inputs: 5,000 nested declarations are some 80 KB.
+    if (size > (1u << 20)) return 0;
     qrl::VM& vm = fuzz_vm();
     for (int form = 0; form < 3; ++form)
         compile(vm, data, size, form);

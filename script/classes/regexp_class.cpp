@@ -106,7 +106,7 @@ value construct(VM& vm) {
     }
     if (!engine->compile(source.c_str(), case_insensitive, global)) {
         const ustring message = engine->error_message();
-        vm.raise_error(25, message.c_str());
+        vm.raise_error(25, tool::to_utf8(message).c_str());
     }
     if (made) object_of<native_instance_layout>(self)->set_native_pointer(made.release());
     return self;

@@ -18,7 +18,11 @@ TEST(RegExpClass, ConstructionAndFlags) {
          "true,2"},
         {"new RegExp(\"abc\", \"i\").test(\"xABCx\")", "true"},
         {"new RegExp(\"abc\").test(\"ABC\")", "false"},
-        {"new RegExp(\"a(b\")", "error: RegExp error - "},
+        // Compile failures name the reason.
+        {"new RegExp(\"a(b\")", "error: RegExp error - unmatched left paren"},
+        {"new RegExp(\"(a\")", "error: RegExp error - unmatched left paren"},
+        {"new RegExp(\"a)\")", "error: RegExp error - unmatched right paren"},
+        {"new RegExp(\"[a\")", "error: RegExp error - malformed '[]'"},
         {"new RegExp(\"a\").test(5)", "error: Wrong type"},
     });
 }

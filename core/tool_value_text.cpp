@@ -7,8 +7,12 @@
 #include "core/tool_unicode.h"
 #include "core/tool_wchar.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 
 namespace tool {
@@ -72,7 +76,10 @@ public:
     const char16_t* text() const { return token_.begin(); }
     int size() const { return token_.size() - 1; }
 
-    [[noreturn]] void fail() const { throw xjson::parse_error{start_, int(position_ - start_)}; }
+    // An error at the last token read: its position is where that token starts, so that a
+    // failed read never reports the end of the text. The end of the text is no token of its
+    // own: an error there is reported at the token before it.
+    [[noreturn]] void fail() const { throw xjson::parse_error{start_, int(token_start_ - start_)}; }
 
 private:
     void put(char16_t unit) {
@@ -99,6 +106,7 @@ private:
                 break;
             }
         }
+        token_start_ = position_;
         const char16_t c = *position_;
         if (c == u'"' || c == u'\'') return scan_string(c);
         if (c == u'(') return scan_parenthesised();
@@ -253,6 +261,7 @@ private:
     const char16_t* start_;
     const char16_t* position_;
     const char16_t* end_;
+    const char16_t* token_start_ = start_; // where the last token other than the end began
     array<char16_t> token_;
     int pushed_ = token_end;
 };
@@ -312,6 +321,16 @@ bool equals_ascii(const char16_t* text, int length, const char* word) {
     for (; i < length; ++i)
         if (word[i] == 0 || text[i] != char16_t(word[i])) return false;
     return word[i] == 0;
+}
+
+// The name a float NaN is written as; the reader takes it back as NaN.
+constexpr const char* float_nan_name = "NaN";
+
+// Whether the reader takes the name for a value of its own rather than for a symbol.
+bool is_value_name(const char16_t* text, int length) {
+    for (const char* name : {"true", "false", "null", "undefined", float_nan_name})
+        if (equals_ascii(text, length, name)) return true;
+    return false;
 }
 
 // The recursive reader over one scanner.
@@ -385,6 +404,8 @@ private:
         if (equals_ascii(text, length, "false")) return value::make_bool(false);
         if (equals_ascii(text, length, "null")) return value::make_null();
         if (equals_ascii(text, length, "undefined")) return value();
+        if (equals_ascii(text, length, float_nan_name))
+            return value::make_float(std::numeric_limits<double>::quiet_NaN());
         return value::make_string(text, length, units_symbol);
     }
 
@@ -446,9 +467,11 @@ public:
         case type_null:
         case type_boolean:
         case type_integer:
-        case type_float:
         case type_length:
             put(v.to_string(integers_));
+            return;
+        case type_float:
+            write_float(v.get_double());
             return;
         case type_string:
             write_string(v);
@@ -493,10 +516,35 @@ private:
 
     bool extended() const { return style_ == style::json && form_ == text_form::extended; }
 
+    // The shortest digits that read back as the same double, with a point or an exponent so
+    // that the reader takes a float again; the infinities as numbers past the double range,
+    // which read back as themselves, and NaN as the name the reader takes for it.
+    void write_float(double d) {
+        if (std::isnan(d)) {
+            put_ascii(float_nan_name);
+            return;
+        }
+        if (std::isinf(d)) {
+            put_ascii(d < 0 ? "-1e999" : "1e999");
+            return;
+        }
+        char digits[32];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 3, d);
+        char* end = written.ptr;
+        if (std::find_if(digits, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        *end = 0;
+        put_ascii(digits);
+    }
+
     // Extended symbols are written bare when they consist of letters, "_" and "-" and start
-    // with neither a digit nor "-". The empty symbol is quoted, as a bare one would be no text.
+    // with neither a digit nor "-". The empty symbol is quoted, as a bare one would be no text,
+    // and so are the names that the reader takes for other values ("true", "NaN", ...).
     static bool is_bare_symbol(const wchars& name) {
         if (name.length == 0 || is_digit(name[0]) || name[0] == u'-') return false;
+        if (is_value_name(name.start, int(name.length))) return false;
         for (char16_t c : name)
             if (!(tool::iswalpha(c) || c == u'_' || c == u'-')) return false;
         return true;

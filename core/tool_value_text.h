@@ -13,8 +13,9 @@ namespace xjson {
 
 // Raised inside the reader for a token that cannot start a value, a map key without ":", a
 // token that may not follow an item, or nesting deeper than value_max_depth. Holds the text
-// and the position (UTF-16 units from its start) where scanning stood. The reader's entry
-// points catch it; nothing outside them sees it.
+// and the position (UTF-16 units from its start) where the offending token starts; when the
+// text ends too early, where the last token starts. The position is always inside the text.
+// The reader's entry points catch it; nothing outside them sees it.
 struct parse_error {
     const char16_t* text;
     int position;
@@ -44,8 +45,8 @@ ustring value_to_text_assignments(const value& v);
 // The modes of the host's text conversions.
 // ValueFromString: 0 guesses the value from the text (value::from_string); 1 and 3 read one
 // value; 2 reads the pairs of a map. 1 to 3 answer the text length minus the error position
-// (0 when the text was read without error); 0 answers 0; any other mode reads nothing and
-// answers the length. A negative length counts as 0.
+// (0 when the text was read without error, never 0 after an error); 0 answers 0; any other
+// mode reads nothing and answers the length. A negative length counts as 0.
 int value_from_string_mode(value& v, const char16_t* units, int length, unsigned mode);
 // ValueToString: the value becomes a string (units 0) holding its text: 0 the plain text
 // (value::to_string), 1 the JSON-like text, 2 the same with a map as its pairs, 3 the

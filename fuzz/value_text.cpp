@@ -1,11 +1,13 @@
 // Fuzz target of the value text reader and writers, the type-guessing conversion, the ISO date
 // reader and the option-list reader: no input may crash them or read outside its text, an
-// error position lies inside the text, and what the writers produce reads again.
+// error position lies inside the text, and what the writers produce reads again (floats as the
+// same doubles).
 #include "core/tool_datetime.h"
 #include "core/tool_utf.h"
 #include "core/tool_value.h"
 #include "core/tool_value_text.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +36,13 @@ void check_written(const tool::value& v) {
         if (count != text.length() || !(back == v) || (!v.is_string() && back.units() != v.units()))
             std::abort();
         break;
+    case tool::type_float: {
+        // Floats read back as the same double (NaN as NaN), still a float.
+        const double d = v.get_double(), e = back.get_double();
+        const bool same = std::isnan(d) ? std::isnan(e) : std::memcmp(&d, &e, sizeof d) == 0;
+        if (count != text.length() || back.type() != tool::type_float || !same) std::abort();
+        break;
+    }
     default:
         break;
     }

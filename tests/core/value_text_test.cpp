@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -170,33 +172,46 @@ TEST(ValueText, ReadsValuesAndTheirTokens) {
     }
 }
 
-TEST(ValueText, ErrorsGiveUndefinedAndTheUnitsAfterTheError) {
+TEST(ValueText, ErrorsGiveUndefinedAndTheUnitsFromTheOffendingToken) {
     struct error_case {
         const char16_t* text;
-        int answer; // the text length minus the position of the error
+        int answer; // the text length minus the position where the offending token starts
         unsigned mode;
     };
     const error_case cases[] = {
-        {u"[1 2$5]", 1, 1}, // a currency number needs a separator before it
-        {u"-x", 1, 1},      // "-" is a single-character token
-        {u"-/", 1, 1},
-        {u"-*", 1, 1},
-        {u"/5", 1, 1},
-        {u"]", 0, 1},
-        {u"{a 1}", 1, 1}, // a key without ":"
-        {u"{a:}", 0, 1},
-        {u"{a:1 ]", 0, 3},
-        {u"[1 }", 0, 1},
-        {u"[1 : 2]", 3, 1},
-        {u"[,]", 1, 1},
-        {u"{a:1, b}", 0, 1},
-        {u"a 1, b:2", 5, 2},
-        {u"a:1, :2", 1, 2},
-        {u"[1, [2, {a: .5}]]", 4, 1},
+        {u"[1 2$5]", 4, 1}, // a currency number needs a separator before it
+        {u"-x", 2, 1},      // "-" is a single-character token
+        {u"-/", 2, 1},
+        {u"-*", 2, 1},
+        {u"/5", 2, 1},
+        {u"{a 1}", 2, 1}, // a key without ":"
+        {u"{a:1 ]", 1, 3},
+        {u"[1 }", 1, 1},
+        {u"[1 : 2]", 4, 1},
+        {u"[,]", 2, 1},
+        {u"{a:1, b}", 1, 1},
+        {u"a 1, b:2", 6, 2},
+        {u"a:1, :2", 2, 2},
+        {u"[1, [2, {a: .5}]]", 5, 1},
+        // One-character texts and texts whose error is their last token: never 0.
+        {u"]", 1, 1},
+        {u"}", 1, 1},
+        {u"{\"a\"}", 1, 1},
+        {u"{\"a\":}", 1, 1},
+        {u":", 1, 1},
+        {u",", 1, 1},
+        {u"-", 1, 1},
+        {u"{a:}", 1, 1},
+        {u" ] ", 2, 1},
+        // A text that ends too early: the error lies at its last token.
+        {u"{\"a\"", 3, 1},
+        {u"{a:", 1, 1},
+        {u"{a: /* open", 9, 1},
+        {u"a", 1, 2},
         // Characters whose codes other readers use for token kinds are still characters.
-        {u"\u0105", 0, 1},
-        {u"[\u0100]", 1, 1},
-        {u"{\u0104:1}", 3, 1},
+        {u"\u0105", 1, 1},
+        {u"[\u0100]", 2, 1},
+        {u"{\u0104:1}", 4, 1},
     };
     for (const error_case& c : cases) {
         std::u16string text = c.text;
@@ -208,7 +223,7 @@ TEST(ValueText, ErrorsGiveUndefinedAndTheUnitsAfterTheError) {
     int count = 8;
     value v = tool::value_from_text(u"a 1, b:2", count, map_text::body);
     EXPECT_TRUE(v.is_undefined());
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 2);
     count = 4;
     v = tool::value_from_text(u"[1 2", count);
     EXPECT_EQ(count, 4); // unchanged without an error
@@ -242,7 +257,7 @@ TEST(ValueText, NestingIsBounded) {
     EXPECT_EQ(answer, 0);
     std::u16string too_deep(100000, u'[');
     EXPECT_EQ(read(too_deep, answer), "undefined");
-    EXPECT_EQ(answer, 100000 - (tool::value_max_depth + 1));
+    EXPECT_EQ(answer, 100000 - tool::value_max_depth); // from the first "[" too many
     std::u16string maps;
     for (int i = 0; i < 1000; ++i)
         maps += u"{a:";
@@ -320,7 +335,13 @@ TEST(ValueText, WritersGiveExactBytes) {
         {value::make_int(-1), u"-1", u"-1", u"-1"},
         {value::make_color(0xFF), u"255", u"255", u"255"},
         {value::make_float(0.5), u"0.5", u"0.5", u"0.5"},
-        {value::make_float(3.0), u"3", u"3", u"3"},
+        {value::make_float(3.0), u"3.0", u"3.0", u"3.0"},
+        {value::make_float(-0.0), u"-0.0", u"-0.0", u"-0.0"},
+        {value::make_float(1e-7), u"1e-07", u"1e-07", u"1e-07"},
+        {value::make_float(1e308), u"1e+308", u"1e+308", u"1e+308"},
+        {value::make_float(HUGE_VAL), u"1e999", u"1e999", u"1e999"},
+        {value::make_float(-HUGE_VAL), u"-1e999", u"-1e999", u"-1e999"},
+        {value::make_float(std::nan("")), u"NaN", u"NaN", u"NaN"},
         {value::make_length(1500, tool::unit_em), u"1.5em", u"1.5em", u"1.5em"},
         {value::make_length(50, tool::unit_percent), u"50%", u"50%", u"50%"},
         {value::make_currency(125000), u"12.5", u"12$5", u"12.5"},
@@ -339,6 +360,11 @@ TEST(ValueText, WritersGiveExactBytes) {
         {value::make_string(u"\u00e9t\u00e9", tool::units_symbol), u"\"\u00e9t\u00e9\"",
          u"\u00e9t\u00e9", u"\"\u00e9t\u00e9\""},
         {symbol(""), u"\"\"", u"\"\"", u"\"\""},
+        // Names the reader takes for other values are quoted.
+        {symbol("true"), u"\"true\"", u"\"true\"", u"\"true\""},
+        {symbol("NaN"), u"\"NaN\"", u"\"NaN\"", u"\"NaN\""},
+        {symbol("undefined"), u"\"undefined\"", u"\"undefined\"", u"\"undefined\""},
+        {symbol("nulls"), u"\"nulls\"", u"nulls", u"\"nulls\""},
         {value::make_string(u"word"), u"\"word\"", u"\"word\"", u"\"word\""},
         {value::make_string(u"q\"b\\s/\x01\x1f\t\n\r\b\f\u00e9"),
          u"\"q\\\"b\\\\s/\\u0001\\u001f\\t\\n\\r\\b\\f\u00e9\"",
@@ -434,6 +460,41 @@ TEST(ValueText, ExtendedTextReadsBackAsTheSameValue) {
             EXPECT_EQ(dump(back.get_item(value::make_string(u"price"))), "float:-123.4567");
         }
     }
+}
+
+// The bits of a double, so that -0.0 and 0.0 differ and NaN equals NaN.
+uint64_t bits_of(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+TEST(ValueText, FloatsReadBackAsTheSameDoubles) {
+    const double list[] = {
+        0.04011793528964003, 2.0,     -0.0, 1e-07,   -4.6e-150, 0.7411209279197948, 1e308, 5e-324,
+        123456789012.0,      -1.5e21, 0.1,  1.0 / 3, HUGE_VAL,  -HUGE_VAL};
+    value written = value::make_array(0);
+    for (double d : list)
+        written.array_push(value::make_float(d));
+    for (text_form form : {text_form::plain, text_form::extended}) {
+        const ustring text = tool::value_to_text(written, form);
+        int count = text.length();
+        const value back = tool::value_from_text(text.c_str(), count);
+        ASSERT_EQ(count, text.length()) << utf8(text);
+        ASSERT_EQ(back.length(), written.length()) << utf8(text);
+        for (int i = 0; i < back.length(); ++i) {
+            const value element = back.get_element(i);
+            EXPECT_EQ(element.type(), tool::type_float) << utf8(text) << " at " << i;
+            EXPECT_EQ(bits_of(element.get_double()), bits_of(list[i])) << utf8(text) << " at " << i;
+        }
+    }
+    int count = 3;
+    const value nan = tool::value_from_text(u"NaN", count);
+    EXPECT_EQ(nan.type(), tool::type_float);
+    EXPECT_TRUE(std::isnan(nan.get_double()));
+    // The value's own text, which hosts show, keeps six decimals.
+    EXPECT_EQ(value::make_float(0.04011793528964003).to_string(), ustring(u"0.040118"));
+    EXPECT_EQ(value::make_float(2.0).to_string(), ustring(u"2"));
 }
 
 TEST(ValueText, CyclicValuesAreWrittenToABoundedDepth) {

@@ -185,8 +185,8 @@ void write_char(ostream& out, char16_t c, bool raw_line_breaks) {
     case u'\n':
         if (raw_line_breaks) put(out, "\r\n");
         return;
-    case u'\r':
-        if (!raw_line_breaks) put(out, "<br/>");
+    case u'\r': // a <br> as the tree builder stores it, also where line breaks are raw
+        put(out, "<br/>");
         return;
     case u'"':
         put(out, "&quot;");
@@ -201,7 +201,7 @@ void write_char(ostream& out, char16_t c, bool raw_line_breaks) {
         put(out, "&gt;");
         return;
     case 0x00A0:
-        put(out, raw_line_breaks ? " " : "&nbsp;");
+        put(out, "&nbsp;");
         return;
     case 0x200E:
         put(out, "&lrm;");
@@ -248,9 +248,11 @@ void write_start_tag(block* e, ostream& out, int& depth) {
         put(out, " ");
         put(out, name);
         put(out, "=\"");
+        // A carriage return in a value is written as nothing: a line feed stands for the line
+        // break there, and "<br/>" would be text inside a value.
         const tool::ustring& value = list.at(i).value;
         for (int k = 0; k < value.length(); ++k)
-            write_char(out, value.c_str()[k], true);
+            if (value.c_str()[k] != u'\r') write_char(out, value.c_str()[k], true);
         put(out, "\" ");
     }
     put(out, e->is_replaced() ? "/>" : ">");

@@ -88,9 +88,9 @@ private:
 
 namespace html_writer {
 
-// One character of text or of an attribute value, escaped. With raw line breaks (attribute
-// values, text that preserves white space) a line feed is written as CR LF and a carriage
-// return is dropped; without, a carriage return is "<br/>" and a line feed is dropped.
+// One character of text or of an attribute value, escaped; U+00A0 is "&nbsp;" and a carriage
+// return (a <br> in the tree) "<br/>" everywhere. With raw line breaks (attribute values, text
+// that preserves white space) a line feed is written as CR LF; without, it is dropped.
 void write_char(ostream& out, char16_t c, bool raw_line_breaks);
 // One character as it is, but U+00A0 as a space.
 void write_text_char(ostream& out, char16_t c);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -99,8 +98,8 @@ private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     // Spaces stand only between pieces: the tree builder moves a space at the edge of an
-    // inline element across its tag, so such text does not come back where it was. Text that
-    // keeps its white space gets no U+00A0, which the writer turns into a space there.
+    // inline element across its tag, so such text does not come back where it was.
+    // Preformatted text also gets line breaks of its own (<br>).
     void text(std::string& out, bool preformatted = false) {
         static const char* const pieces[] = {
             "word",     "a&amp;b",          "&lt;",  "&gt;", "\"q\"",    "&nbsp;", "x",
@@ -108,21 +107,21 @@ private:
         int n = pick(1, 4);
         for (int i = 0; i < n; ++i) {
             if (i > 0 && pick(0, 1)) out += ' ';
-            const char* piece = pieces[pick(0, int(sizeof pieces / sizeof *pieces) - 1)];
-            out += preformatted && std::strcmp(piece, "&nbsp;") == 0 ? "x" : piece;
+            if (preformatted && pick(0, 5) == 0) out += "<br>";
+            out += pieces[pick(0, int(sizeof pieces / sizeof *pieces) - 1)];
         }
     }
 
     void attributes(std::string& out) {
         static const char* const names[] = {"class", "id", "title", "lang", "data-x"};
-        static const char* const values[] = {"a",       "b c",       "&quot;x&quot;",
-                                             "1&amp;2", "&lt;t&gt;", ""};
+        static const char* const values[] = {"a",         "b c", "&quot;x&quot;",  "1&amp;2",
+                                             "&lt;t&gt;", "",    "Chapter&nbsp;6."};
         int n = pick(0, 2);
         for (int i = 0; i < n; ++i) {
             out += ' ';
             out += names[pick(0, 4)];
             out += "=\"";
-            out += values[pick(0, 5)];
+            out += values[pick(0, int(sizeof values / sizeof *values) - 1)];
             out += '"';
         }
     }

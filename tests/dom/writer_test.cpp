@@ -1,5 +1,6 @@
 // The HTML, fragment and plain-text writers: exact bytes, the character escapes, the UTF-8
 // streams, the result rings and the number reader.
+#include "dom/dom_dump.h"
 #include "dom/html_blocks.h"
 #include "text_fixtures.h"
 
@@ -49,7 +50,7 @@ TEST(HtmlWriter, SmallDocumentExactBytes) {
               "\r\n<html>"
               "\r\n\t<body>"
               "\r\n\t\t<div class=\"a\" >x&lt;y</div>" // no break before its end tag
-              "\r\n\t\t<p title=\"l1\r\nl2 z\" >a<br/>b <img src=\"i.png\" /> c</p>"
+              "\r\n\t\t<p title=\"l1\r\nl2&nbsp;z\" >a<br/>b <img src=\"i.png\" /> c</p>"
               "\r\n\t\t<pre>k\r\nm\r\n</pre>"           // lines end with CR LF in pre
               "\r\n\t\t<script>if (a<b) go();</script>" // script text unescaped
               "\r\n\t\t<ul>\r\n\t\t\t<li>i1</li>\r\n\t\t\t<li>i2</li>\r\n\t\t</ul>"
@@ -69,12 +70,12 @@ TEST(HtmlWriter, CharacterEscapes) {
     } cases[] = {
         {0, "", ""},
         {u'\n', "", "\r\n"},
-        {u'\r', "<br/>", ""},
+        {u'\r', "<br/>", "<br/>"}, // a <br> in the tree
         {u'"', "&quot;", "&quot;"},
         {u'&', "&amp;", "&amp;"},
         {u'<', "&lt;", "&lt;"},
         {u'>', "&gt;", "&gt;"},
-        {0x00A0, "&nbsp;", " "},
+        {0x00A0, "&nbsp;", "&nbsp;"},
         {0x200E, "&lrm;", "&lrm;"},
         {0x200F, "&rlm;", "&rlm;"},
         {u'\'', "'", "'"},
@@ -95,8 +96,29 @@ TEST(HtmlWriter, CharacterEscapes) {
 TEST(HtmlWriter, LineBreaksInOrdinaryAndPreformattedParagraphs) {
     tool::handle<block> p = make_para(html::tag_p, u"a\r\nb");
     EXPECT_EQ(html_of(p.ptr(), false), "a<br/>b");
+    // In preformatted text the line feed is the line break and the carriage return a <br>
+    // of its own, so neither is lost when the markup is read again.
     p->style = pre_style();
-    EXPECT_EQ(html_of(p.ptr(), false), "a\r\nb");
+    EXPECT_EQ(html_of(p.ptr(), false), "a<br/>\r\nb");
+}
+
+TEST(HtmlWriter, BreaksInPreAndNoBreakSpacesInAttributesSurviveAWrite) {
+    struct case_row {
+        const char* markup;
+        const char* written; // a part of the written markup
+    } cases[] = {
+        {"<pre>a<br/>b</pre>", "<pre>a<br/>b\r\n</pre>"},
+        {"<p title=\"Chapter&nbsp;6.\">x</p>", "<p title=\"Chapter&nbsp;6.\" >x</p>"},
+        {"<p><a href=\"a&nbsp;b.htm\">y</a></p>", "<a href=\"a&nbsp;b.htm\" >y</a>"},
+    };
+    for (const case_row& c : cases) {
+        tool::handle<html::document> first = parse_document(c.markup);
+        give_default_styles(first.ptr());
+        const std::string written = html_of(first.ptr(), true);
+        EXPECT_NE(written.find(c.written), std::string::npos) << c.markup << "\n" << written;
+        tool::handle<html::document> second = parse_document(written);
+        EXPECT_EQ(html::dump(second.ptr()), html::dump(first.ptr())) << c.markup;
+    }
 }
 
 TEST(HtmlWriter, ServiceSyntheticAndReplacedElements) {

@@ -13,6 +13,9 @@ packages=(
   clang clang-format
   mingw-w64-common
 )
+# Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L).
+test_packages=(ninja-build cmake-doc git-doc)
+packages+=("${test_packages[@]}")
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev)
 
 if [[ "${1:-}" == "--bench" ]]; then

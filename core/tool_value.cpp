@@ -262,6 +262,13 @@ value value::make_null() {
     return v;
 }
 
+value value::make_missing() {
+    value v;
+    v.type_ = type_null;
+    v.units_ = units_missing;
+    return v;
+}
+
 value value::make_bool(bool b, uint32_t units) {
     value v;
     v.type_ = type_boolean;

@@ -46,6 +46,7 @@ enum value_units : uint32_t {
     units_secret = 2,      // a string whose units are overwritten with zeros on release
     units_color = 15,      // an integer that is a colour 0xTTBBGGRR
     units_symbol = 0xFFFF, // a string that is a name rather than text
+    units_missing = 45038, // on a null: a CSS value that was left out
 };
 
 // Units of lengths. The em-like units, in, cm, mm, pt, pc and dip hold thousandths; percent,
@@ -117,6 +118,11 @@ public:
     static value make_string(const ustring& text, uint32_t string_units = 0);
     // A symbol (units_symbol) from an 8-bit name in the ANSI code page.
     static value make_symbol(const char* name);
+    // An identifier of a CSS value: the same form as a symbol.
+    static value make_identifier(const char* name) { return make_symbol(name); }
+    static value make_identifier(const ustring& name) { return make_string(name, units_symbol); }
+    // The marker of a CSS value that was left out: a null with units_missing.
+    static value make_missing();
     // A copy of count bytes.
     static value make_bytes(const void* data, int count, uint32_t units = 0);
     // A length holding n as it is.
@@ -140,6 +146,8 @@ public:
     uint32_t units() const { return units_; }
     bool is_undefined() const { return type_ == type_undefined; }
     bool is_null() const { return type_ == type_null; }
+    // The marker of a left-out CSS value (make_missing).
+    bool is_nothing() const { return type_ == type_null && units_ == units_missing; }
     bool is_string() const { return type_ == type_string; }
     bool is_symbol() const { return type_ == type_string && units_ == units_symbol; }
     bool is_secret() const { return type_ == type_string && units_ == units_secret; }

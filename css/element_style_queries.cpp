@@ -8,25 +8,14 @@ namespace html {
 
 namespace {
 
-// Pixels of a length against a base: pixels as they are, a percentage of the base; the units
-// that need a font or the screen resolution count 0 until the length conversions exist.
-int length_pixels(const length_value& l, int base) {
-    switch (l.unit) {
-    case unit_px:
-        return l.value;
-    case unit_percent: {
-        int64_t pixels = int64_t(base) * (l.value & 0xFFFF) / 100;
-        return int(pixels);
-    }
-    default:
-        return 0;
-    }
-}
-
-void metrics_of(const size_value& s, int base, int& pixels, int& flex, int& secondary) {
-    flex = s.primary.unit == unit_flex ? s.primary.value : 0;
-    pixels = s.primary.unit == unit_flex ? 0 : length_pixels(s.primary, base);
-    secondary = length_pixels(s.secondary, base);
+// A margin of an element against a base: its pixels, its flex weight and the pixels of its
+// secondary length.
+void metrics_of(block* e, const size_value& s, bool horizontal, int base, int& pixels, int& flex,
+                int& secondary) {
+    if (horizontal)
+        s.split_x(e, base, pixels, flex, secondary);
+    else
+        s.split_y(e, base, pixels, flex, secondary);
 }
 
 size_value border_of(const rect_style& r, int side) {
@@ -55,16 +44,16 @@ size_value block::style_margin_right(view* v) {
 }
 
 void block::margin_top_metrics(view* v, int base, int& pixels, int& flex, int& secondary) {
-    metrics_of(style_margin_top(v), base, pixels, flex, secondary);
+    metrics_of(this, style_margin_top(v), false, base, pixels, flex, secondary);
 }
 void block::margin_bottom_metrics(view* v, int base, int& pixels, int& flex, int& secondary) {
-    metrics_of(style_margin_bottom(v), base, pixels, flex, secondary);
+    metrics_of(this, style_margin_bottom(v), false, base, pixels, flex, secondary);
 }
 void block::margin_left_metrics(view* v, int base, int& pixels, int& flex, int& secondary) {
-    metrics_of(style_margin_left(v), base, pixels, flex, secondary);
+    metrics_of(this, style_margin_left(v), true, base, pixels, flex, secondary);
 }
 void block::margin_right_metrics(view* v, int base, int& pixels, int& flex, int& secondary) {
-    metrics_of(style_margin_right(v), base, pixels, flex, secondary);
+    metrics_of(this, style_margin_right(v), true, base, pixels, flex, secondary);
 }
 
 bool block::collapses_margin_top(view* v) {

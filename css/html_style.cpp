@@ -25,7 +25,8 @@ int32_t code_or_zero(int32_t code, int32_t unset) {
 }
 
 bool is_intrinsic_keyword(const size_value& v) {
-    return v.primary.is_keyword(keyword_max_content) || v.primary.is_keyword(keyword_min_content);
+    return v.primary.is_keyword(keyword_min_intrinsic) ||
+           v.primary.is_keyword(keyword_max_intrinsic);
 }
 
 bool is_set_not_auto(const size_value& v) {

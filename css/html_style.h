@@ -9,8 +9,10 @@
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
+#include "css/color_values.h"
 #include "css/html_length.h"
 #include "css/image_filter.h"
+#include "css/style_mapping.h"
 #include "graphics/image_ref.h"
 
 #include <cstdint>
@@ -21,11 +23,27 @@ class font;
 
 namespace html {
 
-// Unset encodings.
+// Unset encodings (colours: NO_COLOR).
 constexpr int32_t UNDEFINED_INT = int32_t(0x80000000);
-constexpr uint32_t NO_COLOR = 0xFF000000;
 constexpr uint32_t UNDEFINED_OPACITY = 0xFFFFFFFF;
 constexpr int32_t UNDEFINED_CODE_255 = 255;
+// The "inherit" forms that the value readers store and the cascade resolves (colours:
+// INHERIT_COLOR; size values: the keyword inherit).
+constexpr int32_t INHERIT_INT = int32_t(0x80000001);
+constexpr int32_t INHERIT_CODE_255 = int32_t(0xFFFFFFFF);
+constexpr uint32_t INHERIT_OPACITY = 0xFFFFFFFE;
+
+// Parts selected by style::merge.
+enum merge_mask : uint32_t {
+    merge_chars = 1,
+    merge_para = 2,
+    merge_rect = 4,                    // the whole rect part
+    merge_rect_without_background = 8, // without the corner colours, the background layer,
+                                       // text-decoration and opacity
+    merge_handlers = 16,
+    merge_transition = 32,
+    merge_all = 63, // every part, and the custom properties
+};
 
 // Indexes of the per-side fields and of the corner fields.
 enum side_index : int { side_left = 0, side_top = 1, side_right = 2, side_bottom = 3 };
@@ -272,6 +290,8 @@ class style : public tool::resource {
 public:
     // Every field unset.
     style() = default;
+    // A new default record marked private to one element.
+    static tool::handle<style> null_style();
     // Copies the four parts and the name; the tail starts empty.
     style(const style& other)
         : tool::resource(), chars(other.chars), para(other.para), rect(other.rect),
@@ -313,7 +333,33 @@ public:
     // The same record, or equal in the fields that decide layout (colours, backgrounds,
     // border colours and styles, outlines and handlers do not count).
     bool equals_visually(const style& other) const;
+
+    // Copies the name, the hash, the four parts, the custom properties and the transition
+    // record; keeps this record's font, flags and !important record.
+    void assign(const style& other);
+    // The !important record, made (a default record) when absent and create is set.
+    style* ensure_extension(bool create);
+    // Copies the set fields of the source, part by part as the mask selects (merge_mask), by
+    // the cascade's copy rules; with merge_all the custom properties too. A null source does
+    // nothing.
+    void merge(const style* source, uint32_t mask);
+    // True when a field of the four parts differs; strings and handles compare by identity.
+    bool differs(const style& other) const;
+    // A declared record whose fields can change layout: a font family, size or line height, a
+    // positive text-transform, visibility, display, a border width, padding or margin, a box
+    // size, left with right, top with bottom, an overflow, or content.
+    bool affects_layout() const;
+    // A positive text-transform, or content.
+    bool transforms_text() const;
+    // The side has a border (has_border_side) that keeps the box from being a plain
+    // rectangle of its background: any but a solid one, or one of the transparent colour.
+    bool has_border(int side) const;
 };
+
+// Combines the behaviour list of the rules with the one of a "style" attribute: "~ " at the
+// front of the attribute's list adds it after the rules' list, " ~" at its end before; any
+// other list replaces the rules'. The result is interned in the CSS name pool.
+tool::string combine_behavior_lists(const tool::string& rules, const tool::string& attribute);
 
 // Drops the process-wide placeholder reference (the next use makes a new one).
 void release_placeholder_style();

@@ -17,4 +17,6 @@ public:
     virtual bool equals(const image_filter& other) const = 0;
     // Calls exactly one transformation of the image.
     virtual void apply(gool::image& picture) const = 0;
+    // A copy of this filter alone (its next is empty).
+    virtual tool::handle<image_filter> clone() const = 0;
 };

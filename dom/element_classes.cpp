@@ -16,8 +16,7 @@ constexpr int many_children = 32;
 
 // A percentage becomes a flex length of the same number.
 void percent_to_flex(size_value& s) {
-    if (s.primary.unit == unit_percent)
-        s.primary = length_value(unit_flex, s.primary.value & 0xFFFF);
+    if (s.primary.unit == unit_percent) s.primary = length_value(unit_flex, s.primary.percent());
 }
 
 } // namespace
@@ -218,14 +217,14 @@ int block_table::fixed_columns() {
 }
 
 // Percentages become flex shares; a width of "none" without a max-width gets a max-width of
-// min-content; unset paddings take the cell padding (horizontal, vertical) the table keeps.
+// min-intrinsic; unset paddings take the cell padding (horizontal, vertical) the table keeps.
 void block_table::apply_mapping(view* v, html::style& target) {
     block_container::apply_mapping(v, target);
     rect_style& r = target.rect;
     percent_to_flex(r.width);
     percent_to_flex(r.height);
     if (r.width.primary.is_keyword(keyword_none) && r.max_width.is_undefined())
-        r.max_width.primary = length_value(unit_keyword, keyword_min_content);
+        r.max_width.primary = length_value(unit_keyword, keyword_min_intrinsic);
     for (int side = 0; side < 4; ++side) {
         const size_value& padding =
             (side == side_left || side == side_right) ? table_sizes[0] : table_sizes[1];

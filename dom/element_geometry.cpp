@@ -76,13 +76,14 @@ namespace {
 
 // Grows a box by an extent of the style: a side moves out by the magnitude of a negative
 // value and stays put otherwise.
-gool::rect grown_by_extent(const gool::rect& box, const size_value* extent,
+gool::rect grown_by_extent(block* e, const gool::rect& box, const size_value* extent,
                            const gool::size& base) {
     auto reach = [](int32_t pixels) { return pixels < 0 ? -pixels : 0; };
-    return gool::rect(box.left - reach(pixels_of(extent[side_left], base.width)),
-                      box.top - reach(pixels_of(extent[side_top], base.height)),
-                      box.right + reach(pixels_of(extent[side_right], base.width)),
-                      box.bottom + reach(pixels_of(extent[side_bottom], base.height)));
+    return gool::rect(box.left - reach(extent[side_left].primary.element_pixels_x(e, base.width)),
+                      box.top - reach(extent[side_top].primary.element_pixels_y(e, base.height)),
+                      box.right + reach(extent[side_right].primary.element_pixels_x(e, base.width)),
+                      box.bottom +
+                          reach(extent[side_bottom].primary.element_pixels_y(e, base.height)));
 }
 
 gool::rect united(const gool::rect& a, const gool::rect& b) {
@@ -95,7 +96,8 @@ gool::rect united(const gool::rect& a, const gool::rect& b) {
 gool::rect block::visual_border_box(view* v) {
     gool::rect box = border_box(v);
     const rect_style& r = style->rect;
-    if (r.overflow_extent_set[0]) box = grown_by_extent(box, r.overflow_extent[0], content_size);
+    if (r.overflow_extent_set[0])
+        box = grown_by_extent(this, box, r.overflow_extent[0], content_size);
     return has_display_extension(this) ? display_extension(v, box) : box;
 }
 
@@ -103,10 +105,12 @@ gool::rect block::outer_visual_box(view* v) {
     gool::rect visual = visual_border_box(v);
     const rect_style& r = style->rect;
     gool::rect border = border_box(v);
-    gool::rect outer(border.left - pixels_of(r.outer_offset[side_left], content_size.width),
-                     border.top - pixels_of(r.outer_offset[side_top], content_size.height),
-                     border.right + pixels_of(r.outer_offset[side_right], content_size.width),
-                     border.bottom + pixels_of(r.outer_offset[side_bottom], content_size.height));
+    const size_value* o = r.outer_offset;
+    gool::rect outer(
+        border.left - o[side_left].primary.element_pixels_x(this, content_size.width),
+        border.top - o[side_top].primary.element_pixels_y(this, content_size.height),
+        border.right + o[side_right].primary.element_pixels_x(this, content_size.width),
+        border.bottom + o[side_bottom].primary.element_pixels_y(this, content_size.height));
     return united(visual, outer);
 }
 
@@ -117,8 +121,10 @@ namespace {
 bool outline_reach(block* e, view* v, int& reach, gool::point& shift) {
     const rect_style& r = e->get_style(v)->rect;
     if (r.outline_style == UNDEFINED_INT || r.outline_style == 0) return false;
-    reach = 2 * pixels_of(r.outline_width, 0) + 1 + pixels_of(r.outline_offset, 0) + 1;
-    shift = gool::point(pixels_of(r.outline_shift_x, 0), pixels_of(r.outline_shift_y, 0));
+    reach = 2 * r.outline_width.primary.element_pixels_x(e, 0) + 1 +
+            r.outline_offset.primary.element_pixels_x(e, 0) + 1;
+    shift = gool::point(r.outline_shift_x.primary.element_pixels_x(e, 0),
+                        r.outline_shift_y.primary.element_pixels_y(e, 0));
     return true;
 }
 
@@ -209,7 +215,7 @@ gool::rect block::positioned_visual_box(view* v) {
     const rect_style& r = style->rect;
     for (int i = 0; i < 2; ++i)
         if (r.overflow_extent_set[i])
-            box = grown_by_extent(box, r.overflow_extent[i], content_size);
+            box = grown_by_extent(this, box, r.overflow_extent[i], content_size);
     return has_display_extension(this) ? display_extension(v, box) : box;
 }
 
@@ -394,11 +400,11 @@ gool::point block::relative_offset(view* v) {
     if (!parent || !is_position_relative(v)) return gool::point(0, 0);
     const rect_style& r = get_style(v ? v : get_view())->rect;
     gool::size base = parent->content_size;
-    int dx = !r.left.is_undefined()    ? pixels_of(r.left, base.width)
-             : !r.right.is_undefined() ? -pixels_of(r.right, base.width)
+    int dx = !r.left.is_undefined()    ? r.left.primary.element_pixels_x(this, base.width)
+             : !r.right.is_undefined() ? -r.right.primary.element_pixels_x(this, base.width)
                                        : 0;
-    int dy = !r.top.is_undefined()      ? pixels_of(r.top, base.height)
-             : !r.bottom.is_undefined() ? -pixels_of(r.bottom, base.height)
+    int dy = !r.top.is_undefined()      ? r.top.primary.element_pixels_y(this, base.height)
+             : !r.bottom.is_undefined() ? -r.bottom.primary.element_pixels_y(this, base.height)
                                         : 0;
     return gool::point(dx, dy);
 }

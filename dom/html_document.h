@@ -105,6 +105,11 @@ public:
     // The image entry of "map(cell)", made once; an empty reference for an unknown map.
     image_ref image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name);
 
+    // The cursor id of a cursor URL: resolved against the document's URL and checked with
+    // may_load, then the view's id for it (32 and above); 0 (the arrow) without a view, for an
+    // empty URL or one the document may not load.
+    int get_cursor(const tool::string& url);
+
     // A new image element (tag img) with the attributes.
     virtual block* create_image_element(const attribute_list& list) const;
 

@@ -37,6 +37,15 @@ bool document::request_image(const tool::string& url) {
     return true;
 }
 
+int document::get_cursor(const tool::string& url) {
+    if (url.is_empty()) return 0;
+    view* v = get_view();
+    if (!v) return 0;
+    tool::string absolute = resolve_url(url);
+    if (absolute.is_empty() || !may_load(absolute)) return 0;
+    return v->cursor_id(absolute);
+}
+
 bool document::get_image(const image_ref& asked, block* element, const image_callback& callback) {
     image_ref ref = asked;
     for (int step = 0;; ++step) {

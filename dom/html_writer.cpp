@@ -108,6 +108,9 @@ void ostream_buffer_w::write_chars(const char16_t* chars, int count) {
 }
 
 void ostream_buffer_w::write_bytes(const char* bytes, int count) {
+    if (count <= 0 || !bytes) return;
+    // A range whose end would lie past the top of the address space is no range: nothing.
+    if (uintptr_t(bytes) + uintptr_t(count) < uintptr_t(bytes)) return;
     for (int i = 0; i < count; ++i) {
         if (uint8_t(bytes[i]) >= 0x80) {
             tool::ustring decoded = tool::from_utf8(bytes, count);

@@ -1,6 +1,6 @@
 // Sizes limited by the style: preferred, minimal and maximal widths and heights, and the outer
-// sizes that add margins, borders and paddings. Lengths convert to pixels as the style's
-// length conversions allow (pixels and percentages for now).
+// sizes that add margins, borders and paddings. Lengths convert to pixels through the style's
+// length conversions.
 #include "css/html_style.h"
 #include "dom/html_element.h"
 
@@ -10,12 +10,6 @@ namespace {
 
 int32_t defined_or_zero(int32_t v) {
     return v == UNDEFINED_SIZE ? 0 : v;
-}
-
-int length_pixels(const length_value& l, int base) {
-    if (l.unit == unit_px) return l.value;
-    if (l.unit == unit_percent) return int(int64_t(base) * (l.value & 0xFFFF) / 100);
-    return 0;
 }
 
 bool scrolls_or_clips(int32_t overflow) {
@@ -29,19 +23,25 @@ int parent_height(block* e) {
     return e->parent ? e->parent->content_size.height : 0;
 }
 
-// A width value of the style: the content keywords ask the element, a length its pixels.
+// auto and none: no size of their own.
+bool is_sizeless_keyword(const length_value& l) {
+    return l.is_keyword(keyword_auto) || l.is_keyword(keyword_none);
+}
+
+// A width value of the style: the intrinsic keywords measure the element, a length its pixels
+// (flex shares count 0).
 int width_of(block* e, view* v, const size_value& s) {
-    if (s.primary.is_keyword(keyword_max_content)) return e->max_content_width(v);
-    if (s.primary.is_keyword(keyword_min_content)) return e->min_content_width_cached(v);
-    if (s.primary.unit == unit_keyword) return 0;
-    return length_pixels(s.primary, parent_width(e));
+    if (s.primary.is_keyword(keyword_max_intrinsic)) return e->max_content_width(v);
+    if (s.primary.is_keyword(keyword_min_intrinsic)) return e->min_content_width_cached(v);
+    if (is_sizeless_keyword(s.primary) || s.primary.unit == unit_flex) return 0;
+    return s.primary.element_pixels_x(e, parent_width(e));
 }
 
 int height_of(block* e, view* v, const size_value& s) {
-    if (s.primary.is_keyword(keyword_max_content)) return e->content_height_cached(v);
-    if (s.primary.is_keyword(keyword_min_content)) return e->content_height_at_width(v);
-    if (s.primary.unit == unit_keyword) return 0;
-    return length_pixels(s.primary, parent_height(e));
+    if (s.primary.is_keyword(keyword_max_intrinsic)) return e->content_height_cached(v);
+    if (s.primary.is_keyword(keyword_min_intrinsic)) return e->content_height_at_width(v);
+    if (is_sizeless_keyword(s.primary) || s.primary.unit == unit_flex) return 0;
+    return s.primary.element_pixels_y(e, parent_height(e));
 }
 
 bool is_flex(const size_value& s) {

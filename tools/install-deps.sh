@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libagg-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 fonts-wine
   libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libsqlite3-dev
-  unicode-data
+  unicode-data python-tinycss2-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format
   mingw-w64-common

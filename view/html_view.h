@@ -72,6 +72,12 @@ public:
     virtual void on_requests_complete(document* d) = 0;
     // Cursor data arrived for a request.
     virtual void on_cursor_data(pump::request& request) = 0;
+    // The cursor id of a cursor loaded from an absolute URL: 32 plus its place in the view's
+    // cursor table. The base view keeps no table and answers 0 (the arrow).
+    virtual int cursor_id(const tool::string& url) {
+        (void)url;
+        return 0;
+    }
     // The element's value, offered to its behaviours; false when none answers.
     virtual bool get_value(block* element, tool::value& value) = 0;
     virtual bool set_value(block* element, const tool::value& value) = 0;

@@ -273,7 +273,7 @@ TEST(Classes, CellGeometryAndStyleFixUp) {
     t.rect.width.primary = html::length_value(html::unit_keyword, html::keyword_none);
     t.rect.padding[html::side_left] = html::size_value::from_pixels(9);
     table->apply_mapping(nullptr, t);
-    EXPECT_TRUE(t.rect.max_width.primary.is_keyword(html::keyword_min_content));
+    EXPECT_TRUE(t.rect.max_width.primary.is_keyword(html::keyword_min_intrinsic));
     EXPECT_EQ(t.rect.padding[html::side_left], html::size_value::from_pixels(9));
     EXPECT_EQ(t.rect.padding[html::side_right], html::size_value::from_pixels(3));
     EXPECT_EQ(t.rect.padding[html::side_top], html::size_value::from_pixels(2));

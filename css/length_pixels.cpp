@@ -5,10 +5,10 @@
 
 #include "css/html_style.h"
 #include "css/style_script_services.h"
+#include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "graphics/screen_dpi.h"
 #include "graphics/theme.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -192,18 +192,17 @@ int32_t element_pixels(const length_value& l, block* e, int32_t base, bool horiz
     }
 }
 
-// The base of a percentage from the parent's box, else the view's client area, else 300 by
-// 150.
+// The base of a percentage from the parent's box, else the client area of the view that shows
+// the element's document, else 300 by 150.
 int32_t parent_base(block* e, bool horizontal) {
     if (block* p = e->parent) {
         if (is_measuring(p)) return 0;
         gool::rect box = p->local_box_rect(p->get_view());
         return horizontal ? box.right - box.left + 1 : box.bottom - box.top + 1;
     }
-    if (view* v = e->get_view()) {
-        gool::rect client = v->client_rect();
-        return horizontal ? client.right - client.left + 1 : client.bottom - client.top + 1;
-    }
+    gool::size client;
+    if (document* d = e->get_document())
+        if (d->view_client_size(client)) return horizontal ? client.width : client.height;
     return horizontal ? 300 : 150;
 }
 

@@ -68,11 +68,8 @@ void block::apply_presentational_attributes(html::style& target) {
     (void)target;
 }
 
-// Merging the character and paragraph parts follows the cascade's copy rules, which arrive
-// with the cascade; until then nothing is merged.
 void block::merge_style(html::style& target, const html::style& source) {
-    (void)target;
-    (void)source;
+    target.merge(&source, merge_chars | merge_para);
 }
 
 void block::on_style_resolved(view* v, tool::handle<html::style> resolved) {

@@ -105,6 +105,10 @@ public:
     // The image entry of "map(cell)", made once; an empty reference for an unknown map.
     image_ref image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name);
 
+    // The client size of the view that shows the document, the size the view was last given;
+    // false without a view.
+    bool view_client_size(gool::size& out);
+
     // The cursor id of a cursor URL: resolved against the document's URL and checked with
     // may_load, then the view's id for it (32 and above); 0 (the arrow) without a view, for an
     // empty URL or one the document may not load.

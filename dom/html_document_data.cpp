@@ -37,6 +37,14 @@ bool document::request_image(const tool::string& url) {
     return true;
 }
 
+bool document::view_client_size(gool::size& out) {
+    view* v = get_view();
+    if (!v) return false;
+    gool::rect client = v->client_rect();
+    out = gool::size(client.right - client.left + 1, client.bottom - client.top + 1);
+    return true;
+}
+
 int document::get_cursor(const tool::string& url) {
     if (url.is_empty()) return 0;
     view* v = get_view();

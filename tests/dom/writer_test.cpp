@@ -248,6 +248,25 @@ TEST(Streams, Utf8OutputIsValid) {
     EXPECT_EQ(dom_test::bytes_of(bytes), fffd + "&" + fffd);
 }
 
+TEST(Streams, WideBufferTakesBothWidthsAndRefusesWrappingRanges) {
+    tool::array<char16_t> by_bytes, by_units;
+    html::ostream_buffer_w narrow(by_bytes), wide(by_units);
+    narrow.write_bytes("<br/>", 5);
+    wide.write_chars(u"<br/>", 5);
+    EXPECT_EQ(std::u16string(by_bytes.head(), size_t(by_bytes.size())), u"<br/>");
+    EXPECT_EQ(std::u16string(by_units.head(), size_t(by_units.size())), u"<br/>");
+
+    narrow.write_bytes("x", 0);
+    wide.write_chars(u"x", 0);
+    EXPECT_EQ(by_bytes.size(), 5);
+    EXPECT_EQ(by_units.size(), 5);
+
+    // A range whose end lies past the top of the address space is not read at all.
+    const char* near_top = reinterpret_cast<const char*>(~uintptr_t(0) - 3);
+    narrow.write_bytes(near_top, 16);
+    EXPECT_EQ(by_bytes.size(), 5);
+}
+
 TEST(Streams, WideBufferAndFile) {
     tool::array<char16_t> units;
     html::ostream_buffer_w wide(units);

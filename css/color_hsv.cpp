@@ -33,13 +33,9 @@ void hsv_color::from_rgb(uint8_t red, uint8_t green, uint8_t blue) {
     color_channels::extremes(red, green, blue, largest, smallest);
     double d = largest - smallest;
     v = largest / 256.0;
-    if (largest == 0) {
-        s = 0;
-        h = 0;
-        return;
-    }
-    s = d / largest;
-    if (d == 0) {
+    // No saturation (black and every other grey) means no hue.
+    s = largest == 0 ? 0 : d / largest;
+    if (s == 0) {
         h = -1;
         return;
     }

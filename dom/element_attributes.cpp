@@ -48,11 +48,11 @@ int block::get_tabindex() {
     return UNDEFINED_TABINDEX;
 }
 
-// A negative tab index makes an element focusable but keeps it out of the tab order.
+// Every defined tab index makes a tab stop, a negative one included; the order among them is
+// the focus traversal's business.
 bool block::is_tab_stop() {
     if (attributes.contains(attr_disabled)) return false;
-    int n = get_tabindex();
-    return n != UNDEFINED_TABINDEX && n >= 0;
+    return get_tabindex() != UNDEFINED_TABINDEX;
 }
 
 tool::ustring block::link_target() {

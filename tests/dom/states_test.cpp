@@ -3,6 +3,7 @@
 #include "dom/html_element.h"
 
 #include "behaviors/html_ctl.h"
+#include "core/tool_utf.h"
 #include "css/html_style_set.h"
 #include "dom_fixtures.h"
 
@@ -97,16 +98,27 @@ TEST(Readers, TabIndexWithoutTheAttribute) {
     EXPECT_EQ(g->get_tabindex(), 0);
 }
 
+// Every defined tab index, negative ones included, makes a tab stop; an undefined one (absent
+// or not a number) does not, and "disabled" overrides them all.
 TEST(Readers, TabStops) {
-    tool::handle<block> e(new para(html::tag_span));
-    e->attributes.set(html::attr_tabindex, tool::ustring(u"2"));
-    EXPECT_TRUE(e->is_tab_stop());
-    e->attributes.set(html::attr_tabindex, tool::ustring(u"-1"));
-    EXPECT_FALSE(e->is_tab_stop()); // focusable, but out of the tab order
-    EXPECT_TRUE(e->get_state(false) & html::STATE_FOCUSABLE);
-    e->attributes.set(html::attr_tabindex, tool::ustring(u"0"));
-    e->attributes.set(html::attr_disabled, tool::ustring());
-    EXPECT_FALSE(e->is_tab_stop());
+    const struct {
+        const char16_t* tabindex; // null: no attribute
+        bool disabled;
+        bool tab_stop;
+    } cases[] = {
+        {u"2", false, true},  {u"0", false, true},     {u"-1", false, true}, {u"-32", false, true},
+        {u"x", false, false}, {nullptr, false, false}, {u"-1", true, false}, {u"0", true, false},
+    };
+    for (const auto& c : cases) {
+        tool::handle<block> e(new para(html::tag_span));
+        if (c.tabindex) e->attributes.set(html::attr_tabindex, tool::ustring(c.tabindex));
+        if (c.disabled) e->attributes.set(html::attr_disabled, tool::ustring());
+        std::string label = c.tabindex ? tool::to_utf8(tool::ustring(c.tabindex)).c_str() : "none";
+        EXPECT_EQ(e->is_tab_stop(), c.tab_stop) << label << (c.disabled ? " disabled" : "");
+        if (!c.disabled) {
+            EXPECT_EQ(bool(e->get_state(false) & html::STATE_FOCUSABLE), c.tab_stop) << label;
+        }
+    }
 }
 
 TEST(Readers, DirAttribute) {

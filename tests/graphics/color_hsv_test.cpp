@@ -11,8 +11,8 @@ TEST(HsvFromRgb, TableOfColours) {
         uint8_t r, g, b;
         double h, s, v;
     } cases[] = {
-        {0, 0, 0, 0, 0, 0},                  // black: hue 0
-        {128, 128, 128, -1, 0, 0.5},         // other greys: hue -1
+        {0, 0, 0, -1, 0, 0},                 // black has no hue either
+        {128, 128, 128, -1, 0, 0.5},         // nor has any other grey
         {255, 255, 255, -1, 0, 255 / 256.0}, // value is max / 256
         {255, 0, 0, 0, 1, 255 / 256.0},
         {0, 255, 0, 120, 1, 255 / 256.0},

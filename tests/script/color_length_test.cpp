@@ -91,6 +91,8 @@ TEST(ColorClass, HueModelsAndTint) {
         {"Color.hsl(200, 0.5, 0.8) === Color.hsv(200, 0.5, 0.8)", "true"},
         {"var (h, s, l) = color(255, 0, 0).toHSL(); [h, s, l]", "0.000000,1.000000,0.498039"},
         {"var (h, s, v) = color(0, 0, 255).toHSV(); [h, s, v]", "240.000000,1.000000,0.996094"},
+        // Black, like every grey, has no hue: -1.
+        {"var (h, s, v) = color(0, 0, 0).toHSV(); [h, s, v]", "-1.000000,0.000000,0.000000"},
         {"color(10, 200, 30).toHSL()", "0.411765"},
         // Lightness change 1 is white whatever the colour; the result is opaque.
         {"[color(10, 200, 30).tint(1), color(0, 0, 0, 0.25).tint(1), color(9, 9, 9).tint(5)]",

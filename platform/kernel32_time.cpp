@@ -13,6 +13,7 @@
 #include <locale.h>
 #include <time.h>
 #include <wchar.h>
+#include <wctype.h>
 
 #include <cstdint>
 #include <cstring>
@@ -743,15 +744,19 @@ int CompareStringW(LCID, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPC
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (dwCmpFlags != 0) {
+    if ((dwCmpFlags & ~DWORD(NORM_IGNORECASE)) != 0) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    const std::wstring a = wide_for_collation(lpString1, cchCount1);
-    const std::wstring b = wide_for_collation(lpString2, cchCount2);
+    std::wstring a = wide_for_collation(lpString1, cchCount1);
+    std::wstring b = wide_for_collation(lpString2, cchCount2);
     locale_state& s = host_locale();
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.locale) s.locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if ((dwCmpFlags & NORM_IGNORECASE) && s.locale)
+        for (std::wstring* text : {&a, &b})
+            for (wchar_t& c : *text)
+                c = wchar_t(towlower_l(wint_t(c), s.locale));
     // Embedded zeros end the texts for wcscoll_l; texts compare equal up to them as well.
     int order = s.locale ? wcscoll_l(a.c_str(), b.c_str(), s.locale) : wcscmp(a.c_str(), b.c_str());
     return order < 0 ? CSTR_LESS_THAN : order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;

@@ -86,8 +86,10 @@ BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* lpTimeZoneInfo
 LCID GetThreadLocale();
 
 // Compares two UTF-16 texts by the collation of the host's locale (code-point order in the "C"
-// locale). A count of -1 reads up to a terminating zero. Only the flags value 0 is supported.
-// Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 on bad parameters.
+// locale). A count of -1 reads up to a terminating zero. The only flag supported is
+// NORM_IGNORECASE, which folds both texts to lower case by the locale's case table first.
+// Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 on bad parameters or flags.
+#define NORM_IGNORECASE 0x00000001
 #define CSTR_LESS_THAN 1
 #define CSTR_EQUAL 2
 #define CSTR_GREATER_THAN 3

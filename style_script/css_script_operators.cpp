@@ -5,6 +5,7 @@
 
 #include "core/tool_geometry.h"
 #include "core/tool_unicode.h"
+#include "platform/kernel32_time.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_value.h"
 
@@ -96,23 +97,13 @@ int compare_units(const tool::ustring& a, const tool::ustring& b) {
     return a.length() < b.length() ? -1 : a.length() > b.length() ? 1 : 0;
 }
 
-// The user locale's order of texts as the platform has no collation service yet: units
-// compared without regard to case first; then, unless case is ignored, the first unit that
-// differs only in case puts the lower-case text first.
+// The order of two texts in the user's default locale: -1, 0 or 1.
 int compare_text_user_locale(const tool::ustring& a, const tool::ustring& b, bool ignore_case) {
-    const int n = a.length() < b.length() ? a.length() : b.length();
-    const char16_t* p = a.c_str();
-    const char16_t* q = b.c_str();
-    for (int i = 0; i < n; ++i) {
-        const char16_t x = tool::towlower(p[i]);
-        const char16_t y = tool::towlower(q[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
-    if (ignore_case) return 0;
-    for (int i = 0; i < n; ++i)
-        if (p[i] != q[i]) return tool::iswlower(p[i]) ? -1 : 1;
-    return 0;
+    const int order = CompareStringW(LOCALE_USER_DEFAULT, ignore_case ? NORM_IGNORECASE : 0,
+                                     a.c_str(), a.length(), b.c_str(), b.length());
+    // Only bad parameters fail, which two live texts never are; code units decide then.
+    if (order == 0) return compare_units(a, b);
+    return order - CSTR_EQUAL;
 }
 
 } // namespace

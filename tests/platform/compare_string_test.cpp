@@ -33,10 +33,29 @@ TEST(CompareString, OrdersTextsByCodePointInTheCLocale) {
         EXPECT_EQ(compare(c.a, c.na, c.b, c.nb), c.expected);
 }
 
+TEST(CompareString, IgnoringCaseFoldsBothTextsFirst) {
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+        int exact, folded;
+    } cases[] = {
+        {u"abc", u"ABC", CSTR_GREATER_THAN, CSTR_EQUAL},
+        {u"ABD", u"abc", CSTR_LESS_THAN, CSTR_GREATER_THAN},
+        {u"a", u"B", CSTR_GREATER_THAN, CSTR_LESS_THAN},
+        {u"Zz", u"zZ", CSTR_LESS_THAN, CSTR_EQUAL},
+        {u"ab", u"ABC", CSTR_GREATER_THAN, CSTR_LESS_THAN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 0, c.a, -1, c.b, -1), c.exact);
+        EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, c.a, -1, c.b, -1), c.folded);
+    }
+}
+
 TEST(CompareString, RefusesBadParameters) {
     EXPECT_EQ(compare(nullptr, -1, u"a", -1), 0);
     EXPECT_EQ(compare(u"a", -2, u"a", -1), 0);
-    EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 1, u"a", -1, u"a", -1), 0);
+    EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 0x10, u"a", -1, u"a", -1), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
 }
 
 } // namespace

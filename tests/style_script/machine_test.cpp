@@ -169,6 +169,14 @@ TEST_F(Machine, ExpressionsGiveTheirTypeUnitsAndPayload) {
         {u"\"ÀB\".toLower()", type_string, 0, no, u"àb"},
         {u"\"abc\".compare(\"ABC\", true)", type_integer, 0, int_payload(0)},
         {u"\"abc\".compare(\"abd\")", type_integer, 0, int_payload(-1)},
+        // The user locale's collation (code points in the test's "C" locale): case counts
+        // unless the second argument is the bool true.
+        {u"\"abc\".compare(\"ABC\")", type_integer, 0, int_payload(1)},
+        {u"\"abc\".compare(\"ABC\", 1)", type_integer, 0, int_payload(1)},
+        {u"\"a\".compare(\"B\")", type_integer, 0, int_payload(1)},
+        {u"\"a\".compare(\"B\", true)", type_integer, 0, int_payload(-1)},
+        {u"\"abc\".compare(\"abc\")", type_integer, 0, int_payload(0)},
+        {u"\"ab\".compare(\"abc\")", type_integer, 0, int_payload(-1)},
         {u"\"abc\".length", type_integer, 0, int_payload(3)},
         // Names: a new variable's right side reads the constant; lists yield their last.
         {u"x = x + 1", type_integer, 0, int_payload(42)},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace html {
 
@@ -80,6 +81,16 @@ css_script_function::css_script_function(css_script_code* code_, uint32_t entry_
     : code(code_), entry(entry_), defining(defining_) {}
 
 css_script_function::~css_script_function() = default;
+
+LONG css_script_function::release() {
+    // The defining activation is taken before the count goes down: after that the function may
+    // be gone, and the activation with it unless it is held here.
+    tool::handle<css_script_activation> outlived;
+    if (defining && defining->outlived_run) outlived = defining;
+    const LONG count = tool::resource::release();
+    if (outlived) css_script_release_outlived(std::move(outlived));
+    return count;
+}
 
 tool::value css_script_function::make(css_script_function* function) {
     return tool::value::make_resource(tool::type_counted_object, function,

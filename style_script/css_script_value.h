@@ -49,6 +49,10 @@ public:
     css_script_function(css_script_code* code, uint32_t entry, css_script_activation* defining);
     ~css_script_function() override;
 
+    // Dropping a reference to a function whose defining activation outlived its run may leave
+    // an unreachable cycle through that activation's locals: it is looked for and broken.
+    LONG release() override;
+
     // A function value (type 15, units 0xF000) holding one reference to the function.
     static tool::value make(css_script_function* function);
     // The function of a function value; null for every other value.

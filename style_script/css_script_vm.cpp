@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 namespace html {
 
@@ -534,27 +535,28 @@ void each_function(css_script_activation* activation, F visit) {
 
 } // namespace
 
-// Trial deletion over the captured activations and the function objects their values hold:
+// Trial deletion over the activations of the list and the function objects their values hold:
 // references that do not come from inside this set are roots, everything the roots reach
 // stays, and the rest can only be alive through cycles, which clearing its values breaks.
-void css_script_frame::collect_cycles() {
-    const int count = captured.size();
+void css_script_break_cycles(tool::array<tool::handle<css_script_activation>>& activations) {
+    const int count = activations.size();
     if (count == 0) return;
     function_nodes found;
     tool::array<function_node>& functions = found.nodes;
-    tool::array<int> internal; // per captured activation: references from inside the set
+    tool::array<int> internal; // per activation: references from inside the set
     tool::array<bool> reached;
     std::unordered_map<const css_script_activation*, int> places;
     if (!internal.set_size(count) || !reached.set_size(count)) throw std::bad_alloc();
     for (int i = 0; i < count; ++i)
-        places.emplace(captured[i].ptr(), i);
+        places.emplace(activations[i].ptr(), i);
     auto index_of_activation = [&](const css_script_activation* a) {
         auto at = places.find(a);
         return at == places.end() ? -1 : at->second;
     };
     for (int i = 0; i < count; ++i) {
-        internal[i] = 1; // the captured list's own handle
-        each_function(captured[i], [&](css_script_function* f) {
+        internal[i] = 1; // the list's own handle
+        reached[i] = false;
+        each_function(activations[i], [&](css_script_function* f) {
             const int at = found.find(f);
             ++functions[at].internal;
         });
@@ -566,9 +568,9 @@ void css_script_frame::collect_cycles() {
     // Mark from the roots.
     tool::array<int> work;
     for (int i = 0; i < count; ++i)
-        if (captured[i]->ref_count() > internal[i]) {
+        if (activations[i]->ref_count() > internal[i]) {
             reached[i] = true;
-            work.push(i);
+            if (work.push(i) < 0) throw std::bad_alloc();
         }
     auto reach_function = [&](int f) {
         if (functions[f].reached) return;
@@ -576,14 +578,15 @@ void css_script_frame::collect_cycles() {
         const int at = index_of_activation(functions[f].function->defining.ptr());
         if (at >= 0 && !reached[at]) {
             reached[at] = true;
-            work.push(at);
+            if (work.push(at) < 0) throw std::bad_alloc();
         }
     };
     for (int f = 0; f < functions.size(); ++f)
         if (functions[f].function->ref_count() > functions[f].internal) reach_function(f);
     while (work.size()) {
         const int i = work.pop();
-        each_function(captured[i], [&](css_script_function* f) { reach_function(found.find(f)); });
+        each_function(activations[i],
+                      [&](css_script_function* f) { reach_function(found.find(f)); });
     }
     // Clear what nothing reached; the function objects may go away from here on.
     found.places.clear();
@@ -591,13 +594,72 @@ void css_script_frame::collect_cycles() {
     tool::array<tool::handle<css_script_activation>> kept;
     for (int i = 0; i < count; ++i) {
         if (reached[i]) {
-            kept.push(captured[i]);
+            if (kept.push(activations[i]) < 0) throw std::bad_alloc();
             continue;
         }
-        captured[i]->locals.clear();
-        captured[i]->function.clear();
+        activations[i]->locals.clear();
+        activations[i]->function.clear();
     }
-    captured.swap(kept);
+    activations.swap(kept);
+}
+
+void css_script_frame::collect_cycles() {
+    css_script_break_cycles(captured);
+}
+
+namespace {
+
+// Activations whose functions were dropped while a search was breaking cycles on this thread
+// (clearing locals drops functions): they are searched when that one is done.
+struct outlived_search {
+    bool running = false;
+    tool::array<tool::handle<css_script_activation>> pending;
+};
+
+outlived_search& this_thread_search() {
+    thread_local outlived_search search;
+    return search;
+}
+
+// The activations that outlived their runs and that the seeds reach through the functions
+// their values hold, each once, with one handle of the list each.
+void add_reachable_outlived(tool::array<tool::handle<css_script_activation>>& set,
+                            tool::array<tool::handle<css_script_activation>>& seeds) {
+    std::unordered_map<const css_script_activation*, bool> in_set;
+    auto add = [&](tool::handle<css_script_activation>&& a) {
+        if (!in_set.emplace(a.ptr(), true).second) return; // the duplicate handle is dropped
+        if (set.push(std::move(a)) < 0) throw std::bad_alloc();
+    };
+    for (int i = 0; i < seeds.size(); ++i)
+        add(std::move(seeds[i]));
+    seeds.clear();
+    for (int i = 0; i < set.size(); ++i)
+        each_function(set[i], [&](css_script_function* f) {
+            css_script_activation* d = f->defining.ptr();
+            if (d && d->outlived_run && !in_set.count(d))
+                add(tool::handle<css_script_activation>(d));
+        });
+}
+
+} // namespace
+
+void css_script_release_outlived(tool::handle<css_script_activation>&& defining) {
+    outlived_search& search = this_thread_search();
+    if (search.pending.push(std::move(defining)) < 0) throw std::bad_alloc();
+    if (search.running) return;
+    search.running = true;
+    try {
+        while (search.pending.size()) {
+            tool::array<tool::handle<css_script_activation>> seeds, set;
+            seeds.swap(search.pending);
+            add_reachable_outlived(set, seeds);
+            css_script_break_cycles(set);
+        }
+    } catch (...) {
+        search.running = false;
+        throw;
+    }
+    search.running = false;
 }
 
 css_script_frame::~css_script_frame() {
@@ -606,6 +668,9 @@ css_script_frame::~css_script_frame() {
     activations.clear();
     return_code.release();
     collect_cycles();
+    // What survived is held from outside the run; no frame will look at it again.
+    for (const tool::handle<css_script_activation>& a : captured)
+        a->outlived_run = true;
     captured.clear();
 }
 

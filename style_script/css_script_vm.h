@@ -35,7 +35,22 @@ public:
     tool::value function;
     tool::value locals;
     bool captured = false; // some function value was made with this as its defining activation
+    // The run that captured it ended while something outside kept a function that leads here
+    // (an object's member): from then on no frame examines it, so dropping such a function
+    // looks for the cycles it may leave (css_script_release_outlived).
+    bool outlived_run = false;
 };
+
+// Breaks the reference cycles among the activations of the list that nothing outside the
+// cycles holds any more (their locals and functions are cleared); the list keeps only those
+// that are still held from outside.
+void css_script_break_cycles(tool::array<tool::handle<css_script_activation>>& activations);
+
+// Called when a reference to a function whose defining activation outlived its run is dropped,
+// with the caller's one handle of that activation (taken over): examines the activations that
+// outlived their runs and that this one reaches, and breaks the cycles among them that nothing
+// outside holds.
+void css_script_release_outlived(tool::handle<css_script_activation>&& defining);
 
 // The state of one run, built by the caller (on its stack) with the code, the context object
 // (bare names, "@" constants and bare calls) and self (empty for media conditions).

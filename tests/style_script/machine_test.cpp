@@ -483,6 +483,47 @@ TEST_F(Machine, ClosureCyclesAreBrokenDuringAndAfterTheRun) {
     self->attributes.erase(u"square");
 }
 
+// A closure that an object keeps and that a variable of its own call holds too is a cycle that
+// outlives the run (activation -> locals -> function -> activation); it is freed when the
+// object drops the closure, whether the host drops it or a later run overwrites it. Every
+// function and activation holds the code, so its count shows what is still alive (and the leak
+// checker of the test build sees the rest).
+TEST_F(Machine, KeptClosureCyclesAreFreedWhenTheObjectDropsThem) {
+    const struct {
+        const char16_t* source;
+        const char16_t* drop; // null: the host erases the attribute
+    } cases[] = {
+        {u"1..3 -> @(i) (g = (@() i), i == 2 ? (self.keep = g))", nullptr},
+        {u"1..3 -> @(i) (g = (@() i), i == 2 ? (self.keep = g))", u"self.keep = 0"},
+        // Nested: the kept closure's call holds it, and that call's function is itself held by
+        // the activation of the call around it.
+        {u"f = (@(i) (h = (@(j) (g = (@() i + j), self.keep = g)), h(1))), f(5), 0", nullptr},
+        {u"f = (@(i) (h = (@(j) (g = (@() i + j), self.keep = g)), h(1))), f(5), 0",
+         u"self.keep = 0"},
+        // Two closures of one call, each held by the other's activation.
+        {u"f = (@() (a = 0, b = 0, a = (@() b), b = (@() a), self.keep = a)), f(), 0", nullptr},
+    };
+    for (const auto& c : cases) {
+        tool::handle<html::css_script_code> code = compile(c.source);
+        const LONG alone = code->ref_count();
+        outcome o = run_code(code, context, self);
+        ASSERT_FALSE(o.failed) << utf8(c.source) << ": " << o.message;
+        const html::css_script_function* kept =
+            html::css_script_function::of(self->attributes[u"keep"]);
+        ASSERT_NE(kept, nullptr) << utf8(c.source);
+        ASSERT_NE(kept->defining.ptr(), nullptr) << utf8(c.source);
+        EXPECT_GT(code->ref_count(), alone) << utf8(c.source);
+        // Still callable from a later run, and the calls leave it alive.
+        EXPECT_FALSE(run(u"k = self.keep, k(), k()").failed) << utf8(c.source);
+        EXPECT_GT(code->ref_count(), alone) << utf8(c.source);
+        if (c.drop)
+            EXPECT_FALSE(run(c.drop).failed) << utf8(c.source);
+        else
+            self->attributes.erase(u"keep");
+        EXPECT_EQ(code->ref_count(), alone) << utf8(c.source);
+    }
+}
+
 TEST_F(Machine, UnknownOpcodesAreSkipped) {
     tool::handle<html::css_script_code> code(new html::css_script_code());
     const uint8_t bytes[] = {html::OP_ENTER, 0, 0, 0, 0, 200, html::OP_TRUE, html::OP_RET};

@@ -15,7 +15,7 @@ public:
     explicit nesting_guard(css_script_compiler& compiler) : compiler_(compiler) {
         if (++compiler_.depth > css_script_compiler::max_depth) {
             --compiler_.depth;
-            compiler_.error(css_parse_too_deep, "expression is nested too deeply", tool::ustring());
+            compiler_.error(css_parse_too_deep, tool::ustring());
         }
     }
     ~nesting_guard() { --compiler_.depth; }
@@ -134,22 +134,34 @@ int css_script_compiler::emit_jump_into_chain(int opcode, int chain) {
 // ---------------------------------------------------------------------------------------------
 // Errors
 
-void css_script_compiler::error(int code_, const char* pattern, const tool::ustring& text,
+void css_script_compiler::error(css_script_parse_error_code code_, const tool::ustring& text,
                                 uint32_t number) {
-    throw tool::eval::parse_error(
-        code_, tool::eval::format_message(pattern, text.c_str(), text.length(), number), line);
+    throw tool::eval::parse_error(code_,
+                                  tool::eval::format_message(css_script_parse_message(code_),
+                                                             text.c_str(), text.length(), number),
+                                  line);
 }
 
 void css_script_compiler::unexpected(int32_t token) {
-    error(css_parse_unexpected_token, "unexpected token '%S'", css_script_token_name(token));
+    error(css_parse_unexpected_token, css_script_token_name(token));
 }
 
-// "got '%S' but required %S": the first "%S" is the token's name, the second the requirement.
+// The message's first "%S" is the token's name, the second the requirement. They are put in
+// place here and the result formatted as one text, since the token's name may itself hold "%".
 void css_script_compiler::required(int32_t token, const char16_t* what) {
-    tool::ustring pattern_text =
-        tool::ustring(u"got '") + css_script_token_name(token) + u"' but required " + what;
-    // The token's name may itself hold "%": format the whole text as one argument.
-    error(css_parse_required, "%S", pattern_text);
+    tool::ustring text;
+    const tool::ustring texts[2] = {css_script_token_name(token), tool::ustring(what)};
+    int next = 0;
+    for (const char* p = css_script_parse_message(css_parse_required); *p; ++p) {
+        if (p[0] == '%' && p[1] == 'S' && next < 2) {
+            text += texts[next++];
+            ++p;
+        } else {
+            text += char16_t(static_cast<unsigned char>(*p));
+        }
+    }
+    throw tool::eval::parse_error(
+        css_parse_required, tool::eval::format_message("%S", text.c_str(), text.length(), 0), line);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,8 +181,7 @@ int64_t css_script_compiler::find_variable(int32_t symbol) {
 }
 
 int32_t css_script_compiler::declare(int32_t symbol) {
-    if (current_scope->names.size() >= max_slots)
-        error(css_parse_too_many_names, "too many local variables", tool::ustring());
+    if (current_scope->names.size() >= max_slots) error(css_parse_too_many_names, tool::ustring());
     return current_scope->add(symbol);
 }
 
@@ -244,7 +255,7 @@ void css_script_compiler::emit_store(css_script_operand& op) {
     default:
         break;
     }
-    if (opcode < 0) error(css_parse_not_lvalue, "is not an l-value", tool::ustring());
+    if (opcode < 0) error(css_parse_not_lvalue, tool::ustring());
     emit_op(opcode);
     emit_word(argument);
     set_in_accumulator(op);

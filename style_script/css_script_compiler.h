@@ -8,6 +8,7 @@
 #include "core/tool_string.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"
+#include "style_script/css_script_error_codes.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -42,16 +43,6 @@ enum css_script_token : int32_t {
     TOKEN_DURATION = 280,
 };
 
-// Parse error codes.
-enum css_script_parse_error_code {
-    css_parse_unknown_character = 0,
-    css_parse_unexpected_token = 1,
-    css_parse_required = 2,
-    css_parse_not_lvalue = 3,
-    css_parse_too_deep = 4,
-    css_parse_too_many_names = 5,
-};
-
 // The text of a token code in messages: "<eof>", the named tokens' texts, one character for
 // codes 1 to 255, "<?>" for anything else.
 tool::ustring css_script_token_name(int32_t code);
@@ -83,7 +74,8 @@ private:
 
 // What the compiler knows of the operand it has just parsed. Operands that name things stay
 // unloaded until an operator needs their value, so that the same operand can still become the
-// target of "=". The emitters of the Part's table are chosen by kind.
+// target of "=". Each kind has its load emitter and, where it can be assigned, its pre-store
+// and store emitters; they are chosen by kind.
 struct css_script_operand {
     enum kind_type : uint8_t {
         in_accumulator, // the value is already there; no l-value
@@ -150,8 +142,8 @@ public:
     // Emits a jump whose operand continues the chain; answers the new head of the chain.
     int emit_jump_into_chain(int opcode, int chain);
 
-    // Raises the parse error with the message formatted from the token's name or a number.
-    [[noreturn]] void error(int code, const char* pattern, const tool::ustring& text,
+    // Raises the parse error with its message formatted from the token's name or a number.
+    [[noreturn]] void error(css_script_parse_error_code code, const tool::ustring& text,
                             uint32_t number = 0);
     [[noreturn]] void unexpected(int32_t token);
     [[noreturn]] void required(int32_t token, const char16_t* what);

@@ -180,8 +180,7 @@ int32_t css_script_compiler::next_token() {
     }
     if (is_digit(c)) return scan_number();
     if (css_script_is_name_char(c)) return scan_name();
-    error(css_parse_unknown_character, "unknown character with code 0x%x", tool::ustring(),
-          uint32_t(c));
+    error(css_parse_unknown_character, tool::ustring(), uint32_t(c));
 }
 
 // Digits with at most one ".", then unit characters (letters, "%", "*", "#"); an "s" ends the

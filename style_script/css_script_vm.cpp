@@ -16,28 +16,6 @@ namespace {
 
 using tool::value;
 
-struct error_text {
-    int code;
-    const char* text;
-};
-
-const error_text runtime_error_texts[] = {
-    {css_error_not_a_number, "is not a number"},
-    {css_error_attribute_read_only, "attribute '%S' not found or is read only"},
-    {css_error_attribute_not_found, "attribute '%S' not found"},
-    {css_error_state_read_only, "state flag '%S' not found or is read only"},
-    {css_error_state_not_found, "state flag '%S' not found"},
-    {css_error_function_not_found, "function '%S' not found"},
-    {css_error_bad_length_unit, "bad length unit value"},
-    {css_error_not_enumerable, "left side is not enumerable"},
-    {css_error_not_a_function, "is not a function"},
-    {css_error_constant_not_found, "constant '%S' not found"},
-    {css_error_argument_count, "wrong number of arguments"},
-    {css_error_call_depth, "call stack is too deep"},
-    {css_error_step_limit, "too many steps"},
-    {css_error_string_too_long, "string is too long"},
-};
-
 // Counts one nested native run of the interpreter for as long as it lasts.
 class native_depth_guard {
 public:
@@ -479,9 +457,7 @@ bool css_script_visitor::visit(const value& item) {
 }
 
 void css_script_error(const css_script_frame& frame, int code, int32_t symbol) {
-    const char* pattern = "";
-    for (const error_text& e : runtime_error_texts)
-        if (e.code == code) pattern = e.text;
+    const char* pattern = css_script_runtime_message(code);
     const tool::ustring name = symbol >= 0 ? css_script_symbols::name(symbol) : tool::ustring();
     throw tool::eval::runtime_error(
         code, tool::eval::format_message(pattern, name.c_str(), name.length(), 0), frame.line);

@@ -7,6 +7,7 @@
 #include "core/tool_value.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"
+#include "style_script/css_script_error_codes.h"
 #include "style_script/css_script_object.h"
 #include "style_script/css_script_value.h"
 
@@ -118,24 +119,6 @@ public:
 // the frame's line.
 [[noreturn]] void css_script_error(const css_script_frame& frame, int code, int32_t symbol);
 [[noreturn]] void css_script_error(const css_script_frame& frame, int code);
-
-// Run-time error codes.
-enum css_script_runtime_error_code {
-    css_error_not_a_number = 1,
-    css_error_attribute_read_only = 2,
-    css_error_attribute_not_found = 3,
-    css_error_state_read_only = 4,
-    css_error_state_not_found = 5,
-    css_error_function_not_found = 6,
-    css_error_bad_length_unit = 7,
-    css_error_not_enumerable = 9,
-    css_error_not_a_function = 10,
-    css_error_constant_not_found = 11,
-    css_error_argument_count = 12,
-    css_error_call_depth = 13,
-    css_error_step_limit = 14,
-    css_error_string_too_long = 15,
-};
 
 // Takes steps off the frame's budget; raises "too many steps" when it is spent.
 void css_script_charge(css_script_frame& frame, int64_t steps);

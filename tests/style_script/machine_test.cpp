@@ -315,7 +315,21 @@ TEST_F(Machine, RuntimeErrorsHaveTheirCodesAndMessages) {
         {u"limit(1)", 12, "wrong number of arguments"},
         {u"rgb(1, 2)", 12, "wrong number of arguments"},
         {u"rgba(1, 2, 3)", 12, "wrong number of arguments"},
+        {u"f = 0, f = @(n) f(n + 1), f(0)", 13, "call stack is too deep"},
+        {u"0..2147483647 -> @(i) i", 14, "too many steps"},
+        {u"s = \"0123456789abcdef\", 1..20 -> @(i) (s = s + s)", 15, "string is too long"},
     };
+    // Every code of the run-time table has its case.
+    for (int code : {
+#define CSS_SCRIPT_RUNTIME_CODE(number, name, message) number,
+             CSS_SCRIPT_RUNTIME_ERRORS(CSS_SCRIPT_RUNTIME_CODE)
+#undef CSS_SCRIPT_RUNTIME_CODE
+         }) {
+        bool found = false;
+        for (const runtime_case& c : cases)
+            found = found || (c.message && c.code == code);
+        EXPECT_TRUE(found) << "no case raises run-time error " << code;
+    }
     for (const runtime_case& c : cases) {
         if (c.code == 2 && std::strncmp(c.message, "got", 3) == 0) {
             EXPECT_THROW(compile(c.source), tool::eval::parse_error);

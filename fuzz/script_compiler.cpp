@@ -44,7 +44,9 @@ void compile(qrl::VM& vm, const uint8_t* data, size_t size, int form) {
             break;
         }
     } catch (const qrl::error_event& e) {
-        if (e.code != 4096 && e.code != 4098 && e.code != qrl::error_out_of_memory) std::abort();
+        if (e.code != qrl::qrl_error::bad_syntax && e.code != qrl::qrl_error::too_much_code &&
+            e.code != qrl::qrl_error::out_of_memory)
+            std::abort();
     }
     if (vm.compiler_position) std::abort();
 }

@@ -30,7 +30,7 @@ bool is_bytes(value v) {
 
 // Saving and loading need the file-access feature; the check comes before any argument is read.
 void require_file_access(VM& vm) {
-    if (!(vm.feature_mask() & feature_file_io)) vm.raise_error(29, "FILE IO");
+    if (!(vm.feature_mask() & feature_file_io)) vm.raise_error(qrl_error::not_available, "FILE IO");
 }
 
 // A path without a leading "file://".
@@ -61,7 +61,7 @@ value construct(VM& vm) {
     value self;
     int32_t size = 0;
     vm.parse_arguments("V=*|i", &self, &bytes_type, &size);
-    if (size < 0) vm.raise_error(24, make_integer(size));
+    if (size < 0) vm.raise_error(qrl_error::bad_value, make_integer(size));
     value made = vm.new_bytes_zeroed(uint32_t(size));
     vm.set_constructed_value(made);
     return made;
@@ -89,7 +89,7 @@ value to_string(VM& vm) {
     tool::string charset = tool::to_utf8(encoding, encoding_length);
     tool::ustring decoded;
     if (!html::from_charset_bytes(decoded, charset.c_str(), b->data(), int(b->length)))
-        vm.raise_error(31, "Unsupported encoding");
+        vm.raise_error(qrl_error::message, "Unsupported encoding");
     return vm.new_string_from_ustring(decoded);
 }
 
@@ -128,7 +128,7 @@ value load(VM& vm) {
     if (length == 0) return null_value;
     tool::ustring url(units, length);
     stream* input = vm.active_loader().open(vm, url, false);
-    if (!input) vm.raise_error(18, url.c_str());
+    if (!input) vm.raise_error(qrl_error::file_not_found, url.c_str());
     tool::array<unsigned char> data;
     {
         stream_closer closer(input);

@@ -180,10 +180,12 @@ value construct(VM& vm) {
         ticks = date_time::now(tool::time_base::utc).ticks();
     } else if (count == 1) {
         if (is_float(first)) {
-            if (!from_epoch_milliseconds(float_of(first), ticks)) vm.raise_error(24, first);
+            if (!from_epoch_milliseconds(float_of(first), ticks))
+                vm.raise_error(qrl_error::bad_value, first);
         } else if (is_string(first)) {
             const string_layout* s = object_of<string_layout>(first);
-            if (!parse_date_text(s->units(), s->length, ticks)) vm.raise_error(24, first);
+            if (!parse_date_text(s->units(), s->length, ticks))
+                vm.raise_error(qrl_error::bad_value, first);
         } else if (is_date(vm, first)) {
             ticks = date_ticks(first);
         } else {
@@ -201,7 +203,7 @@ value construct(VM& vm) {
         date_time local;
         if (!from_calendar(integer_of(first), fields[0], fields[1], fields[2], fields[3], fields[4],
                            fields[5], local))
-            vm.raise_error(24, first);
+            vm.raise_error(qrl_error::bad_value, first);
         ticks = tool::local_to_utc(local).ticks();
     }
     set_ticks(self, ticks);
@@ -269,7 +271,7 @@ value utc(VM& vm) {
     vm.parse_arguments("**iii|iiii", &year, &month, &day, &hour, &minute, &second, &millisecond);
     date_time d;
     if (!from_calendar(year, int64_t(month) + 1, day, hour, minute, second, millisecond, d))
-        vm.raise_error(24, make_integer(year));
+        vm.raise_error(qrl_error::bad_value, make_integer(year));
     return make_float(to_epoch_milliseconds(d.ticks()));
 }
 
@@ -278,7 +280,7 @@ value set_time(VM& vm) {
     double ms = 0;
     vm.parse_arguments("V=*d", &self, vm.date_type, &ms);
     int64_t ticks = 0;
-    if (!from_epoch_milliseconds(ms, ticks)) vm.raise_error(24, vm.argument(3));
+    if (!from_epoch_milliseconds(ms, ticks)) vm.raise_error(qrl_error::bad_value, vm.argument(3));
     set_ticks(self, ticks);
     return self;
 }
@@ -439,7 +441,7 @@ void field_setter(VM& vm, value object, value v, void* extra) {
     if (!is_integer(v)) vm.raise_wrong_type(v);
     const int64_t ticks = date_ticks(object);
     date_time d = row.utc ? date_time(ticks) : local_of(ticks);
-    if (!replace_field(d, row.field, integer_of(v))) vm.raise_error(24, v);
+    if (!replace_field(d, row.field, integer_of(v))) vm.raise_error(qrl_error::bad_value, v);
     set_ticks(object, row.utc ? d.ticks() : tool::local_to_utc(d).ticks());
 }
 
@@ -503,7 +505,7 @@ bool date_text(stream& out, value date) {
 }
 
 value VM::new_date(int64_t ticks) {
-    if (!date_type) raise_error(19);
+    if (!date_type) raise_error(qrl_error::cannot_create_instance);
     value date = new_native_instance(*date_type);
     set_ticks(date, ticks);
     return date;

@@ -22,7 +22,7 @@ value field_of(value error, error_field field) {
 value construct(VM& vm) {
     value message = undefined_value;
     vm.parse_arguments("**V", &message);
-    value error = vm.make_error(0, message);
+    value error = vm.make_error(qrl_error::exit, message);
     vm.set_constructed_value(error);
     return error;
 }
@@ -62,7 +62,7 @@ native_property properties[] = {
 
 // `new` on the class makes an Error without a message; the constructor then replaces it.
 value error_new_instance(VM& vm, value) {
-    return vm.make_error(0, undefined_value);
+    return vm.make_error(qrl_error::exit, undefined_value);
 }
 
 void create_error_class(VM& vm) {

@@ -100,7 +100,7 @@ value function_apply(VM& vm) {
             vm.raise_out_of_memory();
     }
     if (int64_t(values.size()) + 4 > int64_t(value_stack_bytes / sizeof(value)))
-        vm.raise_error(error_stack_overflow);
+        vm.raise_error(qrl_error::stack_overflow);
     // Nothing allocates until call_with_array has the values on the stack.
     return vm.call_with_array(values.begin(), self, function, values.size());
 }

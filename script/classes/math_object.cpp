@@ -158,7 +158,7 @@ bool math_get_property(VM& vm, value* object, value key, value* out) {
 }
 
 bool math_set_property(VM& vm, value object, value key, value v) {
-    if (constant_named(key)) vm.raise_error(16, key);
+    if (constant_named(key)) vm.raise_error(qrl_error::read_only_property, key);
     return object_set_property(vm, object, key, v);
 }
 

@@ -124,7 +124,8 @@ private:
         if (depth >= depth_limit) vm_.raise_stack_overflow();
         if (path_.values().push(v) < 0) vm_.raise_out_of_memory();
         // Loading a persistent Array may collect: the path holds it, so it is read from there.
-        if (persistent_hooks.load_array) persistent_hooks.load_array(vm_, path_.values().last());
+        if (vm_.persistent_hooks.load_array)
+            vm_.persistent_hooks.load_array(vm_, path_.values().last());
         for (int32_t i = 0; i < vm_.array_length(path_.values().last()); ++i)
             visit(vm_.array_get(path_.values().last(), i), depth + 1);
         path_.values().pop();

@@ -92,7 +92,7 @@ value call(VM& vm) {
     int between = given - 2;
     int64_t count = int64_t(between) + vm.array_length(list);
     if (count + 3 > int64_t(value_stack_bytes / sizeof(value)))
-        vm.raise_error(error_stack_overflow);
+        vm.raise_error(qrl_error::stack_overflow);
     // Nothing allocates until call_with_array has pushed the values on the stack.
     tool::array<value> values;
     for (int i = 0; i < between; ++i)
@@ -141,8 +141,8 @@ value store(VM& vm) {
     value self;
     vm.parse_arguments("V=*", &self, &object_type);
     if (!is_persistent(self)) return false_value;
-    if ((object_fields(self)->link.state & storage_state_modified) && persistent_hooks.store)
-        persistent_hooks.store(vm, self);
+    if ((object_fields(self)->link.state & storage_state_modified) && vm.persistent_hooks.store)
+        vm.persistent_hooks.store(vm, self);
     return true_value;
 }
 
@@ -150,16 +150,15 @@ value restore(VM& vm) {
     value self;
     vm.parse_arguments("V=*", &self, &object_type);
     if (!is_persistent(self)) return false_value;
-    vm.raise_error(31, "'restore' method is not implemented yet");
+    vm.raise_error(qrl_error::message, "'restore' method is not implemented yet");
 }
 
 value eval(VM& vm) {
     value self, source, namespace_value = undefined_value;
     vm.parse_arguments("V*V|V", &self, &source, &namespace_value);
-    if (!interpreter.evaluate) vm.raise_error(29, "eval");
     if (namespace_value == undefined_value)
         namespace_value = vm.current_namespace_scope().namespace_value;
-    return interpreter.evaluate(vm, source, self, namespace_value);
+    return vm.evaluate(source, self, namespace_value);
 }
 
 value property_at(VM& vm) {

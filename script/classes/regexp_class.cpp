@@ -29,7 +29,7 @@ regexp* engine_of(value v) {
 // The engine of a RegExp argument; one without an engine raises.
 regexp& required_engine(VM& vm, value re) {
     regexp* engine = engine_of(re);
-    if (!engine) vm.raise_error(25, "wrong RE object");
+    if (!engine) vm.raise_error(qrl_error::regexp_error, "wrong RE object");
     return *engine;
 }
 
@@ -37,7 +37,7 @@ regexp& required_engine(VM& vm, value re) {
 std::unique_ptr<regexp> compile_plain(VM& vm, value pattern) {
     auto engine = std::make_unique<regexp>();
     if (!engine->compile(value_to_ustring(pattern).c_str(), false, false))
-        vm.raise_error(25, "bad expression");
+        vm.raise_error(qrl_error::regexp_error, "bad expression");
     return engine;
 }
 
@@ -106,7 +106,7 @@ value construct(VM& vm) {
     }
     if (!engine->compile(source.c_str(), case_insensitive, global)) {
         const ustring message = engine->error_message();
-        vm.raise_error(25, tool::to_utf8(message).c_str());
+        vm.raise_error(qrl_error::regexp_error, tool::to_utf8(message).c_str());
     }
     if (made) object_of<native_instance_layout>(self)->set_native_pointer(made.release());
     return self;
@@ -203,7 +203,7 @@ value get_item(VM& vm, value object, value key) {
 }
 
 void set_item(VM& vm, value, value key, value) {
-    vm.raise_error(16, key);
+    vm.raise_error(qrl_error::read_only_property, key);
 }
 
 // The String methods.
@@ -338,7 +338,8 @@ value string_replace(VM& vm) {
         if (!is_string(with)) vm.raise_expected_type(with, "string");
         return replace_text(vm, self, text, value_to_ustring(what), value_to_ustring(with));
     }
-    if (!is_regexp(vm, what)) vm.raise_error(25, "first parameter is not a RE object");
+    if (!is_regexp(vm, what))
+        vm.raise_error(qrl_error::regexp_error, "first parameter is not a RE object");
     required_engine(vm, what);
     return replace_matches(vm, self, text, what, with);
 }

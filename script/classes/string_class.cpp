@@ -531,7 +531,7 @@ value VM::substring_range(value string, int32_t start, int32_t end) {
 }
 
 value cut_string(VM& vm, value string, value separator, string_cut kind) {
-    if (!is_string(string)) vm.raise_error(6, string, "string");
+    if (!is_string(string)) vm.raise_error(qrl_error::expected_type, string, "string");
     char16_t unit = 0;
     const char16_t* needle = nullptr;
     int32_t m = 0;
@@ -543,7 +543,7 @@ value cut_string(VM& vm, value string, value separator, string_cut kind) {
         needle = &unit;
         m = 1;
     } else {
-        vm.raise_error(6, separator, "string or char code");
+        vm.raise_error(qrl_error::expected_type, separator, "string or char code");
     }
     const char16_t* text = fields(string)->units();
     int32_t n = int32_t(fields(string)->length);
@@ -558,7 +558,8 @@ value cut_string(VM& vm, value string, value separator, string_cut kind) {
 value string_get_item(VM& vm, value string, value index) {
     if (!is_integer(index)) return undefined_value;
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= fields(string)->length) vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= fields(string)->length)
+        vm.raise_error(qrl_error::index_out_of_bounds, index);
     return make_integer(fields(string)->units()[i]);
 }
 
@@ -566,7 +567,8 @@ void string_set_item(VM& vm, value string, value index, value v) {
     if (!is_integer(index)) return;
     if (!is_integer(v)) vm.raise_wrong_type(v);
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= fields(string)->length) vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= fields(string)->length)
+        vm.raise_error(qrl_error::index_out_of_bounds, index);
     object_of<string_layout>(string)->units()[i] = char16_t(integer_of(v) & 0xFFFF);
 }
 

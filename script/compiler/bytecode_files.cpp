@@ -22,7 +22,7 @@ bool bytecode_writer::write_compiled(VM& vm, stream& source, stream& output, boo
 bool bytecode_reader::load_path(VM& vm, const char16_t* path) {
     tool::ustring name = path ? tool::ustring(path) : tool::ustring();
     stream* input = open_file_stream(vm, name, tool::ustring(u"rb"));
-    if (!input) vm.raise_error(18, name.c_str());
+    if (!input) vm.raise_error(qrl_error::file_not_found, name.c_str());
     stream_closer closer(input);
     return load_stream(vm, *input);
 }

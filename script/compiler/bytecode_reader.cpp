@@ -273,8 +273,9 @@ bool check_kind(VM& vm, stream& in, uint8_t kind, bool raise) {
     header_fault fault = read_header(in, kind, version);
     if (fault == header_fault::none) return true;
     if (!raise) return false;
-    if (fault == header_fault::format) vm.raise_error(22, stream_name(in));
-    vm.raise_error(23, unsigned(version));
+    if (fault == header_fault::format)
+        vm.raise_error(qrl_error::bad_bytecode_format, stream_name(in));
+    vm.raise_error(qrl_error::bad_file_version, unsigned(version));
 }
 
 // Makes the source name of the running file the stream's name while the file's code runs.

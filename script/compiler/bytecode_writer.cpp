@@ -262,7 +262,8 @@ bool bytecode_writer::write_code(VM& vm, stream& output, value code_object) {
     writer w(vm, output);
     if (!w.collect(code_object, 0)) return false;
     w.start_writing();
-    if (!w.write_header(file_kind_code) || !w.write(code_object, 0)) vm.raise_error(12);
+    if (!w.write_header(file_kind_code) || !w.write(code_object, 0))
+        vm.raise_error(qrl_error::writing_file);
     return true;
 }
 

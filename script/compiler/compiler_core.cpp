@@ -75,7 +75,7 @@ void compiler::finish_compilation() {
 class compiler::compilation {
 public:
     explicit compilation(compiler& c) : c_(c) {
-        if (c_.compiling_) c_.vm_.raise_error(14);
+        if (c_.compiling_) c_.vm_.raise_error(qrl_error::internal_error);
         c_.compiling_ = true;
         previous_ = c_.vm_.compiler_position;
         c_.vm_.compiler_position = &c_;
@@ -235,7 +235,7 @@ value compiler::compile_body() {
 // Emission.
 
 int compiler::emit_byte(int byte) {
-    if (code_.size() >= compiler_code_limit) vm_.raise_error(4098);
+    if (code_.size() >= compiler_code_limit) vm_.raise_error(qrl_error::too_much_code);
     if (function_offset() >= function_code_limit)
         syntax_error("function too long: its code exceeds 65535 bytes");
     code_.push_back(uint8_t(byte));

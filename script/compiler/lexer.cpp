@@ -592,7 +592,7 @@ void compiler::syntax_error(const char* message) {
     std::string marker(size_t(consumed > 1 ? consumed - 1 : 0), '_');
     marker.push_back('^');
     std::u16string line = line_;
-    vm_.raise_error(4096, message, line.c_str(), marker.c_str());
+    vm_.raise_error(qrl_error::bad_syntax, message, line.c_str(), marker.c_str());
 }
 
 } // namespace qrl

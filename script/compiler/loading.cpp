@@ -81,32 +81,26 @@ value run_compiled(VM& vm, namespace_scope& scope, value function) {
     return nothing_to_undefined(vm.call_function(scope, function, 0, nullptr));
 }
 
-// The evaluator behind Object's eval: source text (a String) or a Stream, run with the given
-// `this` in the namespace.
-value evaluate(VM& vm, value source, value self, value namespace_value) {
-    temporary_root self_root(vm, self);
-    namespace_scope scope(vm, namespace_value);
+} // namespace
+
+value VM::evaluate(value source, value self, value namespace_value) {
+    temporary_root self_root(*this, self);
+    namespace_scope scope(*this, namespace_value);
     value function;
     if (is_string(source)) {
         // The compiler allocates: the text is copied out of the moving heap first.
         tool::ustring text = value_to_ustring(source);
         if (text.is_empty()) return undefined_value;
-        string_i_stream input(text.c_str(), uint32_t(text.length()), vm.loading_source_name);
-        function = compiler_of(vm).compile_module(input);
-    } else if (stream* input = stream_of_value(vm, source)) {
-        function = compiler_of(vm).compile_module(*input);
+        string_i_stream input(text.c_str(), uint32_t(text.length()), loading_source_name);
+        function = compiler_of(*this).compile_module(input);
+    } else if (stream* input = stream_of_value(*this, source)) {
+        function = compiler_of(*this).compile_module(*input);
     } else {
-        vm.raise_wrong_type(source);
+        raise_wrong_type(source);
     }
     if (function == value{}) return undefined_value;
-    return nothing_to_undefined(vm.call_with_array(nullptr, self, function, 0));
+    return nothing_to_undefined(call_with_array(nullptr, self, function, 0));
 }
-
-struct evaluator_installer {
-    evaluator_installer() { interpreter.evaluate = evaluate; }
-} installer;
-
-} // namespace
 
 value VM::eval_text(const char16_t* text, uint32_t length, value namespace_value,
                     const tool::ustring& source_name) {
@@ -150,7 +144,8 @@ value VM::compile_text_with_listener(const char16_t* text, uint32_t length,
 
 value VM::load_file(value namespace_value, stream& input, stream* output, int first_line) {
     namespace_scope scope(*this, namespace_value);
-    if (output && !output->is_output()) raise_error(26, "output stream is read-only");
+    if (output && !output->is_output())
+        raise_error(qrl_error::io_error, "output stream is read-only");
     value function = compiler_of(*this).compile_file(input, output != nullptr, first_line);
     if (function == value{}) return undefined_value;
     url_scope running(*this, name_of_stream(input));
@@ -161,7 +156,7 @@ value VM::load_file(value namespace_value, stream& input, stream* output, int fi
 value VM::include_path(value namespace_value, const tool::ustring& path, stream* output) {
     temporary_root namespace_root(*this, namespace_value);
     stream* input = active_loader().open(*this, path, true);
-    if (!input) raise_error(18, path.c_str());
+    if (!input) raise_error(qrl_error::file_not_found, path.c_str());
     stream_closer closer(input);
     return load_file(namespace_value, *input, output, 0);
 }
@@ -177,7 +172,7 @@ value VM::include_file(value namespace_value, const tool::ustring& name, bool mu
     if (!is_null_reference(find_property(scope.namespace_value, key))) return false_value;
     stream* input = files.open(*this, url, true);
     if (!input) {
-        if (must_exist) raise_error(18, url.c_str());
+        if (must_exist) raise_error(qrl_error::file_not_found, url.c_str());
         return undefined_value;
     }
     stream_closer closer(input);

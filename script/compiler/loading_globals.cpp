@@ -30,7 +30,7 @@ bool open_argument(VM& vm, value v, const char16_t* mode, stream_argument& out,
         out.s = open_file_stream(vm, path, tool::ustring(mode));
         if (!out.s) {
             if (null_when_missing) return false;
-            vm.raise_error(18, path.c_str());
+            vm.raise_error(qrl_error::file_not_found, path.c_str());
         }
         out.closer.reset(out.s);
         return true;
@@ -74,7 +74,7 @@ value eval_function(VM& vm) {
         if (!is_object_based(environment)) vm.raise_wrong_type(environment);
         ns = environment;
     }
-    return interpreter.evaluate(vm, source, self, ns);
+    return vm.evaluate(source, self, ns);
 }
 
 value parse_data_function(VM& vm) {
@@ -111,7 +111,7 @@ value compile_function(VM& vm) {
     stream_argument input, output;
     open_argument(vm, input_value, u"ru", input);
     open_argument(vm, output_value, u"wb", output);
-    if (!output.s->is_output()) vm.raise_error(12);
+    if (!output.s->is_output()) vm.raise_error(qrl_error::writing_file);
     return make_boolean(bytecode_writer::write_compiled(vm, *input.s, *output.s, as_template));
 }
 

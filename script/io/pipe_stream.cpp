@@ -2,7 +2,6 @@
 // the tasks that carry both to the VM they belong to.
 #include "script/io/pipe_stream.h"
 
-#include "script/vm/members.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
 #include "script/vm/variant.h"
@@ -32,36 +31,12 @@ private:
     const tool::value& array_;
 };
 
-bool is_builtin_class(VM& vm, value c) {
-    for (value builtin : vm.builtin_classes)
-        if (builtin == c) return true;
-    return false;
-}
-
-// The method a peer may call: an own member of the proxy, or a script function of one of the
-// classes the script made along its class chain. The built-in classes and the natives that
-// native-made classes copy from them (eval, call, apply ...) are out of reach, so that a peer
-// cannot run arbitrary code in this VM. `nothing` when there is no such method.
+// The method a call names: the member of that name as the proxy reads it (its own members, its
+// class chain, the built-in classes' methods), when that is a function; `nothing` otherwise.
 value proxy_method(VM& vm, value proxy, value key) {
-    temporary_root proxy_root(vm, proxy);
-    temporary_root key_root(vm, key);
-    ensure_loaded(vm, proxy, &key);
-    value own = vm.find_property(proxy, key);
-    if (!is_null_reference(own)) {
-        value member = read_member(vm, tuple_fields(own)->member, proxy, key);
-        return is_callable(member) ? member : nothing_value;
-    }
-    value current = object_fields(proxy)->class_value;
-    for (int depth = 0; depth < class_chain_limit && is_object_like(current); ++depth) {
-        if (is_builtin_class(vm, current)) break;
-        value tuple = vm.find_property(current, key);
-        if (!is_null_reference(tuple)) {
-            value member = tuple_fields(tuple)->member;
-            return is_function(member) ? member : nothing_value;
-        }
-        current = object_fields(current)->class_value;
-    }
-    return nothing_value;
+    value member = nothing_value;
+    if (!vm.get_property(proxy, key, &member)) return nothing_value;
+    return is_callable(member) ? member : nothing_value;
 }
 
 // The key a method name stands for: the symbol of a String, a symbol as it is.
@@ -138,9 +113,10 @@ value pipe_stream::proxy_for(VM& vm) const {
 
 void pipe_stream::set_proxy(VM& vm, value self, value proxy) {
     if (proxy != null_value && !is_object_based(proxy))
-        vm.raise_error(6, proxy, "either object or null");
+        vm.raise_error(qrl_error::expected_type, proxy, "either object or null");
     VM* owner = proxy_vm();
-    if (owner && owner != &vm) vm.raise_error(6, self, "cannot reset remote proxy");
+    if (owner && owner != &vm)
+        vm.raise_error(qrl_error::expected_type, self, "cannot reset remote proxy");
     temporary_root proxy_root(vm, proxy);
     std::lock_guard<std::mutex> locked(lock_);
     if (proxy == null_value)
@@ -307,7 +283,8 @@ void pipe_call::run(VM& vm) {
             temporary_root name_root(vm, name);
             value proxy = pipe_->proxy_value();
             value method = proxy == null_value ? nothing_value : proxy_method(vm, proxy, name);
-            if (method == nothing_value) vm.raise_error(20, pipe_->proxy_value(), name);
+            if (method == nothing_value)
+                vm.raise_error(qrl_error::no_property, pipe_->proxy_value(), name);
             variant_arguments arguments(vm, data_);
             value r = vm.call_function_list(vm.current_namespace_scope(), arguments, method);
             tool::value converted = variant_from_script(vm, r);
@@ -318,8 +295,8 @@ void pipe_call::run(VM& vm) {
         // A posted call has nobody waiting for its answer: its error goes where the receiver's
         // errors go, on this VM's error stream.
         if (post_) vm.report_error(e);
-        data_ = tool::value::make_string(e.code == error_exit ? tool::ustring(u"Exit")
-                                                              : printed_error(vm));
+        data_ = tool::value::make_string(e.code == qrl_error::exit ? tool::ustring(u"Exit")
+                                                                   : printed_error(vm));
     } catch (const std::bad_alloc&) {
         data_ = tool::value::make_string(u"Insufficient memory");
     }

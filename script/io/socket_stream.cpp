@@ -61,7 +61,7 @@ stream* open_socket_stream(VM& vm, const tool::ustring& address, int timeout_sec
         char message[512];
         connection->error_text(message, sizeof message);
         delete connection;
-        vm.raise_error(26, static_cast<const char*>(message));
+        vm.raise_error(qrl_error::io_error, static_cast<const char*>(message));
     }
     stream* result = new (std::nothrow) socket_stream(connection, timeout_seconds);
     if (!result) delete connection;

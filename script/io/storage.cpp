@@ -34,7 +34,7 @@ struct saving_scope {
 };
 
 [[noreturn]] void raise_corrupted(VM& vm) {
-    vm.raise_error(33, "Object is corrupted.");
+    vm.raise_error(qrl_error::native_message, "Object is corrupted.");
 }
 
 void print_kit_error(int code, const char* text) {
@@ -300,7 +300,8 @@ value storage_create_index(VM& vm) {
     for (const key_type_row& row : key_types)
         if (row.symbol == type_symbol) key_type = row.key_type;
     if (key_type < 0)
-        vm.raise_error(6, make_symbol(type_symbol), "supported types: int, float, string");
+        vm.raise_error(qrl_error::expected_type, make_symbol(type_symbol),
+                       "supported types: int, float, string");
     storage* s = open_storage_of(vm, self);
     if (!s) return null_value;
     uint32_t oid = db_create_index(s->db, key_type, unique);
@@ -319,7 +320,7 @@ value storage_root_get(VM& vm, value self) {
 void storage_root_set(VM& vm, value self, value v) {
     if (!open_storage_of(vm, self)) raise_corrupted(vm);
     if (!is_storable_object(v) && !is_array(v))
-        vm.raise_error(6, v, "root can be either object or array");
+        vm.raise_error(qrl_error::expected_type, v, "root can be either object or array");
     temporary_root self_root(vm, self);
     temporary_root value_root(vm, v);
     uint32_t oid;
@@ -328,7 +329,8 @@ void storage_root_set(VM& vm, value self, value v) {
         oid = saver.give_id(v);
     }
     storage* s = open_storage_of(vm, self);
-    if (!oid || !s || !db_set_root(s->db, oid)) vm.raise_error(33, "Can not save root object");
+    if (!oid || !s || !db_set_root(s->db, oid))
+        vm.raise_error(qrl_error::native_message, "Can not save root object");
     set_state(v, link_of(v).state | storage_state_modified);
 }
 
@@ -372,7 +374,7 @@ storage_saver::storage_saver(VM& vm, value storage_object, mode_t mode)
 storage_saver::~storage_saver() = default;
 
 void storage_saver::raise_cannot_save() {
-    vm_.raise_error(33, "Can't save object.");
+    vm_.raise_error(qrl_error::native_message, "Can't save object.");
 }
 
 uint32_t storage_saver::id_in_storage(value v) const {
@@ -666,12 +668,11 @@ void create_storage_class(VM& vm) {
     vm.storage_type = record;
     vm.builtin_classes[int(builtin_class::Storage)] = record->class_object;
     db_set_error_handler(print_kit_error);
-    // The hooks are the process's; every VM sets the same ones.
-    persistent_hooks.load = storage::load_object;
-    persistent_hooks.load_array = storage::load_array;
-    persistent_hooks.store = storage::store_object;
-    storage_hooks.flush = storage::before_collect;
-    storage_hooks.reattach = storage::after_collect;
+    vm.persistent_hooks.load = storage::load_object;
+    vm.persistent_hooks.load_array = storage::load_array;
+    vm.persistent_hooks.store = storage::store_object;
+    vm.storage_hooks.flush = storage::before_collect;
+    vm.storage_hooks.reattach = storage::after_collect;
 }
 
 } // namespace qrl

@@ -17,7 +17,7 @@ namespace qrl {
 namespace {
 
 [[noreturn]] void raise_not_initialized(VM& vm) {
-    vm.raise_error(33, "Index is not initialized");
+    vm.raise_error(qrl_error::native_message, "Index is not initialized");
 }
 
 // The open storage of an Index; raises when it has none.
@@ -50,7 +50,7 @@ value make_index(VM& vm, value storage_object, uint32_t oid, std::unique_ptr<ind
 value select_range(VM& vm, value index_object, db_value low, db_value high, bool ascending,
                    bool low_inclusive, bool high_inclusive) {
     if (!low.is_null() && !high.is_null() && low.type != high.type)
-        vm.raise_error(33, "Min and max keys are of different types");
+        vm.raise_error(qrl_error::native_message, "Min and max keys are of different types");
     std::unique_ptr<index_cursor> cursor(new index_cursor);
     cursor->low = std::move(low);
     cursor->high = std::move(high);
@@ -73,7 +73,8 @@ dybase_iterator* open_iterator(storage& s, uint32_t oid, const index_cursor& c) 
 // Adds the entry key -> object; the object gets an id and is saved first.
 void insert_entry(VM& vm, value self, value key, value object, bool replace) {
     storage_of_index(vm, self);
-    if (!is_storable_object(object)) vm.raise_error(6, object, "Index can hold only Objects");
+    if (!is_storable_object(object))
+        vm.raise_error(qrl_error::expected_type, object, "Index can hold only Objects");
     temporary_root self_root(vm, self);
     temporary_root key_root(vm, key);
     temporary_root object_root(vm, object);
@@ -88,7 +89,7 @@ void insert_entry(VM& vm, value self, value key, value object, bool replace) {
     db_value k = key_to_db_value(vm, key);
     storage& s = storage_of_index(vm, self);
     if (!oid || !db_index_insert(s.db, link_of(self).object_id, k.kit(), oid, replace))
-        vm.raise_error(33, "Cannot insert object into index");
+        vm.raise_error(qrl_error::native_message, "Cannot insert object into index");
 }
 
 value index_self(VM& vm) {
@@ -149,7 +150,7 @@ value index_next(VM& vm) {
 value index_find(VM& vm) {
     value self, a, b;
     vm.parse_arguments("V=*VV", &self, vm.index_type, &a, &b);
-    vm.raise_error(33, "Not implemented yet.");
+    vm.raise_error(qrl_error::native_message, "Not implemented yet.");
 }
 
 // The entries within the range, its inclusive flags kept.
@@ -173,7 +174,8 @@ value index_length_get(VM& vm, value self) {
 
 void index_asc_set(VM& vm, value self, value v) {
     index_cursor* c = cursor_of(vm, self);
-    if (v != true_value && v != false_value) vm.raise_error(33, "Boolean expected");
+    if (v != true_value && v != false_value)
+        vm.raise_error(qrl_error::native_message, "Boolean expected");
     if (c) c->ascending = v == true_value ? 1 : 0;
 }
 
@@ -208,7 +210,8 @@ value index_next_element(VM& vm, value* position, value collection, int mode) {
         if (!fresh->iterator) return nothing_value;
     } else {
         index_cursor* c = cursor_of(vm, *position);
-        if (!c || !c->iterator) vm.raise_error(33, "Iterator is not initialized");
+        if (!c || !c->iterator)
+            vm.raise_error(qrl_error::native_message, "Iterator is not initialized");
     }
     value element = next_of(vm, *position);
     if (mode >= 2) {

@@ -81,7 +81,7 @@ bool put_text_of(VM& vm, stream& out, value v) {
 // Reads the next character, raising "IO timeout" for a socket's time-out.
 int get_checked(VM& vm, stream& s) {
     int c = s.get();
-    if (c == -2) vm.raise_error(27);
+    if (c == -2) vm.raise_error(qrl_error::io_timeout);
     return c;
 }
 
@@ -139,9 +139,9 @@ value stream_open_pipe(VM& vm) {
     if (receiver == undefined_value || receiver == nothing_value) receiver = null_value;
     if (proxy == undefined_value || proxy == nothing_value) proxy = null_value;
     if (receiver != null_value && !is_function(receiver) && !is_native_method(receiver))
-        vm.raise_error(6, receiver, "either function or null");
+        vm.raise_error(qrl_error::expected_type, receiver, "either function or null");
     if (proxy != null_value && !is_object_based(proxy))
-        vm.raise_error(6, proxy, "either object or null");
+        vm.raise_error(qrl_error::expected_type, proxy, "either object or null");
     pipe_stream* pipe = new (std::nothrow) pipe_stream();
     if (!pipe) vm.raise_out_of_memory();
     pipe->add_ref();
@@ -324,7 +324,7 @@ stream* pipe_of_this(VM& vm, value& self) {
     vm.parse_arguments("V=*|", &self, stream_record(vm));
     p = instance_of(self)->native_pointer();
     stream* s = static_cast<stream*>(p);
-    if (s && !s->is_pipe()) vm.raise_error(6, self, "is not a pipe stream");
+    if (s && !s->is_pipe()) vm.raise_error(qrl_error::expected_type, self, "is not a pipe stream");
     return s;
 }
 
@@ -335,15 +335,16 @@ value stream_send(VM& vm) {
     value result = undefined_value;
     temporary_root result_root(vm, result);
     if (s->send(vm, result)) return result;
-    if (is_string(result)) vm.raise_error(32, value_to_ustring(result).c_str());
-    vm.raise_error(32, remote_failure_text);
+    if (is_string(result))
+        vm.raise_error(qrl_error::wide_message, value_to_ustring(result).c_str());
+    vm.raise_error(qrl_error::wide_message, remote_failure_text);
 }
 
 value stream_post(VM& vm) {
     value self;
     stream* s = pipe_of_this(vm, self);
     if (!s) return false_value;
-    if (!s->post(vm)) vm.raise_error(32, remote_failure_text);
+    if (!s->post(vm)) vm.raise_error(qrl_error::wide_message, remote_failure_text);
     return true_value;
 }
 
@@ -378,7 +379,7 @@ value stream_get_proxy(VM& vm, value object) {
 
 void stream_set_proxy(VM& vm, value object, value v) {
     pipe_stream* pipe = pipe_stream::of(stream_of(vm, object));
-    if (!pipe) vm.raise_error(6, object, "is not a pipe stream");
+    if (!pipe) vm.raise_error(qrl_error::expected_type, object, "is not a pipe stream");
     pipe->set_proxy(vm, object, nothing_to_undefined(v) == undefined_value ? null_value : v);
 }
 
@@ -412,7 +413,7 @@ void stream_set_encoding(VM& vm, value object, value v) {
     else if (equal_ignoring_case(name, "utf-8"))
         codec = utf8_encoding_instance();
     else
-        vm.raise_error(6, v, "unsupported encoding");
+        vm.raise_error(qrl_error::expected_type, v, "unsupported encoding");
     if (s) s->set_encoding(codec);
 }
 

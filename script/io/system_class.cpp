@@ -28,7 +28,7 @@ enum file_flag : int32_t {
 
 // The feature check comes before any argument is read.
 void require_feature(VM& vm, int feature, const char* name) {
-    if (!(vm.feature_mask() & feature)) vm.raise_error(29, name);
+    if (!(vm.feature_mask() & feature)) vm.raise_error(qrl_error::not_available, name);
 }
 
 int32_t flags_of(DWORD attributes) {
@@ -159,7 +159,8 @@ value special_path(VM& vm) {
     int index = -1;
     for (int i = 0; i < tool::special_folder_count; ++i)
         if (symbol_text == special_folder_names[i]) index = i;
-    if (index < 0) vm.raise_error(31, ("#" + symbol_text + " is not a valid name").c_str());
+    if (index < 0)
+        vm.raise_error(qrl_error::message, ("#" + symbol_text + " is not a valid name").c_str());
     tool::string folder = tool::special_folder_path(index);
     if (folder.is_empty()) return undefined_value;
     tool::ustring wide = tool::from_utf8(folder);

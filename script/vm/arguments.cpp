@@ -87,7 +87,7 @@ int VM::parse_arguments(const char* format, ...) {
             optional = true;
             continue;
         }
-        if (!is_slot_letter(letter)) raise_error(13);
+        if (!is_slot_letter(letter)) raise_error(qrl_error::bad_parse_code);
         bool typed = false, with_length = false, or_undefined = false;
         for (;; ++p) {
             if (*p == '=' && (letter == 'V' || letter == 'P'))

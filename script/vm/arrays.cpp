@@ -26,9 +26,9 @@ array_layout* follow(value array) {
 // operations, which must not ask for the load again.
 thread_local int loads_running = 0;
 
-bool needs_load(const array_layout* a) {
+bool needs_load(VM& vm, const array_layout* a) {
     return !is_null_reference(a->link.storage) && !(a->link.state & storage_state_loaded) &&
-           persistent_hooks.load_array && !loads_running;
+           vm.persistent_hooks.load_array && !loads_running;
 }
 
 // Nested arrays print element by element; past this depth (an array holding itself) printing
@@ -42,13 +42,13 @@ thread_local bool print_overflow = false;
 } // namespace
 
 array_layout* array_storage(VM& vm, value& array) {
-    if (!needs_load(object_of<array_layout>(array))) return follow(array);
+    if (!needs_load(vm, object_of<array_layout>(array))) return follow(array);
     temporary_root root(vm, array);
     ++loads_running;
     struct end_load {
         ~end_load() { --loads_running; }
     } guard;
-    persistent_hooks.load_array(vm, array);
+    vm.persistent_hooks.load_array(vm, array);
     return follow(array);
 }
 
@@ -168,7 +168,7 @@ value VM::array_get(value array, int32_t index) {
 
 void VM::array_set(value array, int32_t index, value v) {
     array_layout* a;
-    if (needs_load(object_of<array_layout>(array))) {
+    if (needs_load(*this, object_of<array_layout>(array))) {
         temporary_root root(*this, v);
         a = array_storage(*this, array);
     } else {
@@ -208,17 +208,17 @@ value array_get_item(VM& vm, value array, value key) {
     if (!is_integer(key)) return undefined_value;
     array_layout* a = array_storage(vm, array);
     int32_t index = integer_of(key);
-    if (index < 0 || index >= a->length) vm.raise_error(8, key);
+    if (index < 0 || index >= a->length) vm.raise_error(qrl_error::index_out_of_bounds, key);
     return a->elements()[index];
 }
 
 // A write at or past the length grows the array to index + 1 first.
 void array_set_item(VM& vm, value array, value key, value v) {
-    if (!is_integer(key)) vm.raise_error(6, key, "only integer as an index");
+    if (!is_integer(key)) vm.raise_error(qrl_error::expected_type, key, "only integer as an index");
     int32_t index = integer_of(key);
-    if (index < 0) vm.raise_error(8, key);
+    if (index < 0) vm.raise_error(qrl_error::index_out_of_bounds, key);
     array_layout* a = follow(array);
-    if (!needs_load(object_of<array_layout>(array)) && index < a->length) {
+    if (!needs_load(vm, object_of<array_layout>(array)) && index < a->length) {
         a->elements()[index] = nothing_to_undefined(v);
         array_mark_modified(array);
         return;
@@ -256,7 +256,7 @@ value array_next_element(VM& vm, value* position, value array, int) {
 
 // Deletion by index: the following elements move down by one.
 bool array_delete(VM& vm, value array, value key) {
-    if (!is_integer(key)) vm.raise_error(6, key, "only integer as an index");
+    if (!is_integer(key)) vm.raise_error(qrl_error::expected_type, key, "only integer as an index");
     temporary_root root(vm, array);
     array_layout* a = array_storage(vm, array);
     int32_t index = integer_of(key);

@@ -45,7 +45,7 @@ value bytes_get_item(VM& vm, value bytes, value index) {
     if (!is_integer(index)) return undefined_value;
     const bytes_layout* b = object_of<bytes_layout>(bytes);
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= b->length) vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= b->length) vm.raise_error(qrl_error::index_out_of_bounds, index);
     return make_integer(b->data()[i]);
 }
 
@@ -54,7 +54,7 @@ void bytes_set_item(VM& vm, value bytes, value index, value v) {
     if (!is_integer(v)) vm.raise_wrong_type(v);
     bytes_layout* b = object_of<bytes_layout>(bytes);
     int32_t i = integer_of(index);
-    if (i < 0 || uint32_t(i) >= b->length) vm.raise_error(8, index);
+    if (i < 0 || uint32_t(i) >= b->length) vm.raise_error(qrl_error::index_out_of_bounds, index);
     b->data()[i] = uint8_t(uint32_t(integer_of(v)) & 0xFFu);
 }
 

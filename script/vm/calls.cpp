@@ -8,8 +8,6 @@
 
 namespace qrl {
 
-interpreter_entry interpreter = {nullptr, nullptr};
-
 namespace {
 
 // Makes an argument frame current for its scope and restores the previous one however the
@@ -55,7 +53,8 @@ bool native_property::call_setter(VM& vm, value object, value v) const {
 
 void VM::property_accessor_call(const native_property& property, value object, value v) {
     if (!property.call_setter(*this, object, v))
-        raise_error(16, symbol_value_from_cstr(property.name ? property.name : ""));
+        raise_error(qrl_error::read_only_property,
+                    symbol_value_from_cstr(property.name ? property.name : ""));
 }
 
 value VM::call_native(int n) {
@@ -97,10 +96,9 @@ value VM::call_with_array(const value* values, value self, value function, int c
         if (is_native_method(function)) {
             call_native(n);
         } else if (is_script_callable(function)) {
-            if (!interpreter.call_script) raise_error(14);
-            interpreter.call_script(*this, n);
+            call_script(n);
         } else {
-            raise_error(6, function, "function");
+            raise_error(qrl_error::expected_type, function, "function");
         }
     } catch (...) {
         state.restore();

@@ -12,8 +12,6 @@
 
 namespace qrl {
 
-storage_collector_hooks storage_hooks = {nullptr, nullptr};
-
 namespace {
 
 // Restores the collecting flag's previous value when the collection ends, however it ends.

@@ -15,64 +15,13 @@ namespace qrl {
 namespace {
 
 struct error_row {
-    int code;
+    qrl_error code;
     const char* message;
 };
 
-// Codes 4096-4100 belong to the compiler; 256 carries a caller's own message and 8192 is a
-// script `throw`, neither of which has a row.
-const error_row error_table[] = {
-    {0, "Exit"},
-    {1, "Insufficient memory"},
-    {2, "Stack overflow"},
-    {3, "Too many arguments - %V"},
-    {4, "Wrong number of arguments - %V"},
-    {5, "Wrong type - %V"},
-    {6, "Wrong type - %V, expected instance of %s"},
-    {7, "Variable not found - %V"},
-    {8, "Index out of bounds - %V"},
-    {9, "%s (%V) has no method - %V"},
-    {10, "Bad opcode - %b"},
-    {11, "Restart"},
-    {12, "Writing file"},
-    {13, "Bad parse code"},
-    {14, "Internal error"},
-    {15, "Can't use as an index"},
-    {16, "Attempt to set a read-only property %V"},
-    {17, "Attempt to get a write-only property %V"},
-    {18, "File not found - %S"},
-    {19, "Can't create an instance"},
-    {20, "Object %V has no property - %V"},
-    {21, "Stack empty - %V"},
-    {22, "Wrong bytecode format in %S"},
-    {23, "Wrong obj file version number - %i"},
-    {24, "Bad value - %V"},
-    {25, "RegExp error - %s"},
-    {26, "IO error - %s"},
-    {27, "IO timeout"},
-    {28, "%V does not support %s"},
-    {29, "operation %s is not available"},
-    {30, "const, var or method %s already defined"},
-    {31, "%s"},
-    {32, "%S"},
-    {33, "%s"},
-    {34, "No form of %V takes these arguments"},
-    {35, "Assertion failed on %V"},
-    {36, "Assertion failed on %V:%V"},
-    {37, "Object %V is sealed"},
-    {38, "Object %V is frozen"},
-    {4096, "bad syntax : %s\nline:%S\nhere:%s\nfile:(%M(%L))"},
-    {4097, "Attempt to store into a constant"},
-    {4098, "Too much code"},
-    {4099, "Too many literals"},
-    {4100, "Expresion is not an l-value"},
-};
-
-const char* message_of(int code) {
-    for (const error_row& row : error_table)
-        if (row.code == code) return row.message;
-    return "Unknown error";
-}
+#define QRL_ERROR_ROW(code, name, message) {qrl_error::name, message},
+const error_row error_table[] = {QRL_ERROR_CODES(QRL_ERROR_ROW)};
+#undef QRL_ERROR_ROW
 
 // Resets the raising flag however the raise ends.
 class raising_scope {
@@ -261,18 +210,24 @@ tool::ustring VM::format_message(const char* format, const error_argument* args,
     return out.to_ustring();
 }
 
-tool::ustring VM::format_error(int code, const error_argument* args, int count) {
-    return format_message(message_of(code), args, count);
+const char* error_message_text(qrl_error code) {
+    for (const error_row& row : error_table)
+        if (row.code == code) return row.message ? row.message : "Unknown error";
+    return "Unknown error";
 }
 
-void VM::raise_error_with(int code, const error_argument* args, int count) {
-    if (code == error_stack_overflow) {
+tool::ustring VM::format_error(qrl_error code, const error_argument* args, int count) {
+    return format_message(error_message_text(code), args, count);
+}
+
+void VM::raise_error_with(qrl_error code, const error_argument* args, int count) {
+    if (code == qrl_error::stack_overflow) {
         if (std_error) std_error->print_string("Stack overflow!\n");
         accumulator() = null_value;
         throw error_event{code};
     }
     // Running out of memory while the error itself is made: no second attempt to allocate.
-    if (raising && code == error_out_of_memory) {
+    if (raising && code == qrl_error::out_of_memory) {
         accumulator() = null_value;
         throw error_event{code};
     }
@@ -285,35 +240,35 @@ void VM::raise_error_with(int code, const error_argument* args, int count) {
 void VM::raise_io_error_with(const char* format, const error_argument* args, int count) {
     raising_scope in_raise(raising);
     value message = new_string_from_ustring(format_message(format, args, count));
-    accumulator() = make_error(error_caller_message, message);
-    throw error_event{error_caller_message};
+    accumulator() = make_error(qrl_error::caller_message, message);
+    throw error_event{qrl_error::caller_message};
 }
 
 void VM::raise_out_of_memory() {
-    raise_error(error_out_of_memory);
+    raise_error(qrl_error::out_of_memory);
 }
 void VM::raise_wrong_type(value v) {
-    raise_error(5, v);
+    raise_error(qrl_error::wrong_type, v);
 }
 void VM::raise_expected_type(value v, const char* type_name) {
-    raise_error(6, v, type_name);
+    raise_error(qrl_error::expected_type, v, type_name);
 }
 void VM::raise_too_many_arguments() {
-    raise_error(3, callee());
+    raise_error(qrl_error::too_many_arguments, callee());
 }
 void VM::raise_bad_argument_count() {
-    raise_error(4, callee());
+    raise_error(qrl_error::wrong_argument_count, callee());
 }
 void VM::raise_error_not_available() {
-    raise_error(34, callee());
+    raise_error(qrl_error::no_matching_form, callee());
 }
 
 void VM::raise_already_defined(value symbol) {
     const char* name = symbol_name(symbol_id(symbol));
-    raise_error(30, name ? name : "");
+    raise_error(qrl_error::already_defined, name ? name : "");
 }
 
-value VM::make_error(int code, value message) {
+value VM::make_error(qrl_error code, value message) {
     temporary_root message_root(*this, message);
     value trace = new_string_from_ustring(stack_trace_text());
     temporary_root trace_root(*this, trace);
@@ -322,7 +277,7 @@ value VM::make_error(int code, value message) {
     e->values()[0] = symbol_value_from_cstr("Error");
     e->values()[1] = message;
     e->values()[2] = trace;
-    e->values()[3] = make_integer(code);
+    e->values()[3] = make_integer(int32_t(code));
     return error;
 }
 
@@ -399,7 +354,7 @@ bool error_print(VM& vm, value v, stream& out, int) {
 }
 
 void VM::report_error(const error_event& e) {
-    if (e.code == error_exit || !std_error) return;
+    if (e.code == qrl_error::exit || !std_error) return;
     print_value(*std_error, accumulator());
     if (!is_heap_reference(accumulator()) || type_of_object(accumulator()) != &error_type)
         std_error->put('\n');
@@ -424,7 +379,7 @@ void VM::check_pending_exception() {
     tool::ustring text(pending_exception);
     std::free(pending_exception);
     pending_exception = nullptr;
-    raise_error(32, text.c_str());
+    raise_error(qrl_error::wide_message, text.c_str());
 }
 
 } // namespace qrl

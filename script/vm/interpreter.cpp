@@ -73,24 +73,6 @@ void enter_code(VM& vm, value code, uint32_t offset) {
     vm.pc = vm.code_start + offset;
 }
 
-// The interpreter's entry for natives that call a script function whose argument frame is on
-// the stack.
-void run_script_call(VM& vm, int n) {
-    argument_frame previous = vm.arguments;
-    try {
-        if (!vm.call_value(native_entry_frame_descriptor, n)) vm.execute();
-    } catch (...) {
-        vm.arguments = previous;
-        throw;
-    }
-    vm.arguments = previous;
-}
-
-// Installs the interpreter's entry when the library loads.
-struct interpreter_installer {
-    interpreter_installer() { interpreter.call_script = run_script_call; }
-} installer;
-
 // Runs a call whose values the caller pushed after saving the machine.
 class reentry {
 public:
@@ -131,6 +113,17 @@ const frame_descriptor native_entry_frame_descriptor = {unwind_native_entry, sca
                                                         frame_kind::native_entry};
 const frame_descriptor block_frame_descriptor = {unwind_block, scan_block_frame, frame_kind::block};
 
+void VM::call_script(int n) {
+    argument_frame previous = arguments;
+    try {
+        if (!call_value(native_entry_frame_descriptor, n)) execute();
+    } catch (...) {
+        arguments = previous;
+        throw;
+    }
+    arguments = previous;
+}
+
 bool VM::call_value(const frame_descriptor& descriptor, int n) {
     value* callee_slot = sp + n;
     for (int step = 0;; ++step) {
@@ -149,7 +142,8 @@ bool VM::call_value(const frame_descriptor& descriptor, int n) {
         if (is_heap_reference(f) && type_of_object(f) == &namespace_type && step == 0) {
             value member = undefined_value;
             if (!get_property(f, make_symbol(sym_this), &member))
-                raise_error(6, *callee_slot, "this namespace is not callable");
+                raise_error(qrl_error::expected_type, *callee_slot,
+                            "this namespace is not callable");
             *callee_slot = member;
             continue;
         }
@@ -158,13 +152,14 @@ bool VM::call_value(const frame_descriptor& descriptor, int n) {
     value f = *callee_slot;
     // A plain Function is the usual callee; the general test covers the rest.
     bool plain_function = is_heap_reference(f) && type_of_object(f) == &function_type;
-    if (!plain_function && !is_script_callable(f)) raise_error(6, f, "function");
+    if (!plain_function && !is_script_callable(f))
+        raise_error(qrl_error::expected_type, f, "function");
     const bytes_layout* bytecode = bytecode_of(object_of<function_layout>(f)->code);
-    if (!bytecode) raise_error(6, f, "function");
+    if (!bytecode) raise_error(qrl_error::expected_type, f, "function");
     bool collecting = bytecode->data()[0] == header_collecting_arguments;
     int required = bytecode->data()[1], optional = bytecode->data()[2];
     if (collecting && heap_stats().room <= 2048) collect_garbage();
-    if (n < required) raise_error(4, *callee_slot);
+    if (n < required) raise_error(qrl_error::wrong_argument_count, *callee_slot);
     int declared = required + optional;
     if (!collecting && n > declared) {
         sp += n - declared;
@@ -220,7 +215,7 @@ bool VM::call_method(const frame_descriptor& descriptor, int n) {
     value method = sp[n - 1];
     if (object == undefined_value || object == nothing_value || object == null_value) {
         const type_record* t = class_of(object);
-        raise_error(9, t ? t->name : "", object, method);
+        raise_error(qrl_error::no_method, t ? t->name : "", object, method);
     }
     sp[n] = method;
     sp[n - 1] = object;
@@ -247,7 +242,7 @@ bool VM::call_method(const frame_descriptor& descriptor, int n) {
                 }
                 object = sp[n - 1];
             }
-            raise_error(9, t ? t->name : "", object, sp[n]);
+            raise_error(qrl_error::no_method, t ? t->name : "", object, sp[n]);
         }
         key = sp[n]; // read again: the lookup may have collected
         sp[n] = found;

@@ -73,10 +73,11 @@ bool VM::import_library(value namespace_value, const tool::ustring& name) {
     // Only a bare name, and only from the folder the host set: a script can not reach any
     // other file or the system's search path.
     if (!is_bare_library_name(name) || native_library_folder.is_empty())
-        raise_error(18, name.c_str());
+        raise_error(qrl_error::file_not_found, name.c_str());
     tool::ustring folder = native_library_folder;
     if (!ends_with(folder, u"/", 1)) folder = folder + tool::ustring(u"/");
-    if (!load_native_library(scope, folder + name)) raise_error(18, name.c_str());
+    if (!load_native_library(scope, folder + name))
+        raise_error(qrl_error::file_not_found, name.c_str());
     add_property(scope.namespace_value, key, true_value, 0);
     return true;
 }

@@ -64,7 +64,7 @@ void VM::add_constants(value class_value, native_constant* table) {
     temporary_root root(*this, class_value);
     for (native_constant* row = table; row->name; ++row) {
         const type_record* t = class_of(class_value);
-        if (!t->define_constant) raise_error(14);
+        if (!t->define_constant) raise_error(qrl_error::internal_error);
         t->define_constant(*this, class_value, symbol_value_from_cstr(row->name), row->v);
     }
 }

@@ -59,13 +59,14 @@ bool native_get_property(VM& vm, value* object, value key, value* out) {
 
 bool native_set_property(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(qrl_error::frozen, object);
     temporary_root object_root(vm, object);
     temporary_root key_root(vm, key);
     temporary_root value_root(vm, v);
     value tuple = vm.find_property(object, key);
     if (!is_null_reference(tuple)) {
-        if (integer_of(tuple_fields(tuple)->flags) & property_read_only) vm.raise_error(16, key);
+        if (integer_of(tuple_fields(tuple)->flags) & property_read_only)
+            vm.raise_error(qrl_error::read_only_property, key);
         if (!write_through_accessor(vm, tuple_fields(tuple)->member, object, key, v))
             tuple_fields(tuple)->member = v;
         return true;
@@ -88,8 +89,8 @@ value native_get_item(VM& vm, value object, value key) {
 
 void native_set_item(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
-    if (key == prototype_key) vm.raise_error(16, key);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(qrl_error::frozen, object);
+    if (key == prototype_key) vm.raise_error(qrl_error::read_only_property, key);
     value tuple = vm.find_property(object, key);
     if (!is_null_reference(tuple)) {
         tuple_fields(tuple)->member = v;
@@ -100,17 +101,17 @@ void native_set_item(VM& vm, value object, value key, value v) {
 
 // `new` on a native class makes an instance of the type its class object stands for.
 value native_new_instance(VM& vm, value class_value) {
-    if (!is_class_object(vm, class_value)) vm.raise_error(19);
+    if (!is_class_object(vm, class_value)) vm.raise_error(qrl_error::cannot_create_instance);
     return vm.new_native_instance(*class_object_record(class_value));
 }
 
 // The `Type` type.
 
 value type_new_instance(VM& vm, value class_value) {
-    if (!is_class_object(vm, class_value)) vm.raise_error(19);
+    if (!is_class_object(vm, class_value)) vm.raise_error(qrl_error::cannot_create_instance);
     const type_record* record = class_object_record(class_value);
     if (record == vm.class_object_type) // `new Type` would make itself again
-        vm.raise_error(19);
+        vm.raise_error(qrl_error::cannot_create_instance);
     return record->new_instance(vm, class_value);
 }
 
@@ -127,7 +128,7 @@ value VM::define_builtin_class(value namespace_value, const char* name, const ty
     temporary_root class_root(*this, class_object);
     value key = symbol_value_from_cstr(name);
     const type_record* t = class_of(namespace_value);
-    if (!t || !t->define_constant) raise_error(14);
+    if (!t || !t->define_constant) raise_error(qrl_error::internal_error);
     t->define_constant(*this, namespace_value, key, class_object);
     return class_object;
 }

@@ -9,8 +9,6 @@
 
 namespace qrl {
 
-persistent_object_hooks persistent_hooks = {nullptr, nullptr, nullptr};
-
 namespace {
 
 const value prototype_key = make_symbol(sym_prototype);
@@ -35,7 +33,7 @@ void mark_modified(value object) {
 // `prototype` sets the class: an Object-based value or `undefined`.
 void set_class_field(VM& vm, value object, value class_value) {
     if (class_value != undefined_value && !is_object_based(class_value))
-        vm.raise_error(6, class_value, "instance of Object class");
+        vm.raise_error(qrl_error::expected_type, class_value, "instance of Object class");
     object_fields(object)->class_value = class_value;
 }
 
@@ -74,7 +72,8 @@ uint32_t bucket_holding(value table, value tuple) {
 value read_member(VM& vm, value member, value self, value key) {
     if (is_native_property(member)) {
         value out = undefined_value;
-        if (!native_property_of(member)->call_getter(vm, self, &out)) vm.raise_error(17, key);
+        if (!native_property_of(member)->call_getter(vm, self, &out))
+            vm.raise_error(qrl_error::write_only_property, key);
         return out;
     }
     if (is_property_value(member)) {
@@ -86,7 +85,8 @@ value read_member(VM& vm, value member, value self, value key) {
 
 bool write_through_accessor(VM& vm, value member, value self, value key, value v) {
     if (is_native_property(member)) {
-        if (!native_property_of(member)->call_setter(vm, self, v)) vm.raise_error(16, key);
+        if (!native_property_of(member)->call_setter(vm, self, v))
+            vm.raise_error(qrl_error::read_only_property, key);
         return true;
     }
     if (is_property_value(member)) {
@@ -99,13 +99,13 @@ bool write_through_accessor(VM& vm, value member, value self, value key, value v
 void ensure_loaded(VM& vm, value& object, value* a, value* b) {
     object_layout* o = object_fields(object);
     if (is_null_reference(o->link.storage) || (o->link.state & storage_state_loaded) ||
-        !persistent_hooks.load)
+        !vm.persistent_hooks.load)
         return;
     temporary_root object_root(vm, object);
     value none_a = null_reference, none_b = null_reference;
     temporary_root a_root(vm, a ? *a : none_a);
     temporary_root b_root(vm, b ? *b : none_b);
-    persistent_hooks.load(vm, object);
+    vm.persistent_hooks.load(vm, object);
 }
 
 tool::string key_text(VM& vm, value key) {
@@ -174,7 +174,8 @@ bool object_get_property(VM& vm, value* object, value key, value* out) {
             return true;
         }
     }
-    if (object_fields(*object)->flags & object_strict) vm.raise_error(20, *object, key);
+    if (object_fields(*object)->flags & object_strict)
+        vm.raise_error(qrl_error::no_property, *object, key);
     return false;
 }
 
@@ -187,7 +188,7 @@ bool VM::get_property(value v, value key, value* out) {
 
 bool VM::set_property(value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen) raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) raise_error(qrl_error::frozen, object);
     if (key == prototype_key) {
         set_class_field(*this, object, v);
         return true;
@@ -203,7 +204,7 @@ bool VM::set_property(value object, value key, value v) {
             call_with_array(&v, object, member, 1);
             return true;
         }
-        if (is_read_only(tuple)) raise_error(16, key);
+        if (is_read_only(tuple)) raise_error(qrl_error::read_only_property, key);
         tuple_fields(tuple)->member = v;
         return true;
     }
@@ -219,7 +220,7 @@ bool VM::set_property(value object, value key, value v) {
         if (is_null_reference(found)) continue;
         value member = tuple_fields(found)->member;
         if (write_through_accessor(*this, member, object, key, v)) return true;
-        if (is_read_only(found)) raise_error(16, key);
+        if (is_read_only(found)) raise_error(qrl_error::read_only_property, key);
         break; // a plain member of a class ends the search
     }
     if (catch_all != undefined_value) {
@@ -260,7 +261,7 @@ void object_set_item(VM& vm, value object, value key, value v) {
     temporary_root value_root(vm, v);
     ensure_loaded(vm, object);
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(qrl_error::frozen, object);
     if (key == prototype_key) {
         set_class_field(vm, object, v);
         mark_modified(object);
@@ -301,7 +302,7 @@ bool object_define_member(VM& vm, value object, value key, value v) {
     temporary_root object_root(vm, object);
     ensure_loaded(vm, object, &key, &v);
     if (!is_null_reference(vm.find_property(object, key)))
-        vm.raise_error(30, key_text(vm, key).c_str());
+        vm.raise_error(qrl_error::already_defined, key_text(vm, key).c_str());
     vm.add_property(object, key, nothing_to_undefined(v), property_read_only);
     return true;
 }
@@ -320,13 +321,13 @@ bool VM::delete_property(value object, value key) {
     temporary_root object_root(*this, object);
     ensure_loaded(*this, object, &key);
     object_layout* o = object_fields(object);
-    if (o->flags & (object_sealed | object_frozen)) raise_error(37, object);
+    if (o->flags & (object_sealed | object_frozen)) raise_error(qrl_error::sealed, object);
     // Each chain is searched with the slot that links to the current tuple.
     auto unlink_from = [&](value* link) -> bool {
         while (is_tuple(*link)) {
             value tuple = *link;
             if (property_keys_equal(tuple_fields(tuple)->key, key)) {
-                if (is_read_only(tuple)) raise_error(16, key);
+                if (is_read_only(tuple)) raise_error(qrl_error::read_only_property, key);
                 *link = tuple_fields(tuple)->next;
                 return true;
             }
@@ -445,7 +446,7 @@ value VM::clone_object(value object) {
 
 void object_restore_member(VM& vm, value object, value key, value v) {
     v = nothing_to_undefined(v);
-    if (object_fields(object)->flags & object_frozen) vm.raise_error(38, object);
+    if (object_fields(object)->flags & object_frozen) vm.raise_error(qrl_error::frozen, object);
     if (key == prototype_key) {
         set_class_field(vm, object, v);
         return;

@@ -170,7 +170,7 @@ value VM::find_property(value object, value key, property_location* where) {
 // object as it was.
 void VM::add_property(value object, value key, value v, int32_t flags) {
     if (object_of<object_layout>(object)->flags & (object_sealed | object_frozen))
-        raise_error(37, object);
+        raise_error(qrl_error::sealed, object);
     temporary_root object_root(*this, object);
     temporary_root key_root(*this, key);
     temporary_root value_root(*this, v);

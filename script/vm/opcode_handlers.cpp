@@ -45,7 +45,7 @@ value* stack_floor(VM& vm) {
 
 // Raises "Stack empty" unless the running code pushed at least n values.
 void need_values(VM& vm, int64_t n) {
-    if (stack_floor(vm) - vm.sp < n) vm.raise_error(21, vm.accumulator());
+    if (stack_floor(vm) - vm.sp < n) vm.raise_error(qrl_error::stack_empty, vm.accumulator());
 }
 
 value pop(VM& vm) {
@@ -69,7 +69,7 @@ inline bool is_heap_address(value v) {
 
 value literal(VM& vm, unsigned index) {
     const vector_layout* c = object_of<vector_layout>(vm.code);
-    if (index >= c->count) vm.raise_error(14);
+    if (index >= c->count) vm.raise_error(qrl_error::internal_error);
     return c->values()[index];
 }
 
@@ -120,7 +120,7 @@ int compare(VM& vm, Test test) {
 // Opcode handlers, one per row of the table.
 
 int op_bad(VM& vm) {
-    vm.raise_error(10, unsigned(vm.pc[-1]));
+    vm.raise_error(qrl_error::bad_opcode, unsigned(vm.pc[-1]));
 }
 
 // A conditional jump on a value that is no boolean, out of line so that the usual test needs
@@ -234,7 +234,7 @@ int op_SHL(VM& vm) {
         if (!s || !s->print(vm, acc(vm))) {
             tool::ustring name;
             if (s) s->get_name(name);
-            vm.raise_error(26, tool::to_utf8(name).c_str());
+            vm.raise_error(qrl_error::io_error, tool::to_utf8(name).c_str());
         }
         acc(vm) = pop(vm);
         return step_continue;
@@ -288,7 +288,7 @@ int op_LOAD_LITERAL(VM& vm) {
 int op_GET_VAR(VM& vm) {
     value name = literal(vm, read_u16(vm));
     value found = undefined_value;
-    if (!vm.get_variable(name, &found)) vm.raise_error(7, name);
+    if (!vm.get_variable(name, &found)) vm.raise_error(qrl_error::variable_not_found, name);
     acc(vm) = nothing_to_undefined(found);
     return step_continue;
 }
@@ -325,7 +325,7 @@ int op_SET_PROP(VM& vm) {
     value key = vm.sp[0], object = vm.sp[1];
     const type_record* t = record_of(object);
     if (!t || !t->set_property(vm, object, key, nothing_to_undefined(acc(vm))))
-        vm.raise_error(20, vm.sp[1], vm.sp[0]);
+        vm.raise_error(qrl_error::no_property, vm.sp[1], vm.sp[0]);
     vm.sp += 2;
     return step_continue;
 }
@@ -369,9 +369,10 @@ value* local_slot_walk(VM& vm, unsigned depth, unsigned index) {
     value e = resolved(vm.environment);
     for (unsigned d = 0; d < depth && is_environment(e); ++d)
         e = resolved(object_of<vector_layout>(e)->values()[0]);
-    if (!is_environment(e)) vm.raise_error(14);
+    if (!is_environment(e)) vm.raise_error(qrl_error::internal_error);
     vector_layout* slots = object_of<vector_layout>(e);
-    if (index < 1 || index + 2 > slots->count) vm.raise_error(8, make_integer(int32_t(index)));
+    if (index < 1 || index + 2 > slots->count)
+        vm.raise_error(qrl_error::index_out_of_bounds, make_integer(int32_t(index)));
     return &slots->values()[slots->count - index];
 }
 
@@ -526,7 +527,7 @@ int op_OVER(VM& vm) {
 int op_NEW(VM& vm) {
     unsigned flag = read_u8(vm);
     const type_record* t = class_of(acc(vm));
-    if (!t) vm.raise_error(19);
+    if (!t) vm.raise_error(qrl_error::cannot_create_instance);
     if (flag == 0) {
         acc(vm) = t->new_instance(vm, acc(vm));
         return step_continue;
@@ -543,7 +544,7 @@ int op_NEW(VM& vm) {
 int op_MAKE_ARRAY(VM& vm) {
     if (!is_integer(acc(vm)) || integer_of(acc(vm)) < 0 ||
         integer_of(acc(vm)) > stack_floor(vm) - vm.sp)
-        vm.raise_error(5, acc(vm));
+        vm.raise_error(qrl_error::wrong_type, acc(vm));
     int32_t n = integer_of(acc(vm));
     value array = vm.new_array(n);
     value* elements = vm.array_elements(array);
@@ -598,7 +599,7 @@ int op_PUSH_THIS_AND_CLASS(VM& vm) {
 }
 
 int op_THROW(VM&) {
-    throw error_event{error_throw};
+    throw error_event{qrl_error::thrown};
 }
 
 int op_LOAD_UNDEFINED(VM& vm) {
@@ -630,7 +631,7 @@ int op_TRY(VM& vm) {
         return returned ? step_leave_true : step_continue;
     } catch (const error_event& e) {
         state.restore();
-        if (e.code == error_exit) throw;
+        if (e.code == qrl_error::exit) throw;
         jump(vm, target);
         vm.registers_in_use = 1;
         return step_continue;
@@ -658,7 +659,7 @@ int op_NEXT_ELEMENT(VM& vm) {
         return step_continue;
     }
     const type_record* t = class_of(collection);
-    if (!t || !t->next_element) vm.raise_error(28, collection, "enumeration");
+    if (!t || !t->next_element) vm.raise_error(qrl_error::not_supported, collection, "enumeration");
     // The loop's first position is `nothing`, which PUSH stored as `undefined`.
     if (vm.sp[0] == undefined_value) vm.sp[0] = nothing_value;
     acc(vm) = t->next_element(vm, &vm.sp[0], collection, mode);
@@ -710,7 +711,7 @@ int op_RANGE(VM& vm) {
     } else if (is_index(vm, object)) {
         acc(vm) = index_range(vm, object, start_value, acc(vm));
     } else {
-        vm.raise_error(28, object, "range operation");
+        vm.raise_error(qrl_error::not_supported, object, "range operation");
     }
     vm.sp += 2;
     return step_continue;
@@ -726,7 +727,7 @@ int op_DEFINE_MEMBER(VM& vm) {
     value key = vm.sp[0], object = vm.sp[1];
     if (!is_object_like(object) && !is_class_object(vm, object) &&
         !is_native_class_instance(object))
-        vm.raise_error(6, object, "either <type> or <object>");
+        vm.raise_error(qrl_error::expected_type, object, "either <type> or <object>");
     class_of(object)->set_item(vm, object, key, nothing_to_undefined(acc(vm)));
     vm.sp += 2;
     return step_continue;
@@ -852,7 +853,8 @@ bool is_return_point(VM& vm, int32_t offset) {
 
 int op_GOSUB_RETURN(VM& vm) {
     value offset = pop(vm);
-    if (!is_integer(offset) || !is_return_point(vm, integer_of(offset))) vm.raise_error(5, offset);
+    if (!is_integer(offset) || !is_return_point(vm, integer_of(offset)))
+        vm.raise_error(qrl_error::wrong_type, offset);
     jump(vm, unsigned(integer_of(offset)));
     return step_continue;
 }
@@ -902,7 +904,8 @@ int op_STR_AFTER_LAST(VM& vm) {
 int op_ROTATE(VM& vm) {
     unsigned n = read_u8(vm);
     if (n <= 1) return step_continue;
-    if (stack_floor(vm) - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
+    if (stack_floor(vm) - vm.sp < int(n))
+        vm.raise_error(qrl_error::stack_empty, make_integer(int32_t(n)));
     value top = vm.sp[0];
     for (unsigned i = 0; i + 1 < n; ++i)
         vm.sp[i] = vm.sp[i + 1];
@@ -914,8 +917,8 @@ int op_ASSERT(VM& vm) {
     need_values(vm, 2);
     value expression = vm.sp[0], condition = vm.sp[1];
     if (!vm.is_truthy(condition)) {
-        if (acc(vm) == nothing_value) vm.raise_error(35, expression);
-        vm.raise_error(36, expression, acc(vm));
+        if (acc(vm) == nothing_value) vm.raise_error(qrl_error::assertion_failed, expression);
+        vm.raise_error(qrl_error::assertion_failed_with, expression, acc(vm));
     }
     vm.sp += 2;
     return step_continue;
@@ -945,7 +948,8 @@ int op_LIST_RESET(VM& vm) {
 // Compares the n values on the stack with the registers, the top with register n - 1.
 int list_compare(VM& vm, bool identity, bool negate) {
     unsigned n = read_u16(vm);
-    if (stack_floor(vm) - vm.sp < int(n)) vm.raise_error(21, make_integer(int32_t(n)));
+    if (stack_floor(vm) - vm.sp < int(n))
+        vm.raise_error(qrl_error::stack_empty, make_integer(int32_t(n)));
     bool equal = int(n) == vm.registers_in_use;
     for (unsigned i = 0; equal && i < n; ++i) {
         value a = vm.sp[i], b = vm.registers[n - 1 - i];
@@ -1078,7 +1082,7 @@ private:
 } // namespace
 
 bool VM::execute() {
-    if (loop_depth >= loop_nesting_limit) raise_error(error_stack_overflow);
+    if (loop_depth >= loop_nesting_limit) raise_error(qrl_error::stack_overflow);
     nesting_guard nested(loop_depth);
     for (;;) {
         int result = dispatch.handlers[*pc++](*this);

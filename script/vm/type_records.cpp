@@ -28,7 +28,7 @@ bool default_set_property(VM&, value, value, value) {
     return false;
 }
 value default_new_instance(VM& vm, value) {
-    vm.raise_error(19);
+    vm.raise_error(qrl_error::cannot_create_instance);
 }
 
 bool default_print(VM&, value v, stream& out, int) {
@@ -108,11 +108,11 @@ uint32_t float_hash(value v) {
 }
 
 bool broken_heart_get_property(VM& vm, value* object, value key, value*) {
-    vm.raise_error(20, *object, key);
+    vm.raise_error(qrl_error::no_property, *object, key);
 }
 
 bool broken_heart_set_property(VM& vm, value object, value, value) {
-    vm.raise_error(6, object, "attempt to set property on GCed object");
+    vm.raise_error(qrl_error::expected_type, object, "attempt to set property on GCed object");
 }
 
 bool type_derives_from(const type_record* t, const type_record* expected) {

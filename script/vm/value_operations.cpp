@@ -146,7 +146,8 @@ void VM::to_html_string(stream& out, value v) {
     value method = nothing_value;
     bool found = get_property(v, symbol_value_from_cstr("toHtmlString"), &method);
     if (!found) found = get_property(v, make_symbol(sym_toString), &method);
-    if (!found || !is_function_value(method)) raise_error(28, v, "toHtmlString() method");
+    if (!found || !is_function_value(method))
+        raise_error(qrl_error::not_supported, v, "toHtmlString() method");
     value result = call_with_array(nullptr, v, method, 0);
     if (is_string(result)) {
         const string_layout* s = string_fields(result);
@@ -216,7 +217,7 @@ int VM::compare_values(compare_mode mode, value a, value b) {
         return order < 0 ? -1 : order > 0 ? 1 : 0;
     }
     if (is_array_based(a) && is_array_based(b)) return arrays_compare(mode, a, b);
-    if (mode == compare_mode::raise_on_mismatch) raise_error(5, a);
+    if (mode == compare_mode::raise_on_mismatch) raise_error(qrl_error::wrong_type, a);
     const type_record* ta = class_of(a);
     const type_record* tb = class_of(b);
     uint32_t ha = ta ? ta->hash(a) : a.low();
@@ -234,7 +235,7 @@ public:
     array_walk(VM& vm, value& a, value& b) : vm_(vm), a_root_(vm, a), b_root_(vm, b) {
         if (++depth() > array_nesting_limit) {
             --depth();
-            vm.raise_error(error_stack_overflow);
+            vm.raise_error(qrl_error::stack_overflow);
         }
     }
     ~array_walk() { --depth(); }
@@ -330,22 +331,23 @@ void VM::unary_op(unary_operator op) {
             d -= 1.0;
             break;
         case unary_operator::bitwise_not:
-            raise_error(5, v);
+            raise_error(qrl_error::wrong_type, v);
         }
         accumulator() = make_float(d);
         return;
     }
-    raise_error(5, v);
+    raise_error(qrl_error::wrong_type, v);
 }
 
 value VM::binary_op(binary_operator op, value a, value b) {
     if (is_integer(a) && is_integer(b)) {
         int32_t result = 0;
-        if (!integer_binary(op, integer_of(a), integer_of(b), result)) raise_error(5, a);
+        if (!integer_binary(op, integer_of(a), integer_of(b), result))
+            raise_error(qrl_error::wrong_type, a);
         return make_integer(result);
     }
-    if (!is_integer(a) && !is_float(a)) raise_error(5, a);
-    if (!is_integer(b) && !is_float(b)) raise_error(5, b);
+    if (!is_integer(a) && !is_float(a)) raise_error(qrl_error::wrong_type, a);
+    if (!is_integer(b) && !is_float(b)) raise_error(qrl_error::wrong_type, b);
     double x = number_of(a), y = number_of(b);
     switch (op) {
     case binary_operator::add:
@@ -357,7 +359,7 @@ value VM::binary_op(binary_operator op, value a, value b) {
     case binary_operator::divide:
         return make_float(y == 0.0 ? 0.0 : x / y);
     default:
-        raise_error(5, a);
+        raise_error(qrl_error::wrong_type, a);
     }
 }
 
@@ -394,7 +396,8 @@ bool VM::instance_of(value v, value class_value, class_test_mode mode) {
     }
     if (!is_object_based(v) && !is_native_class_instance(v)) return false;
     if (!is_object_like(class_value)) {
-        if (mode == class_test_mode::raise_on_bad_class) raise_error(5, class_value);
+        if (mode == class_test_mode::raise_on_bad_class)
+            raise_error(qrl_error::wrong_type, class_value);
         return false;
     }
     value current = object_fields(v)->class_value;

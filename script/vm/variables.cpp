@@ -13,7 +13,8 @@ namespace qrl {
 namespace {
 
 object_layout* target_fields(VM& vm, value target) {
-    if (!is_object_like(target) && !is_native_class_instance(target)) vm.raise_error(14);
+    if (!is_object_like(target) && !is_native_class_instance(target))
+        vm.raise_error(qrl_error::internal_error);
     return object_fields(target);
 }
 
@@ -75,7 +76,8 @@ void VM::set_variable(variable_mode mode, value name, value v) {
         if (!is_null_reference(tuple)) {
             value member = tuple_fields(tuple)->member;
             if (write_through_accessor(*this, member, current, name, v)) return;
-            if (integer_of(tuple_fields(tuple)->flags) & property_read_only) raise_error(16, name);
+            if (integer_of(tuple_fields(tuple)->flags) & property_read_only)
+                raise_error(qrl_error::read_only_property, name);
             tuple_fields(tuple)->member = v;
             return;
         }
@@ -88,20 +90,22 @@ void VM::scope_set(namespace_scope& scope, variable_mode mode, value name, value
     v = nothing_to_undefined(v);
     value target = scope.namespace_value;
     object_layout* o = target_fields(*this, target);
-    if (o->flags & object_frozen) raise_error(38, target);
+    if (o->flags & object_frozen) raise_error(qrl_error::frozen, target);
     value tuple = find_property(target, name);
     if (is_null_reference(tuple)) {
-        if (mode != variable_mode::declare) raise_error(7, name);
+        if (mode != variable_mode::declare) raise_error(qrl_error::variable_not_found, name);
         add_property(target, name, v, 0);
         return;
     }
-    if (mode == variable_mode::declare) raise_error(30, key_text(*this, name).c_str());
+    if (mode == variable_mode::declare)
+        raise_error(qrl_error::already_defined, key_text(*this, name).c_str());
     value member = tuple_fields(tuple)->member;
     if (is_property_value(member)) {
         call_with_array(&v, target, member, 1);
         return;
     }
-    if (integer_of(tuple_fields(tuple)->flags) & property_read_only) raise_error(16, name);
+    if (integer_of(tuple_fields(tuple)->flags) & property_read_only)
+        raise_error(qrl_error::read_only_property, name);
     tuple_fields(tuple)->member = v;
 }
 
@@ -109,9 +113,9 @@ void VM::define_variable(value name, value v) {
     v = nothing_to_undefined(v);
     value target = this_or_namespace();
     object_layout* o = target_fields(*this, target);
-    if (o->flags & object_frozen) raise_error(38, target);
+    if (o->flags & object_frozen) raise_error(qrl_error::frozen, target);
     if (!is_null_reference(find_property(target, name)))
-        raise_error(30, key_text(*this, name).c_str());
+        raise_error(qrl_error::already_defined, key_text(*this, name).c_str());
     if (name == undefined_value && is_class(target) && is_property_value(v)) {
         class_fields(target)->catch_all = v;
         return;
@@ -120,10 +124,10 @@ void VM::define_variable(value name, value v) {
 }
 
 void VM::define_constant(value name, value v) {
-    if (!is_symbol(name)) raise_error(14);
+    if (!is_symbol(name)) raise_error(qrl_error::internal_error);
     value target = this_or_namespace();
     const type_record* t = class_of(target);
-    if (!t || !t->define_constant) raise_error(14);
+    if (!t || !t->define_constant) raise_error(qrl_error::internal_error);
     t->define_constant(*this, target, name, v);
 }
 

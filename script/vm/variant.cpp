@@ -388,7 +388,7 @@ bool script_object_holder::invoke(const tool::value& self, int argc, const tool:
     VM& vm = *held_.vm;
     value function = held_.get();
     if (!is_script_callable(function) && !is_native_method(function))
-        vm.raise_error(6, function, "(?)");
+        vm.raise_error(qrl_error::expected_type, function, "(?)");
     value this_value = self.type() == tool::type_undefined
                            ? vm.current_namespace_scope().namespace_value
                            : variant_to_script(vm, self);
@@ -445,7 +445,7 @@ tool::value invoke_function_value(VM& vm, value self, value function, const tool
     temporary_root function_root(vm, function);
     if (!is_script_callable(function) && !is_native_method(function)) {
         if (optional && function == undefined_value) return tool::value();
-        vm.raise_error(6, function, "instance of function");
+        vm.raise_error(qrl_error::expected_type, function, "instance of function");
     }
     if (count < 0) count = 0;
     vm.ensure_stack(count + 3);

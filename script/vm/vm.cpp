@@ -193,7 +193,7 @@ bool VM::run_task(task& t) {
 // The value stack.
 
 void VM::raise_stack_overflow() {
-    raise_error(error_stack_overflow);
+    raise_error(qrl_error::stack_overflow);
 }
 
 // Namespaces.
@@ -406,14 +406,14 @@ value VM::argument(int n) const {
 const type_record* VM::check_this_type(const type_record& type) {
     value self = argument(1);
     const type_record* t = class_of(self);
-    if (t != &type) raise_error(6, self, type.name);
+    if (t != &type) raise_error(qrl_error::expected_type, self, type.name);
     return t;
 }
 
 const type_record* VM::check_this_class(const type_record& type, const type_record& other) {
     value self = argument(1);
     const type_record* t = class_of(self);
-    if (t != &type && t != &other) raise_error(6, self, type.name);
+    if (t != &type && t != &other) raise_error(qrl_error::expected_type, self, type.name);
     return t;
 }
 

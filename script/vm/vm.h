@@ -14,6 +14,7 @@
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "platform/win32.h"
+#include "script/vm/error_codes.h"
 #include "script/vm/frames.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/operators.h"
@@ -220,37 +221,24 @@ public:
 };
 
 // Persistent storage's part in every collection: flushing the open storages before, and
-// re-attaching each moved storage object after. Set by the storage classes when they exist.
+// re-attaching each moved storage object after. Each VM's are set when its Storage class is
+// made; null before.
 struct storage_collector_hooks {
-    void (*flush)(VM& vm, value storage);
-    void (*reattach)(VM& vm, value storage);
+    void (*flush)(VM& vm, value storage) = nullptr;
+    void (*reattach)(VM& vm, value storage) = nullptr;
 };
-extern storage_collector_hooks storage_hooks;
 
 using collector_hook = void (*)(VM& vm, void* parameter);
 
 // Persistent storage's part in member and element access: loading a persistent object that is
 // not loaded yet (before any handler of Object looks at it; loading may collect) and writing a
-// modified one back (`store`). Set by the storage classes when they exist.
+// modified one back (`store`). Each VM's are set when its Storage class is made; null before.
 struct persistent_object_hooks {
-    void (*load)(VM& vm, value object);
-    bool (*store)(VM& vm, value object);
+    void (*load)(VM& vm, value object) = nullptr;
+    bool (*store)(VM& vm, value object) = nullptr;
     // The same for an Array, before its elements are read or written.
-    void (*load_array)(VM& vm, value array);
+    void (*load_array)(VM& vm, value array) = nullptr;
 };
-extern persistent_object_hooks persistent_hooks;
-
-// The interpreter's entry for native code that calls a script function (a Function or a
-// Property): runs the call whose argument frame is the top n + 1 values of the value stack
-// (callee, `this`, class slot, arguments) to completion, leaves the result in the accumulator
-// and pops the frame. Set by the interpreter; without it such calls raise "Internal error".
-// The source evaluator runs a String or a stream with a `this` in a namespace (Object's
-// `eval`); without it `eval` raises "operation eval is not available".
-struct interpreter_entry {
-    void (*call_script)(VM& vm, int n);
-    value (*evaluate)(VM& vm, value source, value self, value namespace_value);
-};
-extern interpreter_entry interpreter;
 
 // Where the running compiler is, for the %M and %L placeholders of error messages.
 class source_position {
@@ -327,6 +315,8 @@ struct _VM {
 
     // Open persistent storages; the list does not keep them alive.
     tool::array<value> open_storages;
+    persistent_object_hooks persistent_hooks;
+    storage_collector_hooks storage_hooks;
     tool::array<collection_listener*> collection_listeners;
     tool::array<root_holder*> root_holders;
 
@@ -393,15 +383,8 @@ struct error_argument {
 
 // The exception of every script error. The error's value travels in the VM's accumulator.
 struct error_event {
-    int32_t code;
+    qrl_error code;
 };
-
-// Error codes with a meaning outside the message table.
-constexpr int error_exit = 0;
-constexpr int error_out_of_memory = 1;
-constexpr int error_stack_overflow = 2;
-constexpr int error_caller_message = 256;
-constexpr int error_throw = 8192;
 
 class VM : public _VM, public tool::resource {
 public:
@@ -516,12 +499,12 @@ public:
     // Errors (errors.cpp). raise_error never returns: it puts the Error (or, for a stack
     // overflow, `null`) into the accumulator and throws error_event with the code.
     template <class... Args>
-    [[noreturn]] void raise_error(int code, Args&&... args) {
+    [[noreturn]] void raise_error(qrl_error code, Args&&... args) {
         const error_argument list[] = {error_argument(std::forward<Args>(args))...,
                                        error_argument(0)};
         raise_error_with(code, list, int(sizeof...(Args)));
     }
-    [[noreturn]] void raise_error_with(int code, const error_argument* args, int count);
+    [[noreturn]] void raise_error_with(qrl_error code, const error_argument* args, int count);
     // Formats the caller's text with the same placeholders and raises it as code 256.
     template <class... Args>
     [[noreturn]] void raise_io_error(const char* format, Args&&... args) {
@@ -539,11 +522,11 @@ public:
     [[noreturn]] void raise_already_defined(value symbol);
     [[noreturn]] void raise_error_not_available();
     // The message of an error code with its placeholders filled in.
-    tool::ustring format_error(int code, const error_argument* args, int count);
+    tool::ustring format_error(qrl_error code, const error_argument* args, int count);
     tool::ustring format_message(const char* format, const error_argument* args, int count);
     // An Error object: name `Error`, the message, the stack trace of the current position, the
     // code.
-    value make_error(int code, value message);
+    value make_error(qrl_error code, value message);
     tool::ustring stack_trace_text();
     bool print_stack_trace(stream& out);
     // Reports an error caught where native code called into script: the accumulator (the Error,
@@ -649,6 +632,10 @@ public:
     bool execute();
     bool call_value(const frame_descriptor& descriptor, int n);
     bool call_method(const frame_descriptor& descriptor, int n);
+    // Runs the call of a script function (a Function or a Property) whose argument frame is
+    // the top n + 1 stack values (callee, `this`, class slot, arguments) to completion, leaves
+    // the result in the accumulator and pops the frame.
+    void call_script(int n);
     // Native re-entry: each saves the machine, pushes the argument frame (values in argument
     // order), runs the call to its end and answers the accumulator; an error passing through
     // restores the machine and goes on to the caller.
@@ -676,6 +663,9 @@ public:
                     const tool::ustring& source_name);
     value eval_stream(stream& input, value namespace_value);
     value eval_data_text(const char16_t* text, uint32_t length, const tool::ustring& source_name);
+    // Object's `eval`: compiles a String or a Stream and runs it with the `this` in the
+    // namespace; `undefined` for empty text.
+    value evaluate(value source, value self, value namespace_value);
     value eval_data_stream(stream& input);
     // Compiles without running, with the listener told of the declarations; null when the
     // input held no code.

@@ -294,13 +294,11 @@ class PersistentArray : public ::testing::Test {
 protected:
     void SetUp() override {
         vm = make_vm();
-        // After the VM, whose construction sets the storage's own hooks.
-        saved_ = persistent_hooks;
-        persistent_hooks.load_array = load_three_elements;
+        // After the VM's construction, which sets the storage's own hooks.
+        vm->persistent_hooks.load_array = load_three_elements;
         loads = 0;
         make_persistent_array(*vm);
     }
-    void TearDown() override { persistent_hooks = saved_; }
 
     // The global `p`: an empty array of a storage, not loaded.
     static void make_persistent_array(VM& vm) {
@@ -326,9 +324,6 @@ protected:
     }
 
     std::unique_ptr<VM> vm;
-
-private:
-    persistent_object_hooks saved_;
 };
 
 // Each way of reaching the elements first, in a VM of its own.
@@ -359,12 +354,24 @@ TEST_F(PersistentArray, EveryAccessLoadsFirst) {
              {"var s = \"\"; s += p; s", "10,11,x"},
          }) {
         vm = make_vm();
-        persistent_hooks.load_array = load_three_elements;
+        vm->persistent_hooks.load_array = load_three_elements;
         make_persistent_array(*vm);
         loads = 0;
         EXPECT_EQ(eval(c.source), c.value) << c.source;
         EXPECT_EQ(loads, 1) << c.source;
     }
+}
+
+// The storage's hooks belong to each VM: a VM made after this one's hook was replaced has the
+// storage's own, and loading in this one does not reach it.
+TEST_F(PersistentArray, HooksBelongToEachMachine) {
+    auto other = make_vm();
+    ASSERT_NE(other->persistent_hooks.load_array, nullptr);
+    EXPECT_NE(other->persistent_hooks.load_array, vm->persistent_hooks.load_array);
+    EXPECT_EQ(eval("p.length"), "3");
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(quarl_eval_in(*other, "[1, 2].length").text, "2");
+    EXPECT_EQ(loads, 1);
 }
 
 TEST_F(PersistentArray, IsLoadedOnceBeforeItsElementsAreUsed) {

@@ -257,9 +257,8 @@ TEST_F(Bytecode, ScriptClassObjectIsFetchedAsAPlainObject) {
 }
 
 TEST_F(Bytecode, ValuesTheFormatCannotHoldAreNotStored) {
-    stand_in_interpreter stand_in;
-    value f =
-        stand_in.function(vm, [](VM&, value, const std::vector<value>&) { return null_value; });
+    // A function whose code is no compiled code.
+    value f = new_function(vm, make_integer(0), undefined_value, undefined_value, undefined_value);
     temporary_root f_root(vm, f);
     value holder = vm.new_array(2);
     temporary_root holder_root(vm, holder);

@@ -587,7 +587,7 @@ TEST(Collector, GrowthPastTheReservationFailsAndLeavesTheHeap) {
         vm->new_bytes_zeroed(600000);
         FAIL() << "no error";
     } catch (const error_event& e) {
-        EXPECT_EQ(e.code, error_out_of_memory);
+        EXPECT_EQ(e.code, qrl_error::out_of_memory);
     }
     VM::heap_statistics after = vm->heap_stats();
     EXPECT_EQ(after.space_size, before.space_size);
@@ -648,7 +648,7 @@ TEST(Collector, StackOverflowRaisesErrorTwo) {
         for (;; ++pushed)
             vm->push_value(make_integer(pushed));
     } catch (const error_event& e) {
-        EXPECT_EQ(e.code, error_stack_overflow);
+        EXPECT_EQ(e.code, qrl_error::stack_overflow);
     }
     EXPECT_EQ(pushed, 65536);
     EXPECT_EQ(vm->accumulator(), null_value);

@@ -53,7 +53,7 @@ protected:
             quarl_compile(vm, source);
         } catch (const qrl::error_event& e) {
             if (message) *message = quarl_error_text(vm, e);
-            return e.code;
+            return int(e.code);
         }
         return -1;
     }

@@ -7,6 +7,7 @@
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
+#include "error_code_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,15 @@ protected:
 
     // Raises and answers the code; the Error is left in the accumulator.
     template <class... Args>
+    int raise(qrl_error code, Args&&... args) {
+        return raise(int(code), std::forward<Args>(args)...);
+    }
+    template <class... Args>
     int raise(int code, Args&&... args) {
         try {
-            vm->raise_error(code, std::forward<Args>(args)...);
+            vm->raise_error(qrl_error(code), std::forward<Args>(args)...);
         } catch (const error_event& e) {
-            return e.code;
+            return int(e.code);
         }
         return -1;
     }
@@ -114,7 +119,7 @@ TEST_F(ScriptErrors, PlaceholderEdgeCases) {
     } compiling;
     vm->compiler_position = &compiling;
     error_argument syntax[] = {"')' expected", u"x = (1", "(1"};
-    EXPECT_EQ(utf8(vm->format_error(4096, syntax, 3)),
+    EXPECT_EQ(utf8(vm->format_error(qrl_error::bad_syntax, syntax, 3)),
               "bad syntax : ')' expected\nline:x = (1\nhere:(1\nfile:(main.q(12))");
     vm->compiler_position = nullptr;
 }
@@ -134,7 +139,8 @@ TEST_F(ScriptErrors, TheErrorObject) {
     EXPECT_TRUE(vm->print_value(printed, error));
     EXPECT_EQ(utf8(printed.to_ustring()), "Error: Wrong number of arguments - Integer(3)\n\n");
 
-    value made = vm->make_error(0, make_integer(42)); // a script may pass any message value
+    value made =
+        vm->make_error(qrl_error::exit, make_integer(42)); // a script may pass any message value
     EXPECT_EQ(object_of<structure_layout>(made)->values()[1], make_integer(42));
     EXPECT_EQ(object_of<structure_layout>(made)->values()[3], make_integer(0));
 }
@@ -142,7 +148,7 @@ TEST_F(ScriptErrors, TheErrorObject) {
 TEST_F(ScriptErrors, StackOverflowMakesNoErrorObject) {
     string_stream errors;
     vm->std_error = &errors;
-    EXPECT_EQ(raise(error_stack_overflow), error_stack_overflow);
+    EXPECT_EQ(raise(qrl_error::stack_overflow), qrl_error::stack_overflow);
     EXPECT_EQ(vm->accumulator(), null_value);
     EXPECT_EQ(utf8(errors.to_ustring()), "Stack overflow!\n");
     vm->std_error = blackhole_stream_instance();
@@ -153,7 +159,7 @@ TEST_F(ScriptErrors, IoErrorsCarryTheCallersMessage) {
         vm->raise_io_error("cannot open %s (%i)", "file.txt", 2);
         FAIL();
     } catch (const error_event& e) {
-        EXPECT_EQ(e.code, error_caller_message);
+        EXPECT_EQ(e.code, qrl_error::caller_message);
     }
     EXPECT_EQ(message(), "cannot open file.txt (2)");
     EXPECT_EQ(object_of<structure_layout>(vm->accumulator())->values()[3], make_integer(256));
@@ -192,18 +198,18 @@ TEST_F(ScriptErrors, ErrorsAreReportedOnTheErrorStreamAtTheNativeEdge) {
     string_stream errors;
     vm->std_error = &errors;
     try {
-        vm->raise_error(7, symbol_value_from_cstr("nowhere"));
+        vm->raise_error(qrl_error::variable_not_found, symbol_value_from_cstr("nowhere"));
     } catch (const error_event& e) {
         vm->report_error(e);
     }
     try {
         vm->accumulator() = make_integer(5); // a script's throw keeps its value
-        throw error_event{error_throw};
+        throw error_event{qrl_error::thrown};
     } catch (const error_event& e) {
         vm->report_error(e);
     }
     try {
-        vm->raise_error(error_exit);
+        vm->raise_error(qrl_error::exit);
     } catch (const error_event& e) {
         vm->report_error(e); // silent
     }
@@ -233,7 +239,7 @@ TEST_F(ScriptErrors, UnwindingRestoresTheSavedState) {
         try {
             vm->push_value(make_integer(1));
             vm->environment = make_integer(2);
-            vm->raise_error(8, make_integer(7));
+            vm->raise_error(qrl_error::index_out_of_bounds, make_integer(7));
         } catch (const error_event&) {
             saved.restore();
             throw;
@@ -332,7 +338,7 @@ TEST_F(ScriptErrors, RunningOutOfMemoryWhileRaising) {
         small->new_bytes_zeroed(0x80000);
         FAIL();
     } catch (const error_event& e) {
-        EXPECT_EQ(e.code, error_out_of_memory);
+        EXPECT_EQ(e.code, qrl_error::out_of_memory);
     }
     EXPECT_EQ(text_of(object_of<structure_layout>(small->accumulator())->values()[1]),
               "Insufficient memory");
@@ -347,7 +353,7 @@ TEST_F(ScriptErrors, RunningOutOfMemoryWhileRaising) {
         small->new_bytes_zeroed(100);
         FAIL();
     } catch (const error_event& e) {
-        EXPECT_EQ(e.code, error_out_of_memory);
+        EXPECT_EQ(e.code, qrl_error::out_of_memory);
     }
     EXPECT_EQ(small->accumulator(), null_value);
     EXPECT_FALSE(small->raising);

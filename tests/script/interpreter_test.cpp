@@ -109,7 +109,7 @@ TEST_F(Interpreter, ReturnInsideTryEndsTheNestedRunFirst) {
     EXPECT_EQ(vm.loop_depth, 0);
 }
 
-const native_method exit_row("exit", [](VM&) -> value { throw error_event{error_exit}; });
+const native_method exit_row("exit", [](VM&) -> value { throw error_event{qrl_error::exit}; });
 
 TEST_F(Interpreter, ExitPassesNestedTryBlocks) {
     value exit_function = make_reference(&exit_row);
@@ -121,7 +121,7 @@ TEST_F(Interpreter, ExitPassesNestedTryBlocks) {
                                25, 6,  0, 30},          // 20: LOAD_LITERAL "caught", RETURN
                               {exit_function, sym("caught")});
     value* sp = vm.sp;
-    EXPECT_EQ(code_of([&] { run(f); }), error_exit);
+    EXPECT_EQ(code_of([&] { run(f); }), qrl_error::exit);
     EXPECT_EQ(vm.sp, sp);
     EXPECT_EQ(vm.saved_states, nullptr);
     EXPECT_EQ(vm.loop_depth, 0);
@@ -185,7 +185,7 @@ TEST_F(Interpreter, ValueStackOverflowRaisesStackOverflow) {
     vm.define_variable(name, f.get());
     value* sp = vm.sp;
     value* fp = vm.fp;
-    EXPECT_EQ(code_of([&] { run(f); }), error_stack_overflow);
+    EXPECT_EQ(code_of([&] { run(f); }), qrl_error::stack_overflow);
     EXPECT_EQ(vm.sp, sp);
     EXPECT_EQ(vm.fp, fp);
     EXPECT_EQ(vm.saved_states, nullptr);

@@ -58,7 +58,7 @@ TEST(IntegerClass, MinMaxAndLimit) {
 TEST(IntegerClass, ArraysNestedPastTheLimitRaiseStackOverflow) {
     script_test::quarl_result deep = script_test::quarl_eval(
         "var a = [1]; for (var i = 0; i < 1200; i++) a = [a]; Integer.min(a)");
-    EXPECT_EQ(deep.error_code, qrl::error_stack_overflow) << deep.text;
+    EXPECT_EQ(deep.error_code, qrl::qrl_error::stack_overflow) << deep.text;
     check_programs({
         {"var a = [1]; for (var i = 0; i < 900; i++) a = [a]; Float.max(a, 0)", "1.000000"},
     });

@@ -113,20 +113,21 @@ TEST(PipeStream, SendAndPostCallTheProxy) {
     });
 }
 
-// The peer reaches only the proxy's own members and the methods of the script's classes: the
-// natives every object inherits (eval, call, apply ...) are not callable through a pipe.
-TEST(PipeStream, PeerCannotCallInheritedNatives) {
+// A call reaches every function member the proxy reads, its own, its classes' and the natives
+// every object inherits; members that are no functions are "no property".
+TEST(PipeStream, CallsReachEveryFunctionMember) {
     check_programs({
-        {"var p = Stream.openPipe(null, {}); p.send(\"eval\", \"1 + 1\")",
-         "error: Error: Object Object([object Object]) has no property - eval"},
-        {"class C {} var p = Stream.openPipe(null, new C()); p.send(\"eval\", \"1\")",
-         "error: Error: Object Object([object Object]) has no property - eval"},
-        {"var f = function() { return 1; }; Stream.openPipe(null, f)", "error: Wrong type - "},
-        {"var p = Stream.openPipe(null, {}); p.send(\"toString\")",
-         "error: Error: Object Object([object Object]) has no property - toString"},
-        // A native the script put on the proxy itself is the script's choice.
+        {"var p = Stream.openPipe(null, {}); p.send(\"eval\", \"1 + 1\")", "2"},
+        {"class C {} var p = Stream.openPipe(null, new C()); p.send(\"eval\", \"6 * 7\")", "42"},
+        {"var p = Stream.openPipe(null, {}); typeof p.send(\"toString\")", "string"},
+        {"var seen = 0; var p = Stream.openPipe(null, {}); "
+         "[p.post(\"eval\", \"seen = 5\"), seen]",
+         "true,5"},
         {"var o = {}; o.ev = o.eval; var p = Stream.openPipe(null, o); p.send(\"ev\", \"6 * 7\")",
          "42"},
+        {"var f = function() { return 1; }; Stream.openPipe(null, f)", "error: Wrong type - "},
+        {"var p = Stream.openPipe(null, {}); p.send(\"prototype\")",
+         "error: Error: Object Object([object Object]) has no property - prototype"},
     });
 }
 

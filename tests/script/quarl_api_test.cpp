@@ -56,7 +56,7 @@ TEST_F(QuarlApi, PredicatesAnswerOnlyForTheirKind) {
     pinned_value array(&vm, v_of(api.create_array(handle, 1)));
     pinned_value object(&vm, v_of(api.create_object(handle, 0)));
     pinned_value bytes(&vm, v_of(api.bytes_value(handle, "xy", 2)));
-    pinned_value error(&vm, vm.make_error(24, vm.new_string_from_cstr("e")));
+    pinned_value error(&vm, vm.make_error(qrl_error::bad_value, vm.new_string_from_cstr("e")));
     pinned_value function(
         &vm, new_function(vm, make_integer(0), undefined_value, undefined_value, undefined_value));
     const value hash_row = get(vm, vm.global_namespace(), sym("hash"));
@@ -592,14 +592,15 @@ TEST_F(QuarlApi, ScriptFunctionsRunInTheirNamespace) {
     pinned_value space(&vm, v_of(api.create_object(handle, 0)));
     value seen_namespace;
     value seen_self;
-    script_bodies().push_back([&](VM& machine, value self, const std::vector<value>& args) {
-        seen_namespace = machine.current_namespace_scope().namespace_value;
-        seen_self = self;
-        return args.empty() ? undefined_value : args[0];
-    });
-    value code = make_integer(int32_t(script_bodies().size() - 1));
-    pinned_value function(&vm,
-                          new_function(vm, code, undefined_value, undefined_value, space.get()));
+    pinned_value function(&vm, interpreter.function(
+                                   vm,
+                                   [&](VM& machine, value self, const std::vector<value>& args) {
+                                       seen_namespace =
+                                           machine.current_namespace_scope().namespace_value;
+                                       seen_self = self;
+                                       return args.empty() ? undefined_value : args[0];
+                                   },
+                                   space.get()));
     QuarlValue argument = api.int_value(3);
     QuarlValue out = 0;
     ASSERT_TRUE(api.call_function(handle, 0, q(function.get()), 1, &argument, &out));

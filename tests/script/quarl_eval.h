@@ -10,6 +10,7 @@
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
+#include "error_code_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ inline std::string quarl_printed(qrl::VM& vm, qrl::value v) {
 // value.
 inline std::string quarl_error_text(qrl::VM& vm, const qrl::error_event& e) {
     qrl::value v = vm.accumulator();
-    if (e.code != qrl::error_throw && qrl::is_heap_reference(v) &&
+    if (e.code != qrl::qrl_error::thrown && qrl::is_heap_reference(v) &&
         qrl::type_of_object(v) == &qrl::error_type)
         return quarl_printed(vm, qrl::object_of<qrl::structure_layout>(v)->values()[1]);
     return quarl_printed(vm, v);
@@ -57,7 +58,7 @@ quarl_result quarl_captured(qrl::VM& vm, Body body) {
     try {
         body(result);
     } catch (const qrl::error_event& e) {
-        result.error_code = e.code;
+        result.error_code = int(e.code);
         result.text = quarl_error_text(vm, e);
     }
     vm.std_output = saved_output;

@@ -139,3 +139,19 @@ TEST(QuarlPrograms, NativeLibrariesByBareNameOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// Names outside ASCII are symbols whose 8-bit text is UTF-8: they survive a compiled file, as
+// variables, functions, members and symbol literals, and come back as the same symbols.
+TEST(QuarlPrograms, NamesOutsideAsciiSurviveACompiledFile) {
+    script_test::check_programs({
+        {"var src = \"var caf\u00e9 = 41; function \u540d\u524d(x) { return x + 1; } "
+         "var o = {\u00fcber: 2}; var s = #\u03a9; [\u540d\u524d(caf\u00e9), o.\u00fcber, s]\";"
+         "compile(Stream.openString(src), \"%TMP%/names.qc\"); loadbc(\"%TMP%/names.qc\"); "
+         "[caf\u00e9, \u540d\u524d(1), \u540d\u524d.name, o.\u00fcber, s === #\u03a9]",
+         "41,2,\u540d\u524d,2,true"},
+    });
+}
+
+} // namespace

@@ -1,9 +1,9 @@
 // What the script tests share: a VM per test, texts of values, calls of natives with the
-// protocol of the interpreter, and stand-in script functions whose bodies are C++ lambdas (the
-// interpreter's entry calls them as it would run bytecode).
+// protocol of the interpreter, and script functions whose bodies call C++ lambdas.
 #pragma once
 
 #include "core/tool_utf.h"
+#include "error_code_compare.h"
 #include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/native.h"
@@ -61,14 +61,15 @@ int error_code_of(F&& f) {
     try {
         f();
     } catch (const error_event& e) {
-        return e.code;
+        return int(e.code);
     }
     return -1;
 }
 
-// Script functions stand in by lambdas: the code field of a Function or Property holds the
-// Integer index of its body. The bodies receive `this` and the arguments; they must keep what
-// they hold across allocations rooted, like any native.
+// Script functions whose bodies are C++ lambdas: each is a real Function (or a Property made
+// from its code) that the interpreter runs; its compiled body hands `this` and the arguments,
+// collected raw (`nothing` included), to a native that calls the lambda. The bodies must keep
+// what they hold across allocations rooted, like any native.
 using script_body = std::function<value(VM& vm, value self, const std::vector<value>& args)>;
 
 inline std::vector<script_body>& script_bodies() {
@@ -76,44 +77,53 @@ inline std::vector<script_body>& script_bodies() {
     return bodies;
 }
 
-inline void run_stand_in(VM& vm, int n) {
-    value* callee = vm.sp + n;
-    int index = integer_of(object_of<function_layout>(*callee)->code);
+// The native the compiled bodies call: (index of the lambda, `this`, the arguments array).
+inline value run_script_body(VM& vm) {
+    value index = vm.argument(3), self = vm.argument(4), list = vm.argument(5);
     std::vector<value> args;
-    for (int i = n - 3; i >= 0; --i)
-        args.push_back(vm.sp[i]);
-    value self = callee[-1];
-    value result = script_bodies()[size_t(index)](vm, self, args);
-    vm.accumulator() = result;
-    vm.sp = callee + 1;
+    for (int32_t i = 0; i < vm.array_length(list); ++i)
+        args.push_back(vm.array_elements(list)[i]);
+    return script_bodies()[size_t(integer_of(index))](vm, self, args);
 }
 
-// Installs the stand-in interpreter for the test's life.
+inline native_method* script_body_native() {
+    static native_method row("run_script_body", run_script_body);
+    return &row;
+}
+
+// Makes the bodies' functions for the test's life.
 class stand_in_interpreter {
 public:
-    stand_in_interpreter() {
-        previous_ = interpreter;
-        interpreter.call_script = run_stand_in;
-        script_bodies().clear();
-    }
-    ~stand_in_interpreter() {
-        interpreter = previous_;
-        script_bodies().clear();
-    }
+    stand_in_interpreter() { script_bodies().clear(); }
+    ~stand_in_interpreter() { script_bodies().clear(); }
 
-    // A Property (or a Function) whose body is the lambda.
+    // A Property (or a Function) whose body is the lambda; a given namespace replaces the one
+    // the function was compiled in.
     value property(VM& vm, script_body body) { return make(vm, std::move(body), true); }
-    value function(VM& vm, script_body body) { return make(vm, std::move(body), false); }
+    value function(VM& vm, script_body body, value namespace_value = undefined_value) {
+        return make(vm, std::move(body), false, namespace_value);
+    }
 
 private:
-    value make(VM& vm, script_body body, bool accessor) {
+    value make(VM& vm, script_body body, bool accessor, value namespace_value = undefined_value) {
+        temporary_root namespace_root(vm, namespace_value);
         script_bodies().push_back(std::move(body));
-        value code = make_integer(int32_t(script_bodies().size() - 1));
-        return accessor ? new_property(vm, code, undefined_value, undefined_value, undefined_value)
-                        : new_function(vm, code, undefined_value, undefined_value, undefined_value);
+        std::string source = "(function(run) { return function(args..) { return run(" +
+                             std::to_string(script_bodies().size() - 1) + ", this, args); }; })";
+        tool::ustring text = tool::from_utf8(source.c_str(), int(source.size()));
+        value maker =
+            vm.eval_text(text.c_str(), uint32_t(text.length()), vm.global_namespace(), u"stand-in");
+        value run = make_reference(script_body_native());
+        value f = vm.call_with_array(&run, undefined_value, maker, 1);
+        if (!accessor && namespace_value == undefined_value) return f;
+        const function_layout* made = object_of<function_layout>(f);
+        value code = made->code, environment = made->environment, self = made->this_value;
+        if (namespace_value == undefined_value) namespace_value = made->namespace_value;
+        temporary_root code_root(vm, code), environment_root(vm, environment);
+        temporary_root self_root(vm, self);
+        return accessor ? new_property(vm, code, environment, self, namespace_value)
+                        : new_function(vm, code, environment, self, namespace_value);
     }
-
-    interpreter_entry previous_;
 };
 
 // Calls a function value with `this` and arguments, as native code does.
@@ -152,7 +162,7 @@ inline value construct(VM& vm, value class_value, std::initializer_list<value> a
     if (is_native_method(constructor))
         vm.call_native(n);
     else
-        run_stand_in(vm, n);
+        vm.call_script(n);
     return vm.pop_value();
 }
 

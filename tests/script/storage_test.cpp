@@ -399,8 +399,8 @@ TEST_F(StorageHooks, ArraysRoundTripThroughTheArrayHook) {
     EXPECT_EQ(object_of<array_layout>(a)->link.storage, global("s"));
     EXPECT_FALSE(object_of<array_layout>(a)->link.state & storage_state_loaded); // a stub
     EXPECT_EQ(object_of<array_layout>(a)->length, 0);
-    ASSERT_NE(persistent_hooks.load_array, nullptr);
-    persistent_hooks.load_array(*vm, a);
+    ASSERT_NE(vm->persistent_hooks.load_array, nullptr);
+    vm->persistent_hooks.load_array(*vm, a);
     a = global("a");
     ASSERT_EQ(vm->array_length(a), 3);
     EXPECT_EQ(vm->array_get(a, 0), make_integer(1));
@@ -427,7 +427,7 @@ TEST_F(StorageHooks, ArraysRoundTripThroughTheArrayHook) {
     reopen_vm();
     ASSERT_EQ(run("var s = Storage.open(\"%P\"); var a = s.root; 0"), "0");
     a = global("a");
-    persistent_hooks.load_array(*vm, a);
+    vm->persistent_hooks.load_array(*vm, a);
     a = global("a");
     ASSERT_EQ(vm->array_length(a), 40);
     EXPECT_EQ(vm->array_get(a, 39), make_integer(39));

@@ -148,7 +148,7 @@ TEST_F(ValueOperations, ArraysThatContainThemselvesEnd) {
     value a = at(first), b = at(first + 1);
     vm->array_set(a, 0, a);
     vm->array_set(b, 0, b);
-    EXPECT_EQ(error_code_of([&] { vm->values_equal(a, b); }), error_stack_overflow);
+    EXPECT_EQ(error_code_of([&] { vm->values_equal(a, b); }), qrl_error::stack_overflow);
     vm->std_error = blackhole_stream_instance();
 }
 
@@ -312,7 +312,7 @@ TEST_F(ValueOperations, TypeOf) {
         {MAKE(sym("x")), "symbol"},
         {MAKE(vm->new_class(sym("C"), undefined_value)), "class"},
         {MAKE(vm->new_namespace(sym("N"), undefined_value)), "Namespace"},
-        {MAKE(vm->make_error(0, undefined_value)), "Error"},
+        {MAKE(vm->make_error(qrl_error::exit, undefined_value)), "Error"},
         {MAKE(make_color(1)), "color"},
         {MAKE(make_length(5, 7)), "length"},
         {MAKE(make_reference(&row)), "function"},
@@ -341,7 +341,7 @@ TEST_F(ValueOperations, InstanceOfAndIn) {
     type_record* native_derived =
         vm->define_native_type(native_base, "Circle", nullptr, nullptr, nullptr);
     keep(vm->new_native_instance(*native_derived));
-    keep(vm->make_error(0, undefined_value));
+    keep(vm->make_error(qrl_error::exit, undefined_value));
     value error_class = vm->builtin_classes[int(builtin_class::Error)];
     EXPECT_TRUE(vm->instance_of(at(first + 4), native_base->class_object));
     EXPECT_TRUE(vm->instance_of(at(first + 4), native_derived->class_object));

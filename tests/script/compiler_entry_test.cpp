@@ -243,7 +243,8 @@ TEST_F(CompilerEntry, NestedFunctionDeclarationsCountOneLevelEach) {
     };
     EXPECT_EQ(compile(nested("function f() { ", "", "}", qrl::compiler_nesting_limit)), -1);
     EXPECT_EQ(compile(nested("function f() { ", "", "}", qrl::compiler_nesting_limit + 1)), 4096);
-    EXPECT_NE(quarl_error_text(vm, qrl::error_event{qrl::qrl_error::bad_syntax}).find("nested too deeply"),
+    EXPECT_NE(quarl_error_text(vm, qrl::error_event{qrl::qrl_error::bad_syntax})
+                  .find("nested too deeply"),
               std::string::npos);
     EXPECT_EQ(compile(nested("(", "1", ")", 150)), -1);
     // Nested functions still compile to what they say.

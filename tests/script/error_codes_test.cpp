@@ -76,7 +76,7 @@ TEST(ErrorCodes, EveryCodeRaisesItsNameAndMessage) {
         {qrl_error::bad_file_version, nullptr, "Wrong obj file version number - 7",
          [](VM& vm) { vm.raise_error(qrl_error::bad_file_version, 7); }},
         {qrl_error::bad_value, "new Date(\"x\")", "Bad value - String(x)"},
-        {qrl_error::regexp_error, "new RegExp(\"(\")", "RegExp error - "},
+        {qrl_error::regexp_error, "new RegExp(\"(\")", "RegExp error - missing operand for ("},
         {qrl_error::io_error, "Stream.openSocket(\"256.1.1.1:1\", 1)", "IO error - bad _address"},
         {qrl_error::io_timeout, nullptr, "IO timeout",
          [](VM& vm) { vm.raise_error(qrl_error::io_timeout); }},

@@ -4,9 +4,9 @@
 #include "graphics/agg2d.h"
 
 #include "tests/graphics/agg2d_test_canvas.h"
+#include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <climits>
 #include <cmath>
@@ -166,16 +166,6 @@ void draw_scene(agg2d& gfx) {
     gfx.text(u"rotated text", 12, 628, 380);
 }
 
-bool write_png(const std::string& path, const canvas_buffer& b) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(b.width);
-    image.height = png_uint_32(b.height);
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, b.bytes.data(), b.stride(), nullptr) !=
-           0;
-}
-
 TEST(Agg2dScene, DrawsShapesGradientsAndTextToAPicture) {
     canvas c(scene_width, scene_height);
     draw_scene(c.gfx);
@@ -200,15 +190,15 @@ TEST(Agg2dScene, DrawsShapesGradientsAndTextToAPicture) {
     EXPECT_GT(text_pixels, 500); // the orange title
 
     std::string path = scene_directory() + "/agg2d_scene.png";
-    ASSERT_TRUE(write_png(path, c)) << path;
+    ASSERT_TRUE(test_support::write_png(path, c.width, c.height, c.bytes.data(), c.stride(),
+                                        test_support::png_alpha::keep))
+        << path;
     std::printf("vector canvas scene: %s\n", path.c_str());
 
-    png_image read{};
-    read.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str())) << path;
-    EXPECT_EQ(read.width, png_uint_32(scene_width));
-    EXPECT_EQ(read.height, png_uint_32(scene_height));
-    png_image_free(&read);
+    test_support::png_picture read;
+    ASSERT_TRUE(test_support::read_png(path, read)) << path;
+    EXPECT_EQ(read.width, scene_width);
+    EXPECT_EQ(read.height, scene_height);
 }
 
 } // namespace

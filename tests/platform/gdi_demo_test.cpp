@@ -3,45 +3,15 @@
 // the build tree (test-output/gdi_demo.png).
 #include "gdi_fixtures.h"
 
-#include <png.h>
+#include "tests/support/png_io.h"
 
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 using fixtures::canvas;
 
 namespace {
-
-bool write_png(const canvas& c, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(c.width()), png_uint_32(c.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(c.width()) * 3);
-    for (int y = 0; y < c.height(); ++y) {
-        for (int x = 0; x < c.width(); ++x) {
-            COLORREF color = c.color(x, y);
-            row[size_t(x) * 3] = GetRValue(color);
-            row[size_t(x) * 3 + 1] = GetGValue(color);
-            row[size_t(x) * 3 + 2] = GetBValue(color);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
 
 void text(HDC dc, int x, int y, const char* face, int height, int weight, COLORREF color,
           const char16_t* words, int escapement = 0) {
@@ -139,9 +109,10 @@ TEST(GdiDemo, WritesAPictureOfTextAndFigures) {
             ink = c.color(x, y) != paper;
     EXPECT_TRUE(ink);
 
-    mkdir(VANTLE_TEST_OUTPUT, 0755);
-    std::string path = std::string(VANTLE_TEST_OUTPUT) + "/gdi_demo.png";
-    ASSERT_TRUE(write_png(c, path)) << path;
+    std::string path = test_support::output_path("gdi_demo.png");
+    ASSERT_TRUE(test_support::write_png(path, c.width(), c.height(), c.at(0, 0),
+                                        c.at(0, 1) - c.at(0, 0), test_support::png_alpha::ignore))
+        << path;
     struct stat written;
     ASSERT_EQ(stat(path.c_str(), &written), 0);
     EXPECT_GT(written.st_size, 1000);

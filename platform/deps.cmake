@@ -15,3 +15,8 @@ if(NOT TARGET PkgConfig::SQLITE3)
   pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 endif()
 target_link_libraries(${lib} PUBLIC PkgConfig::SQLITE3)
+# Icons with PNG entries are decoded by libpng.
+if(NOT TARGET PkgConfig::PNG)
+  pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+endif()
+target_link_libraries(${lib} PUBLIC PkgConfig::PNG)

@@ -294,3 +294,5 @@ struct NONCLIENTMETRICSW {
 // FALSE with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+
+#include "platform/user32_icon.h"

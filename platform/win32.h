@@ -2,6 +2,7 @@
 // Types and constants keep their Windows names, sizes and documented values.
 #pragma once
 
+#include "platform/comctl32.h"
 #include "platform/gdi32.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"

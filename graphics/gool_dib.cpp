@@ -111,6 +111,7 @@ dib* dib::pixel_source(image* source) {
 }
 
 void dib::drop_derived() {
+    filter_cache.clear();
     scaled_copies.clear();
     solid_known = false;
     mirror_a.release();

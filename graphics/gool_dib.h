@@ -75,14 +75,27 @@ private:
     int count_ = 0;
 };
 
+// One cached result of filtered: the filter chain it was made for and the filtered copy. The
+// special members are out of line: the filter type is complete only where they are defined.
+struct filter_slot {
+    filter_slot();
+    ~filter_slot();
+    filter_slot(filter_slot&& other) noexcept;
+    filter_slot& operator=(filter_slot&& other) noexcept;
+
+    tool::handle<image_filter> chain;
+    tool::handle<gool::image> image;
+};
+
 // How resize treats the pixels: scaled to the new size, or a blank image of it.
 enum class resize_mode { blank, scale };
 
 // An image over a DIB section; the base of the pixel kinds. Rows are bottom-up: row y counted
 // from the top starts at bits + stride * (height - 1 - y).
-// Caches: the mirrored copies, the scaled copies and the nine-part solid analysis are made from
-// the pixels and dropped by drop_derived, which every operation that writes pixels from a
-// colour or another image runs first; the in-place colour transforms leave them alone.
+// Caches: the mirrored copies, the filter results, the scaled copies and the nine-part solid
+// analysis are made from the pixels and dropped by drop_derived, which every operation that
+// writes pixels from a colour or another image runs first; the in-place colour transforms
+// leave them alone.
 class dib : public image, public dib_data {
 public:
     dib();
@@ -98,6 +111,10 @@ public:
                        uint32_t stretch_mask) override;
     image* mirrored() override;
     image* mirrored_alt() override;
+    // A copy of the image with every filter of the chain applied, first to last, cached for
+    // the last 8 distinct chains (equal chains: same length, each pair of nodes equal); the
+    // image itself for a null chain or when no copy can be made.
+    image* filtered(image_filter* chain) override;
     void drop_derived() override;
     tool::array<uint8_t> get_data(tool::string& mime, tool::string& extension) override;
     int32_t byte_size() const override;
@@ -175,6 +192,7 @@ protected:
     // per margins.
     bool analyse_solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask);
 
+    cache_ring<filter_slot, 8> filter_cache;
     tool::handle<image> mirror_a; // cached result of mirrored
     tool::handle<image> mirror_b; // cached result of mirrored_alt
     cache_ring<dib_slot, 16> scaled_copies;
@@ -196,6 +214,19 @@ public:
     // until reset_clip. A handle that is not a live bitmap gives an invalid image; a live
     // bitmap of another kind is adopted and deleted at once, leaving the image invalid.
     static tool::handle<dib32> from_hbitmap(HBITMAP bitmap);
+    // The rectangle (inclusive, logical) of the surface's pixels, copied with SRCCOPY.
+    static tool::handle<dib32> from_dc(surface* source, const rect& area);
+
+    // Blurs the pixels (all four bytes) in place with the vector library's stack blur; radii
+    // below 0 count as 0.
+    static void reflect_blur(dib32& picture, int32_t radius_x, int32_t radius_y);
+    // A new image of the picture's size in the colour c whose opacity is the picture's fourth
+    // byte spread by a tent of radii + 1, divided by ry^2 rx^2 / spread; only the pixels
+    // outside the rectangle shrunk by the radii are computed (all of them when that is empty),
+    // the others stay zero. Null when the image cannot be made.
+    static tool::handle<dib32> blurred_alpha_copy(dib32& picture, uint32_t c, float spread,
+                                                  int32_t radius_x, int32_t radius_y,
+                                                  const rect& area);
 
     bool has_transparency() const override { return true; }
     void draw(surface* target, const rect& dst, const rect& src) override;
@@ -268,6 +299,9 @@ void unpremultiply(dib32& picture);
 // Text drawn black on white into coloured text: each pixel whose T is not 255 becomes the
 // pixel value's colour with T = min(255, (s >> 3) + (s >> 2)), s the sum of its channels.
 void text_mask_to_color(dib32& picture, uint32_t pixel);
+
+// The address of every row of the image, from the top; empty for an invalid image.
+tool::array<uint8_t*> row_table(dib& picture);
 
 // Recolours the image through five colours of rising value made from the base colour's hue
 // and saturation.

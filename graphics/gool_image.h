@@ -115,4 +115,12 @@ public:
     int32_t reserved = 0;
 };
 
+// Holds an image that already has an owner for the length of an operation, so that dropping
+// derived copies (which may be what owns it) cannot free it midway. An image nobody holds yet
+// is left alone: taking and dropping its first reference would delete it.
+inline tool::handle<image> hold_image(image* picture) {
+    if (!picture || picture->ref_count() <= 0) return nullptr;
+    return tool::handle<image>(picture);
+}
+
 } // namespace gool

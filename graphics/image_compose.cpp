@@ -20,14 +20,6 @@ rect whole(dib& picture) {
     return rect(point(0, 0), picture.size());
 }
 
-// Holds an image that already has an owner for the length of an operation, so that dropping
-// derived copies (which may be what owns it) cannot free it midway. An image nobody holds yet
-// is left alone: taking and dropping its first reference would delete it.
-tool::handle<image> hold(image* picture) {
-    if (!picture || picture->ref_count() <= 0) return nullptr;
-    return tool::handle<image>(picture);
-}
-
 // A 64-bit span held to 32-bit coordinates.
 int32_t held(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -76,14 +68,14 @@ rect tile_of(image* source, const rect& src) {
 
 void dib::tile_copy(const rect& area, image* source, const rect& src, int32_t offset_x,
                     int32_t offset_y) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     tile_over(*this, area, tile_of(source, src), offset_x, offset_y,
               [&](const point& at, const rect& part) { copy_image(at, source, part); });
 }
 
 void dib::tile_blend(const rect& area, image* source, const rect& src, int32_t offset_x,
                      int32_t offset_y) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     tile_over(*this, area, tile_of(source, src), offset_x, offset_y,
               [&](const point& at, const rect& part) { blend_image(at, source, part); });
 }
@@ -91,8 +83,8 @@ void dib::tile_blend(const rect& area, image* source, const rect& src, int32_t o
 void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, const margins& m,
                              uint32_t stretch_mask) {
     if (!target) return;
-    tool::handle<image> keep_target = hold(target);
-    tool::handle<image> keep_self = hold(this);
+    tool::handle<image> keep_target = hold_image(target);
+    tool::handle<image> keep_self = hold_image(this);
     uint32_t colors[9];
     uint32_t solid = 0;
     if (!solid_parts(m, colors, solid)) solid = 0;
@@ -119,7 +111,7 @@ void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, con
 }
 
 bool dib32::blend_image_opacity(image* source, uint8_t opacity, const point& at) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     dib* pixels = source_of_depth(source, 4);
     if (!pixels) return false;
     drop_derived();
@@ -133,7 +125,7 @@ bool dib32::blend_image_opacity(image* source, uint8_t opacity, const point& at)
 }
 
 bool dib32::blend_image_at(image* source, uint8_t opacity, const point& at) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     dib* pixels = source_of_depth(source, 4);
     if (!pixels) return false;
     drop_derived();
@@ -143,7 +135,7 @@ bool dib32::blend_image_at(image* source, uint8_t opacity, const point& at) {
 }
 
 void dib32::blend_image(const point& at, image* source, const rect& src) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     dib* pixels = dib::pixel_source(source);
     if (!pixels || !pixels->is_valid()) return;
     drop_derived();
@@ -162,7 +154,7 @@ void dib32::copy_image(const point& at, image* source, const rect& src) {
 }
 
 void dib32::copy_pixels(const point& at, image* source, const rect& src) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     dib* pixels = dib::pixel_source(source);
     if (!pixels || !pixels->is_valid()) return;
     drop_derived();
@@ -174,7 +166,7 @@ void dib32::copy_pixels(const point& at, image* source, const rect& src) {
 }
 
 void dib32::copy_with_transparency(const point& at, image* source, const rect& src, uint8_t t) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     dib* pixels = dib::pixel_source(source);
     if (!pixels || !pixels->is_valid()) return;
     drop_derived();
@@ -185,11 +177,11 @@ void dib32::copy_with_transparency(const point& at, image* source, const rect& s
 }
 
 void dib32::draw_image_into(const rect& dst, image* source, const rect& src) {
-    tool::handle<image> keep = hold(source);
+    tool::handle<image> keep = hold_image(source);
     dib* pixels = dib::pixel_source(source);
     if (!pixels || dst.is_empty()) return;
     tool::handle<image> scaled_source =
-        hold(pixels->scaled_copy(gool::size(dst.width(), dst.height()), src));
+        hold_image(pixels->scaled_copy(gool::size(dst.width(), dst.height()), src));
     dib* copy = dib::pixel_source(scaled_source);
     if (!copy) return;
     if (pixels->has_alpha_channel())

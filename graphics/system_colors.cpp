@@ -36,8 +36,10 @@ uint32_t resolve_color(uint32_t color) {
 
 bool color_is_transparent(uint32_t color) {
     if (color == 0xFF000000u || color == 0xFFFFFFFFu) return true;
-    if (!is_reference(color)) return false;
-    return (resolve_color(color) >> 24) == 0xFF;
+    if ((color >> 24) != 0xFF) return false;
+    // Numbers up to 32 name system colours and their mixes, which are opaque; "invert" and the
+    // numbers above it stay fully transparent.
+    return (color & 0xFF) > 32;
 }
 
 } // namespace gool

@@ -1,0 +1,56 @@
+// The animated image: timed frames on a canvas, as the animated-PNG and GIF decoders make them;
+// an attached player draws the animation's current state.
+#pragma once
+
+#include "core/tool_array.h"
+#include "graphics/gool_image.h"
+
+#include <cstdint>
+
+namespace gool {
+
+// One frame: where it lies on the canvas, how long it shows and how it is composed. Copies
+// share the two images.
+struct animation_frame {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t dispose = 0; // 0 not specified, 1 leave in place, 2 restore background, 3 previous
+    int32_t delay = 0;   // milliseconds
+    int32_t blend = 0;   // 0 composite over the canvas, 1 replace the canvas area
+    tool::handle<gool::image> picture;  // of the frame's own size
+    tool::handle<gool::image> composed; // left for whatever composes the frames
+};
+
+// Valid with more than one frame (the decoders hand a single frame over as a plain image).
+// Without a player the first frame stands for the animation.
+class animated_image : public image {
+public:
+    animated_image(int32_t width, int32_t height);
+    ~animated_image() override;
+
+    // Appends a frame holding the image.
+    void add_frame(image* picture, int32_t delay, int32_t dispose, const point& offset,
+                   int32_t blend);
+
+    bool is_valid() const override { return frames.size() > 1; }
+    bool is_animated() const override { return true; }
+    bool has_transparency() const override { return true; }
+    void draw_tiled(surface* target, const rect& area, int32_t origin_x, int32_t origin_y) override;
+    // With a player the call goes to it; without one the first frame is drawn at its own size
+    // at the destination's top-left corner plus its offset.
+    void draw(surface* target, const rect& dst, const rect& src) override;
+    gool::size size() const override { return gool::size(canvas_width, canvas_height); }
+    void draw_expanded(surface* target, const rect& dst, const margins& m,
+                       uint32_t stretch_mask) override;
+    // The image of the handle, when there is one, drawn with the two rectangles.
+    virtual void draw_frame(const tool::handle<image>& frame, surface* target, const rect& dst,
+                            const rect& src);
+
+    tool::array<animation_frame> frames;
+    int32_t canvas_width;
+    int32_t canvas_height;
+    int32_t loop_count = -1; // -1: the file gave none; 0: forever
+    tool::handle<image> player;
+};
+
+} // namespace gool

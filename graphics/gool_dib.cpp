@@ -31,7 +31,9 @@ void dib_data::reset() {
 
 bool dib_data::create_section(int32_t width, int32_t height, int32_t bit_count) {
     // A height of 0 or less would ask for a top-down section, which a dib never is.
-    if (width <= 0 || height <= 0) {
+    // Nor is a picture past 2^28 pixels made (the system refuses it too); sizes are checked
+    // before the row arithmetic, which they could overflow.
+    if (width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 28)) {
         reset();
         return false;
     }

@@ -100,8 +100,13 @@ void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, con
         if (from.is_empty() || to.is_empty() || (to & clip).is_empty()) continue;
         if (solid & (1u << i)) {
             target->fill_rect_blend(to & clip, pixel_from_color(colors[i]));
-        } else if (part_bits[i] == 0) {
+        } else if (part_bits[i] == 0 && to.width() == from.width() &&
+                   to.height() == from.height()) {
             target->blend_image(point(to.left, to.top), this, from);
+        } else if (part_bits[i] == 0) {
+            // A corner whose margins were cut is drawn into its part, as the GDI road draws
+            // it, rather than over its neighbours and past the rectangle.
+            target->draw_image_into(to, this, from);
         } else if (stretch_mask & part_bits[i]) {
             target->draw_image_into(to, this, from);
         } else {

@@ -4,6 +4,8 @@
 
 #include "graphics/image_conversions.h"
 
+#include <algorithm>
+
 namespace gool {
 
 icon_image::icon_image(const tool::array<uint8_t>& file, const gool::size& smallest_entry,
@@ -36,9 +38,13 @@ void icon_image::draw(surface* target, const rect& dst, const rect&) {
         rendering->draw_whole(target, dst);
         return;
     }
-    rect placed = rect(point(0, 0), extent) & rect(point(0, 0), wanted);
-    placed.align_to_point(anchor_centre, dst.anchor_point(anchor_centre));
-    rendering->draw_whole(target, placed);
+    // Cut to the destination's size and centred on it. (The keypad helpers take centres
+    // differently for even sizes, which would put the rendering one pixel up and left, past
+    // the destination.)
+    gool::size cut(std::min(extent.width, wanted.width), std::min(extent.height, wanted.height));
+    point corner(int32_t(dst.left + (int64_t(wanted.width) - cut.width) / 2),
+                 int32_t(dst.top + (int64_t(wanted.height) - cut.height) / 2));
+    rendering->draw_whole(target, rect(corner, cut));
 }
 
 } // namespace gool

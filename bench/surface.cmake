@@ -1,0 +1,3 @@
+# The compositing peer of the surface benchmarks.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(${target} PRIVATE PkgConfig::CAIRO)

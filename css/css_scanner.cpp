@@ -1,5 +1,6 @@
-// The CSS scanner's state and its reader of rule-head and selector tokens, with the comment,
-// name and string readers it shares with the other token readers.
+// The CSS scanner's state, its readers of rule-head and selector tokens and of declaration
+// tokens, the raw read up to a delimiter and the block skipper, with the comment, name and
+// string readers that every token reader shares.
 #include "css/css_scanner.h"
 
 #include "core/tool_unicode.h"
@@ -15,6 +16,9 @@ bool is_name_start(char16_t c) {
 }
 bool is_name_char(char16_t c) {
     return is_letter(c) || tool::iswdigit(c) || c == u'_' || c == u'-';
+}
+bool is_declaration_name_char(char16_t c) {
+    return is_name_char(c) || c == u'!';
 }
 
 // The token of an operator character followed by "=".
@@ -97,8 +101,22 @@ bool css_scanner::scan_name(bool first_is_name_start) {
     return true;
 }
 
+bool css_scanner::scan_declaration_name() {
+    if (!is_name_start(current())) {
+        text_.set_size(0);
+        return false;
+    }
+    scan_run(is_declaration_name_char);
+    return true;
+}
+
 void css_scanner::scan_letters() {
     scan_run(is_letter);
+}
+
+void css_scanner::pass_stop_character() {
+    char16_t c = current();
+    if (c != 0 && c != u';' && c != u'{' && c != u'}') ++position_;
 }
 
 bool css_scanner::scan_string() {
@@ -198,7 +216,7 @@ int css_scanner::next_token(bool skip_space, bool letters_only) {
             bool doubled = remaining() >= 2 && position_[1] == u':';
             position_ += doubled ? 2 : 1;
             if (!scan_name(true)) {
-                if (position_ < end_) ++position_;
+                pass_stop_character();
                 return tk_error;
             }
             return doubled ? tk_double_colon_name : tk_colon_name;
@@ -223,6 +241,68 @@ int css_scanner::next_token(bool skip_space, bool letters_only) {
                 return tk_error;
             }
             return tk_name;
+        }
+    }
+}
+
+int css_scanner::next_declaration_token() {
+    for (;;) {
+        skip_white_space();
+        token_start_ = position_;
+        char16_t c = current();
+        switch (c) {
+        case 0:
+            return tk_end;
+        case u',':
+        case u':':
+        case u';':
+        case u'{':
+        case u'}':
+            ++position_;
+            return c;
+        case u'/': {
+            int comment = skip_comment();
+            if (comment == 1) continue;
+            if (comment == 0) ++position_;
+            return u'/';
+        }
+        default:
+            if (!scan_declaration_name()) {
+                ++position_;
+                return tk_error;
+            }
+            return tk_name;
+        }
+    }
+}
+
+tool::slice<char16_t> css_scanner::text_up_to(const char16_t* delimiters) {
+    const char16_t* first = position_ < end_ ? position_ : end_;
+    const char16_t* p = first;
+    while (p < end_) {
+        bool found = false;
+        for (const char16_t* d = delimiters; *d; ++d)
+            if (*p == *d) {
+                found = true;
+                break;
+            }
+        if (found) break;
+        ++p;
+    }
+    tool::slice<char16_t> text(first, int(p - first));
+    position_ = p < end_ ? p + 1 : end_;
+    return text;
+}
+
+int css_skip_block(css_scanner& scanner, bool inside) {
+    int depth = inside ? 1 : 0;
+    for (;;) {
+        int token = scanner.next_declaration_token();
+        if (token == tk_end) return tk_end;
+        if (token == u'{') {
+            ++depth;
+        } else if (token == u'}') {
+            if (--depth < 1) return u'}';
         }
     }
 }

@@ -1,6 +1,8 @@
-// The CSS scanner: the scan state over UTF-16 style-sheet text and its reader of rule-head and
-// selector tokens. The scanner never reports errors and never throws; it answers tk_error and
-// its callers print the message from the token start to the position.
+// The CSS scanner: the scan state over UTF-16 style-sheet text and its three token readers (rule
+// heads and selectors, declaration names and block structure, property values and at-rule
+// arguments), the raw read up to a delimiter and the block skipper of error recovery. The
+// scanner never reports errors and never throws; it answers tk_error and its callers print the
+// message from the token start to the position.
 #pragma once
 
 #include "core/tool_array.h"
@@ -54,6 +56,18 @@ public:
     // first token read, when it is a name, is the run of letters at the position (possibly
     // empty, then nothing is consumed); a skipped comment drops the mode.
     int next_token(bool skip_space, bool letters_only = false);
+    // The next token of a declaration block: tk_end, one of , / : ; { }, a declaration name
+    // (tk_name; "!" may follow its first character) or tk_error. Quotes start no string here.
+    int next_declaration_token();
+    // The next token of a property value or an at-rule argument: numbers with their units,
+    // strings, hex colours, names, at-names, !important, and the bodies of url(), calc(),
+    // rgb(), rgba() and selector(); any other name directly followed by "(" is tk_function
+    // with the position after the "(".
+    int next_value_token();
+    // The raw text from the position up to the first character of the zero-terminated set,
+    // which is passed over; without one the text runs to the end, where the position stops.
+    // Nothing in it is interpreted and its line feeds are not counted.
+    tool::slice<char16_t> text_up_to(const char16_t* delimiters);
 
     // The text of the last token (escapes resolved), as a slice of the scanner's buffer that
     // the next token overwrites, or as a string of its own.
@@ -83,11 +97,25 @@ private:
     // character must start a name (a letter, "_", "-" or an escape); false when nothing could
     // be read as a name.
     bool scan_name(bool first_is_name_start);
+    // Reads a declaration name: a name in which "!" may follow the first character.
+    bool scan_declaration_name();
     // Reads the run of letters and escapes at the position (the letters-only name).
     void scan_letters();
+    // Reads into the text the run of characters that the test accepts, each escape standing
+    // for the character after its backslash. Every name is read through it.
     void scan_run(bool (*accepts)(char16_t));
     // Reads a string from the quote at the position; false when it is not closed.
     bool scan_string();
+    // A number from its first character ("*", "+", "-", "." or a digit) with its unit prefix.
+    int scan_number();
+    // "#" and three to eight hex digits.
+    int scan_hex_color();
+    // After a name and its "(": the body of url(), calc(), rgb(), rgba() or selector(), or
+    // tk_function for any other name.
+    int scan_function();
+    // After a failed token: passes over the character at which scanning stopped, unless it
+    // ends a declaration or a block (";", "{", "}"), so that recovery still finds it.
+    void pass_stop_character();
 
     tool::string source_name_;
     int line_;
@@ -97,3 +125,8 @@ private:
     const char16_t* token_start_;
     tool::array<char16_t> text_;
 };
+
+// Error recovery over declaration tokens: skips to the end of the block the scanner is in
+// (inside true), or through the next block with everything before it (inside false), stopping
+// early at a "}" that closes no block read here. Answers the last token read: "}" or tk_end.
+int css_skip_block(css_scanner& scanner, bool inside);

@@ -5,6 +5,7 @@
 
 #include "core/tool_value_text.h"
 #include "css/color_parser.h"
+#include "css_corpus.h"
 #include "graphics/system_colors.h"
 #include "platform/host_display.h"
 
@@ -227,26 +228,6 @@ TEST(ColorForms, TextAndValue) {
 }
 
 // --- The public colour corpus. ---
-
-const char corpus_folder[] = "/usr/share/python-tinycss2-common/css-parsing-tests/";
-
-// The cases of a corpus file: pairs of an input text and the expected answer.
-bool read_corpus(const char* name, tool::value& cases) {
-    std::ifstream file(std::string(corpus_folder) + name, std::ios::binary);
-    if (!file) return false;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    std::string text = bytes.str();
-    tool::ustring units(tool::utf8_bytes, text.data(), int(text.size()));
-    int count = units.length();
-    cases = tool::value_from_text(units.c_str(), count);
-    return cases.is_array() && cases.length() > 0;
-}
-
-#define REQUIRE_CORPUS(name, cases)                                                                \
-    ASSERT_TRUE(read_corpus(name, cases))                                                          \
-        << "cannot read " << corpus_folder << name                                                 \
-        << ": the test data package python-tinycss2-common is missing (tools/install-deps.sh)"
 
 std::string utf8(const tool::ustring& text) {
     return std::string(tool::string(text).c_str());

@@ -1,6 +1,10 @@
 // Selector queries over a parsed document of about 24,000 elements: every match of a type,
-// a class, an attribute test, descendant and child chains and a list, in elements walked per
-// second (each query parses its text once and matches every element under the root).
+// a class, attribute tests, descendant, child and adjacent chains, structural, state, language
+// and negated tests and a list, in elements walked per second (each query parses its text once
+// and matches every element under the root); and a style set of 1,000 rules applied to every
+// element, in elements styled per second.
+#include "css/html_selector.h"
+#include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
@@ -49,8 +53,22 @@ const bench_document& document() {
 }
 
 const char* const selectors[] = {
-    "li", ".item", "[data-k=v]", "div ul li", "div > ul > li.sel", "h2, p a, .sel",
+    "li",
+    ".item",
+    "[data-k=v]",
+    "div ul li",
+    "div > ul > li.sel",
+    "h2, p a, .sel",
+    "li:nth-child(2n+1)",
+    "li + li.sel",
+    "[class%=ITEM]",
+    "a[href^=x]:link",
+    "li:not(.sel):not([data-k])",
+    "div:has-child-of-type(h2) > ul > li:last-child",
+    ":lang(en) p b",
+    "div.section:hover li, ul:only-of-type > li:focus",
 };
+constexpr int selector_count = int(sizeof(selectors) / sizeof(selectors[0]));
 
 void select_all_vantle(benchmark::State& state) {
     const bench_document& d = document();
@@ -68,6 +86,66 @@ void select_all_vantle(benchmark::State& state) {
     state.counters["found"] = double(found);
 }
 
+// A sheet of 1,000 rules in the forms above, most of them filed under ids and classes that
+// few elements carry, as real sheets are.
+const html::style_set& rule_set() {
+    static const tool::handle<html::style_set> made = [] {
+        tool::handle<html::style_set> set(new html::style_set());
+        std::string text;
+        for (int i = 0; i < 1000; ++i) {
+            if (!text.empty()) text += ',';
+            switch (i % 5) {
+            case 0:
+                text += ".c" + std::to_string(i) + " li";
+                break;
+            case 1:
+                text += "#h" + std::to_string(i);
+                break;
+            case 2:
+                text += "li.k" + std::to_string(i) + ":hover";
+                break;
+            case 3:
+                text += "div.section > ul.list" + std::to_string(i) + " > li";
+                break;
+            default:
+                text += selectors[i % selector_count];
+                break;
+            }
+        }
+        std::u16string wide(text.begin(), text.end());
+        html::selector_list list;
+        html::parse_selector_list(html::wchars(wide.data(), int(wide.size())), list);
+        for (const tool::handle<html::css_selector>& rule : list)
+            set->add_rule("A", rule.ptr(), new html::style());
+        set->sort_rules();
+        return set;
+    }();
+    return *made;
+}
+
+void collect(html::block* e, tool::array<html::block*>& out) {
+    out.push(e);
+    for (int i = 0; i < e->children.size(); ++i)
+        if (e->children[i]) collect(e->children[i].ptr(), out);
+}
+
+void apply_rules_vantle(benchmark::State& state) {
+    const bench_document& d = document();
+    html::style_set& set = const_cast<html::style_set&>(rule_set());
+    tool::array<html::block*> elements;
+    collect(d.doc.ptr(), elements);
+    for (auto _ : state) {
+        for (html::block* e : elements) {
+            html::style s;
+            set.apply_matching_rules(s, e, d.doc.ptr(), nullptr, false);
+            benchmark::DoNotOptimize(&s);
+        }
+    }
+    state.SetLabel("1000 rules");
+    state.SetItemsProcessed(int64_t(state.iterations()) * elements.size());
+}
+
 } // namespace
 
-BENCHMARK(select_all_vantle)->Name("select_all/vantle")->DenseRange(0, 5);
+BENCHMARK(select_all_vantle)->Name("select_all/vantle")->DenseRange(0, selector_count - 1);
+BENCHMARK(apply_rules_vantle)->Name("apply_matching_rules/vantle");

@@ -1,5 +1,5 @@
-// Selector parsing into chains of compounds, matching a chain against an element within a
-// scope, and the selector functor's walk.
+// Selector parsing into chains of compounds, the state names of pseudo-classes, and the
+// selector functor's walks.
 #include "css/html_selector.h"
 
 #include "core/tool_debug.h"
@@ -13,6 +13,73 @@ namespace {
 // The maximum depth of the query walk below the root.
 constexpr int walk_depth_limit = 65535;
 
+// The state pseudo-classes: name, the bits they set and the bits of the exclusive partner
+// they clear. "link" (an attribute test) and "root" are read apart.
+#define STATE_PSEUDO_CLASSES(X)                                                                    \
+    X("hover", STATE_HOVER, 0)                                                                     \
+    X("active", STATE_ACTIVE, 0)                                                                   \
+    X("focus", STATE_FOCUS, 0)                                                                     \
+    X("visited", STATE_VISITED, 0)                                                                 \
+    X("current", STATE_CURRENT, 0)                                                                 \
+    X("checked", STATE_CHECKED, 0)                                                                 \
+    X("disabled", STATE_DISABLED, 0)                                                               \
+    X("read-only", STATE_READONLY, 0)                                                              \
+    X("expanded", STATE_EXPANDED, STATE_COLLAPSED)                                                 \
+    X("collapsed", STATE_COLLAPSED, STATE_EXPANDED)                                                \
+    X("incomplete", STATE_INCOMPLETE, 0)                                                           \
+    X("animating", STATE_ANIMATING, 0)                                                             \
+    X("focusable", STATE_FOCUSABLE, 0)                                                             \
+    X("anchor", STATE_ANCHOR, 0)                                                                   \
+    X("synthetic", STATE_SYNTHETIC, 0)                                                             \
+    X("owns-popup", STATE_OWNS_POPUP, 0)                                                           \
+    X("tab-focus", STATE_TAB_FOCUS, 0)                                                             \
+    X("empty", STATE_EMPTY, 0)                                                                     \
+    X("busy", STATE_BUSY, 0)                                                                       \
+    X("drag-over", STATE_DRAG_OVER, 0)                                                             \
+    X("drop-target", STATE_DROP_TARGET, 0)                                                         \
+    X("moving", STATE_MOVING, STATE_COPYING)                                                       \
+    X("copying", STATE_COPYING, STATE_MOVING)                                                      \
+    X("drag-source", STATE_DRAG_SOURCE, 0)                                                         \
+    X("drop-marker", STATE_DROP_MARKER, 0)                                                         \
+    X("popup", STATE_POPUP, 0)                                                                     \
+    X("ltr", STATE_IS_LTR, STATE_IS_RTL)                                                           \
+    X("rtl", STATE_IS_RTL, STATE_IS_LTR)                                                           \
+    X("has-children", STATE_HAS_CHILDREN, 0)                                                       \
+    X("has-child", STATE_HAS_CHILD, 0)
+
+struct state_name {
+    const char* name;
+    uint64_t bits;
+    uint64_t clears;
+};
+
+const state_name state_names[] = {
+#define STATE_NAME_ROW(name, bits, clears) {name, bits, clears},
+    STATE_PSEUDO_CLASSES(STATE_NAME_ROW)
+#undef STATE_NAME_ROW
+};
+
+// The row of a name given as (characters, count) in 8 or 16 bits; null when none.
+template <class C>
+const state_name* find_state_name(const C* chars, int count) {
+    for (const state_name& row : state_names) {
+        int i = 0;
+        for (; i < count && row.name[i]; ++i)
+            if (char16_t(chars[i]) != char16_t(row.name[i])) break;
+        if (i == count && !row.name[i]) return &row;
+    }
+    return nullptr;
+}
+
+// Whether the token text is exactly the ASCII name.
+bool token_is(const css_scanner& scanner, const char* name) {
+    tool::slice<char16_t> text = scanner.token_text();
+    int i = 0;
+    for (; i < text.size(); ++i)
+        if (!name[i] || text[i] != char16_t(name[i])) return false;
+    return !name[i];
+}
+
 // Skips tokens after a failed part up to a "{" or "," (left unread) or the end.
 void skip_to_list_end(css_scanner& scanner) {
     for (;;) {
@@ -25,7 +92,31 @@ void skip_to_list_end(css_scanner& scanner) {
     }
 }
 
-// "[name]" or "[name=value]" after the "[".
+// The operator character of an attribute test's operator token; 0 for no operator.
+int32_t attribute_operator(int token) {
+    switch (token) {
+    case u'=':
+        return u'=';
+    case tk_tilde_equals:
+        return u'~';
+    case tk_percent_equals:
+        return u'%';
+    case tk_bar_equals:
+        return u'|';
+    case tk_caret_equals:
+        return u'^';
+    case tk_dollar_equals:
+        return u'$';
+    case tk_star_equals:
+        return u'*';
+    case tk_double_equals:
+        return u'#';
+    default:
+        return 0;
+    }
+}
+
+// "[name]" or "[name op value]" after the "[".
 bool parse_attribute_test(css_selector& compound, css_scanner& scanner) {
     if (scanner.next_token(true) != tk_name) return false;
     int attribute_id = attribute_id_by_name(tool::string(scanner.token_string()));
@@ -33,73 +124,172 @@ bool parse_attribute_test(css_selector& compound, css_scanner& scanner) {
     attribute_test test;
     test.attribute_id = uint32_t(attribute_id);
     int token = scanner.next_token(true);
-    if (token == u'=') {
+    if (token != u']') {
+        test.op = attribute_operator(token);
+        if (!test.op) return false;
         token = scanner.next_token(true);
         if (token != tk_string && token != tk_name && token != tk_integer) return false;
         test.value = scanner.token_string();
-        test.op = u'=';
-        token = scanner.next_token(true);
+        if (scanner.next_token(true) != u']') return false;
     }
-    if (token != u']') return false;
     compound.attribute_tests.push(test);
     return true;
 }
 
-// Whether a space-separated word of the text equals the word.
-bool has_word(const tool::ustring& text, const tool::ustring& word) {
-    const char16_t* p = text.c_str();
-    const char16_t* end = p + text.length();
-    tool::slice<char16_t> wanted(word.c_str(), word.length());
-    while (p < end) {
-        while (p < end && tool::iswspace(*p))
-            ++p;
-        const char16_t* first = p;
-        while (p < end && !tool::iswspace(*p))
-            ++p;
-        if (p > first && tool::slice<char16_t>(first, int(p - first)) == wanted) return true;
+// The decimal digits of the last token, saturating at the 32-bit limit.
+int32_t token_integer(const css_scanner& scanner) {
+    int64_t n = 0;
+    for (char16_t c : scanner.token_text()) {
+        n = n * 10 + (c - u'0');
+        if (n > INT32_MAX) return INT32_MAX;
     }
-    return false;
+    return int32_t(n);
 }
 
-// The value of an attribute in the list, read in place; null when absent.
-const tool::ustring* value_in(const attribute_list& attributes, uint32_t attribute_id) {
-    int position;
-    return attributes.index_of(attribute_id, position) ? &attributes.at(position).value : nullptr;
-}
-
-bool matches_attribute(const attribute_test& test, const attribute_list& attributes) {
-    const tool::ustring* present = value_in(attributes, test.attribute_id);
-    if (!present) return false;
-    const tool::ustring& value = *present;
-    switch (test.op) {
-    case 0:
+// The argument of nth-child() and nth-last-child() up to its ")", as (b, a); names are read
+// letters only, so that "2n-1" reads as 2, "n", "-", 1.
+bool parse_nth_argument(css_scanner& scanner, int32_t (&out)[2]) {
+    int32_t a = 0;
+    bool sign = false, number = false;
+    int token = scanner.next_token(true, true);
+    if (token == u'-') {
+        a = -1;
+        sign = true;
+        token = scanner.next_token(true, true);
+    }
+    if (token == tk_integer) {
+        a = token_integer(scanner);
+        if (sign) a = -a;
+        number = true;
+        token = scanner.next_token(true, true);
+    }
+    if (token == u')') {
+        out[0] = number ? a : 0;
+        out[1] = 0;
         return true;
-    case u'=':
-        return value == test.value;
-    case u'~':
-        return has_word(value, test.value);
-    default:
+    }
+    if (token != tk_name) return false;
+    if (token_is(scanner, "n")) {
+        token = scanner.next_token(true, true);
+        if (token == u')') {
+            out[0] = a;
+            out[1] = a;
+            return true;
+        }
+        if (token != u'+' && token != u'-') return false;
+        bool minus = token == u'-';
+        if (scanner.next_token(true, true) != tk_integer) return false;
+        int32_t m = token_integer(scanner);
+        if (scanner.next_token(true, true) != u')') return false;
+        out[0] = minus ? -m : m;
+        out[1] = a;
+        return true;
+    }
+    if (sign || number) return false;
+    if (token_is(scanner, "odd")) {
+        out[0] = 1;
+        out[1] = 2;
+    } else if (token_is(scanner, "even")) {
+        out[0] = 2;
+        out[1] = 2;
+    } else {
         return false;
     }
+    return scanner.next_token(true, true) == u')';
 }
 
-} // namespace
+bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
+                       int depth);
 
-css_selector::~css_selector() {
-    // Unlinks the compounds this one alone holds one by one, so a long chain is not released
-    // by recursion.
-    tool::handle<css_selector> next = std::move(left);
-    while (next && next->ref_count() == 1) {
-        tool::handle<css_selector> after = std::move(next->left);
-        next = std::move(after);
+// A pseudo-class after its ":" name. Functional names need their "(" right after the name.
+bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth) {
+    tool::slice<char16_t> name = scanner.token_text();
+    if (const state_name* row = find_state_name(name.begin(), name.size())) {
+        compound.states = (compound.states & ~row->clears) | row->bits;
+        return true;
     }
+    if (token_is(scanner, "link")) {
+        attribute_test test;
+        test.attribute_id = attr_href;
+        compound.attribute_tests.push(test);
+        return true;
+    }
+    if (token_is(scanner, "root")) {
+        compound.states |= STATE_IS_DOCUMENT;
+        return true;
+    }
+    if (token_is(scanner, "first-child")) {
+        compound.nth_child[0] = 1;
+        compound.nth_child[1] = 0;
+        return true;
+    }
+    if (token_is(scanner, "last-child")) {
+        compound.nth_last_child[0] = 1;
+        compound.nth_last_child[1] = 0;
+        return true;
+    }
+    if (token_is(scanner, "only-child")) {
+        compound.only_child = 1;
+        return true;
+    }
+    if (token_is(scanner, "only-of-type")) {
+        compound.only_of_type = 1;
+        return true;
+    }
+
+    enum { lang, negation, child_of_type, children_of_type, nth_child, nth_last_child } kind;
+    if (token_is(scanner, "lang")) {
+        kind = lang;
+    } else if (token_is(scanner, "not")) {
+        kind = negation;
+    } else if (token_is(scanner, "has-child-of-type")) {
+        kind = child_of_type;
+    } else if (token_is(scanner, "has-children-of-type")) {
+        kind = children_of_type;
+    } else if (token_is(scanner, "nth-child")) {
+        kind = nth_child;
+    } else if (token_is(scanner, "nth-last-child")) {
+        kind = nth_last_child;
+    } else {
+        return false;
+    }
+    if (scanner.next_token(false) != u'(') {
+        // The type tests without an argument test nothing; the token is read again.
+        if (kind != child_of_type && kind != children_of_type) return false;
+        scanner.set_position(scanner.token_start());
+        return true;
+    }
+    switch (kind) {
+    case lang:
+        if (scanner.next_token(true) != tk_name || scanner.token_text().is_empty()) return false;
+        compound.language = scanner.token_string();
+        break;
+    case negation: {
+        if (depth >= max_negation_depth) return false;
+        tool::handle<css_selector> negated(new css_selector());
+        if (!parse_compound_at(*negated, scanner, false, depth + 1)) return false;
+        negated->left = compound.negations;
+        compound.negations = negated;
+        break;
+    }
+    case child_of_type:
+    case children_of_type: {
+        if (scanner.next_token(true) != tk_name) return false;
+        uint32_t tag = tag_id_by_name(tool::string(scanner.token_string()));
+        if (!tag) return false;
+        (kind == child_of_type ? compound.child_of_type : compound.children_of_type) = tag;
+        break;
+    }
+    case nth_child:
+        return parse_nth_argument(scanner, compound.nth_child);
+    case nth_last_child:
+        return parse_nth_argument(scanner, compound.nth_last_child);
+    }
+    return scanner.next_token(true) == u')';
 }
 
-// --- Parsing ---
-
-bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements) {
-    // Pseudo-elements are not read yet, so the permission changes nothing so far.
-    (void)allow_pseudo_elements;
+bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
+                       int depth) {
     compound.tag_id = 0;
     int parts = 0;
     int token = scanner.next_token(true);
@@ -126,7 +316,7 @@ bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pse
             scanner.set_position(scanner.token_start());
             return parts > 0;
         case tk_hash:
-            // An empty name ("#" alone) would set no test at all.
+            // "#" alone would set no test, and a second id could never match.
             part_read = !scanner.token_text().is_empty() && compound.id.is_empty();
             if (part_read) compound.id = scanner.token_string();
             break;
@@ -143,8 +333,21 @@ bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pse
         case u'[':
             part_read = parse_attribute_test(compound, scanner);
             break;
+        case tk_colon_name:
+            part_read = parse_pseudo_class(compound, scanner, depth);
+            break;
+        case tk_double_colon_name:
+            part_read = allow_pseudo_elements && compound.pseudo_element == NO_PSEUDO_ELEMENT;
+            if (!part_read) break;
+            if (token_is(scanner, "before")) {
+                compound.pseudo_element = 0;
+            } else if (token_is(scanner, "after")) {
+                compound.pseudo_element = 1;
+            } else {
+                part_read = false;
+            }
+            break;
         default:
-            // Pseudo-classes and pseudo-elements are among the forms not read yet.
             part_read = false;
             break;
         }
@@ -154,6 +357,44 @@ bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pse
         }
         ++parts;
     }
+}
+
+} // namespace
+
+css_selector::~css_selector() {
+    // Unlinks the compounds this one alone holds one by one, so a long chain is not released
+    // by recursion; the same for a long list of negations.
+    for (tool::handle<css_selector>* chain : {&left, &negations}) {
+        tool::handle<css_selector> next = std::move(*chain);
+        while (next && next->ref_count() == 1) {
+            tool::handle<css_selector> after = std::move(next->left);
+            next = std::move(after);
+        }
+    }
+}
+
+uint64_t css_selector::tested_states() const {
+    uint64_t bits = states;
+    for (const css_selector* n = negations.ptr(); n; n = n->left.ptr())
+        bits |= n->tested_states();
+    return bits;
+}
+
+bool state_bits_by_name(const tool::string& name, uint64_t& mask) {
+    const state_name* row = find_state_name(name.c_str(), name.length());
+    if (!row) return false;
+    mask = (mask & ~row->clears) | row->bits;
+    return true;
+}
+
+bool state_bits_by_name(const char* name, uint64_t& mask) {
+    return state_bits_by_name(tool::string(name ? name : ""), mask);
+}
+
+// --- Parsing ---
+
+bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements) {
+    return parse_compound_at(compound, scanner, allow_pseudo_elements, 0);
 }
 
 tool::handle<css_selector> parse_selector(css_scanner& scanner) {
@@ -184,6 +425,10 @@ tool::handle<css_selector> parse_selector(css_scanner& scanner) {
             if (!last) return nullptr;
             ++last->child_steps;
             continue;
+        case u'+':
+            if (!last) return nullptr;
+            last->adjacent = 1;
+            continue;
         case u',':
         case u'{':
             scanner.set_position(scanner.token_start());
@@ -191,14 +436,13 @@ tool::handle<css_selector> parse_selector(css_scanner& scanner) {
         case tk_end:
             break;
         default:
-            // "+" among them: the adjacent-sibling combinator is not read yet.
             scanner.set_position(scanner.token_start());
             return nullptr;
         }
         break;
     }
     // A chain needs a compound, and a combinator needs a compound on its right.
-    if (!last || last->child_steps > 0) return nullptr;
+    if (!last || last->child_steps > 0 || last->adjacent) return nullptr;
     last->source_name = scanner.source_name();
     last->line = line;
     last->source_text = tool::ustring(chain_start, int(scanner.position() - chain_start)).trim();
@@ -232,53 +476,6 @@ bool parse_selector_list(tool::slice<char16_t> text, selector_list& out) {
     return !out.is_empty();
 }
 
-// --- Matching ---
-
-namespace selector {
-
-bool match_compound(const css_selector& compound, block* element, block* scope_root) {
-    (void)scope_root;
-    if (compound.tag_id != 0 && compound.tag_id != element->tag) return false;
-    if (!compound.id.is_empty()) {
-        const tool::ustring* id = value_in(element->attributes, attr_id);
-        if (!id || *id != compound.id) return false;
-    }
-    for (const attribute_test& test : compound.attribute_tests)
-        if (!matches_attribute(test, element->attributes)) return false;
-    return true;
-}
-
-bool match(const css_selector& rule, block* element, block* scope_root) {
-    if (!element || !match_compound(rule, element, scope_root)) return false;
-    // The walk may not go above the scope root: its parent (null without a scope) ends it.
-    block* beyond = scope_root ? scope_root->parent : nullptr;
-    block* candidate = element->parent;
-    for (const css_selector* c = rule.left.ptr(); c; c = c->left.ptr()) {
-        if (!candidate || candidate == beyond) return false;
-        block* matched = nullptr;
-        if (c->child_steps > 0) {
-            block* target = candidate;
-            for (int step = 1; step < c->child_steps; ++step) {
-                target = target->parent;
-                if (!target || target == beyond) return false;
-            }
-            if (match_compound(*c, target, scope_root)) matched = target;
-        } else {
-            // The nearest matching ancestor is taken; there is no backtracking.
-            for (block* b = candidate; b && b != beyond; b = b->parent)
-                if (match_compound(*c, b, scope_root)) {
-                    matched = b;
-                    break;
-                }
-        }
-        if (!matched) return false;
-        candidate = matched->parent;
-    }
-    return true;
-}
-
-} // namespace selector
-
 // --- Functors ---
 
 bool selector_functor::accept(block* element) {
@@ -291,23 +488,41 @@ bool selector_functor::skip_child(block* element) {
     return element->tag == tag_html && !cross_documents;
 }
 
+namespace {
+
+// Parses the query text into the functor; false, after writing the message, when it yields
+// no selector.
+bool parse_query(selector_functor& functor, tool::slice<char16_t> text) {
+    if (parse_selector_list(text, functor.selectors)) return true;
+    tool::ustring shown(text.begin(), text.size());
+    tool::debug_print("CSS ERROR, bad selector in select_elements_by_css: %S\n\t", shown.c_str());
+    return false;
+}
+
+} // namespace
+
 void selector_functor::select(selector_functor& functor, block* root, const tool::ustring& text) {
     select(functor, root, tool::slice<char16_t>(text.c_str(), text.length()));
 }
 
 void selector_functor::select(selector_functor& functor, block* root, tool::slice<char16_t> text) {
     functor.root = root;
-    if (!parse_selector_list(text, functor.selectors)) {
-        tool::ustring shown(text.begin(), text.size());
-        tool::debug_print("CSS ERROR, bad selector in select_elements_by_css: %S\n\t",
-                          shown.c_str());
-        return;
-    }
-    if (!root) return;
+    if (!parse_query(functor, text) || !root) return;
     for (int i = 0; i < root->children.size(); ++i) {
         block* child = root->children[i].ptr();
         if (!child || functor.skip_child(child)) continue;
         if (child->walk_pre_order(functor, walk_depth_limit)) return;
+    }
+}
+
+void selector_functor::select_parent(selector_functor& functor, block* element,
+                                     tool::slice<char16_t> text) {
+    if (!parse_query(functor, text) || !element) return;
+    for (block* b = element->parent; b; b = b->parent) {
+        bool matched = false;
+        for (const tool::handle<css_selector>& chain : functor.selectors)
+            if ((matched = selector::match(*chain, b, functor.root.ptr()))) break;
+        if (matched && functor.on_match(b)) return;
     }
 }
 

@@ -1,13 +1,27 @@
-// What the style records ask of the style-script language: the evaluation of calc()
-// expressions. Declared here and defined by the style-script folder, which is above this one.
+// What style sheets and style records ask of the style-script language: compiling conditions,
+// handlers and calc() expressions into programs, and the evaluation of calc() expressions.
+// Declared here and defined by the style-script folder, which is above this one.
 #pragma once
 
 #include "core/tool_resource.h"
+#include "core/tool_string.h"
 #include "core/tool_value.h"
 
 namespace html {
 
 class block;
+class style_sheet;
+
+// Compiles a condition (comma-separated alternatives; the first that holds wins) into the
+// program and sets its hash. False, with the program left as it was, on a syntax error, which
+// is not reported.
+bool css_script_compile_expression(style_sheet& program, const char16_t* text, int length);
+// Compiles handler statements, or the text of a calc() value, into the program and sets its
+// hash: statements up to the first ";" at the top level or the end of the text; end receives
+// the position after that ";" (or the end). On a syntax error false, with the program left as
+// it was, the error's message and the line of the text where it stands.
+bool css_script_compile(style_sheet& program, const char16_t* text, int length,
+                        const char16_t*& end, tool::string& error_message, int& error_line);
 
 // Evaluates a calc() expression for the element in a direction (1 horizontal, 0 vertical).
 // Undefined when the element has no document or view, or when the same expression of the

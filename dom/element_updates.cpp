@@ -61,10 +61,10 @@ bool document::restyle_needed_for(uint32_t attribute_id, bool& affects_layout) {
     affects_layout = false;
     bool used = false;
     auto consult = [&](html::style_set* set) {
-        bool layout = false;
+        uint8_t layout = 0;
         if (!set || !set->find(attribute_id, layout)) return;
         used = true;
-        affects_layout = affects_layout || layout;
+        affects_layout = affects_layout || layout != 0;
     };
     // The document's own rules, the set its view applies to it when that is another one, and
     // the master style sheet.

@@ -136,6 +136,11 @@ enum block_flag : uint32_t {
     flag_style_serial_mask = 0xFF,  //   elements
     flag_styled = 0x8000,           // cleared whenever the style is dropped
     flag_drop_intrinsics = 0x20000, // the width pass drops intrinsic sizes first
+    // Marks of selector matching. A test read the element's place among its siblings or its
+    // children, so that a sibling may not share its style:
+    flag_position_dependent = 0x1,
+    // a structural test looked at the element's siblings:
+    flag_depends_on_siblings = 0x10000,
 };
 
 // Bits of block::layout_flags.

@@ -38,7 +38,7 @@ block* view::popup_of_owner(const block* owner) const {
     return nullptr;
 }
 
-bool view::states_affect_style(block* element, int argument, uint64_t changed_mask) {
+bool view::states_affect_style(block* element, bool around, uint64_t changed_mask) {
     if (!element) return false;
     tool::handle<style> own = element->get_style(this);
     block* scope = nullptr;
@@ -53,9 +53,9 @@ bool view::states_affect_style(block* element, int argument, uint64_t changed_ma
         if (scope == element) changed_mask |= STATE_IS_DOCUMENT;
     }
     if (style_set* set = style_set_of(element))
-        if (set->depends_on_states(element, argument, scope, changed_mask)) return true;
+        if (set->depends_on_states(element, around, scope, changed_mask)) return true;
     style_set* master = master_style_sheet();
-    return master && master->depends_on_states(element, argument, scope, changed_mask);
+    return master && master->depends_on_states(element, around, scope, changed_mask);
 }
 
 view* view_of_window_if_alive(HWND window) {

@@ -152,7 +152,7 @@ public:
 
     // Whether a change of the masked states of the element can change any style: asks the
     // element's style set within the scope of its style-set name, then the master sheet.
-    bool states_affect_style(block* element, int argument, uint64_t changed_mask);
+    bool states_affect_style(block* element, bool around, uint64_t changed_mask);
 
     // The index of a popup in the popup records, and of an element in the open elements,
     // both searched from the last; -1 when absent.

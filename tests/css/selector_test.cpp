@@ -152,14 +152,39 @@ TEST_F(Selectors, SelectTheElementsOfTheTable) {
     EXPECT_EQ(debug_text, u"");
 }
 
-// Texts that are not selectors, or use forms not read here: nothing is selected and the
-// query writes the message with the text.
+// Texts that are not selectors: nothing is selected and the query writes the message with
+// the text.
 const char* const bad_selectors[] = {
-    "",        " ",        "li,",       ",li",    "li,,p", "li >",
-    "> li",    "#",        ".",         "[",      "[x",    "[x=]",
-    "[x=y",    "[=y]",     "[x~=y]",    "[x|=y]", "[1]",   "li + li",
-    "li ~ li", "li:hover", "p::before", ":root",  "li {",  "li { color: red }",
-    "li }",    "'li'",     "1li",       "li)",    "a < b", "li#l1#l2",
+    "",
+    " ",
+    "li,",
+    ",li",
+    "li,,p",
+    "li >",
+    "> li",
+    "#",
+    ".",
+    "[",
+    "[x",
+    "[x=]",
+    "[x=y",
+    "[=y]",
+    "[x!=y]",
+    "[1]",
+    "li ~ li",
+    "li +",
+    "+ li",
+    "li {",
+    "li { color: red }",
+    "li }",
+    "'li'",
+    "1li",
+    "li)",
+    "a < b",
+    "li#l1#l2",
+    "li:hover(",
+    "p::before::after",
+    "p:foo",
 };
 
 TEST_F(Selectors, BadTextsSelectNothingAndAreReported) {

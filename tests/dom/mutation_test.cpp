@@ -77,29 +77,29 @@ TEST(AttributeChanges, EachAttributeRequestsTheUpdateItsPresentationNeeds) {
     }
 }
 
-// A sheet whose rules use the title attribute.
-class title_rules : public html::style_set {
-public:
-    bool find(uint32_t attribute_id, bool& affects_layout) override {
-        affects_layout = layout;
-        return attribute_id == html::attr_title;
-    }
-    bool layout = false;
-};
+// A sheet with one rule that tests the title attribute; its declarations affect layout or not.
+tool::handle<html::style_set> title_rules(bool affects_layout) {
+    tool::handle<html::style_set> set(new html::style_set());
+    html::selector_list rules;
+    EXPECT_TRUE(html::parse_selector_list(html::wchars(u"p[title]"), rules));
+    tool::handle<html::style> declared(new html::style());
+    if (affects_layout) declared->rect.display = html::display_block;
+    set->add_rule("A", rules[0].ptr(), declared.ptr());
+    return set;
+}
 
 TEST(AttributeChanges, AnAttributeThatARuleUsesIsRestyledAsTheRuleSays) {
     shown_document d;
     block* body = d.add(html::tag_body);
     block* e = d.add(html::tag_div, body);
     d.resolve(d.doc.ptr());
-    tool::handle<title_rules> rules(new title_rules());
-    d.view.styles = rules.ptr();
+    d.view.styles = title_rules(false);
 
     e->set_attribute(html::attr_title, tool::ustring(u"a"));
     EXPECT_EQ(d.view.count_of(line("refresh_element", e).c_str()), 2);
     EXPECT_EQ(d.view.updates.pending.size(), 0);
 
-    rules->layout = true;
+    d.view.styles = title_rules(true);
     e->set_attribute(html::attr_title, tool::ustring(u"b"));
     ASSERT_EQ(d.view.updates.pending.size(), 1);
     EXPECT_EQ(d.view.updates.pending[0].ptr(), e);

@@ -216,8 +216,8 @@ TEST_F(Queries, NullRootsAndBadTextsFindNothing) {
     EXPECT_EQ(first(doc.ptr(), "li >"), "");
     EXPECT_EQ(debug_text, u"CSS ERROR, bad selector in select_elements_by_css: li >\n\t");
     debug_text.clear();
-    EXPECT_EQ(all(doc.ptr(), "li:hover"), "");
-    EXPECT_EQ(debug_text, u"CSS ERROR, bad selector in select_elements_by_css: li:hover\n\t");
+    EXPECT_EQ(all(doc.ptr(), "li:hover("), "");
+    EXPECT_EQ(debug_text, u"CSS ERROR, bad selector in select_elements_by_css: li:hover(\n\t");
 }
 
 } // namespace

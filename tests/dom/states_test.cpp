@@ -294,26 +294,23 @@ TEST(Visibility, DisplayedHiddenAndVisibleWalks) {
     EXPECT_FALSE(unresolved->is_visible()); // the walk without resolving
 }
 
-// A style set that depends on the states of one scope element.
-class scoped_set : public html::style_set {
-public:
-    bool depends_on_states(block* e, int, block* scope, uint64_t mask) override {
-        asked_element = e;
-        asked_scope = scope;
-        asked_mask = mask;
-        return (mask & html::STATE_HOVER) != 0;
-    }
-    block* asked_element = nullptr;
-    block* asked_scope = nullptr;
-    uint64_t asked_mask = 0;
-};
-
+// The scope within which the view asks the sheets about a state change is the highest
+// ancestor in the element's run of one style-set name: a rule that needs an element above it
+// does not count, one inside it does.
 TEST(StatesAffectStyle, ScopeIsTheHighestAncestorOfTheSameStyleSet) {
     html::recording_view v;
-    tool::handle<scoped_set> set(new scoped_set());
+    tool::handle<html::style_set> set(new html::style_set());
+    html::selector_list rules;
+    ASSERT_TRUE(
+        html::parse_selector_list(html::wchars(u".top .leaf:hover, .mid .leaf:focus"), rules));
+    for (const tool::handle<html::css_selector>& rule : rules)
+        set->add_rule("A", rule.ptr(), new html::style());
     v.styles = set.ptr();
     tool::handle<test_block> top(new test_block()), middle(new test_block());
     tool::handle<block> leaf(new para(0));
+    top->attributes.set(html::attr_class, tool::ustring(u"top"));
+    middle->attributes.set(html::attr_class, tool::ustring(u"mid"));
+    leaf->attributes.set(html::attr_class, tool::ustring(u"leaf"));
     top->append_child(middle);
     middle->append_child(leaf);
     auto named = [](const char* name) {
@@ -324,20 +321,16 @@ TEST(StatesAffectStyle, ScopeIsTheHighestAncestorOfTheSameStyleSet) {
     top->style = named("other");
     middle->style = named("menu");
     leaf->style = named("menu");
-    EXPECT_TRUE(v.states_affect_style(leaf, 0, html::STATE_HOVER));
-    EXPECT_EQ(set->asked_scope, middle.ptr());
-    EXPECT_EQ(set->asked_mask, html::STATE_HOVER);
-    EXPECT_FALSE(v.states_affect_style(leaf, 0, html::STATE_FOCUS));
+    EXPECT_FALSE(v.states_affect_style(leaf, false, html::STATE_HOVER)); // .top is outside
+    EXPECT_TRUE(v.states_affect_style(leaf, false, html::STATE_FOCUS));
+    EXPECT_FALSE(v.states_affect_style(leaf, false, html::STATE_CHECKED));
 
-    leaf->style = named("lonely");
-    v.states_affect_style(leaf, 0, html::STATE_FOCUS);
-    EXPECT_EQ(set->asked_scope, leaf.ptr());
-    EXPECT_EQ(set->asked_mask, html::STATE_FOCUS | html::STATE_IS_DOCUMENT);
+    leaf->style = named("lonely"); // the leaf alone is the scope
+    EXPECT_FALSE(v.states_affect_style(leaf, false, html::STATE_FOCUS));
 
     leaf->style = shown_style(); // no style-set name: no scope
-    v.states_affect_style(leaf, 0, html::STATE_FOCUS);
-    EXPECT_EQ(set->asked_scope, nullptr);
-    EXPECT_EQ(set->asked_mask, html::STATE_FOCUS);
+    EXPECT_TRUE(v.states_affect_style(leaf, false, html::STATE_HOVER));
+    EXPECT_TRUE(v.states_affect_style(leaf, false, html::STATE_FOCUS));
 }
 
 } // namespace

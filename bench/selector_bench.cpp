@@ -2,7 +2,7 @@
 // a class, attribute tests, descendant, child and adjacent chains, structural, state, language
 // and negated tests and a list, in elements walked per second (each query parses its text once
 // and matches every element under the root); and a style set of 1,000 rules applied to every
-// element, in elements styled per second.
+// element through its index and by the walk over every rule, in elements styled per second.
 #include "css/html_selector.h"
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
@@ -145,7 +145,28 @@ void apply_rules_vantle(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * elements.size());
 }
 
+// The same merge by the walk over every rule that the index spares: the figure beside which
+// the index is measured.
+void apply_rules_plain_walk(benchmark::State& state) {
+    const bench_document& d = document();
+    html::style_set& set = const_cast<html::style_set&>(rule_set());
+    tool::array<html::block*> elements;
+    collect(d.doc.ptr(), elements);
+    for (auto _ : state) {
+        for (html::block* e : elements) {
+            html::style s;
+            for (const tool::handle<html::css_selector>& rule : set.rules)
+                if (html::selector::match(*rule, e, d.doc.ptr()))
+                    s.merge(rule->declarations.ptr(), html::merge_all);
+            benchmark::DoNotOptimize(&s);
+        }
+    }
+    state.SetLabel("1000 rules");
+    state.SetItemsProcessed(int64_t(state.iterations()) * elements.size());
+}
+
 } // namespace
 
 BENCHMARK(select_all_vantle)->Name("select_all/vantle")->DenseRange(0, selector_count - 1);
 BENCHMARK(apply_rules_vantle)->Name("apply_matching_rules/vantle");
+BENCHMARK(apply_rules_plain_walk)->Name("apply_matching_rules/plain_walk");

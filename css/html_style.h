@@ -10,9 +10,9 @@
 #include "core/tool_string.h"
 #include "core/tool_value.h"
 #include "css/color_values.h"
-#include "css/html_length.h"
 #include "css/image_filter.h"
 #include "css/style_mapping.h"
+#include "dom/html_length.h"
 #include "graphics/image_ref.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Lengths to device pixels: the absolute units through points and the screen's resolution, the
 // font-relative units through a resolved font size, percentages of a base, keywords through
 // the theme and the element's intrinsic caches; font-size resolution and split_x / split_y.
-#include "css/html_length.h"
+#include "dom/html_length.h"
 
 #include "css/html_style.h"
 #include "css/style_script_services.h"

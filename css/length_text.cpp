@@ -1,5 +1,5 @@
 // The text parser of CSS lengths and the text form of a length.
-#include "css/html_length.h"
+#include "dom/html_length.h"
 
 #include "core/tool_geometry.h"
 #include "core/tool_slice.h"

@@ -1,6 +1,6 @@
 // Lengths and size values as records: copying with their calc() references, the setters, and
 // the conversions from and to tool::value.
-#include "css/html_length.h"
+#include "dom/html_length.h"
 
 #include "core/tool_geometry.h"
 #include "core/tool_slice.h"

@@ -6,7 +6,7 @@
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "core/tool_symbol_atoms.h"
-#include "css/html_length.h"
+#include "dom/html_length.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // for the same ASCII text, and a parsed length stays within its fields.
 #include "css/color_parser.h"
 #include "css/color_values.h"
-#include "css/html_length.h"
+#include "dom/html_length.h"
 
 #include <cstdlib>
 #include <vector>

@@ -4,9 +4,9 @@
 #include "css/style_script_services.h"
 
 #include "core/tool_debug.h"
-#include "css/html_length.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
+#include "dom/html_length.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"
 #include "style_script/css_script_vm.h"

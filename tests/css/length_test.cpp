@@ -1,7 +1,7 @@
 // Lengths and size values: the text parser and text forms, the conversions from and to
 // tool::value, the pixel conversions at two resolutions, keywords through the theme and the
 // element's caches, font-size resolution, and the references of calc() lengths.
-#include "css/html_length.h"
+#include "dom/html_length.h"
 
 #include "css/html_style.h"
 #include "css/style_script_services.h"

@@ -1,6 +1,7 @@
 // CSS lengths and the two-length size values of style records: a unit code and a 32-bit number
 // (or a counted calc() expression), their text parser and text forms, their conversions from and
-// to tool::value, font-size resolution and the conversions to device pixels.
+// to tool::value, font-size resolution and the conversions to device pixels. Declared with the
+// element tree, whose elements and attributes hold them; the bodies are the style's (css/).
 #pragma once
 
 #include "core/tool_resource.h"

@@ -2,7 +2,7 @@
 // host's callback one character per call.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/win32_types.h"
 
 #include <cstdarg>
 

@@ -1,6 +1,8 @@
 // Read-only file mapping through the kernel's file and mapping functions.
 #include "core/tool_mapped_file.h"
 
+#include "platform/kernel32_file.h"
+
 namespace tool {
 
 const uint8_t* mapped_file::open(const char16_t* file_name) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "platform/win32.h"
+#include "platform/win32_types.h"
 
 #include <cstdint>
 

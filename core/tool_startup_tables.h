@@ -5,7 +5,8 @@
 #include "core/tool_hash.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
-#include "platform/win32.h"
+#include "platform/kernel32_library.h"
+#include "platform/win32_types.h"
 
 namespace win32 {
 

@@ -4,7 +4,8 @@
 #include "core/tool_format.h"
 #include "core/tool_unicode.h"
 #include "core/tool_wchar.h"
-#include "platform/win32.h"
+#include "platform/kernel32_codepage.h"
+#include "platform/ole32.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // MIME sniffing of loaded data through the system's FindMimeFromData.
 #include "dom/html_scanner.h"
 
-#include "platform/win32.h"
+#include "platform/urlmon.h"
 
 namespace html {
 

@@ -6,7 +6,7 @@
 #include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
-#include "platform/win32.h"
+#include "platform/gdi32.h"
 
 #include <cstddef>
 #include <cstdint>

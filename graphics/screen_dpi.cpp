@@ -1,7 +1,8 @@
 // The screen's logical pixels per inch, from the screen's device context.
 #include "graphics/screen_dpi.h"
 
-#include "platform/win32.h"
+#include "platform/gdi32.h"
+#include "platform/user32.h"
 
 namespace gool {
 

@@ -3,9 +3,6 @@
 
 #include "platform/win32_types.h"
 
-struct HWND__;
-typedef HWND__* HWND;
-
 #ifndef MAX_PATH
 #define MAX_PATH 260
 #endif

@@ -7,9 +7,6 @@
 
 #include "platform/gdi32.h"
 
-struct HWND__;
-typedef HWND__* HWND;
-
 // The screen's device context for a null hWnd (no pixels: drawing on it does nothing); window
 // device contexts come with the window layer, so any other hWnd answers null. ReleaseDC frees
 // what GetDC made (1), 0 for anything else.

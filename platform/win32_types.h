@@ -43,6 +43,10 @@ typedef void* HANDLE;
 typedef HANDLE HMODULE;
 typedef HANDLE HINSTANCE;
 
+// A window: every layer that keeps one (elements, views, dialogs) names it without user32.
+struct HWND__;
+typedef HWND__* HWND;
+
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;

@@ -1,6 +1,7 @@
 // Operating-system version codes, path splitting, the host executable's folder, the user's
 // locale and the special folders.
 #include "core/tool_os.h"
+#include "platform/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include "platform/kernel32_codepage.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace html {
 
@@ -82,6 +81,17 @@ tool::string escaped_as_text(const tool::string& url) {
     return out;
 }
 
+// A charset name that is "utf-8" in any case of its ASCII letters.
+bool names_utf8(const char* charset) {
+    static const char utf8[] = "utf-8";
+    for (int i = 0; i < int(sizeof utf8); ++i) {
+        char c = charset[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != utf8[i]) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 html_scanner::html_scanner(const uint8_t* bytes, int length, input_encoding encoding)
@@ -98,7 +108,7 @@ html_scanner::html_scanner(const uint8_t* bytes, int length, const char* charset
     : begin_(bytes), position_(bytes), end_(bytes + (bytes && length > 0 ? length : 0)) {
     bool bom = starts_with_bom(bytes, length, 4);
     if (bom) position_ += 3;
-    if (bom || (charset && strcasecmp(charset, "utf-8") == 0)) {
+    if (bom || (charset && names_utf8(charset))) {
         decoder_ = decoder_for_code_page(CP_UTF8);
     } else if (!charset || !*charset) {
         decoder_ = decoder_for_code_page(0);

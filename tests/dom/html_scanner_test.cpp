@@ -233,6 +233,19 @@ TEST(HtmlScanner, ByteOrderMarkDecidesUtf8) {
     EXPECT_EQ(s.text_string(), u"\u0416");
 }
 
+TEST(HtmlScanner, Utf8CharsetIsNamedInAnyCase) {
+    struct case_row {
+        const char* charset;
+        unsigned code_page;
+    } cases[] = {{"utf-8", 65001u}, {"UTF-8", 65001u}, {"uTf-8", 65001u},
+                 {"utf-8x", 0u},    {"utf-", 0u},      {"windows-1251", 1251u}};
+    std::string input = "<p>";
+    for (const case_row& row : cases) {
+        html::html_scanner s(bytes_of(input), int(input.size()), row.charset);
+        EXPECT_EQ(s.code_page(), row.code_page) << row.charset;
+    }
+}
+
 TEST(HtmlScanner, MetaCharsetSwitchesLaterInput) {
     std::string input = "\xC3\xA9<meta>\xE9\xF0";
     html::html_scanner s(bytes_of(input), int(input.size()), "");

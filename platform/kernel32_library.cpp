@@ -1,4 +1,5 @@
-// The libraries the platform stands in for, and the functions each exports by name.
+// The libraries the platform stands in for, and the functions each exports by name; shared
+// libraries named by their path, through the dynamic loader.
 #include "platform/kernel32_library.h"
 
 #include "platform/kernel32.h"
@@ -6,10 +7,15 @@
 #include "platform/kernel32_module.h"
 #include "platform/msimg32.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,9 +71,65 @@ library* library_of(HMODULE handle) {
     return nullptr;
 }
 
+// A shared library loaded by its path: its module handle, the dynamic loader's handle, and how
+// often LoadLibrary gave it out without FreeLibrary.
+struct shared_library {
+    HMODULE module;
+    void* library;
+    int references;
+};
+
+std::mutex shared_libraries_lock;
+std::vector<shared_library> shared_libraries;
+
+bool ends_with_suffix(const std::string& text, const char* suffix) {
+    size_t count = std::strlen(suffix);
+    if (text.size() < count) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - count + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+// The file of a library path: a Windows name's ".dll" becomes ".so", and a name without ".so"
+// at its end gets it.
+std::string shared_library_file(std::string path) {
+    if (ends_with_suffix(path, ".dll")) path.resize(path.size() - 4);
+    if (!ends_with_suffix(path, ".so")) path += ".so";
+    return path;
+}
+
+// The module handle of a loaded library: the start of its image, found by its file name.
+HMODULE module_of(void* library) {
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return nullptr;
+    return GetModuleHandleA(map->l_name);
+}
+
+HMODULE load_shared_library(const char* path) {
+    std::string file = shared_library_file(path);
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    HMODULE module = library ? module_of(library) : nullptr;
+    if (!module) {
+        if (library) dlclose(library);
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(shared_libraries_lock);
+    for (shared_library& loaded : shared_libraries) {
+        if (loaded.library != library) continue;
+        // The dynamic loader counted this load too; FreeLibrary gives each one back.
+        ++loaded.references;
+        return module;
+    }
+    shared_libraries.push_back({module, library, 1});
+    return module;
+}
+
 } // namespace
 
 HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
+    if (lpLibFileName && std::strchr(lpLibFileName, '/')) return load_shared_library(lpLibFileName);
     library* l = library_named(lpLibFileName);
     if (!l) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -91,6 +153,16 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
 
 BOOL FreeLibrary(HMODULE hLibModule) {
     library* l = library_of(hLibModule);
+    if (!l) {
+        std::lock_guard<std::mutex> hold(shared_libraries_lock);
+        auto loaded = std::find_if(shared_libraries.begin(), shared_libraries.end(),
+                                   [&](const shared_library& s) { return s.module == hLibModule; });
+        if (hLibModule && loaded != shared_libraries.end()) {
+            dlclose(loaded->library);
+            if (--loaded->references == 0) shared_libraries.erase(loaded);
+            return TRUE;
+        }
+    }
     if (!l || l->references.load() <= 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -101,6 +173,15 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     library* l = library_of(hModule);
+    if (!l && hModule) {
+        std::lock_guard<std::mutex> hold(shared_libraries_lock);
+        for (const shared_library& loaded : shared_libraries) {
+            if (loaded.module != hModule) continue;
+            void* found = lpProcName ? dlsym(loaded.library, lpProcName) : nullptr;
+            if (!found) SetLastError(ERROR_PROC_NOT_FOUND);
+            return reinterpret_cast<FARPROC>(found);
+        }
+    }
     if (!l) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;

@@ -4,12 +4,12 @@
 #include "script/vm/library_import.h"
 
 #include "core/tool_utf.h"
+#include "platform/kernel32_library.h"
 #include "script/vm/quarl_api_loading.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
 #include <cstring>
-#include <dlfcn.h>
 
 namespace qrl {
 
@@ -24,43 +24,24 @@ bool is_bare_library_name(const tool::ustring& name) {
     return true;
 }
 
-namespace {
-
-bool ends_with(const tool::ustring& text, const char16_t* suffix, int count) {
-    if (text.length() < count) return false;
-    const char16_t* tail = text.c_str() + text.length() - count;
-    for (int i = 0; i < count; ++i) {
-        char16_t c = tail[i];
-        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
-
-} // namespace
-
-// The file text has its "file://" removed and gets the shared-library suffix: a name given with
-// the other platform's ".dll" has it replaced, one without a suffix gets ".so".
+// The file text has its "file://" removed; the library loader gives a name without this
+// platform's suffix the one it needs.
 bool VM::load_native_library(namespace_scope& scope, const tool::ustring& file) {
     (void)scope; // the library reaches the namespace as the VM's current one
     tool::ustring path = file;
     static const char16_t scheme[] = u"file://";
     if (path.length() >= 7 && tool::ustring(path.c_str(), 7) == tool::ustring(scheme))
         path = tool::ustring(path.c_str() + 7, path.length() - 7);
-    if (ends_with(path, u".dll", 4)) path = tool::ustring(path.c_str(), path.length() - 4);
-    if (!ends_with(path, u".so", 3)) path = path + tool::ustring(u".so");
     for (int i = 0; i < path.length(); ++i)
         if (path.c_str()[i] == 0) return false;
-    tool::string utf8_path = tool::to_utf8(path);
-    // Only a path with a separator: dlopen does not search the system's folders for one.
-    if (!utf8_path.c_str() || !std::strchr(utf8_path.c_str(), '/')) return false;
-    void* library = dlopen(utf8_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    HMODULE library = LoadLibraryW(path.c_str());
     if (!library) return false;
-    auto init = reinterpret_cast<QuarlLibraryInitFunction>(dlsym(library, "QuarlLibraryInit"));
-    if (!init) {
-        dlclose(library);
+    FARPROC found = GetProcAddress(library, "QuarlLibraryInit");
+    if (!found) {
+        FreeLibrary(library);
         return false;
     }
+    auto init = reinterpret_cast<QuarlLibraryInitFunction>(reinterpret_cast<void (*)()>(found));
     // The library stays loaded: the classes and functions it defined point into it.
     init(reinterpret_cast<HVM>(this), QuarlAPI());
     return true;
@@ -75,7 +56,7 @@ bool VM::import_library(value namespace_value, const tool::ustring& name) {
     if (!is_bare_library_name(name) || native_library_folder.is_empty())
         raise_error(qrl_error::file_not_found, name.c_str());
     tool::ustring folder = native_library_folder;
-    if (!ends_with(folder, u"/", 1)) folder = folder + tool::ustring(u"/");
+    if (folder.c_str()[folder.length() - 1] != u'/') folder = folder + tool::ustring(u"/");
     if (!load_native_library(scope, folder + name))
         raise_error(qrl_error::file_not_found, name.c_str());
     add_property(scope.namespace_value, key, true_value, 0);

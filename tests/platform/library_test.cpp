@@ -1,7 +1,10 @@
-// Loading the libraries the platform stands in for and binding their functions by name.
+// Loading the libraries the platform stands in for, and shared libraries by their path, and
+// binding their functions by name.
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -17,9 +20,18 @@ TEST(Library, StandInLibrariesLoadByAnySpellingOfTheirName) {
         EXPECT_TRUE(FreeLibrary(user32));
 }
 
-TEST(Library, OtherLibrariesAndPathsAreNotLoaded) {
-    const char* names[] = {"libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6",
-                           "C:\\Windows\\user32.dll", "", "user32.dll.dll"};
+TEST(Library, OtherLibrariesAreNotLoaded) {
+    // A bare name is never searched for; a path gets ".so" when it does not end so, and
+    // libc.so.6.so does not exist; a backslash is no folder separator here.
+    const char* names[] = {"libc.so.6",
+                           "/lib/x86_64-linux-gnu/libc.so.6",
+                           "C:\\Windows\\user32.dll",
+                           "",
+                           "user32.dll.dll",
+                           "platform_test_library.so",
+                           PLATFORM_TEST_LIBRARY_FOLDER "/missing",
+                           PLATFORM_TEST_LIBRARY_FOLDER "/",
+                           "/"};
     for (const char* name : names) {
         SetLastError(0);
         EXPECT_EQ(LoadLibraryA(name), nullptr) << name;
@@ -67,6 +79,49 @@ TEST(Library, FreeingMoreOftenThanLoadingFails) {
     EXPECT_TRUE(FreeLibrary(gdi32));
     SetLastError(0);
     EXPECT_FALSE(FreeLibrary(gdi32));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+}
+
+std::string fixture_path(const char* file_name) {
+    return std::string(PLATFORM_TEST_LIBRARY_FOLDER) + "/" + file_name;
+}
+
+TEST(Library, SharedLibrariesLoadByPathWithTheSuffixOfThisSystem) {
+    // Each spelling loads the same file: ".dll" in any case becomes ".so", none gets it, and
+    // another path to the same file gives the same module.
+    const char* spellings[] = {"platform_test_library.so", "platform_test_library",
+                               "platform_test_library.dll", "platform_test_library.DLL",
+                               "./platform_test_library"};
+    HMODULE first = LoadLibraryA(fixture_path(spellings[0]).c_str());
+    ASSERT_NE(first, nullptr);
+    for (const char* spelling : spellings)
+        EXPECT_EQ(LoadLibraryA(fixture_path(spelling).c_str()), first) << spelling;
+    std::u16string wide = u"" PLATFORM_TEST_LIBRARY_FOLDER;
+    EXPECT_EQ(LoadLibraryW((wide + u"/platform_test_library").c_str()), first);
+
+    // The handle is the module's as GetModuleHandle and GetModuleFileName know it.
+    char path[1024] = {};
+    ASSERT_GT(GetModuleFileNameA(first, path, sizeof path), 0u);
+    EXPECT_EQ(std::string(path), fixture_path("platform_test_library.so"));
+    EXPECT_EQ(GetModuleHandleA("platform_test_library.so"), first);
+
+    using answer_function = int (*)();
+    FARPROC found = GetProcAddress(first, "platform_fixture_answer");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(reinterpret_cast<answer_function>(reinterpret_cast<void (*)()>(found))(), 42);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(first, "platform_fixture_question"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+    EXPECT_EQ(GetProcAddress(first, nullptr), nullptr);
+
+    // Loaded seven times, it is freed seven times; then its handle is no longer one.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(FreeLibrary(first)) << i;
+    SetLastError(0);
+    EXPECT_FALSE(FreeLibrary(first));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(first, "platform_fixture_answer"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 

@@ -9,14 +9,17 @@ endif()
 if(NOT TARGET PkgConfig::FONTCONFIG)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 endif()
-target_link_libraries(${lib} PUBLIC PkgConfig::AGG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+# No header of the folder includes theirs, so their include folders stay with its sources.
+target_link_libraries(${lib} PRIVATE PkgConfig::AGG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 # The object-database kit of the script storage classes keeps its files with SQLite.
 if(NOT TARGET PkgConfig::SQLITE3)
   pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 endif()
-target_link_libraries(${lib} PUBLIC PkgConfig::SQLITE3)
+target_link_libraries(${lib} PRIVATE PkgConfig::SQLITE3)
 # Icons with PNG entries are decoded by libpng.
 if(NOT TARGET PkgConfig::PNG)
   pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 endif()
-target_link_libraries(${lib} PUBLIC PkgConfig::PNG)
+target_link_libraries(${lib} PRIVATE PkgConfig::PNG)
+# Threads, and the dynamic loader behind LoadLibrary and the module functions.
+target_link_libraries(${lib} PRIVATE Threads::Threads ${CMAKE_DL_LIBS})

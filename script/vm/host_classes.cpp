@@ -2,7 +2,7 @@
 // records whose trampolines convert between script values and the shared variant and call the
 // host's functions, the finaliser trampoline, and the exports VantleNativeDefineClass and
 // VantleSetExceptionValue.
-#include "vantle_script.h"
+#include "api/include/vantle_script.h"
 
 #include "script/io/stream.h"
 #include "script/vm/members.h"

@@ -7,7 +7,7 @@
 // namespace, get_current_namespace) and the function table.
 #pragma once
 
-#include "vantle_quarl.h"
+#include "api/include/vantle_quarl.h"
 
 #include "core/tool_string.h"
 

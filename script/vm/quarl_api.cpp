@@ -1,6 +1,6 @@
 // The script engine's function table for hosts and native libraries, and the export QuarlAPI
 // that answers it. Each slot checks its machine against the table of live VMs first.
-#include "vantle_quarl.h"
+#include "api/include/vantle_quarl.h"
 
 #include "script/io/pipe_stream.h"
 #include "script/io/stream.h"

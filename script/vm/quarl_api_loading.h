@@ -2,7 +2,7 @@
 // that replace the standard streams by host streams.
 #pragma once
 
-#include "vantle_quarl.h"
+#include "api/include/vantle_quarl.h"
 
 namespace qrl {
 

@@ -1,3 +1,5 @@
+# The object-database tests open the database files with SQLite themselves.
+target_link_libraries(${target} PRIVATE PkgConfig::SQLITE3)
 # A shared library that the library tests load by its path, from a folder of its own.
 add_library(platform_test_library MODULE ${CMAKE_CURRENT_SOURCE_DIR}/platform/library_fixture.c)
 set_target_properties(platform_test_library PROPERTIES PREFIX "" SUFFIX ".so"

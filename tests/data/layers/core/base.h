@@ -1,0 +1,3 @@
+// The lowest subsystem's header.
+#pragma once
+#include <cstdint>

@@ -1,0 +1,2 @@
+// A foundation service that the platform's sources may call.
+#pragma once

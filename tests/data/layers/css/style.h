@@ -1,0 +1,3 @@
+// A higher subsystem's service header.
+#pragma once
+#include "dom/node.h"

@@ -1,0 +1,2 @@
+// The neighbour.
+#pragma once

@@ -1,0 +1,3 @@
+// A platform source that calls the one foundation service allowed for it.
+#include "core/codec.h"
+#include "platform/kernel32.h"

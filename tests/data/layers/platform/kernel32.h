@@ -1,0 +1,2 @@
+// A narrow platform header.
+#pragma once

@@ -1,0 +1,3 @@
+// Umbrella of the fixture's platform.
+#pragma once
+#include "platform/kernel32.h"

@@ -1,0 +1,2 @@
+// A file of the tree outside the engine's folders.
+#pragma once

@@ -1,0 +1,2 @@
+// The highest subsystem's header.
+#pragma once

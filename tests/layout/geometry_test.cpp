@@ -2,7 +2,7 @@
 // through containing blocks and scrolling, and the view, window and screen forms.
 #include "dom/html_blocks.h"
 
-#include "dom_fixtures.h"
+#include "tests/dom/dom_fixtures.h"
 #include "view/recording_view.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // relayout test, formatting roots, layout boundaries and the outer sizes.
 #include "dom/html_blocks.h"
 
-#include "dom_fixtures.h"
+#include "tests/dom/dom_fixtures.h"
 
 #include <gtest/gtest.h>
 

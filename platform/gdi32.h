@@ -419,6 +419,9 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
                   int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
                   UINT iUsage, DWORD rop);
 
+// Drawing is never batched here, so there is nothing to flush: TRUE.
+BOOL GdiFlush();
+
 // The records behind GDI handles, for the platform layer's own device contexts.
 namespace gdi {
 
@@ -442,11 +445,12 @@ struct bitmap_object : object {
     bitmap_object() : object(OBJ_BITMAP) {}
     ~bitmap_object() override;
 
-    uint8_t* pixels = nullptr; // owned; zeroed when made; null for the stock bitmap
-    int32_t width = 0;         // > 0
-    int32_t height = 0;        // > 0, whatever the row order
-    int32_t stride = 0;        // bytes per row, a multiple of 4 (of 2 for monochrome)
-    int32_t bit_count = 0;     // 1, 24 or 32
+    uint8_t* pixels = nullptr; // owned unless borrowed; zeroed when made; null for the stock bitmap
+    bool borrowed_pixels = false; // a view into pixels another record owns (a window's store)
+    int32_t width = 0;            // > 0
+    int32_t height = 0;           // > 0, whatever the row order
+    int32_t stride = 0;           // bytes per row, a multiple of 4 (of 2 for monochrome)
+    int32_t bit_count = 0;        // 1, 24 or 32
     bool top_down = false;
     bool device_bitmap = false;  // made by CreateCompatibleBitmap or CreateBitmap
     BITMAPINFOHEADER header{};   // as given to CreateDIBSection, biSizeImage filled in

@@ -134,3 +134,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
     blit(*dc, d.x, d.y, DestWidth, DestHeight, source, xSrc, top, SrcWidth, SrcHeight, rop);
     return SrcHeight < 0 ? -SrcHeight : SrcHeight;
 }
+
+BOOL GdiFlush() {
+    return TRUE;
+}

@@ -106,7 +106,7 @@ object_table& table() {
 } // namespace
 
 bitmap_object::~bitmap_object() {
-    std::free(pixels);
+    if (!borrowed_pixels) std::free(pixels);
 }
 
 HGDIOBJ add_object(std::shared_ptr<object> record) {

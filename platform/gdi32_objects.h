@@ -74,6 +74,8 @@ struct dc_object {
     int dpi = 96;
     // The pixels of printer and window device contexts (memory ones draw into state.bitmap).
     std::shared_ptr<bitmap_object> surface;
+    // What a surface that borrows its pixels (a view into a window's store) keeps alive.
+    std::shared_ptr<void> pixels_owner;
     int screen_width = 0; // the screen device context's extent
     int screen_height = 0;
     dc_state state;

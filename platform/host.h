@@ -6,3 +6,4 @@
 #include "platform/host_display.h"
 #include "platform/host_locale.h"
 #include "platform/host_resources.h"
+#include "platform/host_windows.h"

@@ -15,7 +15,8 @@ enum class host_clock_kind { real, manual };
 void host_clock_use_manual(int64_t utc_ticks, uint64_t tick_milliseconds);
 // Switches back to the real clock.
 void host_clock_use_real();
-// Moves the manual clock on; nothing happens while the real clock runs.
+// Moves the manual clock on, stopping at the time of each multimedia timer due on the way while
+// its callback runs (platform/winmm.h); nothing happens while the real clock runs.
 void host_clock_advance(uint64_t milliseconds);
 host_clock_kind host_clock_current_kind();
 

@@ -70,6 +70,11 @@ int MulDiv(int number, int numerator, int denominator);
 // process that has a console.
 BOOL AllocConsole();
 
+// The calling thread's and process's identifiers. A thread's identifier is a non-zero multiple of
+// 4 given when it first asks, and is never given to another thread of the process.
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+
 // Suspends the calling thread for at least the milliseconds given (INFINITE: for ever).
 #define INFINITE 0xFFFFFFFF
 void Sleep(DWORD dwMilliseconds);

@@ -6,6 +6,8 @@
 #include "platform/kernel32_codepage.h"
 #include "platform/kernel32_module.h"
 #include "platform/msimg32.h"
+#include "platform/user32_input.h"
+#include "platform/user32_paint.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,17 +41,39 @@ FARPROC entry_of(F* function) {
 }
 
 // Functions the platform provides under their Windows names, for callers that bind them at run
-// time. The optional functions the engine binds at start-up do not exist here, so their callers
-// take their fallbacks.
+// time. The optional functions it does not provide are not found, so their callers take their
+// fallbacks.
 const export_entry msimg32_exports[] = {
     {"AlphaBlend", entry_of(&AlphaBlend)},
     {"GradientFill", entry_of(&GradientFill)},
 };
 
+// The user32 functions of later Windows versions that the engine binds at run time.
+const export_entry user32_exports[] = {
+    {"AnimateWindow", entry_of(&AnimateWindow)},
+    {"CloseGestureInfoHandle", entry_of(&CloseGestureInfoHandle)},
+    {"GetGestureInfo", entry_of(&GetGestureInfo)},
+    {"GetLayeredWindowAttributes", entry_of(&GetLayeredWindowAttributes)},
+    {"GetMonitorInfoA", entry_of(&GetMonitorInfoA)},
+    {"GetMonitorInfoW", entry_of(&GetMonitorInfoW)},
+    {"MonitorFromPoint", entry_of(&MonitorFromPoint)},
+    {"MonitorFromRect", entry_of(&MonitorFromRect)},
+    {"MonitorFromWindow", entry_of(&MonitorFromWindow)},
+    {"SetGestureConfig", entry_of(&SetGestureConfig)},
+    {"SetLayeredWindowAttributes", entry_of(&SetLayeredWindowAttributes)},
+    {"UpdateLayeredWindow", entry_of(&UpdateLayeredWindow)},
+    {"UpdateLayeredWindowIndirect", entry_of(&UpdateLayeredWindowIndirect)},
+};
+
 library libraries[] = {
-    {"kernel32", nullptr, 0}, {"user32", nullptr, 0},          {"gdi32", nullptr, 0},
-    {"uxtheme", nullptr, 0},  {"msimg32", msimg32_exports, 2}, {"ole32", nullptr, 0},
-    {"shell32", nullptr, 0},  {"ws2_32", nullptr, 0},
+    {"kernel32", nullptr, 0},
+    {"user32", user32_exports, sizeof user32_exports / sizeof user32_exports[0]},
+    {"gdi32", nullptr, 0},
+    {"uxtheme", nullptr, 0},
+    {"msimg32", msimg32_exports, 2},
+    {"ole32", nullptr, 0},
+    {"shell32", nullptr, 0},
+    {"ws2_32", nullptr, 0},
 };
 
 // The library a file name names: the name without ".dll", compared without regard to case.

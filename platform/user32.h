@@ -7,9 +7,10 @@
 
 #include "platform/gdi32.h"
 
-// The screen's device context for a null hWnd (no pixels: drawing on it does nothing); window
-// device contexts come with the window layer, so any other hWnd answers null. ReleaseDC frees
-// what GetDC made (1), 0 for anything else.
+// The screen's device context for a null hWnd (no pixels: drawing on it does nothing), else a
+// device context over the window's client area that draws into its store (see
+// platform/user32_paint.h); null for a bad window. ReleaseDC frees what GetDC and GetWindowDC
+// made (1), 0 for anything else.
 HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
@@ -285,10 +286,31 @@ struct NONCLIENTMETRICSW {
 };
 
 #define SPI_GETNONCLIENTMETRICS 0x0029
+#define SPI_GETWORKAREA 0x0030
+#define SPI_GETHIGHCONTRAST 0x0042
+#define SPI_GETSCREENREADER 0x0046
+#define SPI_GETWHEELSCROLLLINES 0x0068
+
+#define HCF_HIGHCONTRASTON 0x00000001
+#define HCF_AVAILABLE 0x00000002
+
+struct HIGHCONTRASTA {
+    UINT cbSize;
+    DWORD dwFlags;
+    LPSTR lpszDefaultScheme;
+};
+struct HIGHCONTRASTW {
+    UINT cbSize;
+    DWORD dwFlags;
+    LPWSTR lpszDefaultScheme;
+};
 
 // SPI_GETNONCLIENTMETRICS fills the NONCLIENTMETRICS at pvParam, whose cbSize must be its
-// size (340 bytes for the 8-bit form, 500 for the wide one). Other actions are not provided:
-// FALSE with ERROR_INVALID_PARAMETER.
+// size (340 bytes for the 8-bit form, 500 for the wide one); SPI_GETWORKAREA gives the primary
+// monitor's work area (a RECT), SPI_GETWHEELSCROLLLINES 3 lines a notch (a UINT),
+// SPI_GETHIGHCONTRAST a HIGHCONTRAST without HCF_HIGHCONTRASTON (cbSize its size) and
+// SPI_GETSCREENREADER FALSE (a BOOL). Other actions are not provided: FALSE with
+// ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 

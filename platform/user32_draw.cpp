@@ -1,8 +1,9 @@
-// The drawing parts of user32: the screen's device context, rectangle fills and inversion, and
-// the classic look of 3-D edges and frame controls (push buttons, check boxes, radio buttons,
-// scroll and combo box buttons) in the system colours.
+// The drawing parts of user32: the screen's and windows' device contexts, rectangle fills and
+// inversion, and the classic look of 3-D edges and frame controls (push buttons, check boxes,
+// radio buttons, scroll and combo box buttons) in the system colours.
 #include "platform/gdi32_objects.h"
 #include "platform/user32.h"
+#include "platform/user32_records.h"
 
 #include "platform/kernel32.h"
 
@@ -12,13 +13,13 @@
 using namespace gdi;
 
 HDC GetDC(HWND hWnd) {
-    if (hWnd) return nullptr;
+    if (hWnd) return user32::window_dc(hWnd, false, nullptr);
     return create_dc(dc_kind::screen, nullptr, 0);
 }
 
 int ReleaseDC(HWND, HDC hDC) {
     std::shared_ptr<dc_object> dc = find_dc(hDC);
-    if (!dc || dc->kind != dc_kind::screen) return 0;
+    if (!dc || (dc->kind != dc_kind::screen && dc->kind != dc_kind::window)) return 0;
     return DeleteDC(hDC) ? 1 : 0;
 }
 

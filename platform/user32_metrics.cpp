@@ -6,6 +6,7 @@
 #include "platform/host_display.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
+#include "platform/user32_records.h"
 
 #include <cstring>
 #include <mutex>
@@ -48,33 +49,33 @@ const COLORREF default_colors[31] = {
 };
 
 // GetSystemMetrics: the screen is 1024 x 768; the full-screen client area leaves the caption and
-// a 30-pixel task bar out.
+// a 40-pixel task bar out (the work area is 1024 x 728). Scroll bars are 17 pixels wide.
 const struct {
     int index;
     int value;
 } default_metrics[] = {
     {SM_CXSCREEN, 1024},
     {SM_CYSCREEN, 768},
-    {SM_CXVSCROLL, 16},
-    {SM_CYHSCROLL, 16},
+    {SM_CXVSCROLL, 17},
+    {SM_CYHSCROLL, 17},
     {SM_CYCAPTION, 19},
     {SM_CXBORDER, 1},
     {SM_CYBORDER, 1},
     {SM_CXDLGFRAME, 3},
     {SM_CYDLGFRAME, 3},
-    {SM_CYVTHUMB, 16},
-    {SM_CXHTHUMB, 16},
+    {SM_CYVTHUMB, 17},
+    {SM_CXHTHUMB, 17},
     {SM_CXICON, 32},
     {SM_CYICON, 32},
     {SM_CXCURSOR, 32},
     {SM_CYCURSOR, 32},
     {SM_CYMENU, 19},
     {SM_CXFULLSCREEN, 1024},
-    {SM_CYFULLSCREEN, 719},
+    {SM_CYFULLSCREEN, 709},
     {SM_CYKANJIWINDOW, 0},
     {SM_MOUSEPRESENT, 1},
-    {SM_CYVSCROLL, 16},
-    {SM_CXHSCROLL, 16},
+    {SM_CYVSCROLL, 17},
+    {SM_CXHSCROLL, 17},
     {SM_DEBUG, 0},
     {SM_SWAPBUTTON, 0},
     {SM_CXMIN, 112},
@@ -156,8 +157,8 @@ NONCLIENTMETRICSW default_nonclient() {
     std::memset(&m, 0, sizeof m);
     m.cbSize = sizeof m;
     m.iBorderWidth = 1;
-    m.iScrollWidth = 16;
-    m.iScrollHeight = 16;
+    m.iScrollWidth = 17;
+    m.iScrollHeight = 17;
     m.iCaptionWidth = 18;
     m.iCaptionHeight = 18;
     m.lfCaptionFont = system_logfont(-11, FW_BOLD);
@@ -266,7 +267,11 @@ int GetSystemMetrics(int nIndex) {
     return s.metrics[slot];
 }
 
-BOOL SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT) {
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+    BOOL answer = FALSE;
+    if (uiAction != SPI_GETNONCLIENTMETRICS &&
+        user32::system_parameter(uiAction, uiParam, pvParam, answer))
+        return answer;
     if (uiAction != SPI_GETNONCLIENTMETRICS || !pvParam ||
         static_cast<NONCLIENTMETRICSW*>(pvParam)->cbSize != sizeof(NONCLIENTMETRICSW)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -278,7 +283,11 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT) {
     return TRUE;
 }
 
-BOOL SystemParametersInfoA(UINT uiAction, UINT, PVOID pvParam, UINT) {
+BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+    BOOL answer = FALSE;
+    if (uiAction != SPI_GETNONCLIENTMETRICS &&
+        user32::system_parameter(uiAction, uiParam, pvParam, answer))
+        return answer;
     if (uiAction != SPI_GETNONCLIENTMETRICS || !pvParam ||
         static_cast<NONCLIENTMETRICSA*>(pvParam)->cbSize != sizeof(NONCLIENTMETRICSA)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -44,7 +44,7 @@ TEST(Library, OtherLibrariesAreNotLoaded) {
 TEST(Library, FunctionsTheSystemLacksAreNotFound) {
     HMODULE user32 = LoadLibraryA("user32.dll");
     SetLastError(0);
-    EXPECT_EQ(GetProcAddress(user32, "GetGestureInfo"), nullptr);
+    EXPECT_EQ(GetProcAddress(user32, "RegisterTouchWindow"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
     EXPECT_EQ(GetProcAddress(user32, nullptr), nullptr);
     EXPECT_TRUE(FreeLibrary(user32));
@@ -52,7 +52,7 @@ TEST(Library, FunctionsTheSystemLacksAreNotFound) {
     int not_a_module = 0;
     HMODULE forged = reinterpret_cast<HMODULE>(&not_a_module);
     SetLastError(0);
-    EXPECT_EQ(GetProcAddress(forged, "GetGestureInfo"), nullptr);
+    EXPECT_EQ(GetProcAddress(forged, "RegisterTouchWindow"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(FreeLibrary(forged));
     EXPECT_FALSE(FreeLibrary(nullptr));
@@ -71,6 +71,15 @@ TEST(Library, ProvidedFunctionsAreFoundByName) {
     EXPECT_EQ(GetProcAddress(msimg32, "GradientFill"), untyped(&GradientFill));
     EXPECT_EQ(GetProcAddress(msimg32, "alphablend"), nullptr); // names are exact
     EXPECT_TRUE(FreeLibrary(msimg32));
+    // The user32 functions of later systems that the engine binds at run time.
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    EXPECT_EQ(GetProcAddress(user32, "MonitorFromPoint"), untyped(&MonitorFromPoint));
+    EXPECT_EQ(GetProcAddress(user32, "GetMonitorInfoA"), untyped(&GetMonitorInfoA));
+    EXPECT_EQ(GetProcAddress(user32, "UpdateLayeredWindowIndirect"),
+              untyped(&UpdateLayeredWindowIndirect));
+    EXPECT_EQ(GetProcAddress(user32, "AnimateWindow"), untyped(&AnimateWindow));
+    EXPECT_EQ(GetProcAddress(user32, "GetGestureInfo"), untyped(&GetGestureInfo));
+    EXPECT_TRUE(FreeLibrary(user32));
 }
 
 TEST(Library, FreeingMoreOftenThanLoadingFails) {

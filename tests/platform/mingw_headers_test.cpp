@@ -414,8 +414,12 @@ void collect_structs(const std::string& text, header_set& set,
         std::string declarators = text.substr(q + 1, semicolon - q - 1);
         std::vector<std::string> names;
         if (!tag.empty()) names.push_back(tag);
-        for (const token& t : tokenize(declarators))
-            if (t.kind == token::identifier) names.push_back(t.text);
+        // Pointer declarators ("*PWINDOWPOS") name pointer types, not the structure.
+        bool pointer = false;
+        for (const token& t : tokenize(declarators)) {
+            if (t.kind == token::identifier && !pointer) names.push_back(t.text);
+            pointer = t.kind == token::op && t.text == "*";
+        }
         for (const std::string& name : names)
             if (!wanted || wanted->count(name)) set.structs[name].push_back(body);
         at = p + 1; // nested structures are found as well
@@ -495,17 +499,78 @@ public:
 private:
     std::optional<layout> scalar(const std::vector<std::string>& words) {
         static const std::map<std::string, int> sizes = {
-            {"BYTE", 1},      {"CHAR", 1},    {"UCHAR", 1},     {"BOOLEAN", 1},   {"char", 1},
-            {"bool", 1},      {"WORD", 2},    {"SHORT", 2},     {"USHORT", 2},    {"WCHAR", 2},
-            {"COLOR16", 2},   {"LANGID", 2},  {"short", 2},     {"char16_t", 2},  {"DWORD", 4},
-            {"LONG", 4},      {"ULONG", 4},   {"UINT", 4},      {"INT", 4},       {"BOOL", 4},
-            {"COLORREF", 4},  {"FLOAT", 4},   {"LCID", 4},      {"HRESULT", 4},   {"int", 4},
-            {"float", 4},     {"long", 4},    {"__LONG32", 4},  {"int32_t", 4},   {"uint32_t", 4},
-            {"uint16_t", 2},  {"int16_t", 2}, {"uint8_t", 1},   {"LONGLONG", 8},  {"ULONGLONG", 8},
-            {"DWORDLONG", 8}, {"double", 8},  {"SIZE_T", 8},    {"ULONG_PTR", 8}, {"LONG_PTR", 8},
-            {"UINT_PTR", 8},  {"INT_PTR", 8}, {"DWORD_PTR", 8}, {"LPARAM", 8},    {"WPARAM", 8},
-            {"LRESULT", 8},   {"int64_t", 8}, {"uint64_t", 8},  {"INT64", 8},     {"UINT64", 8},
-            {"LONG64", 8},    {"ULONG64", 8},
+            {"BYTE", 1},
+            {"CHAR", 1},
+            {"UCHAR", 1},
+            {"BOOLEAN", 1},
+            {"char", 1},
+            {"bool", 1},
+            {"WORD", 2},
+            {"SHORT", 2},
+            {"USHORT", 2},
+            {"WCHAR", 2},
+            {"COLOR16", 2},
+            {"LANGID", 2},
+            {"short", 2},
+            {"char16_t", 2},
+            {"DWORD", 4},
+            {"LONG", 4},
+            {"ULONG", 4},
+            {"UINT", 4},
+            {"INT", 4},
+            {"BOOL", 4},
+            {"COLORREF", 4},
+            {"FLOAT", 4},
+            {"LCID", 4},
+            {"HRESULT", 4},
+            {"int", 4},
+            {"float", 4},
+            {"long", 4},
+            {"__LONG32", 4},
+            {"int32_t", 4},
+            {"uint32_t", 4},
+            {"uint16_t", 2},
+            {"int16_t", 2},
+            {"uint8_t", 1},
+            {"LONGLONG", 8},
+            {"ULONGLONG", 8},
+            {"DWORDLONG", 8},
+            {"double", 8},
+            {"SIZE_T", 8},
+            {"ULONG_PTR", 8},
+            {"LONG_PTR", 8},
+            {"UINT_PTR", 8},
+            {"INT_PTR", 8},
+            {"DWORD_PTR", 8},
+            {"LPARAM", 8},
+            {"WPARAM", 8},
+            {"LRESULT", 8},
+            {"int64_t", 8},
+            {"uint64_t", 8},
+            {"INT64", 8},
+            {"UINT64", 8},
+            {"LONG64", 8},
+            {"ULONG64", 8},
+            // Handles and procedure pointers by name: a header may also use a handle's name for
+            // something else (rpcasync.h has a member called HWND).
+            {"HWND", 8},
+            {"HINSTANCE", 8},
+            {"HMENU", 8},
+            {"HICON", 8},
+            {"HCURSOR", 8},
+            {"HBRUSH", 8},
+            {"HDC", 8},
+            {"HBITMAP", 8},
+            {"HMONITOR", 8},
+            {"HGLOBAL", 8},
+            {"HANDLE", 8},
+            {"HHOOK", 8},
+            {"HKL", 8},
+            {"HRGN", 8},
+            {"WNDPROC", 8},
+            {"TIMERPROC", 8},
+            {"HOOKPROC", 8},
+            {"LPTIMECALLBACK", 8},
         };
         std::vector<std::string> kept;
         for (const std::string& w : words)
@@ -817,6 +882,19 @@ TEST(MingwHeaders, TheLayoutCalculatorAgreesWithTheCompiler) {
         {"TTPOLYCURVE", sizeof(TTPOLYCURVE)},
         {"TIME_ZONE_INFORMATION", sizeof(TIME_ZONE_INFORMATION)},
         {"GUID", sizeof(GUID)},
+        {"MSG", sizeof(MSG)},
+        {"WNDCLASSEXW", sizeof(WNDCLASSEXW)},
+        {"CREATESTRUCTW", sizeof(CREATESTRUCTW)},
+        {"WINDOWPOS", sizeof(WINDOWPOS)},
+        {"NCCALCSIZE_PARAMS", sizeof(NCCALCSIZE_PARAMS)},
+        {"WINDOWPLACEMENT", sizeof(WINDOWPLACEMENT)},
+        {"SCROLLINFO", sizeof(SCROLLINFO)},
+        {"MONITORINFOEXW", sizeof(MONITORINFOEXW)},
+        {"PAINTSTRUCT", sizeof(PAINTSTRUCT)},
+        {"GESTUREINFO", sizeof(GESTUREINFO)},
+        {"GESTURECONFIG", sizeof(GESTURECONFIG)},
+        {"UPDATELAYEREDWINDOWINFO", sizeof(UPDATELAYEREDWINDOWINFO)},
+        {"TIMECAPS", sizeof(TIMECAPS)},
     };
     for (const auto& k : cases) {
         std::optional<layout> computed = own.of_struct(k.name);

@@ -35,7 +35,7 @@ TEST(SystemMetrics, AreTheClassicTableAndSettable) {
     struct {
         int index, value;
     } cases[] = {
-        {SM_CXVSCROLL, 16},  {SM_CYHSCROLL, 16}, {SM_CXEDGE, 2},       {SM_CYEDGE, 2},
+        {SM_CXVSCROLL, 17},  {SM_CYHSCROLL, 17}, {SM_CXEDGE, 2},       {SM_CYEDGE, 2},
         {SM_CXSMICON, 16},   {SM_CYSMICON, 16},  {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
         {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CMONITORS, 1},    {SM_MOUSEWHEELPRESENT, 1},
         {SM_CXBORDER, 1},    {SM_CXDRAG, 4},
@@ -62,7 +62,7 @@ TEST(NonClientMetrics, HoldTheSystemFonts) {
     EXPECT_EQ(narrow.lfMessageFont.lfHeight, -11);
     EXPECT_EQ(narrow.lfCaptionFont.lfWeight, FW_BOLD);
     EXPECT_EQ(narrow.lfMenuFont.lfWeight, FW_NORMAL);
-    EXPECT_EQ(narrow.iScrollWidth, 16);
+    EXPECT_EQ(narrow.iScrollWidth, 17);
     narrow.cbSize = 344; // the form of later systems is not offered
     EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 344, &narrow, 0));
     EXPECT_FALSE(SystemParametersInfoA(0x1234, 0, &narrow, 0));

@@ -736,6 +736,7 @@ void remove_windows(const std::vector<HWND>& gone) {
     for (HWND hwnd : gone) {
         window* w = find_window(hwnd);
         if (!w) continue;
+        forget_window_messages(hwnd);
         w->alive = false;
         if (w->parent) {
             if (window* p = find_window(w->parent)) {
@@ -750,7 +751,6 @@ void remove_windows(const std::vector<HWND>& gone) {
             if (window* t = find_window(top))
                 if (t->owner == hwnd) t->owner = nullptr;
         --w->cls->windows;
-        forget_window_messages(hwnd);
         if (d.focus == hwnd) d.focus = nullptr;
         if (d.active == hwnd) d.active = nullptr;
         if (d.capture == hwnd) d.capture = nullptr;

@@ -48,6 +48,17 @@ HCURSOR system_cursor(int id) {
     return h;
 }
 
+// Resource names compare without regard to the case of ASCII letters.
+bool same_resource_name(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i] >= u'a' && a[i] <= u'z' ? char16_t(a[i] - 32) : a[i];
+        char16_t y = b[i] >= u'a' && b[i] <= u'z' ? char16_t(b[i] - 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
 WORD read_word(const uint8_t* p) {
     return WORD(p[0] | p[1] << 8);
 }
@@ -82,7 +93,7 @@ HCURSOR module_cursor(HINSTANCE module, const std::u16string& key, HRSRC group) 
     HCURSOR existing = nullptr;
     d.cursors.for_each([&](uintptr_t value, const std::shared_ptr<cursor_record>& c) {
         if (c->info.kind == host_cursor_kind::module && c->info.module == module &&
-            c->info.name == key)
+            same_resource_name(c->info.name, key))
             existing = reinterpret_cast<HCURSOR>(value);
     });
     if (existing) return existing;

@@ -451,7 +451,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         SendMessageW(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     UINT flags = pos.flags;
     RECT old_rect, old_client;
-    bool was_visible, now_visible, child;
+    bool was_visible, now_visible, child, no_activate;
     bool resized;
     {
         guard g(lock());
@@ -462,6 +462,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
                           w->rect.left + w->client.right, w->rect.top + w->client.bottom};
         was_visible = (w->style & WS_VISIBLE) != 0;
         child = w->parent != nullptr;
+        no_activate = (w->ex_style & WS_EX_NOACTIVATE) != 0;
         RECT r = w->rect;
         if (!(flags & SWP_NOMOVE)) {
             r.right += pos.x - r.left;
@@ -520,7 +521,9 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         pos.flags = flags;
     }
     if (was_visible && !now_visible) lose_window(hWnd);
-    if (!(uFlags & SWP_NOACTIVATE) && !child && now_visible && GetActiveWindow() != hWnd)
+    // A WS_EX_NOACTIVATE window is not activated as a side effect, only when asked for.
+    if (!(uFlags & SWP_NOACTIVATE) && !child && now_visible && !no_activate &&
+        GetActiveWindow() != hWnd)
         activate_window(hWnd, WA_ACTIVE);
     SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     // A frame that changed is painted at once, as Windows sends WM_NCPAINT from SetWindowPos.
@@ -645,7 +648,7 @@ void set_state_bits(HWND hwnd, DWORD set, DWORD clear) {
 } // namespace user32
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-    bool was_visible, minimized, maximized, child, restore_maximized;
+    bool was_visible, minimized, maximized, child, restore_maximized, no_activate;
     RECT normal;
     {
         guard g(lock());
@@ -658,6 +661,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         minimized = (w->style & WS_MINIMIZE) != 0;
         maximized = (w->style & WS_MAXIMIZE) != 0;
         child = w->parent != nullptr;
+        no_activate = (w->ex_style & WS_EX_NOACTIVATE) != 0;
         normal = w->normal;
         restore_maximized = w->restore_maximized;
     }
@@ -668,7 +672,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
                      SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
     }
-    bool activate = !child;
+    bool activate = !child && !no_activate;
     enum { keep, minimize, maximize, restore } change = keep;
     switch (nCmdShow) {
     case SW_SHOWMINIMIZED:

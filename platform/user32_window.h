@@ -383,7 +383,8 @@ struct MINMAXINFO {
 // or changed size). hWndInsertAfter: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST (the window gets
 // WS_EX_TOPMOST and goes above every other window), HWND_NOTOPMOST, or the sibling to go below.
 // Owned windows stay above their owners unless SWP_NOOWNERZORDER. Unless SWP_NOACTIVATE a shown
-// top-level window is activated. Newly shown parts are invalidated unless SWP_NOREDRAW.
+// top-level window is activated (not one with WS_EX_NOACTIVATE). Newly shown parts are
+// invalidated unless SWP_NOREDRAW.
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 // A batch of SetWindowPos calls made by EndDeferWindowPos in order; a later entry for a window
@@ -411,7 +412,8 @@ BOOL EndDeferWindowPos(HDWP hWinPosInfo);
 // Shows, hides, minimises (to -32000, -32000), maximises (to the work area of the window's
 // monitor, or what WM_GETMINMAXINFO answers) or restores a window, with WM_SHOWWINDOW and what
 // SetWindowPos sends; the commands that show a top-level window without "NA" or "NOACTIVATE" in
-// their names activate it. Answers whether the window was visible.
+// their names activate it, unless it has WS_EX_NOACTIVATE. Answers whether the window was
+// visible.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 
 struct WINDOWPLACEMENT {

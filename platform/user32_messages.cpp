@@ -167,10 +167,18 @@ bool peek(guard& g, thread_queue& q, MSG* out, HWND filter, UINT min, UINT max, 
             g.unlock();
             bool kept = convert_input(copy);
             g.lock();
-            // Only this thread takes input away, so the event is still at index i.
+            // What the conversion ran may have destroyed windows and so taken input away.
+            auto at = std::find_if(q.input.begin(), q.input.end(), [&](const input_event& e) {
+                return e.serial == copy.serial;
+            });
+            if (at == q.input.end()) {
+                i = 0;
+                continue;
+            }
+            i = size_t(at - q.input.begin());
             copy.dropped = !kept;
             copy.converted = true;
-            q.input[i] = copy;
+            *at = copy;
         }
         input_event& e = q.input[i];
         if (e.dropped || !find_window(e.msg.hwnd)) {
@@ -463,6 +471,8 @@ void post_to_thread(thread_queue& q, const MSG& msg) {
 void queue_input(input_event event) {
     window* w = find_window(event.target);
     if (!w || w->thread == 0) return;
+    static uint64_t serials = 0;
+    event.serial = ++serials;
     thread_queue& q = queue_of_thread(w->thread);
     q.input.push_back(event);
     q.wake.notify_all();

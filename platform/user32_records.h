@@ -189,6 +189,7 @@ struct input_event {
     DWORD time = 0;
     BYTE keys[256]; // the key-state table after the event
     GESTUREINFO gesture{};
+    uint64_t serial = 0; // given when queued, to find the event again
     bool converted = false;
     bool dropped = false;
     MSG msg{};

@@ -46,14 +46,25 @@ bool host_gesture(DWORD id, DWORD flags, int x, int y, ULONGLONG arguments, DWOR
 
 // Timed input for the calling thread: each event happens time milliseconds of the platform
 // clock after the call, in order; the calling thread injects them as its waits pass their time.
-enum class host_input_kind { mouse_move, button_down, button_up, wheel, key_down, key_up, text };
+enum class host_input_kind {
+    mouse_move,
+    button_down,
+    button_up,
+    wheel,
+    key_down,
+    key_up,
+    text,
+    gesture
+};
 struct host_input {
     uint32_t time;
     host_input_kind kind;
-    int x = 0;      // mouse_move: the screen point
-    int y = 0;      //
-    UINT value = 0; // button_*: the button's VK_; key_*: the key; text: the code point
-    int delta = 0;  // wheel
+    int x = 0;              // mouse_move and gesture: the screen point
+    int y = 0;              //
+    UINT value = 0;         // button_*: the button's VK_; key_*: the key; text: the code point;
+                            // gesture: its GID_
+    int delta = 0;          // wheel: the turn; gesture: its GF_ flags
+    ULONGLONG argument = 0; // gesture: its argument
 };
 void host_schedule_input(const std::vector<host_input>& events);
 // The calling thread's scripted events not injected yet.

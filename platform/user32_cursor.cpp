@@ -116,15 +116,17 @@ HCURSOR load_system(ULONG_PTR id) {
     return nullptr;
 }
 
-// A cursor from the bytes of a .cur or .ico file: a directory (reserved 0, type 2 for a cursor or
-// 1 for an icon, count) and 16-byte entries whose image must lie in the file.
-HCURSOR cursor_from_file_bytes(const std::vector<uint8_t>& file) {
-    if (file.size() < 6 + 16 || read_word(file.data()) != 0) return nullptr;
-    WORD type = read_word(file.data() + 2);
-    if ((type != 1 && type != 2) || read_word(file.data() + 4) == 0) return nullptr;
-    const uint8_t* entry = file.data() + 6;
+} // namespace
+
+// A .cur or .ico file: a directory (reserved 0, type 2 for a cursor or 1 for an icon, count) and
+// 16-byte entries; the first entry's image must lie in the file.
+HCURSOR cursor_from_file_bytes(const uint8_t* file, size_t size) {
+    if (!file || size < 6 + 16 || read_word(file) != 0) return nullptr;
+    WORD type = read_word(file + 2);
+    if ((type != 1 && type != 2) || read_word(file + 4) == 0) return nullptr;
+    const uint8_t* entry = file + 6;
     DWORD bytes = read_dword(entry + 8), offset = read_dword(entry + 12);
-    if (bytes == 0 || offset > file.size() || bytes > file.size() - offset) return nullptr;
+    if (bytes == 0 || offset > size || bytes > size - offset) return nullptr;
     LONG width = entry[0] ? entry[0] : 256, height = entry[1] ? entry[1] : 256;
     POINT hot = type == 2 ? POINT{LONG(read_word(entry + 4)), LONG(read_word(entry + 6))}
                           : POINT{width / 2, height / 2};
@@ -136,6 +138,8 @@ HCURSOR cursor_from_file_bytes(const std::vector<uint8_t>& file) {
     guard g(lock());
     return reinterpret_cast<HCURSOR>(state().cursors.add(c));
 }
+
+namespace {
 
 HCURSOR cursor_from_file(const char* path) {
     if (!path) {
@@ -153,7 +157,7 @@ HCURSOR cursor_from_file(const char* path) {
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && file.size() < (1u << 20))
         file.insert(file.end(), buffer, buffer + n);
     std::fclose(f);
-    HCURSOR c = cursor_from_file_bytes(file);
+    HCURSOR c = cursor_from_file_bytes(file.data(), file.size());
     if (!c) SetLastError(ERROR_INVALID_PARAMETER);
     return c;
 }

@@ -299,6 +299,9 @@ void inject_scripted(const host_input& event) {
     case host_input_kind::text:
         host_char(char32_t(event.value));
         break;
+    case host_input_kind::gesture:
+        host_gesture(event.value, DWORD(event.delta), event.x, event.y, event.argument);
+        break;
     }
 }
 

@@ -168,9 +168,8 @@ bool peek(guard& g, thread_queue& q, MSG* out, HWND filter, UINT min, UINT max, 
             bool kept = convert_input(copy);
             g.lock();
             // What the conversion ran may have destroyed windows and so taken input away.
-            auto at = std::find_if(q.input.begin(), q.input.end(), [&](const input_event& e) {
-                return e.serial == copy.serial;
-            });
+            auto at = std::find_if(q.input.begin(), q.input.end(),
+                                   [&](const input_event& e) { return e.serial == copy.serial; });
             if (at == q.input.end()) {
                 i = 0;
                 continue;

@@ -376,6 +376,12 @@ void inject_scripted(const host_input& event);
 void activate_window(HWND hwnd, int how);
 void lose_window(HWND hwnd);
 
+// --- Cursors (user32_cursor.cpp) ---
+
+// A cursor from the bytes of a .cur or .ico file, or null when they are not one. It is a
+// created cursor: DestroyCursor frees it.
+HCURSOR cursor_from_file_bytes(const uint8_t* bytes, size_t size);
+
 // --- Painting (user32_paint.cpp) ---
 
 // Makes sure the window's store has the window's size. Locked.

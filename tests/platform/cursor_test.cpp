@@ -220,6 +220,17 @@ TEST(Gestures, ReachTheWindowWithHandlesThatItsDefaultProcedureCloses) {
     EXPECT_FALSE(GetGestureInfo(kept_open, &info));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(host_gesture(GID_PAN, 0, 900, 700, 0)); // no window there
+
+    // Gestures in a script of timed input.
+    fixtures::manual_clock clock;
+    read.clear();
+    host_schedule_input({{5, host_input_kind::gesture, 20, 30, GID_PAN, GF_BEGIN, 0},
+                         {10, host_input_kind::gesture, 25, 30, GID_PAN, GF_END, 0}});
+    EXPECT_TRUE(host_run_for(10));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].dwFlags, DWORD(GF_BEGIN));
+    EXPECT_EQ(read[1].ptsLocation.x, 25);
+    EXPECT_EQ(host_open_gesture_handles(), 0u);
 }
 
 } // namespace

@@ -63,6 +63,14 @@ TEST(BeginPaint, ClipsToTheInvalidAreaAndValidatesIt) {
     DeleteObject(region);
     ValidateRect(w, nullptr);
     EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    // UpdateWindow paints at once, without the queue.
+    c.clear();
+    InvalidateRect(w, &a, FALSE);
+    EXPECT_TRUE(UpdateWindow(w));
+    EXPECT_EQ(c.of(WM_PAINT).size(), 1u);
+    EXPECT_EQ(paint, a);
+    EXPECT_TRUE(UpdateWindow(w)); // nothing invalid: nothing sent
+    EXPECT_EQ(c.of(WM_PAINT).size(), 1u);
     // Outside the client area nothing is invalid.
     RECT outside{200, 200, 300, 300};
     InvalidateRect(w, &outside, FALSE);

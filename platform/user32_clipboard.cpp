@@ -1,5 +1,7 @@
 // The clipboard: one for the process, opened by one thread at a time, owning the blocks put on
 // it and listing its formats in the order they were set.
+#include "platform/user32_clipboard.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

@@ -1,5 +1,7 @@
 // Cursors (system ones, cursors of module resources, cursor files and created ones) with the
 // current cursor, and the caret, kept as records a host reads.
+#include "platform/user32_input.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

@@ -1,6 +1,8 @@
 // The default window procedure: texts, the frame model's client area and hit test, painting of
 // the classic frame (borders, caption, buttons, client edge, scroll bars) and the background,
 // cursors, activation, closing, minimising and maximising.
+#include "platform/user32_window.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

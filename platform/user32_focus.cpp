@@ -1,5 +1,7 @@
 // Keyboard focus, activation of top-level windows (WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP)
 // and mouse capture, with what a window that is hidden or destroyed hands on.
+#include "platform/user32_input.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

@@ -1,6 +1,8 @@
 // Window geometry: the frame model, client areas through WM_NCCALCSIZE, SetWindowPos with the
 // z-order and its bands, ShowWindow with the minimised and maximised states, deferred positions,
 // coordinate mapping, placements, and the monitors with their work areas.
+#include "platform/user32_window.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/host_display.h"

@@ -1,6 +1,8 @@
 // Injected input: mouse, wheel, keys, characters and gestures, the key-state tables, the way
 // mouse input finds its window (capture, hit test, WM_MOUSEACTIVATE, WM_SETCURSOR, double
 // clicks), and the gesture information handles.
+#include "platform/user32_input.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

@@ -2,6 +2,8 @@
 // filters in the order Windows keeps (sent, posted, quit, input, timers, paint), the
 // WH_GETMESSAGE hooks, window timers, TranslateMessage, dispatching, and the host's pump on the
 // platform clock.
+#include "platform/user32_message.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/host_clock.h"

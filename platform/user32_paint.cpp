@@ -1,6 +1,8 @@
 // Window painting: each window's 32-bit store, invalid areas and WM_PAINT, BeginPaint and
 // window device contexts, scrolling pixels, layered windows, AnimateWindow's log, and the
 // pictures a host reads: a window's store and the composed screen.
+#include "platform/user32_paint.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

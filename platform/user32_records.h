@@ -298,12 +298,25 @@ struct desktop {
 // The state; use it under the lock only.
 desktop& state();
 
-// --- Windows (user32_windows.cpp) ---
+// --- Classes and names (user32_classes.cpp) ---
 
 // The name table of registered messages, clipboard formats and class atoms: the number of a
 // name (0 for an empty or too long one, or a full table), and the name of a number. Locked.
 UINT register_name(const std::u16string& name);
 const std::u16string* registered_name(UINT id);
+
+// A class name given as text or as MAKEINTATOM.
+struct class_key {
+    bool by_atom = false;
+    ATOM atom = 0;
+    std::u16string name;
+};
+class_key key_of(const char* name);
+class_key key_of(const char16_t* name);
+// The class a window of the module is made of: the module's own, else a global one. Locked.
+std::shared_ptr<window_class> find_class(const class_key& k, HINSTANCE instance);
+
+// --- Windows (user32_windows.cpp) ---
 
 // The live window of a handle, or null.
 window* find_window(HWND hwnd);

@@ -1,5 +1,7 @@
 // A window's own scroll bars: their ranges, pages and positions, shown while the range holds more
 // than a page, taking their room from the client area.
+#include "platform/user32_window.h"
+
 #include "platform/user32_records.h"
 
 #include "platform/kernel32.h"

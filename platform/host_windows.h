@@ -117,7 +117,7 @@ struct host_caret {
 };
 host_caret host_caret_state();
 
-// AnimateWindow's calls, oldest first, and whether each succeeded.
+// AnimateWindow's calls (the last 1024), oldest first, and whether each succeeded.
 struct host_animation {
     HWND window;
     DWORD time;

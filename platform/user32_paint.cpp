@@ -567,7 +567,9 @@ BOOL AnimateWindow(HWND hWnd, DWORD dwTime, DWORD dwFlags) {
             ok = false;
         else if (!(dwFlags & (AW_BLEND | AW_CENTER)) && !(dwFlags & directions))
             ok = false;
-        state().animations.push_back(host_animation{hWnd, dwTime, dwFlags, ok});
+        std::vector<host_animation>& log = state().animations;
+        if (log.size() >= 1024) log.erase(log.begin()); // the newest calls are kept
+        log.push_back(host_animation{hWnd, dwTime, dwFlags, ok});
     }
     if (!ok) {
         SetLastError(ERROR_INVALID_PARAMETER);

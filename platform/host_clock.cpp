@@ -21,8 +21,8 @@ struct clock_state {
 };
 
 clock_state& state() {
-    static clock_state* s = new clock_state; // outlives every static destructor
-    return *s;
+    static clock_state s;
+    return s;
 }
 
 std::vector<const host_clock_service*> services() {

@@ -28,8 +28,6 @@ void clock_moved() {
 }
 
 const host_clock_service queue_clock_service{nullptr, nullptr, clock_moved};
-[[maybe_unused]] const bool queue_clock_registered =
-    (host_clock_register(&queue_clock_service), true);
 
 std::shared_ptr<thread_queue> current_queue_pointer() {
     queue_of_thread(GetCurrentThreadId());
@@ -463,6 +461,10 @@ char16_t character_of(UINT vk, const BYTE* keys) {
 }
 
 } // namespace
+
+void hear_the_clock() {
+    host_clock_register(&queue_clock_service);
+}
 
 void post_to_thread(thread_queue& q, const MSG& msg) {
     q.posted.push_back(msg);

@@ -363,6 +363,8 @@ bool system_parameter(UINT action, UINT param, void* value, BOOL& result);
 
 // --- Queues (user32_messages.cpp) ---
 
+// Has the queues woken whenever the manual clock moves (called when a queue is made).
+void hear_the_clock();
 // Puts a message at the end of a thread's queue and wakes the thread.
 void post_to_thread(thread_queue& q, const MSG& msg);
 // Puts input into its window's thread's queue.

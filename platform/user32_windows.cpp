@@ -72,6 +72,7 @@ thread_queue& queue_of_thread(DWORD thread) {
     desktop& d = state();
     auto found = d.queues.find(thread);
     if (found != d.queues.end()) return *found->second;
+    hear_the_clock();
     auto made = std::make_shared<thread_queue>();
     made->thread = thread;
     made->last_poll = now();

@@ -94,10 +94,10 @@ TEST_F(Startup, PaperSizesInTheirFixedOrder) {
     EXPECT_EQ(tool::paper_size_by_name(nullptr), nullptr);
 }
 
-TEST_F(Startup, OptionalFunctionsStayNullWhereTheSystemLacksThem) {
+TEST_F(Startup, OptionalFunctionsAreBoundWhereTheSystemHasThemAndStayNullElsewhere) {
     tool::startup::process_attach(platform_engine_module());
     const win32::optional_functions& f = win32::optional();
-    const win32::func_proxy* all[] = {
+    const win32::func_proxy* provided[] = {
         &f.GetLayeredWindowAttributes,
         &f.GetGestureInfo,
         &f.CloseGestureInfoHandle,
@@ -105,15 +105,16 @@ TEST_F(Startup, OptionalFunctionsStayNullWhereTheSystemLacksThem) {
         &f.MonitorFromPoint,
         &f.MonitorFromWindow,
         &f.GetMonitorInfoA,
-        &f.IsCompositionActive,
         &f.AnimateWindow,
         &f.UpdateLayeredWindow,
         &f.UpdateLayeredWindowIndirect,
     };
-    for (const win32::func_proxy* proxy : all) {
-        EXPECT_FALSE(*proxy);
-        EXPECT_EQ(proxy->module, nullptr); // the library was given back
+    for (const win32::func_proxy* proxy : provided) {
+        EXPECT_TRUE(*proxy);
+        EXPECT_NE(proxy->module, nullptr); // the library is kept while the function is bound
     }
+    EXPECT_FALSE(f.IsCompositionActive);              // the visual-styles library has none
+    EXPECT_EQ(f.IsCompositionActive.module, nullptr); // the library was given back
 }
 
 TEST_F(Startup, SharedTextsAndTheThreadSlotLiveBetweenAttachAndDetach) {

@@ -249,10 +249,6 @@ BOOL DestroyCursor(HCURSOR hCursor) {
     return TRUE;
 }
 
-BOOL DestroyIcon(HICON hIcon) {
-    return DestroyCursor(hIcon);
-}
-
 HCURSOR SetCursor(HCURSOR hCursor) {
     guard g(lock());
     desktop& d = state();

@@ -4,6 +4,7 @@
 
 #include "platform/gdi32_objects.h"
 #include "platform/kernel32.h"
+#include "platform/user32_input.h"
 
 #include <png.h>
 
@@ -270,11 +271,13 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 }
 
 BOOL DestroyIcon(HICON hIcon) {
-    icon_table& t = table();
-    std::lock_guard<std::mutex> guard(t.lock);
-    if (t.icons.erase(reinterpret_cast<uintptr_t>(hIcon)) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    {
+        icon_table& t = table();
+        std::lock_guard<std::mutex> guard(t.lock);
+        if (t.icons.erase(reinterpret_cast<uintptr_t>(hIcon)) != 0) return TRUE;
     }
-    return TRUE;
+    // A cursor is an icon as well.
+    if (DestroyCursor(hIcon)) return TRUE;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
 }

@@ -50,7 +50,8 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo);
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
                 UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 
-// FALSE with ERROR_INVALID_HANDLE for a handle that is not a live icon.
+// Frees an icon, or a cursor (DestroyCursor, platform/user32_input.h). FALSE with
+// ERROR_INVALID_HANDLE for a handle that is neither.
 BOOL DestroyIcon(HICON hIcon);
 
 namespace user32 {

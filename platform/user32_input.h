@@ -219,7 +219,8 @@ HCURSOR LoadCursorFromFileW(LPCWSTR lpFileName);
 // bits), which are copied.
 HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, int nHeight,
                      const void* pvANDPlane, const void* pvXORPlane);
-// Frees a created or file cursor; system and module cursors stay (TRUE).
+// Frees a created or file cursor; system and module cursors stay (TRUE). DestroyIcon does the
+// same for a cursor, and frees icons (platform/user32_icon.h).
 BOOL DestroyCursor(HCURSOR hCursor);
 BOOL DestroyIcon(HICON hIcon);
 // Makes the cursor current and answers the previous one; a bad handle leaves it unchanged and

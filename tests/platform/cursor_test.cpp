@@ -101,7 +101,8 @@ TEST(Cursors, LoadFromFilesAndModuleResources) {
     EXPECT_EQ(info.hot_spot.x, 5);
     EXPECT_EQ(info.hot_spot.y, 7);
     EXPECT_EQ(info.size.cx, 32);
-    DestroyCursor(c);
+    EXPECT_TRUE(DestroyIcon(c)); // a cursor is an icon too
+    EXPECT_FALSE(host_describe_cursor(c, info));
     HCURSOR icon = LoadCursorFromFileA(write_file("icon.ico", cursor_file(1, 16, 1, 32)).c_str());
     ASSERT_TRUE(host_describe_cursor(icon, info));
     EXPECT_EQ(info.hot_spot.x, 8); // an icon points at its middle

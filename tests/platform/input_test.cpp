@@ -170,6 +170,48 @@ TEST(Activation, ANoActivatePopupKeepsTheActiveWindowWhenClicked) {
     EXPECT_EQ(activate[1].lparam, reinterpret_cast<LPARAM>(main));
 }
 
+TEST(Activation, FollowsEachAnswerToWmMouseActivate) {
+    struct {
+        LRESULT answer;
+        bool activates;
+        bool press_delivered;
+    } const cases[] = {
+        {MA_ACTIVATE, true, true},
+        {MA_ACTIVATEANDEAT, true, false},
+        {MA_NOACTIVATE, false, true},
+        {MA_NOACTIVATEANDEAT, false, false},
+    };
+    for (const auto& k : cases) {
+        window_class c;
+        HWND main = c.create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect(0, 0, 300, 300));
+        HWND other = c.create(WS_POPUP | WS_VISIBLE, rect(400, 0, 500, 100));
+        // A click on a child asks its top-level parent, through DefWindowProc.
+        HWND child = c.create(WS_CHILD | WS_VISIBLE, rect(10, 10, 60, 60), other);
+        SetActiveWindow(main);
+        ASSERT_EQ(GetActiveWindow(), main);
+        c.on([&](HWND hwnd, UINT id, WPARAM, LPARAM, LRESULT& r) {
+            if (hwnd != other || id != WM_MOUSEACTIVATE) return false;
+            r = k.answer;
+            return true;
+        });
+        c.clear();
+        host_mouse_move(430, 30);
+        host_mouse_button(VK_LBUTTON, true);
+        host_mouse_button(VK_LBUTTON, false);
+        fixtures::pump();
+        EXPECT_EQ(GetActiveWindow(), k.activates ? other : main) << k.answer;
+        std::vector<fixtures::message> asked = c.of(WM_MOUSEACTIVATE);
+        ASSERT_EQ(asked.size(), 2u) << k.answer; // the child, then its parent
+        EXPECT_EQ(asked[0].hwnd, child);
+        EXPECT_EQ(asked[1].hwnd, other);
+        EXPECT_EQ(asked[0].wparam, reinterpret_cast<WPARAM>(other));
+        EXPECT_EQ(asked[0].lparam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        std::vector<UINT> expected = {WM_LBUTTONUP};
+        if (k.press_delivered) expected.insert(expected.begin(), WM_LBUTTONDOWN);
+        EXPECT_EQ(c.ids(child, {WM_LBUTTONDOWN, WM_LBUTTONUP}), expected) << k.answer;
+    }
+}
+
 TEST(Focus, MessagesComeInOrderWithTheOtherWindow) {
     window_class c;
     HWND a = c.create(WS_POPUP | WS_VISIBLE, rect(0, 0, 100, 100));

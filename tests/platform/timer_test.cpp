@@ -156,4 +156,33 @@ TEST(HostRun, GivesANestedLoopThatRunsOutOfWorkZero) {
     EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
+TEST(HostRun, StepsANestedWaitMessageToTheNextTimerAndEndsItWhenNothingIsLeft) {
+    fixtures::manual_clock clock;
+    window_class c;
+    HWND w = c.create(WS_POPUP, rect(0, 0, 10, 10));
+    std::vector<BOOL> waits;
+    std::vector<DWORD> times;
+    UINT taken = 0;
+    DWORD start = GetTickCount();
+    c.on([&](HWND hwnd, UINT id, WPARAM, LPARAM, LRESULT&) {
+        if (id != WM_APP) return false;
+        SetTimer(hwnd, 1, 30, nullptr);
+        waits.push_back(WaitMessage());
+        times.push_back(GetTickCount() - start);
+        MSG m;
+        if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) taken = m.message;
+        KillTimer(hwnd, 1);
+        waits.push_back(WaitMessage());
+        times.push_back(GetTickCount() - start);
+        return true;
+    });
+    PostMessageW(w, WM_APP, 0, 0);
+    EXPECT_TRUE(host_run_for(100));
+    EXPECT_EQ(waits, (std::vector<BOOL>{TRUE, FALSE}));
+    EXPECT_EQ(times, (std::vector<DWORD>{30, 30}));
+    EXPECT_EQ(taken, UINT(WM_TIMER));
+    EXPECT_TRUE(host_thread_starved());
+    EXPECT_EQ(GetTickCount() - start, 100u);
+}
+
 } // namespace

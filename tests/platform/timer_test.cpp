@@ -2,6 +2,7 @@
 // manual clock to what is due, and modal loops that run out of work under it.
 #include "window_fixtures.h"
 
+#include <algorithm>
 #include <atomic>
 
 using fixtures::rect;
@@ -34,6 +35,27 @@ TEST(WindowTimers, FireAtTheirTimeOnTheManualClockNotBefore) {
         relative.push_back(t - start);
     EXPECT_EQ(relative, (std::vector<LONG>{35, 40, 50, 60}));
     EXPECT_EQ(LONG(GetTickCount()) - start, 60);
+}
+
+TEST(WindowTimers, GiveOneWmTimerEachHoweverManyPeriodsPassed) {
+    fixtures::manual_clock clock;
+    window_class c;
+    HWND w = c.create(WS_POPUP, rect(0, 0, 10, 10));
+    SetTimer(w, 1, 10, nullptr);
+    SetTimer(w, 2, 25, nullptr);
+    host_clock_advance(100); // ten periods of the first, four of the second
+    std::vector<WPARAM> ids;
+    MSG m;
+    while (PeekMessageW(&m, w, WM_TIMER, WM_TIMER, PM_REMOVE))
+        ids.push_back(m.wParam);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<WPARAM>{1, 2}));
+    // Each counts its next period from when it was taken.
+    host_clock_advance(9);
+    EXPECT_FALSE(PeekMessageW(&m, w, WM_TIMER, WM_TIMER, PM_REMOVE));
+    host_clock_advance(1);
+    ASSERT_TRUE(PeekMessageW(&m, w, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 1u);
 }
 
 std::atomic<int> callbacks{0};

@@ -5,7 +5,7 @@
 
 #include "css/css_name_pool.h"
 #include "dom/html_document.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/host_display.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_compiler.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

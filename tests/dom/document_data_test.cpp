@@ -7,8 +7,8 @@
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "net/html_request.h"
-#include "net/memory_loader.h"
-#include "view/recording_view.h"
+#include "tests/support/memory_loader.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The document element: image entries, URL attributes and pagination.
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

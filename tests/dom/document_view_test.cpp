@@ -5,7 +5,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "script/vm/vm.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

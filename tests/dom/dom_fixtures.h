@@ -5,7 +5,7 @@
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // of a range, what the view is asked to repaint; and the comparison of positions by path.
 #include "dom/html_blocks.h"
 #include "dom/html_selection.h"
+#include "tests/support/recording_view.h"
 #include "text_fixtures.h"
-#include "view/recording_view.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "dom/html_blocks.h"
 
 #include "dom_fixtures.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "view/recording_view.h"
+#include "tests/support/recording_view.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Data requests: URL combining, the request record and synchronous requests answered by the
 // view's loader or by the process-wide loader from a map.
 #include "net/html_request.h"
-#include "net/memory_loader.h"
 #include "net/url_combine.h"
-#include "view/recording_view.h"
+#include "tests/support/memory_loader.h"
+#include "tests/support/recording_view.h"
 
 #include <gtest/gtest.h>
 

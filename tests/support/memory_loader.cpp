@@ -1,4 +1,5 @@
-#include "net/memory_loader.h"
+// The memory loader: answers from its map and writes down every URL asked for.
+#include "tests/support/memory_loader.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-// The recording view.
-#include "view/recording_view.h"
+// The recording view: what the document model asked of the view, line by line.
+#include "tests/support/recording_view.h"
 
 #include "css/html_style_set.h"
 #include "view/html_event.h"

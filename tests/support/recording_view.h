@@ -1,5 +1,5 @@
 // A view that shows no window and writes down what the document model asks of it: the view
-// of tests and of code that runs the document model without a window.
+// of the tests that run the document model without a window.
 #pragma once
 
 #include "css/html_style_set.h"

@@ -1,5 +1,5 @@
-// A loader that answers requests from a map of URLs to bytes held in memory, until the
-// loader of files and HTTP exists; hosts and tests install it as the process-wide loader.
+// A loader that answers requests from a map of URLs to bytes held in memory: the loader of
+// tests, installed as the process-wide loader hook while it lives.
 #pragma once
 
 #include "core/tool_hash.h"

@@ -1,0 +1,26 @@
+// The helpers through which the view subsystem maps geometry onto windows: a window's client
+// size and the window's own scroll bars, which a document shown directly in a window uses.
+#pragma once
+
+#include "core/tool_geometry.h"
+#include "platform/user32.h"
+
+namespace win32 {
+
+// The client width and height of the window; the defaults when either is 0; (0, 0) for a null
+// window.
+gool::size client_size(HWND window, int default_width, int default_height);
+
+// Sets the window's horizontal bar to the range minimum .. maximum with the client width as its
+// page (all 0, without redraw, while the client area is under 2 pixels in either direction);
+// disable_no_scroll keeps the bar shown when it has nothing to scroll. The client size after it
+// goes to client; true when the bar appeared or disappeared, that is when the client height
+// changed. False and nothing done for a null window.
+bool set_horizontal_scroll_range(HWND window, bool disable_no_scroll, gool::size& client,
+                                 int minimum, int maximum);
+// The same for the vertical bar, with the client height as its page; true when the client
+// width changed.
+bool set_vertical_scroll_range(HWND window, bool disable_no_scroll, gool::size& client, int minimum,
+                               int maximum);
+
+} // namespace win32

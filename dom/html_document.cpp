@@ -213,49 +213,4 @@ tool::string attribute_url(const attribute_list& list, uint32_t attribute_id,
     return html::combine_url(base, text);
 }
 
-namespace {
-
-document::image_decoder& installed_decoder() {
-    static document::image_decoder decoder;
-    return decoder;
-}
-
-document::style_text_sink& installed_sink() {
-    static document::style_text_sink sink;
-    return sink;
-}
-
-window_services*& installed_window_services() {
-    static window_services* services = nullptr;
-    return services;
-}
-
-} // namespace
-
-void document::set_image_decoder(image_decoder decoder) {
-    installed_decoder() = std::move(decoder);
-}
-
-tool::handle<gool::image> document::decode_image(const tool::array<uint8_t>& bytes,
-                                                 const tool::string& url) {
-    if (bytes.is_empty() || !installed_decoder()) return tool::handle<gool::image>();
-    return installed_decoder()(bytes, url);
-}
-
-void document::set_style_text_sink(style_text_sink sink) {
-    installed_sink() = std::move(sink);
-}
-
-void document::parse_style_text(const tool::ustring& text, const tool::string& base_url) {
-    if (installed_sink()) installed_sink()(this, text, base_url);
-}
-
-void document::set_window_services(window_services* services) {
-    installed_window_services() = services;
-}
-
-window_services* document::hosted_window() {
-    return installed_window_services();
-}
-
 } // namespace html

@@ -23,20 +23,6 @@ namespace html {
 
 class style_set;
 
-// What a document shown directly in a window of its own asks of that window; the window
-// layer installs it (document::set_window_services). Without it a document in a window of
-// its own keeps its stored size and sets no scroll bars.
-class window_services {
-public:
-    virtual ~window_services() = default;
-    // The window's client size, or the defaults when the client area is empty.
-    virtual gool::size client_size(HWND window, int default_width, int default_height) = 0;
-    // Sets the horizontal or vertical scroll bar for a content extent and a page; true when
-    // that changed the client area.
-    virtual bool set_scroll_range(HWND window, bool vertical, bool always_show, int content_extent,
-                                  int page) = 0;
-};
-
 class document : public block_container {
 public:
     explicit document(const tool::string& url);
@@ -86,8 +72,12 @@ public:
     virtual void on_image_data(const tool::string& url, const tool::array<uint8_t>& bytes);
     // Style-sheet bytes arrived: parsed into the document's sheet, then the view restyles.
     virtual void on_style_sheet_data(pump::request& request);
-    // Parses style-sheet text into the document's sheet (the style-sheet parser's entry).
-    void parse_style_text(const tool::ustring& text, const tool::string& base_url);
+    // Parses UTF-8 style-sheet text named by the URL into the document's own style set, its
+    // rules ordered by the origin key; a condition text (a media query), when given, applies
+    // to them all. The style-sheet parser gives the body.
+    void parse_style_text(const tool::string& origin_key, const char* start, const char* end,
+                          const tool::string& url, const char16_t* condition = nullptr,
+                          int condition_length = 0);
 
     // Every element of the document (below it, in tree order) that hosts a window.
     void elements_with_windows(tool::array<tool::handle<block>>& out);
@@ -151,22 +141,6 @@ public:
     void on_detach_from_view(view* v) override;
     bool on_data_arrived(view* v, pump::request& request) override;
 
-    // Decodes image bytes into an image (none when they are not an image); the codecs
-    // install it, and until then no bytes decode.
-    typedef std::function<tool::handle<gool::image>(const tool::array<uint8_t>& bytes,
-                                                    const tool::string& url)>
-        image_decoder;
-    static void set_image_decoder(image_decoder decoder);
-    static tool::handle<gool::image> decode_image(const tool::array<uint8_t>& bytes,
-                                                  const tool::string& url);
-    // Receives the style-sheet text that parse_style_text is given, until the style-sheet
-    // parser exists: (document, text, base URL).
-    typedef std::function<void(document*, const tool::ustring&, const tool::string&)>
-        style_text_sink;
-    static void set_style_text_sink(style_text_sink sink);
-    static void set_window_services(window_services* services);
-    static window_services* hosted_window();
-
     const tool::string& url() const { return url_; }
     image_table images;
     // The view that shows the document, or null.
@@ -198,7 +172,7 @@ protected:
     // Queues for update every element below (and including) the root whose resolved style
     // shows the entry.
     void queue_users_of(view* v, block* root, int index);
-    // The hosted window's client size (the stored size without window services).
+    // The hosted window's client size (the stored size without a window).
     gool::size window_client_size() const;
     // The extent of the children's border boxes in the content coordinates.
     gool::size children_extent() const;

@@ -3,9 +3,9 @@
 #include "dom/html_document.h"
 
 #include "core/tool_url.h"
-#include "core/tool_utf.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "graphics/image_factory.h"
 #include "net/html_request.h"
 #include "view/html_view.h"
 
@@ -80,7 +80,7 @@ bool document::get_image(const image_ref& asked, block* element, const image_cal
     tool::handle<pump::request> r(new pump::request(url, pump::kind_image));
     r->requester = tool::handle<html::element>(element);
     if (!pump::request_data_sync(get_view(), *r) || r->data.is_empty()) return false;
-    tool::handle<gool::image> picture = decode_image(r->data, url);
+    tool::handle<gool::image> picture(gool::load_image(r->data, url));
     if (!picture) return false;
     // The request may have changed the table; the entry is found again by its index.
     image_ref(table, ref.index()).set_image(picture.ptr());
@@ -99,7 +99,7 @@ void document::on_image_data(const tool::string& url, const tool::array<uint8_t>
     }
     int index = entry_index(url, true);
     if (index < 0) return;
-    tool::handle<gool::image> picture = decode_image(bytes, url);
+    tool::handle<gool::image> picture(gool::load_image(bytes, url));
     image_ref(&images, index).set_image(picture.ptr());
     if (v && !v->is_closing()) queue_users_of(v, this, index);
 }
@@ -115,9 +115,8 @@ void document::queue_users_of(view* v, block* root, int index) {
 void document::on_style_sheet_data(pump::request& request) {
     view* v = get_view();
     if (!v || request.data.is_empty()) return;
-    tool::array<char16_t> units;
-    tool::utf8_decode(request.data.head(), request.data.size(), units);
-    parse_style_text(tool::ustring(units.head(), units.size()), request.url);
+    const char* text = reinterpret_cast<const char*>(request.data.head());
+    parse_style_text(tool::string(), text, text + request.data.size(), request.url);
     invalidate_style(false);
     if (!v->is_closing()) v->restyle_all();
 }

@@ -7,6 +7,7 @@
 #include "dom/html_tags.h"
 #include "script/vm/vm.h"
 #include "view/html_view.h"
+#include "view/window_geometry.h"
 
 namespace html {
 
@@ -59,9 +60,8 @@ gool::point document::position_in_view(view* v) {
 }
 
 gool::size document::window_client_size() const {
-    window_services* services = hosted_window();
-    if (!hwnd || !services) return content_size;
-    return services->client_size(hwnd, content_size.width, content_size.height);
+    if (!hwnd) return content_size;
+    return win32::client_size(hwnd, content_size.width, content_size.height);
 }
 
 gool::size document::children_extent() const {
@@ -107,8 +107,7 @@ void document::layout_at_size(view* v, const gool::size& size) {
 // A window of its own: the window's scroll bars serve the document. Setting one bar can take
 // room from the other's axis, so the ranges settle in at most two passes.
 void document::update_scroll_ranges(view* v, bool deep) {
-    window_services* services = hosted_window();
-    if (!hwnd || !services) {
+    if (!hwnd) {
         block_container::update_scroll_ranges(v, deep);
         return;
     }
@@ -117,18 +116,17 @@ void document::update_scroll_ranges(view* v, bool deep) {
     bool always_y = s->rect.overflow_y == overflow_scroll;
     layout_at_size(v, window_client_size());
     if (s->rect.overflow_x == overflow_hidden && s->rect.overflow_y == overflow_hidden) return;
+    // A bar ranges over the content's extent; it shows while the extent exceeds its page.
+    gool::size client;
     for (int pass = 0; pass < 2; ++pass) {
-        gool::size client = window_client_size();
         gool::size extent = children_extent();
-        if (services->set_scroll_range(hwnd, false, always_x, extent.width, client.width))
+        if (win32::set_horizontal_scroll_range(hwnd, always_x, client, 0, extent.width - 1))
             layout_at_size(v, window_client_size());
-        client = window_client_size();
         extent = children_extent();
-        if (!services->set_scroll_range(hwnd, true, always_y, extent.height, client.height)) return;
+        if (!win32::set_vertical_scroll_range(hwnd, always_y, client, 0, extent.height - 1)) return;
         layout_at_size(v, window_client_size());
-        client = window_client_size();
         extent = children_extent();
-        services->set_scroll_range(hwnd, false, always_x, extent.width, client.width);
+        win32::set_horizontal_scroll_range(hwnd, always_x, client, 0, extent.width - 1);
     }
 }
 

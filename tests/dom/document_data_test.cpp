@@ -2,10 +2,12 @@
 // documents, style-sheet data, the counts of outstanding requests, and includes asked for
 // through the view.
 #include "css/html_style.h"
+#include "css/html_style_set.h"
 #include "dom/dom_dump.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
+#include "graphics/gool_image.h"
 #include "net/html_request.h"
 #include "tests/support/memory_loader.h"
 #include "tests/support/recording_view.h"
@@ -17,36 +19,32 @@
 
 namespace {
 
-// An image that remembers the bytes it was decoded from.
-class bytes_image : public gool::image {
-public:
-    explicit bytes_image(const tool::array<uint8_t>& b)
-        : text(reinterpret_cast<const char*>(b.head()), size_t(b.size())) {}
-    void draw_tiled(gool::surface*, const gool::rect&, int32_t, int32_t) override {}
-    void draw(gool::surface*, const gool::rect&, const gool::rect&) override {}
-    gool::size size() const override { return gool::size(1, 1); }
-    std::string text;
-};
+// The bytes of an icon file with one 16 x 16 entry, followed by a tag that tells the files
+// apart: the image factory makes an icon image of them.
+tool::array<uint8_t> icon_file(const char* tag) {
+    const uint8_t directory[22] = {0, 0, 1, 0, 1, 0, 16, 16};
+    tool::array<uint8_t> out(directory, 22);
+    out.append(reinterpret_cast<const uint8_t*>(tag), int(strlen(tag)));
+    return out;
+}
 
+// The tag of the icon file an image was made from.
 std::string bytes_of(gool::image* picture) {
-    bytes_image* b = dynamic_cast<bytes_image*>(picture);
-    return b ? b->text : std::string("<none>");
+    if (!picture || picture->type != gool::image_type_ico || picture->data.size() < 22)
+        return "<none>";
+    return std::string(reinterpret_cast<const char*>(picture->data.head()) + 22,
+                       size_t(picture->data.size() - 22));
 }
 
 tool::array<uint8_t> bytes(const char* text) {
     return tool::array<uint8_t>(reinterpret_cast<const uint8_t*>(text), int(strlen(text)));
 }
 
-// A top document shown in a recording view, a nested document inside it, a loader from a
-// map and a decoder that keeps the bytes ("bad" does not decode).
+// A top document shown in a recording view, a nested document inside it and a loader from a
+// map.
 class DocumentData : public ::testing::Test {
 protected:
     void SetUp() override {
-        html::document::set_image_decoder([](const tool::array<uint8_t>& b, const tool::string&) {
-            if (b.size() == 3 && memcmp(b.head(), "bad", 3) == 0)
-                return tool::handle<gool::image>();
-            return tool::handle<gool::image>(new bytes_image(b));
-        });
         loader.install();
         top = new html::document("http://h.com/page.htm");
         top->shown_in = view.ptr();
@@ -55,8 +53,6 @@ protected:
         top->append_child(nested.ptr());
     }
     void TearDown() override {
-        html::document::set_image_decoder(nullptr);
-        html::document::set_style_text_sink(nullptr);
         view->root = tool::handle<html::block>();
         top->shown_in = nullptr;
     }
@@ -68,7 +64,7 @@ protected:
 };
 
 TEST_F(DocumentData, GetImageRequestsOnceAndFillsTheSharedEntry) {
-    loader.set("http://h.com/a.png", "A-bytes");
+    loader.set("http://h.com/a.png", icon_file("A-bytes"));
     html::image_ref in_top = top->image_slot("a.png");
     html::image_ref in_nested = nested->image_slot("../a.png");
     ASSERT_EQ(in_nested.table(), in_top.table());
@@ -94,7 +90,7 @@ TEST_F(DocumentData, GetImageRequestsOnceAndFillsTheSharedEntry) {
 }
 
 TEST_F(DocumentData, GetImageFailuresLeaveTheEntryRequestedAndEmpty) {
-    loader.set("http://h.com/bad.png", "bad");
+    loader.set("http://h.com/bad.png", "not an image");
     struct {
         const char* url;
         bool answer;
@@ -121,16 +117,16 @@ TEST_F(DocumentData, GetImageFailuresLeaveTheEntryRequestedAndEmpty) {
     EXPECT_FALSE(top->get_image(html::image_ref(), top.ptr(), nullptr));
 
     // Unless the host allows them; a local document may load them anyway.
-    loader.set("file:///c:/pic2.png", "P");
+    loader.set("file:///c:/pic2.png", icon_file("P"));
     top->allow_local_resources = true;
     EXPECT_TRUE(top->get_image(top->image_slot("file:///c:/pic2.png"), top.ptr(), nullptr));
     tool::handle<html::document> local(new html::document("file:///c:/doc.htm"));
-    loader.set("file:///c:/pic3.png", "P");
+    loader.set("file:///c:/pic3.png", icon_file("P"));
     EXPECT_TRUE(local->get_image(local->image_slot("pic3.png"), local.ptr(), nullptr));
 }
 
 TEST_F(DocumentData, AnImageMapStandsForTheVariantItPicks) {
-    loader.set("http://h.com/sheet.png", "SHEET");
+    loader.set("http://h.com/sheet.png", icon_file("SHEET"));
     tool::handle<html::image_map> map(new html::image_map(2, 2));
     map->add_variant(top->image_slot("sheet.png"), 0);
     html::image_ref as_map = top->image_slot("map-entry");
@@ -157,7 +153,7 @@ TEST_F(DocumentData, ImageDataGoesToTheViewDocumentAndQueuesItsUsers) {
     other->style = tool::handle<html::style>(new html::style());
 
     // The nested document lacks the URL: the view's document takes the bytes.
-    nested->on_image_data("http://h.com/s.png", bytes("S"));
+    nested->on_image_data("http://h.com/s.png", icon_file("S"));
     EXPECT_EQ(bytes_of(top->image_at(shared.index())), "S");
     EXPECT_EQ(nested->images.size(), 1); // only its placeholder
     EXPECT_EQ(view->count_of("request_element_update"), 1);
@@ -169,7 +165,7 @@ TEST_F(DocumentData, ImageDataGoesToTheViewDocumentAndQueuesItsUsers) {
     html::image_ref own = nested->image_slot("own.png");
     view->clear_calls();
     view->closing = true;
-    nested->on_image_data("http://h.com/frames/own.png", bytes("O"));
+    nested->on_image_data("http://h.com/frames/own.png", icon_file("O"));
     view->closing = false;
     EXPECT_EQ(bytes_of(own.image()), "O");
     EXPECT_EQ(own.table(), &nested->images);
@@ -188,19 +184,13 @@ TEST_F(DocumentData, RequestImageAsksTheView) {
 }
 
 TEST_F(DocumentData, ArrivedRequestsCountDownAndComplete) {
-    std::string sheet_text, sheet_base;
-    html::document::set_style_text_sink(
-        [&](html::document*, const tool::ustring& text, const tool::string& base) {
-            sheet_text = tool::string(text).c_str();
-            sheet_base = base.c_str();
-        });
     top->pending_requests = 4;
     top->pending_style_sheets = 1;
     int completed = 0;
 
     tool::handle<html::pump::request> image(
         new html::pump::request("http://h.com/i.png", html::pump::kind_image));
-    image->data = bytes("I");
+    image->data = icon_file("I");
     image->on_complete = [&](html::pump::request&) { ++completed; };
     EXPECT_TRUE(top->on_data_arrived(view.ptr(), *image));
     EXPECT_EQ(completed, 1);
@@ -211,8 +201,11 @@ TEST_F(DocumentData, ArrivedRequestsCountDownAndComplete) {
         new html::pump::request("http://h.com/s.css", html::pump::kind_style_sheet));
     sheet->data = bytes("p { color: red }");
     EXPECT_TRUE(top->on_data_arrived(view.ptr(), *sheet));
-    EXPECT_EQ(sheet_text, "p { color: red }");
-    EXPECT_EQ(sheet_base, "http://h.com/s.css");
+    // Parsed into the document's own rules, named by the sheet's URL.
+    html::style_set* rules = top->style_set();
+    ASSERT_EQ(rules->rules.size(), 1);
+    EXPECT_EQ(std::string(rules->rules[0]->tag_name.c_str()), "p");
+    EXPECT_EQ(std::string(rules->rules[0]->source_name.c_str()), "http://h.com/s.css");
     EXPECT_EQ(view->count_of("restyle_all"), 1);
     EXPECT_EQ(top->pending_style_sheets, 0);
     EXPECT_EQ(top->pending_requests, 2);
@@ -238,10 +231,9 @@ TEST_F(DocumentData, ArrivedRequestsCountDownAndComplete) {
     tool::handle<html::pump::request> raw(
         new html::pump::request("http://h.com/r", html::pump::kind_raw_data));
     EXPECT_FALSE(top->on_data_arrived(view.ptr(), *raw));
-    sheet_text.clear();
     sheet->data.clear();
     top->on_data_arrived(view.ptr(), *sheet);
-    EXPECT_EQ(sheet_text, "");
+    EXPECT_EQ(rules->rules.size(), 1);
     EXPECT_EQ(view->count_of("restyle_all"), 1);
 }
 

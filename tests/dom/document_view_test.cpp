@@ -4,6 +4,7 @@
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "platform/user32_window.h"
 #include "script/vm/vm.h"
 #include "tests/support/recording_view.h"
 
@@ -102,31 +103,44 @@ TEST(DocumentView, ElementsWithWindowsInTreeOrder) {
     EXPECT_EQ(found[2].ptr(), d.ptr());
 }
 
-// A window whose client area shrinks by a scroll bar's room whenever its content overflows.
-class test_window : public html::window_services {
+// A headless popup window of the given size, which has no frame: its client area loses 17 pixels to
+// each scroll bar shown.
+class test_window {
 public:
-    gool::size client{200, 100};
-    bool horizontal = false, vertical = false;
-    std::vector<std::string> calls;
+    test_window(int width, int height) {
+        static const ATOM registered = [] {
+            WNDCLASSW c = {};
+            c.lpfnWndProc = DefWindowProcW;
+            c.lpszClassName = u"DocumentViewTest";
+            return RegisterClassW(&c);
+        }();
+        EXPECT_NE(registered, 0);
+        handle = CreateWindowExW(0, u"DocumentViewTest", u"", WS_POPUP, 0, 0, width, height,
+                                 nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(handle, nullptr);
+    }
+    ~test_window() { DestroyWindow(handle); }
 
-    gool::size client_size(HWND, int, int) override {
-        return gool::size(client.width - (vertical ? 16 : 0),
-                          client.height - (horizontal ? 16 : 0));
+    gool::size client() const {
+        RECT r = {};
+        GetClientRect(handle, &r);
+        return gool::size(r.right, r.bottom);
     }
-    bool set_scroll_range(HWND, bool is_vertical, bool always, int extent, int page) override {
-        calls.push_back(std::string(is_vertical ? "v " : "h ") + std::to_string(extent) + " " +
-                        std::to_string(page));
-        bool& bar = is_vertical ? vertical : horizontal;
-        bool wanted = always || extent > page;
-        bool changed = wanted != bar;
-        bar = wanted;
-        return changed;
+    // "min max page" of a bar.
+    std::string bar(int which) const {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        GetScrollInfo(handle, which, &info);
+        return std::to_string(info.nMin) + " " + std::to_string(info.nMax) + " " +
+               std::to_string(info.nPage);
     }
+
+    HWND handle = nullptr;
 };
 
 TEST(DocumentView, HostWindowServesTheDocument) {
-    test_window window;
-    html::document::set_window_services(&window);
+    test_window window(200, 100);
     tool::handle<html::recording_view> view(new html::recording_view());
     view->client_size = gool::size(200, 100);
     tool::handle<html::document> doc(new html::document("http://h.com/"));
@@ -141,30 +155,30 @@ TEST(DocumentView, HostWindowServesTheDocument) {
     EXPECT_FALSE(doc->has_vertical_scrollbar());
     EXPECT_EQ(doc->content_rect(view.ptr()).right, 19);
 
-    doc->set_hwnd(fake_window(9));
+    doc->set_hwnd(window.handle);
     gool::rect box = doc->local_box_rect(view.ptr());
     EXPECT_EQ(box.right, 199);
     EXPECT_EQ(box.bottom, 99);
     EXPECT_TRUE(doc->has_vertical_scrollbar());
     EXPECT_FALSE(doc->has_horizontal_scrollbar());
 
-    // The vertical bar takes 16 pixels of width; the content (150 wide) still fits, so the
-    // second pass changes nothing.
+    // The vertical bar takes 17 pixels of width; the content (150 wide) still fits, so the
+    // horizontal bar stays hidden over a page of the narrower client.
     doc->update_scroll_ranges(view.ptr(), true);
-    EXPECT_TRUE(window.vertical);
-    EXPECT_FALSE(window.horizontal);
-    EXPECT_EQ(doc->content_size.width, 184);
-    EXPECT_EQ(doc->content_rect(view.ptr()).right, 183);
-    std::vector<std::string> expected = {"h 150 200", "v 300 100", "h 150 184", "h 150 184",
-                                         "v 300 100"};
-    EXPECT_EQ(window.calls, expected);
+    EXPECT_EQ(window.client(), gool::size(183, 100));
+    EXPECT_EQ(doc->content_size.width, 183);
+    EXPECT_EQ(doc->content_rect(view.ptr()).right, 182);
+    EXPECT_EQ(window.bar(SB_VERT), "0 299 100");
+    EXPECT_EQ(window.bar(SB_HORZ), "0 149 150"); // a page is never longer than its range
 
-    // Overflow hidden on both axes: laid out, no scroll bars set.
-    window.calls.clear();
+    // Overflow hidden on both axes: laid out, the scroll bars left as they were although the
+    // content fits now.
+    tall->content_size = gool::size(150, 50);
     doc->style->rect.overflow_x = html::overflow_hidden;
     doc->style->rect.overflow_y = html::overflow_hidden;
     doc->update_scroll_ranges(view.ptr(), true);
-    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(window.bar(SB_VERT), "0 299 100");
+    EXPECT_EQ(window.client(), gool::size(183, 100));
 
     // Laid out for the view at the view's client size.
     view->client_size = gool::size(120, 80);
@@ -174,8 +188,55 @@ TEST(DocumentView, HostWindowServesTheDocument) {
     doc->on_detach_from_view(view.ptr());
     EXPECT_EQ(doc->get_hwnd(), nullptr);
     EXPECT_EQ(view->count_of("on_document_windows_detached"), 1);
-    html::document::set_window_services(nullptr);
     doc->shown_in = nullptr;
+}
+
+TEST(DocumentView, HostWindowScrollBarsSettle) {
+    // A 200 x 100 window: a bar appears when the content exceeds the client along it, and the
+    // room one bar takes can make the other appear (the second pass).
+    struct {
+        gool::size content;
+        int32_t overflow_x, overflow_y;
+        gool::size client;
+        const char* horizontal;
+        const char* vertical;
+    } cases[] = {
+        {{150, 50}, html::overflow_auto, html::overflow_auto, {200, 100}, "0 149 150", "0 49 50"},
+        {{150, 300},
+         html::overflow_auto,
+         html::overflow_auto,
+         {183, 100},
+         "0 149 150",
+         "0 299 100"},
+        {{190, 300}, html::overflow_auto, html::overflow_auto, {183, 83}, "0 189 183", "0 299 83"},
+        {{300, 50}, html::overflow_auto, html::overflow_auto, {200, 83}, "0 299 200", "0 49 50"},
+        // Scroll bars always shown, with nothing to scroll.
+        {{50, 50}, html::overflow_auto, html::overflow_scroll, {183, 100}, "0 49 50", "0 49 50"},
+        {{50, 50}, html::overflow_scroll, html::overflow_scroll, {183, 83}, "0 49 50", "0 49 50"},
+    };
+    for (const auto& c : cases) {
+        test_window window(200, 100);
+        tool::handle<html::recording_view> view(new html::recording_view());
+        tool::handle<html::document> doc(new html::document("http://h.com/"));
+        doc->shown_in = view.ptr();
+        tool::handle<html::block> child(html::create_element(html::tag_div));
+        doc->append_child(child.ptr());
+        child->content_size = c.content;
+        doc->set_hwnd(window.handle);
+        tool::handle<html::style> resolved = doc->get_style(view.ptr());
+        resolved->rect.overflow_x = c.overflow_x;
+        resolved->rect.overflow_y = c.overflow_y;
+
+        doc->update_scroll_ranges(view.ptr(), true);
+        std::string label =
+            std::to_string(c.content.width) + "x" + std::to_string(c.content.height);
+        EXPECT_EQ(window.client(), c.client) << label;
+        EXPECT_EQ(doc->content_size.width, c.client.width) << label;
+        EXPECT_EQ(window.bar(SB_HORZ), c.horizontal) << label;
+        EXPECT_EQ(window.bar(SB_VERT), c.vertical) << label;
+        doc->on_detach_from_view(view.ptr());
+        doc->shown_in = nullptr;
+    }
 }
 
 TEST(DocumentView, LeavingTheViewReleasesTheScriptNamespace) {

@@ -16,3 +16,14 @@ endif()
 target_link_libraries(${lib} PUBLIC PkgConfig::AGG)
 target_link_libraries(${lib} PRIVATE vantle_agg_font_freetype PkgConfig::FREETYPE
                       PkgConfig::FONTCONFIG)
+# The image codecs, included by their sources only: libpng (over zlib, which also checks the
+# rebuilt frames of animated PNGs) and the libjpeg interface of libjpeg-turbo.
+foreach(module IN ITEMS PNG:libpng JPEG:libjpeg ZLIB:zlib)
+  string(REPLACE ":" ";" pair ${module})
+  list(GET pair 0 prefix)
+  list(GET pair 1 package)
+  if(NOT TARGET PkgConfig::${prefix})
+    pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${package})
+  endif()
+  target_link_libraries(${lib} PRIVATE PkgConfig::${prefix})
+endforeach()

@@ -2,6 +2,8 @@
 // copies, clips and the derived-copy caches.
 #include "graphics/gool_dib.h"
 
+#include "graphics/image_factory.h"
+
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +123,7 @@ void dib::drop_derived() {
 }
 
 tool::array<uint8_t> dib::get_data(tool::string& mime, tool::string& extension) {
-    // Encoding on demand (PNG or JPEG into data and type) belongs to the image codecs; until
-    // they run, only bytes already held are answered.
+    if (data.is_empty() || type == image_type_none) encode_on_demand(*this);
     return image::get_data(mime, extension);
 }
 

@@ -1,7 +1,11 @@
-// The image factory's sniffing order and the icon-directory probe.
+// The image factory's sniffing order, the icon-directory probe, encoding to a format and the
+// encoding on demand of pixel images.
 #include "graphics/image_factory.h"
 
+#include "core/tool_debug.h"
+#include "graphics/gool_dib.h"
 #include "graphics/icon_image.h"
+#include "graphics/image_codec.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +17,16 @@ namespace {
 constexpr size_t icon_header_size = 6;
 constexpr size_t icon_entry_size = 16;
 
+template <class Codec>
+image* run_codec(const uint8_t* data, size_t size, tool::string& refusal) {
+    Codec codec(data, size);
+    image* made = codec.decode();
+    if (refusal.is_empty()) refusal = codec.refusal;
+    return made;
+}
+
 // The icon-file step: an icon image over the whole file.
-image* icon_from_bytes(const uint8_t* data, size_t size) {
+image* icon_from_bytes(const uint8_t* data, size_t size, tool::string&) {
     gool::size smallest, largest;
     if (!ico_probe(data, size, smallest, largest)) return nullptr;
     return new icon_image(tool::array<uint8_t>(data, int(size)), smallest, largest);
@@ -22,12 +34,18 @@ image* icon_from_bytes(const uint8_t* data, size_t size) {
 
 struct decoder_step {
     image_type type;
-    image* (*decode)(const uint8_t* data, size_t size);
+    // Null for a step whose image kind is not built in (the SVG step, which the SVG image kind
+    // fills).
+    image* (*decode)(const uint8_t* data, size_t size, tool::string& refusal);
 };
 
-// In the order the formats are tried; the GIF, BMP, PNG, JPEG and SVG steps come with their
-// codecs.
+// In the order the formats are tried; each decoder rejects foreign bytes by its own test.
 const decoder_step decoder_steps[] = {
+    {image_type_gif, run_codec<gif_codec>},
+    {image_type_bmp, run_codec<bmp_codec>},
+    {image_type_png, run_codec<png_codec>},
+    {image_type_jpeg, run_codec<jpeg_codec>},
+    {image_type_svg, nullptr},
     {image_type_ico, icon_from_bytes},
 };
 
@@ -55,20 +73,53 @@ bool ico_probe(const uint8_t* data, size_t size, gool::size& smallest, gool::siz
 image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size) {
     // The image keeps a copy of the bytes in an array counted in 32 bits.
     if (!data || size < 5 || size > size_t(INT_MAX)) return nullptr;
+    tool::string refusal;
+    image* made = nullptr;
+    image_type type = image_type_none;
     for (const decoder_step& step : decoder_steps) {
-        image* made = step.decode(data, size);
+        if (!step.decode) continue;
+        made = step.decode(data, size, refusal);
         if (!made) continue;
-        made->url = url;
-        // The icon image keeps the file's bytes already.
-        if (made->data.size() != int(size)) made->data = tool::array<uint8_t>(data, int(size));
-        made->type = step.type;
-        return made;
+        type = step.type;
+        break;
     }
-    return nullptr;
+    if (refusal.length())
+        tool::debug_print("IMAGE ERROR in %s: %s\n", url.c_str(), refusal.c_str());
+    if (!made) return nullptr;
+    made->url = url;
+    // The icon image keeps the file's bytes already.
+    if (made->data.size() != int(size)) made->data = tool::array<uint8_t>(data, int(size));
+    made->type = type;
+    return made;
 }
 
 image* load_image(const tool::array<uint8_t>& bytes, const tool::string& url) {
     return image_from_bytes(url, bytes.head(), size_t(bytes.size()));
+}
+
+int32_t encode_image(image* picture, tool::array<uint8_t>& output, int32_t type, int32_t quality) {
+    if (type == image_type_png) return png_codec(nullptr, 0, &output).encode(picture, quality);
+    if (type == image_type_jpeg) return jpeg_codec(nullptr, 0, &output).encode(picture, quality);
+    return 0;
+}
+
+void encode_on_demand(image& picture) {
+    dib* pixels = dib::pixel_source(&picture);
+    if (!pixels) return;
+    tool::array<uint8_t> png;
+    int32_t png_size = encode_image(&picture, png, image_type_png, 0);
+    if (!pixels->has_alpha_channel()) {
+        tool::array<uint8_t> jpeg;
+        int32_t jpeg_size = encode_image(&picture, jpeg, image_type_jpeg, 85);
+        if (jpeg_size > 0 && (png_size == 0 || jpeg_size <= png_size)) {
+            picture.data = std::move(jpeg);
+            picture.type = image_type_jpeg;
+            return;
+        }
+    }
+    if (png_size == 0) return;
+    picture.data = std::move(png);
+    picture.type = image_type_png;
 }
 
 } // namespace gool

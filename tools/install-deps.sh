@@ -13,10 +13,15 @@ packages=(
   clang clang-format
   mingw-w64-common
 )
-# Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L).
-test_packages=(ninja-build cmake-doc git-doc)
+# Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L);
+# the image test files of two Go source packages, giflib (the GIF decoder's reference),
+# gifsicle and apngasm (which write GIF and animated-PNG fixtures) and apngdis (which takes
+# animated PNGs apart, the reference of their frames).
+test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
+               gifsicle apngasm apngdis)
 packages+=("${test_packages[@]}")
-bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev)
+bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
+                libstb-dev)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

@@ -1,9 +1,11 @@
-// The image factory: icon files become icon images that keep their URL, bytes and type, the
-// icon-directory probe over well-formed, short and lying directories, and bytes no decoder
-// takes.
+// The image factory: the format told by the bytes alone, the size below which nothing is tried,
+// icon files and the icon-directory probe over well-formed, short and lying directories, bytes
+// no decoder takes, what it stores on the images it makes, and the encoding on demand of pixel
+// images.
 #include "graphics/image_factory.h"
 
 #include "graphics/icon_image.h"
+#include "tests/graphics/codec_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@
 
 namespace {
 
-// An icon directory: the header with its count, then the entries of the given sizes.
+using namespace codec_fixtures;
+
+// An icon directory: the header with its type and count, then entries of the given sizes.
 std::vector<uint8_t> directory(int type, int count, const std::vector<std::pair<int, int>>& sizes) {
     std::vector<uint8_t> out = {0, 0, uint8_t(type), 0, uint8_t(count & 0xFF), uint8_t(count >> 8)};
     for (const auto& s : sizes) {
@@ -22,6 +26,62 @@ std::vector<uint8_t> directory(int type, int count, const std::vector<std::pair<
         out.insert(out.end(), entry.begin(), entry.end());
     }
     return out;
+}
+
+TEST(ImageFactory, TheBytesDecideTheFormatAndTheImageKeepsThem) {
+    struct {
+        const char* fixture;
+        const char* url; // a name whose extension says another format
+        int32_t type;
+        const char* mime;
+    } cases[] = {
+        {"gif_delays.gif", "http://a/picture.png", gool::image_type_gif, "image/gif"},
+        {"bmp_24bit_w3.bmp", "picture.gif", gool::image_type_bmp, "image/bmp"},
+        {"apng_cases.png", "picture.jpg", gool::image_type_png, "image/png"},
+        {"png_opaque_rgba.png", "picture.bmp", gool::image_type_png, "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::vector<uint8_t> bytes = fixture(c.fixture);
+        tool::handle<gool::image> picture(
+            gool::image_from_bytes(c.url, bytes.data(), bytes.size()));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->ref_count(), 1); // the handle holds the only reference
+        EXPECT_EQ(picture->type, c.type);
+        EXPECT_EQ(std::string(picture->url.c_str()), c.url);
+        tool::string mime, extension;
+        tool::array<uint8_t> data = picture->get_data(mime, extension);
+        EXPECT_EQ(std::string(mime.c_str()), c.mime);
+        ASSERT_EQ(size_t(data.size()), bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(data.head(), data.head() + data.size()), bytes);
+    }
+    std::vector<uint8_t> jpeg = package_file(go_package, go_image_data, "video-001.jpeg");
+    tool::array<uint8_t> array(jpeg.data(), int(jpeg.size()));
+    tool::handle<gool::image> picture(gool::load_image(array, "photo.gif"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->type, gool::image_type_jpeg);
+}
+
+TEST(ImageFactory, FourBytesAreNeverTriedAndFiveReachTheDecoders) {
+    const char* names[] = {"gif_delays.gif", "bmp_24bit_w3.bmp", "png_opaque_rgba.png"};
+    for (const char* name : names) {
+        std::vector<uint8_t> bytes = fixture(name);
+        for (size_t n : {size_t(0), size_t(4), size_t(5), size_t(8), size_t(13)}) {
+            // Exactly sized copies, so that the sanitizer sees any read past them.
+            std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(n));
+            EXPECT_FALSE(tool::handle<gool::image>(
+                gool::image_from_bytes("x", part.empty() ? nullptr : part.data(), n)))
+                << name << " " << n;
+        }
+    }
+    // An icon directory of one 16-pixel entry, 22 bytes, is an image; its first 4 bytes are
+    // not, nor are its first 5 (the directory announces an entry that is not there).
+    std::vector<uint8_t> icon = directory(1, 1, {{16, 16}});
+    for (size_t n : {size_t(4), size_t(5), size_t(21)})
+        EXPECT_FALSE(tool::handle<gool::image>(gool::image_from_bytes("x", icon.data(), n))) << n;
+    EXPECT_TRUE(tool::handle<gool::image>(gool::image_from_bytes("x", icon.data(), icon.size())));
+    EXPECT_EQ(gool::image_from_bytes("x", nullptr, 100), nullptr);
+    EXPECT_EQ(gool::load_image(tool::array<uint8_t>(), "x"), nullptr);
 }
 
 TEST(ImageFactory, IconDirectoryProbe) {
@@ -42,7 +102,7 @@ TEST(ImageFactory, IconDirectoryProbe) {
          true,
          {8, 8},
          {8, 8}},
-        {"only 0 bytes", directory(1, 2, {{0, 0}, {32, 0}}), false, {}, {}},
+        {"256-pixel entries only", directory(1, 2, {{0, 0}, {32, 0}}), false, {}, {}},
         {"no entries", directory(1, 0, {}), false, {}, {}},
         // More entries announced than present: only those present are read.
         {"count past the data", directory(1, 60000, {{20, 10}}), true, {20, 10}, {20, 10}},
@@ -85,6 +145,13 @@ TEST(ImageFactory, AnIconFileBecomesAnIconImage) {
     tool::handle<gool::image> again(gool::load_image(bytes, "b.ico"));
     ASSERT_TRUE(again);
     EXPECT_EQ(std::string(again->url.c_str()), "b.ico");
+    // Icons of 256-pixel entries only, and cursors, are nothing the factory knows.
+    for (const auto& other : {directory(1, 1, {{0, 0}}), directory(2, 1, {{16, 16}})}) {
+        std::vector<uint8_t> bytes = other;
+        bytes.resize(64, 0);
+        EXPECT_FALSE(
+            tool::handle<gool::image>(gool::image_from_bytes("x.ico", bytes.data(), bytes.size())));
+    }
 }
 
 TEST(ImageFactory, BytesNoDecoderTakesGiveNoImage) {
@@ -95,6 +162,52 @@ TEST(ImageFactory, BytesNoDecoderTakesGiveNoImage) {
     }
     EXPECT_EQ(gool::image_from_bytes("x", nullptr, 100), nullptr);
     EXPECT_EQ(gool::load_image(tool::array<uint8_t>(), "x"), nullptr);
+}
+
+TEST(ImageFactory, PixelImagesEncodeOnDemandInTheShorterForm) {
+    // A flat 24-bit picture packs better as PNG, a photograph as JPEG; a 32-bit one is PNG.
+    tool::handle<gool::dib_section> flat(new gool::dib_section(64, 64));
+    flat->fill_rect(gool::rect(0, 0, 63, 63), 0x00336699);
+    tool::handle<gool::image> photo =
+        decode(package_file(go_package, go_image_data, "video-001.png"));
+    ASSERT_TRUE(photo);
+    tool::handle<gool::dib> photo_copy = gool::dib::pixel_source(photo)->copy();
+    ASSERT_TRUE(photo_copy);
+    EXPECT_TRUE(photo_copy->data.is_empty());
+    tool::handle<gool::dib32> clear(new gool::dib32(64, 64));
+    struct {
+        const char* what;
+        gool::image* picture;
+        int32_t type;
+        const char* mime;
+    } cases[] = {
+        {"flat", flat.ptr(), gool::image_type_png, "image/png"},
+        {"photograph", photo_copy.ptr(), gool::image_type_jpeg, "image/jpeg"},
+        {"32-bit", clear.ptr(), gool::image_type_png, "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tool::array<uint8_t> png, jpeg;
+        int32_t png_size = gool::encode_image(c.picture, png, gool::image_type_png, 0);
+        int32_t jpeg_size = gool::encode_image(c.picture, jpeg, gool::image_type_jpeg, 85);
+        tool::string mime, extension;
+        tool::array<uint8_t> data = c.picture->get_data(mime, extension);
+        EXPECT_EQ(c.picture->type, c.type);
+        EXPECT_EQ(std::string(mime.c_str()), c.mime);
+        if (c.type == gool::image_type_jpeg) {
+            EXPECT_LE(jpeg_size, png_size);
+            EXPECT_EQ(data.size(), jpeg_size);
+            EXPECT_EQ(std::string(extension.c_str()), ".jpg");
+        } else {
+            EXPECT_EQ(data.size(), png_size);
+        }
+        // Kept: asked again, the same bytes.
+        EXPECT_EQ(c.picture->get_data(mime, extension).size(), data.size());
+        tool::handle<gool::image> back =
+            decode(std::vector<uint8_t>(data.head(), data.head() + data.size()));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->size(), c.picture->size());
+    }
 }
 
 } // namespace

@@ -50,6 +50,12 @@ public:
     request& operator=(const request&) = delete;
 
     void finalize() override;
+
+    // Stores the response's content type and its charset parameter, and answers whether the
+    // media type suits the kind of the request (an empty one suits every kind).
+    bool accept_content_type(const tool::string& text);
+    // The request line's method: "GET", "POST", "PUT" or "DELETE"; "GET" for other values.
+    const char* method_text() const;
     // True while the record carries its validity tag (handles from outside are checked so).
     bool is_valid() const { return tag == valid_tag; }
 

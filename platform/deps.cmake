@@ -23,3 +23,12 @@ endif()
 target_link_libraries(${lib} PRIVATE PkgConfig::PNG)
 # Threads, and the dynamic loader behind LoadLibrary and the module functions.
 target_link_libraries(${lib} PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
+# The Internet functions run their exchanges with libcurl; HTTPS certificates are checked by
+# OpenSSL, whose verification the request's security flags adjust.
+if(NOT TARGET PkgConfig::CURL)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+endif()
+if(NOT TARGET PkgConfig::OPENSSL)
+  pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
+endif()
+target_link_libraries(${lib} PRIVATE PkgConfig::CURL PkgConfig::OPENSSL)

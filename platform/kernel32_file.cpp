@@ -171,6 +171,11 @@ HANDLE CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAtt
         SetLastError(error_of_errno(errno));
         return nullptr;
     }
+    // Only a regular file's bytes are mapped, never a device's or a pipe's.
+    if (!S_ISREG(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     uint64_t file_size = uint64_t(info.st_size);
     uint64_t size = (uint64_t(dwMaximumSizeHigh) << 32) | dwMaximumSizeLow;
     if (size == 0) size = file_size;

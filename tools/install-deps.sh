@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libagg-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 fonts-wine
-  libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libsqlite3-dev
+  libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   unicode-data python-tinycss2-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format
@@ -16,9 +16,10 @@ packages=(
 # Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L);
 # the image test files of two Go source packages, giflib (the GIF decoder's reference),
 # gifsicle and apngasm (which write GIF and animated-PNG fixtures) and apngdis (which takes
-# animated PNGs apart, the reference of their frames).
+# animated PNGs apart, the reference of their frames); python3 and openssl, which run the HTTP
+# tests' server and make its certificates.
 test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
-               gifsicle apngasm apngdis)
+               gifsicle apngasm apngdis python3 openssl)
 packages+=("${test_packages[@]}")
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
                 libstb-dev)

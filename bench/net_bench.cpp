@@ -1,0 +1,178 @@
+// Loading over HTTP from a server thread on 127.0.0.1: 1,000 bodies of 16 KiB and 20 of 8 MiB,
+// through a loader (five workers) and through libcurl's multi interface with five transfers at
+// a time, so the ratio shows what the loader's threads, handles and copies add.
+#include "net/html_pump.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Answers every request on a connection with the body size its path names (/16384), keeping
+// the connection open.
+class body_server {
+public:
+    body_server() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 64);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        std::thread([this] { accept_loop(); }).detach();
+    }
+    std::string url(size_t bytes) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + std::to_string(bytes);
+    }
+
+private:
+    void accept_loop() {
+        for (;;) {
+            int client = accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            std::thread([client] { serve(client); }).detach();
+        }
+    }
+    static void serve(int client) {
+        std::string buffer;
+        std::string body;
+        char chunk[4096];
+        for (;;) {
+            size_t end;
+            while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+                ssize_t n = recv(client, chunk, sizeof chunk, 0);
+                if (n <= 0) {
+                    close(client);
+                    return;
+                }
+                buffer.append(chunk, size_t(n));
+            }
+            size_t slash = buffer.find('/');
+            size_t bytes = std::stoul(buffer.substr(slash + 1));
+            buffer.erase(0, end + 4);
+            if (body.size() != bytes) body.assign(bytes, 'x');
+            std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                               "Content-Length: " +
+                               std::to_string(bytes) + "\r\n\r\n";
+            if (send(client, head.data(), head.size(), MSG_NOSIGNAL) < 0) break;
+            size_t sent = 0;
+            while (sent < body.size()) {
+                ssize_t n = send(client, body.data() + sent, body.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += size_t(n);
+            }
+        }
+        close(client);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+};
+
+body_server& server() {
+    static body_server running;
+    return running;
+}
+
+class counting_loader : public html::pump::loader {
+public:
+    ~counting_loader() override { stop(); }
+    void request_done(const tool::handle<html::pump::request>& r) override {
+        bytes_ += size_t(r->data.size());
+        std::lock_guard<std::mutex> guard(lock_);
+        ++done_;
+        arrived_.notify_all();
+    }
+    void wait_for(int count) {
+        std::unique_lock<std::mutex> guard(lock_);
+        arrived_.wait(guard, [&] { return done_ >= count; });
+        done_ = 0;
+    }
+    std::atomic<size_t> bytes_{0};
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    int done_ = 0;
+};
+
+void through_loader(benchmark::State& state) {
+    int count = int(state.range(0));
+    size_t bytes = size_t(state.range(1));
+    std::string url = server().url(bytes);
+    counting_loader l;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            l.queue_request(*new html::pump::request(url.c_str(), html::pump::kind_raw_data));
+        l.wait_for(count);
+    }
+    if (l.bytes_ != size_t(state.iterations()) * count * bytes) state.SkipWithError("short");
+    state.SetBytesProcessed(int64_t(state.iterations()) * count * int64_t(bytes));
+}
+
+size_t count_bytes(char*, size_t size, size_t n, void* user) {
+    *static_cast<size_t*>(user) += size * n;
+    return size * n;
+}
+
+void through_curl_multi(benchmark::State& state) {
+    int count = int(state.range(0));
+    size_t bytes = size_t(state.range(1));
+    std::string url = server().url(bytes);
+    CURLM* multi = curl_multi_init();
+    size_t received = 0;
+    for (auto _ : state) {
+        int started = 0, running = 0;
+        auto start = [&] {
+            CURL* e = curl_easy_init();
+            curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, count_bytes);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, &received);
+            curl_multi_add_handle(multi, e);
+            ++started;
+        };
+        while (started < count && started < 5)
+            start();
+        do {
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+                if (m->msg != CURLMSG_DONE) continue;
+                curl_multi_remove_handle(multi, m->easy_handle);
+                curl_easy_cleanup(m->easy_handle);
+                if (started < count) start();
+            }
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        } while (running > 0 || started < count);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+            curl_multi_remove_handle(multi, m->easy_handle);
+            curl_easy_cleanup(m->easy_handle);
+        }
+    }
+    curl_multi_cleanup(multi);
+    state.SetBytesProcessed(int64_t(state.iterations()) * count * int64_t(bytes));
+}
+
+BENCHMARK(through_loader)->Name("http_16k/vantle")->Args({1000, 16384})->UseRealTime();
+BENCHMARK(through_curl_multi)->Name("http_16k/curl_multi")->Args({1000, 16384})->UseRealTime();
+BENCHMARK(through_loader)->Name("http_8m/vantle")->Args({20, 8 << 20})->UseRealTime();
+BENCHMARK(through_curl_multi)->Name("http_8m/curl_multi")->Args({20, 8 << 20})->UseRealTime();
+
+} // namespace

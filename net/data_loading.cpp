@@ -1,0 +1,75 @@
+// The base load step of a view's loader: data: URLs and local files are served at once, HTTP
+// and HTTPS go to the client, any other scheme is not served.
+#include "net/html_pump.h"
+
+#include "core/tool_base64.h"
+#include "core/tool_mapped_file.h"
+#include "core/tool_url.h"
+#include "platform/kernel32.h"
+
+namespace html {
+namespace pump {
+
+namespace {
+
+// A data: URL's payload; true (served) in every case, with no data when the payload is empty
+// or its base64 is malformed.
+bool load_data_url(request& r, const tool::string& rest) {
+    int comma = rest.index_of(',');
+    tool::string media = comma < 0 ? rest : rest.substr(0, comma);
+    tool::string payload = comma < 0 ? tool::string() : rest.substr(comma + 1);
+    r.data.clear();
+    if (payload.is_empty()) return true;
+    if (media.like("*;base64")) {
+        tool::array<uint8_t> bytes;
+        if (tool::base64_decode(payload.c_str(), payload.length(), bytes)) r.data = bytes;
+        return true;
+    }
+    tool::string bytes(tool::url_unescape(payload.c_str()));
+    r.data.append(reinterpret_cast<const uint8_t*>(bytes.c_str()), bytes.length());
+    return true;
+}
+
+bool load_local_file(request& r, const tool::url& u) {
+    // file:///C:/x names "C:/x"; on this system file:///x names the absolute "/x".
+    tool::string name = u.path;
+    bool drive = name.length() >= 2 && name[1] == ':';
+    if (u.scheme == "file" && !drive && name[0] != '/') {
+        tool::string absolute = "/";
+        absolute += name;
+        name = absolute;
+    }
+    tool::ustring path = tool::url_unescape(name.c_str());
+    tool::mapped_file file;
+    r.data.clear();
+    SetLastError(ERROR_SUCCESS);
+    if (const uint8_t* bytes = file.open(path.c_str())) {
+        r.data.append(bytes, int(file.size()));
+    } else {
+        DWORD error = GetLastError();
+        r.status = error ? error : DWORD(ERROR_FILE_NOT_FOUND);
+    }
+    return !r.data.is_empty();
+}
+
+} // namespace
+
+bool loader::load_data(request& r, bool synchronous) {
+    tool::url u(r.url.c_str());
+    if (u.host.is_empty()) {
+        if (u.scheme == "data") {
+            tool::string text = r.url;
+            return load_data_url(r, text.substr(text.index_of(':') + 1));
+        }
+        if (u.scheme.is_empty() || u.scheme == "file") return load_local_file(r, u);
+        return false;
+    }
+    if (u.scheme != "http" && u.scheme != "https") return false;
+    if (synchronous) return fetch_http_sync(this, r);
+    on_request_queued(r);
+    queue_request(r);
+    return false;
+}
+
+} // namespace pump
+} // namespace html

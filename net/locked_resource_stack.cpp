@@ -1,0 +1,33 @@
+// The finished-request queue, in arrival order under one lock.
+#include "net/locked_resource_stack.h"
+
+namespace html {
+
+void locked_resource_stack::push(const tool::handle<pump::request>& r) {
+    std::lock_guard<std::mutex> guard(lock_);
+    requests_.push_back(r);
+}
+
+bool locked_resource_stack::pop(tool::handle<pump::request>& r) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (requests_.empty()) return false;
+    r = std::move(requests_.front());
+    requests_.pop_front();
+    return true;
+}
+
+void locked_resource_stack::clear() {
+    std::deque<tool::handle<pump::request>> taken;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        taken.swap(requests_);
+    }
+    // Released outside the lock: a request's last release may run arbitrary clean-up.
+}
+
+bool locked_resource_stack::is_empty() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return requests_.empty();
+}
+
+} // namespace html

@@ -1,0 +1,35 @@
+// The view's queue of finished data requests: worker threads put requests in, the view's own
+// thread takes them out in the order they arrived.
+#pragma once
+
+#include "net/html_request.h"
+
+#include <deque>
+#include <mutex>
+
+namespace html {
+
+class locked_resource_stack {
+public:
+    locked_resource_stack() = default;
+    locked_resource_stack(const locked_resource_stack&) = delete;
+    locked_resource_stack& operator=(const locked_resource_stack&) = delete;
+    ~locked_resource_stack() { clear(); }
+
+    // Adds a finished request; any thread.
+    void push(const tool::handle<pump::request>& r);
+    // Moves the request that arrived first to the caller; false when none is queued.
+    bool pop(tool::handle<pump::request>& r);
+    // Releases every queued request.
+    void clear();
+    bool is_empty();
+
+private:
+    std::mutex lock_;
+    std::deque<tool::handle<pump::request>> requests_;
+};
+
+// The view's finished-request queue is this stack.
+typedef locked_resource_stack queue;
+
+} // namespace html

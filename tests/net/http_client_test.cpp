@@ -1,0 +1,358 @@
+// The HTTP client against the test server: GETs in parallel, parameters and form bodies,
+// content-type acceptance, redirections, odd and broken bodies, size and time limits, HTTPS
+// certificates, stopping a loader under running downloads, and the synchronous exchange.
+#include "http_server.h"
+#include "loader_fixture.h"
+
+#include "platform/host_internet.h"
+#include "platform/kernel32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using html::pump::request;
+using test_net::collecting_loader;
+using test_net::fetch;
+using test_net::make_request;
+using test_net::server;
+using test_net::text_of;
+
+std::string pattern(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += char(i % 251);
+    return out;
+}
+
+// Restores the process-wide client settings a test changes.
+struct settings_scope {
+    ~settings_scope() {
+        html::pump::set_connect_timeout(20000);
+        html::pump::set_certificate_mode(1);
+        host_set_internet_dialog(nullptr);
+        host_set_certificate_authority_file("");
+    }
+};
+
+TEST(HttpClient, ParallelGetsAllArriveWithTheirBytes) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    std::vector<tool::handle<request>> asked;
+    for (int i = 0; i < 10; ++i) {
+        asked.push_back(make_request(s->plain("/bytes?n=" + std::to_string(1000 + i * 777))));
+        l.queue_request(*asked.back());
+    }
+    ASSERT_TRUE(l.wait_for(10));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(asked[i]->status, 200u);
+        EXPECT_EQ(text_of(*asked[i]), pattern(1000 + i * 777)) << i;
+        EXPECT_EQ(asked[i]->ready_count.load(), 1u);
+    }
+}
+
+TEST(HttpClient, ParametersJoinTheQueryAndFormTheBody) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    auto get = make_request(s->plain("/p?q=1"));
+    get->parameters.push({u"a", u"x y"});
+    fetch(l, get);
+    EXPECT_EQ(text_of(*get).substr(0, 23), "GET /p?q=1&a=x+y HTTP/1");
+
+    // Separators and backslashes inside a value stay inside it.
+    auto odd = make_request(s->plain("/echo"));
+    odd->parameters.push({u"k", u"a&b=c\\d+e"});
+    fetch(l, odd);
+    EXPECT_EQ(text_of(*odd).substr(0, 37), "GET /echo?k=a%26b%3Dc%5Cd%2Be HTTP/1.");
+
+    auto post = make_request(s->plain("/echo"));
+    post->method = html::pump::method_post;
+    post->parameters.push({u"a", u"1"});
+    post->parameters.push({u"b", u"x y"});
+    fetch(l, post);
+    std::string echo = text_of(*post);
+    EXPECT_EQ(echo.substr(0, 15), "POST /echo HTTP");
+    EXPECT_NE(echo.find("Content-Type: application/x-www-form-urlencoded;charset=utf-8"),
+              std::string::npos);
+    EXPECT_EQ(echo.substr(echo.size() - 9), "a=1&b=x+y");
+}
+
+TEST(HttpClient, AContentTypeLineWithALineBreakIsRefused) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    auto r = make_request(s->plain("/echo"));
+    r->method = html::pump::method_post;
+    r->content_type = "Content-Type: text/plain\r\nX-Injected: 1";
+    fetch(l, r);
+    EXPECT_EQ(r->status, 87u);
+    EXPECT_TRUE(r->data.is_empty());
+}
+
+TEST(HttpClient, EachKindAcceptsItsContentTypes) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    struct {
+        uint32_t kind;
+        const char* type;
+        bool accepted;
+    } cases[] = {
+        {html::pump::kind_image, "image/png", true},
+        {html::pump::kind_image, "text/html", false},
+        {html::pump::kind_cursor, "application/octet-stream", true},
+        {html::pump::kind_script, "application/javascript", true},
+        {html::pump::kind_script, "image/png", false},
+        {html::pump::kind_style_sheet, "text/css;charset=utf-8", true},
+        {html::pump::kind_document, "application/zip", true},
+        {html::pump::kind_document, "image/gif", false},
+        {html::pump::kind_raw_data, "anything/else", true},
+    };
+    collecting_loader l;
+    for (const auto& c : cases) {
+        auto r = make_request(s->plain("/bytes?n=10&type=") + c.type, c.kind);
+        fetch(l, r);
+        EXPECT_EQ(r->status, 200u) << c.type;
+        EXPECT_EQ(r->data.size(), c.accepted ? 10 : 0) << c.kind << " " << c.type;
+        EXPECT_EQ(std::string(r->content_type.c_str()), c.type);
+    }
+}
+
+TEST(HttpClient, RedirectionsAreFollowedUpToTheLimit) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    auto five = make_request(s->plain("/hops?n=5"));
+    fetch(l, five);
+    EXPECT_EQ(five->status, 200u);
+    EXPECT_EQ(text_of(*five), "arrived");
+    EXPECT_EQ(std::string(five->final_url.c_str()), s->plain("/hops?n=0"));
+
+    auto six = make_request(s->plain("/hops?n=6"));
+    fetch(l, six);
+    EXPECT_EQ(six->status, 302u);
+    EXPECT_TRUE(six->data.is_empty());
+}
+
+TEST(HttpClient, ARelativeLocationResolvesAgainstTheUrlJustFetched) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    // 127.0.0.1 sends to localhost, whose answer is relative: it stays on localhost.
+    std::string second = s->plain_by_name("/a/loc?to=b/echo");
+    auto r = make_request(s->plain("/loc?to=") + second);
+    fetch(l, r);
+    EXPECT_EQ(r->status, 200u);
+    std::string echo = text_of(*r);
+    EXPECT_EQ(echo.substr(0, 15), "GET /a/b/echo H");
+    EXPECT_NE(echo.find("Host: localhost:"), std::string::npos);
+}
+
+TEST(HttpClient, RedirectionsKeepTheirRules) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    settings_scope settings;
+    host_set_certificate_authority_file(s->ca_file);
+    collecting_loader l;
+    l.set_extra_headers("X-Secret: 42");
+
+    // https to http is refused.
+    auto down = make_request(s->tls("/loc?to=") + s->plain("/echo"));
+    fetch(l, down);
+    EXPECT_EQ(down->status, 12040u);
+    EXPECT_TRUE(down->data.is_empty());
+
+    // Only http and https are followed.
+    auto file = make_request(s->plain("/loc?to=file:///etc/passwd"));
+    fetch(l, file);
+    EXPECT_EQ(file->status, 12156u);
+
+    // The host's headers go along on the same origin and not to another one.
+    auto same = make_request(s->plain("/loc?to=/echo"));
+    fetch(l, same);
+    EXPECT_NE(text_of(*same).find("X-Secret: 42"), std::string::npos);
+    auto other = make_request(s->plain("/loc?to=") + s->plain_by_name("/echo"));
+    fetch(l, other);
+    EXPECT_EQ(other->status, 200u);
+    EXPECT_EQ(text_of(*other).find("X-Secret"), std::string::npos);
+
+    struct {
+        const char* code;
+        const char* method;
+        bool keeps_body;
+    } posts[] = {{"303", "GET", false},
+                 {"302", "GET", false},
+                 {"301", "GET", false},
+                 {"307", "POST", true},
+                 {"308", "POST", true}};
+    for (const auto& p : posts) {
+        auto r = make_request(s->plain("/loc?to=/echo&code=") + p.code);
+        r->method = html::pump::method_post;
+        r->parameters.push({u"a", u"1"});
+        fetch(l, r);
+        std::string echo = text_of(*r);
+        EXPECT_EQ(echo.substr(0, echo.find(' ')), p.method) << p.code;
+        EXPECT_EQ(echo.substr(echo.size() - 3) == "a=1", p.keeps_body) << p.code;
+    }
+}
+
+TEST(HttpClient, BodiesArriveWholeOrFail) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    settings_scope settings;
+    collecting_loader l;
+    auto chunked = make_request(s->plain("/chunked?sizes=1,7,4096,4097,3,65536,1"));
+    fetch(l, chunked);
+    EXPECT_EQ(chunked->status, 200u);
+    EXPECT_EQ(text_of(*chunked), pattern(1 + 7 + 4096 + 4097 + 3 + 65536 + 1));
+
+    auto drip = make_request(s->plain("/drip?n=20&ms=20"));
+    fetch(l, drip);
+    EXPECT_EQ(drip->status, 200u);
+    EXPECT_EQ(text_of(*drip), pattern(20));
+
+    struct {
+        const char* path;
+        uint32_t status;
+    } failures[] = {
+        {"/drop_body", 12030},      {"/drop_chunk", 12030}, {"/big_header", 12152},
+        {"/bytes?n=33554433", 223}, {"/stall", 12002},
+    };
+    for (const auto& f : failures) {
+        // The stall waits out a short connect time-out.
+        if (std::string(f.path) == "/stall") html::pump::set_connect_timeout(1000);
+        auto r = make_request(s->plain(f.path));
+        fetch(l, r);
+        EXPECT_EQ(r->status, f.status) << f.path;
+        EXPECT_TRUE(r->data.is_empty()) << f.path;
+        EXPECT_EQ(r->ready_count.load(), 1u);
+    }
+}
+
+TEST(HttpClient, FailuresToReachAServerAreDelivered) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    // A port nothing listens on: the server's port, closed again, is not reliably free, so
+    // port 1 of the loopback address stands for it.
+    auto refused = make_request("http://127.0.0.1:1/x");
+    fetch(l, refused);
+    EXPECT_EQ(refused->status, 12029u);
+    auto scheme = make_request("http:///no-host");
+    fetch(l, scheme);
+    EXPECT_NE(scheme->status, 200u);
+    EXPECT_TRUE(scheme->data.is_empty());
+}
+
+TEST(HttpClient, CertificatesAreCheckedByMode) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    settings_scope settings;
+    collecting_loader l;
+    struct {
+        const char* what;
+        std::string url;
+        uint32_t mode;
+        bool trust_test_authority;
+        bool dialog_accepts;
+        uint32_t status;
+    } cases[] = {
+        {"trusted", s->tls("/bytes?n=3"), 0, true, false, 200},
+        {"unknown authority", s->tls("/bytes?n=3"), 0, false, false, 12045},
+        {"self-signed, mode 0", s->self_signed("/bytes?n=3"), 0, false, false, 12045},
+        {"self-signed, mode 2", s->self_signed("/bytes?n=3"), 2, false, false, 200},
+        {"self-signed, no dialog", s->self_signed("/bytes?n=3"), 1, false, false, 12045},
+        {"self-signed, accepted", s->self_signed("/bytes?n=3"), 1, false, true, 200},
+        {"wrong name, mode 2", s->tls_by_address("/bytes?n=3"), 2, true, false, 12038},
+        {"wrong name, untrusted", s->tls_by_address("/bytes?n=3"), 2, false, false, 12038},
+    };
+    for (const auto& c : cases) {
+        html::pump::set_certificate_mode(c.mode);
+        host_set_certificate_authority_file(c.trust_test_authority ? s->ca_file : "");
+        if (c.dialog_accepts)
+            host_set_internet_dialog([](HINTERNET, DWORD) { return DWORD(ERROR_SUCCESS); });
+        else
+            host_set_internet_dialog(nullptr);
+        auto r = make_request(c.url);
+        fetch(l, r);
+        EXPECT_EQ(r->status, c.status) << c.what;
+        EXPECT_EQ(r->data.size(), c.status == 200 ? 3 : 0) << c.what;
+    }
+}
+
+TEST(HttpClient, StoppingTheLoaderDeliversRunningDownloadsEmpty) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    auto count = [&] {
+        auto r = make_request(s->plain("/count"));
+        return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
+    };
+    int before = count();
+    collecting_loader l;
+    std::vector<tool::handle<request>> slow;
+    for (int i = 0; i < 5; ++i) {
+        slow.push_back(make_request(s->plain("/slow?ms=500")));
+        l.queue_request(*slow.back());
+    }
+    // Until the server has begun all five answers (bounded).
+    for (int i = 0; i < 2000 && count() < before + 5; ++i)
+        Sleep(5);
+    ASSERT_EQ(count(), before + 5);
+    l.stop();
+    EXPECT_FALSE(l.is_active());
+    EXPECT_EQ(l.done(), 5);
+    tool::handle<request> r;
+    int delivered = 0;
+    while (l.finished.pop(r)) {
+        ++delivered;
+        EXPECT_TRUE(r->data.is_empty());
+        EXPECT_EQ(r->status, 12017u);
+    }
+    EXPECT_EQ(delivered, 5);
+}
+
+TEST(HttpClient, SynchronousFetchAnswersOnlyGoodData) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    struct {
+        std::string url;
+        uint32_t kind;
+        bool result;
+    } cases[] = {
+        {s->plain("/bytes?n=100&type=text/plain"), html::pump::kind_script, true},
+        {s->plain("/status?code=404"), html::pump::kind_script, false},
+        {s->plain("/status?code=500&type=text/plain"), html::pump::kind_raw_data, false},
+        {s->plain("/bytes?n=100&type=image/png"), html::pump::kind_script, false},
+        {s->plain("/hops?n=2"), html::pump::kind_raw_data, true},
+        {s->plain("/bytes?n=0"), html::pump::kind_raw_data, false},
+    };
+    for (const auto& c : cases) {
+        auto r = make_request(c.url, c.kind);
+        EXPECT_EQ(html::pump::fetch_http_sync(nullptr, *r), c.result) << c.url;
+        if (!c.result) {
+            EXPECT_TRUE(r->data.is_empty()) << c.url;
+        }
+    }
+}
+
+TEST(HttpClient, TheLoadStepQueuesHttpAndFetchesItWhenSynchronous) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    auto later = make_request(s->plain("/bytes?n=4"));
+    EXPECT_FALSE(l.load_data(*later, false));
+    EXPECT_EQ(l.queued_by_load, 1);
+    ASSERT_TRUE(l.wait_for(1));
+    EXPECT_EQ(later->data.size(), 4);
+
+    auto now = make_request(s->plain("/bytes?n=4"));
+    EXPECT_TRUE(l.load_data(*now, true));
+    EXPECT_EQ(now->data.size(), 4);
+    EXPECT_EQ(l.queued_by_load, 1);
+}
+
+} // namespace

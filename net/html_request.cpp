@@ -1,9 +1,9 @@
+// The data request record, its content-type acceptance and method text, and synchronous
+// requests through the view.
 #include "net/html_request.h"
 
 #include "dom/html_element.h"
 #include "view/html_view.h"
-
-#include <mutex>
 
 namespace html {
 namespace pump {
@@ -59,34 +59,9 @@ bool request::accept_content_type(const tool::string& text) {
     }
 }
 
-namespace {
-
-std::mutex& hook_lock() {
-    static std::mutex lock;
-    return lock;
-}
-
-loader_hook& process_loader() {
-    static loader_hook hook;
-    return hook;
-}
-
-} // namespace
-
-void set_loader_hook(loader_hook hook) {
-    std::lock_guard<std::mutex> guard(hook_lock());
-    process_loader() = std::move(hook);
-}
-
 bool request_data_sync(view* v, request& r) {
     r.synchronous = true;
-    if (v && v->request_data(r)) return true;
-    loader_hook hook;
-    {
-        std::lock_guard<std::mutex> guard(hook_lock());
-        hook = process_loader();
-    }
-    return hook && hook(r);
+    return v && v->request_data(r);
 }
 
 } // namespace pump

@@ -85,13 +85,8 @@ public:
     std::function<void(request&)> on_complete;
 };
 
-// The loader that a host (or a test) installs for the whole process: true when it put the
-// data into the request.
-typedef std::function<bool(request&)> loader_hook;
-void set_loader_hook(loader_hook hook);
-
-// Asks for the data at once: the view's own loader first (when there is a view), then the
-// process-wide loader hook; true when data arrived.
+// Asks the view for the data at once (the view's own loader, which lets the host and the module
+// resources answer); false without a view or when no data arrived.
 bool request_data_sync(view* v, request& r);
 
 } // namespace pump

@@ -45,7 +45,7 @@ tool::array<uint8_t> bytes(const char* text) {
 class DocumentData : public ::testing::Test {
 protected:
     void SetUp() override {
-        loader.install();
+        loader.install(*view);
         top = new html::document("http://h.com/page.htm");
         top->shown_in = view.ptr();
         view->root = tool::handle<html::block>(top.ptr());
@@ -122,7 +122,9 @@ TEST_F(DocumentData, GetImageFailuresLeaveTheEntryRequestedAndEmpty) {
     EXPECT_TRUE(top->get_image(top->image_slot("file:///c:/pic2.png"), top.ptr(), nullptr));
     tool::handle<html::document> local(new html::document("file:///c:/doc.htm"));
     loader.set("file:///c:/pic3.png", icon_file("P"));
+    local->shown_in = view.ptr(); // requests go through a view
     EXPECT_TRUE(local->get_image(local->image_slot("pic3.png"), local.ptr(), nullptr));
+    local->shown_in = nullptr;
 }
 
 TEST_F(DocumentData, AnImageMapStandsForTheVariantItPicks) {

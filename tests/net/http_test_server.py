@@ -9,6 +9,8 @@ one self-signed for localhost and 127.0.0.1.
 Paths (query parameters in brackets):
   /echo, /p           200 text/plain: the request line, its headers and its body
   /bytes[n,type]      n bytes of a counting pattern with the content type given
+  /icon[tag]          an icon file's directory followed by the tag, as image/x-icon
+  /text[body,type]    the body given, with the content type given
   /status[code,type]  that status with a short body
   /loc[to,code]       a redirection (302 unless code) to the Location given as it is
   /hops[n]            n redirections in a row (relative Locations), then /echo
@@ -129,6 +131,12 @@ def route(conn, method, target, path, query, head, body):
     elif path == "/bytes":
         conn.answer(200, pattern(int(query.get("n", "0"))),
                     query.get("type", "application/octet-stream"))
+    elif path == "/icon":
+        # An icon file's directory with one 16 x 16 entry, then the tag.
+        icon = bytes([0, 0, 1, 0, 1, 0, 16, 16]) + bytes(14) + query.get("tag", "").encode()
+        conn.answer(200, icon, "image/x-icon")
+    elif path == "/text":
+        conn.answer(200, query.get("body", "").encode(), query.get("type", "text/plain"))
     elif path == "/status":
         conn.answer(int(query.get("code", "200")), b"status page", query.get("type", "text/html"))
     elif path.endswith("/loc"):

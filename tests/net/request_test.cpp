@@ -1,5 +1,5 @@
-// Data requests: URL combining, the request record and synchronous requests answered by the
-// view's loader or by the process-wide loader from a map.
+// Data requests: URL combining, the request record and synchronous requests answered through
+// the view.
 #include "net/html_request.h"
 #include "net/url_combine.h"
 #include "tests/support/memory_loader.h"
@@ -54,25 +54,25 @@ TEST(Request, RecordAndStaticLifetime) {
     EXPECT_EQ(embedded.ref_count(), 0);
 }
 
-// A view whose own loader answers one URL.
+// A view whose own loader answers one URL before the recording view's memory loader.
 struct answering_view : html::recording_view {
     bool request_data(html::pump::request& r) override {
-        recording_view::request_data(r);
-        if (std::string(r.url.c_str()) != "http://h.com/own") return false;
+        if (std::string(r.url.c_str()) != "http://h.com/own")
+            return recording_view::request_data(r);
         r.data.push('V');
         return true;
     }
 };
 
-TEST(Request, SynchronousRequestsAskTheViewThenTheLoader) {
+TEST(Request, SynchronousRequestsAskOnlyTheView) {
     html::pump::memory_loader loader;
     loader.set("http://h.com/own", "loader");
     loader.set("http://h.com/page.htm", "<p>x</p>");
     tool::handle<answering_view> view(new answering_view());
 
     tool::handle<html::pump::request> r(new html::pump::request("http://h.com/page.htm", 0));
-    EXPECT_FALSE(html::pump::request_data_sync(view.ptr(), *r)); // nothing installed
-    loader.install();
+    EXPECT_FALSE(html::pump::request_data_sync(view.ptr(), *r)); // the view knows nothing
+    loader.install(*view);
     EXPECT_TRUE(html::pump::request_data_sync(view.ptr(), *r));
     EXPECT_TRUE(r->synchronous);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->data.head()), size_t(r->data.size())),
@@ -86,12 +86,15 @@ TEST(Request, SynchronousRequestsAskTheViewThenTheLoader) {
     EXPECT_EQ(loader.asked.size(), 1);
 
     tool::handle<html::pump::request> missing(new html::pump::request("http://h.com/none", 1));
-    EXPECT_FALSE(html::pump::request_data_sync(nullptr, *missing));
+    EXPECT_FALSE(html::pump::request_data_sync(view.ptr(), *missing));
     EXPECT_EQ(missing->status, 404u);
     EXPECT_TRUE(missing->data.is_empty());
 
+    // Without a view nothing answers.
+    tool::handle<html::pump::request> alone(new html::pump::request("http://h.com/page.htm", 0));
+    EXPECT_FALSE(html::pump::request_data_sync(nullptr, *alone));
     loader.uninstall();
-    EXPECT_FALSE(html::pump::request_data_sync(nullptr, *r));
+    EXPECT_EQ(view->answers, nullptr);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The memory loader: answers from its map and writes down every URL asked for.
 #include "tests/support/memory_loader.h"
 
+#include "tests/support/recording_view.h"
+
 #include <cstring>
 
 namespace html {
@@ -32,15 +34,16 @@ bool memory_loader::answer(request& r) {
     return true;
 }
 
-void memory_loader::install() {
-    set_loader_hook([this](request& r) { return answer(r); });
-    installed_ = true;
+void memory_loader::install(recording_view& v) {
+    uninstall();
+    v.answers = this;
+    installed_in_ = &v;
 }
 
 void memory_loader::uninstall() {
-    if (!installed_) return;
-    set_loader_hook(loader_hook());
-    installed_ = false;
+    if (!installed_in_) return;
+    if (installed_in_->answers == this) installed_in_->answers = nullptr;
+    installed_in_ = nullptr;
 }
 
 } // namespace pump

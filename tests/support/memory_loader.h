@@ -1,11 +1,12 @@
 // A loader that answers requests from a map of URLs to bytes held in memory: the loader of
-// tests, installed as the process-wide loader hook while it lives.
+// tests, installed in a recording view, which then asks it first.
 #pragma once
 
 #include "core/tool_hash.h"
 #include "net/html_request.h"
 
 namespace html {
+class recording_view;
 namespace pump {
 
 class memory_loader {
@@ -24,15 +25,15 @@ public:
     // (status 404). Every URL asked for is written down, in order.
     bool answer(request& r);
 
-    // Makes this the process-wide loader hook; uninstall puts back none.
-    void install();
+    // Makes this the loader that the view asks; uninstall takes it out again.
+    void install(recording_view& v);
     void uninstall();
 
     tool::array<tool::string> asked;
 
 private:
     tool::hash_table<tool::string, tool::array<uint8_t>> files_{32};
-    bool installed_ = false;
+    recording_view* installed_in_ = nullptr;
 };
 
 } // namespace pump

@@ -2,6 +2,10 @@
 #include "tests/support/recording_view.h"
 
 #include "css/html_style_set.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "platform/kernel32.h"
+#include "tests/support/memory_loader.h"
 #include "view/html_event.h"
 
 #include <cstring>
@@ -109,9 +113,66 @@ bool recording_view::handle_posted_event(posted_event& e) {
 }
 
 bool recording_view::request_data(pump::request& request) {
-    (void)request;
     record("request_data", nullptr);
-    return false;
+    if (answers && answers->answer(request)) return true;
+    if (!loads) return false;
+    // A remote document loads no local resource.
+    document* d = document_of(request);
+    if (d && !d->may_load(request.url)) {
+        request.status = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    return load_data(request, request.synchronous);
+}
+
+document* recording_view::document_of(pump::request& r) {
+    block* from = dynamic_cast<block*>(r.requester.ptr());
+    for (block* b = from; b; b = b->parent)
+        if (b->class_number() == class_document) return static_cast<document*>(b);
+    block* top = root.ptr();
+    return top && top->class_number() == class_document ? static_cast<document*>(top) : nullptr;
+}
+
+void recording_view::on_request_queued(pump::request& r) {
+    if (block* requester = dynamic_cast<block*>(r.requester.ptr()))
+        requester->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, true);
+    document* d = document_of(r);
+    if (!d) return;
+    if (r.kind >= pump::kind_image && r.kind <= pump::kind_script) ++d->pending_requests;
+    if (r.kind == pump::kind_style_sheet) ++d->pending_style_sheets;
+}
+
+void recording_view::request_done(const tool::handle<pump::request>& r) {
+    finished.push(r);
+    wake();
+}
+
+void recording_view::wake() {
+    std::lock_guard<std::mutex> guard(wake_lock_);
+    ++wakes_;
+    woken_.notify_all();
+}
+
+bool recording_view::wait_for_wakes(int count) {
+    std::unique_lock<std::mutex> guard(wake_lock_);
+    return woken_.wait_for(guard, std::chrono::seconds(60), [&] { return wakes_ >= count; });
+}
+
+int recording_view::wakes() {
+    std::lock_guard<std::mutex> guard(wake_lock_);
+    return wakes_;
+}
+
+int recording_view::drain() {
+    int handed = 0;
+    tool::handle<pump::request> r;
+    while (finished.pop(r)) {
+        if (block* requester = dynamic_cast<block*>(r->requester.ptr()))
+            requester->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, false);
+        if (document* d = document_of(*r)) d->on_data_arrived(this, *r);
+        ++handed;
+    }
+    return handed;
 }
 
 void recording_view::on_requests_complete(document* d) {

@@ -4,12 +4,27 @@
 
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
+#include "net/html_pump.h"
+#include "net/locked_resource_stack.h"
 #include "view/html_view.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace html {
 
-class recording_view : public view {
+namespace pump {
+class memory_loader;
+}
+
+// With loads set it is also a loading view: its requests run the loader's load step, HTTP
+// requests finish on the loader's workers, which queue them and wake the view from their
+// thread, and drain() hands them to their documents on the view's own thread.
+class recording_view : public view, public pump::loader {
 public:
+    ~recording_view() override { stop(); }
+
     // Every call, in order, as a line such as "refresh_element 12" (the element's uid).
     tool::array<tool::string> calls;
 
@@ -27,6 +42,26 @@ public:
     bool applies_updates = false;
     // The delayed calls posted to the view, in order, until run_posted_calls runs them.
     tool::array<tool::handle<element_delegate>> posted_calls;
+
+    // Asked first by request_data when set (tests/support/memory_loader.h).
+    pump::memory_loader* answers = nullptr;
+    // When set, requests that the memory loader does not answer run the loader's load step.
+    bool loads = false;
+    // The finished requests waiting for the view's thread.
+    html::queue finished;
+
+    // Queues a finished request and wakes the view; any thread.
+    void request_done(const tool::handle<pump::request>& r) override;
+    // Counts a wake-up and tells a thread waiting in wait_for_wakes; any thread.
+    void wake();
+    // Waits until the view has been woken count times in all; false when that did not happen
+    // within a minute (a bound against a hang).
+    bool wait_for_wakes(int count);
+    int wakes();
+    // On the view's thread: hands every finished request to its document (the requester's,
+    // else the root) after clearing the requester's busy and incomplete states; the number
+    // handed over.
+    int drain();
 
     // Runs the posted calls (and those they post) in order; the number run.
     int run_posted_calls();
@@ -81,7 +116,17 @@ public:
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 
+protected:
+    // The requester turns busy and incomplete, and its document counts the pending resource.
+    void on_request_queued(pump::request& r) override;
+
 private:
+    // The document a request belongs to: its requester's, else the root's; null without one.
+    document* document_of(pump::request& r);
+    std::mutex wake_lock_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+
     void record(const char* what, const block* element);
     void record_text(const tool::string& line);
 };

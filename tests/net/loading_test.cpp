@@ -1,9 +1,10 @@
 // The load step of data: URLs, local files and other schemes; the request record's content-type
-// acceptance and method text; the finished-request queue's order.
+// acceptance and method text; the finished-request queue's order; request handles.
 #include "loader_fixture.h"
 
 #include "net/html_pump.h"
 #include "net/locked_resource_stack.h"
+#include "net/request_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,37 @@ TEST(FinishedRequests, LeaveInTheOrderTheyArrived) {
     q.clear();
     EXPECT_TRUE(q.is_empty());
     EXPECT_EQ(kept->ref_count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RequestHandles, AreIdsOfLiveRequestsOnly) {
+    using namespace html::pump;
+    tool::handle<request> r = make_request("http://h/a");
+    request_id id = enter_request(*r);
+    EXPECT_GE(id, first_request_id);
+    EXPECT_EQ(enter_request(*r), id);
+    EXPECT_EQ(r->ref_count(), 2); // the table holds one reference
+    tool::handle<request> other = make_request("http://h/b");
+    request_id other_id = enter_request(*other);
+    EXPECT_NE(other_id, id);
+    EXPECT_EQ(request_of(id).ptr(), r.ptr());
+
+    // Addresses, unknown and released ids are refused.
+    EXPECT_EQ(request_of(request_id(reinterpret_cast<uintptr_t>(r.ptr()))).ptr(), nullptr);
+    EXPECT_EQ(request_of(0).ptr(), nullptr);
+    EXPECT_TRUE(release_request(id));
+    EXPECT_FALSE(release_request(id));
+    EXPECT_EQ(request_of(id).ptr(), nullptr);
+    EXPECT_EQ(r->ref_count(), 1);
+
+    // The table keeps a request alive that the host still holds.
+    request* held = other.ptr();
+    other = nullptr;
+    EXPECT_EQ(request_of(other_id).ptr(), held);
+    EXPECT_TRUE(release_request(other_id));
 }
 
 } // namespace

@@ -46,6 +46,7 @@ TEST(LoadStep, DataFilesAndOtherSchemes) {
         {"file://" + std::string(VANTLE_TEST_OUTPUT) + "/missing.txt", false, "", 2},
         {"file:///no/such/file.txt", false, "", 3},
         {"file://" + std::string(VANTLE_TEST_OUTPUT), false, "", 5},
+        {"file:///dev/null", false, "", 5}, // only regular files are mapped
         {"res:MASTER-CSS", false, "", 0},
         {"vantle:page", false, "", 0},
     };

@@ -12,6 +12,13 @@ namespace pump {
 
 namespace {
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // A data: URL's payload; true (served) in every case, with no data when the payload is empty
 // or its base64 is malformed.
 bool load_data_url(request& r, const tool::string& rest) {
@@ -25,8 +32,19 @@ bool load_data_url(request& r, const tool::string& rest) {
         if (tool::base64_decode(payload.c_str(), payload.length(), bytes)) r.data = bytes;
         return true;
     }
-    tool::string bytes(tool::url_unescape(payload.c_str()));
-    r.data.append(reinterpret_cast<const uint8_t*>(bytes.c_str()), bytes.length());
+    // Escapes stand for bytes as they are: a payload that is not UTF-8 is not changed.
+    const char* text = payload.c_str();
+    int length = payload.length();
+    for (int i = 0; i < length; ++i) {
+        int high = i + 2 < length ? hex_value(text[i + 1]) : -1;
+        int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+        if (text[i] == '%' && low >= 0) {
+            r.data.push(uint8_t(high * 16 + low));
+            i += 2;
+        } else {
+            r.data.push(uint8_t(text[i]));
+        }
+    }
     return true;
 }
 

@@ -40,6 +40,8 @@ TEST(LoadStep, DataFilesAndOtherSchemes) {
         {"data:text/plain;base64,SGk=", true, "Hi", 0},
         {"data:,", true, "", 0},
         {"data:,a%20b%E2%82%AC", true, "a b\xE2\x82\xAC", 0},
+        {"data:,%FFx%4", true, "\xFFx%4", 0}, // bytes as they are; a cut escape stays
+        {"data:,%%41", true, "%A", 0},
         {"data:;base64,!!!", true, "", 0},
         {"file://" + file, true, "on disk", 0},
         {file, true, "on disk", 0},

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -46,6 +47,9 @@ private:
         for (;;) {
             int client = accept(listener_, nullptr, nullptr);
             if (client < 0) return;
+            // Heads and bodies go out at once, without waiting for the peer's acknowledgement.
+            int on = 1;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             std::thread([client] { serve(client); }).detach();
         }
     }
@@ -152,13 +156,18 @@ void through_curl_multi(benchmark::State& state) {
         do {
             curl_multi_perform(multi, &running);
             int left = 0;
+            bool added = false;
             while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
                 if (m->msg != CURLMSG_DONE) continue;
                 curl_multi_remove_handle(multi, m->easy_handle);
                 curl_easy_cleanup(m->easy_handle);
-                if (started < count) start();
+                if (started < count) {
+                    start();
+                    added = true;
+                }
             }
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            // A transfer just added starts at once; otherwise wait for the sockets.
+            if (!added) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         } while (running > 0 || started < count);
         int left = 0;
         while (CURLMsg* m = curl_multi_info_read(multi, &left)) {

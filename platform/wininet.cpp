@@ -117,9 +117,29 @@ std::mutex host_lock;
 host_internet_dialog dialog_answer;
 std::string authority_file;
 
+// Plain HTTP connections (and resolved names) are kept across requests of every thread, so
+// the next request to the same server reuses the open connection.
+std::mutex share_locks[CURL_LOCK_DATA_LAST];
+CURLSH* shared_connections = nullptr;
+
+void lock_shared(CURL*, curl_lock_data data, curl_lock_access, void*) {
+    share_locks[data].lock();
+}
+void unlock_shared(CURL*, curl_lock_data data, void*) {
+    share_locks[data].unlock();
+}
+
 void ensure_curl() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        shared_connections = curl_share_init();
+        if (!shared_connections) return;
+        curl_share_setopt(shared_connections, CURLSHOPT_LOCKFUNC, lock_shared);
+        curl_share_setopt(shared_connections, CURLSHOPT_UNLOCKFUNC, unlock_shared);
+        curl_share_setopt(shared_connections, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(shared_connections, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    });
 }
 
 HINTERNET enter(std::shared_ptr<internet_object> object) {
@@ -484,6 +504,10 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error_text);
+    // HTTPS connections are not shared: one accepted under a request's security flags must
+    // not serve a request whose flags are stricter.
+    if (shared_connections && !(r->flags & INTERNET_FLAG_SECURE))
+        curl_easy_setopt(e, CURLOPT_SHARE, shared_connections);
     if (!s.agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, s.agent.c_str());
     if (!r->referrer.empty()) curl_easy_setopt(e, CURLOPT_REFERER, r->referrer.c_str());
     const connection_object& c = *r->connection;

@@ -10,6 +10,7 @@
 #include "core/tool_string.h"
 #include "core/tool_value.h"
 #include "css/color_values.h"
+#include "css/html_transition.h"
 #include "css/image_filter.h"
 #include "css/style_mapping.h"
 #include "dom/html_length.h"
@@ -125,10 +126,6 @@ enum handler_slot : int {
     handler_animation_start,
     handler_slot_count,
 };
-
-// The transition kinds, timings and sounds of a style, shared by styles through counted
-// references.
-class transition_record : public tool::resource {};
 
 // A layout kind with an optional template text.
 struct flow_value {
@@ -339,6 +336,12 @@ public:
     void assign(const style& other);
     // The !important record, made (a default record) when absent and create is set.
     style* ensure_extension(bool create);
+    // Stores the spec in the transition record (made on first use) under the property's ids:
+    // a shorthand under each longhand it stands for. False for ids that take no transition
+    // and for a spec without easing functions; content gives true and stores nothing.
+    bool set_property_transition(int property_id, const transition_spec& spec);
+    // Replaces the record's sounds (made on first use); false when both names are empty.
+    bool set_transition_sounds(const transition_sounds& sounds);
     // Copies the set fields of the source, part by part as the mask selects (merge_mask), by
     // the cascade's copy rules; with merge_all the custom properties too. A null source does
     // nothing.

@@ -1,5 +1,6 @@
 // What style sheets and style records ask of the style-script language: compiling conditions,
-// handlers and calc() expressions into programs, and the evaluation of calc() expressions.
+// handlers and calc() expressions into programs, the evaluation of calc() expressions and the
+// named easing functions of transitions.
 // Declared here and defined by the style-script folder, which is above this one.
 #pragma once
 
@@ -28,7 +29,15 @@ bool css_script_compile(style_sheet& program, const char16_t* text, int length,
 // same element is being evaluated already; a run-time error is reported on the debug output
 // and gives 0.
 tool::value evaluate_calc(block* element, tool::resource* expression, int horizontal);
-// True when the object is a compiled calc() expression of the style-script language.
+// True when the object is a compiled calc() expression of the style-script language, or a
+// program that holds one.
 bool is_calc_expression(tool::resource* object);
+
+// (t elapsed time, b start value, c total change, d duration), t and d in one unit: b at t = 0
+// and b + c at t = d.
+typedef double (*easing_function)(double t, double b, double c, double d);
+// The function of an exact, case-sensitive name ("linear", "quad-in" ... "bounce-in-out");
+// null for unknown names. The table is built once, by the first thread that asks.
+easing_function easing_functions(const tool::ustring& name);
 
 } // namespace html

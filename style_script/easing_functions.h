@@ -5,18 +5,14 @@
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
+#include "css/style_script_services.h"
 
 #include <cstdint>
 
 namespace html {
 
-// (t elapsed time, b start value, c total change, d duration), t and d in one unit: b at t = 0
-// and b + c at t = d.
-typedef double (*easing_function)(double t, double b, double c, double d);
-
-// The function of an exact, case-sensitive name ("linear", "quad-in" ... "bounce-in-out");
-// null for unknown names. The table is built once, by the first thread that asks.
-easing_function easing_functions(const tool::ustring& name);
+// easing_function and easing_functions (by a name's string): css/style_script_services.h.
+// The same look-up of a name's characters.
 easing_function easing_functions(tool::wchars name);
 // The number of named functions (37).
 int easing_function_count();

@@ -103,7 +103,7 @@ TEST(ImageFilterKinds, EqualWhenKindAndParametersAre) {
     tool::handle<image_filter> other_flip(image_filter_node::flip_x());
     EXPECT_TRUE(flip->equals(*other_flip));
 
-    // A clone is an equal filter alone, without the rest of the chain.
+    // A clone is an equal filter of the same class that shares the rest of the chain.
     tool::handle<image_filter> head =
         chain({image_filter_node::contrast_brightness_gamma(0.7f, 0.4f, 1.5f),
                image_filter_node::flip_y()});
@@ -111,8 +111,9 @@ TEST(ImageFilterKinds, EqualWhenKindAndParametersAre) {
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.ptr(), head.ptr());
     EXPECT_TRUE(copy->equals(*head));
-    EXPECT_EQ(copy->next.ptr(), nullptr);
+    EXPECT_EQ(copy->kind(), head->kind());
     EXPECT_NE(head->next.ptr(), nullptr);
+    EXPECT_EQ(copy->next.ptr(), head->next.ptr());
 }
 
 TEST(FilteredCopies, EqualChainsShareACopyAndTheCacheHoldsEight) {

@@ -25,7 +25,9 @@ public:
         auto o = dynamic_cast<const named_filter*>(&other);
         return o && o->name == name;
     }
+    int kind() const override { return 0; }
     void apply(gool::image&) const override {}
+    void write_text(html::ostream&) const override {}
     tool::handle<image_filter> clone() const override { return new named_filter(name.c_str()); }
     std::string name;
 };

@@ -64,10 +64,6 @@ void block::apply_mapping(view* v, html::style& target) {
     (void)target;
 }
 
-void block::apply_presentational_attributes(html::style& target) {
-    (void)target;
-}
-
 void block::merge_style(html::style& target, const html::style& source) {
     target.merge(&source, merge_chars | merge_para);
 }

@@ -2,6 +2,7 @@
 // functions, durations and delays of the change in and out, and the sounds to play.
 #pragma once
 
+#include "core/tool_geometry.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
 #include "css/html_style.h"
@@ -25,7 +26,7 @@ enum transition_kind_code : int32_t {
 };
 
 // A time that is not given while a spec is read (the smallest positive normal double).
-constexpr double UNDEFINED_DOUBLE = 2.2250738585072014e-308;
+using tool::UNDEFINED_DOUBLE;
 // The units of a duration value (type 17, seconds).
 constexpr uint32_t duration_value_units = 9;
 

@@ -91,7 +91,7 @@ bool attribute_list::remove(uint32_t id) {
 int32_t attribute_list::get_int(uint32_t id) const {
     int32_t value = 0x7FFFFFFF;
     int position;
-    if (index_of(id, position)) parse_size_attribute_ref(value, pairs_[position].value);
+    if (index_of(id, position)) value = parse_size_attribute_ref(pairs_[position].value);
     return value;
 }
 
@@ -99,6 +99,47 @@ int attribute_list::get_align() const {
     int position;
     if (!index_of(attr_align, position)) return 0;
     return parse_horizontal_align(pairs_[position].value);
+}
+
+tool::string attribute_list::narrow_value(uint32_t id) const {
+    int position;
+    if (!index_of(id, position)) return tool::string();
+    return tool::string(pairs_[position].value);
+}
+
+tool::string attribute_list::class_value() const {
+    return narrow_value(attr_class);
+}
+
+int attribute_list::align_value(int default_code) const {
+    int code = get_align();
+    return code ? code : default_code;
+}
+
+int attribute_list::valign_value(int default_code) const {
+    int code = parse_vertical_align_attribute(narrow_value(attr_valign));
+    return code ? code : default_code;
+}
+
+uint32_t attribute_list::color_value(uint32_t id) const {
+    int position;
+    if (!index_of(id, position)) return 0xFF000000; // NO_COLOR
+    return parse_color_attribute(pairs_[position].value);
+}
+
+int attribute_list::int_value_or(uint32_t id, int default_value) const {
+    int position;
+    if (!index_of(id, position) || pairs_[position].value.is_empty()) return default_value;
+    int n = 0;
+    return tool::parse_int_wide(pairs_[position].value.c_str(), n) ? n : default_value;
+}
+
+bool attribute_list::set_slice(uint32_t id, const char16_t* chars, int count) {
+    return set(id, tool::ustring(chars, count));
+}
+
+bool attribute_list::set_text(uint32_t id, const char16_t* text) {
+    return set(id, tool::ustring(text));
 }
 
 size_value length_from_attribute_number(int32_t n) {

@@ -59,6 +59,23 @@ public:
     // not a keyword.
     int get_align() const;
 
+    // The value converted to an 8-bit string in the ANSI code page; empty when absent.
+    tool::string narrow_value(uint32_t id) const;
+    // narrow_value of "class".
+    tool::string class_value() const;
+    // The "align" value (get_align); the default when that is 0, so "inherit" gives -1.
+    int align_value(int default_code) const;
+    // The "valign" value: top 16, center and middle 32, bottom 48; the default when it is none
+    // of these.
+    int valign_value(int default_code) const;
+    // The value read as a colour; NO_COLOR when absent or not a colour.
+    uint32_t color_value(uint32_t id) const;
+    // The value read as a whole integer; the default when absent, empty or not a number.
+    int int_value_or(uint32_t id, int default_value) const;
+    // Sets the value from characters; true when the value changed.
+    bool set_slice(uint32_t id, const char16_t* chars, int count);
+    bool set_text(uint32_t id, const char16_t* text);
+
     int size() const { return pairs_.size(); }
     const pair& at(int position) const { return pairs_[position]; }
     uint32_t cached_hash() const { return hash_; }

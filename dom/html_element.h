@@ -15,6 +15,7 @@
 #include "core/tool_value.h"
 #include "dom/html_attributes.h"
 #include "dom/html_state.h"
+#include "graphics/image_ref.h"
 #include "platform/win32_types.h"
 
 #include <atomic>
@@ -136,6 +137,9 @@ enum block_flag : uint32_t {
     flag_style_serial_mask = 0xFF,  //   elements
     flag_styled = 0x8000,           // cleared whenever the style is dropped
     flag_drop_intrinsics = 0x20000, // the width pass drops intrinsic sizes first
+    // The disabled and read-only states were taken from the attributes, at the first style
+    // computation; later ones leave both states alone.
+    flag_states_from_attributes = 0x40000,
     // Marks of selector matching. A test read the element's place among its siblings or its
     // children, so that a sibling may not share its style:
     flag_position_dependent = 0x1,
@@ -455,7 +459,12 @@ public:
     virtual void apply_mapping(view* v, html::style& target);
     virtual bool is_layout_boundary(view* v);
     virtual bool clips_both(view* v);
+    // Translates the element's presentational HTML attributes (list nesting and type, align,
+    // the BODY margins and colours, the FONT face, size and colour, href, dir) into the record
+    // that holds the inherited values and the tag defaults, before the style sheets apply.
     virtual void apply_presentational_attributes(html::style& target);
+    // Whether the background or the foreground layer of the element's style shows the image.
+    virtual bool style_uses_image(view* v, const image_ref& image);
     virtual int flow_display(view* v);
     virtual bool size_affects_parent(view* v);
 

@@ -4,6 +4,7 @@
 #include "css/style_script_services.h"
 
 #include "core/tool_debug.h"
+#include "css/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_length.h"
@@ -74,20 +75,27 @@ void stop_running(block* element, tool::resource* expression) {
         }
 }
 
+// The compiled code of a calc() expression: the object itself, or the code that a style
+// sheet's program holds; null for any other object.
+css_script_code* calc_code(tool::resource* object) {
+    if (auto* program = dynamic_cast<style_sheet*>(object)) object = program->program.ptr();
+    css_script_object* o = dynamic_cast<css_script_object*>(object);
+    if (!o || o->kind() != -1) return nullptr;
+    return static_cast<css_script_code*>(o);
+}
+
 } // namespace
 
 bool is_calc_expression(tool::resource* object) {
-    css_script_object* o = dynamic_cast<css_script_object*>(object);
-    return o && o->kind() == -1;
+    return calc_code(object) != nullptr;
 }
 
 tool::value evaluate_calc(block* element, tool::resource* expression, int horizontal) {
-    if (!element || !is_calc_expression(expression)) return tool::value();
+    css_script_code* code = calc_code(expression);
+    if (!element || !code) return tool::value();
     document* d = element->get_document();
     if (!d || !d->get_view()) return tool::value();
     if (is_running(element, expression)) return tool::value();
-    css_script_code* code =
-        static_cast<css_script_code*>(dynamic_cast<css_script_object*>(expression));
 
     css_script_element context(element, horizontal != 0);
     context.add_ref();

@@ -381,6 +381,9 @@ TEST_F(Dispatcher, NumbersSizesAndSelection) {
     EXPECT_EQ(text_of(s->rect.width) + " " + text_of(s->rect.height), "7:10 7:10");
     s = declare("size", "10px 20px");
     EXPECT_EQ(text_of(s->rect.width) + " " + text_of(s->rect.height), "7:10 7:20");
+    // A calc() value is a compiled program that sizes take as a calc length.
+    s = declare("width", "calc(100% - 10px)");
+    EXPECT_EQ(s->rect.width.primary.unit, unit_calc);
     s = declare("width", "5px");
     apply(*s, "size", "1px 2px 3px");
     EXPECT_EQ(text_of(s->rect.width) + " " + text_of(s->rect.height), "- -");

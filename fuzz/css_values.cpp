@@ -1,0 +1,86 @@
+// Reads random text as the value of one declaration of a random property (the first two bytes
+// choose it among the 187, the rest are the text, one byte a character) into a declared
+// record through the value-list reader and the dispatcher, also as a custom property value;
+// then copies, merges and compares the record. A copy must compare equal to its record.
+#include "core/tool_startup.h"
+#include "css/css_parser.h"
+#include "css/css_properties.h"
+#include "css/css_value_lists.h"
+#include "css/html_style.h"
+#include "dom/html_document.h"
+#include "platform/kernel32_module.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    tool::startup::process_attach(platform_engine_module());
+    static std::vector<char*> arguments;
+    static std::string dictionary;
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-dict=", 6) == 0) return 0;
+    std::string path = __FILE__;
+    path.replace(path.size() - 4, 4, ".dict"); // css_values.cpp -> css_values.dict
+    if (FILE* f = std::fopen(path.c_str(), "r"))
+        std::fclose(f);
+    else
+        return 0;
+    dictionary = "-dict=" + path;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.push_back(&dictionary[0]);
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > (1u << 14)) return 0;
+    const int id = (data[0] | data[1] << 8) % html::css_property_count;
+    const int length = int(size - 2);
+    // The text in a buffer of exactly its size, so that a read past the end is caught.
+    std::unique_ptr<char16_t[]> text(new char16_t[size_t(length) + 1]);
+    for (int i = 0; i < length; ++i)
+        text[size_t(i)] = char16_t(data[size_t(i) + 2]);
+    tool::slice<char16_t> chars(text.get(), length);
+
+    tool::handle<html::document> owner(new html::document("http://fuzz.test/dir/page.htm"));
+    tool::handle<html::style> record(new html::style());
+    {
+        html::css_parser parser("k", chars, owner.ptr(), "http://fuzz.test/s.css", 1);
+        (void)html::parse_and_apply_declaration(*record, parser, html::style_name_by_id(id),
+                                                parser.styles);
+        check(parser.position() <= parser.end());
+    }
+    {
+        html::css_parser parser("k", chars, owner.ptr(), "http://fuzz.test/s.css", 1);
+        tool::value custom;
+        (void)html::parse_custom_property_value(parser, custom);
+        check(parser.position() <= parser.end());
+    }
+
+    tool::handle<html::style> copy(new html::style(*record));
+    check(!copy->differs(*record));
+    tool::handle<html::style> merged(new html::style());
+    merged->merge(record.ptr(), html::merge_all);
+    merged->merge(record->ensure_extension(false), html::merge_all);
+    (void)merged->differs(*record);
+    (void)merged->affects_layout();
+    tool::handle<html::style> assigned(new html::style());
+    assigned->assign(*record);
+    check(!assigned->differs(*record));
+    return 0;
+}

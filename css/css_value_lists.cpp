@@ -8,13 +8,13 @@
 #include "core/tool_wchar.h"
 #include "css/color_parser.h"
 #include "css/color_values.h"
-#include "css/css_parser.h"
 #include "css/css_properties.h"
 #include "css/html_style.h"
 #include "css/html_style_set.h"
 #include "css/html_style_sheet.h"
 #include "css/keyword_values.h"
 #include "css/style_script_services.h"
+#include "css/style_sheet_parser.h"
 #include "dom/html_document.h"
 #include "dom/html_length.h"
 
@@ -76,10 +76,10 @@ double duration_of(tool::slice<char16_t> text, bool convert) {
 // Skips value tokens to the end of the value: a ";" is consumed, a "}" left unread.
 void skip_value(css_parser& p) {
     for (;;) {
-        int token = p.next_value_token();
+        int token = p.scanner.next_value_token();
         if (token == tk_end || token == u';') return;
         if (token == u'}') {
-            p.set_position(p.token_start());
+            p.scanner.set_position(p.scanner.token_start());
             return;
         }
     }
@@ -89,7 +89,7 @@ void skip_value(css_parser& p) {
 bool find_constant(css_parser& p, style_set* styles, const tool::string& name,
                    tool::array<tool::value>& values) {
     if (styles && styles->find_constant(name, values)) return true;
-    style_set* own = p.doc ? p.doc->style_set() : nullptr;
+    style_set* own = p.document ? p.document->style_set() : nullptr;
     return own && own != styles && own->find_constant(name, values);
 }
 
@@ -110,7 +110,7 @@ tool::handle<style_sheet> compile_program(css_parser& p, const char16_t* text, i
     int error_line = 0;
     end = text;
     if (!css_script_compile(*program, text, length, end, message, error_line)) {
-        tool::debug_print("ACSS! ERROR in %s at line %d: %s\n\t", p.url.c_str(), p.line(),
+        tool::debug_print("ACSS! ERROR in %s at line %d: %s\n\t", p.url.c_str(), p.scanner.line(),
                           message.c_str());
         return nullptr;
     }
@@ -142,7 +142,7 @@ tool::value name_value(tool::slice<char16_t> text, bool argument) {
 // Converts one value token that is not a structural character; false when the token is no
 // value (or its text is rejected).
 bool token_value(css_parser& p, int token, tool::value& out, bool argument) {
-    tool::slice<char16_t> text = p.token_text();
+    tool::slice<char16_t> text = p.scanner.token_text();
     switch (token) {
     case tk_name:
         out = name_value(text, argument);
@@ -225,11 +225,11 @@ void add_argument(function_frame& frame, const tool::value& v) {
 // After a name inside a function: a ":" (blanks before it allowed, no line feed) makes the
 // name the next argument's; it is consumed then.
 bool colon_follows(css_parser& p) {
-    const char16_t* q = p.position();
-    while (q < p.end() && (*q == u' ' || *q == u'\t' || *q == u'\r'))
+    const char16_t* q = p.scanner.position();
+    while (q < p.scanner.end() && (*q == u' ' || *q == u'\t' || *q == u'\r'))
         ++q;
-    if (q >= p.end() || *q != u':') return false;
-    p.set_position(q + 1);
+    if (q >= p.scanner.end() || *q != u':') return false;
+    p.scanner.set_position(q + 1);
     return true;
 }
 
@@ -241,16 +241,16 @@ bool parse_css_function_argument(css_parser& parser, int token, tool::value& out
 
 bool parse_css_function(css_parser& parser, tool::value& out) {
     tool::array<function_frame> stack;
-    stack.push(function_frame{new_function(parser.token_text()), tool::ustring(), false});
+    stack.push(function_frame{new_function(parser.scanner.token_text()), tool::ustring(), false});
     for (;;) {
-        int token = parser.next_value_token();
+        int token = parser.scanner.next_value_token();
         function_frame& top = stack.last();
         switch (token) {
         case tk_end:
             return false;
         case u';':
         case u'}':
-            parser.set_position(parser.token_start());
+            parser.scanner.set_position(parser.scanner.token_start());
             return false;
         case u')': {
             if (top.named) return false;
@@ -268,19 +268,20 @@ bool parse_css_function(css_parser& parser, tool::value& out) {
             continue;
         case tk_function:
             if (stack.size() >= max_css_function_depth) return false;
-            stack.push(function_frame{new_function(parser.token_text()), tool::ustring(), false});
+            stack.push(
+                function_frame{new_function(parser.scanner.token_text()), tool::ustring(), false});
             continue;
         case tk_name:
             if (!top.named && colon_follows(parser)) {
-                top.pending_name = parser.token_string();
+                top.pending_name = parser.scanner.token_string();
                 top.named = true;
                 continue;
             }
             break;
         case tk_at_name: {
             tool::array<tool::value> values;
-            bool found =
-                find_constant(parser, parser.styles, narrow_text(parser.token_text()), values);
+            bool found = find_constant(parser, parser.styles,
+                                       narrow_text(parser.scanner.token_text()), values);
             if (top.named) {
                 // A named argument takes the constant's first value.
                 if (!found || values.size() == 0) return false;
@@ -306,21 +307,21 @@ bool parse_css_function(css_parser& parser, tool::value& out) {
 bool parse_css_value_list(css_parser& parser, tool::array<tool::value>& out, bool& important,
                           style_set* styles, bool list_mode) {
     (void)list_mode;
-    int token = parser.next_value_token();
+    int token = parser.scanner.next_value_token();
     switch (token) {
     case tk_end:
         return true;
     case u',':
     case u';':
     case u'}':
-        parser.set_position(parser.token_start());
+        parser.scanner.set_position(parser.scanner.token_start());
         return true;
     case tk_important:
         important = true;
         return true;
     case tk_at_name: {
         tool::array<tool::value> values;
-        if (find_constant(parser, styles, narrow_text(parser.token_text()), values))
+        if (find_constant(parser, styles, narrow_text(parser.scanner.token_text()), values))
             for (const tool::value& v : values) {
                 if (out.size() >= max_css_constant_items) break;
                 out.push(v);
@@ -348,19 +349,20 @@ bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& i
     // The last item is a name or string that a "," and another one extend.
     bool joinable = false;
     for (;;) {
-        int token = parser.next_value_token();
+        int token = parser.scanner.next_value_token();
         if (token == tk_end || token == u';') break;
         if (token == u'}') {
-            parser.set_position(parser.token_start());
+            parser.scanner.set_position(parser.scanner.token_start());
             break;
         }
         if (token == u',') {
             if (!list_mode && joinable) {
-                int next = parser.next_value_token();
+                int next = parser.scanner.next_value_token();
                 bool name = next == tk_name;
                 if (name || next == tk_string) {
-                    tool::value part = name ? name_value(parser.token_text(), false)
-                                            : tool::value::make_string(parser.token_string());
+                    tool::value part =
+                        name ? name_value(parser.scanner.token_text(), false)
+                             : tool::value::make_string(parser.scanner.token_string());
                     if (part.is_string()) {
                         tool::ustring text = items.last().get_string();
                         text += u',';
@@ -370,7 +372,7 @@ bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& i
                         continue;
                     }
                 }
-                parser.set_position(parser.token_start());
+                parser.scanner.set_position(parser.scanner.token_start());
             }
             groups.push(array_of(items));
             items.clear();
@@ -401,7 +403,7 @@ bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& i
             joinable = false;
             continue;
         }
-        parser.set_position(parser.token_start());
+        parser.scanner.set_position(parser.scanner.token_start());
         int before = items.size();
         if (!parse_css_value_list(parser, items, important, styles, list_mode)) return false;
         joinable = !list_mode && items.size() == before + 1 &&
@@ -417,18 +419,19 @@ bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& i
 }
 
 bool parse_custom_property_value(css_parser& parser, tool::value& out) {
-    int token = parser.next_value_token();
+    int token = parser.scanner.next_value_token();
     tool::value v;
-    tool::slice<char16_t> text = parser.token_text();
+    tool::slice<char16_t> text = parser.scanner.token_text();
     bool taken = true;
     switch (token) {
     case tk_name:
         v = name_value(text, false);
-        if (v.type() == tool::type_length) v = tool::value::make_identifier(parser.token_string());
+        if (v.type() == tool::type_length)
+            v = tool::value::make_identifier(parser.scanner.token_string());
         break;
     case tk_string:
     case tk_selector:
-        v = tool::value::make_string(parser.token_string());
+        v = tool::value::make_string(parser.scanner.token_string());
         break;
     case tk_integer:
         v = tool::value::make_int(integer_of(text));
@@ -445,7 +448,7 @@ bool parse_custom_property_value(css_parser& parser, tool::value& out) {
         taken = token_value(parser, token, v, false);
         break;
     case u'}':
-        parser.set_position(parser.token_start());
+        parser.scanner.set_position(parser.scanner.token_start());
         return false;
     case tk_end:
         return false;
@@ -459,14 +462,14 @@ bool parse_custom_property_value(css_parser& parser, tool::value& out) {
         skip_value(parser);
         return false;
     }
-    int after = parser.next_value_token();
+    int after = parser.scanner.next_value_token();
     if (after == u';') {
         out = v;
         return true;
     }
     if (after == tk_end) return false;
     if (after == u'}') {
-        parser.set_position(parser.token_start());
+        parser.scanner.set_position(parser.scanner.token_start());
         return false;
     }
     skip_value(parser);
@@ -474,8 +477,8 @@ bool parse_custom_property_value(css_parser& parser, tool::value& out) {
 }
 
 bool compile_css_handler(css_parser& parser, tool::array<tool::value>& out) {
-    const char16_t* start = parser.position();
-    int64_t length = parser.end() > start ? parser.end() - start : 0;
+    const char16_t* start = parser.scanner.position();
+    int64_t length = parser.scanner.end() > start ? parser.scanner.end() - start : 0;
     if (length > INT32_MAX) length = INT32_MAX;
     const char16_t* end = start;
     tool::handle<style_sheet> program = compile_program(parser, start, int(length), end);
@@ -483,7 +486,7 @@ bool compile_css_handler(css_parser& parser, tool::array<tool::value>& out) {
         skip_value(parser);
         return false;
     }
-    parser.set_position(end);
+    parser.scanner.set_position(end);
     out.push(program_value(program.ptr()));
     return true;
 }
@@ -506,7 +509,7 @@ bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::
     bool important = false;
     if (!parse_css_values(parser, values, important, styles, false)) return false;
     style* target = important ? record.ensure_extension(true) : &record;
-    apply_css_declaration(parser.doc, parser.url, target, name, values.head(), values.size());
+    apply_css_declaration(parser.document, parser.url, target, name, values.head(), values.size());
     return true;
 }
 

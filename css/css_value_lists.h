@@ -11,9 +11,10 @@
 
 #include <cstdint>
 
+class css_parser;
+
 namespace html {
 
-class css_parser;
 class style;
 class style_set;
 

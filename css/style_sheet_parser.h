@@ -9,11 +9,14 @@
 // compile yet.
 #pragma once
 
+#include "core/tool_array.h"
+#include "core/tool_resource.h"
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "css/css_scanner.h"
 
 namespace html {
+class css_parse_scope;
 class document;
 class style;
 class style_set;
@@ -32,7 +35,33 @@ public:
     html::document* document;
     tool::string origin_key;
     html::style_set* styles;
+    // The innermost compile step running on the parser (a handler or calc() program), or null.
+    html::css_parse_scope* current_scope = nullptr;
 };
+
+namespace html {
+
+// Installed by a compile step for its extent: it holds the object being compiled and a scratch
+// buffer, and restores the parser's previous scope when it ends.
+class css_parse_scope {
+public:
+    css_parse_scope(css_parser& owner, tool::resource* compiled)
+        : object(compiled), owner_(owner), saved_(owner.current_scope) {
+        owner.current_scope = this;
+    }
+    ~css_parse_scope() { owner_.current_scope = saved_; }
+    css_parse_scope(const css_parse_scope&) = delete;
+    css_parse_scope& operator=(const css_parse_scope&) = delete;
+
+    tool::handle<tool::resource> object;
+    tool::array<char16_t> buffer;
+
+private:
+    css_parser& owner_;
+    css_parse_scope* saved_;
+};
+
+} // namespace html
 
 // A parser over the text for the document (its own style set as the parser's set); it parses
 // nothing by itself. The characters must outlive the parser.

@@ -3,10 +3,10 @@
 // record through the value-list reader and the dispatcher, also as a custom property value;
 // then copies, merges and compares the record. A copy must compare equal to its record.
 #include "core/tool_startup.h"
-#include "css/css_parser.h"
 #include "css/css_properties.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
+#include "css/style_sheet_parser.h"
 #include "dom/html_document.h"
 #include "platform/kernel32_module.h"
 
@@ -60,16 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::handle<html::document> owner(new html::document("http://fuzz.test/dir/page.htm"));
     tool::handle<html::style> record(new html::style());
     {
-        html::css_parser parser("k", chars, owner.ptr(), "http://fuzz.test/s.css", 1);
+        css_parser parser(chars, owner.ptr(), "http://fuzz.test/s.css", "k", 1);
         (void)html::parse_and_apply_declaration(*record, parser, html::style_name_by_id(id),
                                                 parser.styles);
-        check(parser.position() <= parser.end());
+        check(parser.scanner.position() <= parser.scanner.end());
     }
     {
-        html::css_parser parser("k", chars, owner.ptr(), "http://fuzz.test/s.css", 1);
+        css_parser parser(chars, owner.ptr(), "http://fuzz.test/s.css", "k", 1);
         tool::value custom;
         (void)html::parse_custom_property_value(parser, custom);
-        check(parser.position() <= parser.end());
+        check(parser.scanner.position() <= parser.scanner.end());
     }
 
     tool::handle<html::style> copy(new html::style(*record));

@@ -4,9 +4,9 @@
 #include "css/image_transformations.h"
 
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/image_filter_kinds.h"
+#include "css/style_sheet_parser.h"
 #include "dom/html_writer.h"
 #include "platform/user32.h"
 #include "tests/graphics/image_fixtures.h"
@@ -52,7 +52,7 @@ protected:
     // The layer after reading the value as a declaration's.
     image_layer read(const std::string& value) {
         std::u16string w = wide(value + ";");
-        css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", 1);
+        css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", "k", 1);
         tool::array<tool::value> items;
         bool important = false;
         EXPECT_TRUE(parse_css_values(parser, items, important, nullptr, false)) << value;

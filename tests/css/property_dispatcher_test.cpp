@@ -4,10 +4,10 @@
 // with a representative value.
 #include "css/css_properties.h"
 
-#include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
 #include "css/html_style_sheet.h"
+#include "css/style_sheet_parser.h"
 #include "dom/html_document.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ protected:
     // The value is read as it stands in a sheet, followed by its ";".
     void apply(style& record, const std::string& name, const std::string& value) {
         std::u16string w = wide(value + ";");
-        css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), owner.ptr(),
-                          "http://h.com/css/s.css", 1);
+        css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), owner.ptr(),
+                          "http://h.com/css/s.css", "k", 1);
         tool::array<tool::value> items;
         bool important = false;
         ASSERT_TRUE(parse_css_values(parser, items, important, nullptr, false))

@@ -3,9 +3,9 @@
 // in place, and milliseconds held within 32 bits.
 #include "css/transition_values.h"
 
-#include "css/css_parser.h"
 #include "css/css_properties.h"
 #include "css/css_value_lists.h"
+#include "css/style_sheet_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ easing_function easing(const char16_t* name) {
 
 tool::handle<style> declare(const std::string& value) {
     std::u16string w = wide(value + ";");
-    css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", 1);
+    css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", "k", 1);
     tool::array<tool::value> items;
     bool important = false;
     EXPECT_TRUE(parse_css_values(parser, items, important, nullptr, false)) << value;
@@ -199,7 +199,7 @@ TEST(Transitions, SoundsAndFailingItems) {
     // A later declaration replaces the record.
     tool::handle<style> both = declare("width(linear, 1s)");
     std::u16string w = u"blend;";
-    css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", 1);
+    css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", "k", 1);
     tool::array<tool::value> items;
     bool important = false;
     ASSERT_TRUE(parse_css_values(parser, items, important, nullptr, false));

@@ -5,9 +5,9 @@
 #include "css/css_value_lists.h"
 
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
 #include "css/html_style.h"
 #include "css/html_style_set.h"
+#include "css/style_sheet_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -103,15 +103,15 @@ protected:
     // " !important" when it was seen, then "|" and what is left unread.
     std::string read(const std::string& text, bool list_mode = false) {
         std::u16string w = wide(text);
-        css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr,
-                          "http://host/dir/sheet.css", 1);
+        css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr,
+                          "http://host/dir/sheet.css", "k", 1);
         parser.styles = &styles;
         tool::array<tool::value> items;
         bool important = false;
         bool ok = parse_css_values(parser, items, important, &styles, list_mode);
         std::string out = ok ? describe(items) : "fail";
         if (ok && important) out += " !important";
-        std::string rest(text.begin() + (parser.position() - w.data()), text.end());
+        std::string rest(text.begin() + (parser.scanner.position() - w.data()), text.end());
         return out + "|" + rest;
     }
 
@@ -216,7 +216,7 @@ TEST_F(ValueLists, CalcCompilesAndASyntaxErrorIsReported) {
 
 TEST_F(ValueLists, HandlersCompileToPrograms) {
     std::u16string w = u"self.x = 1; } rest";
-    css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "s.css", 3);
+    css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "s.css", "k", 3);
     tool::array<tool::value> out;
     ASSERT_TRUE(compile_css_handler(parser, out));
     ASSERT_EQ(out.size(), 1);
@@ -224,7 +224,7 @@ TEST_F(ValueLists, HandlersCompileToPrograms) {
     EXPECT_EQ(debug_text, "");
 
     std::u16string bad = u"self.x = ; } rest";
-    css_parser failing("k", tool::slice<char16_t>(bad.data(), int(bad.size())), nullptr, "s.css",
+    css_parser failing(tool::slice<char16_t>(bad.data(), int(bad.size())), nullptr, "s.css", "k",
                        3);
     tool::array<tool::value> none;
     EXPECT_FALSE(compile_css_handler(failing, none));
@@ -250,17 +250,17 @@ TEST_F(ValueLists, CustomPropertyValues) {
     };
     for (const custom_case& c : cases) {
         std::u16string w = wide(c.text);
-        css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", 1);
+        css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", "k", 1);
         tool::value v;
         bool ok = parse_custom_property_value(parser, v);
-        std::string rest(c.text + (parser.position() - w.data()));
+        std::string rest(c.text + (parser.scanner.position() - w.data()));
         EXPECT_EQ((ok ? describe(v) : std::string("fail")) + "|" + rest, c.expected) << c.text;
     }
 }
 
 TEST_F(ValueLists, ImportantDeclarationsGoToTheNestedRecord) {
     std::u16string w = u"red !important; x";
-    css_parser parser("k", tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", 1);
+    css_parser parser(tool::slice<char16_t>(w.data(), int(w.size())), nullptr, "u", "k", 1);
     tool::handle<style> record(new style());
     ASSERT_TRUE(parse_and_apply_declaration(*record, parser, "color", nullptr));
     EXPECT_EQ(record->chars.color, NO_COLOR);
@@ -268,12 +268,12 @@ TEST_F(ValueLists, ImportantDeclarationsGoToTheNestedRecord) {
     EXPECT_EQ(record->ensure_extension(false)->chars.color, 0x0000FFu);
 
     std::u16string plain = u"green";
-    css_parser second("k", tool::slice<char16_t>(plain.data(), int(plain.size())), nullptr, "u", 1);
+    css_parser second(tool::slice<char16_t>(plain.data(), int(plain.size())), nullptr, "u", "k", 1);
     ASSERT_TRUE(parse_and_apply_declaration(*record, second, "COLOR", nullptr));
     EXPECT_EQ(record->chars.color, 0x008000u);
 
     std::u16string bad = u"#zz";
-    css_parser third("k", tool::slice<char16_t>(bad.data(), int(bad.size())), nullptr, "u", 1);
+    css_parser third(tool::slice<char16_t>(bad.data(), int(bad.size())), nullptr, "u", "k", 1);
     EXPECT_FALSE(parse_and_apply_declaration(*record, third, "color", nullptr));
     EXPECT_EQ(record->chars.color, 0x008000u);
 }

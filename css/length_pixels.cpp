@@ -121,7 +121,7 @@ int32_t cached(int32_t size) {
 }
 
 bool is_measuring(const block* e) {
-    return (e->flags & flag_measuring) != 0;
+    return (e->flags & measuring) != 0;
 }
 
 // The element's font size: the font-size length of its computed style, resolved first when the

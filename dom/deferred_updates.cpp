@@ -20,7 +20,7 @@ constexpr int table_rows_layout_kind = 4;
 // Popups and elements that keep their own layout are queued even under a pending ancestor:
 // the ancestor's layout does not place them.
 bool keeps_own_layout(const block* e) {
-    return (e->flags & flag_skip_restyle) || e->state.has(STATE_POPUP);
+    return (e->flags & sized_externally) || e->state.has(STATE_POPUP);
 }
 
 bool is_listed(const tool::array<tool::handle<block>>& list, const block* e) {
@@ -156,7 +156,7 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
     e->invalidate_style(true);
     tool::handle<style> s = e->get_style(&owner);
 
-    if ((e->flags & flag_skip_restyle) && e->parent && e->get_document()) {
+    if ((e->flags & sized_externally) && e->parent && e->get_document()) {
         // An element with a layout of its own is placed again against its anchor.
         owner.refresh_element(e);
         e->invalidate_style(true);

@@ -22,7 +22,7 @@ public:
     // Set while a flush runs; a flush started meanwhile does nothing.
     uint8_t flushing = 0;
     // Elements waiting for restyle and relayout. No element in it lies inside another one of
-    // it, except popups and elements that keep their own layout (flag_skip_restyle).
+    // it, except popups and elements that keep their own layout (sized_externally).
     tool::array<tool::handle<block>> pending;
     // The element to bring into view after the flush, with its flag and mode.
     tool::handle<block> scroll_target;

@@ -84,18 +84,6 @@ void block::copy_attributes(const block* source) {
     if (source && source != this) attributes = source->attributes;
 }
 
-// The notifications of attribute changes; the DOM-mutation code gives them their work.
-bool block::on_attribute_set(uint32_t attribute_id, const tool::ustring& value) {
-    (void)attribute_id;
-    (void)value;
-    return false;
-}
-
-bool block::on_attribute_removed(uint32_t attribute_id) {
-    (void)attribute_id;
-    return false;
-}
-
 bool block::is_disabled() {
     for (block* b = this; b; b = b->parent)
         if (b->state.has(STATE_DISABLED)) return true;

@@ -32,13 +32,13 @@ bool both_clip(const rect_style& r) {
 void drop_marked_intrinsics(block* e) {
     for (int i = 0; i < e->children.size(); ++i) {
         block* child = e->children[i].ptr();
-        if (!child || (child->flags & flag_skip_restyle) || !(child->flags & flag_drop_intrinsics))
+        if (!child || (child->flags & sized_externally) || !(child->flags & percent_dependents))
             continue;
         if (child->intrinsic[intrinsic_max_width] != UNDEFINED_SIZE ||
             child->intrinsic[intrinsic_height] != UNDEFINED_SIZE) {
             for (int32_t& size : child->intrinsic)
                 size = UNDEFINED_SIZE;
-            child->layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+            child->layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
         }
         drop_marked_intrinsics(child);
     }
@@ -46,44 +46,44 @@ void drop_marked_intrinsics(block* e) {
 
 } // namespace
 
-void block::width_pass(view* v) {
-    if (!is_para() && (flags & flag_no_width_pass)) return;
-    if (parent) flags = (flags & ~uint32_t(flag_measuring)) | (parent->flags & flag_measuring);
-    if (flags & flag_measuring) {
+void block::layout_content_if_needed(view* v) {
+    if (!is_para() && (flags & layout_deferred)) return;
+    if (parent) flags = (flags & ~uint32_t(measuring)) | (parent->flags & measuring);
+    if (flags & measuring) {
         measure_intrinsic(v);
-        layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
-        flags &= ~uint32_t(flag_measuring);
+        layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
+        flags &= ~uint32_t(measuring);
         return;
     }
     int w = content_rect(v).width();
-    bool laid_out = (layout_flags & layout_width_valid) && laid_out_box_size.width == w;
+    bool laid_out = (layout_flags & layout_width_known) && laid_out_box_size.width == w;
     bool sizes_known = is_para() ? !static_cast<para*>(this)->lines.is_empty() &&
                                        intrinsic[intrinsic_max_width] != UNDEFINED_SIZE
                                  : intrinsic[intrinsic_max_width] != UNDEFINED_SIZE &&
                                        intrinsic[intrinsic_height] != UNDEFINED_SIZE;
     if (!(laid_out && sizes_known)) {
-        if (flags & flag_drop_intrinsics) {
+        if (flags & percent_dependents) {
             drop_intrinsics();
-            layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+            layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
             drop_marked_intrinsics(this);
         }
         layout_content(v);
         laid_out_box_size.width = w;
-        layout_flags |= layout_width_valid;
-        layout_flags &= ~uint32_t(layout_height_set);
+        layout_flags |= layout_width_known;
+        layout_flags &= ~uint32_t(layout_height_known);
     }
-    flags &= ~uint32_t(flag_measuring);
+    flags &= ~uint32_t(measuring);
 }
 
 void block::measure_intrinsic(view* v) {
     if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) {
-        flags |= flag_measuring;
-        flags &= ~uint32_t(flag_drop_intrinsics);
+        flags |= measuring;
+        flags &= ~uint32_t(percent_dependents);
         int32_t width = content_size.width;
         content_size.width = 0;
         layout_content(v);
-        layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
-        flags &= ~uint32_t(flag_measuring);
+        layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
+        flags &= ~uint32_t(measuring);
         content_size.width = width;
     }
     if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) {
@@ -93,31 +93,31 @@ void block::measure_intrinsic(view* v) {
     }
 }
 
-int block::max_content_width(view* v) {
+int block::max_intrinsic_width(view* v) {
     if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) measure_intrinsic(v);
     int value = 0;
     if (behaviors && behaviors->max_intrinsic_width(v, this, value)) return value;
     return defined_or_zero(intrinsic[intrinsic_max_width]);
 }
 
-int block::min_content_width_cached(view* v) {
+int block::min_intrinsic_width(view* v) {
     if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) measure_intrinsic(v);
     int value = 0;
     if (behaviors && behaviors->min_intrinsic_width(v, this, value)) return value;
     return defined_or_zero(intrinsic[intrinsic_min_width]);
 }
 
-int block::max_content_width_in_view() {
-    if (view* v = get_view()) return max_content_width(v);
+int block::max_intrinsic_width_in_view() {
+    if (view* v = get_view()) return max_intrinsic_width(v);
     return defined_or_zero(intrinsic[intrinsic_max_width]);
 }
 
-int block::min_content_width_in_view() {
-    if (view* v = get_view()) return min_content_width_cached(v);
+int block::min_intrinsic_width_in_view() {
+    if (view* v = get_view()) return min_intrinsic_width(v);
     return defined_or_zero(intrinsic[intrinsic_min_width]);
 }
 
-int block::content_height_cached(view* v) {
+int block::min_intrinsic_height(view* v) {
     int value = 0;
     if (behaviors && behaviors->min_intrinsic_height(v, this, value)) return value;
     if (intrinsic[intrinsic_height] == UNDEFINED_SIZE && content_size.width >= 1)
@@ -128,7 +128,7 @@ int block::content_height_cached(view* v) {
 int block::content_height_at_width(view* v) {
     int value = 0;
     if (behaviors && behaviors->max_intrinsic_height(v, this, value)) return value;
-    if (intrinsic[intrinsic_height] == UNDEFINED_SIZE) width_pass(v);
+    if (intrinsic[intrinsic_height] == UNDEFINED_SIZE) layout_content_if_needed(v);
     return defined_or_zero(intrinsic[intrinsic_height]);
 }
 
@@ -137,8 +137,8 @@ bool block::needs_relayout(view* v) {
     if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
         intrinsic[intrinsic_height] == UNDEFINED_SIZE)
         return true;
-    if ((layout_flags & (layout_width_valid | layout_height_set)) !=
-        (layout_width_valid | layout_height_set))
+    if ((layout_flags & (layout_width_known | layout_height_known)) !=
+        (layout_width_known | layout_height_known))
         return true;
     gool::rect r = content_rect(v);
     return gool::size(r.width(), r.height()) != laid_out_box_size;
@@ -151,7 +151,7 @@ bool block::is_formatting_root(view* v) {
     if (clips_content(r)) return true;
     if (float_code(v) != 0) return true;
     if (r.display == display_inline_block) return true;
-    if (flags & flag_skip_restyle) return true;
+    if (flags & sized_externally) return true;
     if (state.has(STATE_POPUP)) return true;
     if (r.flow.is_defined()) return true;
     if (r.position != UNDEFINED_INT && r.position > 0) return true;
@@ -167,7 +167,7 @@ block* block::formatting_root(view* v) {
 }
 
 bool block::is_layout_boundary(view* v) {
-    if ((flags & flag_skip_restyle) || state.has(STATE_POPUP)) return true;
+    if ((flags & sized_externally) || state.has(STATE_POPUP)) return true;
     return get_style(v)->rect.is_layout_boundary();
 }
 

@@ -129,6 +129,9 @@ void block::drop_style() {
     html::style* unresolved = html::style::placeholder();
     if (style.ptr() != unresolved) style = unresolved;
     flags &= ~uint32_t(flag_styled);
+    // The cached fixed-attachment answers of the element and of its ancestors depend on it.
+    for (block* b = this; b; b = b->parent)
+        b->layout_flags &= ~uint32_t(layout_attachments_computed | layout_no_fixed_attachments);
 }
 
 void block::drop_intrinsics() {

@@ -13,7 +13,7 @@ bool block::is_style_unresolved() const {
 }
 
 void block::on_layout_invalidated() {
-    layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+    layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
 }
 
 // An element whose style is already the placeholder has nothing resolved below it that
@@ -26,7 +26,7 @@ void block::invalidate_style(bool deep) {
     drop_intrinsics();
     for (int i = 0; i < children.size(); ++i) {
         block* child = children[i].ptr();
-        if (child && !(child->flags & flag_skip_restyle)) child->invalidate_style(deep);
+        if (child && !(child->flags & sized_externally)) child->invalidate_style(deep);
     }
 }
 
@@ -67,7 +67,7 @@ void block::restyle_full(bool deep) {
     if (!floats && !deep) return;
     for (int i = 0; i < children.size(); ++i) {
         block* child = children[i].ptr();
-        if (child && !(child->flags & flag_skip_restyle)) child->restyle_full(deep);
+        if (child && !(child->flags & sized_externally)) child->restyle_full(deep);
     }
 }
 

@@ -244,7 +244,7 @@ bool block::bookmark_to_end(bookmark& b) {
 // --- Child-list primitives ---
 
 void block::children_changed() {
-    layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+    layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
     drop_intrinsics();
     drop_style();
 }
@@ -401,7 +401,7 @@ int block::append_string(const tool::ustring& s) {
 int block::insert_char(int position, char16_t c) {
     (void)position;
     (void)c;
-    layout_flags &= ~uint32_t(layout_width_valid | layout_height_set);
+    layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
     drop_style();
     return 0;
 }

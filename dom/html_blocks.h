@@ -162,9 +162,9 @@ public:
     block* clone() override;
     int content_width() const override;
     int content_height() const override;
-    int max_content_width(view* v) override;
-    int min_content_width_cached(view* v) override;
-    int content_height_cached(view* v) override;
+    int max_intrinsic_width(view* v) override;
+    int min_intrinsic_width(view* v) override;
+    int min_intrinsic_height(view* v) override;
     int content_height_at_width(view* v) override;
 
     // Draws the row's cells (body of layout).

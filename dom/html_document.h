@@ -128,7 +128,7 @@ public:
     // Element operations the document answers as the root.
     bool has_many_children() const override;
     bool is_layout_boundary(view* v) override;
-    block* element_at_point(view* v, const gool::point& p) override;
+    block* hit_test(view* v, int x, int y) override;
     gool::point position_in_view(view* v) override;
     gool::rect content_rect(view* v) override;
     gool::rect local_box_rect(view* v) override;

@@ -49,9 +49,9 @@ bool document::is_layout_boundary(view* v) {
     return sealed || block_container::is_layout_boundary(v);
 }
 
-block* document::element_at_point(view* v, const gool::point& p) {
+block* document::hit_test(view* v, int x, int y) {
     if (sealed && parent) return parent;
-    return block_container::element_at_point(v, p);
+    return block_container::hit_test(v, x, y);
 }
 
 gool::point document::position_in_view(view* v) {
@@ -100,7 +100,7 @@ bool document::has_vertical_scrollbar() const {
 
 void document::layout_at_size(view* v, const gool::size& size) {
     content_size.width = size.width;
-    width_pass(v);
+    layout_content_if_needed(v);
     apply_height(v, size.height);
 }
 
@@ -132,7 +132,7 @@ void document::update_scroll_ranges(view* v, bool deep) {
 
 void document::layout_for_view(view* v) {
     if (!hwnd) {
-        width_pass(v);
+        layout_content_if_needed(v);
         if (content_size.height != 0) apply_height(v, content_size.height);
     } else {
         tool::handle<html::style> held;

@@ -128,15 +128,15 @@ public:
 // Bits of block::flags that the element model sets, clears or tests.
 enum block_flag : uint32_t {
     flag_service_element = 0x2,
-    flag_assigned_running = 0x4,    // the style's "assigned!" handler runs
-    flag_size_notification = 0x8,   // a size notification is pending
-    flag_skip_restyle = 0x10,       // recursive restyles skip it; formatting root, boundary
-    flag_measuring = 0x20,          // the intrinsic sizes are being measured
-    flag_no_width_pass = 0x40,      // the width pass does nothing
-    flag_style_serial_shift = 7,    // an 8-bit field: the style serial of style and link
-    flag_style_serial_mask = 0xFF,  //   elements
-    flag_styled = 0x8000,           // cleared whenever the style is dropped
-    flag_drop_intrinsics = 0x20000, // the width pass drops intrinsic sizes first
+    flag_assigned_running = 0x4,   // the style's "assigned!" handler runs
+    flag_size_notification = 0x8,  // a size notification is pending
+    sized_externally = 0x10,       // recursive restyles skip it; formatting root, boundary
+    measuring = 0x20,              // the intrinsic sizes are being measured
+    layout_deferred = 0x40,        // the width pass does nothing
+    flag_style_serial_shift = 7,   // an 8-bit field: the style serial of style and link
+    flag_style_serial_mask = 0xFF, //   elements
+    flag_styled = 0x8000,          // cleared whenever the style is dropped
+    percent_dependents = 0x20000,  // the width pass drops intrinsic sizes first
     // The disabled and read-only states were taken from the attributes, at the first style
     // computation; later ones leave both states alone.
     flag_states_from_attributes = 0x40000,
@@ -149,8 +149,11 @@ enum block_flag : uint32_t {
 
 // Bits of block::layout_flags.
 enum layout_flag : uint32_t {
-    layout_width_valid = 0x1,
-    layout_height_set = 0x2,
+    layout_width_known = 0x1,
+    layout_height_known = 0x2,
+    // The answer of has_no_fixed_attachments is computed, and that answer.
+    layout_attachments_computed = 0x4,
+    layout_no_fixed_attachments = 0x8,
 };
 
 // Places of block::intrinsic.
@@ -286,6 +289,9 @@ public:
     virtual void on_child_layout(view* v, block* child);
     virtual gool::point scroll_position() const;
     virtual bool scroll_into_view(view* v, bool smooth);
+    // Called on a scrolling container: asks the view to scroll it so that the descendant's
+    // margin box becomes visible, passing the options on; the view's answer.
+    virtual int scroll_into_view(view* v, block* descendant, int option1, int option2);
     virtual gool::rect visible_area(view* v);
     virtual bool style_field_equals(const html::style& other, int property_id);
     virtual bool has_outlines(view* v);
@@ -357,7 +363,26 @@ public:
     virtual void on_style_changed(view* v, const html::style* previous);
     virtual void layout_out_of_flow(view* v);
     virtual void layout_content(view* v);
-    virtual void width_pass(view* v);
+    virtual void layout_content_if_needed(view* v);
+    // The width pass: edges and content width inside a container width, the free width shared
+    // among the flex parts of the element's own box; true when it was shared.
+    virtual bool width_pass(view* v, int width_base, int height_base);
+    // Shares the width again among the flex edges around the content width that the content
+    // layout decided.
+    virtual void horizontal_flex_pass(view* v, int width_base, int height_base);
+    // The height pass against the container's height base, or a given one; nothing is stored.
+    virtual int used_height_in_container(view* v);
+    virtual int used_height(view* v, int height_base);
+    virtual int declared_width_in_container(view* v);
+    // Applies a content height: lays the content out when it never was, stores the height and
+    // refreshes the scroll ranges and a hosted window.
+    virtual void set_height(view* v, int height);
+    // Fitting into a given box: shares a height vertically (with the margins when asked) and
+    // places the element from y_origin; shares a border-box width or height among the
+    // borders, paddings and content.
+    virtual void place_in_height(view* v, int height, bool with_margins, int y_origin);
+    virtual void fit_width(view* v, int width);
+    virtual void fit_height(view* v, int height);
     virtual void place_in_flow(view* v, const gool::point& at);
     virtual void place_block(view* v, const gool::point& at);
     virtual bool contains_matching(element_visitor& test);
@@ -382,30 +407,39 @@ public:
     virtual void draw_list_marker(view* v, gool::surface& surface, const gool::point& at);
 
     // Intrinsic and style-limited sizes.
-    virtual int max_content_width(view* v);
-    virtual int max_content_width_in_view();
-    virtual int min_content_width_cached(view* v);
-    virtual int min_content_width_in_view();
+    virtual int max_intrinsic_width(view* v);
+    virtual int max_intrinsic_width_in_view();
+    virtual int min_intrinsic_width(view* v);
+    virtual int min_intrinsic_width_in_view();
     virtual void measure_intrinsic(view* v);
     virtual int horizontal_scrollbar_height(view* v);
     virtual int vertical_scrollbar_width(view* v);
-    virtual int content_height_cached(view* v);
+    virtual int min_intrinsic_height(view* v);
+    // The content height at the max-intrinsic width (the fourth cache).
+    virtual int max_intrinsic_height(view* v);
+    // The width the element asks for inside a container of the width.
+    virtual int get_declared_width(view* v, int container_width);
+    // The margin box fits the content boxes of the ancestors up to one sized from outside.
+    virtual bool fits_in_ancestors(view* v);
+    // The narrowest content width and height the element accepts.
+    virtual int get_min_width(view* v);
+    virtual int get_min_height(view* v);
     virtual int content_height_at_width(view* v);
     virtual int preferred_width();
     virtual int preferred_width_in_view(view* v);
     virtual int preferred_height();
     virtual int preferred_height_in_view(view* v);
-    virtual int max_width_from_style(view* v, bool use_width, int fallback);
-    virtual int max_height_from_style(view* v, bool use_height, int fallback);
-    virtual int min_width_from_style(view* v, bool use_width);
-    virtual int min_height_from_style(view* v, bool use_height);
+    virtual int get_max_width(view* v, bool use_width, int fallback);
+    virtual int get_max_height(view* v, bool use_height, int fallback);
+    virtual int get_style_min_width(view* v, bool use_width);
+    virtual int get_style_min_height(view* v, bool use_height);
     virtual int used_min_content_width(view* v);
     virtual int used_min_content_height(view* v);
-    virtual int outer_min_width(view* v);
+    virtual int min_outer_width(view* v);
     virtual int outer_min_height(view* v);
     virtual int outer_min_height_negative_margins(view* v);
-    virtual int outer_max_width(view* v);
-    virtual int outer_max_height(view* v);
+    virtual int max_outer_width(view* v);
+    virtual int max_outer_height(view* v);
     virtual bool holds_inline_content() const;
     virtual block* ancestor_of_class(int class_no);
 
@@ -471,7 +505,19 @@ public:
     // Hit testing.
     virtual bookmark position_at_point(view* v, const gool::point& p);
     virtual bool text_run_bounds(view* v, const bookmark& position, bookmark& start, bookmark& end);
-    virtual block* element_at_point(view* v, const gool::point& p);
+    // The element when the point (in its parent's content coordinates) lies on its visible hit
+    // rectangle; null otherwise.
+    virtual block* hit_test(view* v, int x, int y);
+    // Paint predicates: no background layer below is attached fixed (cached); the part of the
+    // rectangle that the element's own background covers opaquely; the element paints only an
+    // opaque plain rectangle.
+    virtual bool has_no_fixed_attachments();
+    virtual bool opaque_part(gool::rect& area);
+    virtual bool is_plain_opaque();
+    // Offers a scroll request to the behaviours, else has the view set the scroll position.
+    virtual void scroll_to(view* v, int x, int y, bool smooth);
+    // The element under the view point is this element or one of its descendants.
+    virtual bool contains_view_point(view* v, int x, int y);
     virtual bool caret_rect(view* v, const bookmark& position, gool::rect& out);
     virtual bool spans_vertical_range(view* v, const gool::range& range, int height);
     virtual bool fits_vertical_range(view* v, const gool::range& range);
@@ -508,9 +554,13 @@ public:
     virtual gool::point position_in_view(view* v);
     virtual gool::point position_relative_to(view* v, block* ancestor);
     virtual void layout_positioned(view* v);
+    // The element against whose padding box a positioned element is placed.
+    virtual block* positioning_container(view* v);
     virtual block* positioned_ancestor(view* v);
     virtual block* positioning_parent(view* v);
-    virtual block* scroll_container(view* v);
+    // The first element on the chain of containing blocks (from the element itself when asked)
+    // that clips or scrolls on an axis or is out of flow; the document when none is.
+    virtual block* scrolling_container(view* v, bool include_self);
     virtual gool::rect local_box_rect(view* v);
     virtual gool::rect content_rect(view* v);
     virtual gool::rect padding_rect(view* v);
@@ -698,6 +748,29 @@ public:
         view* shown_view = nullptr;
     };
     navigation_target navigate(int direction);
+
+    // Box edges: the used margins, borders and paddings against given percentage bases, or
+    // against the parent's content box keeping flex edges as a flow distributed them.
+    void compute_box_edges(view* v, int width_base, int height_base);
+    void refresh_box_edges(view* v);
+    // get_min_width with the negative margins, borders and paddings of both horizontal sides
+    // that are not flex lengths.
+    int outer_extent(view* v);
+    // Clips the rectangle (moved into view coordinates) by the visible rectangles of the
+    // scrolling containers above; whether anything is left.
+    bool is_rect_visible(view* v, gool::rect& area);
+    // The height percentage heights inside the element resolve against; the view's client
+    // height for the root.
+    static int ancestor_height_base(view* v, block* element);
+    static int percent_height_base(view* v, block* element);
+
+    // The float context of a formatting root, for an element placed in it: floats are placed at
+    // or below y; the free range of a band, the first y with room, the y below cleared floats.
+    void add_left_float(view* v, int y, block* element);
+    void add_right_float(view* v, int y, block* element);
+    gool::range float_free_range(gool::range& range, int y, int height, block* element);
+    int float_fit_y(int y, int height, int width, block* element);
+    int float_clear_y(int y, int clear_bits, block* element);
 
     // Layout support: refreshes the layer list, or hands every positioned child to the view's
     // element refresh.

@@ -29,10 +29,6 @@ bool block::text_run_bounds(view* v, const bookmark& position, bookmark& start, 
     return false;
 }
 
-block* block::element_at_point(view* v, const gool::point& p) {
-    return border_box(v).contains(p) ? this : nullptr;
-}
-
 bool block::caret_rect(view* v, const bookmark& position, gool::rect& out) {
     (void)v;
     (void)position;

@@ -26,12 +26,12 @@ int block::height_for_width(view* v, int w) {
 }
 
 int block::content_height_query(view* v) {
-    return content_height_cached(v);
+    return min_intrinsic_height(v);
 }
 
 void block::layout_at_width(view* v, int w) {
     content_size.width = w;
-    width_pass(v);
+    layout_content_if_needed(v);
 }
 
 void block::layout_in_container_width(view* v) {
@@ -122,7 +122,7 @@ void block::apply_height(view* v, int h) {
     (void)v;
     content_size.height = h;
     laid_out_box_size.height = h;
-    layout_flags |= layout_height_set;
+    layout_flags |= layout_height_known;
 }
 
 void block::flex_width_pass(view* v, int w) {
@@ -174,7 +174,7 @@ int block::vertical_scrollbar_width(view* v) {
 }
 
 void block::relayout(view* v) {
-    width_pass(v);
+    layout_content_if_needed(v);
 }
 
 void block::request_relayout(view* v) {
@@ -202,22 +202,11 @@ void block::place_block(view* v, const gool::point& at) {
     set_content_origin(v, at);
 }
 
-void block::layout_positioned(view* v) {
-    (void)v;
-}
-
 block* block::positioned_ancestor(view* v) {
     for (block* b = parent; b; b = b->parent) {
         int32_t position = b->get_style(v)->rect.position;
         if (position != UNDEFINED_INT && position > position_static) return b;
     }
-    return nullptr;
-}
-
-block* block::scroll_container(view* v) {
-    (void)v;
-    for (block* b = parent; b; b = b->parent)
-        if (b->has_vertical_scrollbar() || b->has_horizontal_scrollbar()) return b;
     return nullptr;
 }
 

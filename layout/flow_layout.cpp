@@ -36,13 +36,6 @@ block* flow_layout::element_at(view* v, block* container, const gool::point& p) 
     return container;
 }
 
-block* flow_layout::child_at(view* v, block* container, const gool::point& p) {
-    (void)v;
-    (void)container;
-    (void)p;
-    return nullptr;
-}
-
 void flow_layout::update_scroll_ranges(view* v, block* container) {
     (void)v;
     (void)container;

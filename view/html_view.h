@@ -103,6 +103,11 @@ public:
     virtual void invalidate(const gool::rect& area) = 0;
     // (0, 0, width - 1, height - 1).
     virtual gool::rect client_rect() = 0;
+    // The size of the client area: the percentage base of a root element.
+    gool::size client_size() {
+        gool::rect r = client_rect();
+        return gool::size(r.width(), r.height());
+    }
     // Scrolls the container's scrollable ancestors so that the rectangle shows; true when
     // anything scrolled.
     virtual bool scroll_into_view_now(block* container, const gool::rect& area, bool animate,
@@ -110,6 +115,19 @@ public:
     // Asks the element's scrolling container to bring it into view unless it is hidden or a
     // popup.
     virtual void scroll_to_view_now(block* element, bool flag, int mode) = 0;
+    // Moves the element's content to the scroll position: mode 1 at once, 2 animated, 3 a
+    // fling. The base view does nothing.
+    virtual void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
+        (void)element;
+        (void)mode;
+        (void)flag;
+        (void)to;
+    }
+    // The element under a view point, open popups first; the base view finds none.
+    virtual block* find_element_at(const gool::point& p) {
+        (void)p;
+        return nullptr;
+    }
     // Re-resolves the styles of the whole document and refreshes.
     virtual void restyle_all() = 0;
     virtual void update_now() = 0;

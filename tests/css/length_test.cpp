@@ -422,10 +422,10 @@ TEST(LengthPixels, ElementConversions) {
     // Caches that are not measured read 0; percentages while measuring are 0.
     e->intrinsic[intrinsic_max_width] = UNDEFINED_SIZE;
     EXPECT_EQ(length_value(unit_keyword, keyword_auto).element_pixels_x(e, 200), 0);
-    e->flags |= flag_measuring;
+    e->flags |= measuring;
     EXPECT_EQ(length_value(unit_percent, 50).element_pixels_x(e, 200), 0);
     EXPECT_EQ(length_value(unit_percent, 1 << 16 | 50).element_pixels_y(e, 200), 0);
-    e->flags &= ~uint32_t(flag_measuring);
+    e->flags &= ~uint32_t(measuring);
 
     // An element with the placeholder style and no view takes the placeholder's font size,
     // which is unset: em lengths are 0.
@@ -446,9 +446,9 @@ TEST(LengthPixels, PercentagesOfTheParentOrTheView) {
     parent->content_size = gool::size(400, 60);
     EXPECT_EQ(half.width_pixels(lone), 200);
     EXPECT_EQ(half.height_pixels(lone), 30);
-    parent->flags |= flag_measuring;
+    parent->flags |= measuring;
     EXPECT_EQ(half.width_pixels(lone), 0);
-    parent->flags &= ~uint32_t(flag_measuring);
+    parent->flags &= ~uint32_t(measuring);
 
     // A document root shown in a view takes the view's client size.
     tool::handle<recording_view> v(new recording_view());

@@ -282,7 +282,7 @@ TEST(Classes, CellGeometryAndStyleFixUp) {
     row->content_size = gool::size(7, 8);
     EXPECT_EQ(row->content_width(), 7);
     EXPECT_EQ(row->content_height(), 8);
-    EXPECT_EQ(row->max_content_width(nullptr), 0);
+    EXPECT_EQ(row->max_intrinsic_width(nullptr), 0);
     EXPECT_EQ(cell->table(), nullptr);
     table->append_child(row);
     row->append_child(cell);

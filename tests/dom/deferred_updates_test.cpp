@@ -149,7 +149,7 @@ TEST(DeferredUpdates, AnElementWithItsOwnLayoutIsPlacedAgainstItsAnchor) {
     block* body = d.add(html::tag_body);
     block* owner = d.add(html::tag_div, body);
     block* menu = d.add(html::tag_div, body);
-    menu->flags |= html::flag_skip_restyle;
+    menu->flags |= html::sized_externally;
     d.view.popups.push(html::popup_record{owner, menu});
     d.resolve(d.doc.ptr());
 

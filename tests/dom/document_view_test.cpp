@@ -26,12 +26,12 @@ TEST(DocumentView, SealedDocumentIsItsOwnBoundaryAtTheOrigin) {
     outer->append_child(doc.ptr());
     doc->content_origin = gool::point(7, 9);
     doc->content_size = gool::size(50, 50);
-    EXPECT_NE(doc->element_at_point(nullptr, gool::point(1, 1)), outer.ptr());
+    EXPECT_NE(doc->hit_test(nullptr, 1, 1), outer.ptr());
     EXPECT_FALSE(doc->is_layout_boundary(nullptr));
 
     doc->sealed = 1;
     EXPECT_TRUE(doc->is_layout_boundary(nullptr));
-    EXPECT_EQ(doc->element_at_point(nullptr, gool::point(1, 1)), outer.ptr());
+    EXPECT_EQ(doc->hit_test(nullptr, 1, 1), outer.ptr());
     gool::point at = doc->position_in_view(nullptr);
     EXPECT_EQ(at.x, 0);
     EXPECT_EQ(at.y, 0);
@@ -39,7 +39,7 @@ TEST(DocumentView, SealedDocumentIsItsOwnBoundaryAtTheOrigin) {
     // Without a parent a sealed document still answers for its own points.
     tool::handle<html::document> alone(new html::document("http://h.com/"));
     alone->sealed = 1;
-    EXPECT_NE(alone->element_at_point(nullptr, gool::point(1, 1)), outer.ptr());
+    EXPECT_NE(alone->hit_test(nullptr, 1, 1), outer.ptr());
 }
 
 TEST(DocumentView, FragmentDocumentWorksForItsOwner) {

@@ -168,10 +168,10 @@ TEST(Restyle, InvalidateStyleStopsAtResolvedBoundariesAndSkipsMarkedChildren) {
     for (block* b : {static_cast<block*>(parent.ptr()), kept.ptr(), skipped.ptr()}) {
         b->style = shown_style();
         b->flags |= html::flag_styled;
-        b->layout_flags = html::layout_width_valid | html::layout_height_set;
+        b->layout_flags = html::layout_width_known | html::layout_height_known;
         b->intrinsic[html::intrinsic_max_width] = 10;
     }
-    skipped->flags |= html::flag_skip_restyle;
+    skipped->flags |= html::sized_externally;
 
     parent->invalidate_style(false);
     EXPECT_TRUE(parent->is_style_unresolved());
@@ -186,7 +186,7 @@ TEST(Restyle, InvalidateStyleStopsAtResolvedBoundariesAndSkipsMarkedChildren) {
     EXPECT_FALSE(kept->flags & html::flag_styled);
     EXPECT_FALSE(skipped->is_style_unresolved());
 
-    skipped->flags &= ~uint32_t(html::flag_skip_restyle);
+    skipped->flags &= ~uint32_t(html::sized_externally);
     parent->invalidate_all();
     EXPECT_TRUE(skipped->is_style_unresolved());
     EXPECT_EQ(skipped->intrinsic[html::intrinsic_max_width], html::UNDEFINED_SIZE);
@@ -464,7 +464,7 @@ TEST(Geometry, BoxesFromUsedSizes) {
 
 TEST(LayoutSupport, NeverMeasuredContentTakesTheDefaultSize) {
     tool::handle<block> e(new test_block());
-    EXPECT_EQ(e->max_content_width(nullptr), 300);
+    EXPECT_EQ(e->max_intrinsic_width(nullptr), 300);
     EXPECT_EQ(e->content_size, gool::size(300, 150));
     EXPECT_EQ(e->intrinsic[html::intrinsic_height], 150);
     EXPECT_FALSE(e->needs_relayout(nullptr) == false && e->layout_flags != 0);

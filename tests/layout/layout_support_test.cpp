@@ -32,7 +32,7 @@ TEST(LayoutSupport, NeverMeasuredContentTakesTheDefaultSize) {
     tool::handle<laid_out_block> e(new laid_out_block());
     e->reports_sizes = false;
     e->style = dom_test::shown_style();
-    EXPECT_EQ(e->max_content_width(nullptr), 300);
+    EXPECT_EQ(e->max_intrinsic_width(nullptr), 300);
     EXPECT_EQ(e->content_size, gool::size(300, 150));
     EXPECT_EQ(e->intrinsic[html::intrinsic_height], 150);
     EXPECT_EQ(e->runs, 1);
@@ -42,10 +42,10 @@ TEST(LayoutSupport, NeverMeasuredContentTakesTheDefaultSize) {
 TEST(LayoutSupport, MeasuringKeepsTheContentWidth) {
     tool::handle<laid_out_block> e(new laid_out_block());
     e->content_size = gool::size(55, 10);
-    EXPECT_EQ(e->max_content_width(nullptr), 80);
-    EXPECT_EQ(e->min_content_width_cached(nullptr), 20);
+    EXPECT_EQ(e->max_intrinsic_width(nullptr), 80);
+    EXPECT_EQ(e->min_intrinsic_width(nullptr), 20);
     EXPECT_EQ(e->content_size.width, 55);
-    EXPECT_EQ(e->flags & html::flag_measuring, 0u);
+    EXPECT_EQ(e->flags & html::measuring, 0u);
     EXPECT_EQ(e->runs, 1);
 }
 
@@ -53,31 +53,31 @@ TEST(LayoutSupport, WidthPassAtAnUnchangedWidthDoesNotLayOutAgain) {
     tool::handle<laid_out_block> e(new laid_out_block());
     e->style = dom_test::shown_style();
     e->content_size = gool::size(120, 30);
-    e->width_pass(nullptr);
+    e->layout_content_if_needed(nullptr);
     EXPECT_EQ(e->runs, 1);
     EXPECT_EQ(e->laid_out_box_size.width, 120);
-    EXPECT_TRUE(e->layout_flags & html::layout_width_valid);
-    e->width_pass(nullptr);
+    EXPECT_TRUE(e->layout_flags & html::layout_width_known);
+    e->layout_content_if_needed(nullptr);
     EXPECT_EQ(e->runs, 1);
     // A new width lays out again.
     e->content_size.width = 90;
-    e->width_pass(nullptr);
+    e->layout_content_if_needed(nullptr);
     EXPECT_EQ(e->runs, 2);
     EXPECT_EQ(e->laid_out_box_size.width, 90);
     // Dropped sizes do too.
     e->children_changed();
     e->style = dom_test::shown_style();
-    e->width_pass(nullptr);
+    e->layout_content_if_needed(nullptr);
     EXPECT_EQ(e->runs, 3);
 }
 
 TEST(LayoutSupport, SkippedWidthPassKeepsLayout) {
     tool::handle<laid_out_block> e(new laid_out_block());
-    e->flags |= html::flag_no_width_pass;
+    e->flags |= html::layout_deferred;
     e->content_size = gool::size(50, 5);
-    e->width_pass(nullptr);
+    e->layout_content_if_needed(nullptr);
     e->content_size.width = 70;
-    e->width_pass(nullptr);
+    e->layout_content_if_needed(nullptr);
     EXPECT_EQ(e->runs, 0);
     EXPECT_EQ(e->layout_flags, 0u);
 }
@@ -86,11 +86,11 @@ TEST(LayoutSupport, MeasuringParentMakesChildrenMeasure) {
     tool::handle<laid_out_block> box(new laid_out_block());
     laid_out_block* child = new laid_out_block();
     box->append_child(child);
-    box->flags |= html::flag_measuring;
-    child->width_pass(nullptr);
+    box->flags |= html::measuring;
+    child->layout_content_if_needed(nullptr);
     EXPECT_EQ(child->runs, 1);
     EXPECT_EQ(child->layout_flags, 0u);
-    EXPECT_EQ(child->flags & html::flag_measuring, 0u);
+    EXPECT_EQ(child->flags & html::measuring, 0u);
     EXPECT_EQ(child->intrinsic[html::intrinsic_max_width], 80);
 }
 
@@ -99,9 +99,9 @@ TEST(LayoutSupport, RelayoutTest) {
     e->style = dom_test::shown_style();
     e->content_size = gool::size(40, 10);
     EXPECT_TRUE(e->needs_relayout(nullptr));
-    e->width_pass(nullptr);
+    e->layout_content_if_needed(nullptr);
     EXPECT_TRUE(e->needs_relayout(nullptr)); // the height is not set yet
-    e->layout_flags |= html::layout_height_set;
+    e->layout_flags |= html::layout_height_known;
     e->laid_out_box_size = gool::size(40, 10);
     EXPECT_FALSE(e->needs_relayout(nullptr));
     e->content_size.height = 11;
@@ -149,10 +149,10 @@ TEST(LayoutSupport, FormattingRootsAndBoundaries) {
     div->style = dom_test::shown_style();
     inner->style = dom_test::shown_style();
     EXPECT_EQ(inner->formatting_root(nullptr), body.ptr());
-    inner->flags |= html::flag_skip_restyle;
+    inner->flags |= html::sized_externally;
     EXPECT_TRUE(inner->is_layout_boundary(nullptr));
     EXPECT_TRUE(inner->is_formatting_root(nullptr));
-    inner->flags &= ~uint32_t(html::flag_skip_restyle);
+    inner->flags &= ~uint32_t(html::sized_externally);
     inner->state.set(html::STATE_POPUP);
     EXPECT_TRUE(inner->is_layout_boundary(nullptr));
 }
@@ -167,9 +167,9 @@ TEST(LayoutSupport, OuterWidthLeavesFlexMarginsOut) {
     e->margins = gool::sides<int32_t>{5, 0, 7, 0};
     e->borders = gool::sides<int32_t>{1, 0, 1, 0};
     e->paddings = gool::sides<int32_t>{2, 0, 2, 0};
-    int with_margins = e->outer_min_width(nullptr);
+    int with_margins = e->min_outer_width(nullptr);
     s->rect.margin[html::side_left].primary = html::length_value(html::unit_flex, 100);
-    EXPECT_EQ(e->outer_min_width(nullptr), with_margins - 5);
+    EXPECT_EQ(e->min_outer_width(nullptr), with_margins - 5);
     EXPECT_EQ(with_margins, e->used_min_content_width(nullptr) + 5 + 7 + 2 + 4);
 }
 

@@ -254,6 +254,17 @@ void recording_view::scroll_to_view_now(block* element, bool flag, int mode) {
     record("scroll_to_view_now", element);
 }
 
+void recording_view::set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
+    (void)flag;
+    record_text(tool::string::format("set_scroll_pos %d %d %d %d", element ? element->uid : 0, mode,
+                                     to.x, to.y));
+}
+
+block* recording_view::find_element_at(const gool::point& p) {
+    (void)p;
+    return element_at_point.ptr();
+}
+
 void recording_view::restyle_all() {
     record("restyle_all", nullptr);
 }

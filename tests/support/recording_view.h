@@ -104,6 +104,10 @@ public:
     bool scroll_into_view_now(block* container, const gool::rect& area, bool animate,
                               bool deep) override;
     void scroll_to_view_now(block* element, bool flag, int mode) override;
+    void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) override;
+    block* find_element_at(const gool::point& p) override;
+    // The answer of find_element_at.
+    tool::handle<block> element_at_point;
     void restyle_all() override;
     void update_now() override;
     void close_popups_within(block* element) override;

@@ -1,0 +1,46 @@
+// The text dump of laid-out boxes.
+#include "layout/layout_dump.h"
+
+#include "dom/html_element.h"
+
+namespace html {
+
+namespace {
+
+tool::string cache_text(int32_t v) {
+    return v == UNDEFINED_SIZE ? tool::string("-") : tool::string::format("%d", v);
+}
+
+void dump_into(tool::string& out, block* e, int depth) {
+    tool::string line;
+    for (int i = 0; i < depth; ++i)
+        line += "  ";
+    line += e->get_tag_name();
+    line += tool::string::format(" @%d,%d %dx%d", e->content_origin.x, e->content_origin.y,
+                                 e->content_size.width, e->content_size.height);
+    auto sides = [&](const char* name, const gool::sides<int32_t>& s) {
+        line += tool::string::format(" %s%d,%d,%d,%d", name, s.left, s.top, s.right, s.bottom);
+    };
+    sides("m", e->margins);
+    sides("b", e->borders);
+    sides("p", e->paddings);
+    line += " i";
+    for (int i = 0; i < 4; ++i) {
+        if (i) line += ",";
+        line += cache_text(e->intrinsic[i]);
+    }
+    line += "\n";
+    out += line;
+    for (int i = 0; i < e->children.size(); ++i)
+        if (block* child = e->children[i].ptr()) dump_into(out, child, depth + 1);
+}
+
+} // namespace
+
+tool::string layout_dump(block* root) {
+    tool::string out;
+    if (root) dump_into(out, root, 0);
+    return out;
+}
+
+} // namespace html

@@ -1,7 +1,7 @@
 // Loading over HTTP from a server thread on 127.0.0.1: 1,000 bodies of 16 KiB and 20 of 8 MiB,
 // through a loader (five workers) and through libcurl's multi interface with five transfers at
 // a time, so the ratio shows what the loader's threads, handles and copies add.
-#include "net/html_pump.h"
+#include "net/http_client.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -1,7 +1,8 @@
 // Fuzz target of the load step's data: URLs and of content-type acceptance. The first line of
 // the input is put behind "data:" and loaded; the second is offered as a response's content
 // type for every kind. A data: URL is always served, and never with more bytes than its text.
-#include "net/html_pump.h"
+#include "net/html_request.h"
+#include "view/html_pump.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,12 @@
 // The base load step of a view's loader: data: URLs and local files are served at once, HTTP
 // and HTTPS go to the client, any other scheme is not served.
-#include "net/html_pump.h"
+#include "view/html_pump.h"
 
 #include "core/tool_base64.h"
 #include "core/tool_mapped_file.h"
 #include "core/tool_url.h"
+#include "net/html_request.h"
+#include "net/http_client.h"
 #include "platform/kernel32.h"
 
 namespace html {

@@ -1,7 +1,7 @@
 // The HTTP client: the process's Internet session, one exchange of a request (following
 // redirections, checking the content type, reading the body within the size limit), the worker
 // pool with its jobs, the synchronous exchange and the loader's queueing and stopping.
-#include "net/html_pump.h"
+#include "net/http_client.h"
 
 #include "core/tool_os.h"
 #include "core/tool_url.h"

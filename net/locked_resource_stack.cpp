@@ -1,7 +1,15 @@
-// The finished-request queue, in arrival order under one lock.
-#include "net/locked_resource_stack.h"
+// The operations of the view's finished-request queue, in arrival order under one lock.
+#include "view/locked_resource_stack.h"
+
+#include "net/html_request.h"
 
 namespace html {
+
+locked_resource_stack::locked_resource_stack() = default;
+
+locked_resource_stack::~locked_resource_stack() {
+    clear();
+}
 
 void locked_resource_stack::push(const tool::handle<pump::request>& r) {
     std::lock_guard<std::mutex> guard(lock_);

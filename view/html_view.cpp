@@ -7,6 +7,17 @@
 
 namespace html {
 
+view::~view() {
+    stop();
+}
+
+// The queue is pushed before the wake, and its lock is not held while waking, so a woken
+// owner finds the request.
+void view::request_done(const tool::handle<pump::request>& r) {
+    push(r);
+    wake();
+}
+
 bool view::dispatch_posted_event(posted_event& e) {
     if (e.for_element && e.target) return e.target->on_posted_event(this, e);
     return handle_posted_event(e);

@@ -11,6 +11,8 @@
 #include "dom/deferred_updates.h"
 #include "dom/html_element.h"
 #include "platform/win32_types.h"
+#include "view/html_pump.h"
+#include "view/locked_resource_stack.h"
 
 #include <cstdint>
 
@@ -26,12 +28,22 @@ struct popup_record {
     tool::handle<block> popup;
 };
 
-class view : public virtual tool::resource {
+// A view is its own finished-request queue and its own loader: the loader's workers hand
+// finished requests to request_done, which queues them; the view's thread takes them out.
+class view : public queue, public pump::loader, public virtual tool::resource {
 public:
     view() = default;
     view(const view&) = delete;
     view& operator=(const view&) = delete;
-    ~view() override = default;
+    // Stops the loader. A form whose wake uses its own fields stops it in its own destructor,
+    // before those fields go.
+    ~view() override;
+
+    // A request of the view's loader has finished; any thread. Queues it and wakes the view.
+    void request_done(const tool::handle<pump::request>& r) override;
+    // Asks the owner to have the view's thread take out what is queued for it soon; any
+    // thread. Each form reaches its owner its own way.
+    virtual void wake() = 0;
 
     // The root element of the view's document; none while no document is loaded.
     virtual block* root_element() = 0;

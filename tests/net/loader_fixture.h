@@ -2,8 +2,8 @@
 // from the worker threads, and the test's thread takes them out in arrival order.
 #pragma once
 
-#include "net/html_pump.h"
-#include "net/locked_resource_stack.h"
+#include "net/http_client.h"
+#include "view/locked_resource_stack.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -2,9 +2,9 @@
 // acceptance and method text; the finished-request queue's order; request handles.
 #include "loader_fixture.h"
 
-#include "net/html_pump.h"
-#include "net/locked_resource_stack.h"
+#include "net/http_client.h"
 #include "net/request_handles.h"
+#include "view/locked_resource_stack.h"
 
 #include <gtest/gtest.h>
 

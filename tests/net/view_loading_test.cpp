@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using test_net::make_request;
 using test_net::server;
+using test_net::text_of;
 
 struct shown_document {
     explicit shown_document(const std::string& url) : d(new html::document(url.c_str())) {
@@ -98,6 +101,64 @@ TEST(ViewLoading, ARemoteDocumentLoadsNoLocalFile) {
         EXPECT_EQ(r->status == ERROR_ACCESS_DENIED, c.refused) << c.document << " " << c.url;
         EXPECT_TRUE(r->data.is_empty());
     }
+}
+
+// Code that holds only a view reaches the view's loader and its finished-request queue
+// through it; requests finished on other threads leave the queue in the order they finished,
+// each with a wake, and the view releases what it still holds when it goes.
+TEST(ViewLoading, AViewIsItsOwnLoaderAndQueue) {
+    tool::handle<html::recording_view> shown(new html::recording_view());
+    html::view& v = *shown;
+    html::pump::loader& loader = v;
+    html::queue& queue = v;
+
+    auto hello = make_request("data:,Hello");
+    EXPECT_TRUE(loader.load_data(*hello, false));
+    EXPECT_EQ(text_of(*hello), "Hello");
+
+    std::vector<tool::handle<html::pump::request>> finished;
+    for (const char* url : {"data:,A", "data:,B", "data:,C"}) {
+        finished.push_back(make_request(url));
+        std::thread worker([&] { loader.request_done(finished.back()); });
+        worker.join();
+    }
+    EXPECT_EQ(shown->wakes(), 3);
+    tool::handle<html::pump::request> out;
+    for (const auto& r : finished) {
+        ASSERT_TRUE(queue.pop(out));
+        EXPECT_EQ(out.ptr(), r.ptr()) << r->url.c_str();
+    }
+    EXPECT_FALSE(queue.pop(out));
+    EXPECT_TRUE(queue.is_empty());
+
+    auto left = make_request("data:,left");
+    loader.request_done(left);
+    EXPECT_FALSE(queue.is_empty());
+    EXPECT_EQ(left->ref_count(), 2);
+    shown.release();
+    EXPECT_EQ(left->ref_count(), 1);
+}
+
+TEST(ViewLoading, AnHttpRequestQueuedThroughTheViewArrivesInItsQueue) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    tool::handle<html::recording_view> shown(new html::recording_view());
+    html::view& v = *shown;
+    html::pump::loader& loader = v;
+    html::queue& queue = v;
+
+    auto r = make_request(s->plain("/text?type=text/plain&body=hi"));
+    loader.queue_request(*r);
+    EXPECT_TRUE(loader.is_active());
+    ASSERT_TRUE(shown->wait_for_wakes(1));
+    tool::handle<html::pump::request> out;
+    ASSERT_TRUE(queue.pop(out));
+    EXPECT_EQ(out.ptr(), r.ptr());
+    EXPECT_EQ(r->status, 200u);
+    EXPECT_EQ(text_of(*r), "hi");
+    EXPECT_FALSE(queue.pop(out));
+    loader.stop();
+    EXPECT_FALSE(loader.is_active());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "net/html_request.h"
 #include "platform/kernel32.h"
 #include "tests/support/memory_loader.h"
 #include "view/html_event.h"
@@ -142,11 +143,6 @@ void recording_view::on_request_queued(pump::request& r) {
     if (r.kind == pump::kind_style_sheet) ++d->pending_style_sheets;
 }
 
-void recording_view::request_done(const tool::handle<pump::request>& r) {
-    finished.push(r);
-    wake();
-}
-
 void recording_view::wake() {
     std::lock_guard<std::mutex> guard(wake_lock_);
     ++wakes_;
@@ -166,7 +162,7 @@ int recording_view::wakes() {
 int recording_view::drain() {
     int handed = 0;
     tool::handle<pump::request> r;
-    while (finished.pop(r)) {
+    while (pop(r)) {
         if (block* requester = dynamic_cast<block*>(r->requester.ptr()))
             requester->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, false);
         if (document* d = document_of(*r)) d->on_data_arrived(this, *r);

@@ -4,8 +4,6 @@
 
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
-#include "net/html_pump.h"
-#include "net/locked_resource_stack.h"
 #include "view/html_view.h"
 
 #include <atomic>
@@ -18,10 +16,10 @@ namespace pump {
 class memory_loader;
 }
 
-// With loads set it is also a loading view: its requests run the loader's load step, HTTP
-// requests finish on the loader's workers, which queue them and wake the view from their
-// thread, and drain() hands them to their documents on the view's own thread.
-class recording_view : public view, public pump::loader {
+// With loads set it is also a loading view: its requests run the view's load step, HTTP
+// requests finish on the view's loader workers, which queue them in the view and wake it from
+// their thread, and drain() hands them to their documents on the view's own thread.
+class recording_view : public view {
 public:
     ~recording_view() override { stop(); }
 
@@ -47,13 +45,9 @@ public:
     pump::memory_loader* answers = nullptr;
     // When set, requests that the memory loader does not answer run the loader's load step.
     bool loads = false;
-    // The finished requests waiting for the view's thread.
-    html::queue finished;
 
-    // Queues a finished request and wakes the view; any thread.
-    void request_done(const tool::handle<pump::request>& r) override;
     // Counts a wake-up and tells a thread waiting in wait_for_wakes; any thread.
-    void wake();
+    void wake() override;
     // Waits until the view has been woken count times in all; false when that did not happen
     // within a minute (a bound against a hang).
     bool wait_for_wakes(int count);

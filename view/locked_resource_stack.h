@@ -1,20 +1,25 @@
 // The view's queue of finished data requests: worker threads put requests in, the view's own
-// thread takes them out in the order they arrived.
+// thread takes them out in the order they arrived. Its bodies are the loading subsystem's.
 #pragma once
 
-#include "net/html_request.h"
+#include "core/tool_resource.h"
 
 #include <deque>
 #include <mutex>
 
 namespace html {
 
+namespace pump {
+class request;
+}
+
 class locked_resource_stack {
 public:
-    locked_resource_stack() = default;
+    // Made and destroyed where a request is a complete type, since the queue releases them.
+    locked_resource_stack();
     locked_resource_stack(const locked_resource_stack&) = delete;
     locked_resource_stack& operator=(const locked_resource_stack&) = delete;
-    ~locked_resource_stack() { clear(); }
+    ~locked_resource_stack();
 
     // Adds a finished request; any thread.
     void push(const tool::handle<pump::request>& r);

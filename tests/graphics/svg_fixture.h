@@ -54,12 +54,12 @@ struct picture {
     }
 };
 
+// Renders through the SVG image (made directly: the probe looks only at the first 512 bytes).
 inline picture render(const std::string& svg, int width = 64, int height = 64) {
-    tool::handle<gool::image> image =
-        gool::svg_image_probe(reinterpret_cast<const uint8_t*>(svg.data()), svg.size());
+    tool::handle<gool::svg_image> image(new gool::svg_image);
+    image->data.append(reinterpret_cast<const uint8_t*>(svg.data()), int(svg.size()));
     picture out;
-    if (!image) return out;
-    out.dib = static_cast<gool::svg_image*>(image.ptr())->render(width, height);
+    out.dib = image->render(width, height);
     if (out.dib) {
         out.width = width;
         out.height = height;

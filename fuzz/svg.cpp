@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
-    tool::handle<gool::image> picture = gool::svg_image_probe(data, size);
+    tool::handle<gool::image> picture(gool::svg_image_probe(data, size));
     if (picture) {
         static_cast<gool::svg_image*>(picture.ptr())->render(64, 64);
         return 0;

@@ -8,6 +8,7 @@
 #include "graphics/svg_parser.h"
 
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace gool {
@@ -85,13 +86,15 @@ void svg_image::draw_into(surface* target, const rect& area) {
     draw(target, area, rect(0, 0, width - 1, height - 1));
 }
 
-tool::handle<image> svg_image_probe(const uint8_t* data, size_t size) {
+image* svg_image_probe(const uint8_t* data, size_t size) {
     if (!data || size > size_t(INT_MAX)) return nullptr;
     size_t searched = size < 512 ? size : 512;
     if (!tool::find_bytes(data, searched, "<svg", 4)) return nullptr;
-    tool::handle<svg_image> picture(new svg_image);
-    if (!picture->data.append(data, int(size))) return nullptr;
-    return tool::handle<image>(picture.ptr());
+    tool::array<uint8_t> bytes;
+    if (!bytes.append(data, int(size))) return nullptr;
+    svg_image* picture = new svg_image;
+    picture->data = std::move(bytes);
+    return picture;
 }
 
 } // namespace gool

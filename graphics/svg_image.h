@@ -43,7 +43,8 @@ private:
 };
 
 // The image factory's SVG probe: a new svg_image holding all the bytes when "<svg" (exactly,
-// in that case) stands within the first 512 bytes; else null.
-tool::handle<image> svg_image_probe(const uint8_t* data, size_t size);
+// in that case) stands within the first 512 bytes, which no handle holds yet (the caller takes
+// it into a tool::handle); else null.
+image* svg_image_probe(const uint8_t* data, size_t size);
 
 } // namespace gool

@@ -1,6 +1,7 @@
 // The SVG image kind: the probe, the fixed size, drawing 1:1 through a surface with one
 // rendering per drawing size, and the debug line of an error.
 #include "core/tool_debug.h"
+#include "graphics/image_factory.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/svg_image.h"
 #include "tests/graphics/svg_fixture.h"
@@ -12,7 +13,8 @@
 namespace {
 
 tool::handle<gool::image> probe(const std::string& bytes) {
-    return gool::svg_image_probe(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return tool::handle<gool::image>(
+        gool::svg_image_probe(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 TEST(SvgImage, ProbeLooksForTheTagInTheFirst512Bytes) {
@@ -31,6 +33,24 @@ TEST(SvgImage, ProbeLooksForTheTagInTheFirst512Bytes) {
     ASSERT_EQ(picture->data.size(), int(text.size()));
     EXPECT_EQ(std::string(picture->data.begin(), picture->data.end()), text);
     EXPECT_TRUE(picture->is_valid());
+}
+
+TEST(SvgImage, TheFactoryMakesSvgImagesOfType5) {
+    std::string text = "<?xml version='1.0'?><svg><circle r='2'/></svg>";
+    tool::handle<gool::image> picture(gool::image_from_bytes(
+        "res:a.svg", reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->type, gool::image_type_svg);
+    EXPECT_EQ(std::string(picture->url.c_str()), "res:a.svg");
+    EXPECT_EQ(std::string(picture->data.begin(), picture->data.end()), text);
+    EXPECT_EQ(picture->size().width, 300);
+    // Upper case, or the tag past the first 512 bytes, is not an SVG image.
+    std::string late = std::string(600, ' ') + "<svg/>";
+    EXPECT_FALSE(tool::handle<gool::image>(
+        gool::image_from_bytes("x", reinterpret_cast<const uint8_t*>(late.data()), late.size())));
+    std::string upper = "<SVG></SVG>";
+    EXPECT_FALSE(tool::handle<gool::image>(
+        gool::image_from_bytes("x", reinterpret_cast<const uint8_t*>(upper.data()), upper.size())));
 }
 
 TEST(SvgImage, SizeIsFixedWhateverTheDocumentDeclares) {

@@ -225,6 +225,9 @@ public:
     // filter, master alpha and gamma 1, BLEND_ALPHA. The path, the even-odd flag and the font
     // stay.
     void attach(uint8_t* pixels, unsigned width, unsigned height, int stride);
+    // The size of the attached buffer (0 before the first attach).
+    unsigned buffer_width() const { return rbuf_.width(); }
+    unsigned buffer_height() const { return rbuf_.height(); }
 
     void reset_clip();
     void clip_box(double x1, double y1, double x2, double y2);

@@ -6,6 +6,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/icon_image.h"
 #include "graphics/image_codec.h"
+#include "graphics/svg_image.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,21 +33,22 @@ image* icon_from_bytes(const uint8_t* data, size_t size, tool::string&) {
     return new icon_image(tool::array<uint8_t>(data, int(size)), smallest, largest);
 }
 
+// The SVG step: an SVG image over the whole file when "<svg" starts in its first 512 bytes.
+image* svg_from_bytes(const uint8_t* data, size_t size, tool::string&) {
+    return svg_image_probe(data, size);
+}
+
 struct decoder_step {
     image_type type;
-    // Null for a step whose image kind is not built in (the SVG step, which the SVG image kind
-    // fills).
+    // Null for a step whose image kind is not built in.
     image* (*decode)(const uint8_t* data, size_t size, tool::string& refusal);
 };
 
 // In the order the formats are tried; each decoder rejects foreign bytes by its own test.
 const decoder_step decoder_steps[] = {
-    {image_type_gif, run_codec<gif_codec>},
-    {image_type_bmp, run_codec<bmp_codec>},
-    {image_type_png, run_codec<png_codec>},
-    {image_type_jpeg, run_codec<jpeg_codec>},
-    {image_type_svg, nullptr},
-    {image_type_ico, icon_from_bytes},
+    {image_type_gif, run_codec<gif_codec>}, {image_type_bmp, run_codec<bmp_codec>},
+    {image_type_png, run_codec<png_codec>}, {image_type_jpeg, run_codec<jpeg_codec>},
+    {image_type_svg, svg_from_bytes},       {image_type_ico, icon_from_bytes},
 };
 
 } // namespace

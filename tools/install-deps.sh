@@ -17,12 +17,13 @@ packages=(
 # the image test files of two Go source packages, giflib (the GIF decoder's reference),
 # gifsicle and apngasm (which write GIF and animated-PNG fixtures) and apngdis (which takes
 # animated PNGs apart, the reference of their frames); python3 and openssl, which run the HTTP
-# tests' server and make its certificates.
+# tests' server and make its certificates; librsvg's test files that the SVG tests render, and
+# rsvg-convert, which remakes the SVG reference pictures.
 test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
-               gifsicle apngasm apngdis python3 openssl)
+               gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin)
 packages+=("${test_packages[@]}")
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev)
+                libstb-dev librsvg2-dev)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

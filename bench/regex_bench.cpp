@@ -67,27 +67,70 @@ std::u16string wide(const char* ascii) {
     return out;
 }
 
+// Every match of the C library's matcher, each search starting where the last match ended (one
+// character on after an empty match).
+int64_t glibc_matches(const regex_t& re) {
+    const char* t = text().c_str();
+    const char* end = t + text().size();
+    int64_t matches = 0;
+    // REG_STARTEND bounds the search without a strlen per call and lets "^" see the character
+    // before the start, as the engine's start pointer does.
+    for (regoff_t at = 0; t + at < end;) {
+        regmatch_t m[1];
+        m[0].rm_so = at;
+        m[0].rm_eo = regoff_t(end - t);
+        if (regexec(&re, t, 1, m, REG_STARTEND) != 0) break;
+        ++matches;
+        at = m[0].rm_eo > m[0].rm_so ? m[0].rm_eo : m[0].rm_eo + 1;
+    }
+    return matches;
+}
+
+// The matches of pattern i as the C library counts them: the figure both matchers must reach
+// (both take the leftmost, then the longest match, and the text is ASCII).
+int64_t reference_matches(int i) {
+    static int64_t counts[pattern_count];
+    static bool known[pattern_count];
+    if (!known[i]) {
+        regex_t re;
+        regcomp(&re, patterns[i], REG_EXTENDED | REG_NEWLINE);
+        counts[i] = glibc_matches(re);
+        regfree(&re);
+        known[i] = true;
+    }
+    return counts[i];
+}
+
 void compile_vantle(benchmark::State& state) {
     std::vector<std::u16string> sources;
     for (const char* p : patterns)
         sources.push_back(wide(p));
     for (auto _ : state)
-        for (const std::u16string& p : sources)
-            benchmark::DoNotOptimize(tool::reimpl::regex_compile(p.c_str()));
+        for (const std::u16string& p : sources) {
+            auto program = tool::reimpl::regex_compile(p.c_str());
+            benchmark::DoNotOptimize(program);
+            if (!program) {
+                state.SkipWithError("no program");
+                return;
+            }
+        }
 }
 
 void compile_glibc(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* p : patterns) {
             regex_t re;
-            regcomp(&re, p, REG_EXTENDED | REG_NEWLINE);
+            if (regcomp(&re, p, REG_EXTENDED | REG_NEWLINE) != 0) {
+                state.SkipWithError("a pattern does not compile");
+                return;
+            }
             regfree(&re);
         }
     }
 }
 
-// Every match of one pattern, each search starting where the last match ended (one
-// character on after an empty match).
+// Every match of one pattern, each search starting where the last match ended (one character
+// on after an empty match).
 void search_vantle(benchmark::State& state) {
     auto program = tool::reimpl::regex_compile(wide(patterns[state.range(0)]).c_str());
     const char16_t* t = wide_text().c_str();
@@ -103,6 +146,12 @@ void search_vantle(benchmark::State& state) {
             at = slots[0].end > slots[0].start ? slots[0].end : slots[0].end + 1;
         }
         benchmark::DoNotOptimize(matches);
+        if (matches != reference_matches(int(state.range(0)))) {
+            state.SkipWithError(("matches " + std::to_string(matches) + ", expected " +
+                                 std::to_string(reference_matches(int(state.range(0)))))
+                                    .c_str());
+            return;
+        }
     }
     state.counters["matches"] = double(matches);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
@@ -111,24 +160,13 @@ void search_vantle(benchmark::State& state) {
 void search_glibc(benchmark::State& state) {
     regex_t re;
     regcomp(&re, patterns[state.range(0)], REG_EXTENDED | REG_NEWLINE);
-    const char* t = text().c_str();
-    const char* end = t + text().size();
     int64_t matches = 0;
     for (auto _ : state) {
-        matches = 0;
-        // REG_STARTEND bounds the search without a strlen per call and lets "^" see the
-        // character before the start, as the engine's start pointer does.
-        for (regoff_t at = 0; t + at < end;) {
-            regmatch_t m[1];
-            m[0].rm_so = at;
-            m[0].rm_eo = regoff_t(end - t);
-            if (regexec(&re, t, 1, m, REG_STARTEND) != 0) break;
-            ++matches;
-            at = m[0].rm_eo > m[0].rm_so ? m[0].rm_eo : m[0].rm_eo + 1;
-        }
+        matches = glibc_matches(re);
         benchmark::DoNotOptimize(matches);
     }
     regfree(&re);
+    if (matches == 0) state.SkipWithError("no match");
     state.counters["matches"] = double(matches);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
 }
@@ -139,7 +177,12 @@ void nested_star_vantle(benchmark::State& state) {
     std::u16string subject(size_t(state.range(0)), u'a');
     for (auto _ : state) {
         match_slot slots[match_slot_count] = {};
-        benchmark::DoNotOptimize(tool::reimpl::regex_execute(*program, subject.c_str(), slots));
+        int found = tool::reimpl::regex_execute(*program, subject.c_str(), slots);
+        benchmark::DoNotOptimize(found);
+        if (found != 0) {
+            state.SkipWithError("a match where there is none");
+            return;
+        }
     }
 }
 
@@ -149,7 +192,12 @@ void nested_star_glibc(benchmark::State& state) {
     std::string subject(size_t(state.range(0)), 'a');
     for (auto _ : state) {
         regmatch_t m[1];
-        benchmark::DoNotOptimize(regexec(&re, subject.c_str(), 1, m, 0));
+        int found = regexec(&re, subject.c_str(), 1, m, 0);
+        benchmark::DoNotOptimize(found);
+        if (found != REG_NOMATCH) {
+            state.SkipWithError("a match where there is none");
+            break;
+        }
     }
     regfree(&re);
 }

@@ -2,7 +2,8 @@
 // python3.11-doc and cmake-doc, each file parsed on its own, and all of them as one text. Each
 // reports bytes per second, the peak heap of a parse per input byte ("peak_per_byte"), the heap
 // the finished trees hold per input byte ("held_per_byte") and per element
-// ("bytes_per_element"), measured in an untimed parse. A parse whose element count differs from
+// ("bytes_per_element"), and the heap blocks a parse takes per element ("allocs_per_element"),
+// measured in an untimed parse. A parse whose element count differs from
 // the first one's, or lies far from the start tags of the input, fails the run.
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -56,11 +57,13 @@ struct engine_parser {
         return count_elements(doc.ptr()) - 1; // the document itself is no element of the page
     }
     // The peak of the parse and what the tree holds once it is done.
-    static size_t measure(const std::string& text, size_t& peak, size_t& held) {
+    static size_t measure(const std::string& text, size_t& peak, size_t& held,
+                          size_t& allocations) {
         heap_meter meter;
         tool::handle<html::document> doc = engine_parse(text);
         peak = meter.peak();
         held = meter.held();
+        allocations = meter.allocations();
         return count_elements(doc.ptr()) - 1;
     }
 };
@@ -73,12 +76,14 @@ struct gumbo_parser {
         gumbo_destroy_output(&kGumboDefaultOptions, output);
         return elements;
     }
-    static size_t measure(const std::string& text, size_t& peak, size_t& held) {
+    static size_t measure(const std::string& text, size_t& peak, size_t& held,
+                          size_t& allocations) {
         heap_meter meter;
         GumboOutput* output =
             gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
         peak = meter.peak();
         held = meter.held();
+        allocations = meter.allocations();
         size_t elements = count_elements(output->root);
         gumbo_destroy_output(&kGumboDefaultOptions, output);
         return elements;
@@ -110,13 +115,14 @@ void parse_pages(benchmark::State& state, const std::string& package, bool conca
 
     // The untimed parse: the expected element counts and the heap figures.
     std::vector<size_t> expected;
-    size_t elements = 0, tags = 0, held = 0, largest = 0, largest_peak = 0;
+    size_t elements = 0, tags = 0, held = 0, largest = 0, largest_peak = 0, allocations = 0;
     for (const std::string* text : texts) {
-        size_t text_peak = 0, text_held = 0;
-        expected.push_back(Parser::measure(*text, text_peak, text_held));
+        size_t text_peak = 0, text_held = 0, text_allocations = 0;
+        expected.push_back(Parser::measure(*text, text_peak, text_held, text_allocations));
         elements += expected.back();
         tags += count_start_tags(*text);
         held += text_held;
+        allocations += text_allocations;
         if (text->size() > largest) {
             largest = text->size();
             largest_peak = text_peak;
@@ -145,6 +151,7 @@ void parse_pages(benchmark::State& state, const std::string& package, bool conca
     state.counters["peak_per_byte"] = double(largest_peak) / double(largest);
     state.counters["held_per_byte"] = double(held) / double(set.bytes);
     state.counters["bytes_per_element"] = double(held) / double(elements);
+    state.counters["allocs_per_element"] = double(allocations) / double(elements);
     state.counters["elements"] = double(elements);
 }
 

@@ -22,9 +22,11 @@ namespace {
 bool metering = false;
 int64_t in_use = 0; // bytes handed out less bytes taken back while metering
 int64_t peak_in_use = 0;
+size_t handed_out = 0;
 
 inline void counted_out(void* block) {
     if (!metering || !block) return;
+    ++handed_out;
     in_use += int64_t(malloc_usable_size(block));
     if (in_use > peak_in_use) peak_in_use = in_use;
 }
@@ -86,6 +88,7 @@ namespace bench_support {
 heap_meter::heap_meter() {
     in_use = 0;
     peak_in_use = 0;
+    handed_out = 0;
     metering = true;
 }
 
@@ -95,6 +98,10 @@ heap_meter::~heap_meter() {
 
 size_t heap_meter::peak() const {
     return size_t(peak_in_use);
+}
+
+size_t heap_meter::allocations() const {
+    return handed_out;
 }
 
 size_t heap_meter::held() const {

@@ -21,6 +21,8 @@ public:
     size_t peak() const;
     // The bytes held now, less those held when the meter opened (0 when fewer are held).
     size_t held() const;
+    // The blocks handed out since the meter opened (reallocations that move count too).
+    size_t allocations() const;
 };
 
 } // namespace bench_support

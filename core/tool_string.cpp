@@ -595,13 +595,20 @@ string string::unique_text() {
 namespace {
 
 // The bytes asked of the allocator for a block of n units: its head, units and zero, rounded
-// up to 16k + 8 bytes (at least 24). The C library's allocator hands out chunks of 16k bytes
-// of which 16k - 8 are usable, so the rounding costs no memory here, and the room it leaves is
-// known from the length alone. Every block is at least this size for its length (a block
-// whose length went down is larger still).
+// up to 16k + 8 bytes (at least 24) while small, and past 64 bytes up to the next quarter step
+// above a power of two (five, six, seven or eight quarters of it) less 8. The C library's
+// allocator hands out chunks of 16k bytes of which 16k - 8 are usable, so the rounding of small
+// blocks costs no memory, and the steps of larger ones let a string grown unit by unit move a
+// number of times that grows with the logarithm of its length, at most a quarter of the block
+// unused. The room a block has is known from its length alone. Every block is at least this
+// size for its length (a block whose length went down is larger still).
 inline size_t ustring_allocation(int n) {
     size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
-    return std::max<size_t>(24, ((bytes + 23) & ~size_t(15)) - 8);
+    if (bytes <= 56) return std::max<size_t>(24, ((bytes + 23) & ~size_t(15)) - 8);
+    size_t chunk = bytes + 8;
+    int top = 63 - __builtin_clzll(uint64_t(chunk - 1)); // 2^top < chunk <= 2^(top + 1)
+    size_t step = size_t(1) << (top - 2);                // a quarter of 2^top
+    return (chunk + step - 1) / step * step - 8;
 }
 
 // The most units a block of n units has room for without asking the allocator.

@@ -1,12 +1,15 @@
 // The vector canvas beside cairo on a 1024 x 1024 image: filling 10,000 random anti-aliased
 // paths of lines and cubic curves, and stroking 10,000 random polylines with round joins and
-// caps. Both draw the same geometry and colours, made once from a fixed seed.
+// caps. Both draw the same geometry and colours, made once from a fixed seed. Each checks one
+// drawing of the scene against the other's.
 #include "graphics/agg2d.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -115,7 +118,91 @@ struct peer_target {
     }
 };
 
+void engine_fills(engine_target& t, const scene& s) {
+    t.gfx.no_line();
+    for (const fill_shape& f : s.fills) {
+        t.gfx.fill_color_rgba(f.colour.r, f.colour.g, f.colour.b, f.colour.a);
+        t.gfx.reset_path();
+        t.gfx.move_to(f.x0, f.y0);
+        t.gfx.line_to(f.x1, f.y1);
+        t.gfx.cubic_curve_to(f.c1[0], f.c1[1], f.c1[2], f.c1[3], f.c1[4], f.c1[5]);
+        t.gfx.line_to(f.x2, f.y2);
+        t.gfx.cubic_curve_to(f.c2[0], f.c2[1], f.c2[2], f.c2[3], f.c2[4], f.c2[5]);
+        t.gfx.close_polygon();
+        t.gfx.draw_path(agg2d::FILL_ONLY);
+    }
+}
+
+void peer_fills(peer_target& t, const scene& s) {
+    for (const fill_shape& f : s.fills) {
+        t.source(f.colour);
+        cairo_new_path(t.cr);
+        cairo_move_to(t.cr, f.x0, f.y0);
+        cairo_line_to(t.cr, f.x1, f.y1);
+        cairo_curve_to(t.cr, f.c1[0], f.c1[1], f.c1[2], f.c1[3], f.c1[4], f.c1[5]);
+        cairo_line_to(t.cr, f.x2, f.y2);
+        cairo_curve_to(t.cr, f.c2[0], f.c2[1], f.c2[2], f.c2[3], f.c2[4], f.c2[5]);
+        cairo_close_path(t.cr);
+        cairo_fill(t.cr);
+    }
+    cairo_surface_flush(t.surface);
+}
+
+void engine_strokes(engine_target& t, const scene& s) {
+    t.gfx.no_fill();
+    for (const stroke_shape& p : s.strokes) {
+        t.gfx.line_color_rgba(p.colour.r, p.colour.g, p.colour.b, p.colour.a);
+        t.gfx.line_width(p.width);
+        t.gfx.polyline(p.xy, polyline_points, agg2d::OPEN);
+    }
+}
+
+void peer_strokes(peer_target& t, const scene& s) {
+    for (const stroke_shape& p : s.strokes) {
+        t.source(p.colour);
+        cairo_set_line_width(t.cr, p.width);
+        cairo_new_path(t.cr);
+        cairo_move_to(t.cr, p.xy[0], p.xy[1]);
+        for (int i = 1; i < polyline_points; ++i)
+            cairo_line_to(t.cr, p.xy[2 * i], p.xy[2 * i + 1]);
+        cairo_stroke(t.cr);
+    }
+    cairo_surface_flush(t.surface);
+}
+
+// Draws the scene once on each side, on white, and compares the colours (both keep blue,
+// green, red in the first three bytes of a pixel; the white ground keeps them opaque). The two
+// rasterizers cover edge pixels and joins a little differently (about 2 and 3.5 pixels in a
+// hundred differ by more than a few levels, the colours by under a level on average); the run
+// fails when more than 5 in a hundred differ, or the colours by more than 1.5 on average.
+bool same_drawing(benchmark::State& state, void (*engine)(engine_target&, const scene&),
+                  void (*peer)(peer_target&, const scene&)) {
+    engine_target e;
+    peer_target p;
+    engine(e, shared_scene());
+    peer(p, shared_scene());
+    size_t far = 0;
+    double total = 0;
+    for (size_t i = 0; i < e.pixels.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            int d = std::abs(int(e.pixels[i + c]) - int(p.pixels[i + c]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+        if (worst > 4) ++far;
+    }
+    double pixels = double(e.pixels.size() / 4);
+    double mean = total / (pixels * 3);
+    state.counters["far_pixels"] = double(far);
+    state.counters["mean_difference"] = mean;
+    if (double(far) <= pixels / 20 && mean <= 1.5) return true;
+    state.SkipWithError("the drawing differs from the peer's");
+    return false;
+}
+
 void fill_paths_vantle(benchmark::State& state) {
+    if (!same_drawing(state, engine_fills, peer_fills)) return;
     const scene& s = shared_scene();
     engine_target t;
     t.gfx.no_line();
@@ -138,6 +225,7 @@ void fill_paths_vantle(benchmark::State& state) {
 }
 
 void fill_paths_cairo(benchmark::State& state) {
+    if (!same_drawing(state, engine_fills, peer_fills)) return;
     const scene& s = shared_scene();
     peer_target t;
     for (auto _ : state) {
@@ -160,6 +248,7 @@ void fill_paths_cairo(benchmark::State& state) {
 }
 
 void stroke_polylines_vantle(benchmark::State& state) {
+    if (!same_drawing(state, engine_strokes, peer_strokes)) return;
     const scene& s = shared_scene();
     engine_target t;
     t.gfx.no_fill();
@@ -176,6 +265,7 @@ void stroke_polylines_vantle(benchmark::State& state) {
 }
 
 void stroke_polylines_cairo(benchmark::State& state) {
+    if (!same_drawing(state, engine_strokes, peer_strokes)) return;
     const scene& s = shared_scene();
     peer_target t;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 // Containers of the foundation beside the standard library's: array append and indexing
 // against std::vector, hash-table insertion and look-up of string keys against unordered_map.
+// Each checks the size or the sum it arrives at.
 #include "core/tool_array.h"
 #include "core/tool_hash.h"
 
@@ -47,6 +48,10 @@ void array_push_vantle(benchmark::State& state) {
         for (int i = 0; i < n; ++i)
             a.push(i);
         benchmark::DoNotOptimize(a.head());
+        if (a.size() != n || a[n - 1] != n - 1) {
+            state.SkipWithError("the array lost elements");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -58,6 +63,10 @@ void array_push_std_vector(benchmark::State& state) {
         for (int i = 0; i < n; ++i)
             a.push_back(i);
         benchmark::DoNotOptimize(a.data());
+        if (int(a.size()) != n || a[size_t(n - 1)] != n - 1) {
+            state.SkipWithError("the vector lost elements");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -68,12 +77,14 @@ void array_index_vantle(benchmark::State& state) {
     a.set_size(n);
     for (int i = 0; i < n; ++i)
         a[i] = i;
+    long sum = 0;
     for (auto _ : state) {
-        long sum = 0;
+        sum = 0;
         for (int i = 0; i < a.size(); ++i)
             sum += a[i];
         benchmark::DoNotOptimize(sum);
     }
+    if (sum != long(n) * (n - 1) / 2) state.SkipWithError("wrong sum");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -82,12 +93,14 @@ void array_index_std_vector(benchmark::State& state) {
     std::vector<int> a(n);
     for (int i = 0; i < n; ++i)
         a[i] = i;
+    long sum = 0;
     for (auto _ : state) {
-        long sum = 0;
+        sum = 0;
         for (size_t i = 0; i < a.size(); ++i)
             sum += a[i];
         benchmark::DoNotOptimize(sum);
     }
+    if (sum != long(n) * (n - 1) / 2) state.SkipWithError("wrong sum");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -98,6 +111,10 @@ void hash_insert_vantle(benchmark::State& state) {
         for (size_t i = 0; i < keys.size(); ++i)
             table.set(keys[i], int(i));
         benchmark::DoNotOptimize(table.size());
+        if (size_t(table.size()) != keys.size()) {
+            state.SkipWithError("the table lost keys");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
@@ -109,6 +126,10 @@ void hash_insert_std_unordered_map(benchmark::State& state) {
         for (size_t i = 0; i < keys.size(); ++i)
             table[keys[i]] = int(i);
         benchmark::DoNotOptimize(table.size());
+        if (table.size() != keys.size()) {
+            state.SkipWithError("the table lost keys");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
@@ -118,8 +139,9 @@ void hash_lookup_vantle(benchmark::State& state) {
     tool::hash_table<std::string, int, fnv_traits> table(string_table_buckets);
     for (size_t i = 0; i < keys.size(); ++i)
         table.set(keys[i], int(i));
+    long sum = 0;
     for (auto _ : state) {
-        long sum = 0;
+        sum = 0;
         for (const std::string& key : keys) {
             int value = 0;
             table.find(key, value);
@@ -127,6 +149,7 @@ void hash_lookup_vantle(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
+    if (sum != long(keys.size()) * long(keys.size() - 1) / 2) state.SkipWithError("wrong sum");
     state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
 
@@ -135,14 +158,16 @@ void hash_lookup_std_unordered_map(benchmark::State& state) {
     std::unordered_map<std::string, int, fnv_hasher> table;
     for (size_t i = 0; i < keys.size(); ++i)
         table[keys[i]] = int(i);
+    long sum = 0;
     for (auto _ : state) {
-        long sum = 0;
+        sum = 0;
         for (const std::string& key : keys) {
             auto found = table.find(key);
             sum += found == table.end() ? 0 : found->second;
         }
         benchmark::DoNotOptimize(sum);
     }
+    if (sum != long(keys.size()) * long(keys.size() - 1) / 2) state.SkipWithError("wrong sum");
     state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
 }
 

@@ -1,9 +1,11 @@
 // The engine's UTF-16 printf formatter beside the C library's snprintf on the same format
-// in 8-bit text: integers, a string, a fixed-point number and hexadecimal.
+// in 8-bit text: integers, a string, a fixed-point number and hexadecimal. The engine's text is
+// checked against snprintf's now and then.
 #include "core/tool_format.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -19,6 +21,16 @@ void printf_mixed_vantle(benchmark::State& state) {
                                           wide_names[i & 3], i, i * 0.37, i * 2654435761u, -i);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(buffer);
+        if ((i & 1023) == 0) {
+            char expected[256];
+            int length =
+                std::snprintf(expected, sizeof expected, "%s: %d px, %8.3f em, #%06x (%5d)",
+                              names[i & 3], i, i * 0.37, i * 2654435761u, -i);
+            if (n != size_t(length) || !std::equal(expected, expected + length, buffer)) {
+                state.SkipWithError("the text differs from snprintf's");
+                return;
+            }
+        }
         ++i;
     }
 }

@@ -1,3 +1,2 @@
-# The HTML parsing peer of the scanner benchmark.
-pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
-target_link_libraries(${target} PRIVATE PkgConfig::GUMBO)
+# The real pages the scanner benchmark reads (it has no peer).
+target_link_libraries(${target} PRIVATE vantle_bench_pages)

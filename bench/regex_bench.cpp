@@ -1,6 +1,7 @@
 // Regular expressions: compiling a set of patterns, and finding every match of each over a few
-// megabytes of text, the engine beside the C library's POSIX matcher (regcomp/regexec with
-// REG_EXTENDED | REG_NEWLINE) on the same patterns and the same ASCII text.
+// megabytes of text (the whole matches, and for the patterns with groups every group as well),
+// the engine beside the C library's POSIX matcher (regcomp/regexec with REG_EXTENDED |
+// REG_NEWLINE) on the same patterns and the same ASCII text.
 #include "core/tool_regex_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -67,28 +68,73 @@ std::u16string wide(const char* ascii) {
     return out;
 }
 
+// Every match of the C library's matcher, each search starting where the last match ended (one
+// character on after an empty match), asking for the whole match alone or for every group too.
+int64_t glibc_matches(const regex_t& re, bool groups) {
+    const char* t = text().c_str();
+    const char* end = t + text().size();
+    int64_t matches = 0;
+    size_t wanted = groups ? re.re_nsub + 1 : 1;
+    // REG_STARTEND bounds the search without a strlen per call and lets "^" see the character
+    // before the start, as the engine's start pointer does.
+    for (regoff_t at = 0; t + at < end;) {
+        regmatch_t m[32];
+        m[0].rm_so = at;
+        m[0].rm_eo = regoff_t(end - t);
+        if (regexec(&re, t, wanted, m, REG_STARTEND) != 0) break;
+        ++matches;
+        at = m[0].rm_eo > m[0].rm_so ? m[0].rm_eo : m[0].rm_eo + 1;
+    }
+    return matches;
+}
+
+// The matches of pattern i as the C library counts them: the figure both matchers must reach
+// (both take the leftmost, then the longest match, and the text is ASCII).
+int64_t reference_matches(int i) {
+    static int64_t counts[pattern_count];
+    static bool known[pattern_count];
+    if (!known[i]) {
+        regex_t re;
+        regcomp(&re, patterns[i], REG_EXTENDED | REG_NEWLINE);
+        counts[i] = glibc_matches(re, false);
+        regfree(&re);
+        known[i] = true;
+    }
+    return counts[i];
+}
+
 void compile_vantle(benchmark::State& state) {
     std::vector<std::u16string> sources;
     for (const char* p : patterns)
         sources.push_back(wide(p));
     for (auto _ : state)
-        for (const std::u16string& p : sources)
-            benchmark::DoNotOptimize(tool::reimpl::regex_compile(p.c_str()));
+        for (const std::u16string& p : sources) {
+            auto program = tool::reimpl::regex_compile(p.c_str());
+            benchmark::DoNotOptimize(program);
+            if (!program) {
+                state.SkipWithError("no program");
+                return;
+            }
+        }
 }
 
 void compile_glibc(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* p : patterns) {
             regex_t re;
-            regcomp(&re, p, REG_EXTENDED | REG_NEWLINE);
+            if (regcomp(&re, p, REG_EXTENDED | REG_NEWLINE) != 0) {
+                state.SkipWithError("a pattern does not compile");
+                return;
+            }
             regfree(&re);
         }
     }
 }
 
-// Every match of one pattern, each search starting where the last match ended (one
-// character on after an empty match).
-void search_vantle(benchmark::State& state) {
+// Every match of one pattern, each search starting where the last match ended (one character
+// on after an empty match), with the whole match alone (as regex_search) or every group too (as
+// regex_search_groups), on both sides.
+void search_vantle(benchmark::State& state, tool::reimpl::match_detail detail) {
     auto program = tool::reimpl::regex_compile(wide(patterns[state.range(0)]).c_str());
     const char16_t* t = wide_text().c_str();
     const char16_t* end = t + wide_text().size();
@@ -98,37 +144,32 @@ void search_vantle(benchmark::State& state) {
         match_slot slots[match_slot_count];
         for (const char16_t* at = t; at < end;) {
             slots[0] = match_slot{at, nullptr};
-            if (tool::reimpl::regex_execute(*program, t, slots) != 1) break;
+            if (tool::reimpl::regex_execute(*program, t, slots, detail) != 1) break;
             ++matches;
             at = slots[0].end > slots[0].start ? slots[0].end : slots[0].end + 1;
         }
         benchmark::DoNotOptimize(matches);
+        if (matches != reference_matches(int(state.range(0)))) {
+            state.SkipWithError(("matches " + std::to_string(matches) + ", expected " +
+                                 std::to_string(reference_matches(int(state.range(0)))))
+                                    .c_str());
+            return;
+        }
     }
     state.counters["matches"] = double(matches);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
 }
 
-void search_glibc(benchmark::State& state) {
+void search_glibc(benchmark::State& state, bool groups) {
     regex_t re;
     regcomp(&re, patterns[state.range(0)], REG_EXTENDED | REG_NEWLINE);
-    const char* t = text().c_str();
-    const char* end = t + text().size();
     int64_t matches = 0;
     for (auto _ : state) {
-        matches = 0;
-        // REG_STARTEND bounds the search without a strlen per call and lets "^" see the
-        // character before the start, as the engine's start pointer does.
-        for (regoff_t at = 0; t + at < end;) {
-            regmatch_t m[1];
-            m[0].rm_so = at;
-            m[0].rm_eo = regoff_t(end - t);
-            if (regexec(&re, t, 1, m, REG_STARTEND) != 0) break;
-            ++matches;
-            at = m[0].rm_eo > m[0].rm_so ? m[0].rm_eo : m[0].rm_eo + 1;
-        }
+        matches = glibc_matches(re, groups);
         benchmark::DoNotOptimize(matches);
     }
     regfree(&re);
+    if (matches == 0) state.SkipWithError("no match");
     state.counters["matches"] = double(matches);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
 }
@@ -139,7 +180,12 @@ void nested_star_vantle(benchmark::State& state) {
     std::u16string subject(size_t(state.range(0)), u'a');
     for (auto _ : state) {
         match_slot slots[match_slot_count] = {};
-        benchmark::DoNotOptimize(tool::reimpl::regex_execute(*program, subject.c_str(), slots));
+        int found = tool::reimpl::regex_execute(*program, subject.c_str(), slots);
+        benchmark::DoNotOptimize(found);
+        if (found != 0) {
+            state.SkipWithError("a match where there is none");
+            return;
+        }
     }
 }
 
@@ -149,7 +195,12 @@ void nested_star_glibc(benchmark::State& state) {
     std::string subject(size_t(state.range(0)), 'a');
     for (auto _ : state) {
         regmatch_t m[1];
-        benchmark::DoNotOptimize(regexec(&re, subject.c_str(), 1, m, 0));
+        int found = regexec(&re, subject.c_str(), 1, m, 0);
+        benchmark::DoNotOptimize(found);
+        if (found != REG_NOMATCH) {
+            state.SkipWithError("a match where there is none");
+            break;
+        }
     }
     regfree(&re);
 }
@@ -158,13 +209,26 @@ void nested_star_glibc(benchmark::State& state) {
 
 BENCHMARK(compile_vantle)->Name("regex_compile/vantle")->Unit(benchmark::kMicrosecond);
 BENCHMARK(compile_glibc)->Name("regex_compile/glibc")->Unit(benchmark::kMicrosecond);
-BENCHMARK(search_vantle)
+BENCHMARK_CAPTURE(search_vantle, whole, tool::reimpl::match_detail::whole)
     ->Name("regex_search/vantle")
     ->DenseRange(0, pattern_count - 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(search_glibc)
+BENCHMARK_CAPTURE(search_glibc, whole, false)
     ->Name("regex_search/glibc")
     ->DenseRange(0, pattern_count - 1)
+    ->Unit(benchmark::kMillisecond);
+// The patterns with groups.
+BENCHMARK_CAPTURE(search_vantle, groups, tool::reimpl::match_detail::groups)
+    ->Name("regex_search_groups/vantle")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_glibc, groups, true)
+    ->Name("regex_search_groups/glibc")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(6)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(nested_star_vantle)
     ->Name("regex_nested_star/vantle")

@@ -15,6 +15,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,8 +24,13 @@ namespace {
 
 void alloc_vantle_arrays(benchmark::State& state) {
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vm->new_array(2));
+    qrl::value last = qrl::nothing_value;
+    for (auto _ : state) {
+        last = vm->new_array(2);
+        benchmark::DoNotOptimize(last);
+    }
+    if (!qrl::is_array(last) || vm->array_length(last) != 2)
+        state.SkipWithError("the last array is not a two-slot array");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(alloc_vantle_arrays)->Name("alloc_short_lived/vantle");
@@ -35,6 +41,7 @@ void alloc_lua_arrays(benchmark::State& state) {
         lua_createtable(L, 2, 0);
         lua_pop(L, 1);
     }
+    if (lua_gettop(L) != 0) state.SkipWithError("the stack was left unbalanced");
     state.SetItemsProcessed(state.iterations());
     lua_close(L);
 }
@@ -51,6 +58,14 @@ void collect_vantle_live(benchmark::State& state) {
     }
     for (auto _ : state)
         vm->collect_garbage();
+    // Every array survives the collections where it was put.
+    for (int i = 0; i < live_objects; ++i) {
+        qrl::value element = vm->array_get(holder.get(), i);
+        if (!qrl::is_array(element) || vm->array_length(element) != 2) {
+            state.SkipWithError(("array " + std::to_string(i) + " was lost").c_str());
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations() * live_objects);
 }
 BENCHMARK(collect_vantle_live)->Name("collect_live/vantle")->Unit(benchmark::kMicrosecond);
@@ -64,6 +79,7 @@ void collect_lua_live(benchmark::State& state) {
     }
     for (auto _ : state)
         lua_gc(L, LUA_GCCOLLECT, 0);
+    if (lua_rawlen(L, -1) != size_t(live_objects)) state.SkipWithError("tables were lost");
     state.SetItemsProcessed(state.iterations() * live_objects);
     lua_close(L);
 }
@@ -72,8 +88,8 @@ BENCHMARK(collect_lua_live)->Name("collect_live/lua")->Unit(benchmark::kMicrosec
 } // namespace
 
 // The same small programs in Quarl, in JavaScript for Duktape and in Lua, each defined once in
-// its engine and then called as `bench()` in every iteration. JavaScript's default sort order
-// compares texts, so its first sort of the array program takes a numeric comparator.
+// its engine and then called as `bench()` in every iteration; the printed result of every call
+// is checked. The array program sorts twice through a comparator function in all three.
 namespace {
 
 struct program {
@@ -101,12 +117,14 @@ const program programs[] = {
      "function bench() local s = 0 for i = 0, 99999 do s = (s + i * 3) % 1000003 end return s end",
      "805003"},
     {"string_building",
-     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; "
+     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return "
+     "s.length; "
      "}",
-     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return s == s; "
+     "function bench() { var s = \"\"; for (var i = 0; i < 1000; ++i) s += \"ab\"; return "
+     "s.length; "
      "}",
-     "function bench() local s = \"\" for i = 1, 1000 do s = s .. \"ab\" end return s == s end",
-     "true"},
+     "function bench() local s = \"\" for i = 1, 1000 do s = s .. \"ab\" end return #s end",
+     "2000"},
     {"object_properties",
      "function bench() { var o = {x: 0, y: 1, z: 0}; for (var i = 0; i < 10000; ++i)"
      " { o.x = o.x + o.y; o.z = o.x; } return o.z; }",
@@ -129,14 +147,15 @@ const program programs[] = {
     {"array_fill_and_sort",
      "function bench() { var a = [];"
      " for (var i = 0; i < 10000; ++i) a.push((i * 7919) % 10007);"
-     " a.sort(); a.sort(function(x, y) { return y - x; });"
+     " a.sort(function(x, y) { return x - y; }); a.sort(function(x, y) { return y - x; });"
      " var s = 0; for (var k = 0; k < a.length; ++k) s += a[k] * (k & 7); return s; }",
      "function bench() { var a = [];"
      " for (var i = 0; i < 10000; ++i) a.push((i * 7919) % 10007);"
      " a.sort(function(x, y) { return x - y; }); a.sort(function(x, y) { return y - x; });"
      " var s = 0; for (var k = 0; k < a.length; ++k) s += a[k] * (k & 7); return s; }",
      "function bench() local a = {} for i = 0, 9999 do a[#a + 1] = (i * 7919) % 10007 end"
-     " table.sort(a) table.sort(a, function(x, y) return x > y end)"
+     " table.sort(a, function(x, y) return x < y end) table.sort(a, function(x, y) return x > y "
+     "end)"
      " local s = 0 for i = 1, #a do s = s + a[i] * ((i - 1) & 7) end return s end",
      "175075484"},
 };
@@ -165,8 +184,14 @@ void run_vantle(benchmark::State& state, const program* p) {
         state.SkipWithError(("result " + result).c_str());
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vm->call_function(scope, bench.get(), 0, nullptr));
+    const int64_t expected = std::atoll(p->expected);
+    for (auto _ : state) {
+        qrl::value v = vm->call_function(scope, bench.get(), 0, nullptr);
+        if (!qrl::is_integer(v) || qrl::integer_of(v) != expected) {
+            state.SkipWithError(("result " + printed_quarl(*vm, v)).c_str());
+            return;
+        }
+    }
 }
 
 void run_duktape(benchmark::State& state, const program* p) {
@@ -186,10 +211,16 @@ void run_duktape(benchmark::State& state, const program* p) {
         duk_destroy_heap(ctx);
         return;
     }
+    const double expected = std::atof(p->expected);
     for (auto _ : state) {
         duk_get_global_string(ctx, "bench");
         duk_pcall(ctx, 0);
+        bool right = duk_is_number(ctx, -1) && duk_get_number(ctx, -1) == expected;
         duk_pop(ctx);
+        if (!right) {
+            state.SkipWithError("wrong result");
+            break;
+        }
     }
     duk_destroy_heap(ctx);
 }
@@ -204,18 +235,23 @@ void run_lua(benchmark::State& state, const program* p) {
     }
     lua_getglobal(L, "bench");
     lua_pcall(L, 0, 1, 0);
-    std::string result = lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-                                              : luaL_tolstring(L, -1, nullptr);
+    std::string result = luaL_tolstring(L, -1, nullptr);
     lua_settop(L, 0);
     if (result != p->expected) {
         state.SkipWithError(("result " + result).c_str());
         lua_close(L);
         return;
     }
+    const lua_Integer expected = std::atoll(p->expected);
     for (auto _ : state) {
         lua_getglobal(L, "bench");
         lua_pcall(L, 0, 1, 0);
+        bool right = lua_isinteger(L, -1) && lua_tointeger(L, -1) == expected;
         lua_pop(L, 1);
+        if (!right) {
+            state.SkipWithError("wrong result");
+            break;
+        }
     }
     lua_close(L);
 }

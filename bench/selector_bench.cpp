@@ -1,8 +1,10 @@
-// Selector queries over a parsed document of about 24,000 elements: every match of a type,
-// a class, attribute tests, descendant, child and adjacent chains, structural, state, language
-// and negated tests and a list, in elements walked per second (each query parses its text once
-// and matches every element under the root); and a style set of 1,000 rules applied to every
-// element through its index and by the walk over every rule, in elements styled per second.
+// Selector queries over a parsed document of about 24,000 elements, beside litehtml's on the same
+// markup where its query takes the selector: every match of a type, a class, attribute tests,
+// descendant, child and adjacent chains, structural, state, language and negated tests and a
+// list, in elements walked per second. Each query parses its text once per run and matches every
+// element under the root; the number found is checked against the markup's. And a style set of
+// 1,000 rules applied to every element through its index and by the walk over every rule, in
+// elements styled per second (no peer).
 #include "css/html_selector.h"
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
@@ -11,15 +13,52 @@
 #include "dom/html_tree_builder.h"
 
 #include <benchmark/benchmark.h>
+#include <litehtml.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
 
+constexpr int section_count = 2000;
 const char section[] = "<div class='section box'><h2 id=h>Title</h2>"
                        "<ul class=list><li class=item>one<li class='item sel'>two"
                        "<li class=item data-k=v>three</ul>"
                        "<p class=text>para <b>bold</b> <a href=x>link</a></p></div>";
+
+const std::string& markup() {
+    static const std::string text = [] {
+        std::string t = "<html><body>";
+        for (int i = 0; i < section_count; ++i)
+            t += section;
+        return t + "</body></html>";
+    }();
+    return text;
+}
+
+struct query {
+    const char* text;
+    int per_section; // matches in one section
+    bool peer;       // litehtml's query takes it
+};
+
+const query queries[] = {
+    {"li", 3, true},
+    {".item", 3, true},
+    {"[data-k=v]", 1, true},
+    {"div ul li", 3, true},
+    {"div > ul > li.sel", 1, true},
+    {"h2, p a, .sel", 3, false},
+    {"li:nth-child(2n+1)", 2, true},
+    {"li + li.sel", 1, true},
+    {"[class%=ITEM]", 3, false},
+    {"a[href^=x]:link", 1, false},
+    {"li:not(.sel):not([data-k])", 1, true},
+    {"div:has-child-of-type(h2) > ul > li:last-child", 1, false},
+    {":lang(en) p b", 0, false},
+    {"div.section:hover li, ul:only-of-type > li:focus", 0, false},
+};
+constexpr int query_count = int(sizeof(queries) / sizeof(queries[0]));
 
 struct bench_document {
     tool::handle<html::document> doc;
@@ -36,10 +75,7 @@ int count_elements(html::block* e) {
 const bench_document& document() {
     static const bench_document made = [] {
         html::init_element_definitions();
-        std::string text = "<html><body>";
-        for (int i = 0; i < 2000; ++i)
-            text += section;
-        text += "</body></html>";
+        const std::string& text = markup();
         bench_document d;
         d.doc = new html::document("file:///bench.htm");
         html::element_stack stack(d.doc.ptr());
@@ -52,28 +88,18 @@ const bench_document& document() {
     return made;
 }
 
-const char* const selectors[] = {
-    "li",
-    ".item",
-    "[data-k=v]",
-    "div ul li",
-    "div > ul > li.sel",
-    "h2, p a, .sel",
-    "li:nth-child(2n+1)",
-    "li + li.sel",
-    "[class%=ITEM]",
-    "a[href^=x]:link",
-    "li:not(.sel):not([data-k])",
-    "div:has-child-of-type(h2) > ul > li:last-child",
-    ":lang(en) p b",
-    "div.section:hover li, ul:only-of-type > li:focus",
-};
-constexpr int selector_count = int(sizeof(selectors) / sizeof(selectors[0]));
+bool check_found(benchmark::State& state, size_t found) {
+    size_t expected = size_t(queries[state.range(0)].per_section) * section_count;
+    if (found == expected) return true;
+    state.SkipWithError(
+        ("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
+    return false;
+}
 
 void select_all_vantle(benchmark::State& state) {
     const bench_document& d = document();
-    const char* text = selectors[state.range(0)];
-    std::u16string wide(text, text + strlen(text));
+    const char* text = queries[state.range(0)].text;
+    std::u16string wide(text, text + std::strlen(text));
     size_t found = 0;
     for (auto _ : state) {
         tool::array<tool::handle<html::block>> out;
@@ -81,9 +107,92 @@ void select_all_vantle(benchmark::State& state) {
         found = size_t(out.size());
         benchmark::DoNotOptimize(out.head());
     }
+    if (!check_found(state, found)) return;
     state.SetLabel(text);
     state.SetItemsProcessed(int64_t(state.iterations()) * d.elements);
-    state.counters["found"] = double(found);
+}
+
+// A container that draws nothing: litehtml needs one to build its tree, and the queries use
+// none of it.
+class silent_container : public litehtml::document_container {
+public:
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int, int, litehtml::font_style,
+                                   unsigned int, litehtml::font_metrics* fm) override {
+        if (fm) *fm = litehtml::font_metrics();
+        return 0;
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+    int text_width(const litehtml::tchar_t*, litehtml::uint_ptr) override { return 0; }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr,
+                   litehtml::web_color, const litehtml::position&) override {}
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "serif"; }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
+    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*,
+                        litehtml::size& sz) override {
+        sz = litehtml::size();
+    }
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&,
+                      bool) override {}
+    void set_caption(const litehtml::tchar_t*) override {}
+    void set_base_url(const litehtml::tchar_t*) override {}
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool,
+                  bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client = litehtml::position(0, 0, 1024, 768);
+    }
+    std::shared_ptr<litehtml::element>
+    create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media = litehtml::media_features();
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = 1024;
+        media.height = media.device_height = 768;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "en";
+        culture.clear();
+    }
+};
+
+void select_all_litehtml(benchmark::State& state) {
+    static silent_container container;
+    static litehtml::context context;
+    static litehtml::document::ptr doc =
+        litehtml::document::createFromUTF8(markup().c_str(), &container, &context);
+    const bench_document& d = document(); // the engine's element count gives the items
+    const char* text = queries[state.range(0)].text;
+    size_t found = 0;
+    for (auto _ : state) {
+        litehtml::elements_vector out = doc->root()->select_all(litehtml::tstring(text));
+        found = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (!check_found(state, found)) return;
+    state.SetLabel(text);
+    state.SetItemsProcessed(int64_t(state.iterations()) * d.elements);
+}
+
+void engine_queries(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < query_count; ++i)
+        b->Arg(i);
+}
+
+void peer_queries(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < query_count; ++i)
+        if (queries[i].peer) b->Arg(i);
 }
 
 // A sheet of 1,000 rules in the forms above, most of them filed under ids and classes that
@@ -108,7 +217,7 @@ const html::style_set& rule_set() {
                 text += "div.section > ul.list" + std::to_string(i) + " > li";
                 break;
             default:
-                text += selectors[i % selector_count];
+                text += queries[i % query_count].text;
                 break;
             }
         }
@@ -167,6 +276,13 @@ void apply_rules_plain_walk(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(select_all_vantle)->Name("select_all/vantle")->DenseRange(0, selector_count - 1);
+BENCHMARK(select_all_vantle)
+    ->Name("select_all/vantle")
+    ->Apply(engine_queries)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(select_all_litehtml)
+    ->Name("select_all/litehtml")
+    ->Apply(peer_queries)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(apply_rules_vantle)->Name("apply_matching_rules/vantle");
 BENCHMARK(apply_rules_plain_walk)->Name("apply_matching_rules/plain_walk");

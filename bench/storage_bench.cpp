@@ -58,6 +58,21 @@ void store_records(dybase_handle db, int round) {
     db_commit(db);
 }
 
+// The sum of the Integer values of a stored record.
+int64_t int_sum(dybase_handle db, int oid) {
+    int64_t sum = 0;
+    dybase_reader* r = db_load(db, dybase_oid(oid));
+    if (!r) return -1;
+    dybase_value v;
+    while (db_reader_next(r, &v))
+        if (v.type == dybase_int_type) sum += int64_t(v.scalar);
+    db_free_reader(r);
+    return sum;
+}
+
+// What a load of every record sums to: the two Integers i and i of each record of round 0.
+constexpr int64_t loaded_sum = int64_t(record_count) * (record_count + 1);
+
 void store_commit_vantle(benchmark::State& state) {
     scratch_file file;
     dybase_handle db = db_open(file.path("kit.db").c_str());
@@ -67,6 +82,12 @@ void store_commit_vantle(benchmark::State& state) {
     int round = 0;
     for (auto _ : state)
         store_records(db, ++round);
+    // The last round's values are what the records hold.
+    for (int i = 1; i <= record_count && round > 0; ++i)
+        if (int_sum(db, i) != int64_t(2 * i + round)) {
+            state.SkipWithError(("record " + std::to_string(i) + " is wrong").c_str());
+            break;
+        }
     db_close(db);
     state.SetItemsProcessed(state.iterations() * record_count);
 }
@@ -121,6 +142,11 @@ void store_commit_sqlite(benchmark::State& state) {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(put);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM rec", -1, &count, nullptr);
+    if (sqlite3_step(count) != SQLITE_ROW || sqlite3_column_int(count, 0) != record_count)
+        state.SkipWithError("records are missing");
+    sqlite3_finalize(count);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * record_count);
 }
@@ -133,17 +159,14 @@ void load_vantle(benchmark::State& state) {
     for (int i = 0; i < record_count; ++i)
         db_allocate(db);
     store_records(db, 0);
+    int64_t sum = 0;
     for (auto _ : state) {
-        int64_t sum = 0;
-        for (int i = 1; i <= record_count; ++i) {
-            dybase_reader* r = db_load(db, dybase_oid(i));
-            dybase_value v;
-            while (db_reader_next(r, &v))
-                sum += int64_t(v.scalar);
-            db_free_reader(r);
-        }
+        sum = 0;
+        for (int i = 1; i <= record_count; ++i)
+            sum += int_sum(db, i);
         benchmark::DoNotOptimize(sum);
     }
+    if (sum != loaded_sum) state.SkipWithError(("sum " + std::to_string(sum)).c_str());
     db_close(db);
     state.SetItemsProcessed(state.iterations() * record_count);
 }
@@ -169,8 +192,9 @@ void load_sqlite(benchmark::State& state) {
                        nullptr);
     // The kit reads inside its open transaction; so does the peer.
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    int64_t sum = 0;
     for (auto _ : state) {
-        int64_t sum = 0;
+        sum = 0;
         for (int i = 1; i <= record_count; ++i) {
             sqlite3_reset(get);
             sqlite3_bind_int64(get, 1, i);
@@ -178,6 +202,8 @@ void load_sqlite(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
+    if (sum != int64_t(record_count) * int64_t(record_body(1, 0).size()))
+        state.SkipWithError(("bytes " + std::to_string(sum)).c_str());
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(get);
     sqlite3_close(db);

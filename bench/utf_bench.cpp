@@ -1,5 +1,6 @@
 // UTF-8 to UTF-16 and back over a few megabytes of mixed text (ASCII, Latin, Cyrillic, CJK,
-// emoji), the engine's codec beside iconv doing the same conversions.
+// emoji), the engine's codec beside iconv doing the same conversions. Each checks the length of
+// its output (a round trip: that it gives back the bytes it started from).
 #include "core/tool_utf.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,7 @@ void utf8_decode_vantle(benchmark::State& state) {
         tool::utf8_decode(text.data(), int(text.size()), units);
         benchmark::DoNotOptimize(units.begin());
     }
+    if (size_t(units.size()) != mixed_units().size()) state.SkipWithError("units were lost");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
@@ -79,9 +81,12 @@ void utf8_decode_iconv(benchmark::State& state) {
     const std::string& text = mixed_text();
     iconv_pair codec;
     std::vector<char> out(text.size() * 2);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            iconv_pair::convert(codec.to_utf16_, text.data(), text.size(), out));
+    size_t written = 0;
+    for (auto _ : state) {
+        written = iconv_pair::convert(codec.to_utf16_, text.data(), text.size(), out);
+        benchmark::DoNotOptimize(written);
+    }
+    if (written != mixed_units().size() * 2) state.SkipWithError("units were lost");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
@@ -93,6 +98,7 @@ void utf8_encode_vantle(benchmark::State& state) {
         tool::utf8_append(units.data(), int(units.size()), bytes);
         benchmark::DoNotOptimize(bytes.begin());
     }
+    if (size_t(bytes.size()) != mixed_text().size()) state.SkipWithError("bytes were lost");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(units.size() * 2));
 }
 
@@ -100,9 +106,12 @@ void utf8_encode_iconv(benchmark::State& state) {
     const std::u16string& units = mixed_units();
     iconv_pair codec;
     std::vector<char> out(units.size() * 3);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            iconv_pair::convert(codec.to_utf8_, units.data(), units.size() * 2, out));
+    size_t written = 0;
+    for (auto _ : state) {
+        written = iconv_pair::convert(codec.to_utf8_, units.data(), units.size() * 2, out);
+        benchmark::DoNotOptimize(written);
+    }
+    if (written != mixed_text().size()) state.SkipWithError("bytes were lost");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(units.size() * 2));
 }
 

@@ -1,9 +1,11 @@
 // The regular-expression compiler and matcher over UTF-16 text: an operator-precedence parser
-// that builds a small instruction program, and a Thompson simulation that runs it.
+// that builds a small instruction program, and a matcher that finds where a match can be with
+// literal scans and a lazily built state cache, then runs a Thompson simulation for the groups.
 #pragma once
 
 #include "core/tool_array.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -78,9 +80,16 @@ struct predicate {
     bool test(uint32_t code_point) const;
 };
 
+class state_cache;
+
 // A compiled pattern. Invariants: every next and OR operand names an instruction of code (or
 // is -1 after END); no successor is a NOP; start is an instruction index.
 struct program {
+    program();
+    ~program();
+    program(const program&) = delete;
+    program& operator=(const program&) = delete;
+
     array<instruction> code;
     array<array<char_range>> classes; // sorted by low end, overlapping ranges merged
     array<predicate> predicates;
@@ -97,6 +106,26 @@ struct program {
     bool may_start_with(char16_t unit) const {
         return unit < 128 ? (first_units[unit >> 5] >> (unit & 31)) & 1 : first_other;
     }
+
+    // What the literal scans look for (units that stand for themselves: no surrogates).
+    // Every match begins with prefix (after a line start when line_start is set), and every
+    // match holds required, in a row. Either may be empty.
+    array<char16_t> prefix;
+    array<char16_t> required;
+    bool line_start = false;   // the first instruction is a line start
+    bool pure_literal = false; // the prefix and group marks are the whole pattern
+
+    // The first units as at most four ASCII ranges (first_range_count is 0 when they need
+    // more), for scanning eight units at a time; first_other counts too.
+    int first_range_count = 0;
+    char16_t first_low[4] = {};
+    char16_t first_high[4] = {};
+
+    // The lazily built automaton of the first pass (see state_cache), made on first use (a
+    // program too large for one keeps an unusable cache). The flag lends it to one search at a
+    // time: a search that finds it lent runs without it.
+    mutable std::unique_ptr<state_cache> cache;
+    mutable std::atomic<bool> cache_in_use{false};
 };
 
 // {start, end} pointers into a matched text; both null when the slot is not set.
@@ -108,14 +137,19 @@ struct match_slot {
 // Compiles a zero-terminated UTF-16 pattern; throws ReError on any error.
 std::unique_ptr<program> regex_compile(const char16_t* pattern);
 
+// What a search records: every group, or only the whole match (group 0).
+enum class match_detail { groups, whole };
+
 // Searches a zero-terminated UTF-16 text. slots holds match_slot_count entries; slot 0 may
 // carry a start pointer and an end limit on entry (either may be null). A line start matches
 // at the text itself or after a line feed, not at the start pointer; a line end matches at the
 // limit, at the terminating zero or before a line feed. Returns 1 when a match was found
-// (slots 0-31 then hold group 0 and the groups that took part), 0 when not. The thread lists
-// grow with the program (a list never needs more than two threads per instruction), so a
-// search does not run out of room: -1 answers only a failed allocation.
-int regex_execute(const program& prog, const char16_t* text, match_slot* slots);
+// (slots 0-31 then hold group 0 and the groups that took part; only group 0 when the detail
+// is whole), 0 when not. The thread lists grow with the program (a list never needs more than
+// two threads per instruction), so a search does not run out of room: -1 answers only a
+// failed allocation.
+int regex_execute(const program& prog, const char16_t* text, match_slot* slots,
+                  match_detail detail = match_detail::groups);
 
 } // namespace reimpl
 } // namespace tool

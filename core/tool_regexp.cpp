@@ -133,7 +133,9 @@ bool regexp::match_all(const char16_t* text) {
     const char16_t* base = searched_.c_str();
     while (program_ && start_index_ < searched_.length()) {
         clear_slots();
-        if (reimpl::regex_execute(*program_, base + start_index_, slots_) != 1) break;
+        if (reimpl::regex_execute(*program_, base + start_index_, slots_,
+                                  reimpl::match_detail::whole) != 1)
+            break;
         range whole{int32_t(slots_[0].start - base), int32_t(slots_[0].end - base)};
         if (groups_.push(whole) < 0) break;
         found = true;

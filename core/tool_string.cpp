@@ -592,30 +592,10 @@ string string::unique_text() {
 // ---------------------------------------------------------------------------------------------
 // tool::ustring: blocks
 
-namespace {
-
-// The bytes asked of the allocator for a block of n units: its head, units and zero, rounded
-// up to 16k + 8 bytes (at least 24). The C library's allocator hands out chunks of 16k bytes
-// of which 16k - 8 are usable, so the rounding costs no memory here, and the room it leaves is
-// known from the length alone. Every block is at least this size for its length (a block
-// whose length went down is larger still).
-inline size_t ustring_allocation(int n) {
-    size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
-    return std::max<size_t>(24, ((bytes + 23) & ~size_t(15)) - 8);
-}
-
-// The most units a block of n units has room for without asking the allocator.
-inline int ustring_room(int n) {
-    size_t units = (ustring_allocation(n) - sizeof(ustring_block)) / sizeof(char16_t) - 1;
-    return int(std::min<size_t>(units, size_t(ustring::max_length)));
-}
-
-} // namespace
-
 ustring_block* ustring::allocate(int n) {
     assert(n >= 1 && "ustring::allocate: length must be positive");
     if (n > max_length) fail_allocation();
-    void* memory = std::malloc(ustring_allocation(n));
+    void* memory = std::malloc(allocation_for(n));
     if (!memory) fail_allocation();
     ustring_block* block = new (memory) ustring_block;
     block->ref_count.store(1, std::memory_order_relaxed);
@@ -841,18 +821,6 @@ ustring& ustring::operator+=(const char16_t* text) {
     return append(text, text_length(text, max_length));
 }
 
-// One unit into an unshared block with room is stored where it lies; anything else is append.
-ustring& ustring::operator+=(char16_t unit) {
-    int length = block_->length;
-    if (block_ == empty_block() || length >= ustring_room(length) || is_shared())
-        return append(&unit, 1);
-    char16_t* units = block_->units();
-    units[length] = unit;
-    units[length + 1] = 0;
-    block_->length = length + 1;
-    return *this;
-}
-
 // An unshared block takes the units in place while its room lasts, then is resized where it
 // lies by the allocator; units that lie in the block itself are copied into a new block when
 // the old one would have to move.
@@ -862,7 +830,7 @@ ustring& ustring::append(const char16_t* units, int count) {
     if (count > max_length - length) fail_allocation();
     int n = length + count;
     bool own = block_ != empty_block() && !is_shared();
-    if (own && n <= ustring_room(length)) {
+    if (own && n <= room_for(length)) {
         std::memmove(block_->units() + length, units, size_t(count) * sizeof(char16_t));
         block_->length = n;
         block_->units()[n] = 0;
@@ -871,7 +839,7 @@ ustring& ustring::append(const char16_t* units, int count) {
     std::less<const char16_t*> before;
     bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
     if (own && !inside) {
-        void* memory = std::realloc(block_, ustring_allocation(n));
+        void* memory = std::realloc(block_, allocation_for(n));
         if (!memory) fail_allocation();
         block_ = static_cast<ustring_block*>(memory);
         std::memcpy(block_->units() + length, units, size_t(count) * sizeof(char16_t));

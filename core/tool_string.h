@@ -239,7 +239,19 @@ public:
 
     ustring& operator+=(const ustring& other);
     ustring& operator+=(const char16_t* text);
-    ustring& operator+=(char16_t unit);
+    // One unit into an unshared block with room is stored where it lies; anything else is
+    // append. The empty block's count stays 0, so the count's test leaves it out too.
+    ustring& operator+=(char16_t unit) {
+        ustring_block* block = block_;
+        int length = block->length;
+        if (block->ref_count.load(std::memory_order_acquire) != 1 || length >= room_for(length))
+            return append(&unit, 1);
+        char16_t* units = block->units();
+        units[length] = unit;
+        units[length + 1] = 0;
+        block->length = length + 1;
+        return *this;
+    }
     ustring& append(const char16_t* units, int count);
 
     // As tool::string::substr.
@@ -312,6 +324,28 @@ private:
 
     static ustring_empty_storage empty_storage_;
     static ustring_block* empty_block() { return &empty_storage_.head; }
+    // The bytes asked of the allocator for a block of n units: its head, units and zero,
+    // rounded up to 16k + 8 bytes (at least 24) while small, and past 64 bytes up to the next
+    // quarter step above a power of two (five, six, seven or eight quarters of it) less 8. The
+    // C library's allocator hands out chunks of 16k bytes of which 16k - 8 are usable, so the
+    // rounding of small blocks costs no memory, and the steps of larger ones let a string grown
+    // unit by unit move a number of times that grows with the logarithm of its length, at most
+    // a quarter of the block unused. The room a block has is known from its length alone.
+    // Every block is at least this size for its length (a block whose length went down is
+    // larger still).
+    static size_t allocation_for(int n) {
+        size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
+        if (bytes <= 56) return bytes <= 24 ? 24 : ((bytes + 23) & ~size_t(15)) - 8;
+        size_t chunk = bytes + 8;
+        int top = 63 - __builtin_clzll(uint64_t(chunk - 1)); // 2^top < chunk <= 2^(top + 1)
+        size_t step = size_t(1) << (top - 2);                // a quarter of 2^top
+        return (chunk + step - 1) / step * step - 8;
+    }
+    // The most units a block of n units has room for without asking the allocator.
+    static int room_for(int n) {
+        size_t units = (allocation_for(n) - sizeof(ustring_block)) / sizeof(char16_t) - 1;
+        return units < size_t(max_length) ? int(units) : max_length;
+    }
     // A new block of n units (n at least 1) with count 1; its text is not set.
     static ustring_block* allocate(int n);
     static ustring joined(const char16_t* a, int a_length, const char16_t* b, int b_length);

@@ -4,11 +4,13 @@
 
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
+#include "dom/element_pool.h"
 #include "layout/html_float_lists.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_layer_list.h"
 
 #include <atomic>
+#include <new>
 
 namespace html {
 
@@ -89,6 +91,16 @@ int32_t block::next_uid() {
 
 void block::set_uid_counter(int32_t value) {
     uid_counter().store(value);
+}
+
+void* block::operator new(size_t size) {
+    void* memory = element_pool::allocate_element(size);
+    if (!memory) throw std::bad_alloc();
+    return memory;
+}
+
+void block::operator delete(void* object, size_t size) {
+    element_pool::free_element(object, size);
 }
 
 block::block(uint32_t tag_id) : element(tag_id), uid(next_uid()) {

@@ -78,6 +78,11 @@ public:
 
     int size() const { return pairs_.size(); }
     const pair& at(int position) const { return pairs_[position]; }
+    // Removes every pair, keeping the room they took for the next ones.
+    void clear() {
+        pairs_.set_size(0);
+        hash_ = 0;
+    }
     uint32_t cached_hash() const { return hash_; }
     void set_cached_hash(uint32_t hash) { hash_ = hash; }
 

@@ -4,10 +4,13 @@
 
 #include "core/tool_url.h"
 #include "css/html_style_set.h"
+#include "dom/element_pool.h"
 #include "dom/html_tags.h"
 #include "net/url_combine.h"
 #include "script/vm/vm.h"
 #include "view/html_view.h"
+
+#include <new>
 
 namespace html {
 
@@ -33,7 +36,15 @@ document::document(const tool::string& url)
     image_index_.set(tool::string(), 0);
 }
 
-document::~document() = default;
+document::~document() {
+    // The elements still held go back to the pool when they go; the pool follows the last.
+    if (element_pool_) element_pool_->drop_owner();
+}
+
+element_pool* document::ensure_element_pool() {
+    if (!element_pool_) element_pool_ = new (std::nothrow) element_pool();
+    return element_pool_;
+}
 
 qrl::pinned_value& document::script_namespace() {
     return *namespace_;

@@ -22,6 +22,7 @@ struct pinned_value;
 namespace html {
 
 class style_set;
+class element_pool;
 
 class document : public block_container {
 public:
@@ -165,6 +166,10 @@ public:
     // The style-rule lists of the document's sheets by key, filled by the cascade.
     tool::hash_table<tool::string, tool::handle<tool::resource>> style_rules{32};
 
+    // The pool that parses into the document allocate its elements from, made on first use;
+    // it lets go of it when it goes (the pool lasts until its last element is gone too).
+    element_pool* ensure_element_pool();
+
 protected:
     // The entry of an absolute URL, entered (state 255) when absent and create is set; -1
     // when absent.
@@ -181,6 +186,7 @@ protected:
 
 private:
     tool::string url_;
+    element_pool* element_pool_ = nullptr;
     tool::handle<html::style_set> styles_;
     std::unique_ptr<qrl::pinned_value> namespace_;
     tool::hash_table<tool::string, int> image_index_{36};

@@ -171,6 +171,11 @@ enum intrinsic_index : int {
 // always hold a record: the shared placeholder until a style is resolved.
 class block : public element {
 public:
+    // Element objects come from the pool of the document being parsed, when one is current
+    // (element_pool), else from malloc.
+    static void* operator new(size_t size);
+    static void operator delete(void* object, size_t size);
+
     // A new element of the tag: detached (index -1), unresolved style, a fresh uid.
     explicit block(uint32_t tag_id);
     // Tag 0: for classes that set their tag themselves and anonymous table parts.

@@ -8,6 +8,7 @@
 #include "dom/html_tags.h"
 #include "platform/kernel32_codepage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace html {
@@ -166,6 +167,28 @@ uint32_t html_scanner::read_char() {
     }
 }
 
+template <class Plain>
+void html_scanner::take_ascii_run(tool::array<char16_t>* out, Plain plain) {
+    if (pending_low_ || decoder_.kind != decoder_kind::utf8) return;
+    const uint8_t* p = position_;
+    int lines = 0;
+    while (p < end_ && *p < 0x80 && plain(*p)) {
+        lines += *p == '\n';
+        ++p;
+    }
+    int n = int(p - position_);
+    if (n == 0) return;
+    if (out) {
+        int at = out->size();
+        out->set_size(at + n);
+        char16_t* to = out->begin() + at;
+        for (int i = 0; i < n; ++i)
+            to[i] = char16_t(position_[i]);
+    }
+    line_ += lines;
+    position_ = p;
+}
+
 void html_scanner::push_char(tool::array<char16_t>& out, uint32_t c) {
     if (c > 0xFFFF) {
         out.push(tool::high_surrogate_of(c));
@@ -278,6 +301,12 @@ int html_scanner::next_token() {
         else
             push_char(text_, c == '&' ? read_reference() : c);
         for (;;) {
+            // Runs of plain ASCII text, and of white space that is not kept, in one step.
+            if (!space)
+                take_ascii_run(&text_,
+                               [](uint8_t b) { return b != '<' && b != '&' && !is_space_char(b); });
+            else if (!keep_white_space_)
+                take_ascii_run(nullptr, [](uint8_t b) { return is_space_char(b); });
             read_state before = save();
             uint32_t d = read_char();
             if (d == no_char) break;
@@ -329,7 +358,7 @@ int html_scanner::scan_tag(const uint8_t* start) {
         ++position_;
     if (position_ >= end_) return finish_token(token_end, start);
     tag_name_.assign(reinterpret_cast<const char*>(name), int(position_ - name));
-    tag_id_ = tag_id_by_name(tag_name_);
+    tag_id_ = tag_id_of(tag_name_.c_str(), tag_name_.length());
     if (end_tag) {
         const uint8_t* close =
             static_cast<const uint8_t*>(std::memchr(position_, '>', size_t(end_ - position_)));
@@ -356,9 +385,47 @@ bool html_scanner::apply_shorthand(const char* name, int length) {
     return true;
 }
 
-void html_scanner::set_attribute(const char* name, int length, const tool::ustring& value) {
+uint32_t html_scanner::tag_id_of(const char* name, int length) {
+    int32_t id = builtin_tag_id(name, length);
+    if (id >= 0) return uint32_t(id);
     name_buffer_.assign(name, length);
-    int id = attribute_id_by_cstr(name_buffer_.c_str());
+    name_buffer_.to_lower();
+    for (const known_attribute& known : known_tags_)
+        if (known.name == name_buffer_) return uint32_t(known.id);
+    uint32_t code = tag_id_by_name(name_buffer_);
+    // An unknown name (0) may be defined later, so only the ids of defined names are kept.
+    if (code != 0 && known_tags_.size() < 64) known_tags_.push({name_buffer_, int(code)});
+    return code;
+}
+
+tool::ustring html_scanner::value_string(const char16_t* units, int length) {
+    if (length == 0) return tool::ustring();
+    if (length > shared_value_length) return tool::ustring(units, length);
+    if (shared_values_.is_empty() && !shared_values_.set_size(value_slots))
+        return tool::ustring(units, length);
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < length; ++i)
+        h = (h ^ units[i]) * 16777619u;
+    tool::ustring& slot = shared_values_[int((h ^ (h >> 15)) % value_slots)];
+    if (slot.length() == length && std::equal(units, units + length, slot.c_str())) return slot;
+    slot = tool::ustring(units, length);
+    return slot;
+}
+
+int html_scanner::attribute_id_of(const char* name, int length) {
+    int id = fixed_attribute_id(name, length);
+    if (id >= 0) return id;
+    name_buffer_.assign(name, length);
+    name_buffer_.to_lower();
+    for (const known_attribute& known : known_attributes_)
+        if (known.name == name_buffer_) return known.id;
+    id = attribute_id_by_cstr(name_buffer_.c_str());
+    if (id >= 0 && known_attributes_.size() < 64) known_attributes_.push({name_buffer_, id});
+    return id;
+}
+
+void html_scanner::set_attribute(const char* name, int length, const tool::ustring& value) {
+    int id = attribute_id_of(name, length);
     if (id >= 0) attributes_.set(uint32_t(id), value);
 }
 
@@ -370,6 +437,7 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
     if (quote == '"' || quote == '\'') {
         ++position_;
         for (;;) {
+            take_ascii_run(&value_, [quote](uint8_t b) { return b != quote && b != '&'; });
             uint32_t c = read_char();
             if (c == no_char) return false;
             if (c == quote) break;
@@ -377,6 +445,8 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
         }
     } else {
         for (;;) {
+            take_ascii_run(&value_,
+                           [](uint8_t b) { return b != '>' && b != '&' && !is_space_char(b); });
             read_state before = save();
             uint32_t c = read_char();
             if (c == no_char) break;
@@ -387,12 +457,12 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
             push_char(value_, c == '&' ? read_reference() : c);
         }
     }
-    value = tool::ustring(value_.head(), value_.size());
+    value = value_string(value_.head(), value_.size());
     return true;
 }
 
 int html_scanner::scan_attributes() {
-    attributes_ = attribute_list();
+    attributes_.clear();
     for (;;) {
         skip_space_bytes();
         if (position_ >= end_) return token_end;
@@ -424,7 +494,8 @@ int html_scanner::scan_attributes() {
             if (!apply_shorthand(text, length)) set_attribute(text, length, tool::ustring());
             continue;
         }
-        tool::string lowered(text, length);
+        tool::string& lowered = lowered_name_;
+        lowered.assign(text, length);
         lowered.to_lower();
         if (apply_shorthand(lowered.c_str(), length)) continue;
         skip_space_bytes();

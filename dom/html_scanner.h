@@ -134,6 +134,11 @@ private:
     uint32_t read_char();
     uint32_t read_reference();
     void push_char(tool::array<char16_t>& out, uint32_t c);
+    // Takes the run of ASCII bytes at the position for which plain(byte) holds, when nothing
+    // is pending and the input is UTF-8: appended to out as characters (when out is given),
+    // line feeds counted.
+    template <class Plain>
+    void take_ascii_run(tool::array<char16_t>* out, Plain plain);
     void notify(const uint8_t* p);
     bool pop_finished_inputs();
     void skip_space_bytes();
@@ -164,6 +169,25 @@ private:
     attribute_list attributes_;
     tool::array<char16_t> value_;
     tool::string name_buffer_;
+    tool::string lowered_name_;
+    // Attribute names met in this parse that are not fixed names, with their ids (which never
+    // change once given), so that each is entered under the DOM lock once.
+    struct known_attribute {
+        tool::string name;
+        int id;
+    };
+    tool::array<known_attribute> known_attributes_;
+    int attribute_id_of(const char* name, int length);
+    // Tag names met in this parse that are not built-in names, with their ids.
+    tool::array<known_attribute> known_tags_;
+    uint32_t tag_id_of(const char* name, int length);
+    // Short attribute values met in this parse (class names, types, languages repeat), so
+    // that equal values share one string: slots by a hash of the units, the last value of
+    // each slot kept.
+    static constexpr int value_slots = 1024;
+    static constexpr int shared_value_length = 48;
+    tool::array<tool::ustring> shared_values_;
+    tool::ustring value_string(const char16_t* units, int length);
 };
 
 // The MIME type that the system sniffs from the first 256 bytes of loaded data (the URL a

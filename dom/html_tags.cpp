@@ -4,6 +4,9 @@
 #include "core/tool_startup.h"
 #include "core/tool_symbol.h"
 #include "css/html_style.h"
+#include "dom/html_name_index.h"
+
+#include <cstring>
 
 namespace html {
 
@@ -45,6 +48,17 @@ definition_table& tags() {
     return table;
 }
 
+// The built-in tag names and the fixed attribute names with their ids, for the scanner's
+// lookups without the lock; published once the table holds them.
+name_index& builtin_tag_index() {
+    static name_index index;
+    return index;
+}
+name_index& fixed_attribute_index() {
+    static name_index index;
+    return index;
+}
+
 // Enters a lower-cased name with its row; the caller holds the DOM lock and has checked that
 // the name is new. The tag id, or -1 when memory runs out.
 int enter_tag(definition_table& t, const tool::string& lowered, int32_t display_model,
@@ -77,8 +91,25 @@ void fill_builtin_rows(definition_table& t) {
         if (t.names.code_of(name, tool::lookup::find) < 0)
             enter_tag(t, name, row.display_model, row.element_class, nullptr);
     }
-    for (const char* name : fixed_attribute_names)
-        attribute_id_by_cstr(name);
+    // The indexes are made once: a table released and filled again gives the built-in names
+    // the same codes, and attribute ids are never released.
+    name_index& tag_index = builtin_tag_index();
+    if (!tag_index.published()) {
+        for (const builtin_row& row : builtin_rows) {
+            int code = t.names.code_of(lowered(tool::string(row.name)), tool::lookup::find);
+            if (code >= 0) tag_index.add(row.name, int(std::strlen(row.name)), code);
+        }
+        tag_index.publish();
+    }
+    name_index& attribute_index = fixed_attribute_index();
+    if (!attribute_index.published()) {
+        for (const char* name : fixed_attribute_names)
+            attribute_index.add(name, int(std::strlen(name)), attribute_id_by_cstr(name));
+        attribute_index.publish();
+    } else {
+        for (const char* name : fixed_attribute_names)
+            attribute_id_by_cstr(name);
+    }
     t.filled = true;
 }
 
@@ -115,6 +146,14 @@ uint32_t tag_id_by_name(const tool::string& name) {
 
 uint32_t tag_id_by_name(const char* name) {
     return tag_id_by_name(tool::string(name));
+}
+
+int32_t builtin_tag_id(const char* name, int length) {
+    return builtin_tag_index().find(name, length);
+}
+
+int fixed_attribute_id(const char* name, int length) {
+    return fixed_attribute_index().find(name, length);
 }
 
 tool::string tag_name_by_id(uint32_t id) {

@@ -254,6 +254,12 @@ bool add_element_definition(const tool::string& name, int32_t display_model, int
 // unknown name gives 0.
 uint32_t tag_id_by_name(const tool::string& name);
 uint32_t tag_id_by_name(const char* name);
+// The tag id of one of the built-in names given as bytes (any case), found without the DOM
+// lock; -1 for any other name (tag_id_by_name looks those up).
+int32_t builtin_tag_id(const char* name, int length);
+// The attribute id of one of the fixed attribute names given as bytes (any case), found
+// without the DOM lock; -1 for any other name (attribute_id_by_cstr enters those).
+int fixed_attribute_id(const char* name, int length);
 
 // The lower-case name of a tag id; "{undefined}" for an id past the names.
 tool::string tag_name_by_id(uint32_t id);

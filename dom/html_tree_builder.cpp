@@ -2,6 +2,7 @@
 
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_url.h"
+#include "dom/element_pool.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
@@ -60,6 +61,8 @@ tree_builder::~tree_builder() = default;
 
 void tree_builder::parse() {
     init_element_definitions();
+    document* doc = target_->root ? target_->root->get_document() : nullptr;
+    element_pool_scope pool(doc ? doc->ensure_element_pool() : nullptr);
     main_loop(0, {}, false);
 }
 

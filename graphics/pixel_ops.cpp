@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -234,48 +236,67 @@ void compose_pixel32(uint8_t* d, const uint8_t* s) {
 
 namespace {
 
+// The quotients of the general rule, for the vector paths: n / (255 - nt) with n below 2^16
+// and a quotient of at most 255. q = floor(n * m / 2^16) with m = min(2^16 - 1,
+// floor(2^16 / (255 - nt))) lies at most 1 below the quotient (n * m / 2^16 > n / den - 1, as
+// n < 2^16), so one correction (q + 1 when n - q * den is still den or more) makes it exact.
+// The table holds m in both halves of a word, for 16-bit lanes taken two at a time.
+struct pair_reciprocals {
+    uint32_t m[256] = {};
+    constexpr pair_reciprocals() {
+        for (uint32_t nt = 0; nt < 255; ++nt) {
+            uint32_t den = 255 - nt;
+            uint32_t r = (uint32_t(1) << 16) / den;
+            if (r > 0xFFFF) r = 0xFFFF;
+            m[nt] = r | r << 16;
+        }
+    }
+};
+alignas(64) constexpr pair_reciprocals pair_reciprocal;
+
+// The rule of compose_pixel32 over n pixels, one at a time.
+void compose_row32_plain(uint8_t* d, const uint8_t* s, int32_t n) {
+    for (int32_t i = 0; i < n; ++i, d += 4, s += 4)
+        compose_pixel32(d, s);
+}
+
 #if defined(__SSE2__)
 
-// Four pixels at a time with SSE2. The pixels are four 32-bit lanes; for the products each
-// pixel becomes a vector of its own, source and destination bytes interleaved as 16-bit lanes
-// (s.blue, d.blue, s.green, d.green, ...), so that one multiply-add gives s * x + d * y for all
-// four bytes, with the pixel's pair of weights (x, y) repeated over its 32-bit lanes.
+// Four pixels at a time with SSE2: the pixels are four 32-bit lanes. The per-pixel weights
+// (the source's alpha a, st - nt, the divisor 255 - nt and its reciprocal) are spread over the
+// 16-bit lanes of the pixel's colours, two pixels to a register, and the colours are computed
+// in 16-bit lanes with the quotient of pair_reciprocals.
 
 inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
     return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
 }
 
-struct pixel_pairs {
-    __m128i p[4];
-};
+// A per-pixel value of 16 bits (32-bit lanes, high half clear) spread over the four 16-bit
+// lanes of its pixel: the low two pixels and the high two.
+inline __m128i spread_low(__m128i v) {
+    __m128i pair = _mm_or_si128(v, _mm_slli_epi32(v, 16));
+    return _mm_unpacklo_epi32(pair, pair);
+}
+inline __m128i spread_high(__m128i v) {
+    __m128i pair = _mm_or_si128(v, _mm_slli_epi32(v, 16));
+    return _mm_unpackhi_epi32(pair, pair);
+}
+// The same for words that hold the value in both halves already.
+inline __m128i spread_pairs_low(__m128i v) {
+    return _mm_unpacklo_epi32(v, v);
+}
+inline __m128i spread_pairs_high(__m128i v) {
+    return _mm_unpackhi_epi32(v, v);
+}
 
-inline pixel_pairs interleave(__m128i s, __m128i d) {
+// floor((s * a + d * w) / den) in 16-bit lanes (s and d bytes, the sum below 2^16).
+inline __m128i quotient16(__m128i s, __m128i d, __m128i a, __m128i w, __m128i den, __m128i m) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i low = _mm_unpacklo_epi8(s, d), high = _mm_unpackhi_epi8(s, d);
-    return {{_mm_unpacklo_epi8(low, zero), _mm_unpackhi_epi8(low, zero),
-             _mm_unpacklo_epi8(high, zero), _mm_unpackhi_epi8(high, zero)}};
-}
-
-// s * x + d * y for each byte of pixel I, with weights = x | y << 16 per pixel lane.
-template <int I>
-inline __m128i weighted(const pixel_pairs& pairs, __m128i weights) {
-    return _mm_madd_epi16(pairs.p[I], _mm_shuffle_epi32(weights, I * 0x55));
-}
-
-// The 32-bit lanes of four pixel vectors (values 0..255) packed back into four pixels.
-inline __m128i pack_pixels(__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
-    return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
-}
-
-// floor(n / den) for the general rule: n below 2^16 with a quotient of at most 255, r the
-// single-precision (1 + 2^-20) / den of pixel I. The product lies within a factor
-// (1 + 2^-21, 1 + 2^-19) of n / den: never below an integer quotient, and for any other
-// quotient, whose fraction is at most 1 - 1 / den, never up to the next integer (255 * 2^-19
-// < 1 / 255). So truncation gives the quotient exactly.
-template <int I>
-inline __m128i quotient(const pixel_pairs& pairs, __m128i weights, __m128 r) {
-    __m128 n = _mm_cvtepi32_ps(weighted<I>(pairs, weights));
-    return _mm_cvttps_epi32(_mm_mul_ps(n, _mm_shuffle_ps(r, r, I * 0x55)));
+    __m128i n = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, w));
+    __m128i q = _mm_mulhi_epu16(n, m);
+    __m128i rest = _mm_sub_epi16(n, _mm_mullo_epi16(q, den));
+    __m128i short_by_one = _mm_cmpeq_epi16(_mm_subs_epu16(den, rest), zero); // rest >= den
+    return _mm_sub_epi16(q, short_by_one);
 }
 
 // mix(d, s, a) on four pixels, alpha a (below 256) per pixel lane: d + floor((s - d) * a / 256)
@@ -307,11 +328,17 @@ inline __m128i mix4(__m128i s, __m128i d, __m128i a) {
     if (opaque_lanes == 0xFFFF)
         return select(_mm_cmpeq_epi32(st, zero), s, _mm_and_si128(mix4(s, d, a), colours));
     __m128i nt = _mm_srli_epi32(_mm_mullo_epi16(st, dt), 8); // the product fits 16 bits
-    pixel_pairs pairs = interleave(s, d);
-    __m128 r = _mm_div_ps(_mm_set1_ps(1.0f + 0x1p-20f), _mm_cvtepi32_ps(_mm_sub_epi32(all, nt)));
-    __m128i weights = _mm_or_si128(a, _mm_slli_epi32(_mm_sub_epi32(st, nt), 16));
-    __m128i result = pack_pixels(quotient<0>(pairs, weights, r), quotient<1>(pairs, weights, r),
-                                 quotient<2>(pairs, weights, r), quotient<3>(pairs, weights, r));
+    alignas(16) uint32_t index[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), nt);
+    __m128i m = _mm_set_epi32(int(pair_reciprocal.m[index[3]]), int(pair_reciprocal.m[index[2]]),
+                              int(pair_reciprocal.m[index[1]]), int(pair_reciprocal.m[index[0]]));
+    __m128i w = _mm_sub_epi32(st, nt), den = _mm_sub_epi32(all, nt);
+    __m128i low = quotient16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), spread_low(a),
+                             spread_low(w), spread_low(den), spread_pairs_low(m));
+    __m128i high =
+        quotient16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), spread_high(a),
+                   spread_high(w), spread_high(den), spread_pairs_high(m));
+    __m128i result = _mm_packus_epi16(low, high);
     if (opaque_lanes != 0) result = select(opaque_d, mix4(s, d, a), result);
     // T becomes nt, which is 0 over an opaque destination.
     result = _mm_or_si128(_mm_and_si128(result, colours), _mm_slli_epi32(nt, 24));
@@ -320,13 +347,10 @@ inline __m128i mix4(__m128i s, __m128i d, __m128i a) {
     return select(_mm_cmpeq_epi32(st, all), d, result);
 }
 
-#endif
-
-// The rule of compose_pixel32 over n pixels; groups of four whose source is wholly opaque or
-// wholly clear are copied or passed over.
-void compose_row32(uint8_t* d, const uint8_t* s, int32_t n) {
+// The rule over n pixels; groups of four whose source is wholly opaque or wholly clear are
+// copied or passed over.
+void compose_row32_sse2(uint8_t* d, const uint8_t* s, int32_t n) {
     int32_t i = 0;
-#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i all = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4, d += 16, s += 16) {
@@ -340,16 +364,228 @@ void compose_row32(uint8_t* d, const uint8_t* s, int32_t n) {
         __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), compose4(sv, dv, st));
     }
+    compose_row32_plain(d, s, n - i);
+}
+
 #endif
-    for (; i < n; ++i, d += 4, s += 4)
-        compose_pixel32(d, s);
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Sixteen pixels at a time with AVX2, for processors that have it (chosen at run time). The
+// pixels are taken apart into planes (blue, green, red and T of all sixteen as 16-bit lanes),
+// so that the per-pixel weights need no spreading; the lanes hold the pixels in the order 0-3,
+// 8-11, 4-7, 12-15, the same in every plane, and are put back together in that order.
+#define AVX2_ROUTINE __attribute__((target("avx2")))
+
+// The reciprocal m of pair_reciprocals for each result T, in one 16-bit half.
+struct plain_reciprocals {
+    uint16_t m[256] = {};
+    constexpr plain_reciprocals() {
+        for (int nt = 0; nt < 256; ++nt)
+            m[nt] = uint16_t(pair_reciprocal.m[nt]);
+    }
+};
+alignas(64) constexpr plain_reciprocals plain_reciprocal;
+
+struct planes {
+    __m256i blue, green, red, t;
+};
+
+// Within each 128-bit lane: the bytes of four pixels grouped by channel (and back again).
+AVX2_ROUTINE inline __m256i group_channels(__m256i v) {
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0,
+                                           4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(v, order);
+}
+
+AVX2_ROUTINE inline planes to_planes(__m256i first, __m256i second) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = group_channels(first), b = group_channels(second);
+    __m256i blue_green = _mm256_unpacklo_epi32(a, b), red_t = _mm256_unpackhi_epi32(a, b);
+    return {_mm256_unpacklo_epi8(blue_green, zero), _mm256_unpackhi_epi8(blue_green, zero),
+            _mm256_unpacklo_epi8(red_t, zero), _mm256_unpackhi_epi8(red_t, zero)};
+}
+
+AVX2_ROUTINE inline void from_planes(const planes& p, __m256i& first, __m256i& second) {
+    __m256i blue_green = _mm256_packus_epi16(p.blue, p.green);
+    __m256i red_t = _mm256_packus_epi16(p.red, p.t);
+    __m256i x = _mm256_shuffle_epi32(blue_green, 0xD8), y = _mm256_shuffle_epi32(red_t, 0xD8);
+    first = group_channels(_mm256_unpacklo_epi64(x, y));
+    second = group_channels(_mm256_unpackhi_epi64(x, y));
+}
+
+AVX2_ROUTINE inline __m256i quotient16x(__m256i s, __m256i d, __m256i a, __m256i w, __m256i den,
+                                        __m256i m) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, w));
+    __m256i q = _mm256_mulhi_epu16(n, m);
+    __m256i rest = _mm256_sub_epi16(n, _mm256_mullo_epi16(q, den));
+    __m256i short_by_one = _mm256_cmpeq_epi16(_mm256_subs_epu16(den, rest), zero); // rest >= den
+    return _mm256_sub_epi16(q, short_by_one);
+}
+
+// mix(d, s, a) in 16-bit lanes, with a128 = a * 128: the high half of 2 (s - d) * 128 a.
+AVX2_ROUTINE inline __m256i mix16x(__m256i s, __m256i d, __m256i a128) {
+    return _mm256_add_epi16(d,
+                            _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s, d), 1), a128));
+}
+
+AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear) {
+    return _mm256_blendv_epi8(if_clear, if_set, mask);
+}
+
+// compose_pixel32 on sixteen pixels in planes: the general quotient (with the reciprocals
+// looked up per pixel), the mix over opaque destinations where there are any, then the rules
+// that keep or take a pixel whole.
+AVX2_ROUTINE inline planes compose16(const planes& s, const planes& d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i all = _mm256_set1_epi16(255);
+    __m256i st = s.t, dt = d.t;
+    __m256i a = _mm256_sub_epi16(all, st);
+    __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8);
+    __m256i w = _mm256_sub_epi16(st, nt), den = _mm256_sub_epi16(all, nt);
+    alignas(32) uint16_t index[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), nt);
+    const uint16_t* table = plain_reciprocal.m;
+    auto two = [&](int i) { return int(table[index[i]] | uint32_t(table[index[i + 1]]) << 16); };
+    __m256i m =
+        _mm256_setr_epi32(two(0), two(2), two(4), two(6), two(8), two(10), two(12), two(14));
+    planes out;
+    out.blue = quotient16x(s.blue, d.blue, a, w, den, m);
+    out.green = quotient16x(s.green, d.green, a, w, den, m);
+    out.red = quotient16x(s.red, d.red, a, w, den, m);
+    __m256i opaque_d = _mm256_cmpeq_epi16(dt, zero);
+    if (!_mm256_testz_si256(opaque_d, opaque_d)) {
+        __m256i a128 = _mm256_slli_epi16(a, 7);
+        out.blue = pick(opaque_d, mix16x(s.blue, d.blue, a128), out.blue);
+        out.green = pick(opaque_d, mix16x(s.green, d.green, a128), out.green);
+        out.red = pick(opaque_d, mix16x(s.red, d.red, a128), out.red);
+    }
+    out.t = nt; // 0 over an opaque destination
+    __m256i take_s = _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all));
+    __m256i keep_d = _mm256_cmpeq_epi16(st, all);
+    out.blue = pick(keep_d, d.blue, pick(take_s, s.blue, out.blue));
+    out.green = pick(keep_d, d.green, pick(take_s, s.green, out.green));
+    out.red = pick(keep_d, d.red, pick(take_s, s.red, out.red));
+    out.t = pick(keep_d, dt, pick(take_s, st, out.t));
+    return out;
+}
+
+// Eight pixels over an opaque destination, as they lie: mix(d, s, a) in 16-bit lanes with
+// the alpha spread over its pixel's lanes; T stays 0, and a clear source leaves d as it is.
+AVX2_ROUTINE inline __m256i mix_opaque8(__m256i s, __m256i d, __m256i st) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    __m256i a = _mm256_sub_epi32(_mm256_set1_epi32(255), st);
+    __m256i pair = _mm256_slli_epi32(_mm256_or_si256(a, _mm256_slli_epi32(a, 16)), 7);
+    __m256i a0 = _mm256_unpacklo_epi32(pair, pair), a1 = _mm256_unpackhi_epi32(pair, pair);
+    __m256i low = mix16x(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), a0);
+    __m256i high = mix16x(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), a1);
+    __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(low, high), colours);
+    return pick(_mm256_cmpeq_epi32(st, zero), s, mixed);
+}
+
+AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
+    int32_t i = 0;
+    const __m256i all = _mm256_set1_epi32(255);
+    for (; i + 16 <= n; i += 16, d += 64, s += 64) {
+        __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+        __m256i t0 = _mm256_srli_epi32(s0, 24), t1 = _mm256_srli_epi32(s1, 24);
+        __m256i ts = _mm256_or_si256(t0, t1);
+        if (_mm256_testz_si256(ts, ts)) { // every source pixel opaque
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s0);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), s1);
+            continue;
+        }
+        __m256i clear = _mm256_and_si256(_mm256_cmpeq_epi32(t0, all), _mm256_cmpeq_epi32(t1, all));
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32));
+        if (_mm256_testz_si256(_mm256_or_si256(d0, d1), _mm256_set1_epi32(int(0xFF000000u)))) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), mix_opaque8(s0, d0, t0));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), mix_opaque8(s1, d1, t1));
+            continue;
+        }
+        planes result = compose16(to_planes(s0, s1), to_planes(d0, d1));
+        from_planes(result, d0, d1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), d0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), d1);
+    }
+    compose_row32_sse2(d, s, n - i);
+}
+
+bool processor_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+using row_routine = void (*)(uint8_t*, const uint8_t*, int32_t);
+
+// The quickest path this processor runs.
+row_routine best_compose_row() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (processor_has_avx2()) return compose_row32_avx2;
+#endif
+#if defined(__SSE2__)
+    return compose_row32_sse2;
+#else
+    return compose_row32_plain;
+#endif
+}
+
+// The rule over n pixels by the quickest path.
+void compose_row32_best(uint8_t* d, const uint8_t* s, int32_t n) {
+    static const row_routine routine = best_compose_row();
+    routine(d, s, n);
 }
 
 } // namespace
 
+bool has_pixel_path(pixel_path path) {
+    switch (path) {
+    case pixel_path::plain:
+        return true;
+    case pixel_path::sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case pixel_path::avx2:
+#if defined(__x86_64__) || defined(__i386__)
+        return processor_has_avx2();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void compose_row32(uint8_t* d, const uint8_t* s, int32_t n, pixel_path path) {
+    if (!has_pixel_path(path)) return;
+    switch (path) {
+    case pixel_path::plain:
+        compose_row32_plain(d, s, n);
+        return;
+    case pixel_path::sse2:
+#if defined(__SSE2__)
+        compose_row32_sse2(d, s, n);
+#endif
+        return;
+    case pixel_path::avx2:
+#if defined(__x86_64__) || defined(__i386__)
+        compose_row32_avx2(d, s, n);
+#endif
+        return;
+    }
+}
+
 void compose_over32(const pixel_grid& dst, const point& at, const pixel_grid& src,
                     const rect& src_rect) {
-    blit<4, 4>(dst, at, src, src_rect, compose_row32);
+    blit<4, 4>(dst, at, src, src_rect, compose_row32_best);
 }
 
 void copy_rows24(const pixel_grid& dst, const point& at, const pixel_grid& src,

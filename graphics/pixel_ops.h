@@ -1,6 +1,6 @@
 // The pixel routines that the image classes hand their work to: copies and blends of one pixel
 // grid into another, fills, uniform-colour tests, colour filters, flips, premultiplication and
-// bilinear resampling, in plain integer arithmetic.
+// bilinear resampling, in integer arithmetic (vector instructions where they pay).
 #pragma once
 
 #include "core/tool_geometry.h"
@@ -130,6 +130,15 @@ void composite_premultiplied24(const pixel_grid& dst, const point& at, const pix
 
 // The rule of compose_over32 for one pixel: s over d, both blue, green, red, T.
 void compose_pixel32(uint8_t* d, const uint8_t* s);
+
+// The ways compose_over32 can take a row: one pixel at a time, four at a time with SSE2, eight
+// at a time with AVX2. Every path gives the same bytes; compose_over32 takes the quickest the
+// processor has.
+enum class pixel_path { plain, sse2, avx2 };
+bool has_pixel_path(pixel_path path);
+// The rule of compose_over32 over n pixels of a row by the path (nothing when the processor
+// lacks it).
+void compose_row32(uint8_t* d, const uint8_t* s, int32_t n, pixel_path path);
 // Composites one pixel value over the pixels [first, end) by the rule of compose_over32.
 void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end);
 

@@ -22,8 +22,9 @@ packages=(
 test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
                gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin)
 packages+=("${test_packages[@]}")
+# Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks.
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev librsvg2-dev)
+                libstb-dev librsvg2-dev python3.11-doc)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

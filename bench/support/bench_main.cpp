@@ -1,7 +1,8 @@
 // Entry point of every benchmark program: runs the benchmarks, then prints each engine figure
 // beside its peer's. A pair is two benchmarks whose names differ only in one path component,
 // "vantle" for the engine and the peer's name for the other ("array_push/vantle/1024" and
-// "array_push/std_vector/1024").
+// "array_push/std_vector/1024"). With repetitions the medians are paired. A benchmark whose
+// result check failed (SkipWithError) makes the program fail, after every figure is printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,9 +17,20 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            unit_[run.benchmark_name()] = benchmark::GetTimeUnitString(run.time_unit);
+            std::string name = run.run_name.str();
+            if (run.error_occurred) {
+                failures_.push_back(name + ": " + run.error_message);
+                continue;
+            }
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            // A median replaces the single runs of its benchmark; later single runs do not
+            // replace a median.
+            if (!median && medians_.count(name)) continue;
+            if (median) medians_[name] = true;
+            // Processor time: the machine may be shared, and waiting is no work of either side.
+            times_[name] = run.GetAdjustedCPUTime();
+            unit_[name] = benchmark::GetTimeUnitString(run.time_unit);
         }
     }
 
@@ -34,13 +46,13 @@ public:
                     if (op.size() != parts.size() || other == name || !same_except(parts, op, i))
                         continue;
                     if (!header) {
-                        std::printf("\n%-48s %14s %14s %8s\n", "engine vs peer", "engine", "peer",
-                                    "ratio");
+                        std::printf("\n%-56s %14s %14s %8s\n", "engine vs peer (processor time)",
+                                    "engine", "peer", "ratio");
                         header = true;
                     }
                     std::string label = name;
                     label.replace(label.find("vantle"), 6, "vantle:" + op[i]);
-                    std::printf("%-48s %11.1f %-2s %11.1f %-2s %8.2f\n", label.c_str(), engine_time,
+                    std::printf("%-56s %11.1f %-2s %11.1f %-2s %8.2f\n", label.c_str(), engine_time,
                                 unit_[name].c_str(), peer_time, unit_[other].c_str(),
                                 peer_time > 0 ? engine_time / peer_time : 0.0);
                 }
@@ -48,7 +60,11 @@ public:
         }
         if (header)
             std::printf("(ratio = engine time / peer time; below 1 the engine is faster)\n");
+        for (const std::string& failure : failures_)
+            std::printf("FAILED %s\n", failure.c_str());
     }
+
+    bool failed() const { return !failures_.empty(); }
 
 private:
     static std::vector<std::string> split(const std::string& name) {
@@ -68,6 +84,8 @@ private:
 
     std::map<std::string, double> times_;
     std::map<std::string, std::string> unit_;
+    std::map<std::string, bool> medians_;
+    std::vector<std::string> failures_;
 };
 
 } // namespace
@@ -78,5 +96,5 @@ int main(int argc, char** argv) {
     pairing_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

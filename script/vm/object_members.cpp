@@ -96,11 +96,15 @@ bool write_through_accessor(VM& vm, value member, value self, value key, value v
     return false;
 }
 
+// Whether the object's members are still to be read from its storage.
+inline bool needs_loading(VM& vm, value object) {
+    const object_layout* o = object_fields(object);
+    return !is_null_reference(o->link.storage) && !(o->link.state & storage_state_loaded) &&
+           vm.persistent_hooks.load;
+}
+
 void ensure_loaded(VM& vm, value& object, value* a, value* b) {
-    object_layout* o = object_fields(object);
-    if (is_null_reference(o->link.storage) || (o->link.state & storage_state_loaded) ||
-        !vm.persistent_hooks.load)
-        return;
+    if (!needs_loading(vm, object)) return;
     temporary_root object_root(vm, object);
     value none_a = null_reference, none_b = null_reference;
     temporary_root a_root(vm, a ? *a : none_a);
@@ -146,6 +150,18 @@ tool::string class_name_text(value class_value) {
 // Member read.
 
 bool object_get_property(VM& vm, value* object, value key, value* out) {
+    // The usual read, an own member holding a plain value, allocates nothing and so cannot
+    // collect: it is answered before any root is registered.
+    if (key != prototype_key && !needs_loading(vm, *object)) {
+        value tuple = vm.find_property(*object, key);
+        if (!is_null_reference(tuple)) {
+            value member = tuple_fields(tuple)->member;
+            if (!is_native_property(member) && !is_property_value(member)) {
+                *out = member;
+                return true;
+            }
+        }
+    }
     temporary_root object_root(vm, *object);
     temporary_root key_root(vm, key);
     ensure_loaded(vm, *object, &key);
@@ -193,10 +209,8 @@ bool VM::set_property(value object, value key, value v) {
         set_class_field(*this, object, v);
         return true;
     }
-    temporary_root object_root(*this, object);
-    temporary_root key_root(*this, key);
-    temporary_root value_root(*this, v);
-
+    // An own member is written without registering roots: only the accessor's call can
+    // allocate, and nothing is read after it.
     value tuple = find_property(object, key);
     if (!is_null_reference(tuple)) {
         value member = tuple_fields(tuple)->member;
@@ -208,6 +222,9 @@ bool VM::set_property(value object, value key, value v) {
         tuple_fields(tuple)->member = v;
         return true;
     }
+    temporary_root object_root(*this, object);
+    temporary_root key_root(*this, key);
+    temporary_root value_root(*this, v);
 
     value catch_all = catch_all_of(object);
     value current = object;

@@ -21,8 +21,6 @@ namespace {
 // What a handler tells the loop.
 enum step : int { step_continue = 0, step_leave_true = 1, step_leave_false = 2 };
 
-using opcode_handler = int (*)(VM& vm);
-
 uint8_t read_u8(VM& vm) {
     return *vm.pc++;
 }
@@ -43,17 +41,18 @@ value* stack_floor(VM& vm) {
     return vm.fp ? vm.fp : vm.stack_top;
 }
 
-// Raises "Stack empty" unless the running code pushed at least n values.
-void need_values(VM& vm, int64_t n) {
+// Raises "Stack empty" unless the running code pushed at least n values. This and the other
+// small readers below are inlined into every handler that uses them.
+__attribute__((always_inline)) inline void need_values(VM& vm, int64_t n) {
     if (stack_floor(vm) - vm.sp < n) vm.raise_error(qrl_error::stack_empty, vm.accumulator());
 }
 
-value pop(VM& vm) {
+__attribute__((always_inline)) inline value pop(VM& vm) {
     need_values(vm, 1);
     return *vm.sp++;
 }
 
-void push(VM& vm, value v) {
+__attribute__((always_inline)) inline void push(VM& vm, value v) {
     vm.ensure_stack(1);
     *--vm.sp = nothing_to_undefined(v);
 }
@@ -67,7 +66,7 @@ inline bool is_heap_address(value v) {
     return v.bits - 1 < address_mask;
 }
 
-value literal(VM& vm, unsigned index) {
+__attribute__((always_inline)) inline value literal(VM& vm, unsigned index) {
     const vector_layout* c = object_of<vector_layout>(vm.code);
     if (index >= c->count) vm.raise_error(qrl_error::internal_error);
     return c->values()[index];
@@ -1051,21 +1050,32 @@ int op_STACK_TRACE(VM& vm) {
     return step_continue;
 }
 
-struct dispatch_table {
-    std::array<opcode_handler, 256> handlers;
+// The handlers under names of their own: the opcode constants share theirs.
+#define QRL_OPCODE_RUNNER(byte, name, form)                                                        \
+    inline int run_##name(VM& vm) {                                                                \
+        return op_##name(vm);                                                                      \
+    }
+QRL_OPCODES(QRL_OPCODE_RUNNER)
+#undef QRL_OPCODE_RUNNER
+
+#if defined(__GNUC__)
+// The position of each opcode's label in the loop's label list: 0 (bad) for a byte without a
+// row, else 1 + the row's place in the opcode table.
+struct label_table {
+    std::array<uint8_t, 256> of;
 };
 
-constexpr dispatch_table make_dispatch_table() {
-    dispatch_table t{};
-    for (opcode_handler& h : t.handlers)
-        h = op_bad;
-#define QRL_OPCODE_HANDLER(byte, name, form) t.handlers[byte] = op_##name;
-    QRL_OPCODES(QRL_OPCODE_HANDLER)
-#undef QRL_OPCODE_HANDLER
+constexpr label_table make_label_table() {
+    label_table t{};
+    int next = 1;
+#define QRL_OPCODE_LABEL_INDEX(byte, name, form) t.of[byte] = uint8_t(next++);
+    QRL_OPCODES(QRL_OPCODE_LABEL_INDEX)
+#undef QRL_OPCODE_LABEL_INDEX
     return t;
 }
 
-constexpr dispatch_table dispatch = make_dispatch_table();
+constexpr label_table label_index = make_label_table();
+#endif
 
 // Counts a nested run of the loop for its scope.
 class nesting_guard {
@@ -1081,13 +1091,46 @@ private:
 
 } // namespace
 
+// The handlers are inlined into the loop. Where the compiler takes label addresses, each
+// handler ends in its own indirect jump to the next opcode's; elsewhere one switch dispatches.
 bool VM::execute() {
     if (loop_depth >= loop_nesting_limit) raise_error(qrl_error::stack_overflow);
     nesting_guard nested(loop_depth);
+#if defined(__GNUC__)
+#define QRL_OPCODE_LABEL_ADDRESS(byte, name, form) &&label_##name,
+    static void* const labels[] = {&&label_bad, QRL_OPCODES(QRL_OPCODE_LABEL_ADDRESS)};
+#undef QRL_OPCODE_LABEL_ADDRESS
+#define QRL_NEXT_OPCODE() goto* labels[label_index.of[*pc++]]
+    QRL_NEXT_OPCODE();
+label_bad:
+    op_bad(*this);
+    return false;
+#define QRL_OPCODE_BODY(byte, name, form)                                                          \
+    label_##name : {                                                                               \
+        int result = run_##name(*this);                                                            \
+        if (result != step_continue) return result == step_leave_true;                             \
+        QRL_NEXT_OPCODE();                                                                         \
+    }
+    QRL_OPCODES(QRL_OPCODE_BODY)
+#undef QRL_OPCODE_BODY
+#undef QRL_NEXT_OPCODE
+#else
     for (;;) {
-        int result = dispatch.handlers[*pc++](*this);
+        int result;
+        switch (*pc++) {
+#define QRL_OPCODE_CASE(byte, name, form)                                                          \
+    case byte:                                                                                     \
+        result = run_##name(*this);                                                                \
+        break;
+            QRL_OPCODES(QRL_OPCODE_CASE)
+#undef QRL_OPCODE_CASE
+        default:
+            result = op_bad(*this);
+            break;
+        }
         if (result != step_continue) return result == step_leave_true;
     }
+#endif
 }
 
 } // namespace qrl

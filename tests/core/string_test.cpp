@@ -263,6 +263,31 @@ TEST(UString, GrowingInPlaceMatchesAModel) {
     }
 }
 
+TEST(UString, LongGrowthKeepsEveryUnit) {
+    // Unit by unit across many steps of the block's size, with a shortened string grown back
+    // past its old length and a copy taken at each power of two; under the address sanitizer a
+    // write past a block's allocation shows.
+    ustring s;
+    std::u16string model;
+    std::vector<std::pair<ustring, size_t>> copies;
+    for (int i = 0; i < 70000; ++i) {
+        char16_t unit = char16_t(u'a' + i % 26 + (i / 26) % 3 * 0x100);
+        s += unit;
+        model += unit;
+        if ((i & (i + 1)) == 0) copies.emplace_back(s, model.size());
+        if (i == 40000) {
+            s.shorten(100);
+            model.resize(100);
+        }
+    }
+    ASSERT_EQ(s.length(), int(model.size()));
+    EXPECT_EQ(std_of(s), model);
+    EXPECT_EQ(s.c_str()[s.length()], u'\0');
+    for (const auto& [copy, length] : copies)
+        EXPECT_EQ(copy.length(), int(length));
+    EXPECT_EQ(std_of(copies.back().first).substr(0, 100), model.substr(0, 100));
+}
+
 TEST(String, Concatenation) {
     const string ab("ab");
     const string none;

@@ -96,6 +96,76 @@ TEST(HtmlScanner, TokenStreams) {
         EXPECT_EQ(tokens_of(c.input, c.keep_white_space), c.expected) << c.input;
 }
 
+// Tokens with their lines and attributes as "name=value" pairs, for comparing two reads.
+std::vector<std::string> full_tokens_of(const std::string& input, html::input_encoding encoding,
+                                        bool keep_white_space) {
+    html::html_scanner s(bytes_of(input), int(input.size()), encoding);
+    s.set_keep_white_space(keep_white_space);
+    std::vector<std::string> out;
+    for (int i = 0; i < 10000; ++i) {
+        int kind = s.next_token();
+        if (kind == html::token_end) break;
+        std::string token = describe(s, kind) + "@" + std::to_string(s.line());
+        if (kind == html::token_start_tag || kind == html::token_empty_tag) {
+            token += "#" + std::to_string(s.tag_id());
+            const html::attribute_list& a = s.attributes();
+            for (int k = 0; k < a.size(); ++k)
+                token += " " + std::to_string(a.at(k).id) + "=" + narrow(a.at(k).value);
+        }
+        out.push_back(token);
+    }
+    return out;
+}
+
+// UTF-8 input takes runs of plain ASCII text, spaces and attribute values in one step; the
+// single-byte read goes character by character. On ASCII input both give the same tokens,
+// lines, tag ids and attributes.
+TEST(HtmlScanner, BulkRunsReadAsCharacterByCharacter) {
+    const char* inputs[] = {
+        "plain words with spaces and a tab\tand  more   spaces",
+        "line one\nline two\r\nline three\n\n\n  indented <b>bold</b> after",
+        "a&amp;b &lt;c&gt; &#65;&#x42; &unknown; & alone",
+        "<DIV Class=\"Big Box\" ID=main>x</Div><div class='big box' title=\"a&quot;b\">y</div>",
+        "<p class=a>1</p><p class=a>2</p><p CLASS=a>3</p><p class=\"a\">4</p>",
+        "<My-Widget data-x=1>a</my-widget><MY-WIDGET>b</My-Widget><other-tag DATA-X=2>",
+        "<input value=unquoted&amp;more size=10 checked><img src=a.png alt='multi\nline'>",
+        "<a href=\"x\" onclick=\"f('q')\" style=\"color: red; margin : 0\">link</a>",
+        "text < not a tag and x<3 and <!-- note\nwith line -->\nafter",
+        "<pre>\n  kept  \n</pre><textarea>\n raw <b> text </textarea>",
+        "trailing text without a tag at the end of the input   ",
+    };
+    for (const char* input : inputs)
+        for (bool keep : {false, true})
+            EXPECT_EQ(full_tokens_of(input, html::input_encoding::utf8, keep),
+                      full_tokens_of(input, html::input_encoding::ansi, keep))
+                << input << (keep ? " (white space kept)" : "");
+}
+
+// Names of tags and attributes are found in any case; a name with a colon gets a row of its
+// own, the same id each time it comes again.
+TEST(HtmlScanner, NamesInAnyCaseKeepTheirIds) {
+    std::string input = "<TABLE><Tr><td COLSPAN=2><Scan:Thing>"
+                        "<table><tr><td colspan=3><SCAN:THING> ";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    std::vector<uint32_t> ids;
+    std::vector<std::string> colspans;
+    for (int kind = s.next_token(); kind != html::token_end; kind = s.next_token()) {
+        if (kind != html::token_start_tag) continue;
+        ids.push_back(s.tag_id());
+        if (s.tag_id() == html::tag_td)
+            colspans.push_back(narrow(s.attributes().value_or_empty(html::attr_colspan)));
+    }
+    ASSERT_EQ(ids.size(), 8u);
+    EXPECT_EQ(ids[0], html::tag_table);
+    EXPECT_EQ(ids[1], html::tag_tr);
+    EXPECT_EQ(ids[2], html::tag_td);
+    EXPECT_EQ(ids[3], html::tag_id_by_name("scan:thing"));
+    EXPECT_NE(ids[3], 0u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ids[i], ids[i + 4]) << i;
+    EXPECT_EQ(colspans, (std::vector<std::string>{"2", "3"}));
+}
+
 TEST(HtmlScanner, TokenPositionsAndLines) {
     std::string input = "ab <i>\ncd";
     html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);

@@ -1,5 +1,6 @@
 // The tree builder: trees printed by html::dump for the builder's rules.
 #include "dom/dom_dump.h"
+#include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
@@ -228,6 +229,37 @@ TEST(TreeBuilder, MillionNestedTagsStayWithinTheLimit) {
         EXPECT_LE(depth_of(tree), html::tree_builder::nesting_limit + 8) << tag;
         EXPECT_NE(tree.find("\"x\""), std::string::npos) << tag;
     }
+}
+
+// Parsed elements come from their document's pool: one held past the document stays whole,
+// and every element made after the parse (no pool current) lives on its own.
+TEST(TreeBuilder, ElementsOutliveTheirDocument) {
+    tool::handle<html::block> kept;
+    tool::handle<html::block> made_later;
+    {
+        tool::handle<html::document> doc(new html::document("http://example.com/"));
+        html::element_stack stack(doc.ptr());
+        std::string markup;
+        for (int i = 0; i < 2000; ++i)
+            markup += "<div class=c><p>text <b>bold</b></p></div>";
+        html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
+                                   int(markup.size()), true);
+        builder.parse();
+        ASSERT_GT(doc->child_count(), 0);
+        html::block* parent = doc.ptr();
+        while (parent->child_count() > 0 && parent->child_at(0)->child_count() > 0)
+            parent = parent->child_at(0);
+        kept = parent;
+        made_later = html::create_element(html::tag_div);
+        doc->append_child(made_later.ptr());
+        // Elements dropped while the document lives give their memory back for reuse.
+        for (int i = doc->child_count() - 1; i > 0; --i)
+            doc->remove_child_at(i);
+    }
+    EXPECT_NE(kept->tag, 0u);
+    EXPECT_EQ(made_later->tag, uint32_t(html::tag_div));
+    kept = nullptr;
+    made_later = nullptr;
 }
 
 } // namespace

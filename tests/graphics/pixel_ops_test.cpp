@@ -4,6 +4,7 @@
 
 #include "image_fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,6 +148,39 @@ TEST(ComposeOver32, RowsMatchTheRuleOverEveryPairOfTransparencies) {
             ASSERT_EQ(d.pixel(i, 0), reference_over(before[size_t(i)], source[size_t(i)]))
                 << "round " << round << ", pixel " << i << ": " << std::hex << source[size_t(i)]
                 << " over " << before[size_t(i)];
+    }
+}
+
+TEST(ComposeOver32, EveryPathGivesThePlainPathsBytes) {
+    // The vector paths (those the processor has) against the plain one: every (source T,
+    // destination T) pair with random colours, each next to different neighbours, in rows whose
+    // lengths leave every possible tail after the groups of four and eight pixels.
+    constexpr int pairs = 256 * 256;
+    for (gool::pixel_path path : {gool::pixel_path::sse2, gool::pixel_path::avx2}) {
+        if (!gool::has_pixel_path(path)) continue;
+        for (int round = 0; round < 4; ++round) {
+            lcg random{uint64_t(round) * 31 + 5};
+            std::vector<uint8_t> source(pairs * 4), plain(pairs * 4), vector(pairs * 4);
+            for (int i = 0; i < pairs; ++i) {
+                uint32_t k = uint32_t(i) * uint32_t(4 * round + 1) % pairs;
+                gool::store_pixel(source.data() + 4 * i, (random.next() & 0xFFFFFF) | (k >> 8)
+                                                                                          << 24);
+                gool::store_pixel(plain.data() + 4 * i, (random.next() & 0xFFFFFF) | (k & 255)
+                                                                                         << 24);
+            }
+            vector = plain;
+            for (int at = 0, length = 1; at < pairs; at += length, length = length % 29 + 1) {
+                int n = std::min(length, pairs - at);
+                gool::compose_row32(plain.data() + 4 * at, source.data() + 4 * at, n,
+                                    gool::pixel_path::plain);
+                gool::compose_row32(vector.data() + 4 * at, source.data() + 4 * at, n, path);
+            }
+            for (int i = 0; i < pairs; ++i)
+                ASSERT_EQ(gool::load_pixel(vector.data() + 4 * i),
+                          gool::load_pixel(plain.data() + 4 * i))
+                    << "path " << int(path) << ", round " << round << ", pixel " << i << ": "
+                    << std::hex << gool::load_pixel(source.data() + 4 * i);
+        }
     }
 }
 

@@ -1,0 +1,88 @@
+// Reads the sampled HTML files of a package once and keeps them for the process.
+#include "support/real_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace bench_support {
+
+namespace {
+
+std::vector<std::string> html_files_of(const std::string& package) {
+    std::vector<std::string> files;
+    FILE* list = popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r");
+    if (!list) return files;
+    char line[4096];
+    while (std::fgets(line, sizeof line, list)) {
+        std::string path(line);
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+            path.pop_back();
+        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0)
+            files.push_back(path);
+    }
+    pclose(list);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+} // namespace
+
+const page_set& real_pages(const std::string& package, size_t budget) {
+    static std::map<std::string, std::unique_ptr<page_set>> sets;
+    std::unique_ptr<page_set>& set = sets[package];
+    if (set) return *set;
+    set = std::make_unique<page_set>();
+    set->package = package;
+    std::vector<std::string> files = html_files_of(package);
+    std::vector<std::string> all(files.size());
+    size_t total = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (read_file(files[i], all[i])) total += all[i].size();
+    // One file in every `stride`, so that the sample holds about budget bytes.
+    size_t stride = total > budget ? (total + budget - 1) / budget : 1;
+    for (size_t i = 0; i < all.size(); i += stride) {
+        if (all[i].empty()) continue;
+        set->bytes += all[i].size();
+        set->concatenated += all[i];
+        set->pages.push_back(std::move(all[i]));
+    }
+    return *set;
+}
+
+size_t count_start_tags(const std::string& text) {
+    size_t count = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr) {
+        ++p;
+        if (end - p >= 3 && std::memcmp(p, "!--", 3) == 0) {
+            const char* close = static_cast<const char*>(memmem(p, size_t(end - p), "-->", 3));
+            if (!close) break;
+            p = close + 3;
+        } else if (p < end && ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+const std::vector<std::string>& page_packages() {
+    static const std::vector<std::string> packages = {"python3.11-doc", "cmake-doc"};
+    return packages;
+}
+
+} // namespace bench_support

@@ -207,9 +207,7 @@ private:
                               : unicode_has_property(c, letter.low_mask, letter.high_mask);
             if (member) p.ascii[c >> 5] |= 1u << (c & 31);
         }
-        int index = prog_->predicates.push(p);
-        if (index < 0) fail("out of memory");
-        return index;
+        return prog_->predicates.push(p);
     }
 
     // Reads a bracket class after its "[" and answers CCLASS or NCCLASS.
@@ -255,18 +253,15 @@ private:
                 merged.last().high = std::max(merged.last().high, ranges[i].high);
                 continue;
             }
-            if (merged.push(ranges[i]) < 0) fail("out of memory");
+            merged.push(ranges[i]);
         }
         class_ = prog_->classes.push(std::move(merged));
-        if (class_ < 0) fail("out of memory");
         return type;
     }
 
     int new_instruction(int type) {
         if (prog_->code.size() >= max_instructions) fail("regular expression too big");
-        int index = prog_->code.push(instruction{uint8_t(type), 0, -1});
-        if (index < 0) fail("out of memory");
-        return index;
+        return prog_->code.push(instruction{uint8_t(type), 0, -1});
     }
 
     instruction& at(int index) { return prog_->code[index]; }
@@ -419,7 +414,8 @@ private:
         const array<instruction>& code = prog.code;
         array<uint8_t> seen;
         array<int> pending;
-        if (!seen.set_size(code.size()) || pending.push(prog.start) < 0) fail("out of memory");
+        seen.set_size(code.size());
+        pending.push(prog.start);
         uint32_t units[4] = {};
         bool other = false;
         auto add_range = [&](uint32_t low, uint32_t high) {
@@ -458,13 +454,13 @@ private:
                 add_range(0, 0x10FFFF);
                 break;
             case OR:
-                if (pending.push(int(in.operand)) < 0 || pending.push(in.next) < 0)
-                    fail("out of memory");
+                pending.push(int(in.operand));
+                pending.push(in.next);
                 break;
             case END:
                 return; // an empty match is possible: no set
             default:    // group marks, no-ops and line tests consume nothing
-                if (pending.push(in.next) < 0) fail("out of memory");
+                pending.push(in.next);
                 break;
             }
         }
@@ -501,6 +497,18 @@ inline void copy_subs(const char16_t** to, const char16_t* const* from, int coun
         to[i] = from[i];
 }
 
+// Sets the length of a scratch array of the matcher, which answers a failed allocation
+// instead of throwing; false when memory runs out.
+template <class T>
+bool grow_scratch(array<T>& scratch, int n) {
+    try {
+        scratch.set_size(n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // A list of threads: the instruction of each thread and its sub-match positions, sub_count
 // per thread (entry 0 is where the thread's match began, 1 where it ended; group n starts at
 // 2n and ends at 2n + 1). As the list of the next position it holds at most one thread per
@@ -524,7 +532,7 @@ struct thread_list {
         if (instructions.size() > subs.size() / sub_count)
             instructions.set_size(subs.size() / sub_count);
         if (stamp.size() < instruction_count &&
-            (!stamp.set_size(instruction_count) || !position.set_size(instruction_count)))
+            (!grow_scratch(stamp, instruction_count) || !grow_scratch(position, instruction_count)))
             return false;
         clear();
         return true;
@@ -567,7 +575,7 @@ struct thread_list {
     __attribute__((noinline)) bool grow_for(int n) {
         if (instructions.size() >= n && subs.size() >= n * sub_count) return true;
         int grown = std::max(n, std::max(instructions.size() * 2, 16));
-        return instructions.set_size(grown) && subs.set_size(grown * sub_count);
+        return grow_scratch(instructions, grown) && grow_scratch(subs, grown * sub_count);
     }
 
     void release() {
@@ -594,9 +602,9 @@ struct workspace {
         if (!lists[0].prepare(instruction_count, sub_count) ||
             !lists[1].prepare(instruction_count, sub_count))
             return false;
-        if (visited.size() < instruction_count && !visited.set_size(instruction_count))
+        if (visited.size() < instruction_count && !grow_scratch(visited, instruction_count))
             return false;
-        return walk.set_size(sub_count) && best.set_size(sub_count);
+        return grow_scratch(walk, sub_count) && grow_scratch(best, sub_count);
     }
     void next_visit() {
         if (++visit_generation == 0) {

@@ -98,7 +98,7 @@ bool regexp::search_from(int32_t start) {
     for (int i = 0; i < reimpl::match_slot_count; ++i) {
         const reimpl::match_slot& slot = slots_[i];
         if (!slot.start || !slot.end) continue;
-        if (groups_.size() < i + 1 && !groups_.set_size(i + 1, range{-1, -1})) return false;
+        if (groups_.size() < i + 1) groups_.set_size(i + 1, range{-1, -1});
         groups_[i] = range{int32_t(slot.start - base), int32_t(slot.end - base)};
     }
     return true;
@@ -135,7 +135,7 @@ bool regexp::match_all(const char16_t* text) {
         clear_slots();
         if (reimpl::regex_execute(*program_, base + start_index_, slots_) != 1) break;
         range whole{int32_t(slots_[0].start - base), int32_t(slots_[0].end - base)};
-        if (groups_.push(whole) < 0) break;
+        groups_.push(whole);
         found = true;
         start_index_ = whole.end > whole.start ? whole.end : step_over(searched_, whole.end);
     }

@@ -297,8 +297,8 @@ class value_dictionary : public dictionary<value, value> {
 public:
     value_dictionary() : dictionary<tool::value, tool::value>(8) {}
 
-    // Appends {undefined, item}; false when memory runs out.
-    bool append_unkeyed(const tool::value& item);
+    // Appends {undefined, item}.
+    void append_unkeyed(const tool::value& item);
 };
 
 // The array payload.

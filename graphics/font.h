@@ -88,7 +88,7 @@ bool install_memory_font(const tool::string& family, const void* data, size_t co
 // A table of UTF-16 font family names, each with a stable index. Safe on any thread.
 class font_names {
 public:
-    // The index of the name, added at the end when it is new; -1 only when memory runs out.
+    // The index of the name, added at the end when it is new.
     int find(const tool::ustring& name) { return names_.intern(name); }
     tool::ustring name(int index) const { return names_.get(index); }
     int size() const { return names_.size(); }

@@ -96,8 +96,8 @@ value call(VM& vm) {
     // Nothing allocates until call_with_array has pushed the values on the stack.
     tool::array<value> values;
     for (int i = 0; i < between; ++i)
-        if (values.push(vm.argument(4 + i)) < 0) vm.raise_out_of_memory();
-    if (!values.append(vm.array_elements(list), vm.array_length(list))) vm.raise_out_of_memory();
+        values.push(vm.argument(4 + i));
+    values.append(vm.array_elements(list), vm.array_length(list));
     return vm.call_with_array(values.begin(), self, function, int(count));
 }
 

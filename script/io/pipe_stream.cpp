@@ -32,6 +32,17 @@ private:
     const tool::value& array_;
 };
 
+// Appends units to the line being written; false when memory runs out (the line keeps what
+// it had), which a put answers as a failed write.
+bool push_units(tool::array<char16_t>& line, const char16_t* units, int count) {
+    try {
+        line.append(units, count);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // The method a call names: the member of that name as the proxy reads it (its own members, its
 // class chain, the built-in classes' methods), when that is a function; `nothing` otherwise.
 value proxy_method(VM& vm, value proxy, value key) {
@@ -147,11 +158,11 @@ bool pipe_stream::put(int character) {
         std::lock_guard<std::mutex> locked(lock_);
         if (character > 0xFFFF && character <= 0x10FFFF) {
             int c = character - 0x10000;
-            if (line_.push(char16_t(0xD800 + (c >> 10))) < 0 ||
-                line_.push(char16_t(0xDC00 + (c & 0x3FF))) < 0)
-                return false;
-        } else if (line_.push(char16_t(character)) < 0) {
-            return false;
+            const char16_t pair[2] = {char16_t(0xD800 + (c >> 10)), char16_t(0xDC00 + (c & 0x3FF))};
+            if (!push_units(line_, pair, 2)) return false;
+        } else {
+            const char16_t unit = char16_t(character);
+            if (!push_units(line_, &unit, 1)) return false;
         }
         if (character != '\n') return true;
         line = tool::value::make_string(line_.begin(), line_.size());

@@ -204,9 +204,11 @@ value storage_open(VM& vm) {
         throw;
     }
     s.release();
-    if (vm.open_storages.push(instance) < 0) {
+    try {
+        vm.open_storages.push(instance);
+    } catch (const std::bad_alloc&) {
         storage_finalize(vm, instance);
-        vm.raise_out_of_memory();
+        throw;
     }
     return instance;
 }

@@ -196,7 +196,7 @@ public:
 private:
     // Keeps a value a root and answers its index.
     int keep(value v) {
-        if (roots_.values().push(v) < 0) vm_.raise_out_of_memory();
+        roots_.values().push(v);
         return roots_.values().size() - 1;
     }
     value& kept(int index) { return roots_.values()[index]; }

@@ -75,7 +75,7 @@ VM::VM(int feature_mask, size_t heap_argument, size_t third) {
         sp = fp = stack_top;
 
         root_scope.namespace_value = new_object(undefined_value);
-        if (scopes.push(&root_scope) < 0) throw std::bad_alloc();
+        scopes.push(&root_scope);
 
         const value globals[] = {undefined_value, nothing_value, true_value, false_value};
         for (value name : globals)
@@ -202,7 +202,7 @@ void VM::raise_stack_overflow() {
 namespace_scope::namespace_scope(VM& machine, value ns)
     : vm(&machine), namespace_value(ns), saved_this(machine.this_value) {
     machine.this_value = ns;
-    if (machine.scopes.push(this) < 0) throw std::bad_alloc();
+    machine.scopes.push(this);
 }
 
 namespace_scope::~namespace_scope() {
@@ -318,7 +318,7 @@ namespace {
 
 // Growing the list, out of line so that the usual push needs no frame.
 __attribute__((noinline)) void push_grown_root(tool::array<value*>& roots, value* slot) {
-    if (roots.push(slot) < 0) throw std::bad_alloc();
+    roots.push(slot);
 }
 
 // A root that is not the newest: searched from the end.
@@ -353,7 +353,7 @@ void VM::remove_temporary_root(value* slot) {
 
 void VM::add_root_holder(root_holder* holder) {
     vm_lock locked(*this);
-    if (root_holders.push(holder) < 0) throw std::bad_alloc();
+    root_holders.push(holder);
 }
 
 void VM::remove_root_holder(root_holder* holder) {
@@ -363,7 +363,7 @@ void VM::remove_root_holder(root_holder* holder) {
 
 void VM::add_collection_listener(collection_listener* listener) {
     vm_lock locked(*this);
-    if (collection_listeners.push(listener) < 0) throw std::bad_alloc();
+    collection_listeners.push(listener);
 }
 
 void VM::remove_collection_listener(collection_listener* listener) {

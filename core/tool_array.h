@@ -108,10 +108,15 @@ public:
         if (n <= length) return set_size(n);
         T value(fill); // fill may live in the block that growing frees
         reserve_for(n);
-        for (int i = length; i < n; ++i) {
-            new (elements_ + i) T(value);
-            head_of()->length = i + 1; // a copy that throws leaves the copies made so far
+        int i = length;
+        try {
+            for (; i < n; ++i)
+                new (elements_ + i) T(value);
+        } catch (...) {
+            destroy(elements_ + length, i - length); // the length stays as it was
+            throw;
         }
+        head_of()->length = n;
     }
 
     T& operator[](int index) {

@@ -62,7 +62,8 @@ value method_key(value name) {
 
 tool::ustring printed_error(VM& vm) {
     string_stream text;
-    vm.print_value(text, vm.accumulator());
+    static_cast<void>(
+        vm.print_value(text, vm.accumulator())); // the text as far as it could be printed
     return text.to_ustring();
 }
 
@@ -255,7 +256,7 @@ void pipe_message::run(VM& vm) {
         } catch (const error_event& e) {
             vm.report_error(e);
         } catch (const std::bad_alloc&) {
-            if (vm.std_error) vm.std_error->print_string("Insufficient memory\n");
+            vm.report_out_of_memory();
         }
     }
     pipe_->finish_one();

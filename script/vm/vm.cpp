@@ -140,7 +140,7 @@ void VM::teardown() {
         *standard[i] = nullptr;
         if (!s || s == closed[0] || s == closed[1]) continue;
         closed[i] = s;
-        s->close();
+        static_cast<void>(s->close()); // the machine ends whatever the stream answers
     }
     if (current_space) finalize_all();
     for (stream*& record : standard_stream_records) {
@@ -201,8 +201,8 @@ void VM::raise_stack_overflow() {
 
 namespace_scope::namespace_scope(VM& machine, value ns)
     : vm(&machine), namespace_value(ns), saved_this(machine.this_value) {
+    machine.scopes.push(this); // first: a push that throws leaves the machine as it was
     machine.this_value = ns;
-    machine.scopes.push(this);
 }
 
 namespace_scope::~namespace_scope() {

@@ -531,7 +531,11 @@ public:
     bool print_stack_trace(stream& out);
     // Reports an error caught where native code called into script: the accumulator (the Error,
     // or the value a script threw) printed on the error stream. "Exit" (code 0) is silent.
-    void report_error(const error_event& e);
+    // Never throws: what cannot be printed for lack of memory is left out.
+    void report_error(const error_event& e) noexcept;
+    // Prints "Insufficient memory" on the error stream, where a boundary answers a
+    // std::bad_alloc; never throws.
+    void report_out_of_memory() noexcept;
     // A host exception text raised as error 32 after the running native returns: false (and the
     // first text kept) when one is already pending.
     bool set_pending_exception(const char16_t* text);

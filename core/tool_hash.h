@@ -81,7 +81,7 @@ public:
     int index_of(const K& key) const { return find_index(Traits::hash(key), key); }
 
     // Copies the key's value into out; false when the key is absent.
-    bool find(const K& key, V& out) const {
+    [[nodiscard]] bool find(const K& key, V& out) const {
         int index = index_of(key);
         if (index < 0) return false;
         out = values_[index];
@@ -286,7 +286,7 @@ public:
     explicit dictionary(unsigned bucket_count = 36) : base(bucket_count) {}
 
     // Copies the key's value into out; false when the key is absent.
-    bool get(const K& key, V& out) const {
+    [[nodiscard]] bool get(const K& key, V& out) const {
         int index = base::index_of(key);
         if (index < 0) return false;
         out = this->items_[index].value;

@@ -52,7 +52,9 @@ int32_t step_over(const ustring& text, int32_t position) {
 } // namespace
 
 regexp::regexp(const char16_t* pattern) {
-    compile(pattern, true, true);
+    // A pattern that does not compile leaves a regexp that matches nothing; error_message()
+    // tells why.
+    static_cast<void>(compile(pattern, true, true));
 }
 
 regexp::~regexp() = default;

@@ -684,7 +684,7 @@ value value::get_item(const value& key) const {
     }
     function_value* map = get_map();
     value out;
-    if (map) map->pairs.get(key, out);
+    if (!map || !map->pairs.get(key, out)) return value();
     return out;
 }
 

@@ -144,8 +144,7 @@ void hash_lookup_vantle(benchmark::State& state) {
         sum = 0;
         for (const std::string& key : keys) {
             int value = 0;
-            table.find(key, value);
-            sum += value;
+            if (table.find(key, value)) sum += value;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -162,7 +162,7 @@ const program programs[] = {
 
 std::string printed_quarl(qrl::VM& vm, qrl::value v) {
     qrl::string_stream out;
-    vm.print_value(out, v);
+    static_cast<void>(vm.print_value(out, v)); // a string stream takes every character
     return tool::to_utf8(out.to_ustring()).c_str();
 }
 
@@ -172,7 +172,10 @@ void run_vantle(benchmark::State& state, const program* p) {
     qrl::value function = qrl::nothing_value;
     try {
         vm->eval_text(source.c_str(), uint32_t(source.length()), vm->global_namespace(), u"bench");
-        vm->get_variable(qrl::symbol_value_from_cstr("bench"), &function);
+        if (!vm->get_variable(qrl::symbol_value_from_cstr("bench"), &function)) {
+            state.SkipWithError("the program defines no function bench");
+            return;
+        }
     } catch (const qrl::error_event&) {
         state.SkipWithError("the program does not compile");
         return;

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <litehtml.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -223,7 +224,8 @@ const html::style_set& rule_set() {
         }
         std::u16string wide(text.begin(), text.end());
         html::selector_list list;
-        html::parse_selector_list(html::wchars(wide.data(), int(wide.size())), list);
+        if (!html::parse_selector_list(html::wchars(wide.data(), int(wide.size())), list))
+            std::abort(); // the benchmark's own selectors all parse
         for (const tool::handle<html::css_selector>& rule : list)
             set->add_rule("A", rule.ptr(), new html::style());
         set->sort_rules();

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/tool_memory.h"
+
 namespace tool {
 
 // Plain element kinds are copied as bytes and new ones are zero-filled; every other kind is
@@ -36,7 +38,8 @@ struct array_run {
 // Invariants: elements_ is null (length 0, capacity 0) or addresses the first element of a
 // block holding {capacity, length} (signed 32-bit) just in front of it; elements [0, length)
 // are live, [length, capacity) are raw storage. The block never shrinks; clear() frees it.
-// A failed allocation leaves the array as it was: the operation reports false or -1.
+// A block that cannot be had (memory exhausted, or more than max_capacity() elements) throws
+// std::bad_alloc and leaves the array as it was.
 template <class T>
 class array {
     struct header {
@@ -50,7 +53,7 @@ class array {
 
 public:
     // Largest block in bytes, header included, as on the 32-bit platform the engine targets;
-    // a request past it fails like a failed allocation.
+    // a request past it throws std::bad_alloc as a failed allocation does.
     static constexpr size_t max_block_bytes = 0x7FFFFFFF;
     // Largest capacity a block of this element kind can have.
     static constexpr int max_capacity() {
@@ -84,32 +87,36 @@ public:
     // Sets the length to n (a negative n counts as 0). Shrinking destroys the elements from n
     // on and keeps the block; growing makes the new elements fresh (zero bytes or constructed),
     // reallocating by the growth rule when the capacity is short.
-    bool set_size(int n) {
+    void set_size(int n) {
         if (n < 0) n = 0;
         int length = size();
-        if (n == length) return true;
+        if (n == length) return;
         if (n < length) {
             destroy(elements_ + n, length - n);
             head_of()->length = n;
-            return true;
+            return;
         }
-        if (!reserve_for(n)) return false;
+        reserve_for(n);
         default_make(elements_ + length, n - length);
         head_of()->length = n;
-        return true;
     }
 
     // As set_size(n), the new elements being copies of fill.
-    bool set_size(int n, const T& fill) {
+    void set_size(int n, const T& fill) {
         if (n < 0) n = 0;
         int length = size();
         if (n <= length) return set_size(n);
         T value(fill); // fill may live in the block that growing frees
-        if (!reserve_for(n)) return false;
-        for (int i = length; i < n; ++i)
-            new (elements_ + i) T(value);
+        reserve_for(n);
+        int i = length;
+        try {
+            for (; i < n; ++i)
+                new (elements_ + i) T(value);
+        } catch (...) {
+            destroy(elements_ + length, i - length); // the length stays as it was
+            throw;
+        }
         head_of()->length = n;
-        return true;
     }
 
     T& operator[](int index) {
@@ -136,7 +143,7 @@ public:
         return element;
     }
 
-    // Appends one element; returns its index, or -1 when no room could be made.
+    // Appends one element; returns its index.
     int push(const T& element) {
         int length = size();
         if (length < capacity()) {
@@ -159,32 +166,32 @@ public:
     }
 
     // Appends count elements copied from run.
-    bool append(const T* run, int count) {
-        if (count <= 0) return true;
+    void append(const T* run, int count) {
+        if (count <= 0) return;
         assert(run && "array::append: null run");
         int length = size();
-        if (count > max_capacity() - length) return false;
+        if (count > max_capacity() - length) throw std::bad_alloc();
         if (overlaps(run)) {
             array copy(run, count);
-            return copy.size() == count && append(copy.elements_, count);
+            append(copy.elements_, count);
+            return;
         }
-        if (!reserve_for(length + count)) return false;
+        reserve_for(length + count);
         copy_make(elements_ + length, run, count);
         head_of()->length = length + count;
-        return true;
     }
-    bool append(const array& other) { return append(other.elements_, other.size()); }
+    void append(const array& other) { append(other.elements_, other.size()); }
 
-    bool push_front(const T& element) { return insert(0, element) == 0; }
+    void push_front(const T& element) { insert(0, element); }
 
     // Inserts element before index: a negative index counts as 0, an index at or past the
-    // length appends. Returns the index used, or -1 when no room could be made.
+    // length appends. Returns the index used.
     int insert(int index, const T& element) {
         int length = size();
         if (index < 0) index = 0;
         if (index >= length) return push(element);
         T value(element); // element may live in this array
-        if (!set_size(length + 1)) return -1;
+        set_size(length + 1);
         shift_up(index, 1, length);
         elements_[index] = std::move(value);
         return index;
@@ -196,12 +203,12 @@ public:
         if (index > length) index = length;
         if (count <= 0) return index;
         assert(run && "array::insert: null run");
-        if (count > max_capacity() - length) return -1;
+        if (count > max_capacity() - length) throw std::bad_alloc();
         if (overlaps(run)) {
             array copy(run, count);
-            return copy.size() == count ? insert(index, copy.elements_, count) : -1;
+            return insert(index, copy.elements_, count);
         }
-        if (!set_size(length + count)) return -1;
+        set_size(length + count);
         shift_up(index, count, length);
         copy_assign(elements_ + index, run, count);
         return index;
@@ -272,12 +279,11 @@ public:
     }
 
     // Makes this array a copy of other: same length, then element copies.
-    bool assign(const array& other) {
-        if (this == &other) return true;
+    void assign(const array& other) {
+        if (this == &other) return;
         int n = other.size();
-        if (!set_size(n)) return false;
+        set_size(n);
         copy_assign(elements_, other.elements_, n);
-        return true;
     }
 
     void swap(array& other) noexcept { std::swap(elements_, other.elements_); }
@@ -292,7 +298,7 @@ public:
     void clear() {
         if (!elements_) return;
         destroy(elements_, size());
-        std::free(block_of());
+        free_block(block_of());
         elements_ = nullptr;
     }
 
@@ -301,12 +307,11 @@ public:
 
     // Gives an array without a block room for 4 zeroed elements, length 0, so that its
     // pointer can be handed out as an empty zero-terminated text.
-    bool ensure_block() {
+    void ensure_block() {
         static_assert(plain, "array::ensure_block: only for plain element kinds");
-        if (elements_) return true;
-        if (!reallocate(4)) return false;
+        if (elements_) return;
+        reallocate(4);
         std::memset(static_cast<void*>(elements_), 0, 4 * sizeof(T));
-        return true;
     }
 
 private:
@@ -322,61 +327,91 @@ private:
 
     // Makes the capacity at least n: max(4, n) for an array without a block, else
     // capacity * 3 / 2, and at least n.
-    bool reserve_for(int n) {
+    void reserve_for(int n) {
         int current = capacity();
-        if (n <= current) return true;
-        if (n > max_capacity()) return false;
+        if (n <= current) return;
+        if (n > max_capacity()) throw std::bad_alloc();
         int64_t grown = elements_ ? int64_t(current) * 3 / 2 : std::max(4, n);
         grown = std::max<int64_t>(grown, n);
         grown = std::min<int64_t>(grown, max_capacity());
-        return reallocate(int(grown));
+        reallocate(int(grown));
     }
 
-    bool reallocate(int new_capacity) {
+    // Moves the elements into a block of new_capacity; the old block is kept when the new one
+    // cannot be had.
+    void reallocate(int new_capacity) {
         int length = size();
         size_t bytes = header_offset + size_t(new_capacity) * sizeof(T);
         char* block;
         if constexpr (plain) {
-            block = static_cast<char*>(std::realloc(elements_ ? block_of() : nullptr, bytes));
-            if (!block) return false;
+            size_t old_bytes = elements_ ? header_offset + size_t(capacity()) * sizeof(T) : 0;
+            block = static_cast<char*>(
+                reallocate_block(elements_ ? block_of() : nullptr, old_bytes, bytes));
         } else {
-            block = static_cast<char*>(std::malloc(bytes));
-            if (!block) return false;
+            block = static_cast<char*>(allocate_block(bytes));
             T* fresh = reinterpret_cast<T*>(block + header_offset);
-            for (int i = 0; i < length; ++i) {
-                new (fresh + i) T(std::move(elements_[i]));
-                elements_[i].~T();
+            if constexpr (std::is_nothrow_move_constructible<T>::value) {
+                for (int i = 0; i < length; ++i) {
+                    new (fresh + i) T(std::move(elements_[i]));
+                    elements_[i].~T();
+                }
+            } else {
+                // Copies, so that a copy that throws leaves the old block whole.
+                int i = 0;
+                try {
+                    for (; i < length; ++i)
+                        new (fresh + i) T(elements_[i]);
+                } catch (...) {
+                    destroy(fresh, i);
+                    free_block(block);
+                    throw;
+                }
+                destroy(elements_, length);
             }
-            if (elements_) std::free(block_of());
+            if (elements_) free_block(block_of());
         }
         elements_ = reinterpret_cast<T*>(block + header_offset);
         head_of()->capacity = new_capacity;
         head_of()->length = length;
-        return true;
     }
 
     int push_grown(T&& value) {
         int length = size();
-        if (length >= max_capacity() || !reserve_for(length + 1)) return -1;
+        if (length >= max_capacity()) throw std::bad_alloc();
+        reserve_for(length + 1);
         new (elements_ + length) T(std::move(value));
         head_of()->length = length + 1;
         return length;
     }
 
+    // Both makers destroy what they made when a constructor throws, so the raw storage stays
+    // raw and the length unchanged.
     static void default_make(T* at, int count) {
         if constexpr (plain) {
             if (count > 0) std::memset(static_cast<void*>(at), 0, size_t(count) * sizeof(T));
         } else {
-            for (int i = 0; i < count; ++i)
-                new (at + i) T();
+            int i = 0;
+            try {
+                for (; i < count; ++i)
+                    new (at + i) T();
+            } catch (...) {
+                destroy(at, i);
+                throw;
+            }
         }
     }
     static void copy_make(T* at, const T* from, int count) {
         if constexpr (plain) {
             if (count > 0) std::memcpy(static_cast<void*>(at), from, size_t(count) * sizeof(T));
         } else {
-            for (int i = 0; i < count; ++i)
-                new (at + i) T(from[i]);
+            int i = 0;
+            try {
+                for (; i < count; ++i)
+                    new (at + i) T(from[i]);
+            } catch (...) {
+                destroy(at, i);
+                throw;
+            }
         }
     }
     static void copy_assign(T* at, const T* from, int count) {

@@ -6,6 +6,7 @@
 #include "core/tool_utf.h"
 
 #include <cassert>
+#include <memory>
 
 namespace tool {
 
@@ -153,20 +154,27 @@ int bidi_analyzer::width_at(int i) const {
 }
 
 bidi_run* bidi_analyzer::make_run(int start, int end, int level) {
+    // The arrays are sized while the record still belongs to the free list (or to the
+    // unique_ptr), so that running out of memory loses no record.
+    std::unique_ptr<bidi_run> fresh;
     bidi_run* run = free_list_;
-    if (run) {
+    if (!run) {
+        fresh.reset(new bidi_run);
+        run = fresh.get();
+    }
+    run->chars.set_size(end - start);
+    run->positions.set_size(end - start);
+    if (fresh) {
+        fresh.release();
+    } else {
         free_list_ = run->free_next;
         run->free_next = nullptr;
-    } else {
-        run = new bidi_run;
     }
     run->level = level;
     run->leading_offset = 0xFFFF;
     run->text = text_;
     run->start = start;
     run->end = end;
-    run->chars.set_size(end - start);
-    run->positions.set_size(end - start);
     int out = 0;
     if (level == 0) {
         for (int i = start; i < end; ++i, ++out) {
@@ -286,6 +294,16 @@ void bidi_analyzer::split_rtl_stretch(int start, int end, bool mixed) {
 
 void bidi_analyzer::analyze(const char16_t* text, int length, int direction) {
     clear();
+    try {
+        analyze_text(text, length, direction);
+    } catch (...) {
+        clear(); // no half analysis is left when memory runs out
+        length_ = 0;
+        throw;
+    }
+}
+
+void bidi_analyzer::analyze_text(const char16_t* text, int length, int direction) {
     text_ = text;
     start_ = 0;
     length_ = text && length > 0 ? length : 0;

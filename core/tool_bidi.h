@@ -53,7 +53,8 @@ public:
 
     // Replaces the previous analysis. direction: 0 left-to-right, 1 right-to-left, -1 decide
     // from the text (the first letter or digit: right-to-left for a right-to-left letter, else
-    // left-to-right; undetermined, -1, when there is none).
+    // left-to-right; undetermined, -1, when there is none). When memory runs out it throws
+    // std::bad_alloc and leaves no runs.
     void analyze(const char16_t* text, int length, int direction);
     // Returns all runs to the free list, their arrays emptied.
     void clear();
@@ -79,6 +80,7 @@ public:
     int length() const { return length_; }
 
 private:
+    void analyze_text(const char16_t* text, int length, int direction);
     void place_first(bidi_run* run);
     void append_display(bidi_run* run);
     void prepend_display(bidi_run* run);

@@ -73,12 +73,12 @@ public:
     // just counts days). The month is clamped into 1-12 to pick its first day; month 0 makes
     // the fields a duration (year 0, month 0, day 3 is three days). False, and the value
     // unchanged, for a year outside min_year to max_year or a result outside the tick range.
-    bool from_fields(const date_time_fields& fields);
+    [[nodiscard]] bool from_fields(const date_time_fields& fields);
     // Splits the value into fields (also before 1601: divisions round towards minus
     // infinity). Always true.
     bool to_fields(date_time_fields& fields) const;
     // from_fields() with millisecond, microsecond and nanosecond 0.
-    bool set_fields(int year, int month, int day, int hour, int minute, int second);
+    [[nodiscard]] bool set_fields(int year, int month, int day, int hour, int minute, int second);
 
     int year() const;
     int month() const;
@@ -90,16 +90,16 @@ public:
 
     // Each replaces one field of the split value and rebuilds it with from_fields(), with
     // its answer.
-    bool set_year(int v);
+    [[nodiscard]] bool set_year(int v);
     // m counts months from January of the current year: year + m / 12 and month m % 12, where
     // a remainder of 0 is December of the year before (0 is December of the previous year,
     // 13 January of the next). The day is kept and may run into the following month.
-    bool set_month(unsigned m);
-    bool set_day(int v);
-    bool set_hour(int v);
-    bool set_minute(int v);
-    bool set_second(int v);
-    bool set_millisecond(int v);
+    [[nodiscard]] bool set_month(unsigned m);
+    [[nodiscard]] bool set_day(int v);
+    [[nodiscard]] bool set_hour(int v);
+    [[nodiscard]] bool set_minute(int v);
+    [[nodiscard]] bool set_second(int v);
+    [[nodiscard]] bool set_millisecond(int v);
 
     // At least one day away from tick 0, in either direction.
     bool has_date() const;
@@ -131,12 +131,12 @@ public:
 
     // Midnight of the date through set_fields(), with its answer; when year and month are
     // both 0, or day is 0, the current UTC time (time of day included) and true.
-    bool make(int year, int month, int day);
+    [[nodiscard]] bool make(int year, int month, int day);
 };
 
 // The platform's broken-down time of a value (its wDayOfWeek 0 = Sunday); false, with st
 // untouched, for a year the platform cannot hold (before 1601 or after 30827).
-bool to_system_time(const date_time& value, SYSTEMTIME& st);
+[[nodiscard]] bool to_system_time(const date_time& value, SYSTEMTIME& st);
 
 // Offset of local time from UTC in ticks, positive east of Greenwich.
 int64_t local_time_offset();

@@ -70,12 +70,12 @@ decimal_text int64_to_decimal(int64_t value);
 // Reads an unsigned decimal number at the front of the run [start, start + count): skips white
 // space, then reads digits; the number saturates at 4,294,967,295. count becomes the number of
 // units consumed (white space and digits); false, with count unchanged, when no digit follows.
-bool parse_uint_wchars(const char16_t* start, size_t& count, uint32_t& value);
+[[nodiscard]] bool parse_uint_wchars(const char16_t* start, size_t& count, uint32_t& value);
 // Reads a signed decimal number: skips white space (false when nothing is left), takes one "-"
 // or "+", then reads the rest as parse_uint_wchars does, but into 64 bits (saturating at the
 // limits of a signed 64-bit number). start moves past the white space and the sign, count
 // becomes the units parse_uint_wchars' rules consumed from there.
-bool parse_int64_wchars(const char16_t*& start, size_t& count, int64_t& value);
+[[nodiscard]] bool parse_int64_wchars(const char16_t*& start, size_t& count, int64_t& value);
 
 // Input of wscanf_engine: read gives the next unit (false at the end); push_back returns one
 // unit so that the next read gives it again (the engine pushes back at most one unit between

@@ -60,35 +60,38 @@ public:
     }
     virtual ~hash_table() = default;
 
-    // Index of the key's value; -1 when absent and not asked to create (or out of memory).
-    // Creating appends a default value and an entry for a copy of the key.
+    // Index of the key's value; -1 when absent and not asked to create. Creating appends a
+    // default value and an entry for a copy of the key; when memory runs out it throws
+    // std::bad_alloc and the table is as it was.
     int index_of(const K& key, lookup mode) {
         uint32_t h = Traits::hash(key);
         int found = find_index(h, key);
         if (found >= 0 || mode == lookup::find) return found;
-        if (buckets_.size() == 0 && !buckets_.set_size(int(bucket_count_))) return -1;
+        if (buckets_.size() == 0) buckets_.set_size(int(bucket_count_));
         int p = values_.size();
-        if (!values_.set_size(p + 1)) return -1;
-        if (buckets_[int(h % bucket_count_)].push(entry{h, key, p}) < 0) {
+        values_.set_size(p + 1);
+        try {
+            buckets_[int(h % bucket_count_)].push(entry{h, key, p});
+        } catch (...) {
             values_.set_size(p);
-            return -1;
+            throw;
         }
         return p;
     }
     int index_of(const K& key) const { return find_index(Traits::hash(key), key); }
 
     // Copies the key's value into out; false when the key is absent.
-    bool find(const K& key, V& out) const {
+    [[nodiscard]] bool find(const K& key, V& out) const {
         int index = index_of(key);
         if (index < 0) return false;
         out = values_[index];
         return true;
     }
 
-    // Looks the key up with create, then assigns the value; returns its index or -1.
+    // Looks the key up with create, then assigns the value; returns its index.
     int set(const K& key, const V& value) {
         int index = index_of(key, lookup::create);
-        if (index >= 0) values_[index] = value;
+        values_[index] = value;
         return index;
     }
 
@@ -147,20 +150,22 @@ public:
     }
     virtual ~chained_table() { free_nodes(); }
 
-    // The key's position in insertion order; -1 when absent and not asked to create (or out
-    // of memory). Creating appends the key (with a default value) and links a new head node.
+    // The key's position in insertion order; -1 when absent and not asked to create.
+    // Creating appends the key (with a default value) and links a new head node; when memory
+    // runs out it throws std::bad_alloc and the table is as it was.
     int index_of(const K& key, lookup mode) {
         uint32_t h = Traits::hash(key);
         int found = find_index(h, key);
         if (found >= 0 || mode == lookup::find) return found;
-        if (heads_.size() == 0 && !heads_.set_size(int(bucket_count_))) return -1;
+        if (heads_.size() == 0) heads_.set_size(int(bucket_count_));
         int p = add_item(key);
-        if (p < 0) return -1;
         node*& head = heads_[int(h % bucket_count_)];
-        node* fresh = new (std::nothrow) node{p, head};
-        if (!fresh) {
+        node* fresh;
+        try {
+            fresh = new node{p, head};
+        } catch (...) {
             items_.set_size(p);
-            return -1;
+            throw;
         }
         head = fresh;
         return p;
@@ -229,21 +234,20 @@ private:
     }
 
     // Copies other's items and links one node per item, so that chains come out as adding the
-    // items in order would make them; on a failed allocation the table is left empty.
+    // items in order would make them; when memory runs out the table is left empty and
+    // std::bad_alloc goes on.
     void copy_from(const chained_table& other) {
         if (other.items_.size() == 0) return;
-        if (!items_.assign(other.items_) || !heads_.set_size(int(bucket_count_))) {
-            clear();
-            return;
-        }
-        for (int i = 0; i < items_.size(); ++i) {
-            node*& head = heads_[int(Traits::hash(key_of(items_[i])) % bucket_count_)];
-            node* fresh = new (std::nothrow) node{i, head};
-            if (!fresh) {
-                clear();
-                return;
+        try {
+            items_.assign(other.items_);
+            heads_.set_size(int(bucket_count_));
+            for (int i = 0; i < items_.size(); ++i) {
+                node*& head = heads_[int(Traits::hash(key_of(items_[i])) % bucket_count_)];
+                head = new node{i, head};
             }
-            head = fresh;
+        } catch (...) {
+            clear();
+            throw;
         }
     }
 
@@ -282,16 +286,16 @@ public:
     explicit dictionary(unsigned bucket_count = 36) : base(bucket_count) {}
 
     // Copies the key's value into out; false when the key is absent.
-    bool get(const K& key, V& out) const {
+    [[nodiscard]] bool get(const K& key, V& out) const {
         int index = base::index_of(key);
         if (index < 0) return false;
         out = this->items_[index].value;
         return true;
     }
-    // Finds or adds the key, then assigns the value; returns the pair's index or -1.
+    // Finds or adds the key, then assigns the value; returns the pair's index.
     int set(const K& key, const V& value) {
         int index = base::index_of(key, lookup::create);
-        if (index >= 0) this->items_[index].value = value;
+        this->items_[index].value = value;
         return index;
     }
 
@@ -323,7 +327,8 @@ public:
     pool(const pool&) = delete;
     pool& operator=(const pool&) = delete;
 
-    // The key's index, adding the key when it is new; -1 only when memory runs out.
+    // The key's index, adding the key when it is new. When memory runs out it throws
+    // std::bad_alloc and the pool is as it was.
     int intern(const K& key) {
         uint32_t h = Traits::hash(key);
         guard locked(lock_);
@@ -331,10 +336,11 @@ public:
         for (const entry& e : bucket)
             if (e.hash == h && Traits::equal(items_[e.index], key)) return e.index;
         int p = items_.push(key);
-        if (p < 0) return -1;
-        if (bucket.push(entry{h, p}) < 0) {
+        try {
+            bucket.push(entry{h, p});
+        } catch (...) {
             items_.set_size(p);
-            return -1;
+            throw;
         }
         return p;
     }

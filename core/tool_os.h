@@ -61,7 +61,7 @@ ustring path_in_host_exe_folder(const char16_t* name);
 
 // The ISO 639 language name and the ISO 3166 country name of the user's default locale; false
 // (and the names as far as they were read) when the system cannot give them.
-bool user_locale_codes(string& language, string& country);
+[[nodiscard]] bool user_locale_codes(string& language, string& country);
 
 // Special folders by index: 0 Windows, 1 system, 2 program files, 3 the user's application
 // data, 4 application data of all users, 5 the user's documents, 6 documents of all users.

@@ -189,9 +189,7 @@ private:
                               : unicode_has_property(c, letter.low_mask, letter.high_mask);
             if (member) p.ascii[c >> 5] |= 1u << (c & 31);
         }
-        int index = prog_->predicates.push(p);
-        if (index < 0) fail("out of memory");
-        return index;
+        return prog_->predicates.push(p);
     }
 
     // Reads a bracket class after its "[" and answers CCLASS or NCCLASS.
@@ -237,18 +235,15 @@ private:
                 merged.last().high = std::max(merged.last().high, ranges[i].high);
                 continue;
             }
-            if (merged.push(ranges[i]) < 0) fail("out of memory");
+            merged.push(ranges[i]);
         }
         class_ = prog_->classes.push(std::move(merged));
-        if (class_ < 0) fail("out of memory");
         return type;
     }
 
     int new_instruction(int type) {
         if (prog_->code.size() >= max_instructions) fail("regular expression too big");
-        int index = prog_->code.push(instruction{uint8_t(type), 0, -1});
-        if (index < 0) fail("out of memory");
-        return index;
+        return prog_->code.push(instruction{uint8_t(type), 0, -1});
     }
 
     instruction& at(int index) { return prog_->code[index]; }
@@ -402,7 +397,8 @@ private:
         const array<instruction>& code = prog.code;
         array<uint8_t> seen;
         array<int> pending;
-        if (!seen.set_size(code.size()) || pending.push(prog.start) < 0) fail("out of memory");
+        seen.set_size(code.size());
+        pending.push(prog.start);
         uint32_t units[4] = {};
         bool other = false;
         auto add_range = [&](uint32_t low, uint32_t high) {
@@ -441,13 +437,13 @@ private:
                 add_range(0, 0x10FFFF);
                 break;
             case OR:
-                if (pending.push(int(in.operand)) < 0 || pending.push(in.next) < 0)
-                    fail("out of memory");
+                pending.push(int(in.operand));
+                pending.push(in.next);
                 break;
             case END:
                 return; // an empty match is possible: no set
             default:    // group marks, no-ops and line tests consume nothing
-                if (pending.push(in.next) < 0) fail("out of memory");
+                pending.push(in.next);
                 break;
             }
         }

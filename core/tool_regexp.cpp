@@ -52,7 +52,9 @@ int32_t step_over(const ustring& text, int32_t position) {
 } // namespace
 
 regexp::regexp(const char16_t* pattern) {
-    compile(pattern, true, true);
+    // A pattern that does not compile leaves a regexp that matches nothing; error_message()
+    // tells why.
+    static_cast<void>(compile(pattern, true, true));
 }
 
 regexp::~regexp() = default;
@@ -98,7 +100,7 @@ bool regexp::search_from(int32_t start) {
     for (int i = 0; i < reimpl::match_slot_count; ++i) {
         const reimpl::match_slot& slot = slots_[i];
         if (!slot.start || !slot.end) continue;
-        if (groups_.size() < i + 1 && !groups_.set_size(i + 1, range{-1, -1})) return false;
+        if (groups_.size() < i + 1) groups_.set_size(i + 1, range{-1, -1});
         groups_[i] = range{int32_t(slot.start - base), int32_t(slot.end - base)};
     }
     return true;
@@ -137,7 +139,7 @@ bool regexp::match_all(const char16_t* text) {
                                   reimpl::match_detail::whole) != 1)
             break;
         range whole{int32_t(slots_[0].start - base), int32_t(slots_[0].end - base)};
-        if (groups_.push(whole) < 0) break;
+        groups_.push(whole);
         found = true;
         start_index_ = whole.end > whole.start ? whole.end : step_over(searched_, whole.end);
     }

@@ -33,7 +33,7 @@ public:
     // Compiles the pattern; false, with the message kept, when it does not compile. A
     // case-insensitive pattern is lower-cased first, except the characters escaped by a
     // backslash.
-    bool compile(const char16_t* pattern, bool case_insensitive, bool global);
+    [[nodiscard]] bool compile(const char16_t* pattern, bool case_insensitive, bool global);
     // The message of the last failed compilation.
     ustring error_message() const { return error_message_; }
 

@@ -197,7 +197,7 @@ public:
     // The next unit (0-255 for bytes), or -1 at the end.
     virtual int read() { return -1; }
     // Writes one unit; true when written.
-    virtual bool write(int unit) {
+    [[nodiscard]] virtual bool write(int unit) {
         (void)unit;
         return false;
     }

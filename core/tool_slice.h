@@ -131,7 +131,7 @@ struct slice {
     // saturates at 4,294,967,295). On success the length becomes the number of items read
     // (white space and digits), the start unchanged. False, with nothing changed, when no
     // digit follows the white space.
-    bool parse_uint(uint32_t& value) {
+    [[nodiscard]] bool parse_uint(uint32_t& value) {
         int i = 0;
         while (i < length && detail::is_slice_space(start[i]))
             ++i;
@@ -297,10 +297,10 @@ bool is_resource_name(const char16_t* name);
 // leading "0" octal, else decimal; leading white space allowed). False, with value untouched,
 // for a null or empty text, when no digit is read, on overflow, or when anything but the end
 // or a "%" follows the digits (what follows the "%" is not looked at).
-bool parse_int_wide(const char16_t* text, int& value);
+[[nodiscard]] bool parse_int_wide(const char16_t* text, int& value);
 // Whole UTF-16 text to a double (tool::wcstod). False, with value untouched, for a null or
 // empty text or when characters remain.
-bool parse_whole_double_wide(const char16_t* text, double& value);
+[[nodiscard]] bool parse_whole_double_wide(const char16_t* text, double& value);
 // The engine's reader of a double at the front of a UTF-16 text: white space, an optional
 // sign, digits with an optional "." and fraction digits, and an exponent ("e" or "E", an
 // optional sign and at least one digit; an "e" without digits is not read). The value is the
@@ -309,13 +309,14 @@ bool parse_whole_double_wide(const char16_t* text, double& value);
 // *end, when asked for, receives where reading stopped.
 double parse_double_wide(const char16_t* text, const char16_t** end = nullptr);
 // Reads an unsigned decimal number at the front of an 8-bit slice: as slice::parse_uint.
-inline bool parse_uint(chars& text, uint32_t& value) {
+[[nodiscard]] inline bool parse_uint(chars& text, uint32_t& value) {
     return text.parse_uint(value);
 }
 // Reads a signed decimal integer at the front of a UTF-16 slice: white space, one optional
 // "-" or "+", digits (saturating at the 32-bit limits). False when no digit follows. *end,
 // when asked for, receives the unit after the last digit.
-bool parse_signed_int_prefix(const wchars& text, int& value, const char16_t** end = nullptr);
+[[nodiscard]] bool parse_signed_int_prefix(const wchars& text, int& value,
+                                           const char16_t** end = nullptr);
 
 enum class letter_case { lower, upper };
 

@@ -2,6 +2,7 @@
 #include "core/tool_string.h"
 
 #include "core/tool_format.h"
+#include "core/tool_memory.h"
 #include "core/tool_unicode.h"
 #include "core/tool_wchar.h"
 #include "platform/kernel32_codepage.h"
@@ -112,7 +113,7 @@ void release_block(Block* block, const Block* empty) noexcept {
     if (block == empty) return;
     if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         block->~Block();
-        std::free(block);
+        free_block(block);
     }
 }
 
@@ -136,8 +137,7 @@ string_block* string::allocate(int n) {
     if (n > max_length) fail_allocation();
     int64_t capacity = std::max<int64_t>(n, int64_t(n) * 3 / 2);
     capacity = std::min<int64_t>(capacity, max_length);
-    void* memory = std::malloc(sizeof(string_block) + size_t(capacity) + 1);
-    if (!memory) fail_allocation();
+    void* memory = allocate_block(sizeof(string_block) + size_t(capacity) + 1);
     string_block* block = new (memory) string_block;
     block->ref_count.store(1, std::memory_order_relaxed);
     block->capacity = int32_t(capacity);
@@ -277,7 +277,7 @@ void string::assign_ansi(const char16_t* units, int count) {
     string_block* block = allocate(n);
     int written = WideCharToMultiByte(CP_ACP, 0, units, count, block->chars(), n, nullptr, nullptr);
     if (written <= 0) {
-        std::free(block);
+        free_block(block);
         clear();
         return;
     }
@@ -520,7 +520,7 @@ int string::split(array<string>& pieces, const char* delimiters) const {
         if (i < length && !is_delimiter[static_cast<unsigned char>(chars[i])]) continue;
         if (i > start) {
             string piece = i - start == length ? *this : string(chars + start, i - start);
-            if (pieces.push(std::move(piece)) < 0) fail_allocation();
+            pieces.push(std::move(piece));
         }
         start = i + 1;
     }
@@ -595,8 +595,7 @@ string string::unique_text() {
 ustring_block* ustring::allocate(int n) {
     assert(n >= 1 && "ustring::allocate: length must be positive");
     if (n > max_length) fail_allocation();
-    void* memory = std::malloc(allocation_for(n));
-    if (!memory) fail_allocation();
+    void* memory = allocate_block(allocation_for(n));
     ustring_block* block = new (memory) ustring_block;
     block->ref_count.store(1, std::memory_order_relaxed);
     block->length = n;
@@ -712,7 +711,7 @@ void ustring::assign_ansi(const char* text, int count) {
     ustring_block* block = allocate(n);
     int written = MultiByteToWideChar(CP_ACP, 0, text, count, block->units(), n);
     if (written <= 0) {
-        std::free(block);
+        free_block(block);
         clear();
         return;
     }
@@ -733,7 +732,7 @@ void ustring::clear_secret() {
     if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     explicit_bzero(block->units(), size_t(block->length) * sizeof(char16_t));
     block->~ustring_block();
-    std::free(block);
+    free_block(block);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -839,8 +838,7 @@ ustring& ustring::append(const char16_t* units, int count) {
     std::less<const char16_t*> before;
     bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
     if (own && !inside) {
-        void* memory = std::realloc(block_, allocation_for(n));
-        if (!memory) fail_allocation();
+        void* memory = reallocate_block(block_, allocation_for(length), allocation_for(n));
         block_ = static_cast<ustring_block*>(memory);
         std::memcpy(block_->units() + length, units, size_t(count) * sizeof(char16_t));
         block_->length = n;

@@ -289,7 +289,7 @@ public:
     int replace_all(const char16_t* what, const char16_t* with);
     // Removes count units from start in place (a negative start counts from the end, a count
     // of -1 runs to the end); false, and nothing changes, when the range is not inside.
-    bool remove(int start, int count = -1);
+    [[nodiscard]] bool remove(int start, int count = -1);
 
     // Releases the block, leaving the empty string.
     void clear();

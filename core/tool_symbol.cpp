@@ -71,14 +71,16 @@ int symbol_tree::intern(const char* name) {
     bool borrowed = names_.size() < borrowed_count_;
     if (!borrowed) {
         size_t length = std::strlen(name) + 1;
-        copy = new (std::nothrow) char[length];
-        if (!copy) return 0;
+        copy = new char[length];
         std::memcpy(copy, name, length);
     }
-    if (!nodes_.set_size(first + int(rest)) || names_.push(borrowed ? name : copy) < 0) {
+    try {
+        nodes_.set_size(first + int(rest));
+        names_.push(borrowed ? name : copy);
+    } catch (...) {
         nodes_.set_size(first);
         delete[] copy;
-        return 0;
+        throw;
     }
     for (size_t j = 0; j < rest; ++j) {
         node& n = nodes_[first + int(j)];
@@ -117,9 +119,7 @@ string symbol_table::name_of(int code) const {
 string symbol_table::canonical_name(const string& name) {
     string lowered(name);
     lowered.to_lower();
-    int code = code_of(lowered, lookup::create);
-    if (code < 0) return lowered;
-    return codes_.value(code);
+    return codes_.value(code_of(lowered, lookup::create));
 }
 
 int symbol_table::tag_code(const char* name) const {

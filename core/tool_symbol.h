@@ -45,8 +45,8 @@ public:
     symbol_tree(const symbol_tree&) = delete;
     symbol_tree& operator=(const symbol_tree&) = delete;
 
-    // The id of the name, entering it when it is new. 0 for a null name, and when memory runs
-    // out (the tree is then unchanged).
+    // The id of the name, entering it when it is new; 0 for a null name. When memory runs out
+    // it throws std::bad_alloc and the tree is unchanged.
     int intern(const char* name);
     // The name of an id as it was first interned; null when the id was never handed out.
     const char* name(int id) const;
@@ -83,7 +83,7 @@ public:
     symbol_table& operator=(const symbol_table&) = delete;
 
     // The name's code; with lookup::create a new name is appended and gets the next code.
-    // -1 when the name is absent and not to be created (or memory runs out).
+    // -1 when the name is absent and not to be created.
     int code_of(const string& name, lookup mode);
     // The stored name of a code; "{undefined}" when the code is outside the table.
     string name_of(int code) const;

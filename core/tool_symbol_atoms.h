@@ -19,8 +19,8 @@ CRITICAL_SECTION& dom_lock();
 // minus 1. Read and extended only under the DOM lock, which the callers of these hold.
 class attribute_names {
 public:
-    // The name's tree id (attribute id plus 1, so at least 1), entering the name when new; 0
-    // only when memory runs out.
+    // The name's tree id (attribute id plus 1, so at least 1), entering the name when new;
+    // throws std::bad_alloc when memory runs out.
     static int intern(const char* name);
     // The name of an attribute id; null when the id is past the names.
     static const char* name_of(uint32_t attribute_id);
@@ -28,7 +28,7 @@ public:
 };
 
 // The attribute id of a name (any ASCII case), entering the name when it is new: under the DOM
-// lock. -1 only when memory runs out (or for a null name).
+// lock. -1 for a null name; throws std::bad_alloc when memory runs out.
 int attribute_id_by_name(const tool::string& name);
 int attribute_id_by_cstr(const char* name);
 

@@ -106,7 +106,14 @@ mask_pair cached_masks(uint32_t cp) {
     if (!c.masks) c.masks = new (std::nothrow) hash_table<uint32_t, mask_pair>(cache_buckets);
     mask_pair m;
     const int known = c.masks ? c.masks->size() : 0;
-    const int index = c.masks ? c.masks->index_of(cp, lookup::create) : -1;
+    int index = -1;
+    if (c.masks) {
+        try {
+            index = c.masks->index_of(cp, lookup::create);
+        } catch (const std::bad_alloc&) {
+            index = -1; // property tests never fail: the answer goes uncached
+        }
+    }
     if (index < 0) {
         m = compute_masks(cp); // out of memory: answer without caching
     } else {

@@ -110,6 +110,6 @@ bool url_needs_escaping(const ustring& text);
 // has it; text starting with "www." gets "http://", text starting with "ftp." gets "ftp://",
 // and, only when allow_bare_host is set, a host name or path gets "http://". False, and out
 // empty, when no pattern matches. Any thread may call it.
-bool make_auto_link_url(const ustring& text, ustring& out, bool allow_bare_host);
+[[nodiscard]] bool make_auto_link_url(const ustring& text, ustring& out, bool allow_bare_host);
 
 } // namespace tool

@@ -7,6 +7,7 @@
 #include "core/tool_symbol.h"
 #include "core/tool_utf.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace tool {
@@ -133,8 +134,10 @@ struct link_patterns {
 
     link_patterns() {
         InitializeCriticalSection(&lock);
-        for (int i = 0; i < link_pattern_count; ++i)
-            patterns[i].compile(link_pattern_texts[i], true, true);
+        for (int i = 0; i < link_pattern_count; ++i) {
+            [[maybe_unused]] bool compiled = patterns[i].compile(link_pattern_texts[i], true, true);
+            assert(compiled && "the link patterns are fixed texts that compile");
+        }
     }
     ~link_patterns() { DeleteCriticalSection(&lock); }
 };

@@ -172,8 +172,8 @@ void utf8_append(const char16_t* units, int count, array<uint8_t>& out) {
     // for that bound is measured exactly first.
     size_t room = size_t(count) * 3;
     if (room > size_t(array<uint8_t>::max_capacity() - old)) room = utf8_length(units, count);
-    if (room > size_t(array<uint8_t>::max_capacity() - old) || !out.set_size(old + int(room)))
-        return;
+    if (room > size_t(array<uint8_t>::max_capacity() - old)) throw std::bad_alloc();
+    out.set_size(old + int(room));
     uint8_t* end = encode_units(units, size_t(count), out.begin() + old);
     out.set_size(int(end - out.begin()));
 }
@@ -187,7 +187,7 @@ size_t utf16_length_of_utf8(const uint8_t* bytes, size_t count) {
 void utf8_decode(const uint8_t* bytes, int count, array<char16_t>& out) {
     if (!bytes || count <= 0) return;
     // Every byte gives at most one unit (four bytes give two); the old units are overwritten.
-    if (!out.set_size(count)) return;
+    out.set_size(count);
     char16_t* at = out.begin();
     decode_lenient(bytes, size_t(count), [&](char16_t u) { *at++ = u; });
     out.set_size(int(at - out.begin()));

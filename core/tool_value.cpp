@@ -3,6 +3,7 @@
 #include "core/tool_value.h"
 
 #include "core/tool_geometry.h"
+#include "core/tool_memory.h"
 #include "core/tool_wchar.h"
 
 #include <cmath>
@@ -242,7 +243,7 @@ void value::clear() {
         static_cast<resource*>(pointer)->release();
     } else if (type == type_bytes) {
         bytes_block* block = static_cast<bytes_block*>(pointer);
-        if (--block->count == 0) std::free(block);
+        if (--block->count == 0) free_block(block);
     }
 }
 
@@ -337,8 +338,7 @@ value value::make_symbol(const char* name) {
 value value::make_bytes(const void* data, int count, uint32_t units) {
     if (count < 0 || !data) count = 0;
     bytes_block* block =
-        static_cast<bytes_block*>(std::malloc(sizeof(bytes_block) + size_t(count)));
-    if (!block) throw std::bad_alloc();
+        static_cast<bytes_block*>(allocate_block(sizeof(bytes_block) + size_t(count)));
     block->count = 1;
     block->length = count;
     if (count) std::memcpy(block->data(), data, size_t(count));
@@ -379,7 +379,7 @@ value value::make_function(function_value* function) {
 
 value value::make_array(int n) {
     handle<array_value> payload(new array_value());
-    if (n > 0 && !payload->elements.set_size(n)) throw std::bad_alloc();
+    if (n > 0) payload->elements.set_size(n);
     value v;
     payload->add_ref();
     v.set_pointer(type_array, 0, static_cast<resource*>(payload.ptr()));
@@ -662,7 +662,7 @@ bool value::set_element(int n, const value& item) {
     array_value* a = get_array();
     if (!a || n < 0) return false;
     value copy(item); // item may be an element that growing moves
-    if (n >= a->elements.size() && !a->elements.set_size(n + 1)) return false;
+    if (n >= a->elements.size()) a->elements.set_size(n + 1);
     a->elements[n] = std::move(copy);
     return true;
 }
@@ -672,7 +672,8 @@ bool value::store_item(const value& key, const value& item) {
     function_value* map = get_map();
     if (!map) return false;
     value key_copy(key), item_copy(item); // either may live in the pairs that grow
-    return map->pairs.set(key_copy, item_copy) >= 0;
+    map->pairs.set(key_copy, item_copy);
+    return true;
 }
 
 value value::get_item(const value& key) const {
@@ -683,7 +684,7 @@ value value::get_item(const value& key) const {
     }
     function_value* map = get_map();
     value out;
-    if (map) map->pairs.get(key, out);
+    if (!map || !map->pairs.get(key, out)) return value();
     return out;
 }
 
@@ -696,7 +697,9 @@ bool value::remove_item(const value& key) {
 
 bool value::append_unkeyed_item(const value& item) {
     function_value* map = get_map();
-    return map && map->pairs.append_unkeyed(item);
+    if (!map) return false;
+    map->pairs.append_unkeyed(item);
+    return true;
 }
 
 bool value::enumerate(value_enumerator& callback) const {
@@ -736,13 +739,13 @@ bool value::isolate() {
 void value::array_push(const value& item) {
     value copy(item);
     if (type_ != type_array) *this = make_array(0);
-    if (get_array()->elements.push(std::move(copy)) < 0) throw std::bad_alloc();
+    get_array()->elements.push(std::move(copy));
 }
 
 void value::set_item(const value& key, const value& item) {
     value key_copy(key), item_copy(item);
     if (type_ != type_map && type_ != type_function) *this = make_map();
-    if (get_map()->pairs.set(key_copy, item_copy) < 0) throw std::bad_alloc();
+    get_map()->pairs.set(key_copy, item_copy);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -822,10 +825,10 @@ uint32_t value::hash() const {
     return value_hash(*this, 0);
 }
 
-bool value_dictionary::append_unkeyed(const tool::value& item) {
+void value_dictionary::append_unkeyed(const tool::value& item) {
     dictionary_item<tool::value, tool::value> pair;
     pair.value = item;
-    return items_.push(std::move(pair)) >= 0;
+    items_.push(std::move(pair));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -297,8 +297,8 @@ class value_dictionary : public dictionary<value, value> {
 public:
     value_dictionary() : dictionary<tool::value, tool::value>(8) {}
 
-    // Appends {undefined, item}; false when memory runs out.
-    bool append_unkeyed(const tool::value& item);
+    // Appends {undefined, item}.
+    void append_unkeyed(const tool::value& item);
 };
 
 // The array payload.
@@ -319,16 +319,17 @@ public:
 class value_object : public resource {
 public:
     // Calls the object with a self value and arguments.
-    virtual bool invoke(const value& self, int argc, const value* argv, value& result);
+    [[nodiscard]] virtual bool invoke(const value& self, int argc, const value* argv,
+                                      value& result);
     virtual int element_count();
-    virtual bool get_element(int n, value& out);
-    virtual bool set_element(int n, const value& item);
-    virtual bool get_item(const value& key, value& out);
-    virtual bool set_item(const value& key, const value& item);
+    [[nodiscard]] virtual bool get_element(int n, value& out);
+    [[nodiscard]] virtual bool set_element(int n, const value& item);
+    [[nodiscard]] virtual bool get_item(const value& key, value& out);
+    [[nodiscard]] virtual bool set_item(const value& key, const value& item);
     // The native pointer the host's bytes reader hands out.
     virtual void* native_pointer();
     // Sets the native data from bytes.
-    virtual bool set_native_data(const void* data, int count);
+    [[nodiscard]] virtual bool set_native_data(const void* data, int count);
     virtual bool equal(const value_object* other);
     virtual bool enumerate(value_enumerator& callback);
     // The plain value (map, array, ...) the object stands for.

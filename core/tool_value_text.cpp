@@ -82,9 +82,7 @@ public:
     [[noreturn]] void fail() const { throw xjson::parse_error{start_, int(token_start_ - start_)}; }
 
 private:
-    void put(char16_t unit) {
-        if (token_.push(unit) < 0) throw std::bad_alloc();
-    }
+    void put(char16_t unit) { token_.push(unit); }
 
     int scan() {
         for (;;) {
@@ -416,7 +414,7 @@ private:
         for (;;) {
             int token = scanner_.next();
             if (token == token_end || token == ']') break;
-            if (elements.push(parse(token)) < 0) throw std::bad_alloc();
+            elements.push(parse(token));
             if (!continues(']')) break;
         }
         return result;
@@ -499,9 +497,7 @@ public:
     ustring text() const { return ustring(out_.begin(), out_.size()); }
 
 private:
-    void put(const char16_t* units, int count) {
-        if (!out_.append(units, count)) throw std::bad_alloc();
-    }
+    void put(const char16_t* units, int count) { out_.append(units, count); }
     void put(const char16_t* text) { put(text, int(tool::wcslen(text))); }
     void put(const ustring& text) { put(text.c_str(), text.length()); }
     void put(char16_t unit) { put(&unit, 1); }
@@ -819,7 +815,7 @@ bool parse_option_list(const ustring& text, dictionary<string, ustring>& options
         k = s.next(start, length);
         if (k == option_scanner::end) return true;
         if (k != option_scanner::word && k != option_scanner::quoted) return false;
-        if (options.set(name, ustring(string(start, length))) < 0) throw std::bad_alloc();
+        options.set(name, ustring(string(start, length)));
     }
 }
 

@@ -57,6 +57,6 @@ void value_to_string_mode(value& v, unsigned mode);
 // Reads "name: value; name: 'quoted value'; ..." into options (8-bit names, UTF-16 values; a
 // repeated name replaces the earlier value). False when a token stands where a name, ":" or a
 // value belongs (the entries read before it stay); true at the end of the text.
-bool parse_option_list(const ustring& text, dictionary<string, ustring>& options);
+[[nodiscard]] bool parse_option_list(const ustring& text, dictionary<string, ustring>& options);
 
 } // namespace tool

@@ -14,4 +14,4 @@ uint32_t parse_color(const char* text, size_t length);
 uint32_t parse_color(const char16_t* text, size_t length);
 
 // The colour of a name of the colour table; false when the name is not there.
-bool lookup_color_name(uint32_t& color, const char* chars, size_t length);
+[[nodiscard]] bool lookup_color_name(uint32_t& color, const char* chars, size_t length);

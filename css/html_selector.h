@@ -97,14 +97,15 @@ typedef tool::array<tool::handle<css_selector>> selector_list;
 // Reads chains separated by "," into out (cleared first). True when a "{" follows the last
 // chain (the position is left on it); false at the end of input, with the chains kept, and
 // false on an error, with out emptied.
-bool parse_selector_list(css_scanner& scanner, selector_list& out);
+[[nodiscard]] bool parse_selector_list(css_scanner& scanner, selector_list& out);
 // A whole text as a selector list (line 1, the text in 8 bits as the source name): true when
 // every character belongs to the list; false, with out emptied, otherwise.
-bool parse_selector_list(tool::slice<char16_t> text, selector_list& out);
+[[nodiscard]] bool parse_selector_list(tool::slice<char16_t> text, selector_list& out);
 // One chain up to a "," or "{" (left unread) or the end; empty on failure.
 tool::handle<css_selector> parse_selector(css_scanner& scanner);
 // One compound into the record; false on failure, after skipping to the next "{" or ",".
-bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements);
+[[nodiscard]] bool parse_compound(css_selector& compound, css_scanner& scanner,
+                                  bool allow_pseudo_elements);
 
 // The state bits of a state pseudo-class name, without ":link", ":root" and the structural
 // names: sets them in the mask and clears the bits of their exclusive partner (expanded and

@@ -321,7 +321,7 @@ public:
     int32_t horizontal_frame_flex() const;
     int32_t vertical_frame_flex() const;
     // The value of a custom property by its name's id; false when the style has none.
-    bool get_custom_property(uint32_t name_id, tool::value& out) const;
+    [[nodiscard]] bool get_custom_property(uint32_t name_id, tool::value& out) const;
     // The decoration must be painted: the first decoration code is 2 or more and its paint
     // values name something to paint.
     bool has_decoration_paint() const;

@@ -128,7 +128,7 @@ bool block_container::insert_child_raw(int at, block* child) {
     if (!child || child == this || is_inside(child, true)) return false;
     if (at < 0) at = 0;
     if (at > children.size()) at = children.size();
-    if (children.insert(at, tool::handle<block>(child)) < 0) return false;
+    children.insert(at, tool::handle<block>(child));
     child->parent = this;
     for (int i = at; i < children.size(); ++i)
         if (block* b = children[i].ptr()) b->index = i;

@@ -1,6 +1,8 @@
 // Copying or moving a range of another element's content into an element.
 #include "dom/html_element.h"
 
+#include <cassert>
+
 namespace html {
 
 int block::insert_content_from(int position, block* source, int start, int end) {
@@ -88,7 +90,8 @@ int para::insert_content_from(int position, block* source, int start, int end) {
     rest->copy_attributes(this);
     split_paragraph_text(*this, position, *rest);
     int after = index + 1;
-    container->insert_child_raw(after, rest.ptr());
+    [[maybe_unused]] bool inserted = container->insert_child_raw(after, rest.ptr());
+    assert(inserted && "a new paragraph is never refused");
     content_changed_upwards();
     return container->insert_content_from(after, source, start, end);
 }

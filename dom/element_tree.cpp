@@ -280,13 +280,9 @@ void para::release_content() {
 int block::append_child(block* child) {
     if (!child || is_inside(child, true)) return 0;
     children_changed();
+    children.push(tool::handle<block>(child));
     child->parent = this;
-    child->index = children.size();
-    if (children.push(tool::handle<block>(child)) < 0) {
-        child->parent = nullptr;
-        child->index = -1;
-        return 0;
-    }
+    child->index = children.size() - 1;
     return child->index;
 }
 
@@ -303,13 +299,9 @@ int block::insert_child_at(block* child, int position) {
     int count = children.size();
     if (position < 0) position = 0;
     if (position > count) position = count;
+    children.insert(position, tool::handle<block>(child));
     child->parent = this;
     child->index = position;
-    if (children.insert(position, tool::handle<block>(child)) < 0) {
-        child->parent = nullptr;
-        child->index = -1;
-        return 0;
-    }
     for (int i = position + 1; i < children.size(); ++i) {
         if (block* b = children[i].ptr()) {
             b->index = i;

@@ -59,8 +59,8 @@ bool attribute_list::set(uint32_t id, const tool::ustring& value) {
     if (index_of(id, position)) {
         if (pairs_[position].value == value) return false;
         pairs_[position].value = value;
-    } else if (pairs_.push(pair{id, value}) < 0) {
-        return false;
+    } else {
+        pairs_.push(pair{id, value});
     }
     hash_ = 0;
     return true;

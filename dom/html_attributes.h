@@ -24,7 +24,7 @@ public:
 
     bool contains(uint32_t id) const;
     // The position of the id's pair; false when the id is absent.
-    bool index_of(uint32_t id, int& position) const;
+    [[nodiscard]] bool index_of(uint32_t id, int& position) const;
     // A copy of the value at a position; empty outside the list.
     tool::ustring value_at(int position) const;
     // The value of the id, or the empty string.
@@ -38,7 +38,7 @@ public:
     // The same, into a string the caller holds.
     void value_of(uint32_t id, tool::ustring& out, const char16_t* default_text = nullptr) const;
     // Copies the value out; false, and out unchanged, when the id is absent.
-    bool get(uint32_t id, tool::ustring& out) const;
+    [[nodiscard]] bool get(uint32_t id, tool::ustring& out) const;
 
     // Replaces the id's value, or appends a pair when the id is absent; false, and nothing
     // changes, when the value is already the same. A change resets the cached hash.

@@ -51,6 +51,7 @@ uint32_t decode_code_page_char(const byte_decoder& decoder, const uint8_t*& posi
 // Decodes length bytes of the named charset into out: false, out unchanged, when the charset
 // table gives code page 0 (unknown names and "system") or the code page cannot be converted
 // here. UTF-8 through the foundation's codec, any other page through MultiByteToWideChar.
-bool from_charset_bytes(tool::ustring& out, const char* charset, const uint8_t* bytes, int length);
+[[nodiscard]] bool from_charset_bytes(tool::ustring& out, const char* charset, const uint8_t* bytes,
+                                      int length);
 
 } // namespace html

@@ -122,10 +122,11 @@ int document::entry_index(const tool::string& absolute, bool create) {
     entry.url = absolute;
     entry.state = 255;
     int index = images.push(entry);
-    if (index < 0) return -1;
-    if (image_index_.set(absolute, index) < 0) {
+    try {
+        image_index_.set(absolute, index);
+    } catch (...) {
         images.set_size(index);
-        return -1;
+        throw;
     }
     return index;
 }
@@ -153,7 +154,8 @@ bool document::define_image_map(const tool::ustring& name, const map_variant* va
     for (int i = 0; i < variant_count; ++i)
         map->add_variant(image_slot(variants[i].url), variants[i].resolution);
     map->sort_variants();
-    return image_maps_.set(name, map) >= 0;
+    image_maps_.set(name, map);
+    return true;
 }
 
 image_ref document::image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name) {
@@ -172,8 +174,12 @@ image_ref document::image_map_cell(const tool::ustring& map_name, const tool::us
     entry.image =
         tool::handle<gool::image>(new html::image_map_cell(map.ptr(), cell_name, nullptr, 0));
     int index = images.push(entry);
-    if (index < 0) return image_ref();
-    image_index_.set(key, index);
+    try {
+        image_index_.set(key, index);
+    } catch (...) {
+        images.set_size(index);
+        throw;
+    }
     return image_ref(&images, index);
 }
 

@@ -91,8 +91,9 @@ public:
         tool::string url;
         int32_t resolution;
     };
-    bool define_image_map(const tool::ustring& name, const map_variant* variants, int variant_count,
-                          int columns, int rows, const tool::value* cells, int cell_count);
+    [[nodiscard]] bool define_image_map(const tool::ustring& name, const map_variant* variants,
+                                        int variant_count, int columns, int rows,
+                                        const tool::value* cells, int cell_count);
     // The image entry of "map(cell)", made once; an empty reference for an unknown map.
     image_ref image_map_cell(const tool::ustring& map_name, const tool::ustring& cell_name);
 
@@ -111,7 +112,7 @@ public:
     // Asked for the height of each page in turn; false ends the pagination.
     class page_source {
     public:
-        virtual bool page_height(int page, int y, int& height) = 0;
+        [[nodiscard]] virtual bool page_height(int page, int y, int& height) = 0;
 
     protected:
         virtual ~page_source() = default;

@@ -248,7 +248,7 @@ public:
     // Runs one compiled active-CSS handler of the element; the handler's result.
     virtual bool run_style_handler(view* v, tool::resource* handler, event* e);
     virtual bool run_style_handler_for_view(view* v, tool::resource* handler, event* e);
-    virtual bool load_html_content(view* v, const tool::string& url);
+    [[nodiscard]] virtual bool load_html_content(view* v, const tool::string& url);
     virtual bool on_data_arrived(view* v, pump::request& request);
     virtual bool forward_event_to_view(view* v, event& e);
     // Posts a delayed broadcast_ui_event (view, reason) to the view.
@@ -451,9 +451,9 @@ public:
     // Text and value.
     virtual bool set_text(view* v, wchars text);
     virtual void get_text(tool::ustring& out);
-    virtual bool text_query(view* v, int query, tool::value& result);
+    [[nodiscard]] virtual bool text_query(view* v, int query, tool::value& result);
     virtual bool set_value(view* v, const tool::value& value);
-    virtual bool get_value(view* v, tool::value& value);
+    [[nodiscard]] virtual bool get_value(view* v, tool::value& value);
 
     // Style queries, each resolving the style first when it is unresolved.
     virtual size_value style_margin_top(view* v);
@@ -509,7 +509,8 @@ public:
 
     // Hit testing.
     virtual bookmark position_at_point(view* v, const gool::point& p);
-    virtual bool text_run_bounds(view* v, const bookmark& position, bookmark& start, bookmark& end);
+    [[nodiscard]] virtual bool text_run_bounds(view* v, const bookmark& position, bookmark& start,
+                                               bookmark& end);
     // The element when the point (in its parent's content coordinates) lies on its visible hit
     // rectangle; null otherwise.
     virtual block* hit_test(view* v, int x, int y);
@@ -523,7 +524,7 @@ public:
     virtual void scroll_to(view* v, int x, int y, bool smooth);
     // The element under the view point is this element or one of its descendants.
     virtual bool contains_view_point(view* v, int x, int y);
-    virtual bool caret_rect(view* v, const bookmark& position, gool::rect& out);
+    [[nodiscard]] virtual bool caret_rect(view* v, const bookmark& position, gool::rect& out);
     virtual bool spans_vertical_range(view* v, const gool::range& range, int height);
     virtual bool fits_vertical_range(view* v, const gool::range& range);
 
@@ -610,7 +611,7 @@ public:
     virtual void on_content_inserted(view* v, int position, int count);
     virtual void on_content_removed(view* v, int position, int count);
     virtual int insert_content_from(int position, block* source, int start, int end);
-    virtual bool insert_child_raw(int index, block* child);
+    [[nodiscard]] virtual bool insert_child_raw(int index, block* child);
 
     // Focus, links and layers.
     virtual int get_tabindex();
@@ -625,16 +626,16 @@ public:
     virtual int manager_row_count();
     virtual void manager_item_at(int row, tool::array<tool::handle<block>>& items);
     virtual void manager_items(int column, tool::array<tool::handle<block>>& items);
-    virtual bool manager_row_extent(int column, gool::range& extent);
-    virtual bool manager_item_position(int row, gool::range& extent);
-    virtual bool manager_item_at_y(view* v, int y, int& index);
-    virtual bool manager_has_items(view* v, int x, int& index);
+    [[nodiscard]] virtual bool manager_row_extent(int column, gool::range& extent);
+    [[nodiscard]] virtual bool manager_item_position(int row, gool::range& extent);
+    [[nodiscard]] virtual bool manager_item_at_y(view* v, int y, int& index);
+    [[nodiscard]] virtual bool manager_has_items(view* v, int x, int& index);
     virtual block* manager_item_of_row(int row, int column);
 
     // Accessibility.
     virtual bool is_displayed_for_accessibility(view* v);
-    virtual bool accessible_name(view* v, tool::ustring& out);
-    virtual bool accessible_description(view* v, tool::ustring& out);
+    [[nodiscard]] virtual bool accessible_name(view* v, tool::ustring& out);
+    [[nodiscard]] virtual bool accessible_description(view* v, tool::ustring& out);
 
     // --- Operations that are not virtual. ---
 
@@ -650,7 +651,7 @@ public:
     bool swap_with(block* other, view* v);
     // The attribute named by the name without its leading '-', else the custom property of
     // the name in the resolved style; false when neither exists.
-    bool attr_or_style_value(const char* name, tool::ustring& out);
+    [[nodiscard]] bool attr_or_style_value(const char* name, tool::ustring& out);
     // The element that "-for" (and "-at") name, else the element itself.
     block* resolve_for_target();
     // The nearest element, from this one outwards, whose id (or for) attribute is the text:
@@ -715,7 +716,7 @@ public:
     // Inserts an element under a parent (moving it when it has a parent), telling the view.
     // Refused: null arguments, an element under itself or one of its descendants, and
     // elements that a table, section or row does not take.
-    static bool insert_child(block* parent, int position, block* element);
+    [[nodiscard]] static bool insert_child(block* parent, int position, block* element);
     // Takes the element out of its parent, telling the view; false for a null element.
     static bool remove_from_parent(block* element, bool detach);
 

@@ -33,8 +33,7 @@ bookmark selection::start() {
         return anchor_first ? anchor : caret;
     case selection_cells: {
         tool::array<tool::handle<block>> cells;
-        selected_cells(cells);
-        if (cells.size()) return cells[0]->bookmark_before_start();
+        if (selected_cells(cells) && cells.size()) return cells[0]->bookmark_before_start();
         return table ? table->bookmark_before_start() : bookmark();
     }
     default:
@@ -51,8 +50,7 @@ bookmark selection::end() {
         return anchor_first ? caret : anchor;
     case selection_cells: {
         tool::array<tool::handle<block>> cells;
-        selected_cells(cells);
-        block* last = cells.size() ? cells.last().ptr() : table.ptr();
+        block* last = selected_cells(cells) && cells.size() ? cells.last().ptr() : table.ptr();
         return last ? bookmark(last, last->last_position() + 1) : bookmark();
     }
     default:

@@ -29,8 +29,8 @@ public:
     void set_caret(view* v, bool extend, const bookmark& p);
 
     // The range as a clipboard HTML fragment in UTF-8, and as plain text; false for a caret.
-    bool get_html(tool::array<uint8_t>& out);
-    bool get_text(tool::array<char16_t>& out);
+    [[nodiscard]] bool get_html(tool::array<uint8_t>& out);
+    [[nodiscard]] bool get_text(tool::array<char16_t>& out);
     // For a text range: bit 1 when the start lies in the element (itself included), bit 2 when
     // the end does, 4 when neither does but the element starts inside the range.
     int covers(block* element);
@@ -43,10 +43,10 @@ public:
     gool::rect bounds(view* v);
 
     // Cell ranges (a cell selection with a table; false otherwise), each as (smaller, larger).
-    bool cell_ranges(gool::range& rows, gool::range& columns);
+    [[nodiscard]] bool cell_ranges(gool::range& rows, gool::range& columns);
     bool is_whole_rows();
     bool is_whole_columns();
-    bool selected_cells(tool::array<tool::handle<block>>& out);
+    [[nodiscard]] bool selected_cells(tool::array<tool::handle<block>>& out);
 
     bool is_rtl_at_caret(view* v);
 

@@ -60,14 +60,21 @@ name_index& fixed_attribute_index() {
 }
 
 // Enters a lower-cased name with its row; the caller holds the DOM lock and has checked that
-// the name is new. The tag id, or -1 when memory runs out.
+// the name is new. The tag id, or -1 when the two tables disagree. The row is made first, so
+// that running out of memory (std::bad_alloc) leaves both tables as they were.
 int enter_tag(definition_table& t, const tool::string& lowered, int32_t display_model,
               int32_t element_class, style* default_style) {
     if (t.names.size() != t.rows.size()) return -1;
-    int code = t.names.code_of(lowered, tool::lookup::create);
-    if (code < 0) return -1;
-    element_definition row{t.names.name_of(code), display_model, element_class, default_style};
-    if (t.rows.push(row) < 0) return -1;
+    int at = t.rows.push(element_definition{tool::string(), display_model, element_class,
+                                            tool::handle<style>(default_style)});
+    int code;
+    try {
+        code = t.names.code_of(lowered, tool::lookup::create);
+    } catch (...) {
+        t.rows.set_size(at);
+        throw;
+    }
+    t.rows[at].name = t.names.name_of(code);
     return code;
 }
 

@@ -246,8 +246,8 @@ void init_element_definitions();
 
 // Defines a tag: false, and nothing changes, when the tag-name table already holds the name
 // (in any case); otherwise the name gets the next id and a row of its own.
-bool add_element_definition(const tool::string& name, int32_t display_model, int32_t element_class,
-                            style* default_style);
+[[nodiscard]] bool add_element_definition(const tool::string& name, int32_t display_model,
+                                          int32_t element_class, style* default_style);
 
 // The id of a tag name in any case. An unknown name that holds ':' is entered with the next id
 // (and a row of model inline, class paragraph, so that row positions stay the ids); any other
@@ -272,7 +272,7 @@ int32_t tag_element_class(uint32_t id);
 // The row's default style (null while none is built, and for an id without a row).
 tool::handle<style> tag_default_style(uint32_t id);
 // Gives a row its default style; false when the id has no row.
-bool set_tag_default_style(uint32_t id, style* default_style);
+[[nodiscard]] bool set_tag_default_style(uint32_t id, style* default_style);
 
 // The number of rows.
 int element_definition_count();

@@ -138,24 +138,29 @@ void tree_builder::stamp(block* b) {
 }
 
 // --- Element creation steps ---
+// A new element is held by a handle from the moment it is made, so that it is freed when an
+// allocation throws (std::bad_alloc) before it is attached.
 
 void tree_builder::open_container(uint32_t tag) {
     if (top_is_para()) close_paragraphs();
-    block* c = new block_container(tag);
+    tool::handle<block> c_held(new block_container(tag));
+    block* c = c_held.ptr();
     c->set_attributes(scanner_->attributes());
     attach_and_push(c);
 }
 
 void tree_builder::open_block_widget(uint32_t tag) {
     if (top_is_para()) close_paragraphs();
-    block* w = new block_widget(tag);
+    tool::handle<block> w_held(new block_widget(tag));
+    block* w = w_held.ptr();
     w->set_attributes(scanner_->attributes());
     attach_and_push(w);
 }
 
 void tree_builder::open_inline_widget(uint32_t tag) {
     if (!top_is_para()) open_implied_paragraph();
-    block* w = new block_widget(tag);
+    tool::handle<block> w_held(new block_widget(tag));
+    block* w = w_held.ptr();
     w->set_attributes(scanner_->attributes());
     attach_and_push(w);
 }
@@ -448,7 +453,8 @@ void tree_builder::block_rules(bool empty) {
         return;
     case tag_text: {
         if (top_is_para()) close_paragraphs();
-        block* p = new para(tag);
+        tool::handle<block> p_held(new para(tag));
+        block* p = p_held.ptr();
         p->set_attributes(scanner_->attributes());
         if (!attach_and_push(p)) return;
         if (!empty) paragraph_loop(tag);
@@ -462,7 +468,8 @@ void tree_builder::block_rules(bool empty) {
         return;
     case tag_hr: {
         if (top_is_para()) close_paragraphs();
-        block* h = new block_hr();
+        tool::handle<block> h_held(new block_hr());
+        block* h = h_held.ptr();
         h->set_attributes(scanner_->attributes());
         attach(top(), h);
         return;
@@ -478,7 +485,8 @@ void tree_builder::block_rules(bool empty) {
         return;
     }
     case tag_body: {
-        block* b = new block_container(tag_body);
+        tool::handle<block> b_held(new block_container(tag_body));
+        block* b = b_held.ptr();
         b->set_attributes(scanner_->attributes());
         if (!attach_and_push(b)) return;
         parse_content(tag, {});
@@ -489,7 +497,8 @@ void tree_builder::block_rules(bool empty) {
         open_container(tag);
         tool::ustring label = scanner_->attributes().value_or_empty(attr_label);
         if (label.length() && top()->tag == tag_optgroup) {
-            block* caption = new para(tag_caption);
+            tool::handle<block> caption_held(new para(tag_caption));
+            block* caption = caption_held.ptr();
             caption->append_string(label);
             attach(top(), caption);
         }
@@ -516,7 +525,8 @@ void tree_builder::block_rules(bool empty) {
         return;
     case tag_picture: {
         if (top_is_para()) close_paragraphs();
-        block* e = create_element(tag);
+        tool::handle<block> e_held(create_element(tag));
+        block* e = e_held.ptr();
         e->set_attributes(scanner_->attributes());
         if (!attach_and_push(e)) return;
         content_unless_empty(empty, tag);
@@ -566,7 +576,8 @@ void tree_builder::inline_block_rules(bool empty, bool in_pre) {
         if (in_pre) return;
         if (!top_is_para()) open_implied_paragraph();
         reduce_trailing_spaces(top(), true);
-        block* e = create_element(tag);
+        tool::handle<block> e_held(create_element(tag));
+        block* e = e_held.ptr();
         e->set_attributes(scanner_->attributes());
         attach(top(), e);
         return;
@@ -578,7 +589,8 @@ void tree_builder::inline_block_rules(bool empty, bool in_pre) {
         return;
     default: {
         if (!top_is_para()) open_implied_paragraph();
-        block* e = create_element(tag);
+        tool::handle<block> e_held(create_element(tag));
+        block* e = e_held.ptr();
         e->set_attributes(scanner_->attributes());
         if (!attach_and_push(e)) return;
         if (!empty) {
@@ -644,7 +656,8 @@ void tree_builder::inline_rules(bool empty) {
     }
     if (!top_is_para()) open_implied_paragraph();
     if (!target_->keep_white_space) reduce_trailing_spaces(top(), false);
-    block* e = new para(tag);
+    tool::handle<block> e_held(new para(tag));
+    block* e = e_held.ptr();
     e->set_attributes(scanner_->attributes());
     if (!attach_and_push(e)) return;
     if (empty) close_inline(tag);
@@ -742,7 +755,8 @@ void tree_builder::head_rules(bool empty) {
                 scanner_->set_charset(charset.c_str());
             }
         }
-        block* e = create_element(tag);
+        tool::handle<block> e_held(create_element(tag));
+        block* e = e_held.ptr();
         e->set_attributes(list);
         attach(top(), e);
         return;
@@ -764,7 +778,8 @@ void tree_builder::head_rules(bool empty) {
         attribute_list saved = list;
         tool::ustring source;
         if (!empty) source = scanner_->read_script_text();
-        block* e = create_element(tag);
+        tool::handle<block> e_held(create_element(tag));
+        block* e = e_held.ptr();
         e->set_attributes(saved);
         e->append_string(source);
         if (attach(top(), e) && e->class_number() == class_script)
@@ -772,7 +787,8 @@ void tree_builder::head_rules(bool empty) {
         return;
     }
     case tag_head: {
-        block* h = new block_container(tag_head);
+        tool::handle<block> h_held(new block_container(tag_head));
+        block* h = h_held.ptr();
         h->set_attributes(list);
         if (!attach_and_push(h)) return;
         parse_content(tag, {tag_head, tag_body});
@@ -785,7 +801,8 @@ void tree_builder::head_rules(bool empty) {
         close_by_tag(tag);
         return;
     case tag_area: {
-        block* e = create_element(tag);
+        tool::handle<block> e_held(create_element(tag));
+        block* e = e_held.ptr();
         e->set_attributes(list);
         attach(top(), e);
         return;
@@ -801,7 +818,8 @@ void tree_builder::head_rules(bool empty) {
         return;
     default: {
         if (top_is_para()) close_paragraphs();
-        block* p = new para(tag);
+        tool::handle<block> p_held(new para(tag));
+        block* p = p_held.ptr();
         p->set_attributes(list);
         if (!attach_and_push(p)) return;
         if (!empty) paragraph_loop(tag);
@@ -834,7 +852,8 @@ void tree_builder::title_rules() {
         }
     }
     scanner_->set_keep_white_space(old_keep);
-    block* e = create_element(tag_title);
+    tool::handle<block> e_held(create_element(tag_title));
+    block* e = e_held.ptr();
     e->set_attributes(saved);
     e->append_text(wchars(collected.head(), collected.size()));
     attach(top(), e);
@@ -847,9 +866,9 @@ void tree_builder::style_rules(bool empty) {
         int line = scanner_->line();
         tool::ustring text = scanner_->read_style_text();
         if (no_styles) return;
-        block* e = create_element(tag_style);
+        tool::handle<block> e_held(create_element(tag_style));
+        block* e = e_held.ptr();
         e->set_attributes(saved);
-        tool::handle<block> hold(e);
         if (text.length() == 0) {
             attach(top(), e);
             return;
@@ -862,9 +881,9 @@ void tree_builder::style_rules(bool empty) {
         if (attach(top(), e) && style_text_loader) style_text_loader(e, line, text);
         return;
     }
-    block* e = create_element(tag_style);
+    tool::handle<block> e_held(create_element(tag_style));
+    block* e = e_held.ptr();
     e->set_attributes(saved);
-    tool::handle<block> hold(e);
     uint32_t keep = style_serial;
     style_serial = serial;
     stamp(e);
@@ -880,8 +899,8 @@ bool tree_builder::link_rules() {
     tool::ustring rel = list.value_or_empty(
         attribute_id_by_cstr("rel") < 0 ? attr_unknown : uint32_t(attribute_id_by_cstr("rel")));
     rel.to_lower();
-    block* e = create_element(tag_link);
-    tool::handle<block> hold(e);
+    tool::handle<block> e_held(create_element(tag_link));
+    block* e = e_held.ptr();
     if (rel == u"stylesheet") {
         tool::string href = current_url_attribute(attr_href);
         list.set(attr_href, tool::ustring(href));
@@ -983,7 +1002,8 @@ bool tree_builder::table_token(int kind, int& counter, bool in_section) {
 void tree_builder::table_rules(bool empty) {
     depth_guard guard(depth_);
     if (top_is_para()) close_paragraphs();
-    block* t = new block_table(scanner_->tag_id());
+    tool::handle<block> t_held(new block_table(scanner_->tag_id()));
+    block* t = t_held.ptr();
     t->set_attributes(scanner_->attributes());
     if (!attach_and_push(t)) return;
     tag_stack_.push(uint16_t(tag_table));
@@ -1004,7 +1024,8 @@ void tree_builder::section_rules(bool empty) {
     depth_guard guard(depth_);
     uint32_t own = scanner_->tag_id();
     if (top_is_para()) close_paragraphs();
-    block* s = new block_table(own);
+    tool::handle<block> s_held(new block_table(own));
+    block* s = s_held.ptr();
     s->set_attributes(scanner_->attributes());
     if (!attach_and_push(s)) return;
     tag_stack_.push(uint16_t(own));

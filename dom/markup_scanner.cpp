@@ -282,7 +282,7 @@ const uint8_t* markup_scanner::find_end_tag(const char* name, end_tag_form form)
 
 void markup_scanner::skip_script_block() {
     markup_range range;
-    scan_script_text(range);
+    static_cast<void>(scan_script_text(range)); // without an end tag nothing is skipped
 }
 
 bool markup_scanner::scan_script_text(markup_range& range) {

@@ -40,8 +40,8 @@ public:
     // The raw bytes from the position up to the next script (style) end tag, the position
     // moving past the end tag; false, the range empty at the position and the position
     // unchanged, when there is no end tag.
-    bool scan_script_text(markup_range& range);
-    bool scan_style_text(markup_range& range);
+    [[nodiscard]] bool scan_script_text(markup_range& range);
+    [[nodiscard]] bool scan_style_text(markup_range& range);
 
     int token_kind() const { return token_; }
     const uint8_t* token_start() const { return token_start_; }

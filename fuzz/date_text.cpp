@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(d.year == 1970 && d.month == 1 && d.day == 1 && d.hour == 0 && d.zone_minutes == 0);
     }
     int64_t ticks = 0;
-    qrl::parse_date_text(units.data(), units.size(), ticks);
+    static_cast<void>(qrl::parse_date_text(units.data(), units.size(), ticks)); // either answer
     return 0;
 }

@@ -55,8 +55,11 @@ void scan_markup(const uint8_t* data, int size, uint8_t mode) {
     for (int n = 0; n < 100000; ++n) {
         int kind = s.next_token();
         if (kind == html::token_end) break;
-        if (kind == html::token_start_tag && s.tag_name() == "script") s.scan_script_text(range);
-        if (kind == html::token_start_tag && s.tag_name() == "style") s.scan_style_text(range);
+        // A missing end tag is an answer like any other here.
+        if (kind == html::token_start_tag && s.tag_name() == "script")
+            static_cast<void>(s.scan_script_text(range));
+        if (kind == html::token_start_tag && s.tag_name() == "style")
+            static_cast<void>(s.scan_style_text(range));
     }
 }
 

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The text as the head of a rule: the chains it yields, matched and applied.
     css_scanner head(text, "fuzz", 1);
     html::selector_list chains;
-    html::parse_selector_list(head, chains);
+    static_cast<void>(html::parse_selector_list(head, chains)); // the chains read are used
     if (chains.is_empty()) return 0;
     tool::array<html::block*> elements;
     elements_of(doc, elements);

@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::parse_iso_date_time(bytes.c_str(), kind);
 
     tool::dictionary<tool::string, tool::ustring> options;
-    tool::parse_option_list(tool::ustring(text, n), options);
+    static_cast<void>(tool::parse_option_list(tool::ustring(text, n), options)); // either answer
     return 0;
 }

@@ -282,15 +282,15 @@ public:
     void line_width(double w);
     double line_width() const { return line_width_; }
     // Unknown codes are refused (false) and leave the setting unchanged.
-    bool set_line_cap(int cap);
+    [[nodiscard]] bool set_line_cap(int cap);
     int line_cap() const { return line_cap_; }
-    bool set_line_join(int join);
+    [[nodiscard]] bool set_line_join(int join);
     int line_join() const { return line_join_; }
     void set_miter_limit(double limit);
     void set_even_odd(bool even_odd);
     bool even_odd() const { return even_odd_; }
     // A mode outside 0..28 is refused (false) and leaves the mode unchanged.
-    bool set_blend_mode(int mode);
+    [[nodiscard]] bool set_blend_mode(int mode);
     int blend_mode() const { return blend_mode_; }
     void set_master_alpha(double alpha) { master_alpha_ = alpha; }
     double master_alpha() const { return master_alpha_; }

@@ -70,15 +70,16 @@ void agg2d::attach(uint8_t* pixels, unsigned width, unsigned height, int stride)
     fill_color_rgba(255, 255, 255, 255);
     set_text_alignment(ALIGN_LEFT, ALIGN_BOTTOM);
     clip_box(0, 0, width, height);
-    set_line_cap(CAP_ROUND);
-    set_line_join(JOIN_ROUND);
+    // Known codes, which the setters take.
+    static_cast<void>(set_line_cap(CAP_ROUND));
+    static_cast<void>(set_line_join(JOIN_ROUND));
     set_flip_text(false);
     image_filter(1);
     image_resample_ = 0;
     master_alpha_ = 1.0;
     anti_alias_gamma_ = 1.0;
     update_gamma();
-    set_blend_mode(BLEND_ALPHA);
+    static_cast<void>(set_blend_mode(BLEND_ALPHA));
 }
 
 void agg2d::reset_clip() {
@@ -289,13 +290,14 @@ void agg2d::save_state(state& record) const {
 // renderers' and the rasterizer's clip, the compositing operation, the stroker, the filling
 // rule, the gamma table and the selected font.
 void agg2d::restore_state(const state& record) {
+    // The saved codes were taken by the setters when they were set.
     clip_box(record.clip_x1, record.clip_y1, record.clip_x2, record.clip_y2);
-    set_blend_mode(record.blend_mode);
+    static_cast<void>(set_blend_mode(record.blend_mode));
     master_alpha_ = record.master_alpha;
     anti_alias_gamma_ = record.anti_alias_gamma;
     update_gamma();
-    set_line_cap(record.line_cap);
-    set_line_join(record.line_join);
+    static_cast<void>(set_line_cap(record.line_cap));
+    static_cast<void>(set_line_join(record.line_join));
     fill_ = record.fill;
     line_ = record.line;
     text_angle_ = record.text_angle;

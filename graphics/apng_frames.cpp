@@ -21,19 +21,19 @@ bool same_name(const char (&name)[5], const char* other) {
     return std::memcmp(name, other, 4) == 0;
 }
 
-[[nodiscard]] bool append_32(tool::array<uint8_t>& out, uint32_t v) {
+void append_32(tool::array<uint8_t>& out, uint32_t v) {
     const uint8_t bytes[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-    return out.append(bytes, 4);
+    out.append(bytes, 4);
 }
 
 // Length, name, data and the CRC of name and data.
-[[nodiscard]] bool append_chunk(tool::array<uint8_t>& out, const char* name, const uint8_t* data,
-                                int size) {
+void append_chunk(tool::array<uint8_t>& out, const char* name, const uint8_t* data, int size) {
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(name), 4);
     if (size > 0) crc = crc32(crc, data, uInt(size));
-    return append_32(out, uint32_t(size)) &&
-           out.append(reinterpret_cast<const uint8_t*>(name), 4) && out.append(data, size) &&
-           append_32(out, uint32_t(crc));
+    append_32(out, uint32_t(size));
+    out.append(reinterpret_cast<const uint8_t*>(name), 4);
+    out.append(data, size);
+    append_32(out, uint32_t(crc));
 }
 
 } // namespace
@@ -141,7 +141,8 @@ bool apng_collector::frame_data(const uint8_t* data, size_t size) {
         return true;
     }
     if (size - 4 > size_t(INT32_MAX)) return false;
-    return frames_[frames_.size() - 1].data.append(data + 4, int(size - 4));
+    frames_[frames_.size() - 1].data.append(data + 4, int(size - 4));
+    return true;
 }
 
 tool::array<uint8_t> build_frame_stream(const png_stream_header& header, const apng_frame& frame) {
@@ -161,15 +162,15 @@ tool::array<uint8_t> build_frame_stream(const png_stream_header& header, const a
     uint8_t gamma[4] = {uint8_t(header.gamma >> 24), uint8_t(header.gamma >> 16),
                         uint8_t(header.gamma >> 8), uint8_t(header.gamma)};
     // gAMA goes before PLTE, where the library takes it.
-    bool ok = out.append(signature, 8) && append_chunk(out, "IHDR", ihdr, 13) &&
-              (!header.has_gamma || append_chunk(out, "gAMA", gamma, 4)) &&
-              (header.palette.is_empty() ||
-               append_chunk(out, "PLTE", header.palette.head(), header.palette.size())) &&
-              (header.transparency.is_empty() ||
-               append_chunk(out, "tRNS", header.transparency.head(), header.transparency.size())) &&
-              append_chunk(out, "IDAT", frame.data.head(), frame.data.size()) &&
-              append_chunk(out, "IEND", nullptr, 0);
-    if (!ok) out.clear();
+    out.append(signature, 8);
+    append_chunk(out, "IHDR", ihdr, 13);
+    if (header.has_gamma) append_chunk(out, "gAMA", gamma, 4);
+    if (!header.palette.is_empty())
+        append_chunk(out, "PLTE", header.palette.head(), header.palette.size());
+    if (!header.transparency.is_empty())
+        append_chunk(out, "tRNS", header.transparency.head(), header.transparency.size());
+    append_chunk(out, "IDAT", frame.data.head(), frame.data.size());
+    append_chunk(out, "IEND", nullptr, 0);
     return out;
 }
 

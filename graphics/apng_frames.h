@@ -87,7 +87,8 @@ private:
 
 // A PNG file of one frame: signature, IHDR of the frame's size with the file's depth, colour
 // type and interlace, the file's PLTE, tRNS and gAMA, one IDAT of the frame's data and IEND,
-// each chunk with its CRC. Empty when the frame has no data or its data cannot be one chunk.
+// each chunk with its CRC. Empty when the frame has no data; std::bad_alloc when memory runs
+// out.
 tool::array<uint8_t> build_frame_stream(const png_stream_header& header, const apng_frame& frame);
 
 } // namespace gool

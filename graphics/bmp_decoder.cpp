@@ -71,10 +71,6 @@ bool is_run_length(uint32_t compression) {
     return compression == 1 || compression == 2;
 }
 
-void must(bool done) {
-    if (!done) throw std::bad_alloc();
-}
-
 // Reads the data byte by byte, never past its end.
 struct byte_run {
     const uint8_t* data;
@@ -164,7 +160,7 @@ bool bmp_read_packed_dib(image_codec& codec, packed_dib& out) {
         codec.refuse("a colour table past the end of the file");
         return false;
     }
-    must(out.colors.set_size(int(color_count * 4)));
+    out.colors.set_size(int(color_count * 4));
     if (!codec.read(out.colors.head(), color_count * 4)) return false;
     // The pixels lie at their offset; an offset inside the headers or the table is not
     // followed back: they follow the table.
@@ -185,10 +181,10 @@ bool bmp_read_packed_dib(image_codec& codec, packed_dib& out) {
         return false;
     }
     if (run_length) {
-        must(out.pixels.set_size(int(announced)));
+        out.pixels.set_size(int(announced));
     } else {
         // Whole rows, zero where the image size announced fewer bytes.
-        must(out.pixels.set_size(int(rows_size)));
+        out.pixels.set_size(int(rows_size));
         announced = std::min(announced, rows_size);
     }
     if (announced > 0 && !codec.read(out.pixels.head(), size_t(announced))) return false;
@@ -243,7 +239,7 @@ bool rle4_decode(uint8_t* rows, int64_t stride, int32_t height, const uint8_t* d
     int64_t total = per_row * height;
     if (total <= 0) return false;
     tool::array<uint8_t> pixels;
-    must(pixels.set_size(int(std::min<int64_t>(total, INT32_MAX))));
+    pixels.set_size(int(std::min<int64_t>(total, INT32_MAX)));
     uint8_t* out = pixels.head();
     byte_run in{data, size};
     int64_t x = 0, y = 0;
@@ -306,7 +302,7 @@ bool packed_dib_expand_rle(const packed_dib& in, packed_dib& out) {
     int32_t rows = in.rows();
     int64_t size = row * rows;
     if (size <= 0 || size > INT32_MAX) return false;
-    must(out.pixels.set_size(int(size)));
+    out.pixels.set_size(int(size));
     if (in.header.biCompression == 1)
         (void)rle8_decode(out.pixels.head(), row, rows, in.pixels.head(), size_t(in.pixels.size()));
     else
@@ -340,7 +336,7 @@ bool packed_dib_to_24bit(const packed_dib& in, packed_dib& out) {
     out.header.biBitCount = 24;
     out.header.biSizeImage = DWORD(out_row * rows);
     out.colors.clear();
-    must(out.pixels.set_size(int(out_row * rows)));
+    out.pixels.set_size(int(out_row * rows));
     const uint8_t* table = in.colors.head();
     int32_t count = in.color_count();
     static const uint8_t black[4] = {0, 0, 0, 0};
@@ -423,8 +419,8 @@ int32_t bmp_codec::encode(image* picture, int32_t) {
     put_32(head + 2, uint32_t(file_size));
     put_32(head + 10, uint32_t(file_header_size + info_header_size));
     serialise_info_header(pixels->header, head + file_header_size);
-    must(output->append(head, int(sizeof head)));
-    must(output->append(pixels->bits, int(bytes)));
+    output->append(head, int(sizeof head));
+    output->append(pixels->bits, int(bytes));
     return int32_t(file_size);
 }
 

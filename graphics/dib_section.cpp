@@ -17,7 +17,8 @@ rect whole(dib& picture) {
 } // namespace
 
 dib_section::dib_section(int32_t width, int32_t height) {
-    create_section(width, height, 24);
+    // A size that gets no section leaves an empty image (no pixels), which callers test.
+    static_cast<void>(create_section(width, height, 24));
 }
 
 dib_section::~dib_section() = default;

@@ -269,7 +269,6 @@ font* font_cache::get(const tool::string& family, int32_t size, bool bold, bool 
     {
         hold locked(cache_table->lock);
         int index = cache_table->records.index_of(key, tool::lookup::create);
-        if (index < 0) throw std::bad_alloc();
         font*& slot = cache_table->records.value(index);
         if (!slot) {
             slot = new font(family, size, bold, italic, 0);

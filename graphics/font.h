@@ -16,7 +16,7 @@ namespace gool {
 // The font smoothing mode the host sets (0 .. 3), and the GDI quality it gives fonts made after:
 // 0 DEFAULT_QUALITY, 1 NONANTIALIASED_QUALITY, 2 ANTIALIASED_QUALITY, 3 CLEARTYPE_QUALITY.
 // Other modes are ignored (false).
-bool set_font_smoothing(int mode);
+[[nodiscard]] bool set_font_smoothing(int mode);
 int font_smoothing();
 
 // A font record. Records from the cache are shared by every caller for the life of the process
@@ -78,17 +78,18 @@ public:
 // The font of a system font keyword ("system" the message font, "system-caption",
 // "system-menu", "system-status"; compared exactly): its face name, size (the absolute font
 // height in pixels), bold (weight above 400) and italic. False for any other keyword.
-bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& bold, bool& italic);
+[[nodiscard]] bool system_font(const char* keyword, tool::string& face, int32_t& size, bool& bold,
+                               bool& italic);
 
 // Installs font data held in memory for a family name of a style sheet; a name installed
 // already answers true at once. False when the data holds no font. Installed fonts stay until
 // the process ends.
-bool install_memory_font(const tool::string& family, const void* data, size_t count);
+[[nodiscard]] bool install_memory_font(const tool::string& family, const void* data, size_t count);
 
 // A table of UTF-16 font family names, each with a stable index. Safe on any thread.
 class font_names {
 public:
-    // The index of the name, added at the end when it is new; -1 only when memory runs out.
+    // The index of the name, added at the end when it is new.
     int find(const tool::ustring& name) { return names_.intern(name); }
     tool::ustring name(int index) const { return names_.get(index); }
     int size() const { return names_.size(); }

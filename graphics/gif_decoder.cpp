@@ -237,7 +237,7 @@ bool gif_read_raster(tool::array<uint8_t>& indexes, gif_reader& reader, int32_t 
                      int32_t width, int32_t height, bool interlaced, bool& zero_seen) {
     int64_t count = int64_t(width) * height;
     if (count <= 0 || count > INT32_MAX) return false;
-    if (!indexes.set_size(int(count))) throw std::bad_alloc();
+    indexes.set_size(int(count));
     uint8_t minimum_code_size = 0;
     if (!reader.read(&minimum_code_size, 1)) return false;
     std::unique_ptr<gif_lzw_state> lzw = gif_lzw_new(minimum_code_size);

@@ -202,7 +202,8 @@ void dib::swap_pixels(dib& other) {
 // dib32
 
 dib32::dib32(int32_t width, int32_t height) {
-    create_section(width, height, 32);
+    // A size that gets no section leaves an empty image (no pixels), which callers test.
+    static_cast<void>(create_section(width, height, 32));
     reset_clip();
 }
 

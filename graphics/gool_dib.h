@@ -37,7 +37,7 @@ protected:
     // The row length the header implies: the next multiple of 4 at or above the row's bytes.
     int32_t header_stride() const;
     // Makes a bottom-up section of the size and pixel depth; on failure the image is reset.
-    bool create_section(int32_t width, int32_t height, int32_t bit_count);
+    [[nodiscard]] bool create_section(int32_t width, int32_t height, int32_t bit_count);
 };
 
 // One scaled copy of a dib: the copy, the size asked for and the source rectangle scaled.
@@ -190,7 +190,7 @@ public:
 protected:
     // The nine-part solid analysis on this image's own pixels (3 or 4 bytes per pixel), cached
     // per margins.
-    bool analyse_solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask);
+    [[nodiscard]] bool analyse_solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask);
 
     cache_ring<filter_slot, 8> filter_cache;
     tool::handle<image> mirror_a; // cached result of mirrored

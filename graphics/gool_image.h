@@ -94,7 +94,8 @@ public:
     virtual dib32* as_dib32() { return nullptr; }
     // The colours of the nine parts that are one solid colour (bit i of mask for part i);
     // false when the kind does not analyse its parts.
-    virtual bool solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) {
+    [[nodiscard]] virtual bool solid_parts(const margins& m, uint32_t (&colors)[9],
+                                           uint32_t& mask) {
         (void)m;
         (void)colors;
         (void)mask;

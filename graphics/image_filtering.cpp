@@ -55,7 +55,7 @@ tool::array<uint8_t*> row_table(dib& picture) {
     tool::array<uint8_t*> rows;
     if (!picture.is_valid()) return rows;
     int32_t height = picture.size().height;
-    if (!rows.set_size(height)) return tool::array<uint8_t*>();
+    rows.set_size(height);
     for (int32_t y = 0; y < height; ++y)
         rows[y] = picture.row(y);
     return rows;

@@ -16,7 +16,8 @@ bool image_map::enter(const tool::ustring& name, const grid_rect& r) {
         return column >= 0 && column < columns_ && row >= 0 && row < rows_;
     };
     if (!inside(r.left, r.top) || !inside(r.right, r.bottom)) return false;
-    return cells_.set(name, r) >= 0;
+    cells_.set(name, r);
+    return true;
 }
 
 bool image_map::define_cells(const tool::value* cells, int count) {

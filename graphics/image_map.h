@@ -30,7 +30,7 @@ public:
 
     // Enters the cells, each an array [name], [name, k], [name, column, row] or
     // [name, column, row, width, height] (numbers from 1); false for a malformed definition.
-    bool define_cells(const tool::value* cells, int count);
+    [[nodiscard]] bool define_cells(const tool::value* cells, int count);
     // Adds a variant; sort_variants puts them in ascending resolution.
     void add_variant(const image_ref& ref, int32_t resolution);
     void sort_variants();
@@ -44,7 +44,7 @@ public:
     // The cell's rectangle in pixels of the chosen variant; empty when there is no variant
     // image, it is smaller than a cell, or the name is unknown.
     gool::rect cell_rect(const tool::ustring& name, int mode) const;
-    bool find_cell(const tool::ustring& name, grid_rect& out) const;
+    [[nodiscard]] bool find_cell(const tool::ustring& name, grid_rect& out) const;
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -62,7 +62,7 @@ public:
     static int dpi_override;
 
 private:
-    bool enter(const tool::ustring& name, const grid_rect& r);
+    [[nodiscard]] bool enter(const tool::ustring& name, const grid_rect& r);
 
     tool::array<variant> variants_;
     tool::hash_table<tool::ustring, grid_rect> cells_{32};

@@ -96,7 +96,7 @@ bool run_decode(jpeg_decode_job& job, const uint8_t* data, size_t size) {
     int32_t width = int32_t(cinfo.output_width);
     job.picture.reset(new dib_section(width, int32_t(cinfo.output_height)));
     if (!job.picture->is_valid()) return false;
-    if (!job.scanline.set_size(width * 3)) throw std::bad_alloc();
+    job.scanline.set_size(width * 3);
     JSAMPROW buffer = job.scanline.head();
     while (cinfo.output_scanline < cinfo.output_height) {
         uint8_t* row = job.picture->row(int32_t(cinfo.output_scanline));
@@ -125,7 +125,8 @@ void append_or_fail(j_compress_ptr cinfo, const JOCTET* bytes, size_t n) {
     auto* destination = reinterpret_cast<jpeg_destination*>(cinfo->dest);
     bool kept = false;
     try {
-        kept = destination->output->append(bytes, int(n));
+        destination->output->append(bytes, int(n));
+        kept = true;
     } catch (...) {
         kept = false;
     }
@@ -185,7 +186,7 @@ bool run_encode(jpeg_encode_job& job, dib& pixels, int32_t quality) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    if (!job.scanline.set_size(extent.width * 3)) throw std::bad_alloc();
+    job.scanline.set_size(extent.width * 3);
     JSAMPROW buffer = job.scanline.head();
     while (cinfo.next_scanline < cinfo.image_height) {
         const uint8_t* row = pixels.row(int32_t(cinfo.next_scanline));
@@ -229,7 +230,7 @@ int32_t jpeg_codec::encode(image* picture, int32_t quality) {
     install_error_manager(job.error);
     job.destination.output = output;
     if (!run_encode(job, *pixels, quality)) {
-        (void)output->set_size(start);
+        output->set_size(start);
         return 0;
     }
     return output->size();

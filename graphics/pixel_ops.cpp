@@ -54,7 +54,8 @@ void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const r
     tool::array<uint8_t> staged;
     if (s.low < d.high && d.low < s.high) {
         size_t total = src_bytes * size_t(rows);
-        if (total > size_t(INT32_MAX) || !staged.set_size(int(total))) return;
+        if (total > size_t(INT32_MAX)) return;
+        staged.set_size(int(total));
         for (int32_t i = 0; i < rows; ++i)
             std::memcpy(staged.begin() + src_bytes * i, src_first + src_step * i, src_bytes);
         src_first = staged.begin();
@@ -816,7 +817,7 @@ void flip_y24(const pixel_grid& grid) {
     if (grid.height < 2 || grid.width <= 0) return;
     size_t bytes = size_t(grid.width) * size_t(grid.bytes_per_pixel);
     tool::array<uint8_t> buffer;
-    if (!buffer.set_size(int(bytes))) return;
+    buffer.set_size(int(bytes));
     for (int32_t i = 0, j = grid.height - 1; i < j; ++i, --j) {
         std::memcpy(buffer.begin(), grid.row(i), bytes);
         std::memcpy(grid.row(i), grid.row(j), bytes);
@@ -886,9 +887,9 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
     tool::array<column_step> columns;
     size_t row_bytes = size_t(dst.width) * Bpp;
     tool::array<uint8_t> buffer;
-    if (!columns.set_size(dst.width) || row_bytes * 2 > size_t(INT32_MAX) ||
-        !buffer.set_size(int(row_bytes * 2)))
-        return;
+    if (row_bytes * 2 > size_t(INT32_MAX)) return;
+    columns.set_size(dst.width);
+    buffer.set_size(int(row_bytes * 2));
     int64_t entry = 0;
     int64_t sx = s.left;
     // Columns 0 .. paired - 1 have a next source column; the rest repeat the last one (the
@@ -906,7 +907,7 @@ void resample_bilinear(const pixel_grid& dst, const pixel_grid& src, const rect&
     // For 32-bit pixels, each paired column's fraction over the four bytes of its pixel.
     tool::array<uint16_t> fractions;
     if constexpr (Bpp == 4) {
-        if (!fractions.set_size(paired * 4)) return;
+        fractions.set_size(paired * 4);
         for (int32_t x = 0; x < paired; ++x)
             std::fill_n(fractions.begin() + 4 * x, 4, uint16_t(columns[x].fraction));
     }

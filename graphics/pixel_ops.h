@@ -87,8 +87,8 @@ struct blit_area {
 // Clips the source rectangle to the source's bounds, places it at the destination point, clips
 // that to the destination's bounds and clip, and moves the source rectangle by what the
 // destination lost. False when anything becomes empty.
-bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src, const rect& src_rect,
-               blit_area& area);
+[[nodiscard]] bool blit_clip(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                             const rect& src_rect, blit_area& area);
 
 // Copies and blends (s source pixel, d destination pixel; T = 255 - alpha).
 // 24-bit into 32-bit: d = (s, T 0).
@@ -153,8 +153,8 @@ void blend_fill24(const pixel_grid& grid, const rect& area, const bgr& color, ui
 // Whether every pixel of the rectangle (within the bounds) is the same; the result is then
 // that pixel as an engine colour 0xTTBBGGRR (top byte 0 for 24-bit pixels). An empty area is
 // uniform with 0xFF000000 (no colour).
-bool uniform_color32(const pixel_grid& grid, const rect& area, uint32_t& result);
-bool uniform_color24(const pixel_grid& grid, const rect& area, uint32_t& result);
+[[nodiscard]] bool uniform_color32(const pixel_grid& grid, const rect& area, uint32_t& result);
+[[nodiscard]] bool uniform_color24(const pixel_grid& grid, const rect& area, uint32_t& result);
 
 // Parameters of the contrast-brightness-gamma filter. Contrast 0.5 and brightness 0.5 leave
 // pixels as they are; the gamma table is filled lazily, one level at a time.

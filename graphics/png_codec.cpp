@@ -101,29 +101,27 @@ void capture_header(png_read_job& job, int bit_depth, int color_type, int interl
     if (png_get_PLTE(job.png, job.info, &palette, &entries) == PNG_INFO_PLTE) {
         for (int i = 0; i < entries; ++i) {
             const uint8_t rgb[3] = {palette[i].red, palette[i].green, palette[i].blue};
-            if (!h.palette.append(rgb, 3)) throw std::bad_alloc();
+            h.palette.append(rgb, 3);
         }
     }
     png_bytep alphas = nullptr;
     int count = 0;
     png_color_16p color = nullptr;
     if (png_get_tRNS(job.png, job.info, &alphas, &count, &color) == PNG_INFO_tRNS) {
-        bool kept = true;
         if (color_type == PNG_COLOR_TYPE_PALETTE) {
-            kept = count <= 0 || h.transparency.append(alphas, count);
+            if (count > 0) h.transparency.append(alphas, count);
         } else if (color) {
             const uint16_t samples[3] = {color->red, color->green, color->blue};
             const uint8_t grey[2] = {uint8_t(color->gray >> 8), uint8_t(color->gray)};
             if (color_type == PNG_COLOR_TYPE_GRAY) {
-                kept = h.transparency.append(grey, 2);
+                h.transparency.append(grey, 2);
             } else {
                 for (uint16_t s : samples) {
                     const uint8_t bytes[2] = {uint8_t(s >> 8), uint8_t(s)};
-                    kept = kept && h.transparency.append(bytes, 2);
+                    h.transparency.append(bytes, 2);
                 }
             }
         }
-        if (!kept) throw std::bad_alloc();
     }
     png_fixed_point gamma = 0;
     if (png_get_gAMA_fixed(job.png, job.info, &gamma) == PNG_INFO_gAMA && gamma > 0) {
@@ -186,7 +184,7 @@ void run_read(png_read_job& job) {
         job.picture.reset();
         return;
     }
-    if (!job.rows.set_size(int32_t(height))) throw std::bad_alloc();
+    job.rows.set_size(int32_t(height));
     for (int32_t y = 0; y < int32_t(height); ++y)
         job.rows[y] = job.picture->row(y);
     png_read_image(png, job.rows.head());
@@ -313,7 +311,10 @@ void png_write_bytes(png_structp png, png_bytep data, size_t n) {
     auto* job = static_cast<png_write_job*>(png_get_io_ptr(png));
     bool written = false;
     try {
-        written = n <= size_t(INT32_MAX) && job->output.append(data, int(n));
+        if (n <= size_t(INT32_MAX)) {
+            job->output.append(data, int(n));
+            written = true;
+        }
     } catch (...) {
         written = false;
     }
@@ -336,7 +337,7 @@ bool run_write(png_write_job& job, dib& pixels) {
     png_set_bgr(png);
     // A 32-bit image is written through a row of its pixels with alpha for T: the image itself
     // is never changed.
-    if (alpha && !job.row.set_size(extent.width * 4)) throw std::bad_alloc();
+    if (alpha) job.row.set_size(extent.width * 4);
     for (int32_t y = 0; y < extent.height; ++y) {
         const uint8_t* source = pixels.row(y);
         if (!alpha) {
@@ -381,7 +382,7 @@ int32_t png_codec::encode(image* picture, int32_t) {
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.error, on_png_error, on_png_warning);
     if (job.png) job.info = png_create_info_struct(job.png);
     if (!job.png || !job.info || !run_write(job, *pixels)) {
-        (void)output->set_size(start);
+        output->set_size(start);
         return 0;
     }
     return output->size();

@@ -29,7 +29,7 @@ gool::size surface::text_extent_positions(const char16_t* text, int32_t length,
     font_metrics(height, ascent);
     gool::size extent(0, height);
     if (!text || length <= 0) return extent;
-    if (!positions.set_size(length)) return extent;
+    positions.set_size(length);
     SIZE measured{0, 0};
     if (!GetTextExtentExPointW(dc, text, length, 200000, nullptr, positions.head(), &measured))
         return extent;

@@ -23,7 +23,7 @@ public:
     // The flow item nearest to the point; none without one.
     virtual block* child_at(view* v, block* container, const gool::point& p);
     virtual void update_scroll_ranges(view* v, block* container);
-    virtual bool query_geometry(view* v, block* container, scroll_geometry& geometry);
+    [[nodiscard]] virtual bool query_geometry(view* v, block* container, scroll_geometry& geometry);
     virtual void on_detach() {}
     virtual void on_reuse(view* v, block* container) {
         (void)v;
@@ -34,10 +34,10 @@ public:
     virtual void row_items(block* container, int row, tool::array<tool::handle<block>>& items);
     virtual void column_items(block* container, int column,
                               tool::array<tool::handle<block>>& items);
-    virtual bool column_extent(block* container, int column, gool::range& extent);
-    virtual bool row_extent(block* container, int row, gool::range& extent);
-    virtual bool row_at(view* v, block* container, int y, int& index);
-    virtual bool column_at(view* v, block* container, int x, int& index);
+    [[nodiscard]] virtual bool column_extent(block* container, int column, gool::range& extent);
+    [[nodiscard]] virtual bool row_extent(block* container, int row, gool::range& extent);
+    [[nodiscard]] virtual bool row_at(view* v, block* container, int y, int& index);
+    [[nodiscard]] virtual bool column_at(view* v, block* container, int x, int& index);
     virtual block* item_at(block* container, int row, int column);
 
     // The shared manager of kind "none": made on first use, released at process detach.

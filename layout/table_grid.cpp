@@ -40,7 +40,7 @@ bool is_origin(const block_table_cell* cell, const block_table_row* row, int col
 // Puts the cell into a slot without making it the cell's place (a covered slot); a cell
 // whose origin was that slot loses its place.
 void cover_slot(block_table_row* row, int column, block* cell) {
-    if (column >= row->children.size() && !row->children.set_size(column + 1)) return;
+    if (column >= row->children.size()) row->children.set_size(column + 1);
     block* old = row->children[column].ptr();
     if (old == cell) return;
     if (old && old->parent == row && old->index == column) {

@@ -87,7 +87,7 @@ public:
 
 // Asks the view for the data at once (the view's own loader, which lets the host and the module
 // resources answer); false without a view or when no data arrived.
-bool request_data_sync(view* v, request& r);
+[[nodiscard]] bool request_data_sync(view* v, request& r);
 
 } // namespace pump
 } // namespace html

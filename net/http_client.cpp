@@ -364,6 +364,8 @@ public:
     static constexpr int worker_count = 5;
 
     http_request_pool() {
+        // Room for every worker's job, so that a worker taking a job never allocates.
+        running_.reserve(worker_count);
         for (int i = 0; i < worker_count; ++i)
             threads_.emplace_back([this] { work(); });
     }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -479,11 +481,21 @@ dybase_writer* db_begin_store(dybase_handle db, dybase_oid oid, const char* clas
         report(dybase_error_argument, "store without a database or an id");
         return nullptr;
     }
-    dybase_writer* w = new dybase_writer;
+    // Like the C kit it stands for, the writer answers running out of memory as a failure.
+    std::unique_ptr<dybase_writer> w(new (std::nothrow) dybase_writer);
+    if (!w) {
+        report(dybase_error_database, "out of memory");
+        return nullptr;
+    }
     w->db = db;
     w->oid = oid;
-    w->class_name = class_name ? class_name : "";
-    return w;
+    try {
+        w->class_name = class_name ? class_name : "";
+    } catch (const std::bad_alloc&) {
+        report(dybase_error_database, "out of memory");
+        return nullptr;
+    }
+    return w.release();
 }
 
 bool db_store_header(dybase_writer* w, int32_t kind, uint32_t count) {
@@ -508,17 +520,24 @@ bool db_store_value(dybase_writer* w, const dybase_value& v) {
         w->failed = true;
         return false;
     }
-    w->body.push_back((unsigned char)v.type);
-    if (v.type == dybase_bytes_type) {
-        put_u32(w->body, v.length);
-        const unsigned char* b = static_cast<const unsigned char*>(v.bytes);
-        if (v.length) w->body.insert(w->body.end(), b, b + v.length);
-    } else if (size == 1) {
-        w->body.push_back(v.scalar ? 1 : 0);
-    } else if (size == 4) {
-        put_u32(w->body, uint32_t(v.scalar));
-    } else {
-        put_u64(w->body, v.scalar);
+    try {
+        w->body.push_back((unsigned char)v.type);
+        if (v.type == dybase_bytes_type) {
+            put_u32(w->body, v.length);
+            const unsigned char* b = static_cast<const unsigned char*>(v.bytes);
+            if (v.length) w->body.insert(w->body.end(), b, b + v.length);
+        } else if (size == 1) {
+            w->body.push_back(v.scalar ? 1 : 0);
+        } else if (size == 4) {
+            put_u32(w->body, uint32_t(v.scalar));
+        } else {
+            put_u64(w->body, v.scalar);
+        }
+    } catch (const std::bad_alloc&) {
+        // The record is given up: db_end_store writes nothing for a failed writer.
+        report(dybase_error_database, "out of memory");
+        w->failed = true;
+        return false;
     }
     ++w->values;
     return true;

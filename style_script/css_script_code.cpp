@@ -90,7 +90,6 @@ int32_t css_script_code::add_constant(const tool::value& v) {
     int index = pool_.index_of(v, tool::lookup::find);
     if (index >= 0) return index;
     index = pool_.set(v, v);
-    if (index < 0) throw std::bad_alloc();
     hashed_ = false;
     return index;
 }

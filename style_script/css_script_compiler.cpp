@@ -73,7 +73,7 @@ int css_script_scope::slot_of(int32_t symbol) const {
 }
 
 int css_script_scope::add(int32_t symbol) {
-    if (names.push(symbol) < 0) throw std::bad_alloc();
+    names.push(symbol);
     const int slot = names.size() - 1;
     if (names.size() == indexed_scope_size + 1) {
         for (int i = 0; i < names.size(); ++i)
@@ -94,11 +94,11 @@ css_script_compiler::css_script_compiler(css_script_code* code_) : code(code_) {
 int css_script_compiler::emit_op(int opcode) {
     if (line != last_emitted_line) {
         last_emitted_line = line;
-        if (code->bytecode.push(uint8_t(OP_LINE)) < 0) throw std::bad_alloc();
+        code->bytecode.push(uint8_t(OP_LINE));
         emit_word(uint32_t(line));
     }
     const int at = code->bytecode.size();
-    if (code->bytecode.push(uint8_t(opcode)) < 0) throw std::bad_alloc();
+    code->bytecode.push(uint8_t(opcode));
     return at;
 }
 
@@ -106,7 +106,7 @@ int css_script_compiler::emit_word(uint32_t word) {
     const int at = code->bytecode.size();
     const uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
                               uint8_t(word >> 24)};
-    if (!code->bytecode.append(bytes, 4)) throw std::bad_alloc();
+    code->bytecode.append(bytes, 4);
     return at;
 }
 

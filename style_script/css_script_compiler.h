@@ -193,6 +193,7 @@ bool css_script_compile(css_script_compiler& compiler, const char16_t*& end, con
                         int length);
 // Compiles a media condition: comma-separated alternatives, the first that tests true wins.
 // False when the text has a syntax error (not reported).
-bool css_script_compile_expression(css_script_compiler& compiler, const char16_t* text, int length);
+[[nodiscard]] bool css_script_compile_expression(css_script_compiler& compiler,
+                                                 const char16_t* text, int length);
 
 } // namespace html

@@ -29,24 +29,24 @@ protected:
 class css_script_object : public tool::resource {
 public:
     // A bare name that is no local variable ("constant '%S' not found").
-    virtual bool get_constant(tool::wchars name, tool::value& out);
+    [[nodiscard]] virtual bool get_constant(tool::wchars name, tool::value& out);
     // "attribute '%S' not found" / "... or is read only".
-    virtual bool get_attribute(tool::wchars name, tool::value& out);
-    virtual bool set_attribute(tool::wchars name, const tool::value& v);
+    [[nodiscard]] virtual bool get_attribute(tool::wchars name, tool::value& out);
+    [[nodiscard]] virtual bool set_attribute(tool::wchars name, const tool::value& v);
     // Style properties, reported with the attribute messages.
-    virtual bool get_style(tool::wchars name, tool::value& out);
-    virtual bool set_style(tool::wchars name, const tool::value& v);
+    [[nodiscard]] virtual bool get_style(tool::wchars name, tool::value& out);
+    [[nodiscard]] virtual bool set_style(tool::wchars name, const tool::value& v);
     // State flags (and "value", "index"): "state flag '%S' not found" / "... or is read only".
-    virtual bool get_state(tool::wchars name, tool::value& out);
-    virtual bool set_state(tool::wchars name, const tool::value& v);
+    [[nodiscard]] virtual bool get_state(tool::wchars name, tool::value& out);
+    [[nodiscard]] virtual bool set_state(tool::wchars name, const tool::value& v);
     // A function or method of the object ("function '%S' not found").
-    virtual bool call_method(tool::wchars name, int argc, const tool::value* argv,
-                             tool::value& out);
+    [[nodiscard]] virtual bool call_method(tool::wchars name, int argc, const tool::value* argv,
+                                           tool::value& out);
     // No class overrides these and nothing calls them; they keep the interface's shape.
     virtual bool reserved_a(uint32_t a, uint32_t b);
     virtual bool reserved_b(uint32_t a, uint32_t b);
     // Pixels of a length whose unit depends on the object (em, ex, percent).
-    virtual bool length_to_pixels(const tool::value& length, int32_t& pixels);
+    [[nodiscard]] virtual bool length_to_pixels(const tool::value& length, int32_t& pixels);
     // Calls the visitor once per member until it answers false.
     virtual void enumerate(css_script_visitor_base& visitor);
     // Truth of the object tested as a condition.
@@ -55,7 +55,7 @@ public:
     // 0xAFED0001, compiled code -1.
     virtual intptr_t kind();
     // The element the object stands for.
-    virtual bool get_element(html::element*& out);
+    [[nodiscard]] virtual bool get_element(html::element*& out);
     virtual bool reserved_c(uint32_t a);
 };
 

@@ -30,14 +30,15 @@ tool::value css_script_compare(int opcode, const tool::value& left, const tool::
 bool css_script_less(const tool::value& a, const tool::value& b);
 
 // The built-in functions of bare calls; false when the symbol names none of them.
-bool css_script_builtin(const css_script_frame& frame, int32_t symbol, int argc,
-                        const tool::value* argv, tool::value& out);
+[[nodiscard]] bool css_script_builtin(const css_script_frame& frame, int32_t symbol, int argc,
+                                      const tool::value* argv, tool::value& out);
 // The methods of string values; false when the name or the arguments fit none.
-bool css_script_string_method(int32_t symbol, const tool::ustring& text, int argc,
-                              const tool::value* argv, tool::value& out);
+[[nodiscard]] bool css_script_string_method(int32_t symbol, const tool::ustring& text, int argc,
+                                            const tool::value* argv, tool::value& out);
 // A call of a callee that is no script function: string methods, the built-ins (for the
 // context object), then the object's call_method. False when nothing answers.
-bool css_script_call(const css_script_frame& frame, int32_t symbol, const tool::value& callee,
-                     int argc, const tool::value* argv, tool::value& out);
+[[nodiscard]] bool css_script_call(const css_script_frame& frame, int32_t symbol,
+                                   const tool::value& callee, int argc, const tool::value* argv,
+                                   tool::value& out);
 
 } // namespace html

@@ -37,7 +37,7 @@ bool css_script_is_cancel(const tool::value& v);
 // An integer range (type 16): the first bound in the high 32 bits, the last in the low ones.
 tool::value css_script_make_range(int32_t first, int32_t last);
 // The bounds of a range value; false for other values.
-bool css_script_range_bounds(const tool::value& v, int32_t& first, int32_t& last);
+[[nodiscard]] bool css_script_range_bounds(const tool::value& v, int32_t& first, int32_t& last);
 // A duration (type 17, units 9) of a number of seconds.
 tool::value css_script_make_duration(double seconds);
 
@@ -74,6 +74,7 @@ bool css_script_truth(const tool::value& v);
 // per inch (dip by the screen's pixels per inch; em, ex and percent asked of the frame's self
 // object); other types give 0. False for a length without pixels (flex, "#" and unknown units,
 // or a relative unit that self cannot answer). Results beyond 32 bits saturate.
-bool css_script_to_pixels(const css_script_frame& frame, const tool::value& v, int32_t& pixels);
+[[nodiscard]] bool css_script_to_pixels(const css_script_frame& frame, const tool::value& v,
+                                        int32_t& pixels);
 
 } // namespace html

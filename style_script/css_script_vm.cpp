@@ -45,7 +45,7 @@ value pop(css_script_frame& frame) {
 }
 
 void push(css_script_frame& frame, const value& v) {
-    if (frame.stack.push(v) < 0) throw std::bad_alloc();
+    frame.stack.push(v);
 }
 
 // The activation that a LOAD or STORE operand names: level steps outward from the innermost
@@ -81,7 +81,7 @@ void enter(css_script_frame& frame, uint32_t slots) {
     frame.stack.set_size(stack_size - count);
     frame.argument_count = 0;
     activation->stack_base = frame.stack.size();
-    if (frame.activations.push(activation) < 0) throw std::bad_alloc();
+    frame.activations.push(activation);
 }
 
 void make_closure(css_script_frame& frame, css_script_code* code, uint32_t entry) {
@@ -91,8 +91,7 @@ void make_closure(css_script_frame& frame, css_script_code* code, uint32_t entry
     frame.accumulator = css_script_function::make(new css_script_function(code, entry, defining));
     if (!defining || defining->captured) return;
     defining->captured = true;
-    if (frame.captured.push(tool::handle<css_script_activation>(defining)) < 0)
-        throw std::bad_alloc();
+    frame.captured.push(tool::handle<css_script_activation>(defining));
     if (frame.captured.size() > frame.captured_limit) {
         frame.collect_cycles();
         const int survivors = frame.captured.size();
@@ -109,7 +108,7 @@ void call_native(css_script_frame& frame, uint32_t symbol, int base, int count) 
     tool::array<value> large;
     value* argv = small;
     if (argc > 8) {
-        if (!large.set_size(argc)) throw std::bad_alloc();
+        large.set_size(argc);
         argv = large.begin();
     }
     int64_t cost = css_script_text_cost(callee);
@@ -494,7 +493,7 @@ struct function_nodes {
         if (found != places.end()) return found->second;
         function_node node;
         node.function = f;
-        if (nodes.push(node) < 0) throw std::bad_alloc();
+        nodes.push(node);
         places.emplace(f, nodes.size() - 1);
         return nodes.size() - 1;
     }
@@ -522,7 +521,8 @@ void css_script_break_cycles(tool::array<tool::handle<css_script_activation>>& a
     tool::array<int> internal; // per activation: references from inside the set
     tool::array<bool> reached;
     std::unordered_map<const css_script_activation*, int> places;
-    if (!internal.set_size(count) || !reached.set_size(count)) throw std::bad_alloc();
+    internal.set_size(count);
+    reached.set_size(count);
     for (int i = 0; i < count; ++i)
         places.emplace(activations[i].ptr(), i);
     auto index_of_activation = [&](const css_script_activation* a) {
@@ -546,7 +546,7 @@ void css_script_break_cycles(tool::array<tool::handle<css_script_activation>>& a
     for (int i = 0; i < count; ++i)
         if (activations[i]->ref_count() > internal[i]) {
             reached[i] = true;
-            if (work.push(i) < 0) throw std::bad_alloc();
+            work.push(i);
         }
     auto reach_function = [&](int f) {
         if (functions[f].reached) return;
@@ -554,7 +554,7 @@ void css_script_break_cycles(tool::array<tool::handle<css_script_activation>>& a
         const int at = index_of_activation(functions[f].function->defining.ptr());
         if (at >= 0 && !reached[at]) {
             reached[at] = true;
-            if (work.push(at) < 0) throw std::bad_alloc();
+            work.push(at);
         }
     };
     for (int f = 0; f < functions.size(); ++f)
@@ -570,7 +570,7 @@ void css_script_break_cycles(tool::array<tool::handle<css_script_activation>>& a
     tool::array<tool::handle<css_script_activation>> kept;
     for (int i = 0; i < count; ++i) {
         if (reached[i]) {
-            if (kept.push(activations[i]) < 0) throw std::bad_alloc();
+            kept.push(activations[i]);
             continue;
         }
         activations[i]->locals.clear();
@@ -604,7 +604,7 @@ void add_reachable_outlived(tool::array<tool::handle<css_script_activation>>& se
     std::unordered_map<const css_script_activation*, bool> in_set;
     auto add = [&](tool::handle<css_script_activation>&& a) {
         if (!in_set.emplace(a.ptr(), true).second) return; // the duplicate handle is dropped
-        if (set.push(std::move(a)) < 0) throw std::bad_alloc();
+        set.push(std::move(a));
     };
     for (int i = 0; i < seeds.size(); ++i)
         add(std::move(seeds[i]));
@@ -621,7 +621,7 @@ void add_reachable_outlived(tool::array<tool::handle<css_script_activation>>& se
 
 void css_script_release_outlived(tool::handle<css_script_activation>&& defining) {
     outlived_search& search = this_thread_search();
-    if (search.pending.push(std::move(defining)) < 0) throw std::bad_alloc();
+    search.pending.push(std::move(defining));
     if (search.running) return;
     search.running = true;
     try {

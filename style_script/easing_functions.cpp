@@ -284,8 +284,7 @@ bool is_color(const tool::value& v) {
 
 easing_function easing_functions(const tool::ustring& name) {
     easing_function found = nullptr;
-    easing_table_by_name().get(name, found);
-    return found;
+    return easing_table_by_name().get(name, found) ? found : nullptr;
 }
 
 easing_function easing_functions(tool::wchars name) {

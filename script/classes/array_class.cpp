@@ -88,9 +88,12 @@ value join(VM& vm) {
     tool::ustring separator = units ? tool::ustring(units, count) : tool::ustring(u",");
     temporary_root root(vm, self);
     string_stream out;
+    // The text as far as it could be printed: a value nested too deep is cut.
     for (int32_t i = 0; i < vm.array_length(self); ++i) {
-        if (i > 0) out.print_range(separator.c_str(), separator.c_str() + separator.length());
-        vm.print_value(out, vm.array_get(self, i));
+        if (i > 0)
+            static_cast<void>(
+                out.print_range(separator.c_str(), separator.c_str() + separator.length()));
+        static_cast<void>(vm.print_value(out, vm.array_get(self, i)));
     }
     return out.to_value(vm);
 }

@@ -44,16 +44,14 @@ tool::ustring file_path(const char16_t* units, int32_t length) {
                       : tool::ustring(units, length);
 }
 
-// Collects the encoder's text; failed tells that some of it found no room.
+// Collects the encoder's text.
 class text_collector : public tool::byte_output {
 public:
     bool write(const char* chars, int count) override {
-        bool stored = text.append(chars, count);
-        failed |= !stored;
-        return stored;
+        text.append(chars, count);
+        return true;
     }
     tool::array<char> text;
-    bool failed = false;
 };
 
 // `new Bytes(size)`: a zero-filled buffer of that size.
@@ -83,7 +81,6 @@ value to_string(VM& vm) {
     if (!encoding) {
         text_collector base64;
         tool::base64_encode(base64, b->data(), int(b->length));
-        if (base64.failed) vm.raise_out_of_memory();
         return vm.new_string_from_chars(base64.text.begin(), size_t(base64.text.size()));
     }
     tool::string charset = tool::to_utf8(encoding, encoding_length);
@@ -133,7 +130,7 @@ value load(VM& vm) {
     {
         stream_closer closer(input);
         for (int c = input->read(); c >= 0; c = input->read())
-            if (data.push((unsigned char)c) < 0) vm.raise_out_of_memory();
+            data.push((unsigned char)c);
     }
     value made = vm.new_bytes(data.begin(), uint32_t(data.size()));
     temporary_root made_root(vm, made);

@@ -9,16 +9,16 @@ namespace qrl {
 
 // "color(r,g,b)" for an opaque colour, else "color(r,g,b,opacity)" with the opacity
 // (255 - TT) / 255 written by "%f". This is also the colour's source form.
-bool write_color_source(stream& out, value color);
+[[nodiscard]] bool write_color_source(stream& out, value color);
 // The source form of a length: "em(1.500)" (three fraction digits) for em, ex, in, cm, mm, pt,
 // pc and dip; "px(3)", "pr(50)", "flex(2)" for the whole units; "{not a length unit}" for any
 // other unit code.
-bool write_length_source(stream& out, value length);
+[[nodiscard]] bool write_length_source(stream& out, value length);
 
 // Print handlers of the type records: the colour's source form; the length's text with its
 // unit suffix ("1.5em", "3px", "50%").
-bool color_print(VM& vm, value v, stream& out, int mode);
-bool length_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool color_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool length_print(VM& vm, value v, stream& out, int mode);
 
 // Construction steps: the classes (class objects with their members) and the unit functions.
 void create_color_class(VM& vm);

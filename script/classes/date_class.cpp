@@ -11,6 +11,7 @@
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,8 @@ const char* const month_names[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "
 int64_t epoch_milliseconds() {
     static const int64_t epoch = [] {
         date_time t;
-        t.set_fields(1970, 1, 1, 0, 0, 0);
+        [[maybe_unused]] bool made = t.set_fields(1970, 1, 1, 0, 0, 0);
+        assert(made && "1970 lies in the range of dates");
         return t.ticks() / ticks_per_millisecond;
     }();
     return epoch;

@@ -18,6 +18,6 @@ int64_t date_ticks(value v);
 // Writes the ISO 8601 text of the date's UTC fields without the UTC marker: the date when the
 // value lies at least one day away from tick 0, the time with seconds when it is not a whole
 // number of days. Answers whether the writes succeeded.
-bool date_text(stream& out, value date);
+[[nodiscard]] bool date_text(stream& out, value date);
 
 } // namespace qrl

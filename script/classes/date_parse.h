@@ -22,10 +22,10 @@ struct rfc822_date {
 // letters, a year below 50 is 20xx and below 100 19xx, and a zone is required (+hhmm / -hhmm,
 // UT, UTC, GMT, Z, the North American names, or a military letter). On failure the fields are
 // 1970-01-01 00:00:00 in zone 0 and the answer is false.
-bool parse_rfc822_date(const char16_t* text, size_t length, rfc822_date& out);
+[[nodiscard]] bool parse_rfc822_date(const char16_t* text, size_t length, rfc822_date& out);
 
 // The UTC tick count of a date text: the RFC 822 style form, else ISO 8601 (local time unless
 // it carries a UTC marker or a zone). False when the text is neither.
-bool parse_date_text(const char16_t* text, size_t length, int64_t& ticks);
+[[nodiscard]] bool parse_date_text(const char16_t* text, size_t length, int64_t& ticks);
 
 } // namespace qrl

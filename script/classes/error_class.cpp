@@ -31,7 +31,7 @@ value to_string(VM& vm) {
     value self;
     vm.parse_arguments("V=*", &self, &error_type);
     string_stream out;
-    error_print(vm, self, out, 0);
+    static_cast<void>(error_print(vm, self, out, 0)); // the text as far as it could be printed
     return out.to_value(vm);
 }
 

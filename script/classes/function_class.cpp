@@ -96,8 +96,7 @@ value function_apply(VM& vm) {
         if (!is_array(list)) vm.raise_wrong_type(list);
         for (int i = 4; i < 2 + given; ++i)
             values.push(vm.argument(i));
-        if (!values.append(vm.array_elements(list), vm.array_length(list)))
-            vm.raise_out_of_memory();
+        values.append(vm.array_elements(list), vm.array_length(list));
     }
     if (int64_t(values.size()) + 4 > int64_t(value_stack_bytes / sizeof(value)))
         vm.raise_error(qrl_error::stack_overflow);

@@ -153,19 +153,20 @@ value dump_scopes_function(VM& vm) {
     stream* out = vm.std_error;
     if (!out) return undefined_value;
     int count = vm.scopes.size();
+    // The dump ends at the first write the stream refuses.
     for (int level = 0; level < count; ++level) {
-        out->printf(u"Scope %d:\n", level);
+        if (!out->printf(u"Scope %d:\n", level)) return undefined_value;
         object_iterator members(vm, vm.scopes[count - 1 - level]->namespace_value);
         value key;
         value member;
         while (members.next(key, member)) {
             temporary_root member_root(vm, member);
-            for (int i = 0; i < level; ++i)
-                out->put('\t');
-            vm.print_value(*out, key);
-            out->print_string(" = ");
-            vm.print_value(*out, member);
-            out->put('\n');
+            bool written = true;
+            for (int i = 0; i < level && written; ++i)
+                written = out->put('\t');
+            if (!written || !vm.print_value(*out, key) || !out->print_string(" = ") ||
+                !vm.print_value(*out, member) || !out->put('\n'))
+                return undefined_value;
         }
     }
     return undefined_value;

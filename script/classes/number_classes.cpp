@@ -122,7 +122,7 @@ private:
         for (value seen : path_.values())
             if (seen == v) return;
         if (depth >= depth_limit) vm_.raise_stack_overflow();
-        if (path_.values().push(v) < 0) vm_.raise_out_of_memory();
+        path_.values().push(v);
         // Loading a persistent Array may collect: the path holds it, so it is read from there.
         if (vm_.persistent_hooks.load_array)
             vm_.persistent_hooks.load_array(vm_, path_.values().last());

@@ -14,7 +14,8 @@ value print_into_string(VM& vm, value self, int mode) {
     if (t)
         t->print(vm, self, out, mode);
     else
-        default_print(vm, self, out, mode);
+        static_cast<void>(
+            default_print(vm, self, out, mode)); // the text as far as it could be printed
     return out.to_value(vm);
 }
 
@@ -96,8 +97,8 @@ value call(VM& vm) {
     // Nothing allocates until call_with_array has pushed the values on the stack.
     tool::array<value> values;
     for (int i = 0; i < between; ++i)
-        if (values.push(vm.argument(4 + i)) < 0) vm.raise_out_of_memory();
-    if (!values.append(vm.array_elements(list), vm.array_length(list))) vm.raise_out_of_memory();
+        values.push(vm.argument(4 + i));
+    values.append(vm.array_elements(list), vm.array_length(list));
     return vm.call_with_array(values.begin(), self, function, int(count));
 }
 
@@ -115,19 +116,18 @@ value show(VM& vm) {
             static_cast<stream*>(object_of<native_instance_layout>(stream_value)->native_pointer());
     }
     if (!out) return self;
-    out->print_string("Class: ");
-    vm.print_value_repr(*out, object_fields(self)->class_value);
-    out->put('\n');
+    // The listing ends at the first write the stream refuses.
+    if (!out->print_string("Class: ") ||
+        !vm.print_value_repr(*out, object_fields(self)->class_value) || !out->put('\n'))
+        return self;
     if (object_fields(self)->property_count > 0) {
-        out->print_string("Properties:\n");
+        if (!out->print_string("Properties:\n")) return self;
         object_iterator members(vm, self);
         value key, v;
         while (members.next(key, v)) {
-            out->print_string("  ");
-            vm.print_value_repr(*out, key);
-            out->print_string(": ");
-            vm.print_value_repr(*out, v);
-            out->put('\n');
+            if (!out->print_string("  ") || !vm.print_value_repr(*out, key) ||
+                !out->print_string(": ") || !vm.print_value_repr(*out, v) || !out->put('\n'))
+                return self;
         }
     }
     return self;

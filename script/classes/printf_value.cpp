@@ -67,7 +67,8 @@ void printf_value(stream& out, VM& vm, int format_index) {
         const char16_t* run = p;
         while (p < end && *p != '%')
             ++p;
-        if (p > run) out.print_range(run, p);
+        // The output ends at the first write the stream refuses.
+        if (p > run && !out.print_range(run, p)) return;
         if (p == end) break;
         ++p;
         tool::ustring directive(u"%");
@@ -90,45 +91,48 @@ void printf_value(stream& out, VM& vm, int format_index) {
         char16_t c = *p++;
         if (c == '%') {
             // "%%" is a percent sign; a directive that a "%" ends is dropped.
-            if (directive.length() == 1) out.put('%');
+            if (directive.length() == 1 && !out.put('%')) return;
             continue;
         }
         tool::ustring conversion = directive;
         conversion += c;
+        bool written = true;
         if (c == 's' || c == 'S') {
             tool::ustring text = text_of(vm, take());
             if (c == 'S') text = html_escaped(text);
             directive += u's';
-            out.printf(directive.c_str(), text.c_str());
+            written = out.printf(directive.c_str(), text.c_str());
         } else if (c == 'c' || c == 'C') {
             value v = take();
             if (is_integer(v)) {
                 directive += u'c';
-                out.printf(directive.c_str(), int(integer_of(v)));
+                written = out.printf(directive.c_str(), int(integer_of(v)));
             } else {
-                out.print_wcstr(u"<NaN>");
+                written = out.print_wcstr(u"<NaN>");
             }
         } else if (is_one_of(c, u"dioxXbu")) {
             value v = take();
             if (is_integer(v) || is_float(v)) {
                 int32_t n = is_integer(v) ? integer_of(v) : tool::wrap_to_int32(float_of(v));
-                out.printf(conversion.c_str(), int(n));
+                written = out.printf(conversion.c_str(), int(n));
             } else {
-                out.print_wcstr(u"<NaN>");
+                written = out.print_wcstr(u"<NaN>");
             }
         } else if (is_one_of(c, u"fgGeE")) {
             value v = take();
             if (is_integer(v) || is_float(v)) {
                 double d = is_integer(v) ? double(integer_of(v)) : float_of(v);
-                out.printf(conversion.c_str(), d);
+                written = out.printf(conversion.c_str(), d);
             } else {
-                out.print_wcstr(u"<NaN>");
+                written = out.print_wcstr(u"<NaN>");
             }
         } else if (c == 'v' || c == 'V') {
             value_emitter emitter(vm, out, take(), c == 'V');
+            written = emitter.ok();
         } else {
-            out.print_range(conversion.c_str(), conversion.c_str() + conversion.length());
+            written = out.print_range(conversion.c_str(), conversion.c_str() + conversion.length());
         }
+        if (!written) return;
     }
 }
 

@@ -55,11 +55,12 @@ public:
     // Writes the code object as a compiled-code file: header with kind 1, its symbol table and the
     // code (tag 5). A failed write raises error 12 "Writing file"; a code object holding a value
     // the format cannot represent is not written and answers false.
-    static bool write_code(VM& vm, stream& output, value code_object);
+    [[nodiscard]] static bool write_code(VM& vm, stream& output, value code_object);
     // Writes the value as a stored-value file (kind 2); true when everything was written.
-    static bool store(VM& vm, stream& output, value v);
+    [[nodiscard]] static bool store(VM& vm, stream& output, value v);
     // Compiling a source stream and writing its code (write_compiled) is defined by the loader.
-    static bool write_compiled(VM& vm, stream& source, stream& output, bool template_mode);
+    [[nodiscard]] static bool write_compiled(VM& vm, stream& source, stream& output,
+                                             bool template_mode);
 };
 
 class bytecode_reader {
@@ -67,19 +68,19 @@ public:
     // Reads "c", the kind byte 1 and the version: true when they are 99, 1 and 1024. With raise
     // set, a wrong first or second byte raises error 22 and a wrong version error 23; otherwise
     // the answer is false.
-    static bool check_header(VM& vm, stream& input, bool raise);
+    [[nodiscard]] static bool check_header(VM& vm, stream& input, bool raise);
     // Reads a compiled-code file (header errors raise as above): false when the symbol table
     // cannot be read; otherwise true with code the checked code object, or undefined when the
     // value was no code object, was malformed or failed its check.
-    static bool read_compiled(VM& vm, stream& input, value& code);
+    [[nodiscard]] static bool read_compiled(VM& vm, stream& input, value& code);
     // Reads a compiled-code file and runs its code as a function of the current namespace with
     // no arguments. False when the symbol table cannot be read; true otherwise, also when the
     // code was malformed or failed its check, in which case nothing runs.
-    static bool load_stream(VM& vm, stream& input);
+    [[nodiscard]] static bool load_stream(VM& vm, stream& input);
     // Reads a stored-value file into out; true on success.
-    static bool fetch(VM& vm, stream& input, value& out);
+    [[nodiscard]] static bool fetch(VM& vm, stream& input, value& out);
     // Opening a path and loading it (load_path) is defined by the loader.
-    static bool load_path(VM& vm, const char16_t* path);
+    [[nodiscard]] static bool load_path(VM& vm, const char16_t* path);
 };
 
 // True when the code object may run: well-formed elements and function header, every opcode

@@ -15,8 +15,7 @@ bool bytecode_writer::write_compiled(VM& vm, stream& source, stream& output, boo
     if (function == value{}) return true;
     value code = object_of<function_layout>(function)->code;
     temporary_root code_root(vm, code);
-    write_code(vm, output, code);
-    return true;
+    return write_code(vm, output, code); // false when the code holds what no file can store
 }
 
 bool bytecode_reader::load_path(VM& vm, const char16_t* path) {

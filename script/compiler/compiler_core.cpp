@@ -295,7 +295,7 @@ int compiler::add_literal(value v, bool no_reuse) {
     }
     int operand = literals_.size() - literal_base_ + 5;
     if (operand > 0xFFFF) syntax_error("too many literals in one function");
-    if (literals_.push(v) < 0) vm_.raise_out_of_memory();
+    literals_.push(v);
     if (indexed) literal_index_.immediates[v.bits] = literals_.size() - 1;
     return operand;
 }

@@ -350,7 +350,7 @@ void compiler::class_declaration(int kind_token, bool define) {
             tool::string message = name;
             message += text;
             message += " 'type' without ': superclass', assuming namespace declaration\n";
-            vm_.std_error->print_string(message.c_str());
+            static_cast<void>(vm_.std_error->print_string(message.c_str())); // a warning only
         }
         emit_op(op_LOAD_THIS);
     }

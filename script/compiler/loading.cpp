@@ -26,7 +26,7 @@ url_scope::~url_scope() {
 }
 
 stream_closer::~stream_closer() {
-    if (stream_) stream_->close();
+    if (stream_) static_cast<void>(stream_->close()); // nothing is left to answer to
 }
 
 stream* stream_of_value(VM& vm, value v) {

@@ -13,7 +13,7 @@ file_stream::file_stream(FILE* file, const tool::ustring& name, bool writable)
     : file_(file), name_(name), writable_(writable) {}
 
 file_stream::~file_stream() {
-    finish();
+    static_cast<void>(finish()); // a destructor has no one to answer
 }
 
 int file_stream::read() {

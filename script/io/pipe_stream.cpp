@@ -32,6 +32,17 @@ private:
     const tool::value& array_;
 };
 
+// Appends units to the line being written; false when memory runs out (the line keeps what
+// it had), which a put answers as a failed write.
+bool push_units(tool::array<char16_t>& line, const char16_t* units, int count) {
+    try {
+        line.append(units, count);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // The method a call names: the member of that name as the proxy reads it (its own members, its
 // class chain, the built-in classes' methods), when that is a function; `nothing` otherwise.
 value proxy_method(VM& vm, value proxy, value key) {
@@ -51,7 +62,8 @@ value method_key(value name) {
 
 tool::ustring printed_error(VM& vm) {
     string_stream text;
-    vm.print_value(text, vm.accumulator());
+    static_cast<void>(
+        vm.print_value(text, vm.accumulator())); // the text as far as it could be printed
     return text.to_ustring();
 }
 
@@ -147,11 +159,11 @@ bool pipe_stream::put(int character) {
         std::lock_guard<std::mutex> locked(lock_);
         if (character > 0xFFFF && character <= 0x10FFFF) {
             int c = character - 0x10000;
-            if (line_.push(char16_t(0xD800 + (c >> 10))) < 0 ||
-                line_.push(char16_t(0xDC00 + (c & 0x3FF))) < 0)
-                return false;
-        } else if (line_.push(char16_t(character)) < 0) {
-            return false;
+            const char16_t pair[2] = {char16_t(0xD800 + (c >> 10)), char16_t(0xDC00 + (c & 0x3FF))};
+            if (!push_units(line_, pair, 2)) return false;
+        } else {
+            const char16_t unit = char16_t(character);
+            if (!push_units(line_, &unit, 1)) return false;
         }
         if (character != '\n') return true;
         line = tool::value::make_string(line_.begin(), line_.size());
@@ -244,7 +256,7 @@ void pipe_message::run(VM& vm) {
         } catch (const error_event& e) {
             vm.report_error(e);
         } catch (const std::bad_alloc&) {
-            if (vm.std_error) vm.std_error->print_string("Insufficient memory\n");
+            vm.report_out_of_memory();
         }
     }
     pipe_->finish_one();

@@ -67,7 +67,7 @@ private:
     friend class pipe_call;
     friend class pipe_call_task;
 
-    bool deliver(const tool::value& message);
+    [[nodiscard]] bool deliver(const tool::value& message);
     bool call_proxy(VM& vm, bool is_post, value* result);
     value receiver_value() const;
     value proxy_value() const;

@@ -314,7 +314,7 @@ socket* socket::accept() {
 void socket::cancel() {
     close();
     socket waker(address_.c_str());
-    waker.connect(1, 0);
+    static_cast<void>(waker.connect(1, 0)); // only wakes a waiting accept, if there is one
 }
 
 void socket::shutdown() {

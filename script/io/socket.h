@@ -69,7 +69,7 @@ public:
     // Connects to the address. A refused connection uses up one attempt; with attempts left it
     // waits delay_seconds and tries again, else the error is error_attempts_exceeded. Any
     // other failure ends at once. Answers whether the wrapper is connected.
-    bool connect(int attempts, int delay_seconds);
+    [[nodiscard]] bool connect(int attempts, int delay_seconds);
 
     int error() const { return error_; }
     state_code state() const { return state_; }
@@ -80,7 +80,7 @@ public:
 
 private:
     // Makes the socket and connects it once; false with the error recorded.
-    bool connect_once(const void* address);
+    [[nodiscard]] bool connect_once(const void* address);
     void close_handle();
 
     state_code state_ = closed;

@@ -58,11 +58,11 @@ value class_for_name(VM& vm, storage& s, const std::string& name) {
         s.classes[name] = class_value;
         return class_value;
     }
-    if (vm.std_error) {
-        vm.std_error->print_string("class ");
-        vm.std_error->print_string(name.c_str());
-        vm.std_error->print_string(" not found while loading object from Storage\n");
-    }
+    // A warning only: the object loads as a plain one whether or not it could be written.
+    if (vm.std_error)
+        static_cast<void>(
+            vm.std_error->print_string("class ") && vm.std_error->print_string(name.c_str()) &&
+            vm.std_error->print_string(" not found while loading object from Storage\n"));
     return plain;
 }
 
@@ -204,9 +204,11 @@ value storage_open(VM& vm) {
         throw;
     }
     s.release();
-    if (vm.open_storages.push(instance) < 0) {
+    try {
+        vm.open_storages.push(instance);
+    } catch (const std::bad_alloc&) {
         storage_finalize(vm, instance);
-        vm.raise_out_of_memory();
+        throw;
     }
     return instance;
 }
@@ -479,24 +481,23 @@ bool storage_saver::write_object(value v, uint32_t oid) {
         class_name = class_name_text(o->class_value);
     std::string name(class_name.c_str(), size_t(class_name.length()));
     if (!name.empty()) s->classes[name] = o->class_value;
-    uint32_t count = 0;
+    // Every key and value is converted before the record is begun, so that running out of
+    // memory (std::bad_alloc) leaves no writer open and the object modified.
+    tool::array<db_value> converted;
     {
-        object_iterator counting(vm_, v);
+        object_iterator members(vm_, v);
         value key, member;
-        while (counting.next(key, member))
-            ++count;
+        while (members.next(key, member)) {
+            converted.push(to_db_value(vm_, storage_.get(), key, this));
+            converted.push(to_db_value(vm_, storage_.get(), member, this));
+        }
     }
     dybase_writer* writer = db_begin_store(s->db, oid, name.c_str());
     if (!writer) return false;
     set_state(v, storage_state_loaded);
-    bool ok = db_store_header(writer, dybase_map_type, count);
-    object_iterator members(vm_, v);
-    value key, member;
-    while (ok && members.next(key, member)) {
-        db_value k = to_db_value(vm_, storage_.get(), key, this);
-        db_value m = to_db_value(vm_, storage_.get(), member, this);
-        ok = db_store_value(writer, k.kit()) && db_store_value(writer, m.kit());
-    }
+    bool ok = db_store_header(writer, dybase_map_type, uint32_t(converted.size() / 2));
+    for (int i = 0; ok && i < converted.size(); ++i)
+        ok = db_store_value(writer, converted[i].kit());
     ok = db_end_store(writer) && ok;
     if (!ok) set_state(v, storage_state_loaded | storage_state_modified);
     return ok;
@@ -505,15 +506,16 @@ bool storage_saver::write_object(value v, uint32_t oid) {
 bool storage_saver::write_array(value v, uint32_t oid) {
     storage* s = open_storage_of(vm_, storage_.get());
     if (!s) return false;
+    // Converted first, as for objects.
+    tool::array<db_value> converted;
+    for (int32_t i = 0; i < vm_.array_length(v); ++i)
+        converted.push(to_db_value(vm_, storage_.get(), vm_.array_get(v, i), this));
     dybase_writer* writer = db_begin_store(s->db, oid, "Array");
     if (!writer) return false;
     set_state(v, storage_state_loaded);
-    int32_t n = vm_.array_length(v);
-    bool ok = db_store_header(writer, dybase_array_type, uint32_t(n));
-    for (int32_t i = 0; ok && i < n; ++i) {
-        db_value e = to_db_value(vm_, storage_.get(), vm_.array_get(v, i), this);
-        ok = db_store_value(writer, e.kit());
-    }
+    bool ok = db_store_header(writer, dybase_array_type, uint32_t(converted.size()));
+    for (int i = 0; ok && i < converted.size(); ++i)
+        ok = db_store_value(writer, converted[i].kit());
     ok = db_end_store(writer) && ok;
     if (!ok) set_state(v, storage_state_loaded | storage_state_modified);
     return ok;

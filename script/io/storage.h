@@ -74,7 +74,7 @@ struct storage {
     static void load_object(VM& vm, value object);
     static void load_array(VM& vm, value array);
     // Object.store: writes the object when it is modified, and the modified objects it reaches.
-    static bool store_object(VM& vm, value object);
+    [[nodiscard]] static bool store_object(VM& vm, value object);
     // The collector's part, per open Storage: before a collection the storage settles its
     // arrays and, with autocommit, stores and commits; after it, the storage follows its
     // surviving objects and forgets the dead ones.

@@ -241,10 +241,7 @@ bool stream::close() {
 }
 
 bool stream::print(VM& vm, value v) {
-    if (!qrl::is_string(v)) {
-        vm.print_value_repr(*this, v);
-        return true;
-    }
+    if (!qrl::is_string(v)) return vm.print_value_repr(*this, v);
     const string_layout* s = object_of<string_layout>(v);
     const char16_t* units = s->units();
     return print_range(units, units + s->length);

@@ -25,7 +25,7 @@ public:
     virtual void attach(stream& s);
     // The next character, or -1 at the end (-2 on a time-out of a socket stream).
     virtual int get(stream& s) = 0;
-    virtual bool put(stream& s, int character) = 0;
+    [[nodiscard]] virtual bool put(stream& s, int character) = 0;
     virtual const char* name() const = 0;
 
 protected:
@@ -48,17 +48,17 @@ public:
     ~stream() override;
 
     int read() override;
-    bool write(int byte) override;
+    [[nodiscard]] bool write(int byte) override;
     void rewind() override;
 
     virtual int get();
     // Writes a value: a String code point by code point, any other value in its printed form
     // (VM::print_value_repr).
-    virtual bool print(VM& vm, value v);
+    [[nodiscard]] virtual bool print(VM& vm, value v);
     // The text form element text setters use: a String's characters, a symbol's name, any
     // other value's printed form.
     bool print_value(VM& vm, value v) { return print(vm, v); }
-    virtual bool put(int character);
+    [[nodiscard]] virtual bool put(int character);
     // The stream holds its text in a buffer that can be returned.
     virtual bool is_string() const;
     virtual bool is_output() const;
@@ -69,14 +69,14 @@ public:
     // The name's characters, or null.
     virtual const char16_t* name() const;
     // Finishes the medium and destroys the stream when it owns itself; answers finish().
-    virtual bool close();
+    [[nodiscard]] virtual bool close();
     // Releases the medium.
-    virtual bool finish();
+    [[nodiscard]] virtual bool finish();
     // Whether close destroys the object.
     virtual bool owns_self() const;
     // Pipe operations: a call with its result, a posted message.
-    virtual bool send(VM& vm, value& result);
-    virtual bool post(VM& vm);
+    [[nodiscard]] virtual bool send(VM& vm, value& result);
+    [[nodiscard]] virtual bool post(VM& vm);
 
     // Stores the codec (the raw one for null) and attaches it.
     void set_encoding(encoding* codec);
@@ -85,11 +85,11 @@ public:
     // Text writers: stop and answer false at the first failed put. UTF-16 text is put unit by
     // unit, a surrogate pair as its one code point so that no codec writes half a character;
     // 8-bit text is read through the ANSI code page (UTF-8 here).
-    bool print_string(const char* text);
-    bool print_wcstr(const char16_t* text);
-    bool print_range(const char16_t* begin, const char16_t* end);
+    [[nodiscard]] bool print_string(const char* text);
+    [[nodiscard]] bool print_wcstr(const char16_t* text);
+    [[nodiscard]] bool print_range(const char16_t* begin, const char16_t* end);
     // The engine's printf (core/tool_format.h) putting each character; answers the last put.
-    bool printf(const char16_t* format, ...);
+    [[nodiscard]] bool printf(const char16_t* format, ...);
 
     // Reads the stream by the scanf format (core/tool_format.h) through get (a negative answer
     // ends the input) and answers a new Array of the converted fields in order: integers as

@@ -73,7 +73,7 @@ bool put_text_of(VM& vm, stream& out, value v) {
         return out.print_string(name ? name : "");
     }
     string_stream printed;
-    vm.print_value_repr(printed, v);
+    static_cast<void>(vm.print_value_repr(printed, v)); // the text as far as it could be printed
     tool::ustring text = printed.to_ustring();
     return out.print_range(text.c_str(), text.c_str() + text.length());
 }
@@ -186,13 +186,14 @@ value print_arguments(VM& vm, bool line_end) {
     if (!s) return false_value;
     pipe_keeper keep(s);
     int count = vm.arguments.count - 2;
+    // The answer says whether the stream was open, not whether each write went through.
     for (int i = 0; i < count; ++i) {
-        if (i > 0) s->put(' ');
-        s->print(vm, vm.argument(3 + i));
+        if (i > 0) static_cast<void>(s->put(' '));
+        static_cast<void>(s->print(vm, vm.argument(3 + i)));
         s = stream_of(vm, vm.argument(1)); // the printed value's code may have closed it
         if (!s) return true_value;
     }
-    if (line_end) s->put('\n');
+    if (line_end) static_cast<void>(s->put('\n'));
     return true_value;
 }
 
@@ -455,7 +456,7 @@ void stream_finalizer(VM&, value instance) {
     native_instance_layout* n = instance_of(instance);
     stream* s = static_cast<stream*>(n->native_pointer());
     n->set_native_pointer(nullptr);
-    if (s) s->close();
+    if (s) static_cast<void>(s->close()); // a finaliser has no one to answer
 }
 
 } // namespace
@@ -468,7 +469,7 @@ value new_stream_object(VM& vm, stream* s) {
     try {
         return vm.new_native_object(*vm.stream_type, s);
     } catch (...) {
-        s->close();
+        static_cast<void>(s->close()); // the failure to make the object is what goes on
         throw;
     }
 }

@@ -176,13 +176,13 @@ value special_path(VM& vm) {
 // The user's language and country as symbols; `undefined` when the system gives none.
 value language(VM&, value) {
     tool::string code, country;
-    tool::user_locale_codes(code, country);
+    static_cast<void>(tool::user_locale_codes(code, country)); // what was read counts
     return code.is_empty() ? undefined_value : symbol_value(code);
 }
 
 value country(VM&, value) {
     tool::string language_code, code;
-    tool::user_locale_codes(language_code, code);
+    static_cast<void>(tool::user_locale_codes(language_code, code)); // what was read counts
     return code.is_empty() ? undefined_value : symbol_value(code);
 }
 

@@ -26,13 +26,13 @@ void array_mark_modified(value array);
 // The slice rule of `slice` and `splice`: a negative start counts from the end; a start still
 // negative, or more than the length, answers false; a negative end counts from the end plus one,
 // an end past the length is the length. The range is [start, end), empty when start > end.
-bool array_slice_bounds(int32_t length, int32_t start_in, int32_t end_in, int32_t& start,
-                        int32_t& end);
+[[nodiscard]] bool array_slice_bounds(int32_t length, int32_t start_in, int32_t end_in,
+                                      int32_t& start, int32_t& end);
 
 // The printed form of an array in print_value: its elements through print_value (strings as
 // their text), separated by ",". Arrays nested past a depth limit (an array that holds itself)
 // stop the printing with false.
-bool array_print_plain(VM& vm, value array, stream& out);
+[[nodiscard]] bool array_print_plain(VM& vm, value array, stream& out);
 
 // Type-record handlers. Every array operation follows a MovedVector to its target, so the two
 // records share them but for the item write, where a MovedVector ignores keys that are not

@@ -15,8 +15,7 @@ value VM::new_bytes(const void* data, uint32_t count) {
     // Bytes inside the current space would move with the allocation: copy them first.
     tool::array<unsigned char> temporary;
     if (data && count && in_current_used(data)) {
-        if (!temporary.append(static_cast<const unsigned char*>(data), int(count)))
-            throw std::bad_alloc();
+        temporary.append(static_cast<const unsigned char*>(data), int(count));
         data = temporary.begin();
     }
     bytes_layout* b = static_cast<bytes_layout*>(allocate(bytes_size(count)));

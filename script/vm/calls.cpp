@@ -6,6 +6,8 @@
 #include "script/vm/members.h"
 #include "script/vm/symbols.h"
 
+#include <new>
+
 namespace qrl {
 
 namespace {
@@ -28,25 +30,39 @@ private:
 
 } // namespace
 
+// Natives, accessors included, answer running out of memory as the script error
+// "Insufficient memory", which scripts can catch.
 value native_method::call(VM& vm, value self) const {
-    if (extra) return function_cast<native_function_extra>(function)(vm, self, extra);
-    return function(vm);
+    try {
+        if (extra) return function_cast<native_function_extra>(function)(vm, self, extra);
+        return function(vm);
+    } catch (const std::bad_alloc&) {
+        vm.raise_out_of_memory();
+    }
 }
 
 bool native_property::call_getter(VM& vm, value object, value* out) const {
     if (!getter) return false;
-    *out =
-        extra ? function_cast<native_getter_extra>(getter)(vm, object, extra) : getter(vm, object);
+    try {
+        *out = extra ? function_cast<native_getter_extra>(getter)(vm, object, extra)
+                     : getter(vm, object);
+    } catch (const std::bad_alloc&) {
+        vm.raise_out_of_memory();
+    }
     vm.check_pending_exception();
     return true;
 }
 
 bool native_property::call_setter(VM& vm, value object, value v) const {
     if (!setter) return false;
-    if (extra)
-        function_cast<native_setter_extra>(setter)(vm, object, v, extra);
-    else
-        setter(vm, object, v);
+    try {
+        if (extra)
+            function_cast<native_setter_extra>(setter)(vm, object, v, extra);
+        else
+            setter(vm, object, v);
+    } catch (const std::bad_alloc&) {
+        vm.raise_out_of_memory();
+    }
     vm.check_pending_exception();
     return true;
 }

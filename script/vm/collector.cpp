@@ -107,7 +107,7 @@ void* VM::allocate(size_t n) {
         // cannot, the object still takes the room it fits in.
         size_t room = size_t(current_space->end - current_space->free);
         size_t used = size_t(current_space->free - current_space->start);
-        if (room * 4 < used) grow_heap(n);
+        if (room * 4 < used) static_cast<void>(grow_heap(n));
         return bump(n);
     }
     if (!grow_heap(n)) raise_out_of_memory();

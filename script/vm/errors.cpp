@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace qrl {
 
@@ -47,20 +48,15 @@ bool put_utf8(stream& out, const char* text) {
 }
 
 // %V: a symbol prints its name; any other value its type's name, "(", its printed form, ")".
-void put_value(VM& vm, stream& out, value v) {
-    if (is_symbol(v)) {
-        put_utf8(out, symbol_name(symbol_id(v)));
-        return;
-    }
+bool put_value(VM& vm, stream& out, value v) {
+    if (is_symbol(v)) return put_utf8(out, symbol_name(symbol_id(v)));
     const type_record* type = class_of(v);
-    put_ansi(out, type ? type->name : "", type ? std::strlen(type->name) : 0);
-    out.put('(');
-    vm.print_value(out, v);
-    out.put(')');
+    return put_ansi(out, type ? type->name : "", type ? std::strlen(type->name) : 0) &&
+           out.put('(') && vm.print_value(out, v) && out.put(')');
 }
 
-void put_units(stream& out, const char16_t* units, size_t count) {
-    out.print_range(units, units + count);
+bool put_units(stream& out, const char16_t* units, size_t count) {
+    return out.print_range(units, units + count);
 }
 
 // A compiled code object's parts, or null when the value is not one.
@@ -122,14 +118,12 @@ bool has_name(value name) {
 }
 
 // Writes a function name: a symbol's name, a String's text.
-void put_function_name(stream& out, value name) {
-    if (!has_name(name)) return;
-    if (is_symbol(name))
-        put_utf8(out, symbol_name(symbol_id(name)));
-    else if (is_string(name)) {
-        const string_layout* s = object_of<string_layout>(name);
-        put_units(out, s->units(), s->length);
-    }
+bool put_function_name(stream& out, value name) {
+    if (!has_name(name)) return true;
+    if (is_symbol(name)) return put_utf8(out, symbol_name(symbol_id(name)));
+    if (!is_string(name)) return true;
+    const string_layout* s = object_of<string_layout>(name);
+    return put_units(out, s->units(), s->length);
 }
 
 bool names_equal(value function_name, const tool::ustring& source) {
@@ -138,8 +132,8 @@ bool names_equal(value function_name, const tool::ustring& source) {
     return name && tool::from_utf8(name, int(std::strlen(name))) == source;
 }
 
-void put_line(stream& out, int line) {
-    out.printf(u"%d", line);
+bool put_line(stream& out, int line) {
+    return out.printf(u"%d", line);
 }
 
 } // namespace
@@ -148,6 +142,8 @@ int code_line(value code, int64_t position) {
     return line_of(code, position);
 }
 
+// The writes go to a string stream, which takes every character (running out of memory
+// throws), so their answers are not looked at.
 tool::ustring VM::format_message(const char* format, const error_argument* args, int count) {
     string_stream out;
     int next = 0;
@@ -158,10 +154,10 @@ tool::ustring VM::format_message(const char* format, const error_argument* args,
     const char* p = format;
     for (; *p; ++p) {
         if (*p != '%') continue;
-        put_ansi(out, run, size_t(p - run));
+        static_cast<void>(put_ansi(out, run, size_t(p - run)));
         char letter = p[1];
         if (!letter) { // a % at the end prints itself
-            out.put('%');
+            static_cast<void>(out.put('%'));
             run = p + 1;
             break;
         }
@@ -171,42 +167,42 @@ tool::ustring VM::format_message(const char* format, const error_argument* args,
         switch (letter) {
         case 'V':
             if ((a = argument()) && a->kind == error_argument::script_value)
-                put_value(*this, out, a->v);
+                static_cast<void>(put_value(*this, out, a->v));
             break;
         case 's':
             if ((a = argument()) && a->kind == error_argument::ansi_text && a->text)
-                put_ansi(out, a->text, std::strlen(a->text));
+                static_cast<void>(put_ansi(out, a->text, std::strlen(a->text)));
             break;
         case 'S':
             if ((a = argument()) && a->kind == error_argument::wide_text && a->wide) {
                 tool::array<char16_t> text;
                 for (const char16_t* w = a->wide; *w; ++w)
                     text.push(*w <= 0x20 ? u' ' : *w);
-                put_units(out, text.begin(), size_t(text.size()));
+                static_cast<void>(put_units(out, text.begin(), size_t(text.size())));
             }
             break;
         case 'i':
             if ((a = argument()) && a->kind == error_argument::integer)
-                out.printf(u"%lld", static_cast<long long>(a->number));
+                static_cast<void>(out.printf(u"%lld", static_cast<long long>(a->number)));
             break;
         case 'b':
             if ((a = argument()) && a->kind == error_argument::integer)
-                out.printf(u"%02x", unsigned(a->number));
+                static_cast<void>(out.printf(u"%02x", unsigned(a->number)));
             break;
         case 'M':
             if (compiler_position) {
                 tool::ustring name = compiler_position->source_name();
-                put_units(out, name.c_str(), size_t(name.length()));
+                static_cast<void>(put_units(out, name.c_str(), size_t(name.length())));
             }
             break;
         case 'L':
-            if (compiler_position) put_line(out, compiler_position->line());
+            if (compiler_position) static_cast<void>(put_line(out, compiler_position->line()));
             break;
         default: // any other letter prints nothing
             break;
         }
     }
-    put_ansi(out, run, std::strlen(run));
+    static_cast<void>(put_ansi(out, run, std::strlen(run)));
     return out.to_ustring();
 }
 
@@ -222,7 +218,8 @@ tool::ustring VM::format_error(qrl_error code, const error_argument* args, int c
 
 void VM::raise_error_with(qrl_error code, const error_argument* args, int count) {
     if (code == qrl_error::stack_overflow) {
-        if (std_error) std_error->print_string("Stack overflow!\n");
+        // Said once on the error stream; the error goes on whether or not it could be written.
+        if (std_error) static_cast<void>(std_error->print_string("Stack overflow!\n"));
         accumulator() = null_value;
         throw error_event{code};
     }
@@ -244,8 +241,14 @@ void VM::raise_io_error_with(const char* format, const error_argument* args, int
     throw error_event{qrl_error::caller_message};
 }
 
+// When even the message cannot be made, the error goes on without its Error object.
 void VM::raise_out_of_memory() {
-    raise_error(qrl_error::out_of_memory);
+    try {
+        raise_error(qrl_error::out_of_memory);
+    } catch (const std::bad_alloc&) {
+        accumulator() = null_value;
+        throw error_event{qrl_error::out_of_memory};
+    }
 }
 void VM::raise_wrong_type(value v) {
     raise_error(qrl_error::wrong_type, v);
@@ -283,7 +286,7 @@ value VM::make_error(qrl_error code, value message) {
 
 tool::ustring VM::stack_trace_text() {
     string_stream out;
-    print_stack_trace(out);
+    static_cast<void>(print_stack_trace(out)); // a string stream takes every character
     return out.to_ustring();
 }
 
@@ -292,24 +295,22 @@ bool VM::print_stack_trace(stream& out) {
     if (const vector_layout* c = pc ? code_object(code) : nullptr) {
         int line = line_of(code, int64_t(pc - code_start) - 1);
         value name = c->values()[4];
+        bool written = true;
         if (line) {
-            out.print_string("\tat ");
-            put_function_name(out, name);
-            out.print_string(" (");
             tool::ustring source = source_name_of(c);
-            put_units(out, source.c_str(), size_t(source.length()));
-            out.put('(');
-            put_line(out, line);
-            out.print_string("))\n");
+            written = out.print_string("\tat ") && put_function_name(out, name) &&
+                      out.print_string(" (") &&
+                      put_units(out, source.c_str(), size_t(source.length())) && out.put('(') &&
+                      put_line(out, line) && out.print_string("))\n");
         } else if (!has_name(name) && !loading_source_name.is_empty()) {
-            out.print_string("\tat ");
-            put_units(out, loading_source_name.c_str(), size_t(loading_source_name.length()));
-            out.put('\n');
+            written =
+                out.print_string("\tat ") &&
+                put_units(out, loading_source_name.c_str(), size_t(loading_source_name.length())) &&
+                out.put('\n');
         } else if (has_name(name)) {
-            out.print_string("\tat ");
-            put_function_name(out, name);
-            out.put('\n');
+            written = out.print_string("\tat ") && put_function_name(out, name) && out.put('\n');
         }
+        if (!written) return false;
     }
     // Every call frame from the innermost outward; other kinds are passed over.
     value* frame = fp;
@@ -321,22 +322,18 @@ bool VM::print_stack_trace(stream& out) {
             if (const vector_layout* c = code_object(f->saved_code)) {
                 int line = line_of(f->saved_code, int64_t(f->saved_pc_offset) - 1);
                 value name = c->values()[4];
-                out.print_string("\tat ");
+                bool written = out.print_string("\tat ");
                 if (line) {
                     tool::ustring source = source_name_of(c);
-                    if (!names_equal(name, source)) {
-                        put_function_name(out, name);
-                        out.put(' ');
-                    }
-                    out.put('(');
-                    put_units(out, source.c_str(), size_t(source.length()));
-                    out.put('(');
-                    put_line(out, line);
-                    out.print_string("))\n");
+                    if (written && !names_equal(name, source))
+                        written = put_function_name(out, name) && out.put(' ');
+                    written = written && out.put('(') &&
+                              put_units(out, source.c_str(), size_t(source.length())) &&
+                              out.put('(') && put_line(out, line) && out.print_string("))\n");
                 } else {
-                    put_function_name(out, name);
-                    out.put('\n');
+                    written = written && put_function_name(out, name) && out.put('\n');
                 }
+                if (!written) return false;
             }
         }
         value* caller = caller_of(stack_top, header);
@@ -353,11 +350,29 @@ bool error_print(VM& vm, value v, stream& out, int) {
            out.put('\n') && vm.print_value(out, trace) && out.put('\n');
 }
 
-void VM::report_error(const error_event& e) {
+void VM::report_error(const error_event& e) noexcept {
     if (e.code == qrl_error::exit || !std_error) return;
-    print_value(*std_error, accumulator());
-    if (!is_heap_reference(accumulator()) || type_of_object(accumulator()) != &error_type)
-        std_error->put('\n');
+    bool is_error_object =
+        is_heap_reference(accumulator()) && type_of_object(accumulator()) == &error_type;
+    // An out-of-memory error that found no room for its Error object has only its code.
+    if (e.code == qrl_error::out_of_memory && !is_error_object) return report_out_of_memory();
+    try {
+        // A write that fails ends the report: nothing more can be said on that stream.
+        if (print_value(*std_error, accumulator()) && !is_error_object)
+            static_cast<void>(std_error->put('\n'));
+    } catch (const std::bad_alloc&) {
+        report_out_of_memory();
+    } catch (const error_event&) {
+        // printing raised in its turn: what was printed stays
+    }
+}
+
+void VM::report_out_of_memory() noexcept {
+    if (!std_error) return;
+    try {
+        static_cast<void>(std_error->print_string("Insufficient memory\n")); // said if it can be
+    } catch (...) {
+    }
 }
 
 bool VM::set_pending_exception(const char16_t* text) {

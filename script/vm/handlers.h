@@ -7,14 +7,14 @@
 namespace qrl {
 
 // Print handlers.
-bool symbol_print(VM& vm, value v, stream& out, int mode);
-bool integer_print(VM& vm, value v, stream& out, int mode);
-bool float_print(VM& vm, value v, stream& out, int mode);
-bool string_print(VM& vm, value v, stream& out, int mode);
-bool bytes_print(VM& vm, value v, stream& out, int mode);
-bool array_print(VM& vm, value v, stream& out, int mode);
-bool structure_print(VM& vm, value v, stream& out, int mode);
-bool error_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool symbol_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool integer_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool float_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool string_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool bytes_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool array_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool structure_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool error_print(VM& vm, value v, stream& out, int mode);
 
 // Hash handlers of property-table keys.
 uint32_t integer_hash(value v);
@@ -57,11 +57,11 @@ value error_new_instance(VM& vm, value class_value);
 bool function_get_property(VM& vm, value* object, value key, value* out);
 bool function_set_property(VM& vm, value object, value key, value v);
 value function_next_element(VM& vm, value* position, value collection, int mode);
-bool function_print(VM& vm, value v, stream& out, int mode);
-bool property_print(VM& vm, value v, stream& out, int mode);
-bool native_function_print(VM& vm, value v, stream& out, int mode);
-bool native_property_print(VM& vm, value v, stream& out, int mode);
-bool compiled_code_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool function_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool property_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool native_function_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool native_property_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool compiled_code_print(VM& vm, value v, stream& out, int mode);
 
 // `new` on the built-in classes of Strings, Arrays and Bytes makes an empty one.
 value string_new_instance(VM& vm, value class_value);

@@ -162,7 +162,7 @@ extern "C" VANTLE_EXPORT int VANTLE_API VantleNativeDefineClass(HVM vm,
     } catch (const qrl::error_event& e) {
         machine->report_error(e);
     } catch (const std::bad_alloc&) {
-        if (machine->std_error) machine->std_error->print_string("Insufficient memory\n");
+        machine->report_out_of_memory();
     }
     return 0;
 }

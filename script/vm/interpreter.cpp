@@ -301,8 +301,10 @@ void VM::capture_environment() {
     while (is_environment_kind(e, stack_environment_type)) {
         if (length < short_chain)
             first[length++] = e;
-        else if (rest.push(e) >= 0)
+        else {
+            rest.push(e);
             ++length;
+        }
         e = resolved_environment(object_of<vector_layout>(e)->values()[0]);
     }
     value parent = e;

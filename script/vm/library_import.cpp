@@ -10,6 +10,7 @@
 #include "script/vm/vm.h"
 
 #include <cstring>
+#include <new>
 
 namespace qrl {
 
@@ -69,7 +70,11 @@ extern "C" VANTLE_EXPORT bool VANTLE_API VantleSetScriptLibraryFolder(HVM handle
                                                                       const char* folder) {
     qrl::VM* vm = qrl::live_vm(handle);
     if (!vm) return false;
-    vm->native_library_folder =
-        folder ? tool::from_utf8(folder, int(std::strlen(folder))) : tool::ustring();
+    try {
+        vm->native_library_folder =
+            folder ? tool::from_utf8(folder, int(std::strlen(folder))) : tool::ustring();
+    } catch (const std::bad_alloc&) {
+        return false; // the folder stays as it was
+    }
     return true;
 }

@@ -71,9 +71,9 @@ struct native_property {
 
     // Runs the getter with the object into out; false when there is none. A pending host
     // exception is raised after the call.
-    bool call_getter(VM& vm, value object, value* out) const;
+    [[nodiscard]] bool call_getter(VM& vm, value object, value* out) const;
     // Runs the setter with the object and the new value; false when there is none.
-    bool call_setter(VM& vm, value object, value v) const;
+    [[nodiscard]] bool call_setter(VM& vm, value object, value v) const;
 };
 
 // Constant row: {name, zero word, script value}.

@@ -683,7 +683,8 @@ int op_JUMP_IF_NOTHING(VM& vm) {
 }
 
 int op_OUTPUT(VM& vm) {
-    if (vm.std_output) vm.print_value(*vm.std_output, acc(vm));
+    // The output operator has no answer: a write that fails is not reported.
+    if (vm.std_output) static_cast<void>(vm.print_value(*vm.std_output, acc(vm)));
     return step_continue;
 }
 
@@ -795,26 +796,28 @@ int op_LIKE(VM& vm) {
 
 int op_DEBUG(VM& vm) {
     unsigned kind = read_u8(vm);
+    // The listings end at the first write a stream refuses.
     if (kind == 0) {
-        if (vm.std_output) vm.std_output->print_string("\ndebug namespaces:\n");
+        if (vm.std_output) static_cast<void>(vm.std_output->print_string("\ndebug namespaces:\n"));
         if (!vm.std_error) return step_continue;
+        stream& out = *vm.std_error;
         for (int i = 0; i < vm.scopes.size(); ++i) {
-            vm.std_error->printf(u"Scope %d:\n", i);
+            if (!out.printf(u"Scope %d:\n", i)) return step_continue;
             object_iterator members(vm, vm.scopes[i]->namespace_value);
             value key, member;
             while (members.next(key, member)) {
                 temporary_root member_root(vm, member);
-                for (int level = 0; level <= i; ++level)
-                    vm.std_error->put('\t');
-                vm.print_value(*vm.std_error, key);
-                vm.std_error->print_string(" = ");
-                vm.print_value(*vm.std_error, member);
-                vm.std_error->put('\n');
+                bool written = true;
+                for (int level = 0; level <= i && written; ++level)
+                    written = out.put('\t');
+                if (!written || !vm.print_value(out, key) || !out.print_string(" = ") ||
+                    !vm.print_value(out, member) || !out.put('\n'))
+                    return step_continue;
             }
         }
     } else if (kind == 1 && vm.std_output) {
-        vm.std_output->print_string("\ndebug stacktrace:\n");
-        vm.print_stack_trace(*vm.std_output);
+        if (vm.std_output->print_string("\ndebug stacktrace:\n"))
+            static_cast<void>(vm.print_stack_trace(*vm.std_output));
     }
     return step_continue;
 }

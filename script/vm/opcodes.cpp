@@ -52,7 +52,8 @@ void append_literal(VM& vm, tool::string& out, value code_object, unsigned n) {
         return;
     }
     string_stream text;
-    vm.print_value_repr(text, c->values()[n]);
+    static_cast<void>(
+        vm.print_value_repr(text, c->values()[n])); // the text as far as it could be printed
     out += " (";
     out += tool::to_utf8(text.to_ustring());
     out += ")";

@@ -69,7 +69,7 @@ R guarded(VM& vm, R failure, F&& body) {
     } catch (const error_event& e) {
         vm.report_error(e);
     } catch (const std::bad_alloc&) {
-        if (vm.std_error) vm.std_error->print_string("Insufficient memory\n");
+        vm.report_out_of_memory();
     }
     return failure;
 }
@@ -265,7 +265,12 @@ QuarlValue api_string_value(HVM handle, const VANTLE_UTF16* text, uint32_t lengt
 }
 
 QuarlValue api_symbol_value(const char* name) {
-    return name ? q_of(symbol_value_from_cstr(name)) : zero;
+    if (!name) return zero;
+    try {
+        return q_of(symbol_value_from_cstr(name));
+    } catch (const std::bad_alloc&) {
+        return zero;
+    }
 }
 
 QuarlValue api_bytes_value(HVM handle, const void* data, uint32_t length) {
@@ -468,7 +473,7 @@ bool api_call_function(HVM handle, QuarlValue self, QuarlValue function, int arg
         vm->report_error(e);
         if (out) *out = q_of(vm->accumulator());
     } catch (const std::bad_alloc&) {
-        if (vm->std_error) vm->std_error->print_string("Insufficient memory\n");
+        vm->report_out_of_memory();
     }
     return false;
 }
@@ -476,7 +481,8 @@ bool api_call_function(HVM handle, QuarlValue self, QuarlValue function, int arg
 // The running native call.
 
 void api_throw_error(HVM handle, const VANTLE_UTF16* text) {
-    if (VM* vm = live(handle)) vm->set_pending_exception(text);
+    // A second text while one is pending is dropped: the first one is raised.
+    if (VM* vm = live(handle)) static_cast<void>(vm->set_pending_exception(text));
 }
 
 int api_get_argc(HVM handle) {
@@ -576,7 +582,7 @@ bool api_set_std_stream_objects(HVM handle, QuarlValue input, QuarlValue output,
             pipe_stream::of(streams[i])->add_ref();
         *slots[i] = streams[i];
         if (old && old != vm->std_input && old != vm->std_output && old != vm->std_error)
-            old->close();
+            static_cast<void>(old->close()); // a replaced stream's end is not the slot's answer
     }
     return true;
 }

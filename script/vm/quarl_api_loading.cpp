@@ -51,7 +51,7 @@ bool caught(VM& vm, QuarlValue* out, F&& body) {
         vm.report_error(e);
         if (out) *out = error.bits;
     } catch (const std::bad_alloc&) {
-        if (vm.std_error) vm.std_error->print_string("Insufficient memory\n");
+        vm.report_out_of_memory();
     }
     return false;
 }
@@ -79,7 +79,7 @@ void api_set_std_streams(HVM handle, QuarlHostStream* input, QuarlHostStream* ou
         bool closed_before = false;
         for (int j = 0; j < i; ++j)
             closed_before = closed_before || replaced[j] == old;
-        if (!closed_before) old->close();
+        if (!closed_before) static_cast<void>(old->close()); // the slot answers nothing
     }
 }
 
@@ -101,11 +101,11 @@ bool api_eval_script(HVM handle, QuarlValue namespace_value, const VANTLE_UTF16*
                      const VANTLE_UTF16* url, QuarlValue* out) {
     VM* vm = live(handle);
     if (!vm) return false;
-    tool::ustring source =
-        text ? tool::ustring(reinterpret_cast<const char16_t*>(text)) : tool::ustring();
-    tool::ustring name =
-        url ? tool::ustring(reinterpret_cast<const char16_t*>(url)) : tool::ustring();
     return caught(*vm, out, [&] {
+        tool::ustring source =
+            text ? tool::ustring(reinterpret_cast<const char16_t*>(text)) : tool::ustring();
+        tool::ustring name =
+            url ? tool::ustring(reinterpret_cast<const char16_t*>(url)) : tool::ustring();
         value result = vm->eval_text(source.c_str(), uint32_t(source.length()),
                                      namespace_or_global(*vm, namespace_value), name);
         if (out) *out = result.bits;

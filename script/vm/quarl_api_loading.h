@@ -17,15 +17,15 @@ void api_set_std_streams(HVM vm, QuarlHostStream* input, QuarlHostStream* output
                          QuarlHostStream* error);
 // Loads and runs the stream's source in the namespace (zero: the global one); with print set
 // its template output goes to the VM's output stream.
-bool api_load_script(HVM vm, QuarlValue namespace_value, QuarlHostStream* input, bool print,
-                     QuarlValue* out);
+[[nodiscard]] bool api_load_script(HVM vm, QuarlValue namespace_value, QuarlHostStream* input,
+                                   bool print, QuarlValue* out);
 // Evaluates the text in the namespace; url names the source in messages.
-bool api_eval_script(HVM vm, QuarlValue namespace_value, const VANTLE_UTF16* text,
-                     const VANTLE_UTF16* url, QuarlValue* out);
+[[nodiscard]] bool api_eval_script(HVM vm, QuarlValue namespace_value, const VANTLE_UTF16* text,
+                                   const VANTLE_UTF16* url, QuarlValue* out);
 // Writes the compiled form of the input's source to the output.
-bool api_compile_script(HVM vm, QuarlHostStream* input, QuarlHostStream* output,
-                        bool template_mode);
+[[nodiscard]] bool api_compile_script(HVM vm, QuarlHostStream* input, QuarlHostStream* output,
+                                      bool template_mode);
 // Loads and runs a compiled file.
-bool api_load_compiled(HVM vm, QuarlHostStream* input);
+[[nodiscard]] bool api_load_compiled(HVM vm, QuarlHostStream* input);
 
 } // namespace qrl

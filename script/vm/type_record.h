@@ -71,7 +71,7 @@ struct type_record {
 bool default_get_property(VM& vm, value* object, value key, value* out);
 bool default_set_property(VM& vm, value object, value key, value v);
 value default_new_instance(VM& vm, value class_value);
-bool default_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool default_print(VM& vm, value v, stream& out, int mode);
 size_t immediate_size(const void* object, uint32_t high_word);
 value immediate_copy(VM& vm, value v);
 void no_scan(VM& vm, void* copied_object);

@@ -127,7 +127,7 @@ value VM::to_float(value v) {
 tool::ustring VM::string_form(value v) {
     if (is_string(v) || is_symbol(v)) return value_to_ustring(v);
     string_stream out;
-    print_value_repr(out, v);
+    static_cast<void>(print_value_repr(out, v)); // the text as far as it could be printed
     return out.to_ustring();
 }
 
@@ -151,7 +151,7 @@ void VM::to_html_string(stream& out, value v) {
     value result = call_with_array(nullptr, v, method, 0);
     if (is_string(result)) {
         const string_layout* s = string_fields(result);
-        out.print_range(s->units(), s->units() + s->length);
+        static_cast<void>(out.print_range(s->units(), s->units() + s->length)); // no answer
     }
 }
 

@@ -196,7 +196,7 @@ public:
 private:
     // Keeps a value a root and answers its index.
     int keep(value v) {
-        if (roots_.values().push(v) < 0) vm_.raise_out_of_memory();
+        roots_.values().push(v);
         return roots_.values().size() - 1;
     }
     value& kept(int index) { return roots_.values()[index]; }
@@ -289,7 +289,7 @@ tool::value plain_copy(VM& vm, value v, int depth) {
     }
     if (is_heap_reference(v) && type_of_object(v) == &error_type) {
         string_stream text;
-        vm.print_value(text, v);
+        static_cast<void>(vm.print_value(text, v)); // the text as far as it could be printed
         return tool::value::make_string(text.to_ustring());
     }
     return tool::value::make_null();

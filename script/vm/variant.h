@@ -85,7 +85,7 @@ tool::value invoke_function_value(VM& vm, value self, value function, const tool
 // Where the UTF-8 writer puts its bytes; a sink may refuse any byte.
 class byte_sink {
 public:
-    virtual bool put_byte(uint8_t byte) = 0;
+    [[nodiscard]] virtual bool put_byte(uint8_t byte) = 0;
 
 protected:
     ~byte_sink() = default;
@@ -93,9 +93,9 @@ protected:
 
 // One byte below 0x80, two below 0x800, three below 0x10000, four below 0x200000; larger code
 // points are refused (false), as is any byte the sink refuses.
-bool write_utf8(byte_sink& sink, uint32_t code_point);
+[[nodiscard]] bool write_utf8(byte_sink& sink, uint32_t code_point);
 // 16-bit characters handed to the writer sign-extended or zero-extended.
-bool write_utf8_sign_extended(byte_sink& sink, char16_t unit);
-bool write_utf8_zero_extended(byte_sink& sink, char16_t unit);
+[[nodiscard]] bool write_utf8_sign_extended(byte_sink& sink, char16_t unit);
+[[nodiscard]] bool write_utf8_zero_extended(byte_sink& sink, char16_t unit);
 
 } // namespace qrl

@@ -75,7 +75,7 @@ VM::VM(int feature_mask, size_t heap_argument, size_t third) {
         sp = fp = stack_top;
 
         root_scope.namespace_value = new_object(undefined_value);
-        if (scopes.push(&root_scope) < 0) throw std::bad_alloc();
+        scopes.push(&root_scope);
 
         const value globals[] = {undefined_value, nothing_value, true_value, false_value};
         for (value name : globals)
@@ -140,7 +140,7 @@ void VM::teardown() {
         *standard[i] = nullptr;
         if (!s || s == closed[0] || s == closed[1]) continue;
         closed[i] = s;
-        s->close();
+        static_cast<void>(s->close()); // the machine ends whatever the stream answers
     }
     if (current_space) finalize_all();
     for (stream*& record : standard_stream_records) {
@@ -201,8 +201,8 @@ void VM::raise_stack_overflow() {
 
 namespace_scope::namespace_scope(VM& machine, value ns)
     : vm(&machine), namespace_value(ns), saved_this(machine.this_value) {
+    machine.scopes.push(this); // first: a push that throws leaves the machine as it was
     machine.this_value = ns;
-    if (machine.scopes.push(this) < 0) throw std::bad_alloc();
 }
 
 namespace_scope::~namespace_scope() {
@@ -318,7 +318,7 @@ namespace {
 
 // Growing the list, out of line so that the usual push needs no frame.
 __attribute__((noinline)) void push_grown_root(tool::array<value*>& roots, value* slot) {
-    if (roots.push(slot) < 0) throw std::bad_alloc();
+    roots.push(slot);
 }
 
 // A root that is not the newest: searched from the end.
@@ -353,7 +353,7 @@ void VM::remove_temporary_root(value* slot) {
 
 void VM::add_root_holder(root_holder* holder) {
     vm_lock locked(*this);
-    if (root_holders.push(holder) < 0) throw std::bad_alloc();
+    root_holders.push(holder);
 }
 
 void VM::remove_root_holder(root_holder* holder) {
@@ -363,7 +363,7 @@ void VM::remove_root_holder(root_holder* holder) {
 
 void VM::add_collection_listener(collection_listener* listener) {
     vm_lock locked(*this);
-    if (collection_listeners.push(listener) < 0) throw std::bad_alloc();
+    collection_listeners.push(listener);
 }
 
 void VM::remove_collection_listener(collection_listener* listener) {

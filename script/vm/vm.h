@@ -490,11 +490,11 @@ public:
     const type_record* check_this_type(const type_record& type);
     const type_record* check_this_class(const type_record& type, const type_record& other);
 
-    bool get_property_of(value* object, value key, value* out);
+    [[nodiscard]] bool get_property_of(value* object, value key, value* out);
 
     // Printing.
-    bool print_value(stream& out, value v);
-    bool print_value_repr(stream& out, value v);
+    [[nodiscard]] bool print_value(stream& out, value v);
+    [[nodiscard]] bool print_value_repr(stream& out, value v);
 
     // Errors (errors.cpp). raise_error never returns: it puts the Error (or, for a stack
     // overflow, `null`) into the accumulator and throws error_event with the code.
@@ -528,13 +528,17 @@ public:
     // code.
     value make_error(qrl_error code, value message);
     tool::ustring stack_trace_text();
-    bool print_stack_trace(stream& out);
+    [[nodiscard]] bool print_stack_trace(stream& out);
     // Reports an error caught where native code called into script: the accumulator (the Error,
     // or the value a script threw) printed on the error stream. "Exit" (code 0) is silent.
-    void report_error(const error_event& e);
+    // Never throws: what cannot be printed for lack of memory is left out.
+    void report_error(const error_event& e) noexcept;
+    // Prints "Insufficient memory" on the error stream, where a boundary answers a
+    // std::bad_alloc; never throws.
+    void report_out_of_memory() noexcept;
     // A host exception text raised as error 32 after the running native returns: false (and the
     // first text kept) when one is already pending.
-    bool set_pending_exception(const char16_t* text);
+    [[nodiscard]] bool set_pending_exception(const char16_t* text);
     void check_pending_exception();
 
     // Strings.
@@ -590,7 +594,7 @@ public:
     bool delete_property(value object, value key);
     // Reads a member of any value through the get-property handler of its type; false when
     // nothing answered.
-    bool get_property(value v, value key, value* out);
+    [[nodiscard]] bool get_property(value v, value key, value* out);
     // The member write of Objects: accessors, read-only members, the class chain, catch-alls.
     bool set_property(value object, value key, value v);
     // A new Object of the same class with copies of the own members (each chain reversed).
@@ -601,12 +605,13 @@ public:
 
     // Member lookup through the own table of a built-in class object, for the types without a
     // table of their own: accessors run with the value as `this`, other members are the value.
-    bool get_property_with_fallback(value* v, value class_object, value key, value* out);
+    [[nodiscard]] bool get_property_with_fallback(value* v, value class_object, value key,
+                                                  value* out);
     // A write is handled only by an accessor found there.
     bool set_property_with_fallback(value v, value class_object, value key, value new_value);
 
     // Variables: names are symbols; `this` or the namespaces are searched (variables.cpp).
-    bool get_variable(value name, value* out);
+    [[nodiscard]] bool get_variable(value name, value* out);
     void set_variable(variable_mode mode, value name, value v);
     void define_variable(value name, value v);
     void define_constant(value name, value v);
@@ -675,8 +680,8 @@ public:
     value load_file(value namespace_value, stream& input, stream* output, int first_line);
     value include_path(value namespace_value, const tool::ustring& path, stream* output);
     value include_file(value namespace_value, const tool::ustring& name, bool must_exist);
-    bool import_library(value namespace_value, const tool::ustring& name);
-    bool load_native_library(namespace_scope& scope, const tool::ustring& file);
+    [[nodiscard]] bool import_library(value namespace_value, const tool::ustring& name);
+    [[nodiscard]] bool load_native_library(namespace_scope& scope, const tool::ustring& file);
     // The script loader when one is set, else the VM's default loader.
     loader& active_loader();
 
@@ -748,7 +753,7 @@ private:
     friend struct saved_state;
 
     void reserve_heap(size_t heap_argument);
-    bool grow_heap(size_t n);
+    [[nodiscard]] bool grow_heap(size_t n);
     void* bump(size_t n);
     void copy_roots();
     void walk_value_stack();

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,8 @@ TEST(Array, SetSizeFollowsGrowthRule) {
     };
     for (const set_size_case& c : cases) {
         array<int> a;
-        ASSERT_TRUE(a.set_size(c.start_size));
-        ASSERT_TRUE(a.set_size(c.new_size));
+        a.set_size(c.start_size);
+        a.set_size(c.new_size);
         EXPECT_EQ(a.size(), c.expected_size) << c.start_size << " -> " << c.new_size;
         EXPECT_EQ(a.capacity(), c.expected_capacity) << c.start_size << " -> " << c.new_size;
     }
@@ -107,10 +108,10 @@ TEST(Array, RegrowingGivesFreshElements) {
 
 TEST(Array, SetSizeWithFill) {
     array<std::string> words{"a"};
-    ASSERT_TRUE(words.set_size(6, words[0])); // the fill lives in the block that grows
+    words.set_size(6, words[0]); // the fill lives in the block that grows
     for (const std::string& w : words)
         EXPECT_EQ(w, "a");
-    ASSERT_TRUE(words.set_size(2, "b"));
+    words.set_size(2, "b");
     EXPECT_EQ(words.size(), 2);
     EXPECT_EQ(words[1], "a");
 }
@@ -289,10 +290,10 @@ TEST(Array, HandlesKeepExactCountsWhileMoving) {
 TEST(Array, RefusesSizesPastTheLimit) {
     array<int> a{1, 2, 3};
     EXPECT_EQ(array<int>::max_capacity(), int((0x7FFFFFFF - 8) / 4));
-    EXPECT_FALSE(a.set_size(INT_MAX));
-    EXPECT_FALSE(a.set_size(array<int>::max_capacity() + 1));
-    EXPECT_FALSE(a.append(a.head(), INT_MAX - 1));
-    EXPECT_EQ(a.insert(1, a.head(), INT_MAX), -1);
+    EXPECT_THROW(a.set_size(INT_MAX), std::bad_alloc);
+    EXPECT_THROW(a.set_size(array<int>::max_capacity() + 1), std::bad_alloc);
+    EXPECT_THROW(a.append(a.head(), INT_MAX - 1), std::bad_alloc);
+    EXPECT_THROW(a.insert(1, a.head(), INT_MAX), std::bad_alloc);
     EXPECT_EQ(contents(a), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(a.capacity(), 4);
 
@@ -301,19 +302,19 @@ TEST(Array, RefusesSizesPastTheLimit) {
     };
     array<megabyte> big;
     EXPECT_EQ(array<megabyte>::max_capacity(), 2047);
-    EXPECT_FALSE(big.set_size(2048));
+    EXPECT_THROW(big.set_size(2048), std::bad_alloc);
     EXPECT_EQ(big.capacity(), 0);
 }
 
 TEST(Array, EnsureBlockGivesAnEmptyZeroedText) {
     array<char16_t> text;
-    ASSERT_TRUE(text.ensure_block());
+    text.ensure_block();
     EXPECT_EQ(text.size(), 0);
     EXPECT_EQ(text.capacity(), 4);
     ASSERT_NE(text.begin(), nullptr);
     EXPECT_EQ(text.begin()[0], 0);
     const char16_t* block = text.begin();
-    EXPECT_TRUE(text.ensure_block());
+    text.ensure_block();
     EXPECT_EQ(text.begin(), block);
 }
 

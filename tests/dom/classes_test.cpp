@@ -35,8 +35,10 @@ TEST(Classes, FactoryMakesTheClassOfEveryTag) {
     EXPECT_EQ(rule->class_number(), html::class_hr);
 
     // Run-time tags whose class is 0 or 11 make paragraphs with their own tag.
-    html::add_element_definition(tool::string("x-class-zero"), html::model_inline, 0, nullptr);
-    html::add_element_definition(tool::string("x-class-eleven"), html::model_inline, 11, nullptr);
+    EXPECT_TRUE(
+        html::add_element_definition(tool::string("x-class-zero"), html::model_inline, 0, nullptr));
+    EXPECT_TRUE(html::add_element_definition(tool::string("x-class-eleven"), html::model_inline, 11,
+                                             nullptr));
     for (const char* name : {"x-class-zero", "x-class-eleven"}) {
         uint32_t id = html::tag_id_by_name(name);
         ASSERT_NE(id, 0u);

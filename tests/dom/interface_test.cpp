@@ -157,7 +157,7 @@ TEST(StyleResolution, AResolvedRecordIsTheTagDefaultCopiedAndBecomesApplied) {
     EXPECT_NE(again.ptr(), s.ptr());
     EXPECT_EQ(root->outlined_descendants, 1); // the applied style had an outline already
     EXPECT_FALSE(e->style_differs_visually(&v));
-    html::set_tag_default_style(tag, nullptr);
+    EXPECT_TRUE(html::set_tag_default_style(tag, nullptr));
 }
 
 TEST(Restyle, InvalidateStyleStopsAtResolvedBoundariesAndSkipsMarkedChildren) {

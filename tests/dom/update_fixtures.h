@@ -8,6 +8,8 @@
 #include "dom/html_tags.h"
 #include "tests/support/recording_view.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace dom_test {
@@ -29,7 +31,7 @@ public:
     }
     ~basic_shown_document() {
         for (const saved_style& s : saved)
-            html::set_tag_default_style(s.tag, s.style.ptr());
+            EXPECT_TRUE(html::set_tag_default_style(s.tag, s.style.ptr()));
         view.root = nullptr;
         doc->release_content();
         doc->shown_in = nullptr;
@@ -64,7 +66,7 @@ private:
         saved.push_back({tag, html::tag_default_style(tag)});
         tool::handle<html::style> s(new html::style());
         s->rect.display = display;
-        html::set_tag_default_style(tag, s.ptr());
+        EXPECT_TRUE(html::set_tag_default_style(tag, s.ptr()));
     }
     std::vector<saved_style> saved;
 };

@@ -145,7 +145,7 @@ TEST(Agg2dImages, CopyImageCopiesThePixelsAsTheyAre) {
     canvas_buffer source(2, 2, pixel{10, 20, 30, 40});
     agg2d::image img(source.bytes.data(), 2, 2, source.stride());
     canvas c(8, 8, white);
-    c.gfx.set_blend_mode(agg2d::BLEND_XOR); // copies ignore the blend mode
+    EXPECT_TRUE(c.gfx.set_blend_mode(agg2d::BLEND_XOR)); // copies ignore the blend mode
     c.gfx.copy_image(img, 0, 0, 1, 1, 3, 3);
     EXPECT_TRUE(same(c.at(3, 3), pixel{10, 20, 30, 40}));
     EXPECT_TRUE(same(c.at(4, 4), pixel{10, 20, 30, 40}));

@@ -412,7 +412,7 @@ TEST(Agg2dCompositing, GradientsAndImagesGoThroughTheCompositingRenderers) {
     // XOR of an opaque gradient over an opaque destination leaves nothing.
     canvas xored(16, 16, pixel{0, 0, 255, 255});
     xored.gfx.no_line();
-    xored.gfx.set_blend_mode(agg2d::BLEND_XOR);
+    EXPECT_TRUE(xored.gfx.set_blend_mode(agg2d::BLEND_XOR));
     xored.gfx.linear_gradient(agg2d::FILL_PAINT, color(0, 0, 0, 255), color(0, 255, 0, 255), 0, 0,
                               16, 0);
     xored.gfx.rectangle(0, 0, 16, 16);
@@ -431,7 +431,7 @@ TEST(Agg2dCompositing, GradientsAndImagesGoThroughTheCompositingRenderers) {
     agg2d_test::canvas_buffer source(4, 4, pixel{255, 128, 64, 255});
     agg2d::image img(source.bytes.data(), 4, 4, source.stride());
     canvas multiplied(8, 8, pixel{200, 200, 200, 255});
-    multiplied.gfx.set_blend_mode(agg2d::BLEND_MULTIPLY);
+    EXPECT_TRUE(multiplied.gfx.set_blend_mode(agg2d::BLEND_MULTIPLY));
     multiplied.gfx.blend_image(img, 0, 0, 3, 3, 255, 2, 2);
     EXPECT_TRUE(near(multiplied.at(3, 3).b, 200, 1));
     EXPECT_TRUE(near(multiplied.at(3, 3).g, 100, 1));

@@ -100,8 +100,10 @@ void draw_scene(agg2d& gfx) {
         gfx.translate(k * 40, 0);
         gfx.line_color_rgba(40 + 80 * k, 80, 160 - 50 * k);
         gfx.line_width(10);
-        gfx.set_line_join(joins[k]);
-        gfx.set_line_cap(k == 0 ? agg2d::CAP_BUTT : k == 1 ? agg2d::CAP_ROUND : agg2d::CAP_SQUARE);
+        EXPECT_TRUE(gfx.set_line_join(joins[k]));
+        EXPECT_TRUE(gfx.set_line_cap(k == 0   ? agg2d::CAP_BUTT
+                                     : k == 1 ? agg2d::CAP_ROUND
+                                              : agg2d::CAP_SQUARE));
         gfx.polyline(zigzag, 5, agg2d::OPEN);
         gfx.restore_state(saved);
     }
@@ -119,7 +121,7 @@ void draw_scene(agg2d& gfx) {
     }
 
     // Composition: three translucent discs multiplied onto the background.
-    gfx.set_blend_mode(agg2d::BLEND_MULTIPLY);
+    EXPECT_TRUE(gfx.set_blend_mode(agg2d::BLEND_MULTIPLY));
     gfx.no_line();
     const color discs[] = {color(255, 80, 80, 255), color(80, 255, 80, 255),
                            color(80, 80, 255, 255)};
@@ -127,7 +129,7 @@ void draw_scene(agg2d& gfx) {
         gfx.fill_color(discs[k]);
         gfx.ellipse(80 + 30 * std::cos(k * 2.0944), 320 + 30 * std::sin(k * 2.0944), 40, 40);
     }
-    gfx.set_blend_mode(agg2d::BLEND_ALPHA);
+    EXPECT_TRUE(gfx.set_blend_mode(agg2d::BLEND_ALPHA));
 
     // An image: an 8 x 8 checker, rotated and enlarged with bilinear sampling.
     canvas_buffer checker(8, 8);

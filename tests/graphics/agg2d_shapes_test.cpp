@@ -282,7 +282,7 @@ TEST(Agg2dShapes, StarWithNoRaysDrawsNothing) {
 
 TEST(Agg2dShapes, StrokesFollowWidthCapAndJoin) {
     canvas butt;
-    butt.gfx.set_line_cap(agg2d::CAP_BUTT);
+    EXPECT_TRUE(butt.gfx.set_line_cap(agg2d::CAP_BUTT));
     butt.gfx.line_width(6);
     butt.gfx.line(20, 32, 40, 32);
     EXPECT_EQ(butt.at(30, 29).a, 255);
@@ -291,7 +291,7 @@ TEST(Agg2dShapes, StrokesFollowWidthCapAndJoin) {
     EXPECT_EQ(butt.at(18, 32).a, 0);
 
     canvas square;
-    square.gfx.set_line_cap(agg2d::CAP_SQUARE);
+    EXPECT_TRUE(square.gfx.set_line_cap(agg2d::CAP_SQUARE));
     square.gfx.line_width(6);
     square.gfx.line(20, 32, 40, 32);
     EXPECT_EQ(square.at(18, 32).a, 255);
@@ -456,24 +456,24 @@ TEST(Agg2dState, RestoreReappliesClipStrokeRuleBlendAndGamma) {
     canvas c;
     c.gfx.clip_box(0, 0, 32, 64);
     c.gfx.line_width(6);
-    c.gfx.set_line_cap(agg2d::CAP_BUTT);
-    c.gfx.set_line_join(agg2d::JOIN_BEVEL);
+    EXPECT_TRUE(c.gfx.set_line_cap(agg2d::CAP_BUTT));
+    EXPECT_TRUE(c.gfx.set_line_join(agg2d::JOIN_BEVEL));
     c.gfx.set_even_odd(true);
     c.gfx.set_master_alpha(0.5);
     c.gfx.update_gamma();
-    c.gfx.set_blend_mode(agg2d::BLEND_XOR);
+    EXPECT_TRUE(c.gfx.set_blend_mode(agg2d::BLEND_XOR));
     c.gfx.translate(2, 0);
     agg2d::state saved;
     c.gfx.save_state(saved);
 
     c.gfx.reset_clip();
     c.gfx.line_width(1);
-    c.gfx.set_line_cap(agg2d::CAP_SQUARE);
-    c.gfx.set_line_join(agg2d::JOIN_ROUND);
+    EXPECT_TRUE(c.gfx.set_line_cap(agg2d::CAP_SQUARE));
+    EXPECT_TRUE(c.gfx.set_line_join(agg2d::JOIN_ROUND));
     c.gfx.set_even_odd(false);
     c.gfx.set_master_alpha(1);
     c.gfx.update_gamma();
-    c.gfx.set_blend_mode(agg2d::BLEND_ALPHA);
+    EXPECT_TRUE(c.gfx.set_blend_mode(agg2d::BLEND_ALPHA));
     c.gfx.scale(3, 3);
     c.gfx.viewport(0, 0, 1, 1, 0, 0, 2, 2, 0, 0);
     c.gfx.restore_state(saved);
@@ -504,11 +504,11 @@ TEST(Agg2dState, RestoreReappliesClipStrokeRuleBlendAndGamma) {
     // The stroker got the width, cap and join back: a butt-capped bar of 6 pixels.
     canvas s;
     s.gfx.line_width(6);
-    s.gfx.set_line_cap(agg2d::CAP_BUTT);
+    EXPECT_TRUE(s.gfx.set_line_cap(agg2d::CAP_BUTT));
     agg2d::state stroke_state;
     s.gfx.save_state(stroke_state);
     s.gfx.line_width(1);
-    s.gfx.set_line_cap(agg2d::CAP_ROUND);
+    EXPECT_TRUE(s.gfx.set_line_cap(agg2d::CAP_ROUND));
     s.gfx.restore_state(stroke_state);
     s.gfx.line(20, 32, 40, 32);
     EXPECT_EQ(s.at(30, 29).a, 255);

@@ -154,7 +154,7 @@ TEST(Font, SmoothingSetsTheQualityOfNewFonts) {
     EXPECT_EQ(logfont_of(clear->hfont()).lfQuality, CLEARTYPE_QUALITY);
     EXPECT_FALSE(gool::set_font_smoothing(4));
     EXPECT_EQ(gool::font_smoothing(), 3);
-    gool::set_font_smoothing(0);
+    EXPECT_TRUE(gool::set_font_smoothing(0));
 }
 
 TEST(FontCache, LooksUpFromManyThreads) {

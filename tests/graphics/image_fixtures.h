@@ -5,6 +5,8 @@
 
 #include "graphics/gool_dib.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -63,7 +65,7 @@ inline tool::handle<gool::dib32> solid_dib32(int width, int height, uint32_t val
 // pixels, no transparency.
 class dib24 : public gool::dib {
 public:
-    dib24(int32_t width, int32_t height) { create_section(width, height, 24); }
+    dib24(int32_t width, int32_t height) { EXPECT_TRUE(create_section(width, height, 24)); }
 
     bool has_alpha_channel() const override { return false; }
     int32_t bytes_per_pixel() const override { return 3; }

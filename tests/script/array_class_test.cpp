@@ -314,8 +314,7 @@ protected:
 
     value p() {
         value v = nothing_value;
-        vm->get_variable(sym("p"), &v);
-        return v;
+        return vm->get_variable(sym("p"), &v) ? v : nothing_value;
     }
     const storage_link& link() { return object_of<array_layout>(p())->link; }
     std::string eval(const char* source) {

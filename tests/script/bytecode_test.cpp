@@ -219,17 +219,22 @@ TEST_F(Bytecode, HeaderErrors) {
         byte_stream quiet(r.bytes);
         EXPECT_FALSE(bytecode_reader::check_header(vm, quiet, false));
         byte_stream raising(r.bytes);
-        EXPECT_EQ(error_code_of([&] { bytecode_reader::check_header(vm, raising, true); }), r.code);
+        EXPECT_EQ(error_code_of(
+                      [&] { static_cast<void>(bytecode_reader::check_header(vm, raising, true)); }),
+                  r.code);
         EXPECT_EQ(error_message(vm), r.message);
         byte_stream loading(r.bytes);
-        EXPECT_EQ(error_code_of([&] { bytecode_reader::load_stream(vm, loading); }), r.code);
+        EXPECT_EQ(
+            error_code_of([&] { static_cast<void>(bytecode_reader::load_stream(vm, loading)); }),
+            r.code);
     }
     byte_stream good(header(1));
     EXPECT_TRUE(bytecode_reader::check_header(vm, good, true));
     // A stored-value file wants kind 2.
     byte_stream code_file(header(1) + std::vector<uint8_t>{0});
     value out;
-    EXPECT_EQ(error_code_of([&] { bytecode_reader::fetch(vm, code_file, out); }), 22);
+    EXPECT_EQ(error_code_of([&] { static_cast<void>(bytecode_reader::fetch(vm, code_file, out)); }),
+              22);
 }
 
 TEST_F(Bytecode, ScriptClassObjectIsFetchedAsAPlainObject) {
@@ -377,7 +382,8 @@ TEST_F(Bytecode, WrittenCodeLoadsAndRuns) {
     // A write that fails raises "Writing file".
     byte_stream full;
     full.write_limit = 20;
-    EXPECT_EQ(error_code_of([&] { bytecode_writer::write_code(vm, full, main); }), 12);
+    EXPECT_EQ(
+        error_code_of([&] { static_cast<void>(bytecode_writer::write_code(vm, full, main)); }), 12);
     EXPECT_EQ(error_message(vm), "Writing file");
 
     // A file whose symbol table is cut is answered false; one whose value is no code, true.
@@ -484,7 +490,9 @@ TEST_F(Bytecode, RunTimeGuardsHoldWhatTheCheckCannotSee) {
         ASSERT_TRUE(check_code_object(c)) << r.what;
         byte_stream in(compiled(c));
         value* sp = vm.sp;
-        EXPECT_EQ(error_code_of([&] { bytecode_reader::load_stream(vm, in); }), r.code) << r.what;
+        EXPECT_EQ(error_code_of([&] { static_cast<void>(bytecode_reader::load_stream(vm, in)); }),
+                  r.code)
+            << r.what;
         EXPECT_EQ(vm.sp, sp) << r.what;
         EXPECT_EQ(vm.saved_states, nullptr) << r.what;
     }

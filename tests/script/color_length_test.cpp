@@ -140,9 +140,9 @@ TEST(ColorAndLength, SourceForms) {
     for (const row& r : rows) {
         qrl::string_stream out;
         if (qrl::is_color(r.v))
-            qrl::write_color_source(out, r.v);
+            EXPECT_TRUE(qrl::write_color_source(out, r.v));
         else
-            qrl::write_length_source(out, r.v);
+            EXPECT_TRUE(qrl::write_length_source(out, r.v));
         EXPECT_EQ(tool::to_utf8(out.to_ustring()).c_str(), std::string(r.form));
     }
     EXPECT_EQ(script_test::quarl_printed(*vm, qrl::make_length(0, 6)), "{not a length unit}");

@@ -84,13 +84,13 @@ TEST_F(FileStreamTest, WriteAppendAndReadModes) {
     out = open(p, u"wa"); // a wins over w
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->put(0x1E9)); // raw: the low 8 bits
-    out->close();
+    EXPECT_TRUE(out->close());
     EXPECT_EQ(read_file(p), "ab\xE9");
 
     out = open(p, u"wu");
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->put(0xE9));
-    out->close();
+    EXPECT_TRUE(out->close());
     EXPECT_EQ(read_file(p), "\xC3\xA9"); // truncated, UTF-8 and no byte-order mark
 
     stream* in = open(p, u"r");
@@ -100,7 +100,7 @@ TEST_F(FileStreamTest, WriteAppendAndReadModes) {
     in->rewind();
     EXPECT_EQ(in->get(), 0xC3);
     EXPECT_FALSE(in->put('x')); // a read-only file refuses writes
-    in->close();
+    EXPECT_TRUE(in->close());
 }
 
 TEST_F(FileStreamTest, Utf8ReadSkipsOnlyAByteOrderMark) {
@@ -123,13 +123,13 @@ TEST_F(FileStreamTest, Utf8ReadSkipsOnlyAByteOrderMark) {
         ASSERT_NE(in, nullptr);
         EXPECT_STREQ(in->get_encoding()->name(), "utf-8");
         EXPECT_EQ(drain(*in), c.read) << c.bytes;
-        in->close();
+        EXPECT_TRUE(in->close());
     }
     write_file(p, "\xEF\xBB\xBF");
     stream* raw = open(p, u"rb");
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(drain(*raw), (std::vector<int>{0xEF, 0xBB, 0xBF})); // without 'u' nothing is skipped
-    raw->close();
+    EXPECT_TRUE(raw->close());
 }
 
 TEST_F(FileStreamTest, FailuresGiveNull) {
@@ -176,7 +176,7 @@ TEST_F(FileStreamTest, ReadsGoToTheScriptLoaderWithoutTheFeature) {
     stream* in = open_file_stream(closed, wide("file://a.q"), tool::ustring(u"ru"));
     ASSERT_NE(in, nullptr);
     EXPECT_STREQ(in->get_encoding()->name(), "utf-8");
-    in->close();
+    EXPECT_TRUE(in->close());
     EXPECT_EQ(open_file_stream(closed, wide("missing"), tool::ustring(u"rb")), nullptr);
     EXPECT_EQ(hook.asked, (std::vector<std::string>{"file://a.q", "missing"})); // URL unchanged
     EXPECT_EQ(hook.texts, (std::vector<bool>{true, false}));
@@ -187,7 +187,7 @@ TEST_F(FileStreamTest, ReadsGoToTheScriptLoaderWithoutTheFeature) {
     vm_->script_loader = &hook;
     stream* out = open(path("w.txt"), u"w");
     ASSERT_NE(out, nullptr);
-    out->close();
+    EXPECT_TRUE(out->close());
     vm_->script_loader = nullptr;
     EXPECT_EQ(hook.asked.size(), 2u);
 }

@@ -28,7 +28,7 @@ protected:
 
     std::string printed(value v) {
         string_stream out;
-        vm.print_value(out, v);
+        EXPECT_TRUE(vm.print_value(out, v));
         return tool::to_utf8(out.to_ustring()).c_str();
     }
 };

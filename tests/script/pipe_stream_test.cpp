@@ -365,7 +365,7 @@ tool::value pipe_variant(vm_thread& owner, const char* name) {
     tool::value v;
     owner.run([&](qrl::VM& vm) {
         qrl::value p = qrl::undefined_value;
-        vm.get_variable(qrl::symbol_value_from_cstr(name), &p);
+        if (!vm.get_variable(qrl::symbol_value_from_cstr(name), &p)) p = qrl::undefined_value;
         v = qrl::variant_from_script(vm, p);
     });
     return v;

@@ -31,7 +31,7 @@ struct quarl_result {
 
 inline std::string quarl_printed(qrl::VM& vm, qrl::value v) {
     qrl::string_stream out;
-    vm.print_value(out, v);
+    static_cast<void>(vm.print_value(out, v)); // a value nested too deep prints cut
     return tool::to_utf8(out.to_ustring()).c_str();
 }
 

@@ -402,7 +402,7 @@ class SocketStream : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(listener_.ok()); }
     void TearDown() override {
-        if (stream_) stream_->close();
+        if (stream_) static_cast<void>(stream_->close()); // the tests check what they need
     }
 
     void open(int timeout_seconds, const std::string& address = "") {

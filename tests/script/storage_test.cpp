@@ -302,8 +302,7 @@ protected:
     }
     value global(const char* name) {
         value v = undefined_value;
-        vm->get_variable(script_test::sym(name), &v);
-        return v;
+        return vm->get_variable(script_test::sym(name), &v) ? v : undefined_value;
     }
     void reopen_vm() {
         vm.reset();

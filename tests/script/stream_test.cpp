@@ -117,7 +117,7 @@ TEST(Printing, ValuesInTheirPrintedForms) {
     vm->array_set(a, 2, make_float(2.5));
     auto printed = [&](value v) {
         string_stream out;
-        vm->print_value(out, v);
+        EXPECT_TRUE(vm->print_value(out, v));
         return utf8(out.to_ustring());
     };
     auto through_handler = [&](value v) {

@@ -1,0 +1,21 @@
+// The foundation's raw blocks: every block of the engine's arrays, strings and values is taken
+// here, from the C++ allocator, so that running out of memory is answered in one way.
+#pragma once
+
+#include <cstddef>
+
+namespace tool {
+
+// A block of bytes (at least 1), aligned for any scalar kind. Throws std::bad_alloc when the
+// memory cannot be had.
+void* allocate_block(size_t bytes);
+
+// Gives back a block of allocate_block or reallocate_block; null is allowed.
+void free_block(void* block) noexcept;
+
+// A block of new_bytes holding the first min(old_bytes, new_bytes) bytes of block (null with
+// old_bytes 0 allocates). Throws std::bad_alloc and leaves block as it was when the memory
+// cannot be had; otherwise block is given back.
+void* reallocate_block(void* block, size_t old_bytes, size_t new_bytes);
+
+} // namespace tool

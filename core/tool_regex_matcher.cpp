@@ -39,20 +39,29 @@ struct workspace {
         int n = prog.code.size();
         list_capacity = n + prog.alternation_count + 1;
         set_capacity = list_capacity + n + 2;
-        for (int i = 0; i < 2; ++i) {
-            if (instructions[i].size() < list_capacity &&
-                (!instructions[i].set_size(list_capacity) || !sets[i].set_size(list_capacity)))
-                return false;
-            if (stamps[i].size() < n && (!stamps[i].set_size(n) || !positions[i].set_size(n)))
-                return false;
+        // The scratch arrays throw when memory runs out; the matcher answers that as no match.
+        try {
+            for (int i = 0; i < 2; ++i) {
+                if (instructions[i].size() < list_capacity) {
+                    instructions[i].set_size(list_capacity);
+                    sets[i].set_size(list_capacity);
+                }
+                if (stamps[i].size() < n) {
+                    stamps[i].set_size(n);
+                    positions[i].set_size(n);
+                }
+            }
+            if (visited.size() < n) visited.set_size(n);
+            if (holders.size() < set_capacity) {
+                holders.set_size(set_capacity);
+                free.set_size(set_capacity);
+            }
+            if (subs.size() < set_capacity * sub_count) subs.set_size(set_capacity * sub_count);
+            best.set_size(sub_count);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        if (visited.size() < n && !visited.set_size(n)) return false;
-        if (holders.size() < set_capacity &&
-            (!holders.set_size(set_capacity) || !free.set_size(set_capacity)))
-            return false;
-        if (subs.size() < set_capacity * sub_count && !subs.set_size(set_capacity * sub_count))
-            return false;
-        return best.set_size(sub_count);
     }
     void trim() {
         if (subs.size() <= kept_subs) return;

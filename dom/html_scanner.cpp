@@ -401,8 +401,7 @@ uint32_t html_scanner::tag_id_of(const char* name, int length) {
 tool::ustring html_scanner::value_string(const char16_t* units, int length) {
     if (length == 0) return tool::ustring();
     if (length > shared_value_length) return tool::ustring(units, length);
-    if (shared_values_.is_empty() && !shared_values_.set_size(value_slots))
-        return tool::ustring(units, length);
+    if (shared_values_.is_empty()) shared_values_.set_size(value_slots);
     uint32_t h = 2166136261u;
     for (int i = 0; i < length; ++i)
         h = (h ^ units[i]) * 16777619u;

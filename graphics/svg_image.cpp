@@ -91,7 +91,7 @@ image* svg_image_probe(const uint8_t* data, size_t size) {
     size_t searched = size < 512 ? size : 512;
     if (!tool::find_bytes(data, searched, "<svg", 4)) return nullptr;
     tool::array<uint8_t> bytes;
-    if (!bytes.append(data, int(size))) return nullptr;
+    bytes.append(data, int(size));
     svg_image* picture = new svg_image;
     picture->data = std::move(bytes);
     return picture;

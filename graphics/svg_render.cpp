@@ -404,8 +404,9 @@ void parser::draw_shape() {
     if (r.stroke_kind != attribute_record::PAINT_NONE && within_flattening_bounds(true)) {
         canvas_.set_even_odd(false);
         canvas_.line_width(r.stroke_width);
-        canvas_.set_line_cap(r.line_cap);
-        canvas_.set_line_join(r.line_join);
+        // The reader keeps only the canvas's own cap and join codes, which it always takes.
+        static_cast<void>(canvas_.set_line_cap(r.line_cap));
+        static_cast<void>(canvas_.set_line_join(r.line_join));
         canvas_.set_miter_limit(r.miter_limit);
         bool paint = true;
         if (r.stroke_kind == attribute_record::PAINT_GRADIENT) {

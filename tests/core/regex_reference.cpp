@@ -7,6 +7,7 @@
 #include "core/tool_utf.h"
 
 #include <algorithm>
+#include <new>
 
 namespace regex_reference {
 
@@ -14,6 +15,17 @@ using namespace tool;
 using namespace tool::reimpl;
 
 namespace {
+
+// Sets an array's length; false when memory runs out (the arrays throw).
+template <class T>
+bool grow(tool::array<T>& a, int n) {
+    try {
+        a.set_size(n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 inline uint32_t read_code_point(const char16_t* p, int& units) {
     uint32_t c = p[0];
@@ -60,9 +72,9 @@ struct thread_list {
     bool prepare(int instruction_count, int subs_per_thread) {
         sub_count = subs_per_thread;
         if (instructions.size() > subs.size() / sub_count)
-            instructions.set_size(subs.size() / sub_count);
+            grow(instructions, subs.size() / sub_count);
         if (stamp.size() < instruction_count &&
-            (!stamp.set_size(instruction_count) || !position.set_size(instruction_count)))
+            (!grow(stamp, instruction_count) || !grow(position, instruction_count)))
             return false;
         clear();
         return true;
@@ -105,7 +117,7 @@ struct thread_list {
     __attribute__((noinline)) bool grow_for(int n) {
         if (instructions.size() >= n && subs.size() >= n * sub_count) return true;
         int grown = std::max(n, std::max(instructions.size() * 2, 16));
-        return instructions.set_size(grown) && subs.set_size(grown * sub_count);
+        return grow(instructions, grown) && grow(subs, grown * sub_count);
     }
 
     void release() {
@@ -132,9 +144,8 @@ struct workspace {
         if (!lists[0].prepare(instruction_count, sub_count) ||
             !lists[1].prepare(instruction_count, sub_count))
             return false;
-        if (visited.size() < instruction_count && !visited.set_size(instruction_count))
-            return false;
-        return walk.set_size(sub_count) && best.set_size(sub_count);
+        if (visited.size() < instruction_count && !grow(visited, instruction_count)) return false;
+        return grow(walk, sub_count) && grow(best, sub_count);
     }
     void next_visit() {
         if (++visit_generation == 0) {

@@ -336,7 +336,7 @@ public:
     void assign(const style& other);
     // The !important record, made (a default record) when absent and create is set.
     style* ensure_extension(bool create);
-    // Stores the spec in the transition record (made on first use) under the property's ids:
+    // Stores the settings in the transition record (made on first use) under the property's ids:
     // a shorthand under each longhand it stands for. False for ids that take no transition
     // and for a spec without easing functions; content gives true and stores nothing.
     bool set_property_transition(int property_id, const transition_spec& spec);

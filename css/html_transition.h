@@ -50,7 +50,7 @@ public:
     tool::array<uint8_t> sound_in_bytes;
     tool::array<uint8_t> sound_out_bytes;
 
-    // The spec stored under the property id; false when none is.
+    // The settings stored under the property id; false when none is.
     bool find(int property_id, transition_spec& out) const {
         return property_id >= 0 && specs.get(uint32_t(property_id), out);
     }

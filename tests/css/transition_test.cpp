@@ -36,7 +36,7 @@ tool::handle<style> declare(const std::string& value) {
     return s;
 }
 
-// The spec stored under the id, or none.
+// The settings stored under the id, or none.
 std::string spec_text(const style& s, int id) {
     transition_spec spec;
     if (!s.transition || !s.transition->find(id, spec)) return "none";

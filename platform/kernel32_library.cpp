@@ -2,12 +2,14 @@
 // libraries named by their path, through the dynamic loader.
 #include "platform/kernel32_library.h"
 
+#include "platform/host_theme.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
 #include "platform/kernel32_module.h"
 #include "platform/msimg32.h"
 #include "platform/user32_input.h"
 #include "platform/user32_paint.h"
+#include "platform/uxtheme.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +33,8 @@ struct library {
     const export_entry* exports;
     size_t export_count;
     std::atomic<int> references{0};
+    // Null, or whether the exports are there now (visual styles only while the host has them).
+    bool (*exports_available)() = nullptr;
 };
 
 // Any function as the untyped pointer GetProcAddress answers (through void(*)(), the one
@@ -65,11 +69,28 @@ const export_entry user32_exports[] = {
     {"UpdateLayeredWindowIndirect", entry_of(&UpdateLayeredWindowIndirect)},
 };
 
+// The visual-styles library, whose functions are there only while visual styles are on.
+const export_entry uxtheme_exports[] = {
+    {"CloseThemeData", entry_of(&CloseThemeData)},
+    {"DrawThemeBackground", entry_of(&DrawThemeBackground)},
+    {"DrawThemeText", entry_of(&DrawThemeText)},
+    {"GetThemeBackgroundContentRect", entry_of(&GetThemeBackgroundContentRect)},
+    {"GetThemeInt", entry_of(&GetThemeInt)},
+    {"GetThemePartSize", entry_of(&GetThemePartSize)},
+    {"IsThemeBackgroundPartiallyTransparent", entry_of(&IsThemeBackgroundPartiallyTransparent)},
+    {"OpenThemeData", entry_of(&OpenThemeData)},
+    {"SetWindowTheme", entry_of(&SetWindowTheme)},
+};
+
 library libraries[] = {
     {"kernel32", nullptr, 0},
     {"user32", user32_exports, sizeof user32_exports / sizeof user32_exports[0]},
     {"gdi32", nullptr, 0},
-    {"uxtheme", nullptr, 0},
+    {"uxtheme",
+     uxtheme_exports,
+     sizeof uxtheme_exports / sizeof uxtheme_exports[0],
+     {0},
+     &host_visual_styles},
     {"msimg32", msimg32_exports, 2},
     {"ole32", nullptr, 0},
     {"shell32", nullptr, 0},
@@ -210,7 +231,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    for (size_t i = 0; lpProcName && i < l->export_count; ++i)
+    bool available = !l->exports_available || l->exports_available();
+    for (size_t i = 0; available && lpProcName && i < l->export_count; ++i)
         if (std::strcmp(l->exports[i].name, lpProcName) == 0) return l->exports[i].function;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

@@ -28,5 +28,6 @@
 #include "platform/user32_message.h"
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
+#include "platform/uxtheme.h"
 #include "platform/win32_types.h"
 #include "platform/winmm.h"

@@ -81,7 +81,8 @@ int32_t percent_of(const length_value& l, int32_t base) {
 
 // Pixels of the keywords that mean the same in every conversion; false for the others.
 bool fixed_keyword_pixels(int32_t code, int32_t& pixels) {
-    const gool::theme& t = gool::theme::instance();
+    tool::handle<gool::theme> held = gool::theme::instance();
+    gool::theme& t = *held;
     switch (code) {
     case keyword_thin:
         pixels = 1;
@@ -99,16 +100,16 @@ bool fixed_keyword_pixels(int32_t code, int32_t& pixels) {
         pixels = t.scrollbar_width();
         return true;
     case keyword_system_small_icon_height:
-        pixels = t.small_icon_height();
+        pixels = t.small_control_height();
         return true;
     case keyword_system_small_icon_width:
-        pixels = t.small_icon_width();
+        pixels = t.small_control_width();
         return true;
     case keyword_system_border_width:
-        pixels = t.border_width();
+        pixels = t.edit_content_margin();
         return true;
     case keyword_system_3d_border_width:
-        pixels = t.border_3d_width();
+        pixels = t.edit_content_margin_2();
         return true;
     default:
         return false;

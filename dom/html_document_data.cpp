@@ -6,8 +6,11 @@
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "graphics/image_factory.h"
+#include "graphics/theme.h"
 #include "net/html_request.h"
 #include "view/html_view.h"
+
+#include <cstring>
 
 namespace html {
 
@@ -72,11 +75,18 @@ bool document::get_image(const image_ref& asked, block* element, const image_cal
     if (entry.image) return false;
     tool::string url = entry.url;
     tool::url parsed(url.c_str());
-    if (parsed.scheme == "theme") {
-        // The native-theme part images come with the theme drawing; the entry stays empty.
-        return true;
+    if (parsed.scheme == "theme" || parsed.scheme == "stock") {
+        // The part or arrow named after the colon; a theme part answers true, a stock image
+        // false, whether or not the name is known.
+        bool theme_part = parsed.scheme == "theme";
+        const char* colon = std::strchr(url.c_str(), ':');
+        size_t length = size_t(url.length()) - size_t(colon + 1 - url.c_str());
+        gool::image* named = theme_part ? gool::get_theme_part_image(colon + 1, length)
+                                        : gool::get_stock_image(colon + 1, length);
+        if (named) image_ref(table, ref.index()).set_image(named);
+        return theme_part;
     }
-    if (parsed.scheme == "stock" || !may_load(url)) return false;
+    if (!may_load(url)) return false;
     tool::handle<pump::request> r(new pump::request(url, pump::kind_image));
     r->requester = tool::handle<html::element>(element);
     if (!pump::request_data_sync(get_view(), *r) || r->data.is_empty()) return false;

@@ -8,6 +8,7 @@
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/gool_image.h"
+#include "graphics/theme.h"
 #include "net/html_request.h"
 #include "tests/support/memory_loader.h"
 #include "tests/support/recording_view.h"
@@ -96,10 +97,10 @@ TEST_F(DocumentData, GetImageFailuresLeaveTheEntryRequestedAndEmpty) {
         bool answer;
         int loads;
     } cases[] = {
-        {"missing.png", false, 1},        // no data arrives
-        {"bad.png", false, 1},            // data that does not decode
-        {"stock:arrow-up", false, 0},     // no stock image of that name
-        {"theme:button-normal", true, 0}, // theme parts are not loaded
+        {"missing.png", false, 1},          // no data arrives
+        {"bad.png", false, 1},              // data that does not decode
+        {"stock:arrow-sideways", false, 0}, // no stock image of that name
+        {"theme:Button-Normal", true, 0},   // no part of that name, and theme parts are not loaded
         // A remote document loads no local images.
         {"file:///c:/pic.png", false, 0},
         {"RES:pic.png", false, 0},
@@ -282,3 +283,27 @@ TEST_F(DocumentData, IncludesAreAskedForThroughTheView) {
 }
 
 } // namespace
+
+TEST_F(DocumentData, ThemeAndStockEntriesGetTheirImagesByName) {
+    struct {
+        const char* url;
+        bool answer;
+        gool::image* expected;
+    } cases[] = {
+        {"theme:button-normal", true, gool::get_theme_part_image("button-normal", 13)},
+        {"theme:tab-panel", true, gool::get_theme_part_image("tab-panel", 9)},
+        {"stock:arrow-up", false, gool::get_stock_image("arrow-up", 8)},
+        {"stock:arrow-left", false, gool::get_stock_image("arrow-left", 10)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.expected, nullptr) << c.url;
+        int before = loader.asked.size();
+        html::image_ref ref = top->image_slot(c.url);
+        EXPECT_EQ(top->get_image(ref, top.ptr(), nullptr), c.answer) << c.url;
+        EXPECT_EQ(ref.image(), c.expected) << c.url;
+        EXPECT_EQ(loader.asked.size(), before) << c.url;
+        // Filled once: a second request answers false and keeps the image.
+        EXPECT_FALSE(top->get_image(ref, top.ptr(), nullptr)) << c.url;
+        EXPECT_EQ(ref.image(), c.expected) << c.url;
+    }
+}

@@ -6,6 +6,11 @@ target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_host_program.c)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_host_program.c PROPERTIES
                             COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+# The graphics host program, compiled as C99 as well.
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/strovo_host_program.c)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/strovo_host_program.c PROPERTIES
+                            COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+target_link_libraries(${target} PRIVATE m)
 # The loading host program, and the native script library it imports from a folder of its own.
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_loading_program.c)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/quarl_loading_program.c PROPERTIES

@@ -10,7 +10,10 @@
 #include <stdio.h>
 #include <string.h>
 
-int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path);
+/* show, when given, receives the demo picture's top row, size and stride before it is freed. */
+typedef void (*strovo_show_fn)(const uint8_t* top_row, int32_t width, int32_t height,
+                               int32_t stride);
+int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path, strovo_show_fn show);
 
 /* The pixel (x, y) of an image, counted from the top row. */
 static const uint8_t* pixel(HSTROVO_IMAGE image, const StrovoFunctionTable* t, int x, int y) {
@@ -128,7 +131,7 @@ static int image_entries_refuse(const StrovoFunctionTable* t, HSTROVO_IMAGE imag
 }
 
 /* Answers 0, or the number of the step that failed. */
-int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path) {
+int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path, strovo_show_fn show) {
     HSTROVO_IMAGE image = NULL, stale_image = NULL, small = NULL, target = NULL, demo = NULL;
     HSTROVO_GRAPHICS g = NULL, stale_graphics = NULL, on_target = NULL, d = NULL;
     uint8_t* pixels = NULL;
@@ -403,6 +406,10 @@ int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path) {
     if (s.file) fclose(s.file);
     /* Without the image codecs the save answers 2 and never calls back. */
     if (!(i == 0 && s.calls == 1 && s.count > 0) && !(i == 2 && s.calls == 0)) return 17;
+    if (show) {
+        t->strovo_image_info(demo, &pixels, &w, &h, &stride, NULL);
+        show(pixels + (ptrdiff_t)(h - 1) * 4 * w, w, h, stride);
+    }
     t->strovo_release_graphics(d);
     t->strovo_release_image(demo);
     return 0;

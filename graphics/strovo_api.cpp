@@ -39,12 +39,31 @@ int guarded(Body body) {
     }
 }
 
+// The object of a handle that is live and that the host still holds; null for any other.
 strovo_image* image_of(HSTROVO_IMAGE handle) {
-    return is_live_image(handle) ? reinterpret_cast<strovo_image*>(handle) : nullptr;
+    if (!is_live_image(handle)) return nullptr;
+    strovo_image* picture = reinterpret_cast<strovo_image*>(handle);
+    return picture->host_references > 0 ? picture : nullptr;
 }
 
 strovo_graphics* graphics_of(HSTROVO_GRAPHICS handle) {
-    return is_live_graphics(handle) ? reinterpret_cast<strovo_graphics*>(handle) : nullptr;
+    if (!is_live_graphics(handle)) return nullptr;
+    strovo_graphics* g = reinterpret_cast<strovo_graphics*>(handle);
+    return g->host_references > 0 ? g : nullptr;
+}
+
+// Hands a new object to the host: one reference, held through its handle.
+template <class T>
+void hand_over(T* made) {
+    made->add_ref();
+    made->host_references = 1;
+}
+
+template <class T>
+void take_back(T* held) {
+    if (!held) return;
+    held->host_references = 0;
+    held->release();
 }
 
 bool finite(std::initializer_list<double> values) {
@@ -108,14 +127,14 @@ int VANTLE_API new_image(int32_t width, int32_t height, HSTROVO_IMAGE* out) {
         }
         strovo_image* made = new (std::nothrow) strovo_image(pixels.ptr());
         if (!made) return int(status_no_memory);
-        made->add_ref();
+        hand_over(made);
         *out = reinterpret_cast<HSTROVO_IMAGE>(made);
         return int(status_ok);
     });
 }
 
 int VANTLE_API release_image(HSTROVO_IMAGE handle) {
-    if (strovo_image* picture = image_of(handle)) picture->release();
+    take_back(image_of(handle));
     return status_ok;
 }
 
@@ -186,7 +205,7 @@ int VANTLE_API load_image(const uint8_t* bytes, uint32_t length, HSTROVO_IMAGE* 
         invert_alpha_byte(*decoded);
         strovo_image* made = new (std::nothrow) strovo_image(decoded.ptr());
         if (!made) return int(status_failed);
-        made->add_ref();
+        hand_over(made);
         *out = reinterpret_cast<HSTROVO_IMAGE>(made);
         return int(status_ok);
     });
@@ -238,14 +257,14 @@ int VANTLE_API new_graphics(HSTROVO_IMAGE image_handle, HSTROVO_GRAPHICS* out) {
         }
         strovo_graphics* made = new (std::nothrow) strovo_graphics(picture);
         if (!made) return int(status_no_memory);
-        made->add_ref();
+        hand_over(made);
         *out = reinterpret_cast<HSTROVO_GRAPHICS>(made);
         return int(status_ok);
     });
 }
 
 int VANTLE_API release_graphics(HSTROVO_GRAPHICS handle) {
-    if (strovo_graphics* g = graphics_of(handle)) g->release();
+    take_back(graphics_of(handle));
     return status_ok;
 }
 

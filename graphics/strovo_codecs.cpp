@@ -1,5 +1,4 @@
-// The graphics table's codec steps: decoding through the image factory; encoding waits for the
-// PNG and JPEG encoders, so nothing is encoded yet.
+// The graphics table's codec steps, through the image factory and its PNG and JPEG encoders.
 #include "graphics/strovo_codecs.h"
 
 #include "graphics/image_factory.h"
@@ -11,11 +10,13 @@ tool::handle<dib32> strovo_decode(const uint8_t* bytes, uint32_t length) {
     tool::handle<image> decoded(image_from_bytes(tool::string(), bytes, length));
     if (!decoded) return nullptr;
     // A 32-bit image itself, a new 32-bit copy of a 24-bit one, nothing for the other kinds.
-    return tool::handle<dib32>(decoded->as_dib32());
+    tool::handle<dib32> pixels(decoded->as_dib32());
+    if (!pixels || !pixels->is_valid()) return nullptr;
+    return pixels;
 }
 
-bool strovo_encode(dib32&, bool, int32_t, tool::array<uint8_t>&) {
-    return false;
+bool strovo_encode(dib32& picture, bool jpeg, int32_t quality, tool::array<uint8_t>& out) {
+    return encode_image(&picture, out, jpeg ? image_type_jpeg : image_type_png, quality) > 0;
 }
 
 } // namespace gool

@@ -29,6 +29,11 @@ public:
     int32_t height_pixels() const;
     bool has_pixels() const { return pixel_buffer() != nullptr; }
 
+    // The references the host holds through its handle (1 from the entry that made it, 0 once
+    // released): a handle whose object lives on only because graphics hold it is stale to the
+    // host, and releasing it again drops nothing.
+    int32_t host_references = 0;
+
 private:
     tool::handle<dib32> pixels_;
 };
@@ -47,6 +52,9 @@ public:
     bool push_state();
     // Restores and frees the top record; false when there is none.
     bool pop_state();
+
+    // As for images: the host's references through its handle.
+    int32_t host_references = 0;
 
 private:
     tool::handle<strovo_image> target_;

@@ -50,6 +50,101 @@ static int VANTLE_API save_to_file(void* param, const uint8_t* bytes, uint32_t c
     return 0;
 }
 
+/* Collects the encoded bytes of a save in memory. */
+struct collected {
+    int calls;
+    uint32_t count;
+    uint8_t bytes[65536];
+};
+
+static int VANTLE_API collect(void* param, const uint8_t* bytes, uint32_t count) {
+    struct collected* c = (struct collected*)param;
+    ++c->calls;
+    c->count = count <= sizeof c->bytes ? count : 0;
+    if (c->count) memcpy(c->bytes, bytes, count);
+    return 0;
+}
+
+/* The bytes of an image's pixels, 4 x w x h of them. */
+static uint8_t* bytes_of(const StrovoFunctionTable* t, HSTROVO_IMAGE image, int32_t* count) {
+    uint8_t* pixels = NULL;
+    int32_t w = 0, h = 0;
+    t->strovo_image_info(image, &pixels, &w, &h, NULL, NULL);
+    *count = 4 * w * h;
+    return pixels;
+}
+
+/* PNG saves and loads keep pixels and alpha; JPEG comes back above 30 dB; the callback is
+   called once and the image's own bytes are as they were. Answers 0 or a failed step. */
+static int codec_round_trips(const StrovoFunctionTable* t) {
+    static struct collected c, again;
+    static uint8_t before[16 * 16 * 4];
+    HSTROVO_IMAGE image = NULL, loaded = NULL, reloaded = NULL, photo = NULL, back = NULL;
+    uint8_t *pixels, *other;
+    int32_t count = 0, other_count = 0, i, x, y;
+    double error = 0, psnr;
+
+    if (t->strovo_new_image(16, 16, &image) != 0) return 1;
+    pixels = bytes_of(t, image, &count);
+    for (i = 0; i < count; i += 4) {
+        pixels[i] = (uint8_t)(i * 7);
+        pixels[i + 1] = (uint8_t)(i * 3 + 40);
+        pixels[i + 2] = (uint8_t)(255 - i);
+        pixels[i + 3] = (uint8_t)((i / 4) % 3 == 0 ? 255 : (i * 5) & 0xFF);
+        if (pixels[i + 3] == 0) pixels[i + 3] = 1;
+    }
+    memcpy(before, pixels, sizeof before);
+    if (t->strovo_save_image(image, collect, &c, 12345, 0, 0) != 0) return 2;
+    if (c.calls != 1 || c.count < 8 || memcmp(c.bytes, "\x89PNG", 4) != 0) return 3;
+    if (memcmp(pixels, before, sizeof before) != 0) return 4; /* the fourth bytes are back */
+    if (t->strovo_load_image(c.bytes, c.count, &loaded) != 0 || !loaded) return 5;
+    other = bytes_of(t, loaded, &other_count);
+    if (other_count != count || memcmp(other, before, sizeof before) != 0) return 6;
+    if (t->strovo_save_image(loaded, collect, &again, 0, 0, 0) != 0 || again.calls != 1) return 7;
+    if (t->strovo_load_image(again.bytes, again.count, &reloaded) != 0) return 7;
+    other = bytes_of(t, reloaded, &other_count);
+    if (memcmp(other, before, sizeof before) != 0) return 7;
+
+    /* JPEG of a smooth opaque picture at quality 90. */
+    if (t->strovo_new_image(32, 32, &photo) != 0) return 8;
+    pixels = bytes_of(t, photo, &count);
+    for (y = 0; y < 32; ++y)
+        for (x = 0; x < 32; ++x) {
+            uint8_t* p = pixels + (y * 32 + x) * 4;
+            p[0] = (uint8_t)(x * 8), p[1] = (uint8_t)(y * 8), p[2] = (uint8_t)(128 + x * 2),
+            p[3] = 255;
+        }
+    c.calls = 0;
+    if (t->strovo_save_image(photo, collect, &c, 0, 1, 90) != 0 || c.calls != 1) return 9;
+    if (memcmp(c.bytes, "\xFF\xD8", 2) != 0) return 9;
+    if (t->strovo_load_image(c.bytes, c.count, &back) != 0) return 10;
+    other = bytes_of(t, back, &other_count);
+    if (other_count != count) return 10;
+    for (i = 0; i < count; ++i) {
+        double d;
+        if (i % 4 == 3) {
+            if (other[i] != 255) return 11; /* opaque stays opaque */
+            continue;
+        }
+        d = (double)pixels[i] - other[i];
+        error += d * d;
+    }
+    psnr = 10 * log10(255.0 * 255.0 / (error / (count / 4 * 3) + 1e-12));
+    if (psnr <= 30) return 12;
+
+    t->strovo_release_image(loaded);
+    /* Bytes that decode to nothing, none at all, and a count without bytes. */
+    loaded = NULL;
+    if (t->strovo_load_image((const uint8_t*)"not an image", 12, &loaded) != 2 || loaded) return 13;
+    if (t->strovo_load_image(NULL, 0, &loaded) != 2 || loaded) return 13;
+    if (t->strovo_load_image(NULL, 5, &loaded) != 1 || loaded) return 13;
+    t->strovo_release_image(image);
+    t->strovo_release_image(reloaded);
+    t->strovo_release_image(photo);
+    t->strovo_release_image(back);
+    return 0;
+}
+
 /* Every entry that takes a graphics handle, called with the one given; answers how many of
    them did not answer 1. */
 static int graphics_entries_refuse(const StrovoFunctionTable* t, HSTROVO_GRAPHICS g,
@@ -193,6 +288,15 @@ int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path, str
     if (image_entries_refuse(t, (HSTROVO_IMAGE)&fake, g) != 0) return 6;
     if (t->strovo_release_image(stale_image) != 0) return 6; /* twice: still nothing */
     if (t->strovo_release_graphics((HSTROVO_GRAPHICS)&fake) != 0) return 6;
+    /* An image that graphics still hold is stale to the host once released, and a second
+       release cannot free it under the graphics. */
+    if (t->strovo_new_image(4, 4, &stale_image) != 0) return 6;
+    if (t->strovo_new_graphics(stale_image, &stale_graphics) != 0) return 6;
+    t->strovo_release_image(stale_image);
+    t->strovo_release_image(stale_image);
+    if (image_entries_refuse(t, stale_image, g) != 0) return 6;
+    if (t->strovo_draw_line(stale_graphics, 0, 0, 4, 4) != 0) return 6;
+    t->strovo_release_graphics(stale_graphics);
 
     /* 7: entries 43 to 46 are not supported. */
     if (t->reserved_43(g, 0, 0, 1, 1, 0, 0) != 3 || t->reserved_44(g, 0, 0, 1, 1, 0, 0) != 3)
@@ -354,7 +458,11 @@ int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path, str
     t->strovo_release_image(target);
     if (t->strovo_draw_line(g, 0, 0, 1, 1) != 1 || t->strovo_clear_image(image) != 1) return 16;
 
-    /* 17: a demo picture drawn through the table and written by its own save entry. */
+    /* 17: PNG and JPEG through the save callback and back. */
+    i = codec_round_trips(t);
+    if (i) return 1700 + i;
+
+    /* 18: a demo picture drawn through the table and written by its own save entry. */
     if (t->strovo_new_image(320, 200, &demo) != 0 || t->strovo_new_graphics(demo, &d) != 0)
         return 17;
     {
@@ -404,8 +512,7 @@ int strovo_host_program(const StrovoFunctionTable* t, const char* demo_path, str
     s.file = demo_path ? fopen(demo_path, "wb") : NULL;
     i = t->strovo_save_image(demo, save_to_file, &s, 0, 0, 0);
     if (s.file) fclose(s.file);
-    /* Without the image codecs the save answers 2 and never calls back. */
-    if (!(i == 0 && s.calls == 1 && s.count > 0) && !(i == 2 && s.calls == 0)) return 17;
+    if (i != 0 || s.calls != 1 || s.count == 0) return 18;
     if (show) {
         t->strovo_image_info(demo, &pixels, &w, &h, &stride, NULL);
         show(pixels + (ptrdiff_t)(h - 1) * 4 * w, w, h, stride);

@@ -198,8 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             double w = in.number(), h = in.number();
             if (op == 28)
                 t->strovo_draw_image(canvas(), image(), in.number(), in.number(),
-                                     given ? &w : nullptr, given ? &h : nullptr, p, p + 1,
-                                     p ? p + 2 : nullptr, p ? p + 3 : nullptr);
+                                     given ? &w : nullptr, given ? &h : nullptr, p,
+                                     p ? p + 1 : nullptr, p ? p + 2 : nullptr, p ? p + 3 : nullptr);
             else if (op == 29)
                 t->strovo_copy_image(canvas(), image(), in.number(), in.number(), p,
                                      p ? p + 1 : nullptr, p ? p + 2 : nullptr, p ? p + 3 : nullptr);

@@ -66,15 +66,21 @@ void take_back(T* held) {
     held->release();
 }
 
+// Numbers beyond this magnitude are refused: the canvas flattens curves and ellipses into a
+// number of points that grows with their size on the screen, which for far larger sizes never
+// ends. The same bound holds for the scale of the transform (its length of one world unit).
+constexpr double max_magnitude = 1e7;
+constexpr double max_scale = 1e4;
+
 bool finite(std::initializer_list<double> values) {
     for (double v : values)
-        if (!std::isfinite(v)) return false;
+        if (!std::isfinite(v) || std::fabs(v) > max_magnitude) return false;
     return true;
 }
 
 bool finite_array(const double* values, int64_t count) {
     for (int64_t i = 0; i < count; ++i)
-        if (!std::isfinite(values[i])) return false;
+        if (!std::isfinite(values[i]) || std::fabs(values[i]) > max_magnitude) return false;
     return true;
 }
 
@@ -85,6 +91,24 @@ int on_canvas(HSTROVO_GRAPHICS handle, std::initializer_list<double> numbers, Bo
         strovo_graphics* g = graphics_of(handle);
         if (!g || !finite(numbers)) return int(status_bad);
         body(*g);
+        return int(status_ok);
+    });
+}
+
+// A transform entry: the body changes the transform, which is put back (and 1 answered) when
+// it no longer maps a world unit to a length within the bounds.
+template <class Body>
+int on_transform(HSTROVO_GRAPHICS handle, std::initializer_list<double> numbers, Body body) {
+    return guarded([&]() {
+        strovo_graphics* g = graphics_of(handle);
+        if (!g || !finite(numbers)) return int(status_bad);
+        agg::trans_affine before = g->user_transform();
+        body(*g);
+        double unit = g->world_to_screen_length(1.0);
+        if (!std::isfinite(unit) || unit > max_scale || unit < 1 / max_scale) {
+            g->set_user_transform(before);
+            return int(status_bad);
+        }
         return int(status_ok);
     });
 }
@@ -388,7 +412,7 @@ int VANTLE_API path_draw(HSTROVO_GRAPHICS g, int32_t mode) {
 
 int VANTLE_API rotate(HSTROVO_GRAPHICS g, double angle, const double* cx, const double* cy) {
     if (cx && cy && !finite({*cx, *cy})) return status_bad;
-    return on_canvas(g, {angle}, [&](agg2d& c) {
+    return on_transform(g, {angle}, [&](agg2d& c) {
         if (cx && cy)
             c.rotate_around(angle, *cx, *cy);
         else
@@ -404,23 +428,24 @@ void multiply(agg2d& c, const agg::trans_affine& m) {
 }
 
 int VANTLE_API translate(HSTROVO_GRAPHICS g, double tx, double ty) {
-    return on_canvas(g, {tx, ty},
-                     [&](agg2d& c) { multiply(c, agg::trans_affine(1, 0, 0, 1, tx, ty)); });
+    return on_transform(g, {tx, ty},
+                        [&](agg2d& c) { multiply(c, agg::trans_affine(1, 0, 0, 1, tx, ty)); });
 }
 
 int VANTLE_API scale(HSTROVO_GRAPHICS g, double sx, double sy) {
-    return on_canvas(g, {sx, sy},
-                     [&](agg2d& c) { multiply(c, agg::trans_affine(sx, 0, 0, sy, 0, 0)); });
+    return on_transform(g, {sx, sy},
+                        [&](agg2d& c) { multiply(c, agg::trans_affine(sx, 0, 0, sy, 0, 0)); });
 }
 
 int VANTLE_API skew(HSTROVO_GRAPHICS g, double sx, double sy) {
-    return on_canvas(g, {sx, sy}, [&](agg2d& c) { c.skew(sx, sy); });
+    return on_transform(g, {sx, sy}, [&](agg2d& c) { c.skew(sx, sy); });
 }
 
 int VANTLE_API apply_transform(HSTROVO_GRAPHICS g, double sx, double shy, double shx, double sy,
                                double tx, double ty) {
-    return on_canvas(g, {sx, shy, shx, sy, tx, ty},
-                     [&](agg2d& c) { multiply(c, agg::trans_affine(sx, shy, shx, sy, tx, ty)); });
+    return on_transform(g, {sx, shy, shx, sy, tx, ty}, [&](agg2d& c) {
+        multiply(c, agg::trans_affine(sx, shy, shx, sy, tx, ty));
+    });
 }
 
 int VANTLE_API push_state(HSTROVO_GRAPHICS handle) {

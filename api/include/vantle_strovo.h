@@ -6,8 +6,9 @@
    Status codes: 0 success, 1 bad argument, 2 failure (decoding, encoding, no saved state),
    3 not supported, -1 out of memory. Every image and graphics handle is checked against the
    live objects: a null, released or made-up one answers 1. So do negative sizes, sizes over
-   2^28 pixels, negative point or ray counts, a null array with a count, and any number that is
-   not finite (nothing is drawn or changed).
+   2^28 pixels, negative point or ray counts, a null array with a count, any number that is
+   not finite or beyond 10^7 in magnitude, and a transform that would map one unit to more than
+   10^4 or less than 10^-4 pixels (nothing is drawn or changed).
 
    Pixels are 4 bytes B, G, R, A (A = 255 opaque), not premultiplied, rows bottom-up: the
    pixel pointer of strovo_image_info is the bottom row and the stride is -4 x width.

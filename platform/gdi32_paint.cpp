@@ -3,6 +3,8 @@
 // a pixel belonging to a figure when at least half of it is covered, as GDI's figures look.
 #include "platform/gdi32_objects.h"
 
+#include "platform/agg_polygons.h"
+
 #include "platform/kernel32.h"
 
 #include <agg_basics.h>
@@ -129,43 +131,7 @@ void paint_rasterised(agg::rasterizer_scanline_aa<>& rasteriser, const raster& t
     }
 }
 
-// Feeds the polygons of a vertex source to the rasteriser, each turned so that its left edges
-// run down the screen: AGG then accumulates only positive covers (its scanline sweep shifts
-// the running cover left, which must not be negative).
-template <class Source>
-void add_oriented(agg::rasterizer_scanline_aa<>& rasteriser, Source& source) {
-    std::vector<std::pair<double, double>> polygon;
-    auto flush = [&]() {
-        if (polygon.size() >= 3) {
-            double area = 0;
-            for (size_t i = 0; i < polygon.size(); ++i) {
-                const auto& a = polygon[i];
-                const auto& b = polygon[(i + 1) % polygon.size()];
-                area += a.first * b.second - b.first * a.second;
-            }
-            if (area > 0) std::reverse(polygon.begin(), polygon.end());
-            rasteriser.move_to_d(polygon[0].first, polygon[0].second);
-            for (size_t i = 1; i < polygon.size(); ++i)
-                rasteriser.line_to_d(polygon[i].first, polygon[i].second);
-            rasteriser.close_polygon();
-        }
-        polygon.clear();
-    };
-    source.rewind(0);
-    double x, y;
-    unsigned command;
-    while (!agg::is_stop(command = source.vertex(&x, &y))) {
-        if (agg::is_move_to(command)) {
-            flush();
-            polygon.emplace_back(x, y);
-        } else if (agg::is_vertex(command)) {
-            polygon.emplace_back(x, y);
-        } else if (agg::is_end_poly(command)) {
-            flush();
-        }
-    }
-    flush();
-}
+using platform_agg::add_oriented;
 
 void prepare(agg::rasterizer_scanline_aa<>& rasteriser, const RECT& visible) {
     rasteriser.gamma(agg::gamma_threshold(0.5));

@@ -18,13 +18,15 @@ packages=(
 # gifsicle and apngasm (which write GIF and animated-PNG fixtures) and apngdis (which takes
 # animated PNGs apart, the reference of their frames); python3 and openssl, which run the HTTP
 # tests' server and make its certificates; librsvg's test files that the SVG tests render, and
-# rsvg-convert, which remakes the SVG reference pictures.
+# rsvg-convert, which remakes the SVG reference pictures; python3-multipart, which parses posted
+# form bodies back, and zip, which writes the cabinet tests' archives.
 test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
-               gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin)
+               gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
+               python3-multipart zip)
 packages+=("${test_packages[@]}")
 # Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks.
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev librsvg2-dev python3.11-doc)
+                libstb-dev librsvg2-dev python3.11-doc libzip-dev)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

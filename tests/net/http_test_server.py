@@ -22,6 +22,7 @@ Paths (query parameters in brackets):
   /big_header         a 1 MiB header line
   /slow[ms]           a 1000-byte body, one byte every ms milliseconds (default 200)
   /count              how many /slow requests have started
+  /form               a multipart/form-data body parsed back part by part (form_report)
 """
 
 import argparse
@@ -102,6 +103,14 @@ class Connection:
         self.send(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body)
 
 
+def parse_headers(head):
+    headers = {}
+    for line in head.split("\r\n")[1:]:
+        name, _, value = line.partition(":")
+        headers[name.strip().lower()] = value.strip()
+    return headers
+
+
 def serve_connection(conn):
     while True:
         head = conn.read_head()
@@ -109,15 +118,62 @@ def serve_connection(conn):
             return
         lines = head.split("\r\n")
         method, target, _ = (lines[0].split(" ") + ["", "", ""])[:3]
-        headers = {}
-        for line in lines[1:]:
-            name, _, value = line.partition(":")
-            headers[name.strip().lower()] = value.strip()
+        headers = parse_headers(head)
         body = conn.read_body(int(headers.get("content-length", "0") or 0))
         url = urllib.parse.urlsplit(target)
         query = dict(urllib.parse.parse_qsl(url.query))
         if not route(conn, method, target, url.path, query, head, body):
             return
+
+
+def form_report(headers, body):
+    """Parses a multipart/form-data body with python3-multipart and describes it as lines:
+    "length DECLARED ACTUAL", then per part "part", "name N", "filename F" (when given),
+    "type T" and "data HEX"; "error TEXT" when the body does not parse."""
+    import multipart.multipart as mp
+
+    lines = ["length %s %d" % (headers.get("content-length", "-"), len(body))]
+    content_type, options = mp.parse_options_header(headers.get("content-type", ""))
+    boundary = options.get(b"boundary")
+    if content_type != b"multipart/form-data" or not boundary:
+        return "\n".join(lines + ["error no boundary"]) + "\n"
+    parts = []
+    state = {"field": b"", "value": b""}
+
+    def on_part_begin():
+        parts.append({"headers": {}, "data": b""})
+
+    def on_header_field(data, start, end):
+        state["field"] += data[start:end]
+
+    def on_header_value(data, start, end):
+        state["value"] += data[start:end]
+
+    def on_header_end():
+        parts[-1]["headers"][state["field"].lower()] = state["value"]
+        state["field"], state["value"] = b"", b""
+
+    def on_part_data(data, start, end):
+        parts[-1]["data"] += data[start:end]
+
+    parser = mp.MultipartParser(boundary, {
+        "on_part_begin": on_part_begin, "on_header_field": on_header_field,
+        "on_header_value": on_header_value, "on_header_end": on_header_end,
+        "on_part_data": on_part_data})
+    try:
+        parser.write(body)
+        parser.finalize()
+    except Exception as e:  # the report says what failed; the test reads it
+        return "\n".join(lines + ["error " + str(e)]) + "\n"
+    for part in parts:
+        lines.append("part")
+        _, disposition = mp.parse_options_header(part["headers"].get(b"content-disposition", b""))
+        lines.append("name " + disposition.get(b"name", b"").decode("latin-1"))
+        if b"filename" in disposition:
+            lines.append("filename " + disposition[b"filename"].decode("latin-1"))
+        lines.append("type " + part["headers"].get(b"content-type", b"").decode("latin-1"))
+        lines.append("data " + part["data"].hex())
+    return "\n".join(lines) + "\n"
 
 
 slow_started = 0
@@ -128,6 +184,8 @@ def route(conn, method, target, path, query, head, body):
     global slow_started
     if path in ("/echo", "/p") or path.endswith("/echo"):
         conn.answer(200, head.encode("latin-1") + b"\r\n\r\n" + body)
+    elif path == "/form":
+        conn.answer(200, form_report(parse_headers(head), body).encode("latin-1"))
     elif path == "/bytes":
         conn.answer(200, pattern(int(query.get("n", "0"))),
                     query.get("type", "application/octet-stream"))

@@ -1,12 +1,23 @@
 // The base of every behaviour: an object attached to one element that turns it into a control.
-// An element holds the first behaviour of its chain; each behaviour holds the next. Here are
-// the operations the element model offers its chain; a behaviour answers by returning true.
+// An element holds the first behaviour of its chain; each behaviour holds the next. A behaviour
+// receives the events of the groups its subscription mask names and answers the element's
+// questions; it answers by returning true. The base handles nothing and answers nothing.
 #pragma once
 
+#include "core/tool_geometry.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
+#include "core/tool_value.h"
+#include "view/html_event.h"
 
 #include <cstdint>
+
+namespace gool {
+class surface;
+}
+namespace qrl {
+class VM;
+}
 
 namespace html {
 
@@ -18,18 +29,20 @@ namespace pump {
 class request;
 }
 
-class ctl : public virtual tool::resource {
+class ctl : public event_handler, public virtual tool::resource {
 public:
     ctl() = default;
     ctl(const ctl&) = delete;
     ctl& operator=(const ctl&) = delete;
     ~ctl() override = default;
 
-    // The name that style sheets use for the behaviour.
+    // The name that style sheets use for the behaviour; a name that is empty or begins with a
+    // blank belongs to a behaviour that code put on, which style changes never take off.
     virtual tool::string name() const = 0;
-    // 1 for a generic behaviour, a number of its own for each control kind.
-    virtual int type_number() const = 0;
-    // True only for behaviours supplied by the host.
+    // 1 for a generic behaviour, a number of its own for each control kind (10 and 30 are the
+    // two editing behaviours).
+    virtual int class_number() const = 0;
+    // True only for behaviours that wrap a native handler or a host library's behaviour.
     virtual bool is_external() const { return false; }
     // Put on and taken off the element (both null when the element dies outside a view).
     virtual void attach(view* v, block* element) {
@@ -40,19 +53,67 @@ public:
         (void)v;
         (void)element;
     }
-    virtual bool handle_method_call(view* v, block* element, method_params& params) {
+    // A tick of a timer the element owns, with the low word of its id and its kind.
+    virtual bool on_timer(view* v, block* element, uint32_t timer_id, int kind) {
+        (void)v;
+        (void)element;
+        (void)timer_id;
+        (void)kind;
+        return false;
+    }
+    // A numbered method call (id 255: a call by name with its arguments and result).
+    virtual bool on_method_call(view* v, block* element, method_params& params) {
         (void)v;
         (void)element;
         (void)params;
         return false;
     }
-    virtual bool handle_data_request(view* v, block* element, pump::request& request) {
+    // Methods called by name, with values from the host and behaviours, or with script values
+    // (the caller presets the result to the VM's undefined value).
+    virtual bool call_method_by_name(view* v, block* element, const char* method,
+                                     const tool::value* argv, int argc, tool::value& result) {
+        (void)v;
+        (void)element;
+        (void)method;
+        (void)argv;
+        (void)argc;
+        (void)result;
+        return false;
+    }
+    virtual bool call_script_method(view* v, block* element, qrl::VM* vm, const uint64_t* argv,
+                                    int argc, uint64_t& result) {
+        (void)v;
+        (void)element;
+        (void)vm;
+        (void)argv;
+        (void)argc;
+        (void)result;
+        return false;
+    }
+    // Data of a request made for the element arrived; data the element itself received.
+    virtual bool on_data_arrived(view* v, block* element, pump::request& request) {
         (void)v;
         (void)element;
         (void)request;
         return false;
     }
-    // Sizes the behaviour may impose on its element.
+    virtual bool on_element_data(view* v, block* element, pump::request& request) {
+        (void)v;
+        (void)element;
+        (void)request;
+        return false;
+    }
+    // The element set its states from its attributes (it entered a view).
+    virtual void states_initialized(view* v, block* element) {
+        (void)v;
+        (void)element;
+    }
+    // The element's box was given a new size.
+    virtual void on_size(view* v, block* element) {
+        (void)v;
+        (void)element;
+    }
+    // Sizes the behaviour may impose on its element; only the chain's first behaviour is asked.
     virtual bool max_intrinsic_width(view* v, block* element, int& value) {
         (void)v;
         (void)element;
@@ -84,11 +145,65 @@ public:
         (void)geometry;
         return false;
     }
+    // Paint layers the behaviour draws in place of the element.
+    virtual bool draw_background(view* v, block* element, gool::surface& s, const gool::rect& r) {
+        (void)v;
+        (void)element;
+        (void)s;
+        (void)r;
+        return false;
+    }
+    virtual bool draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) {
+        (void)v;
+        (void)element;
+        (void)s;
+        (void)r;
+        return false;
+    }
+    virtual bool draw_scrollbars(view* v, block* element, gool::surface& s, const gool::rect& r) {
+        (void)v;
+        (void)element;
+        (void)s;
+        (void)r;
+        return false;
+    }
+    virtual bool draw_foreground(view* v, block* element, gool::surface& s, const gool::rect& r) {
+        (void)v;
+        (void)element;
+        (void)s;
+        (void)r;
+        return false;
+    }
     // True makes the element focusable.
     virtual bool is_focusable(block* element) {
         (void)element;
         return false;
     }
+    // The element's text is being replaced.
+    virtual bool set_text(block* element, const char16_t* text, int length) {
+        (void)element;
+        (void)text;
+        (void)length;
+        return false;
+    }
+    // The element's value; the first behaviour of the chain that answers wins.
+    virtual bool get_value(view* v, block* element, tool::value& value) {
+        (void)v;
+        (void)element;
+        (void)value;
+        return false;
+    }
+    virtual bool set_value(view* v, block* element, const tool::value& value) {
+        (void)v;
+        (void)element;
+        (void)value;
+        return false;
+    }
+    // State changes of a target at or below the chain's owner: the base applies them itself
+    // (through the view's setters with a view; without one it changes the word and drops the
+    // styles of the target's subtree) and answers true.
+    virtual bool set_element_state(view* v, block* owner, block* target, uint64_t& bits);
+    virtual bool clear_element_state(view* v, block* owner, block* target, uint64_t& bits);
     // Whether the element counts as empty; false when the behaviour does not answer.
     virtual bool is_empty(block* element, bool& empty) {
         (void)element;

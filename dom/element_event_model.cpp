@@ -18,14 +18,10 @@ constexpr int style_timer_kind = 3;
 
 enum posted_code : uint32_t { posted_run_assigned = 1, posted_focus = 2 };
 
-uint32_t plain_code(uint32_t code) {
-    return code & ~(SINKING | HANDLED);
-}
-
 } // namespace
 
 bool block::on_posted_event(view* v, posted_event& e) {
-    switch (plain_code(e.code)) {
+    switch (e.plain_code()) {
     case posted_run_assigned: {
         tool::handle<html::style> s = get_style(v);
         if (tool::resource* handler = s->actions.handlers[handler_assigned].ptr()) {
@@ -54,14 +50,13 @@ bool block::on_timer(view* v, uint64_t timer_id, int kind) {
         if (v) v->update_now();
         return true;
     }
-    return v && v->dispatch_element_timer(this, timer_id, kind);
+    return v && v->handle_timer(this, uint32_t(timer_id), uint32_t(timer_id >> 32), kind);
 }
 
 bool block::on_method_call(view* v, method_params& params) {
     tool::handle<block> keep(this);
     for (tool::handle<ctl> b = behaviors; b; b = b->next) {
-        if ((b->subscriptions & HANDLE_METHOD_CALL) && b->handle_method_call(v, this, params))
-            return true;
+        if ((b->subscriptions & METHOD_CALL) && b->on_method_call(v, this, params)) return true;
     }
     if (params.method_id == METHOD_FOCUS) {
         if (v && is_focus_candidate(v)) v->set_focus_element(this, 0);

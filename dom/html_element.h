@@ -43,7 +43,7 @@ struct event_mouse;
 struct event_key;
 struct event_focus;
 struct event_scroll;
-struct event_gesture;
+struct event_gesture_pos;
 struct event_exchange;
 struct event_behavior;
 struct event_link;
@@ -230,7 +230,7 @@ public:
     virtual block* root();
 
     // Events.
-    virtual bool on_gesture(view* v, event_gesture& e);
+    virtual bool on_gesture(view* v, event_gesture_pos& e);
     virtual bool on_exchange(view* v, event_exchange& e);
     virtual bool on_behavior_event(view* v, event_behavior& e);
     virtual bool on_link_event(view* v, event_link& e);
@@ -687,6 +687,22 @@ public:
     static tool::handle<ctl> create_behavior(view* v, block* element, const char* name);
     // Empties the behaviour chain, detaching each behaviour, then tells the view.
     void detach_all_behaviors(view* v);
+    // The behaviour chain: a behaviour made by name goes in front (an external one behind a
+    // built-in head) and is attached after linking; a ready-made one is attached, then
+    // appended, unless it is in the chain already. Detaching calls detach while it is linked.
+    ctl* attach_behavior(view* v, const char* name);
+    void append_behavior(view* v, ctl* behavior);
+    void detach_behavior_by_name(view* v, const char* name);
+    void detach_handler(view* v, ctl* behavior);
+    // Appends, in chain order, the names that are not empty and do not begin with a blank.
+    void collect_behavior_names(tool::array<tool::string>& names);
+    ctl* find_behavior(const char* name);
+    ctl* behavior_at(int index);
+    // The first behaviour of class 30 or 10 (the editing behaviours).
+    ctl* find_editor_behavior();
+    // The receiver that stands in for a disabled element on the event road: the lowest element
+    // of its logical chain with no disabled element above it; null when the root is disabled.
+    static block* nearest_enabled(view* v, block* element);
 
     // Navigation. The logical parent of a popup is its owner while the view keeps a record of
     // it; the parent otherwise.

@@ -11,7 +11,7 @@ int block::accessibility_role() {
         attributes.value_or_empty(attr_type) == u"hidden")
         return 32;
     for (ctl* b = behaviors.ptr(); b; b = b->next.ptr()) {
-        int role = b->type_number();
+        int role = b->class_number();
         if (role != 1) return role;
     }
     return 0;

@@ -7,7 +7,10 @@
 
 namespace html {
 
-bool block::on_gesture(view* v, event_gesture& e) {
+// The entry points in their least form: each offers the event to the element's behaviour
+// chain through the view. The element's own part (UI states, cursors, active-CSS handlers)
+// joins them with the entry points' own work.
+bool block::on_gesture(view* v, event_gesture_pos& e) {
     return v && v->handle_gesture_event(this, e);
 }
 
@@ -23,30 +26,20 @@ bool block::on_scroll(view* v, event_scroll& e) {
     return v && v->handle_scroll(this, e);
 }
 
-// The element's own part of these groups (UI states, cursors, active-CSS handlers) comes
-// with the event road; a plain element handles none of them itself.
 bool block::on_behavior_event(view* v, event_behavior& e) {
-    (void)v;
-    (void)e;
-    return false;
+    return v && v->handle_behavior(this, e);
 }
 
 bool block::on_focus(view* v, event_focus& e) {
-    (void)v;
-    (void)e;
-    return false;
+    return v && v->handle_focus(this, e);
 }
 
 bool block::on_key(view* v, event_key& e) {
-    (void)v;
-    (void)e;
-    return false;
+    return v && v->handle_key(this, e);
 }
 
 bool block::on_mouse(view* v, event_mouse& e) {
-    (void)v;
-    (void)e;
-    return false;
+    return v && v->handle_mouse(this, e);
 }
 
 bool block::raise_behavior_event(view* v, block* source, uint32_t code, int reason) {
@@ -66,7 +59,7 @@ bool block::on_data_arrived(view* v, pump::request& request) {
 }
 
 bool block::forward_event_to_view(view* v, event& e) {
-    if (!v || e.group != HANDLE_BEHAVIOR_EVENT) return false;
+    if (!v || e.group() != BEHAVIOR_EVENT) return false;
     return v->send_behavior_event(static_cast<event_behavior&>(e));
 }
 
@@ -80,7 +73,7 @@ bool block::on_scroll_request(view* v, const gool::point& to, bool smooth) {
 bool block::behaviors_handle_request(view* v, pump::request& request) {
     tool::handle<block> keep(this);
     for (tool::handle<ctl> b = behaviors; b; b = b->next)
-        if (b->handle_data_request(v, this, request)) return true;
+        if ((b->subscriptions & DATA_ARRIVED) && b->on_element_data(v, this, request)) return true;
     return false;
 }
 

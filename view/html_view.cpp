@@ -1,14 +1,63 @@
-// The view operations that the base gives every form of view.
+// The view object: construction, shutdown and destruction, the user-language tag, the hand-over
+// of finished requests, tasks and posted events, and the processing of pending work on the
+// view's thread.
 #include "view/html_view.h"
 
+#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "css/html_style_set.h"
+#include "dom/html_document.h"
+#include "net/html_request.h"
+#include "platform/kernel32.h"
+#include "platform/kernel32_locale.h"
+#include "platform/user32.h"
 #include "view/html_event.h"
 
 namespace html {
 
+view::view(view* parent_view, bool rtl) : right_to_left(rtl ? 1 : 0), parent(parent_view) {
+    init_media_vars();
+    default_style_record = new style();
+    default_style_record->chars.font_family = tool::string("Verdana");
+    default_style_record->chars.font_size.set(10, unit_pt);
+    if (rtl) default_style_record->chars.direction = direction_rtl;
+}
+
+// The layer nodes belong to their elements: the view forgets them before anything else goes.
 view::~view() {
+    layer_nodes.clear();
+    shutdown();
     stop();
+}
+
+block* view::root_element() {
+    return doc.ptr();
+}
+
+void view::init_media_vars() {
+    media_variables.set(tool::ustring(u"screen"), tool::value::make_bool(true));
+    media_variables.set(tool::ustring(u"desktop"), tool::value::make_bool(true));
+}
+
+// One process-wide tag, filled under one process-wide lock: views on several threads would
+// otherwise race on the one string. A locale without names leaves it empty, and the next call
+// tries again.
+tool::ustring view::user_language() {
+    static std::mutex tag_lock;
+    static tool::ustring tag;
+    std::lock_guard<std::mutex> guard(tag_lock);
+    if (!tag.is_empty()) return tag;
+    LCID locale = GetUserDefaultLCID();
+    char language[16] = {0};
+    char country[16] = {0};
+    if (GetLocaleInfoA(locale, LOCALE_SISO639LANGNAME, language, int(sizeof(language))) > 0 &&
+        GetLocaleInfoA(locale, LOCALE_SISO3166CTRYNAME, country, int(sizeof(country))) > 0 &&
+        language[0] && country[0]) {
+        tool::ustring made(tool::string::format("%s-%s", language, country));
+        made.to_lower();
+        tag = made;
+    }
+    return tag;
 }
 
 // The queue is pushed before the wake, and its lock is not held while waking, so a woken
@@ -18,9 +67,145 @@ void view::request_done(const tool::handle<pump::request>& r) {
     wake();
 }
 
-bool view::dispatch_posted_event(posted_event& e) {
-    if (e.for_element && e.target) return e.target->on_posted_event(this, e);
-    return handle_posted_event(e);
+bool view::post_task(task* t, bool unique) {
+    if (!t) return false;
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    if (unique)
+        for (const tool::handle<task>& queued : tasks)
+            if (queued.ptr() == t) {
+                wake();
+                return false;
+            }
+    tasks.push(tool::handle<task>(t));
+    wake();
+    return true;
+}
+
+bool view::take_posted(posted_event& out) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    if (posted_events.is_empty()) return false;
+    out = posted_events[0];
+    posted_events.remove(0);
+    return true;
+}
+
+void view::deliver_posted(posted_event& e) {
+    if (e.deliver_to_element) {
+        if (tool::handle<block> target = e.target) target->on_posted_event(this, e);
+        return;
+    }
+    dispatch_posted_event(e);
+}
+
+bool view::process_posted() {
+    bool waiting;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        waiting = !posted_events.is_empty() || !tasks.is_empty();
+    }
+    if (!waiting && is_empty()) {
+        if (!updates.pending.is_empty()) updates.flush(*this);
+        return true;
+    }
+    tool::handle<tool::resource> keep(this);
+    {
+        event_scope scope(this, nullptr, false, false);
+        posted_event e;
+        while (take_posted(e))
+            deliver_posted(e);
+        tool::array<tool::handle<task>> taken;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock);
+            taken.swap(tasks);
+        }
+        while (!taken.is_empty()) {
+            tool::handle<task> t = taken[0];
+            taken.remove(0);
+            t->run();
+        }
+        tool::handle<pump::request> r;
+        while (pop(r)) {
+            int delivered = 0;
+            on_data_arrived(r, delivered);
+            r = nullptr;
+        }
+    }
+    return false;
+}
+
+bool view::on_data_arrived(const tool::handle<pump::request>& r, int& delivered) {
+    if (!r) return false;
+    document* d = nullptr;
+    if (block* requester = dynamic_cast<block*>(r->requester.ptr())) d = requester->get_document();
+    if (!d) d = doc.ptr();
+    if (!d) return false;
+    ++delivered;
+    return d->on_data_arrived(this, *r);
+}
+
+void view::stop_all_animations() {
+    animations.clear();
+}
+
+void view::remove_animation(block* element) {
+    for (int i = animations.size() - 1; i >= 0; --i)
+        if (animations[i].ptr() == element) animations.remove(i);
+}
+
+void view::stop_all_element_timers() {
+    element_timers.clear();
+}
+
+bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers, const gool::point& at) {
+    last_mouse_pos = at;
+    last_mouse_buttons = buttons;
+    last_mouse_modifiers = modifiers;
+    last_mouse_code = code;
+    return false;
+}
+
+void view::shutdown() {
+    if (!shutdown_flushed) {
+        posted_event e;
+        while (take_posted(e))
+            deliver_posted(e);
+        shutdown_flushed = 1;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        tasks.clear();
+    }
+    updates.pending.clear();
+    stop_all_animations();
+    stop_all_element_timers();
+    stop();
+    clear();
+    remove_all_view_handlers();
+    if (doc) {
+        bool closes = can_close_document(doc.ptr(), true);
+        (void)closes;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        posted_events.clear();
+        tasks.clear();
+    }
+    hover_element = nullptr;
+    active_element = nullptr;
+    capture_element = nullptr;
+    event_grabber = nullptr;
+    gesture_element = nullptr;
+    focus_element = nullptr;
+    last_focus_element = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        popups.clear();
+    }
+    if (tool::handle<document> d = doc) {
+        d->on_detach_from_view(this);
+        d->shown_in = nullptr;
+        doc = nullptr;
+    }
 }
 
 void view::update_child_window(block* element) {
@@ -88,30 +273,23 @@ gool::font* view::get_font(const style& s) {
 
 namespace html {
 
-namespace {
-
-constexpr uint32_t POPUP_READY = 8;
-constexpr uint32_t POPUP_DISMISSED = 9;
-
-} // namespace
-
 bool view::dispatch_behavior_event(block* source, block* target, uint32_t code, int reason) {
     if (!target) return false;
     tool::handle<block> keep(target);
     bool handled = false;
     if (code == POPUP_READY || code == POPUP_DISMISSED) {
-        posted_event later(target, source, code, reason);
-        post_event(later, false);
+        post_event(event_behavior(source, target, code, uint32_t(reason)), false);
     } else {
-        event_behavior now(target, source, code, reason);
+        event_behavior now(source, target, code, uint32_t(reason));
         handled = send_behavior_event(now);
     }
-    event_behavior own(target, source, code, reason);
+    event_behavior own(source, target, code, uint32_t(reason));
     return target->on_behavior_event(this, own) || handled;
 }
 
 void view::request_element_update(block* element, bool relayout) {
     if (!element) return;
+    note_tree_change();
     if (updates.pending.size() == 0) schedule_update();
     updates.request(*this, element, relayout);
 }

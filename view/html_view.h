@@ -1,26 +1,84 @@
 // The view: the object that shows one document and owns what is not part of the element tree
-// (focus, popups, timers, posted events, pending updates). Here is what the document model
-// asks of it; the forms of view (window, windowless, script-aware) implement it.
+// (focus, hover, capture, popups, timers, posted events and tasks, pending updates, media
+// variables), with the road that carries events through the element tree to behaviours. The
+// forms of view (script-aware, window, windowless) override what needs their owner.
 #pragma once
 
 #include "core/tool_array.h"
 #include "core/tool_geometry.h"
+#include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
 #include "dom/deferred_updates.h"
 #include "dom/html_element.h"
 #include "platform/win32_types.h"
+#include "view/html_event.h"
 #include "view/html_pump.h"
 #include "view/locked_resource_stack.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+
+namespace qrl {
+class VM;
+}
 
 namespace html {
 
 class style_set;
 class style;
 class element_delegate;
+class ctl;
+class layer_list;
+class view;
+
+// Work that must not run inside the current event: posted to a view and run on its thread by
+// process_posted, then released.
+class task : public virtual tool::resource {
+public:
+    virtual void run() = 0;
+};
+
+// One running element timer of a view.
+struct element_timer {
+    tool::handle<block> element;
+    // 1001 and up, unique in the process.
+    uint32_t owner_id = 0;
+    // Given by whoever started the timer; the element's own style timer has all ones.
+    uint32_t cookie[2] = {0, 0};
+    uint32_t period_ms = 0;
+    // 1 behaviour, 2 host API, 3 style timer, 4 script function.
+    int32_t kind = 0;
+};
+
+// The times of the last four wheel steps, oldest first from the oldest index.
+struct wheel_history {
+    uint32_t times[4] = {0, 0, 0, 0};
+    int oldest = 0;
+    int next_free = 0;
+    int count = 0;
+    bool full = false;
+};
+
+// Held on the stack by whoever delivers an event from outside: the outermost scope (or a
+// forced one) flushes the view's deferred updates when it closes, unless told not to.
+class event_scope {
+public:
+    event_scope(view* v, block* element, bool suppress_flush, bool force);
+    ~event_scope();
+    event_scope(const event_scope&) = delete;
+    event_scope& operator=(const event_scope&) = delete;
+
+private:
+    tool::handle<tool::resource> view_ref_;
+    view* view_;
+    tool::handle<block> element_;
+    int32_t saved_depth_;
+    bool suppress_flush_;
+    bool force_;
+};
 
 // An open popup: the element it is anchored to and the popup element.
 struct popup_record {
@@ -30,14 +88,68 @@ struct popup_record {
 
 // A view is its own finished-request queue and its own loader: the loader's workers hand
 // finished requests to request_done, which queues them; the view's thread takes them out.
-class view : public queue, public pump::loader, public virtual tool::resource {
+// The view is also its own event handler: the base handles nothing, the forms that override
+// it see every sent event first and last.
+class view : public queue,
+             public pump::loader,
+             public event_handler,
+             public virtual tool::resource {
 public:
-    view() = default;
+    typedef html::posted_event posted_event;
+
+    // Nothing shown, every list empty; the media variables "screen" and "desktop" are true and
+    // the default style is Verdana 10pt, right-to-left when asked.
+    explicit view(view* parent_view = nullptr, bool right_to_left = false);
     view(const view&) = delete;
     view& operator=(const view&) = delete;
-    // Stops the loader. A form whose wake uses its own fields stops it in its own destructor,
-    // before those fields go.
+    // Unlinks the layer list, shuts down, then stops the loader. A concrete form shuts the view
+    // down in its own destructor, while its overrides still exist.
     ~view() override;
+
+    // Closes the document and stops everything the view runs; the first call dispatches the
+    // events still queued, a later one finds everything empty.
+    void shutdown();
+    // The user's language tag ("en-us"), read from the locale once per process.
+    tool::ustring user_language();
+    // Appends a task to the task list and wakes the owner; a unique task already listed is
+    // not added again (false), the owner is still woken.
+    bool post_task(task* t, bool unique);
+    // On the view's thread: dispatches the posted events (those posted meanwhile too), runs
+    // the tasks taken out at the start, hands finished requests to on_data_arrived. True when
+    // nothing was waiting.
+    bool process_posted();
+    // Finished data reaches the document or its element. The base hands it to its document.
+    virtual bool on_data_arrived(const tool::handle<pump::request>& r, int& delivered);
+    // The media variables: "screen" and "desktop" true in the base.
+    virtual void init_media_vars();
+    // The default style record: elements whose style leaves the font family unset take it.
+    style* default_style() const { return default_style_record.ptr(); }
+    void set_view_kind(int32_t kind) { view_kind_word = kind; }
+    int32_t view_kind() const { return view_kind_word; }
+    // Asks the script side whether the document may close; the base agrees.
+    virtual bool can_close_document(document* d, bool forced) {
+        (void)d;
+        (void)forced;
+        return true;
+    }
+    // The owner's timer, cursor and immediate repaint.
+    virtual void set_timer(int32_t id, uint32_t ms) = 0;
+    virtual void set_cursor(int32_t cursor) = 0;
+    virtual void update_window_now() = 0;
+    // The mouse position in view coordinates; the base has none, (0, 0).
+    virtual gool::point cursor_pos() { return gool::point(0, 0); }
+    // Mouse input; the base view only keeps the last position it was given.
+    virtual bool on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers,
+                          const gool::point& at);
+    // The animations and element timers the view runs; the base empties its lists.
+    virtual void stop_all_animations();
+    virtual void remove_animation(block* element);
+    virtual void stop_all_element_timers();
+    // A window that an element hosted is no longer needed; the base has none to destroy.
+    virtual void destroy_window(HWND window) { (void)window; }
+    // The road's walks keep their in-view answers while the view hears of no change in its
+    // tree; the tree operations that tell the view count one here.
+    void note_tree_change() { ++tree_changes; }
 
     // A request of the view's loader has finished; any thread. Queues it and wakes the view.
     void request_done(const tool::handle<pump::request>& r) override;
@@ -46,7 +158,7 @@ public:
     virtual void wake() = 0;
 
     // The root element of the view's document; none while no document is loaded.
-    virtual block* root_element() = 0;
+    virtual block* root_element();
     // True only for the views of the print pager.
     virtual bool is_print_view() const = 0;
     // The view's origin in its window and on the screen.
@@ -55,28 +167,81 @@ public:
     // Moves a hosted child window to a rectangle and shows or hides it.
     virtual void place_window(HWND window, const gool::rect& where, bool visible) = 0;
     // A behaviour of the name from the host or an external library; false when none knows it.
-    virtual bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) = 0;
+    virtual bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
+        (void)name;
+        (void)behavior;
+        return false;
+    }
     // The style set the view keeps for an element (none when it keeps none).
     virtual style_set* style_set_of(block* element) = 0;
 
-    // The per-group dispatch of an event to an element's behaviours; true when handled.
-    virtual bool handle_gesture_event(block* element, event_gesture& e) = 0;
-    virtual bool handle_exchange_event(block* element, event_exchange& e) = 0;
-    virtual bool handle_link_event(block* element, event_link& e) = 0;
-    virtual bool handle_scroll(block* element, event_scroll& e) = 0;
+    // The per-group offer of an event to the element's behaviour chain, called by the
+    // element's entry points: every subscribed behaviour is called, handled or not; true when
+    // the event is marked handled. Link, scroll, focus, key and mouse events are refused to a
+    // disabled element.
+    virtual bool handle_gesture_event(block* element, event_gesture_pos& e);
+    virtual bool handle_exchange_event(block* element, event_exchange& e);
+    virtual bool handle_link_event(block* element, event_link& e);
+    virtual bool handle_behavior(block* element, event_behavior& e);
+    virtual bool handle_scroll(block* element, event_scroll& e);
+    virtual bool handle_focus(block* element, event_focus& e);
+    virtual bool handle_key(block* element, event_key& e);
+    virtual bool handle_mouse(block* element, event_mouse& e);
+    // A tick of an element timer: the first subscribed behaviour that answers ends the offer.
+    virtual bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind);
+    // The element's new size goes to every subscribed behaviour, then its size-changed handler.
+    virtual void handle_size(block* element, int width, int height);
+    // Data for the element: the first subscribed behaviour that answers ends the offer.
+    virtual bool handle_data_arrived(block* element, pump::request& request);
+    virtual bool handle_element_data(block* element, pump::request& request);
+    // Methods by name, offered to every behaviour of the element (of the view-level list
+    // without one) until one answers.
+    virtual bool call_behavior_method(block* element, const char* method, const tool::value* argv,
+                                      int argc, tool::value& result);
+    virtual bool call_behavior_script_method(block* element, qrl::VM* vm, const uint64_t* argv,
+                                             int argc, uint64_t& result);
+    // A method-call block offered to the view-level handlers that subscribe to method calls.
+    virtual bool call_method(method_params& params);
+
+    // The sent roads: a grabbing element outside the target hears the event first, then the
+    // target's road runs (view handler, view-level list, root to receiver, receiver to root,
+    // list, view handler). True when the event ended up handled.
+    bool send_event_to_tree(block* target, event_key& e);
+    bool send_scroll_event(block* target, event_scroll& e);
+    bool send_link_event(block* target, event_link& e);
+    bool send_focus_event(block* target, event_focus& e);
+    bool send_behavior_event_to_tree(block* target, event_behavior& e);
+    bool send_mouse_event_plain(block* target, event_mouse& e);
+    // The positional roads: with a grabbing element that does not logically contain the
+    // element, the event goes to the grabbing element alone.
+    bool route_to_capture(block* element, event_mouse& e);
+    bool route_gesture(block* element, event_gesture_pos& e);
+    bool send_gesture_event(block* target, event_gesture_pos& e);
+    bool send_exchange_event(block* target, event_exchange& e);
+    // The bare exchange walks between an element and a stop element (excluded).
+    bool exchange_sinking(block* element, block* stop, event_exchange& e);
+    bool exchange_bubbling(block* element, block* stop, event_exchange& e);
+
+    // The view-level handler list: behaviours attached to the whole view.
+    void append_view_handler(ctl* behavior);
+    void remove_view_handler(ctl* behavior);
+    void remove_all_view_handlers();
+    ctl* find_view_handler(const char* name);
     // Builds a behaviour event: popup ready (8) and popup dismissed (9) are posted, the
     // others sent at once; then the target hears of it through on_behavior_event.
     virtual bool dispatch_behavior_event(block* source, block* target, uint32_t code, int reason);
-    // Sends an event along the event road at once; true when handled.
-    virtual bool send_behavior_event(event_behavior& e) = 0;
-    // Queues a behaviour event (once, when unique, replacing an equal one).
-    virtual bool post_event(const posted_event& e, bool unique) = 0;
+    // Sends a behaviour event along the behaviour road at once; when it was handled and the
+    // mouse is not where the view last saw it, re-checks the element under the cursor.
+    virtual bool send_behavior_event(event_behavior& e);
+    // Queues a copy of a behaviour event under the view lock and wakes the owner; with only
+    // once set, an equal record already queued drops the copy (and nobody is woken). Any thread.
+    virtual void post_event(const event_behavior& e, bool only_once);
+    // A behaviour event with the element as target and source, reason 0.
+    virtual void post_behavior_event(block* element, uint32_t code, bool only_once);
     // Queues a delayed element call that runs after the current event.
     virtual bool post_call(block* element, element_delegate* call) = 0;
-    // The view's own handling of a posted event that is not marked for its element.
-    virtual bool handle_posted_event(posted_event& e) = 0;
-    // Hands a posted event to its element when it is marked for it, else to the view.
-    bool dispatch_posted_event(posted_event& e);
+    // A posted event that is not marked for its element: the base sends it.
+    virtual bool dispatch_posted_event(posted_event& e);
 
     // Requests data; true when the data arrived at once.
     virtual bool request_data(pump::request& request) = 0;
@@ -149,20 +314,16 @@ public:
     // Gives the element the focus; true when it took it.
     virtual bool set_focus_element(block* element, int reason) = 0;
     // The element's behaviours were all detached: the script side forgets its handlers.
-    virtual void detach_scripts(block* element) = 0;
+    virtual void detach_scripts(block* element) { (void)element; }
     // Gives the element the script class that its style's prototype names.
     virtual void bind_prototype(block* element, bool flag) = 0;
 
-    // Element timers: start one (kind and 64-bit id), and dispatch a tick of one to the
-    // element's behaviours.
+    // Starts an element timer (kind and 64-bit id).
     virtual void start_element_timer(block* element, uint64_t timer_id, int kind) = 0;
-    virtual bool dispatch_element_timer(block* element, uint64_t timer_id, int kind) = 0;
 
     // The font of a resolved style (the style's own until the font cache resolves it).
     virtual gool::font* get_font(const style& s);
 
-    // The user's language tag (ll-CC).
-    virtual tool::ustring user_language() = 0;
     // Set while the view shuts down.
     virtual bool is_closing() const = 0;
     // A document's hosted windows leave the view.
@@ -189,12 +350,78 @@ public:
     int popup_index(const block* element) const;
     int open_popup_index(const block* element) const;
 
+    // The logical parent on the event road: a popup's owner while the view records one, the
+    // parent otherwise.
+    block* logical_parent_of(block* element) const;
+    // The element when it is null or the lowest element whose logical chain up to the root has
+    // no disabled element; null when the root itself is disabled.
+    block* nearest_enabled(block* element) const;
+
+    // The view's fields, in their order in the object.
+    tool::handle<document> doc;
+    int32_t client_width = 0;
+    int32_t client_height = 0;
+    tool::handle<style> default_style_record;
+    uint8_t right_to_left = 0;
+    std::atomic<int32_t> layout_suspend_count{0};
+    std::atomic<int32_t> paint_depth{0};
+    tool::handle<block> hover_element;
+    tool::handle<block> active_element;
+    tool::handle<block> capture_element;
+    uint8_t capture_grab = 0;
+    tool::handle<block> focus_element;
+    tool::handle<block> event_grabber;
+    tool::handle<block> drag_element;
+    tool::handle<block> drag_source_element;
+    wheel_history wheel;
+    int32_t wheel_direction = 0;
+    gool::point drag_origin;
+    // The behaviour that runs the current in-view drag, with its ghost and dragging mode.
+    tool::handle<ctl> drag_driver;
+    tool::handle<block> drag_ghost;
+    uint32_t drag_mode = 0;
+    tool::handle<block> last_focus_element;
+    tool::array<element_timer> element_timers;
+    uint8_t smooth_scrolling = 1;
+    uint8_t focus_redirected = 0;
+    // The elements waiting for restyle and relayout; its nesting depth counts the open event
+    // scopes.
+    deferred_updates updates;
+    int32_t event_depth = 0;
     // The popup records, the latest last.
     tool::array<popup_record> popups;
     // Elements shown in windows of their own (tool windows), the latest last.
     tool::array<tool::handle<block>> open_elements;
-    // The elements waiting for restyle and relayout.
-    deferred_updates updates;
+    // The layer nodes of positioned elements painted above the flow; not owned.
+    tool::array<layer_list*> layer_nodes;
+    // Head of the singly linked list of view-level handlers.
+    tool::handle<ctl> view_handlers;
+    gool::surface* drawing_surface = nullptr;
+    tool::hash_table<tool::ustring, tool::value> media_variables;
+    gool::point last_mouse_pos;
+    uint32_t last_mouse_buttons = 0;
+    uint32_t last_mouse_modifiers = 0;
+    uint32_t last_mouse_code = 0;
+    int32_t view_kind_word = 0;
+    uint8_t shutdown_flushed = 0;
+    // Guards the posted-event queue, the task list and the popup lists; re-entrant.
+    std::recursive_mutex lock;
+    view* parent = nullptr;
+    int32_t focus_change_depth = 0;
+    tool::handle<block> gesture_element;
+    gool::point gesture_point;
+    double gesture_value = 0.0;
+    uint32_t gesture_time = 0;
+    tool::array<posted_event> posted_events;
+    tool::array<tool::handle<task>> tasks;
+    tool::array<tool::handle<block>> animations;
+    uint64_t tree_changes = 0;
+
+private:
+    // Takes the first posted event out under the lock; false when none is queued.
+    bool take_posted(posted_event& out);
+    // A taken posted event to its element's own entry when marked for it, else to the view.
+    void deliver_posted(posted_event& e);
 };
 
 // The engine view that shows a window on this thread; none unless the window answers the

@@ -260,14 +260,17 @@ TEST(EventModel, PostedEventsRunTheAssignedHandlerOrAskForFocus) {
     html::posted_event other(e, e, 7, 0);
     EXPECT_FALSE(e->on_posted_event(&v, other));
 
-    // The view hands marked events to their element and keeps the others.
-    focus.for_element = true;
+    // The view hands marked events to their element and sends the others.
+    focus.deliver_to_element = true;
     v.clear_calls();
-    v.dispatch_posted_event(focus);
+    v.post_event(focus, false);
+    v.drain_posted();
     EXPECT_EQ(v.count_of("set_focus_element"), 1);
-    focus.for_element = false;
-    v.dispatch_posted_event(focus);
-    EXPECT_EQ(v.count_of("handle_posted_event"), 1);
+    EXPECT_EQ(v.count_of("dispatch_posted_event"), 0);
+    focus.deliver_to_element = false;
+    v.post_event(focus, false);
+    v.drain_posted();
+    EXPECT_EQ(v.count_of("dispatch_posted_event"), 1);
 }
 
 TEST(EventModel, TimersOtherThanTheStyleTimerGoToTheView) {
@@ -277,7 +280,7 @@ TEST(EventModel, TimersOtherThanTheStyleTimerGoToTheView) {
     EXPECT_FALSE(e->on_timer(&v, ~uint64_t(0), 3)); // no "timer!" handler
     EXPECT_EQ(v.calls.size(), 0);
     EXPECT_FALSE(e->on_timer(&v, 7, 1));
-    EXPECT_EQ(v.count_of("dispatch_element_timer"), 1);
+    EXPECT_EQ(v.count_of("handle_timer"), 1);
     v.timers_handled = true;
     EXPECT_TRUE(e->on_timer(&v, 7, 1));
 
@@ -293,8 +296,8 @@ TEST(EventModel, TimersOtherThanTheStyleTimerGoToTheView) {
 TEST(EventModel, MethodCallsGoToTheChainThenToTheElement) {
     struct answers : html::ctl {
         tool::string name() const override { return tool::string("answers"); }
-        int type_number() const override { return 1; }
-        bool handle_method_call(html::view*, block*, html::method_params& p) override {
+        int class_number() const override { return 1; }
+        bool on_method_call(html::view*, block*, html::method_params& p) override {
             ++calls;
             return p.method_id == 5;
         }
@@ -337,15 +340,29 @@ TEST(EventModel, EventReachAndTheAnimationEvent) {
 TEST(EventModel, GroupsThatTheViewDispatches) {
     html::recording_view v;
     tool::handle<block> e(new para(0));
-    html::event_gesture g;
+    // Each entry offers its group to the chain through the view.
+    struct hears_all : html::ctl {
+        tool::string name() const override { return tool::string("hears"); }
+        int class_number() const override { return 1; }
+        bool on_gesture(html::view*, block*, html::event_gesture_pos&) override {
+            return ++n, true;
+        }
+        bool on_exchange(html::view*, block*, html::event_exchange&) override { return ++n, true; }
+        bool on_link(html::view*, block*, html::event_link&) override { return ++n, true; }
+        bool on_scroll(html::view*, block*, html::event_scroll&) override { return ++n, true; }
+        int n = 0;
+    };
+    tool::handle<hears_all> b(new hears_all());
+    e->behaviors = b.ptr();
+    html::event_gesture_pos g;
     html::event_exchange x;
     html::event_link l;
     html::event_scroll s;
-    e->on_gesture(&v, g);
-    e->on_exchange(&v, x);
-    e->on_link_event(&v, l);
-    e->on_scroll(&v, s);
-    EXPECT_EQ(v.count_of("handle_"), 4);
+    EXPECT_TRUE(e->on_gesture(&v, g));
+    EXPECT_TRUE(e->on_exchange(&v, x));
+    EXPECT_TRUE(e->on_link_event(&v, l));
+    EXPECT_TRUE(e->on_scroll(&v, s));
+    EXPECT_EQ(b->n, 4);
     html::event_mouse m;
     EXPECT_FALSE(e->on_mouse(&v, m));
     EXPECT_FALSE(e->on_gesture(nullptr, g));
@@ -360,7 +377,7 @@ TEST(Behaviors, CreatedByNameFromTheViewAndDetachedAll) {
 
     struct logged : html::ctl {
         tool::string name() const override { return tool::string("logged"); }
-        int type_number() const override { return 4; }
+        int class_number() const override { return 4; }
         void detach(html::view* dv, block* e) override {
             log += dv ? "view " : "none ";
             seen_without_chain = e ? e->behaviors.is_null() : true;
@@ -473,7 +490,7 @@ TEST(LayoutSupport, NeverMeasuredContentTakesTheDefaultSize) {
 TEST(Geometry, BehavioursMayFillTheGeometryRecord) {
     struct geometry : html::ctl {
         tool::string name() const override { return tool::string("geometry"); }
-        int type_number() const override { return 1; }
+        int class_number() const override { return 1; }
         bool get_geometry(html::view*, block*, html::scroll_geometry& g) override {
             g.page_width = 99;
             return true;

@@ -83,7 +83,7 @@ TEST(Readers, TabIndexWithoutTheAttribute) {
     // A behaviour that declares the element focusable makes it index 0.
     struct focusable : html::ctl {
         tool::string name() const override { return tool::string("focusable"); }
-        int type_number() const override { return 1; }
+        int class_number() const override { return 1; }
         bool is_focusable(block*) override { return true; }
     };
     tool::handle<block> f(new para(html::tag_span));
@@ -207,7 +207,7 @@ TEST(DerivedState, TheFirstBehaviourThatAnswersDecidesEmptiness) {
     struct says : html::ctl {
         explicit says(int a) : answer(a) {}
         tool::string name() const override { return tool::string("says"); }
-        int type_number() const override { return 1; }
+        int class_number() const override { return 1; }
         bool is_empty(block*, bool& empty) override {
             if (answer < 0) return false;
             empty = answer == 1;

@@ -9,9 +9,36 @@
 #include "tests/support/memory_loader.h"
 #include "view/html_event.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <thread>
 
 namespace html {
+
+namespace {
+
+// Set by operator new for the constructor that runs right after it on the same thread.
+thread_local bool next_made_with_new = false;
+
+} // namespace
+
+void* recording_view::operator new(size_t size) {
+    void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    next_made_with_new = true;
+    return p;
+}
+
+void recording_view::operator delete(void* p) {
+    std::free(p);
+}
+
+bool recording_view::take_new_mark() {
+    bool mark = next_made_with_new;
+    next_made_with_new = false;
+    return mark;
+}
 
 void recording_view::record_text(const tool::string& line) {
     calls.push(line);
@@ -49,30 +76,6 @@ style_set* recording_view::style_set_of(block* element) {
     return styles.ptr();
 }
 
-bool recording_view::handle_gesture_event(block* element, event_gesture& e) {
-    (void)e;
-    record("handle_gesture_event", element);
-    return false;
-}
-
-bool recording_view::handle_exchange_event(block* element, event_exchange& e) {
-    (void)e;
-    record("handle_exchange_event", element);
-    return false;
-}
-
-bool recording_view::handle_link_event(block* element, event_link& e) {
-    (void)e;
-    record("handle_link_event", element);
-    return false;
-}
-
-bool recording_view::handle_scroll(block* element, event_scroll& e) {
-    (void)e;
-    record("handle_scroll", element);
-    return false;
-}
-
 bool recording_view::dispatch_behavior_event(block* source, block* target, uint32_t code,
                                              int reason) {
     record_text(tool::string::format("dispatch_behavior_event %d %d %u %d",
@@ -83,13 +86,13 @@ bool recording_view::dispatch_behavior_event(block* source, block* target, uint3
 
 bool recording_view::send_behavior_event(event_behavior& e) {
     record("send_behavior_event", e.target.ptr());
-    return false;
+    return view::send_behavior_event(e);
 }
 
-bool recording_view::post_event(const posted_event& e, bool unique) {
-    (void)unique;
-    record("post_event", e.target.ptr());
-    return true;
+// Recorded on the view's thread only: the calls list is not shared with other threads.
+void recording_view::post_event(const event_behavior& e, bool only_once) {
+    if (std::this_thread::get_id() == owner_thread_) record("post_event", e.target.ptr());
+    view::post_event(e, only_once);
 }
 
 bool recording_view::post_call(block* element, element_delegate* call) {
@@ -108,9 +111,9 @@ int recording_view::run_posted_calls() {
     return n;
 }
 
-bool recording_view::handle_posted_event(posted_event& e) {
-    record("handle_posted_event", e.target.ptr());
-    return false;
+bool recording_view::dispatch_posted_event(posted_event& e) {
+    record("dispatch_posted_event", e.target.ptr());
+    return view::dispatch_posted_event(e);
 }
 
 bool recording_view::request_data(pump::request& request) {
@@ -198,6 +201,7 @@ void recording_view::refresh_element(block* element) {
 }
 
 void recording_view::request_element_update(block* element, bool relayout) {
+    note_tree_change();
     record(relayout ? "request_element_update relayout" : "request_element_update", element);
     if (applies_updates) view::request_element_update(element, relayout);
 }
@@ -294,11 +298,23 @@ void recording_view::start_element_timer(block* element, uint64_t timer_id, int 
                                      static_cast<unsigned long long>(timer_id), kind));
 }
 
-bool recording_view::dispatch_element_timer(block* element, uint64_t timer_id, int kind) {
-    record_text(tool::string::format("dispatch_element_timer %d %llx %d",
-                                     element ? int(element->uid) : 0,
-                                     static_cast<unsigned long long>(timer_id), kind));
-    return timers_handled;
+bool recording_view::handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) {
+    record_text(tool::string::format(
+        "handle_timer %d %llx %d", element ? int(element->uid) : 0,
+        static_cast<unsigned long long>((uint64_t(id_high) << 32) | id_low), kind));
+    return timers_handled || view::handle_timer(element, id_low, id_high, kind);
+}
+
+void recording_view::set_timer(int32_t id, uint32_t ms) {
+    record_text(tool::string::format("set_timer %d %u", int(id), unsigned(ms)));
+}
+
+void recording_view::set_cursor(int32_t cursor) {
+    record_text(tool::string::format("set_cursor %d", int(cursor)));
+}
+
+void recording_view::update_window_now() {
+    record("update_window_now", nullptr);
 }
 
 void recording_view::on_document_windows_detached(document* d) {

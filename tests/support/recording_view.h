@@ -1,14 +1,18 @@
 // A view that shows no window and writes down what the document model asks of it: the view
-// of the tests that run the document model without a window.
+// of the tests that run the document model without a window, and the test owner of a view
+// until windows exist (its wakes, timers, repaints and cursors are recorded, and the test
+// drains what is posted when it asks).
 #pragma once
 
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
+#include "script_dom/xview.h"
 #include "view/html_view.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace html {
 
@@ -19,9 +23,21 @@ class memory_loader;
 // With loads set it is also a loading view: its requests run the view's load step, HTTP
 // requests finish on the view's loader workers, which queue them in the view and wake it from
 // their thread, and drain() hands them to their documents on the view's own thread.
-class recording_view : public view {
+class recording_view : public qrl::xview {
 public:
-    ~recording_view() override { stop(); }
+    explicit recording_view(view* parent_view = nullptr, bool right_to_left = false)
+        : qrl::xview(parent_view, right_to_left, 0) {}
+    ~recording_view() override {
+        shutdown();
+        stop();
+    }
+    // Tests make recording views on the stack as well as with new: a view on the stack is not
+    // freed when the references the road takes on it go.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+    void finalize() override {
+        if (made_with_new_) delete this;
+    }
 
     // Every call, in order, as a line such as "refresh_element 12" (the element's uid).
     tool::array<tool::string> calls;
@@ -32,7 +48,6 @@ public:
     bool accepts_focus = true;
     bool closing = false;
     bool timers_handled = false;
-    tool::ustring language = tool::ustring(u"en-US");
     gool::point window_origin;
     gool::point screen_origin;
     gool::size client_size;
@@ -56,6 +71,16 @@ public:
     // else the root) after clearing the requester's busy and incomplete states; the number
     // handed over.
     int drain();
+    // On the view's thread: what the owner does when woken, process_posted.
+    bool drain_posted() { return process_posted(); }
+
+    // The owner's services, recorded: "set_timer id ms", "set_cursor id", "update_window_now".
+    void set_timer(int32_t id, uint32_t ms) override;
+    void set_cursor(int32_t cursor) override;
+    void update_window_now() override;
+    // The answer of cursor_pos.
+    gool::point cursor_at;
+    gool::point cursor_pos() override { return cursor_at; }
 
     // Runs the posted calls (and those they post) in order; the number run.
     int run_posted_calls();
@@ -65,22 +90,18 @@ public:
     // Forgets the recorded lines.
     void clear_calls() { calls.clear(); }
 
-    block* root_element() override { return root.ptr(); }
+    block* root_element() override { return root ? root.ptr() : view::root_element(); }
     bool is_print_view() const override { return false; }
     gool::point origin_in_window() override { return window_origin; }
     gool::point origin_on_screen() override { return screen_origin; }
     void place_window(HWND window, const gool::rect& where, bool visible) override;
     bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
     style_set* style_set_of(block* element) override;
-    bool handle_gesture_event(block* element, event_gesture& e) override;
-    bool handle_exchange_event(block* element, event_exchange& e) override;
-    bool handle_link_event(block* element, event_link& e) override;
-    bool handle_scroll(block* element, event_scroll& e) override;
     bool dispatch_behavior_event(block* source, block* target, uint32_t code, int reason) override;
     bool send_behavior_event(event_behavior& e) override;
-    bool post_event(const posted_event& e, bool unique) override;
+    void post_event(const event_behavior& e, bool only_once) override;
     bool post_call(block* element, element_delegate* call) override;
-    bool handle_posted_event(posted_event& e) override;
+    bool dispatch_posted_event(posted_event& e) override;
     bool request_data(pump::request& request) override;
     void on_requests_complete(document* d) override;
     void on_cursor_data(pump::request& request) override;
@@ -109,8 +130,7 @@ public:
     void detach_scripts(block* element) override;
     void bind_prototype(block* element, bool flag) override;
     void start_element_timer(block* element, uint64_t timer_id, int kind) override;
-    bool dispatch_element_timer(block* element, uint64_t timer_id, int kind) override;
-    tool::ustring user_language() override { return language; }
+    bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 
@@ -121,6 +141,9 @@ protected:
 private:
     // The document a request belongs to: its requester's, else the root's; null without one.
     document* document_of(pump::request& r);
+    std::thread::id owner_thread_ = std::this_thread::get_id();
+    bool made_with_new_ = take_new_mark();
+    static bool take_new_mark();
     std::mutex wake_lock_;
     std::condition_variable woken_;
     int wakes_ = 0;

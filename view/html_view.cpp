@@ -143,6 +143,14 @@ bool view::on_data_arrived(const tool::handle<pump::request>& r, int& delivered)
     return d->on_data_arrived(this, *r);
 }
 
+uint32_t view::time_ms() {
+    return GetTickCount();
+}
+
+uint32_t view::default_background() {
+    return GetSysColor(COLOR_WINDOW);
+}
+
 void view::stop_all_animations() {
     animations.clear();
 }

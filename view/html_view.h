@@ -151,6 +151,73 @@ public:
     // tree; the tree operations that tell the view count one here.
     void note_tree_change() { ++tree_changes; }
 
+    // Operations whose base answers are fixed; the forms that have a window, a host or scripts
+    // override them.
+    tool::hash_table<tool::ustring, tool::value>& media_vars() { return media_variables; }
+    virtual uint32_t time_ms();
+    // Starts a system drag-and-drop; the base has no window for it (-1).
+    virtual int do_drag_drop(block* source, tool::resource* data, uint32_t allowed_effects) {
+        (void)source;
+        (void)data;
+        (void)allowed_effects;
+        return -1;
+    }
+    virtual bool load_script_url(const tool::string& url) {
+        (void)url;
+        return false;
+    }
+    // Tells the host or the scripts that a request's data arrived; true when consumed.
+    virtual bool announce_data_loaded(pump::request& request) {
+        (void)request;
+        return false;
+    }
+    // The text of a document without content.
+    virtual const char* blank_document_html() const { return "<HTML><BODY>&nbsp;</BODY></HTML>"; }
+    virtual HWND get_hwnd() { return nullptr; }
+    // The colour of the window background (system colour 5).
+    virtual uint32_t default_background();
+    virtual void on_state_changed() {}
+    virtual void adjust_window_rect(gool::rect& r) { (void)r; }
+    virtual void move_window(const gool::rect& r) { (void)r; }
+    virtual bool on_activate(int mode) {
+        (void)mode;
+        return false;
+    }
+    virtual bool has_child_windows() { return false; }
+    bool has_popup_records() const { return !popups.is_empty(); }
+    bool has_open_popups() const { return !open_elements.is_empty(); }
+    virtual void focus_child_window(HWND window, int reason) {
+        (void)window;
+        (void)reason;
+    }
+    virtual void enable_ime(bool on) { (void)on; }
+    virtual void element_script_value(block* element, tool::value& out) {
+        (void)element;
+        (void)out;
+    }
+    virtual bool is_active() { return true; }
+    virtual bool open_tool_window(block* element) {
+        (void)element;
+        return false;
+    }
+    virtual bool close_tool_window(block* element) {
+        (void)element;
+        return true;
+    }
+    virtual bool focus_leaves_view(bool forward) {
+        (void)forward;
+        return false;
+    }
+    virtual bool focus_can_wrap() { return true; }
+    virtual bool notify_host_values(int code, const tool::value& first, const tool::value& second,
+                                    tool::value& result) {
+        (void)code;
+        (void)first;
+        (void)second;
+        (void)result;
+        return false;
+    }
+
     // A request of the view's loader has finished; any thread. Queues it and wakes the view.
     void request_done(const tool::handle<pump::request>& r) override;
     // Asks the owner to have the view's thread take out what is queued for it soon; any

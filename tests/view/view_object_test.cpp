@@ -4,6 +4,7 @@
 
 #include "css/html_style.h"
 #include "net/html_request.h"
+#include "platform/user32.h"
 
 #include <atomic>
 #include <thread>
@@ -61,6 +62,17 @@ TEST(ViewObject, ConstructionDefaults) {
         EXPECT_EQ(s->chars.direction,
                   rtl ? int32_t(html::direction_rtl) : html::UNDEFINED_CODE_255);
     }
+    // The fixed answers of the base.
+    tool::handle<html::recording_view> v(new html::recording_view());
+    EXPECT_STREQ(v->blank_document_html(), "<HTML><BODY>&nbsp;</BODY></HTML>");
+    EXPECT_EQ(v->get_hwnd(), nullptr);
+    EXPECT_EQ(v->default_background(), uint32_t(GetSysColor(COLOR_WINDOW)));
+    EXPECT_EQ(v->do_drag_drop(nullptr, nullptr, 1), -1);
+    EXPECT_TRUE(v->focus_can_wrap());
+    EXPECT_TRUE(v->is_active());
+    EXPECT_FALSE(v->has_popup_records());
+    EXPECT_TRUE(v->can_close_document(nullptr, true));
+
     // A child view shares its parent's VM, which is the thread's.
     tool::handle<html::recording_view> parent(new html::recording_view());
     tool::handle<html::recording_view> child(new html::recording_view(parent.ptr()));

@@ -280,7 +280,7 @@ bool bubble(view* v, block* element, block* stop, E& e, const walk_options<E>& o
 template <class E>
 bool sent_core(view* v, block* target, E& e) {
     tool::handle<block> receiver(block::nearest_enabled(v, target));
-    if (!receiver) return false;
+    if (!receiver || !belongs_to(v, receiver.ptr())) return false;
     e.event_code |= SINKING;
     mark_handled(e, road_of<E>::handler(*v, v, receiver.ptr(), e));
     offer_view_list(v, receiver.ptr(), e);
@@ -309,7 +309,7 @@ bool sent_front(view* v, block* target, E& e) {
 template <class E>
 bool positional_core(view* v, block* target, E& e, bool drag_marking) {
     tool::handle<block> receiver(block::nearest_enabled(v, target));
-    if (!receiver) return false;
+    if (!receiver || !belongs_to(v, receiver.ptr())) return false;
     tool::handle<tool::resource> keep(v);
     walk_options<E> o;
     o.positional = true;

@@ -51,6 +51,14 @@ TEST(Road, DisabledTargetsGoToTheNearestEnabledAncestorAndADisabledRootToNobody)
     EXPECT_EQ(block::nearest_enabled(t.v.ptr(), t.span), nullptr);
     EXPECT_FALSE(t.v->send_event_to_tree(t.span, again));
     EXPECT_TRUE(t.log.empty());
+
+    // Neither does a target that no view shows, nor none at all.
+    tool::handle<block> stray(html::create_element(html::tag_div));
+    t.give(stray.ptr(), "stray");
+    html::event_key lost(stray.ptr(), html::KEY_DOWN, 'A', 0);
+    EXPECT_FALSE(t.v->send_event_to_tree(stray.ptr(), lost));
+    EXPECT_FALSE(t.v->send_event_to_tree(nullptr, lost));
+    EXPECT_TRUE(t.log.empty());
 }
 
 TEST(Road, AGrabbingElementOutsideTheTargetHearsKeysFirstAndTakesMouseEventsAlone) {

@@ -200,6 +200,25 @@ TEST(Road, PositionalRoadsGiveViewHandlersTheRootAndSentRoadsTheReceiver) {
     EXPECT_EQ(list->heard_element, nullptr);
 }
 
+TEST(Road, TheBareWalksStopBeforeTheStopElement) {
+    shown_tree t;
+    for (block* e : {t.html_element, t.body, t.div, t.span})
+        t.give(e, e == t.span ? "span" : e == t.div ? "div" : e == t.body ? "body" : "html");
+    html::event_mouse leave(t.span, 1, 1, 0, 0);
+    leave.event_code = html::MOUSE_LEAVE | html::SINKING;
+    qrl::xview::dispatch_sinking(t.v.ptr(), t.span, t.body, leave);
+    leave.event_code = html::MOUSE_LEAVE;
+    qrl::xview::dispatch_bubbling(t.v.ptr(), t.span, t.body, leave);
+    EXPECT_EQ(t.log, (event_log{"div 8001", "span 8001", "span 1", "div 1"}));
+
+    t.log.clear();
+    html::event_exchange drag(t.span, html::X_DRAG_ENTER, 1, nullptr, 2, 2);
+    t.v->exchange_sinking(t.span, t.div, drag);
+    t.v->exchange_bubbling(t.span, t.div, drag);
+    EXPECT_TRUE(t.log.empty()); // logging behaviours do not hear exchanges
+    EXPECT_EQ(drag.view_position(), gool::point(2, 2));
+}
+
 TEST(Road, ABehaviourMayDetachItselfOrRemoveItsElementWhileItRuns) {
     shown_tree t;
     logging_behavior* div = t.give(t.div, "div");

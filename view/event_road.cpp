@@ -8,6 +8,8 @@
 #include "script_dom/xview.h"
 #include "view/html_view.h"
 
+#include <type_traits>
+
 namespace html {
 
 // --- The logical chain ---
@@ -180,24 +182,6 @@ void offer_view_list(view* v, block* element, E& e) {
             mark_handled(e, road_of<E>::handler(*b, v, element, e));
 }
 
-// The element-relative position of the positional records: view position minus the element's
-// origin in the view.
-void place(view* v, block* element, event_mouse& e) {
-    gool::point origin = element->position_in_view(v);
-    e.x = e.view_x - origin.x;
-    e.y = e.view_y - origin.y;
-}
-void place(view* v, block* element, event_gesture_pos& e) {
-    gool::point origin = element->position_in_view(v);
-    e.x = e.view_x - origin.x;
-    e.y = e.view_y - origin.y;
-}
-void place(view* v, block* element, event_exchange& e) {
-    gool::point origin = element->position_in_view(v);
-    e.x = e.view_x - origin.x;
-    e.y = e.view_y - origin.y;
-}
-
 // While the drag driver has a ghost: codes whose low four bits are MOUSE_ENTER to MOUSE_DOWN
 // or MOUSE_TICK carry DRAGGING, the ghost and the driver's mode; other codes are left alone.
 void mark_drag(view* v, event_mouse& e) {
@@ -208,41 +192,43 @@ void mark_drag(view* v, event_mouse& e) {
     e.dragged = v->drag_ghost;
     e.dragging = v->drag_mode;
 }
-template <class E>
-void mark_drag(view* v, E& e) {
-    (void)v;
-    (void)e;
-}
 
-template <class E>
+// What a walk does at each element before its entry point.
 struct walk_options {
+    // The positional records get their element-relative position: the view position minus
+    // the element's origin in the view.
     bool positional = false;
+    // The mouse road marks an in-view drag.
     bool drag_marking = false;
 };
 
 template <class E>
-void prepare(view* v, block* element, E& e, const walk_options<E>& o) {
+constexpr bool has_position =
+    std::is_same<E, event_mouse>::value || std::is_same<E, event_gesture_pos>::value ||
+    std::is_same<E, event_exchange>::value;
+
+template <class E>
+void prepare(view* v, block* element, E& e, const walk_options& o) {
+    if constexpr (has_position<E>) {
+        if (o.positional) {
+            gool::point origin = element->position_in_view(v);
+            e.x = e.view_x - origin.x;
+            e.y = e.view_y - origin.y;
+        }
+    }
+    if constexpr (std::is_same<E, event_mouse>::value) {
+        if (o.drag_marking) mark_drag(v, e);
+    }
     (void)v;
     (void)element;
     (void)e;
     (void)o;
 }
-void prepare(view* v, block* element, event_mouse& e, const walk_options<event_mouse>& o) {
-    if (o.positional) place(v, element, e);
-    if (o.drag_marking) mark_drag(v, e);
-}
-void prepare(view* v, block* element, event_gesture_pos& e,
-             const walk_options<event_gesture_pos>& o) {
-    if (o.positional) place(v, element, e);
-}
-void prepare(view* v, block* element, event_exchange& e, const walk_options<event_exchange>& o) {
-    if (o.positional) place(v, element, e);
-}
 
 // From the top of the element's logical chain down to the element, the stop element and
 // everything above it excluded. The chain is collected first, so a deep tree costs no stack.
 template <class E>
-bool sink(view* v, block* element, block* stop, E& e, const walk_options<E>& o) {
+bool sink(view* v, block* element, block* stop, E& e, const walk_options& o) {
     tool::array<tool::handle<block>> chain;
     collect_chain(v, element, stop, chain);
     membership in_view(v);
@@ -259,7 +245,7 @@ bool sink(view* v, block* element, block* stop, E& e, const walk_options<E>& o) 
 // From the element up its logical chain, the stop element excluded; ends at the first
 // element that is no longer in the view.
 template <class E>
-bool bubble(view* v, block* element, block* stop, E& e, const walk_options<E>& o) {
+bool bubble(view* v, block* element, block* stop, E& e, const walk_options& o) {
     membership in_view(v);
     chain_walker walk(v);
     tool::handle<block> b(element);
@@ -284,7 +270,7 @@ bool sent_core(view* v, block* target, E& e) {
     e.event_code |= SINKING;
     mark_handled(e, road_of<E>::handler(*v, v, receiver.ptr(), e));
     offer_view_list(v, receiver.ptr(), e);
-    walk_options<E> plain;
+    walk_options plain;
     sink(v, receiver.ptr(), nullptr, e, plain);
     e.event_code &= ~SINKING;
     bubble(v, receiver.ptr(), nullptr, e, plain);
@@ -311,19 +297,21 @@ bool positional_core(view* v, block* target, E& e, bool drag_marking) {
     tool::handle<block> receiver(block::nearest_enabled(v, target));
     if (!receiver || !belongs_to(v, receiver.ptr())) return false;
     tool::handle<tool::resource> keep(v);
-    walk_options<E> o;
+    walk_options o;
     o.positional = true;
     o.drag_marking = drag_marking;
-    if (drag_marking) mark_drag(v, e);
+    if constexpr (std::is_same<E, event_mouse>::value)
+        if (drag_marking) mark_drag(v, e);
     e.event_code |= SINKING;
     tool::handle<block> root(v->root_element());
     if (!root) return false;
     offer_view_list(v, root.ptr(), e);
     sink(v, receiver.ptr(), nullptr, e, o);
     e.event_code &= ~SINKING;
-    walk_options<E> up = o;
+    walk_options up = o;
     up.drag_marking = false;
-    if (drag_marking) mark_drag(v, e);
+    if constexpr (std::is_same<E, event_mouse>::value)
+        if (drag_marking) mark_drag(v, e);
     bubble(v, receiver.ptr(), nullptr, e, up);
     offer_view_list(v, root.ptr(), e);
     return e.is_handled();
@@ -385,13 +373,13 @@ bool view::send_exchange_event(block* target, event_exchange& e) {
 }
 
 bool view::exchange_sinking(block* element, block* stop, event_exchange& e) {
-    walk_options<event_exchange> o;
+    walk_options o;
     o.positional = true;
     return sink(this, element, stop, e, o);
 }
 
 bool view::exchange_bubbling(block* element, block* stop, event_exchange& e) {
-    walk_options<event_exchange> o;
+    walk_options o;
     o.positional = true;
     return bubble(this, element, stop, e, o);
 }
@@ -406,7 +394,7 @@ bool xview::send_event_to_tree(html::view* v, html::block* target, html::event_m
 
 bool xview::dispatch_sinking(html::view* v, html::block* element, html::block* stop,
                              html::event_mouse& e) {
-    html::walk_options<html::event_mouse> o;
+    html::walk_options o;
     o.positional = true;
     o.drag_marking = true;
     return html::sink(v, element, stop, e, o);
@@ -414,7 +402,7 @@ bool xview::dispatch_sinking(html::view* v, html::block* element, html::block* s
 
 bool xview::dispatch_bubbling(html::view* v, html::block* element, html::block* stop,
                               html::event_mouse& e) {
-    html::walk_options<html::event_mouse> o;
+    html::walk_options o;
     o.positional = true;
     return html::bubble(v, element, stop, e, o);
 }

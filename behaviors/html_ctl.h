@@ -138,6 +138,14 @@ public:
         (void)value;
         return false;
     }
+    // The element's baseline, from the top of its margin box; false when the behaviour does
+    // not answer.
+    virtual bool baseline(view* v, block* element, int& value) {
+        (void)v;
+        (void)element;
+        (void)value;
+        return false;
+    }
     // Lets the behaviour fill the element's geometry record.
     virtual bool get_geometry(view* v, block* element, scroll_geometry& geometry) {
         (void)v;

@@ -38,6 +38,7 @@ tool::handle<style> block::get_style(view* v, int resolve_flags) {
         if (!resolved->is_placeholder()) applied_style = resolved;
     }
     on_style_resolved(v, resolved);
+    ensure_layout_manager(v, resolved);
     return style;
 }
 

@@ -272,22 +272,6 @@ int block_table_row::content_width() const {
 int block_table_row::content_height() const {
     return content_size.height;
 }
-int block_table_row::max_intrinsic_width(view* v) {
-    (void)v;
-    return 0;
-}
-int block_table_row::min_intrinsic_width(view* v) {
-    (void)v;
-    return 0;
-}
-int block_table_row::min_intrinsic_height(view* v) {
-    (void)v;
-    return 0;
-}
-int block_table_row::content_height_at_width(view* v) {
-    (void)v;
-    return 0;
-}
 
 // --- Cell ---
 

@@ -146,9 +146,11 @@ void block::drop_style() {
         b->layout_flags &= ~uint32_t(layout_attachments_computed | layout_no_fixed_attachments);
 }
 
+// The baseline is measured from the same layout, so it goes with them.
 void block::drop_intrinsics() {
     for (int32_t& size : intrinsic)
         size = UNDEFINED_SIZE;
+    baseline_cache[0] = UNDEFINED_BASELINE;
 }
 
 void block::free_layers() {

@@ -48,15 +48,45 @@ public:
     void draw_inside(view* v, gool::surface& surface, const gool::point& at) override;
     void draw_inside_unclipped(view* v, gool::surface& surface, const gool::point& at) override;
 
+    // The container operations of layout: the manager chosen by the flow, the content layout
+    // and the height pass through it, the rectangles inside the scroll bars, the gaps between
+    // adjacent children with their collapsed margins, and the baseline.
+    void ensure_layout_manager(view* v, tool::handle<html::style> s) override;
+    void layout_content(view* v) override;
+    void apply_height(view* v, int height) override;
+    void refresh_scroll_ranges(view* v, bool deep) override;
+    int horizontal_scrollbar_height(view* v) override;
+    int vertical_scrollbar_width(view* v) override;
+    gool::rect content_rect(view* v) override;
+    gool::rect local_rect(view* v) override;
+    bool refresh_scrollbar(view* v, bool vertical) override;
+    void vertical_gap(view* v, block* previous, block* next, int& pixels, int& flex,
+                      int& secondary) override;
+    void horizontal_gap(view* v, block* previous, block* next, int& pixels, int& flex,
+                        int& secondary) override;
+    void margin_top_metrics(view* v, int base, int& pixels, int& flex, int& secondary) override;
+    void margin_bottom_metrics(view* v, int base, int& pixels, int& flex, int& secondary) override;
+    int baseline(view* v) override;
+    gool::range horizontal_extent() override;
+
     // Operations the container adds after the block's (bodies belong to layout).
     virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
     virtual bool block_behaviors_geometry(view* v, scroll_geometry& geometry);
-    virtual void horizontal_gap_rtl(view* v, block* left, block* right, int& gap, int& flex);
+    virtual void horizontal_gap_rtl(view* v, block* previous, block* next, int& pixels, int& flex,
+                                    int& secondary);
     virtual void update_scroll_ranges(view* v, bool deep);
-    virtual block* find_child_at_point(const gool::point& p, block* const* ordered, int count);
+    // The flow item whose hit rectangle spans the point's y, by binary search over the
+    // children in index order (they stand top to bottom); null when none does.
+    virtual block* flow_item_at_y(view* v, const gool::point& p);
+    // The content rectangle widened by the paddings; the box less the space of the bars.
+    virtual gool::rect client_padding_rect(view* v);
+    virtual gool::rect scrollbars_inner_rect(view* v);
 
     scrollbar_record scrollbars;
     int32_t container_words[3] = {0, 0, 0};
+    // The offset that scroll_position adds to the scroll offset (a floated vertical flow
+    // aligns its content through the vertical part).
+    gool::point native_offset;
 
 protected:
     block_container();
@@ -162,10 +192,10 @@ public:
     block* clone() override;
     int content_width() const override;
     int content_height() const override;
-    int max_intrinsic_width(view* v) override;
-    int min_intrinsic_width(view* v) override;
-    int min_intrinsic_height(view* v) override;
-    int content_height_at_width(view* v) override;
+    // Until the table managers exist a row stacks its cells like a vertical flow.
+    void ensure_layout_manager(view* v, tool::handle<html::style> s) override;
+    void layout_content(view* v) override;
+    void apply_height(view* v, int height) override;
 
     // Draws the row's cells (body of layout).
     virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);

@@ -277,9 +277,12 @@ public:
     virtual void layout_at_width(view* v, int width);
     virtual void layout_in_container_width(view* v);
     virtual int container_width(view* v);
-    // The gap between two stacked (side by side) children: pixels and flex amount.
-    virtual void vertical_gap(view* v, block* upper, block* lower, int& gap, int& flex);
-    virtual void horizontal_gap(view* v, block* left, block* right, int& gap, int& flex);
+    // The space between two stacked (side by side) children, either of them null at the ends
+    // but not both: pixels, flex weight and the pixels of the secondary length.
+    virtual void vertical_gap(view* v, block* previous, block* next, int& pixels, int& flex,
+                              int& secondary);
+    virtual void horizontal_gap(view* v, block* previous, block* next, int& pixels, int& flex,
+                                int& secondary);
     virtual gool::size intrinsic_size();
     virtual gool::rect local_rect(view* v);
     virtual bool query_behaviors_geometry(view* v, scroll_geometry& geometry);
@@ -363,8 +366,24 @@ public:
     virtual gool::rect border_box_in_window(view* v);
 
     virtual bool is_topmost_at(view* v, const gool::point& view_point);
-    virtual void relayout(view* v);
-    virtual void request_relayout(view* v);
+    // Relayout after a change: lays the element out again in place keeping its size (true
+    // when its outer box stayed the same); the deferred layout of a scrolling element; the
+    // restyle of a subtree (false when the layout is deferred already); a popup fitted into the
+    // space offered; the cheap update of changed edges; the walk up to the element whose size
+    // cannot change; the re-resolution of state-dependent styles (true when one changed); the
+    // relayout of elements whose style was dropped.
+    virtual bool relayout(view* v);
+    virtual void run_deferred_layout();
+    virtual bool schedule_relayout(view* v);
+    virtual void size_popup(view* v, int width_base, int height_base, int available_width,
+                            int available_height);
+    virtual bool update_edges_in_place(view* v);
+    virtual void request_relayout(view* v, bool self_only);
+    virtual bool restyle_states(view* v);
+    virtual void refresh_unresolved(view* v);
+    // Makes the layout manager match the flow of a newly resolved style; plain blocks keep
+    // the shared "none" manager.
+    virtual void ensure_layout_manager(view* v, tool::handle<html::style> s);
     virtual void on_style_changed(view* v, const html::style* previous);
     virtual void layout_out_of_flow(view* v);
     virtual void layout_content(view* v);
@@ -770,6 +789,14 @@ public:
         view* shown_view = nullptr;
     };
     navigation_target navigate(int direction);
+
+    // Lays the element out inside a container of the size: the width pass, the content
+    // layout, the horizontal flex pass when the width pass shared flex space and the content
+    // changed the width, then the used height.
+    void layout_at(view* v, int container_width, int container_height);
+    // Resolves the styles of the element and of its descendants whose styles are unresolved; a
+    // resolved one ends its branch.
+    static void resolve_unresolved_styles(view* v, block* element);
 
     // Box edges: the used margins, borders and paddings against given percentage bases, or
     // against the parent's content box keeping flex edges as a flow distributed them.

@@ -1,10 +1,259 @@
-// The layout and painting operations that containers add: drawing the children, the
-// behaviours' geometry, the right-to-left gap, the scroll-range update and the child search
-// by point.
+// The layout operations of containers: the layout manager that the flow chooses, the content
+// layout and the height pass through it, the rectangles inside the scroll bars, the local
+// extent, the horizontal extent of the content, the baseline, drawing the children and the
+// behaviours' geometry.
 #include "dom/html_blocks.h"
+
+#include "behaviors/html_ctl.h"
+#include "css/html_style.h"
+#include "dom/html_tags.h"
+#include "graphics/font.h"
+#include "layout/html_flex_distributor.h"
+#include "layout/html_flow_layout.h"
 #include "layout/html_scrollbar.h"
+#include "layout/html_vertical_flow.h"
+#include "platform/gdi32.h"
+#include "platform/gdi32_text.h"
+#include "view/html_view.h"
 
 namespace html {
+
+int flow_kind_of(const style& s) {
+    const flow_value& flow = s.rect.flow;
+    if (!flow.template_text.is_empty()) return flow_kind_template;
+    bool rtl = s.chars.direction == direction_rtl;
+    switch (flow.keyword) {
+    case 2:
+        return rtl ? flow_kind_horizontal_rtl : flow_kind_horizontal;
+    case 3:
+        return rtl ? flow_kind_h_flow_rtl : flow_kind_h_flow;
+    case 4:
+        return flow_kind_v_flow;
+    case 5:
+        return flow_kind_grid;
+    case 9:
+        return flow_kind_stack;
+    case 10:
+        return flow_kind_none;
+    default: // unset, default, vertical, vertical-list, table, table-fixed and any other code
+        return flow_kind_vertical;
+    }
+}
+
+flow_layout* create_flow_layout(int kind, view* v, block* container, const style& s) {
+    (void)s;
+    switch (kind) {
+    case flow_kind_none:
+        return new null_flow(v, container);
+    case flow_kind_vertical:
+        return new vertical_flow(v, container);
+    // Until their managers exist, the horizontal, wrapping, grid, template and stack kinds
+    // stack their children vertically, so that such containers still lay out.
+    case flow_kind_horizontal:
+    case flow_kind_horizontal_rtl:
+    case flow_kind_h_flow:
+    case flow_kind_h_flow_rtl:
+    case flow_kind_v_flow:
+    case flow_kind_grid:
+    case flow_kind_template:
+    case flow_kind_stack:
+        return new vertical_flow(v, container);
+    default:
+        return nullptr;
+    }
+}
+
+// A kept manager is told so and keeps its state (its height base among it); a manager of
+// another kind is told it is detached and replaced.
+void block_container::ensure_layout_manager(view* v, tool::handle<html::style> s) {
+    if (!s) return;
+    int kind = flow_kind_of(*s);
+    tool::handle<flow_layout> current = layout_manager;
+    if (current && current->kind() == kind) {
+        current->on_reuse(v, this);
+        return;
+    }
+    if (current) current->on_detach();
+    tool::handle<flow_layout> made(create_flow_layout(kind, v, this, *s));
+    if (made) layout_manager = made;
+}
+
+void block_container::layout_content(view* v) {
+    layout_depth_scope depth;
+    tool::handle<html::style> s = get_style(v);
+    if (depth.too_deep()) {
+        // Past the depth bound the content is not laid out and measures as empty.
+        for (int32_t& size : intrinsic)
+            size = 0;
+        return;
+    }
+    tool::handle<flow_layout> manager = layout_manager;
+    if (manager) manager->layout_width(v, this);
+}
+
+void block_container::apply_height(view* v, int h) {
+    content_size.height = h;
+    {
+        layout_depth_scope depth;
+        tool::handle<flow_layout> manager = layout_manager;
+        if (manager && !depth.too_deep()) manager->layout_height(v, this);
+    }
+    gool::rect r = content_rect(v);
+    laid_out_box_size = gool::size(r.width(), r.height());
+    layout_flags |= layout_width_known | layout_height_known;
+}
+
+void block_container::refresh_scroll_ranges(view* v, bool deep) {
+    if (flags & layout_deferred) return;
+    if (deep && class_number() == class_container) {
+        tool::handle<html::style> s = get_style(v);
+        tool::handle<flow_layout> manager = layout_manager;
+        if (manager)
+            manager->update_scroll_ranges(v, this);
+        else
+            update_scroll_ranges(v, true);
+        return;
+    }
+    update_scroll_ranges(v, deep);
+}
+
+// The scroll bars themselves come with scrolling: until then no container has one, so the
+// space a bar takes is 0.
+int block_container::horizontal_scrollbar_height(view* v) {
+    int32_t overflow = get_style(v)->rect.overflow_x;
+    if (overflow != overflow_scroll && overflow != overflow_auto) return 0;
+    return scrollbars.horizontal_scrollbar ? scrollbars.horizontal_scrollbar->area.height() : 0;
+}
+
+int block_container::vertical_scrollbar_width(view* v) {
+    int32_t overflow = get_style(v)->rect.overflow_y;
+    if (overflow != overflow_scroll && overflow != overflow_auto) return 0;
+    return scrollbars.vertical_scrollbar ? scrollbars.vertical_scrollbar->area.width() : 0;
+}
+
+// The scroll-bar pair's client rectangle: the content box less the space of the bars (none
+// until scrolling lands).
+gool::rect block_container::content_rect(view* v) {
+    (void)v;
+    return gool::rect(0, 0, content_size.width - 1, content_size.height - 1);
+}
+
+gool::rect block_container::client_padding_rect(view* v) {
+    gool::rect r = content_rect(v);
+    return gool::rect(r.left - paddings.left, r.top - paddings.top, r.right + paddings.right,
+                      r.bottom + paddings.bottom);
+}
+
+gool::rect block_container::scrollbars_inner_rect(view* v) {
+    return border_box(v);
+}
+
+gool::rect block_container::local_rect(view* v) {
+    (void)v;
+    auto measured = [](int32_t size) { return size == UNDEFINED_SIZE ? 0 : size; };
+    return gool::rect(0, 0, measured(intrinsic[intrinsic_min_width]) - 1,
+                      measured(intrinsic[intrinsic_height]) - 1);
+}
+
+bool block_container::refresh_scrollbar(view* v, bool vertical) {
+    tool::handle<scrollbar> bar =
+        vertical ? scrollbars.vertical_scrollbar : scrollbars.horizontal_scrollbar;
+    if (!bar) return false;
+    if (v) v->invalidate(bar->area + view_position(v));
+    return true;
+}
+
+// The union of the children's extents, each as the child reports it.
+gool::range block_container::horizontal_extent() {
+    gool::range all(0, -1);
+    for (int i = children.size() - 1; i >= 0; --i) {
+        block* child = children[i].ptr();
+        if (!child) continue;
+        gool::range r = child->horizontal_extent();
+        if (r.is_empty()) continue;
+        if (all.is_empty()) {
+            all = r;
+            continue;
+        }
+        if (r.start < all.start) all.start = r.start;
+        if (r.end > all.end) all.end = r.end;
+    }
+    return all;
+}
+
+namespace {
+
+// The first paragraph below the element in document order, without recursion.
+block* first_paragraph_below(block* top) {
+    block* e = top;
+    while (e) {
+        if (e != top && e->class_number() == class_paragraph) return e;
+        block* next = nullptr;
+        for (int i = 0; i < e->children.size() && !next; ++i)
+            next = e->children[i].ptr();
+        while (!next && e && e != top) {
+            block* p = e->parent;
+            for (int i = e->index + 1; p && i < p->children.size() && !next; ++i)
+                next = p->children[i].ptr();
+            e = p;
+        }
+        if (!next) return nullptr;
+        e = next;
+    }
+    return nullptr;
+}
+
+// The ascent of the style's font on a measuring device context, centred in the line height
+// when one is set; 0 without a font.
+int font_ascent(view* v, block* e) {
+    gool::font* f = e->get_font(v);
+    if (!f) return 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return 0;
+    HGDIOBJ old = nullptr;
+    if (HFONT h = f->hfont(dc)) old = SelectObject(dc, h);
+    TEXTMETRICW metrics = {};
+    int ascent = 0, height = 0;
+    if (GetTextMetricsW(dc, &metrics)) {
+        ascent = metrics.tmAscent;
+        height = metrics.tmHeight;
+    }
+    if (old) SelectObject(dc, old);
+    DeleteDC(dc);
+    const size_value& line_height = e->style->chars.line_height;
+    if (!line_height.primary.is_undefined()) {
+        int64_t lh = line_height.primary.element_pixels_y(e, height);
+        ascent += int(bound_layout((lh - height) / 2));
+    }
+    return ascent;
+}
+
+} // namespace
+
+// The cache is dropped with the intrinsic sizes, so a container that is laid out again
+// measures its baseline again.
+int block_container::baseline(view* v) {
+    int32_t& cached = baseline_cache[0];
+    if (cached != UNDEFINED_BASELINE) return cached;
+    tool::handle<html::style> s = get_style(v);
+    int value = 0;
+    if (behaviors && behaviors->baseline(v, this, value)) {
+        cached = value;
+        return cached;
+    }
+    int64_t own = int64_t(margins.top) + borders.top + paddings.top;
+    if (block* p = first_paragraph_below(this)) {
+        // The paragraph's margin-box top inside this content box.
+        int64_t offset = -(int64_t(p->margins.top) + p->borders.top + p->paddings.top);
+        for (block* a = p; a && a != this; a = a->parent)
+            offset += a->content_origin.y;
+        int64_t edges = int64_t(p->margins.top) + p->borders.top + p->paddings.top;
+        cached = bound_layout(own + edges + offset + p->baseline(v));
+    } else {
+        cached = bound_layout(own + font_ascent(v, this));
+    }
+    return cached == UNDEFINED_BASELINE ? 0 : cached;
+}
 
 void block_container::draw_children(view* v, gool::surface& surface, const gool::point& at,
                                     bool clip) {
@@ -21,36 +270,10 @@ bool block_container::block_behaviors_geometry(view* v, scroll_geometry& geometr
     return block::query_behaviors_geometry(v, geometry);
 }
 
-void block_container::horizontal_gap_rtl(view* v, block* left, block* right, int& gap, int& flex) {
-    horizontal_gap(v, right, left, gap, flex);
-}
-
+// The ranges themselves come with scrolling.
 void block_container::update_scroll_ranges(view* v, bool deep) {
     (void)v;
-    if (!deep) return;
-    for (int i = 0; i < children.size(); ++i)
-        if (block* child = children[i].ptr())
-            if (block* c = child->as_container())
-                static_cast<block_container*>(c)->update_scroll_ranges(v, true);
-}
-
-// The children are ordered by their vertical position; a binary search over their border
-// boxes in the container's content coordinates.
-block* block_container::find_child_at_point(const gool::point& p, block* const* ordered,
-                                            int count) {
-    int lo = 0, hi = count - 1;
-    while (lo <= hi) {
-        int mid = lo + (hi - lo) / 2;
-        block* b = ordered[mid];
-        gool::rect box = b->border_box(nullptr) + b->content_origin;
-        if (p.y < box.top)
-            hi = mid - 1;
-        else if (p.y > box.bottom)
-            lo = mid + 1;
-        else
-            return box.contains(p) ? b : nullptr;
-    }
-    return nullptr;
+    (void)deep;
 }
 
 void block_table_row::draw_children(view* v, gool::surface& surface, const gool::point& at,

@@ -1,5 +1,5 @@
-// The layout family of element operations in their plain-block form: passes and heights,
-// baselines, relayout requests, scroll bars and positioned layout. Containers, paragraphs and
+// The layout family of element operations in their plain-block form: the layout entry,
+// passes and heights, baselines, scroll bars and positioned layout. Containers, paragraphs and
 // tables give the real work.
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
@@ -43,20 +43,35 @@ int block::container_width(view* v) {
     return parent ? parent->content_size.width : 0;
 }
 
-void block::vertical_gap(view* v, block* upper, block* lower, int& gap, int& flex) {
+// A plain block holds no children to stand apart.
+void block::vertical_gap(view* v, block* previous, block* next, int& pixels, int& flex,
+                         int& secondary) {
     (void)v;
-    (void)upper;
-    (void)lower;
-    (void)gap;
-    (void)flex;
+    (void)previous;
+    (void)next;
+    pixels = flex = secondary = 0;
 }
 
-void block::horizontal_gap(view* v, block* left, block* right, int& gap, int& flex) {
+void block::horizontal_gap(view* v, block* previous, block* next, int& pixels, int& flex,
+                           int& secondary) {
     (void)v;
-    (void)left;
-    (void)right;
-    (void)gap;
-    (void)flex;
+    (void)previous;
+    (void)next;
+    pixels = flex = secondary = 0;
+}
+
+void block::layout_at(view* v, int container_width, int container_height) {
+    bool shared = width_pass(v, container_width, container_height);
+    int32_t width = content_size.width;
+    layout_content_if_needed(v);
+    if (shared && content_size.width != width)
+        horizontal_flex_pass(v, container_width, container_height);
+    set_height(v, used_height(v, container_height));
+}
+
+void block::ensure_layout_manager(view* v, tool::handle<html::style> s) {
+    (void)v;
+    (void)s;
 }
 
 bool block::query_behaviors_geometry(view* v, scroll_geometry& geometry) {
@@ -171,14 +186,6 @@ int block::horizontal_scrollbar_height(view* v) {
 int block::vertical_scrollbar_width(view* v) {
     (void)v;
     return 0;
-}
-
-void block::relayout(view* v) {
-    layout_content_if_needed(v);
-}
-
-void block::request_relayout(view* v) {
-    if (v) v->request_element_update(this, true);
 }
 
 void block::on_style_changed(view* v, const html::style* previous) {

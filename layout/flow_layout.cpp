@@ -1,8 +1,13 @@
-// The defaults of the layout-manager base, the null flow and the shared "none" manager.
+// The defaults of the layout-manager base, its height base, the null flow and the shared
+// "none" manager; the flow-item test, the outer vertical range, the flow-item search by y and
+// the layout depth count.
 #include "layout/html_flow_layout.h"
 
 #include "core/tool_startup.h"
+#include "css/html_style.h"
+#include "dom/html_blocks.h"
 #include "dom/html_element.h"
+#include "layout/html_flex_distributor.h"
 #include "layout/html_layer_list.h"
 #include "layout/html_scroll_geometry.h"
 
@@ -23,22 +28,49 @@ std::atomic<flow_layout*>& none_slot() {
     return slot;
 }
 
+// The row queries come from scripts: an index outside the children names no child.
 block* child_or_null(block* container, int index) {
     if (!container || index < 0 || index >= container->children.size()) return nullptr;
     return container->children[index].ptr();
 }
 
+thread_local int layout_depth = 0;
+
 } // namespace
 
+flow_layout::flow_layout(view* v, block* container) {
+    if (!container) return;
+    tool::handle<html::style> s = container->is_style_unresolved() && !v && !container->get_view()
+                                      ? tool::handle<html::style>(container->style)
+                                      : container->get_style(v ? v : container->get_view());
+    const length_value& h = s->rect.height.primary;
+    if (h.unit == unit_flex)
+        height_base = 0;
+    else if (h.unit == unit_percent)
+        height_base = container->content_size.height;
+    else if (h.is_undefined())
+        height_base = 0;
+    else
+        height_base = bound_extent(h.element_pixels_y(container, 0));
+}
+
+// The last child wins where children overlap: it is painted last.
 block* flow_layout::element_at(view* v, block* container, const gool::point& p) {
-    (void)v;
-    (void)p;
+    if (!container) return nullptr;
+    for (int i = container->children.size() - 1; i >= 0; --i) {
+        block* child = container->children[i].ptr();
+        if (!child || child->state.has(STATE_POPUP) || child->state.has(STATE_MOVING) ||
+            child->state.has(STATE_COPYING) || child->float_code(v) != 0 ||
+            child->is_positioned(v) || !child->is_visible_resolving(v))
+            continue;
+        if (block* hit = child->hit_test(v, p.x, p.y)) return hit;
+    }
     return container;
 }
 
 void flow_layout::update_scroll_ranges(view* v, block* container) {
-    (void)v;
-    (void)container;
+    if (!container || !container->is_container()) return;
+    static_cast<block_container*>(container)->update_scroll_ranges(v, true);
 }
 
 bool flow_layout::query_geometry(view* v, block* container, scroll_geometry& geometry) {
@@ -80,11 +112,7 @@ bool flow_layout::column_extent(block* container, int column, gool::range& exten
 bool flow_layout::row_extent(block* container, int row, gool::range& extent) {
     block* child = child_or_null(container, row);
     if (!child) return false;
-    int64_t y = child->content_origin.y;
-    int64_t first = y - child->paddings.top - child->borders.top - child->margins.top;
-    int64_t last = y + child->content_size.height - 1 + child->paddings.bottom +
-                   child->borders.bottom + child->margins.bottom;
-    extent = gool::range(int32_t(first), int32_t(last));
+    extent = outer_y_range(child);
     return true;
 }
 
@@ -141,6 +169,77 @@ void null_flow::layout_width(view* v, block* container) {
 void null_flow::layout_height(view* v, block* container) {
     (void)v;
     (void)container;
+}
+
+bool is_flow_item(view* v, block* e) {
+    (void)v;
+    if (!e || e->state.has(STATE_POPUP) || e->state.has(STATE_MOVING) ||
+        e->state.has(STATE_COPYING))
+        return false;
+    const rect_style& r = e->style->rect;
+    if (r.float_code != UNDEFINED_INT && r.float_code != 0) return false;
+    if (r.position != UNDEFINED_INT && r.position > position_static) return false;
+    return e->is_visible();
+}
+
+gool::range outer_y_range(block* e) {
+    if (!e) return gool::range();
+    int64_t y = e->content_origin.y;
+    int64_t first = y - e->paddings.top - e->borders.top - e->margins.top;
+    int64_t last =
+        y + e->content_size.height - 1 + e->paddings.bottom + e->borders.bottom + e->margins.bottom;
+    return gool::range(bound_layout(first), bound_layout(last));
+}
+
+namespace {
+
+// The hit rectangle of a child in its container's content coordinates.
+gool::rect hit_rect(view* v, block* child) {
+    return child->border_box(v) + child->content_origin;
+}
+
+} // namespace
+
+// Only a child whose rectangle spans y is answered, also when the search ends at the last item
+// without a comparison.
+block* block_container::flow_item_at_y(view* v, const gool::point& p) {
+    int n = children.size();
+    auto item = [&](int i) { return is_flow_item(v, children[i].ptr()); };
+    int lo = 0;
+    while (lo < n && !item(lo))
+        ++lo;
+    int hi = n - 1;
+    while (hi >= 0 && !item(hi))
+        --hi;
+    while (lo < hi) {
+        int midpoint = lo + (hi - lo) / 2;
+        int mid = midpoint;
+        while (mid >= lo && !item(mid))
+            --mid;
+        if (mid < lo) {
+            mid = midpoint;
+            while (mid <= hi && !item(mid))
+                ++mid;
+            if (mid > hi) return nullptr;
+            if (mid == hi) {
+                lo = hi;
+                break;
+            }
+        }
+        if (hit_rect(v, children[mid].ptr()).bottom < p.y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < 0 || lo >= n || !item(lo)) return nullptr;
+    gool::rect hit = hit_rect(v, children[lo].ptr());
+    return hit.top <= p.y && p.y <= hit.bottom ? children[lo].ptr() : nullptr;
+}
+
+layout_depth_scope::layout_depth_scope() : too_deep_(++layout_depth > max_layout_depth) {}
+
+layout_depth_scope::~layout_depth_scope() {
+    --layout_depth;
 }
 
 void layer_list::refresh(view* v, block* owner) {

@@ -2,6 +2,7 @@
 #include "layout/layout_dump.h"
 
 #include "dom/html_element.h"
+#include "layout/html_flow_layout.h"
 
 namespace html {
 
@@ -29,6 +30,8 @@ void dump_into(tool::string& out, block* e, int depth) {
         if (i) line += ",";
         line += cache_text(e->intrinsic[i]);
     }
+    if (e->as_container() && e->layout_manager)
+        line += tool::string::format(" flow %d", e->layout_manager->kind());
     line += "\n";
     out += line;
     for (int i = 0; i < e->children.size(); ++i)

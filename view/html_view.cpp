@@ -6,6 +6,7 @@
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "css/html_style_set.h"
+#include "dom/element_delegate.h"
 #include "dom/html_document.h"
 #include "net/html_request.h"
 #include "platform/kernel32.h"
@@ -308,6 +309,22 @@ void view::update_scroll_ranges() {
 
 void view::refresh() {
     refresh_rect(client_rect());
+}
+
+// --- Services of relayout requests. ---
+
+void view::queue_call(element_delegate* call) {
+    if (call && call->element) (void)post_call(call->element.ptr(), call);
+}
+
+gool::rect view::popup_area(block* element) {
+    (void)element;
+    return client_rect();
+}
+
+void view::request_full_update() {
+    update_scroll_ranges();
+    refresh();
 }
 
 // Views without windows of their own leave popups where layout put them.

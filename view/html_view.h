@@ -455,6 +455,24 @@ public:
     // scopes.
     deferred_updates updates;
     int32_t event_depth = 0;
+    // --- Services of relayout requests. ---
+    // The relayout counter: 0 while no relayout request runs. A request takes it for its
+    // extent (false when another one holds it) and gives it back at its end.
+    bool take_relayout() {
+        int32_t idle = 0;
+        return relayout_counter.compare_exchange_strong(idle, 1);
+    }
+    void give_back_relayout() { relayout_counter.store(0); }
+    bool relayout_running() const { return relayout_counter.load() != 0; }
+    std::atomic<int32_t> relayout_counter{0};
+    // Runs the delegate's element operation later, with the view's pending updates.
+    virtual void queue_call(element_delegate* call);
+    // The rectangle, in view coordinates, in which a popup of the element may lie; the client
+    // area by default.
+    virtual gool::rect popup_area(block* element);
+    // Asks for the whole view to be updated (relaid out scroll ranges and repainted).
+    virtual void request_full_update();
+
     // The popup records, the latest last.
     tool::array<popup_record> popups;
     // Elements shown in windows of their own (tool windows), the latest last.

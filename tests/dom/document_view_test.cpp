@@ -180,10 +180,11 @@ TEST(DocumentView, HostWindowServesTheDocument) {
     EXPECT_EQ(window.bar(SB_VERT), "0 299 100");
     EXPECT_EQ(window.client(), gool::size(183, 100));
 
-    // Laid out for the view at the view's client size.
+    // Laid out for the view at the view's client size; the refresh of the scroll ranges that
+    // follows settles a document with a window of its own at the window's client size.
     view->client_size = gool::size(120, 80);
     doc->layout_for_view(view.ptr());
-    EXPECT_EQ(doc->content_size.height, 80);
+    EXPECT_EQ(doc->content_size.height, window.client().height);
 
     doc->on_detach_from_view(view.ptr());
     EXPECT_EQ(doc->get_hwnd(), nullptr);

@@ -101,6 +101,22 @@ bool recording_view::post_call(block* element, element_delegate* call) {
     return true;
 }
 
+// --- Services of relayout requests. ---
+
+void recording_view::queue_call(element_delegate* call) {
+    record("queue_call", call ? call->element.ptr() : nullptr);
+    if (call) posted_calls.push(tool::handle<element_delegate>(call));
+}
+
+gool::rect recording_view::popup_area(block* element) {
+    record("popup_area", element);
+    return popup_space.is_empty() ? client_rect() : popup_space;
+}
+
+void recording_view::request_full_update() {
+    record("full_update", nullptr);
+}
+
 int recording_view::run_posted_calls() {
     int n = 0;
     for (int i = 0; i < posted_calls.size(); ++i, ++n) {

@@ -134,6 +134,16 @@ public:
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 
+    // --- Services of relayout requests. ---
+    // Queued calls are recorded ("queue_call <uid>") and kept with the posted calls.
+    void queue_call(element_delegate* call) override;
+    // Recorded as "popup_area <uid>"; answers popup_space when it is not empty, else the
+    // client area.
+    gool::rect popup_area(block* element) override;
+    gool::rect popup_space;
+    // Recorded as "full_update".
+    void request_full_update() override;
+
 protected:
     // The requester turns busy and incomplete, and its document counts the pending resource.
     void on_request_queued(pump::request& r) override;

@@ -1,0 +1,112 @@
+// Lays out random documents: markup whose "style" attributes set the layout properties, parsed
+// into a tree, each element styled from its attribute, laid out at several client sizes, then
+// changed (attributes, styles, children) and laid out again.
+#include "css/css_value_lists.h"
+#include "css/html_style.h"
+#include "css/style_sheet_parser.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "dom/html_tree_builder.h"
+#include "layout/layout_dump.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Applies "name: value; ..." declarations to the record through the property dispatcher.
+void apply_style_text(html::style& record, const tool::ustring& text, html::document* doc) {
+    const char16_t* p = text.c_str();
+    const char16_t* end = p + text.length();
+    while (p < end) {
+        const char16_t* colon = p;
+        while (colon < end && *colon != u':' && *colon != u';')
+            ++colon;
+        if (colon >= end) break;
+        if (*colon == u';') {
+            p = colon + 1;
+            continue;
+        }
+        tool::string name;
+        for (const char16_t* c = p; c < colon; ++c)
+            if (*c > u' ' && *c < 0x7F) name += char(*c);
+        const char16_t* stop = colon + 1;
+        while (stop < end && *stop != u';')
+            ++stop;
+        css_parser parser(tool::slice<char16_t>(colon + 1, int(stop - colon - 1)), doc,
+                          "fuzz:style", "", 1);
+        (void)html::parse_and_apply_declaration(record, parser, name, nullptr);
+        p = stop < end ? stop + 1 : end;
+    }
+}
+
+// Every element of the tree gets the record of its tag's defaults with its style attribute
+// applied, the way the cascade would give it.
+void style_tree(html::block* root, html::document* doc) {
+    tool::array<html::block*> pending;
+    pending.push(root);
+    while (!pending.is_empty()) {
+        html::block* e = pending.last();
+        pending.pop();
+        tool::handle<html::style> s = e->get_style(nullptr);
+        tool::ustring text;
+        if (e->attributes.get(html::attr_style, text)) {
+            tool::handle<html::style> own(new html::style(*s));
+            apply_style_text(*own, text, doc);
+            e->style = own;
+            e->ensure_layout_manager(nullptr, own);
+        }
+        for (int i = 0; i < e->children.size(); ++i)
+            if (html::block* child = e->children[i].ptr()) pending.push(child);
+    }
+}
+
+void lay_out(html::document* doc, int width, int height) {
+    doc->layout_at(nullptr, width, height);
+    tool::string text = html::layout_dump(doc);
+    (void)text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > 16384) return 0;
+    html::init_element_definitions();
+    uint8_t mode = data[0];
+    const uint8_t* bytes = data + 1;
+    int length = int(size - 1);
+    tool::handle<html::document> doc(new html::document("file:///fuzz/layout.htm"));
+    {
+        html::element_stack stack(doc.ptr());
+        html::tree_builder builder(&stack, bytes, length, true);
+        builder.no_styles = true;
+        builder.parse();
+    }
+    style_tree(doc.ptr(), doc.ptr());
+    const int sizes[][2] = {{800, 600}, {1, 1}, {0, 0}, {100000, 30}, {37, 100000}};
+    for (int i = 0; i < 3; ++i) {
+        const int* s = sizes[(mode + i) % 5];
+        lay_out(doc.ptr(), s[0], s[1]);
+    }
+
+    // Changes: a restyle of every element, an attribute, a removed and a moved child.
+    html::block* first = doc->child_count() > 0 ? doc->children[0].ptr() : nullptr;
+    if (first) {
+        first->set_attribute(html::attr_style, tool::ustring(u"width: 50%; margin: -3px 1*"));
+        doc->invalidate_style(true);
+        style_tree(doc.ptr(), doc.ptr());
+        if (mode & 1) first->request_relayout(nullptr, (mode & 2) != 0);
+        if (first->child_count() > 1) {
+            tool::handle<html::block> moved = first->children[0];
+            if (html::block::remove_from_parent(moved.ptr(), false))
+                (void)html::block::insert_child(doc.ptr(), doc->child_count(), moved.ptr());
+        }
+        if (mode & 4) {
+            html::block* taken = doc->clear_child_at(0);
+            lay_out(doc.ptr(), 640, 480);
+            if (taken) static_cast<tool::resource*>(taken)->release();
+        }
+    }
+    lay_out(doc.ptr(), (mode & 8) ? 300 : 5, 200);
+    return 0;
+}

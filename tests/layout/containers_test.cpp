@@ -175,6 +175,31 @@ TEST(Containers, BaselineIsCachedUntilTheLayoutChanges) {
     EXPECT_EQ(box->baseline(&f.view), 15);
 }
 
+// A paragraph whose own baseline is fixed: its top edges plus 10.
+class fixed_baseline_para : public html::para {
+public:
+    fixed_baseline_para() : para(html::tag_p) {}
+    int baseline(html::view* v) override {
+        (void)v;
+        return margins.top + borders.top + paddings.top + 10;
+    }
+};
+
+TEST(Containers, BaselineOfTheFirstParagraphCountsItsPlace) {
+    flow_fixture f("");
+    flow_box* box = add_box(f.root.ptr(), "");
+    box->margins.top = 2;
+    flow_box* inner = add_box(box, "");
+    inner->content_origin.y = 20;
+    fixed_baseline_para* p = new fixed_baseline_para();
+    inner->append_child(p);
+    p->paddings.top = 3;
+    p->content_origin.y = 7; // its margin box starts 4 below the inner box's content top
+    // 2 (own top margin) + 3 (the paragraph's top edges) + 24 (its margin box in the box's
+    // content) + 13 (its own baseline).
+    EXPECT_EQ(box->baseline(&f.view), 42);
+}
+
 TEST(Containers, RectanglesInsideTheBars) {
     flow_fixture f("padding: 3px");
     f.layout();

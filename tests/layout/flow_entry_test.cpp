@@ -35,6 +35,38 @@ TEST(FlowEntry, StackWithCollapsedGapAtTheClientSize) {
               "  div @0,80 300x40 m0,30,0,0 b0,0,0,0 p0,0,0,0 i0,0,0,0 flow 5\n");
 }
 
+// A block whose content layout narrows it to 60 pixels.
+class narrowing_block : public layout_test::sized_block {
+public:
+    void layout_content(html::view* v) override {
+        (void)v;
+        content_size.width = 60;
+    }
+};
+
+TEST(FlowEntry, HorizontalFlexPassOnlyAfterSharedFlexSpace) {
+    html::recording_view view;
+    tool::handle<block> parent(layout_test::make_block(nullptr, ""));
+    parent->content_size = gool::size(400, 300);
+    narrowing_block* shared = new narrowing_block();
+    parent->append_child(shared);
+    shared->style = layout_test::styled("width: 100px; margin-left: 1*");
+    shared->set_intrinsic(100, 10, 20, 20);
+    shared->layout_flags = 0;
+    shared->layout_at(&view, 400, 300);
+    EXPECT_EQ(shared->content_size.width, 60);
+    EXPECT_EQ(shared->margins.left, 340); // shared again around the narrower content
+
+    narrowing_block* fixed = new narrowing_block();
+    parent->append_child(fixed);
+    fixed->style = layout_test::styled("width: 100px; margin-left: 20px");
+    fixed->set_intrinsic(100, 10, 20, 20);
+    fixed->layout_at(&view, 400, 300);
+    EXPECT_EQ(fixed->content_size.width, 60);
+    EXPECT_EQ(fixed->margins.left, 20);
+    EXPECT_EQ(fixed->content_size.height, 20);
+}
+
 TEST(FlowEntry, EmptyContainerAnswers) {
     flow_fixture f;
     f.layout();

@@ -59,7 +59,7 @@ TEST(VerticalFlow, HorizontalAlignment) {
 }
 
 TEST(VerticalFlow, FloatVariantAlignsThroughTheNativeOffset) {
-    flow_fixture f("flow: vertical; height: 100px; vertical-align: bottom");
+    flow_fixture f("flow: vertical; height: 110px; vertical-align: bottom");
     flow_box* floated = add_box(f.root.ptr(), "float: left; width: 30px; height: 60px");
     flow_box* below = add_box(f.root.ptr(), "height: 10px; clear: left");
     f.layout();
@@ -68,7 +68,7 @@ TEST(VerticalFlow, FloatVariantAlignsThroughTheNativeOffset) {
     // Cleared below the float; the float's margin box ends at 59.
     EXPECT_EQ(below->content_origin.y, 60);
     EXPECT_EQ(f.root->intrinsic[html::intrinsic_height], 70);
-    EXPECT_EQ(f.root->native_offset.y, -30);
+    EXPECT_EQ(f.root->native_offset.y, -40);
     f.root->declare("flow: vertical; height: 110px; vertical-align: bottom");
     below->declare("height: 10px");
     f.layout();

@@ -1,6 +1,7 @@
 // Lays out random documents: markup whose "style" attributes set the layout properties, parsed
 // into a tree, each element styled from its attribute, laid out at several client sizes, then
 // changed (attributes, styles, children) and laid out again.
+#include "core/tool_startup.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
 #include "css/style_sheet_parser.h"
@@ -8,6 +9,7 @@
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "layout/layout_dump.h"
+#include "platform/kernel32_module.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,8 @@ void apply_style_text(html::style& record, const tool::ustring& text, html::docu
     }
 }
 
-// Every element of the tree gets the record of its tag's defaults with its style attribute
+// Every element of the tree gets the record of its tag's defaults, displayed as a block unless
+// they say otherwise (as the master style sheet would have it), with its style attribute
 // applied, the way the cascade would give it.
 void style_tree(html::block* root, html::document* doc) {
     tool::array<html::block*> pending;
@@ -48,14 +51,12 @@ void style_tree(html::block* root, html::document* doc) {
     while (!pending.is_empty()) {
         html::block* e = pending.last();
         pending.pop();
-        tool::handle<html::style> s = e->get_style(nullptr);
+        tool::handle<html::style> own(new html::style(*e->get_style(nullptr)));
+        if (own->rect.display == html::UNDEFINED_INT) own->rect.display = html::display_block;
         tool::ustring text;
-        if (e->attributes.get(html::attr_style, text)) {
-            tool::handle<html::style> own(new html::style(*s));
-            apply_style_text(*own, text, doc);
-            e->style = own;
-            e->ensure_layout_manager(nullptr, own);
-        }
+        if (e->attributes.get(html::attr_style, text)) apply_style_text(*own, text, doc);
+        e->style = own;
+        e->ensure_layout_manager(nullptr, own);
         for (int i = 0; i < e->children.size(); ++i)
             if (html::block* child = e->children[i].ptr()) pending.push(child);
     }
@@ -69,9 +70,16 @@ void lay_out(html::document* doc, int width, int height) {
 
 } // namespace
 
+// The start-up steps fill the tag, attribute, symbol and property tables.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    (void)argc;
+    (void)argv;
+    tool::startup::process_attach(platform_engine_module());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 16384) return 0;
-    html::init_element_definitions();
     uint8_t mode = data[0];
     const uint8_t* bytes = data + 1;
     int length = int(size - 1);
@@ -89,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lay_out(doc.ptr(), s[0], s[1]);
     }
 
-    // Changes: a restyle of every element, an attribute, a removed and a moved child.
+    // Changes: a restyle of every element, an attribute, a relayout request, a moved child and
+    // a slot emptied during layout.
     html::block* first = doc->child_count() > 0 ? doc->children[0].ptr() : nullptr;
     if (first) {
         first->set_attribute(html::attr_style, tool::ustring(u"width: 50%; margin: -3px 1*"));
@@ -103,10 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (mode & 4) {
             html::block* taken = doc->clear_child_at(0);
+            style_tree(doc.ptr(), doc.ptr());
             lay_out(doc.ptr(), 640, 480);
             if (taken) static_cast<tool::resource*>(taken)->release();
         }
     }
+    // The moves dropped the styles above them: the stand-in cascade runs again.
+    style_tree(doc.ptr(), doc.ptr());
     lay_out(doc.ptr(), (mode & 8) ? 300 : 5, 200);
     return 0;
 }

@@ -10,7 +10,11 @@
 #include "graphics/font.h"
 #include "layout/html_flex_distributor.h"
 #include "layout/html_flow_layout.h"
+#include "layout/html_grid_flow.h"
+#include "layout/html_horizontal_flow.h"
 #include "layout/html_scrollbar.h"
+#include "layout/html_stack_flow.h"
+#include "layout/html_v_flow.h"
 #include "layout/html_vertical_flow.h"
 #include "platform/gdi32.h"
 #include "platform/gdi32_text.h"
@@ -47,17 +51,22 @@ flow_layout* create_flow_layout(int kind, view* v, block* container, const style
         return new null_flow(v, container);
     case flow_kind_vertical:
         return new vertical_flow(v, container);
-    // Until their managers exist, the horizontal, wrapping, grid, template and stack kinds
-    // stack their children vertically, so that such containers still lay out.
     case flow_kind_horizontal:
+        return new horizontal_flow(v, container);
     case flow_kind_horizontal_rtl:
+        return new horizontal_flow_rtl(v, container);
     case flow_kind_h_flow:
+        return new h_flow(v, container);
     case flow_kind_h_flow_rtl:
+        return new h_flow_rtl(v, container);
     case flow_kind_v_flow:
+        return new v_flow(v, container);
     case flow_kind_grid:
+        return new grid_flow(v, container);
     case flow_kind_template:
+        return new template_flow(v, container);
     case flow_kind_stack:
-        return new vertical_flow(v, container);
+        return new stack_flow(v, container);
     default:
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include "layout/layout_dump.h"
 
 #include "dom/html_element.h"
+#include "layout/html_flow_dump.h"
 #include "layout/html_flow_layout.h"
 
 namespace html {
@@ -34,6 +35,7 @@ void dump_into(tool::string& out, block* e, int depth) {
         line += tool::string::format(" flow %d", e->layout_manager->kind());
     line += "\n";
     out += line;
+    dump_flow_details(out, e, depth + 1);
     for (int i = 0; i < e->children.size(); ++i)
         if (block* child = e->children[i].ptr()) dump_into(out, child, depth + 1);
 }

@@ -9,8 +9,13 @@ endif()
 if(NOT TARGET PkgConfig::FONTCONFIG)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 endif()
+# HarfBuzz shapes complex scripts inside the text functions, over the FreeType faces.
+if(NOT TARGET PkgConfig::HARFBUZZ)
+  pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+endif()
 # No header of the folder includes theirs, so their include folders stay with its sources.
-target_link_libraries(${lib} PRIVATE PkgConfig::AGG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+target_link_libraries(${lib} PRIVATE PkgConfig::AGG PkgConfig::FREETYPE PkgConfig::FONTCONFIG
+                      PkgConfig::HARFBUZZ)
 # The object-database kit of the script storage classes keeps its files with SQLite.
 if(NOT TARGET PkgConfig::SQLITE3)
   pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)

@@ -89,6 +89,8 @@ struct catalogue {
     uintptr_t next_memory_handle = 0x7F000000;
     std::vector<std::shared_ptr<const face_entry>> faces; // everything, sorted
     std::map<choice_key, std::pair<std::shared_ptr<const face_entry>, std::u16string>> choices;
+    // The fallback face of a face for a code point (null: none has it).
+    std::map<std::pair<const face_entry*, uint32_t>, std::shared_ptr<const face_entry>> fallbacks;
 };
 
 catalogue& shared() {
@@ -200,6 +202,7 @@ void rebuild(catalogue& c) {
     c.faces.push_back(make_test_face());
     std::stable_sort(c.faces.begin(), c.faces.end(), entry_before);
     c.choices.clear();
+    c.fallbacks.clear();
 }
 
 // The entry of the face fontconfig matches for a family (its substitute when not installed),
@@ -261,6 +264,53 @@ bool same_family(const std::u16string& a, const std::u16string& b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
+}
+
+std::shared_ptr<const face_entry> fallback_face(const face_entry& of, uint32_t code) {
+    if (of.test_face || code > 0x10FFFF) return nullptr;
+    catalogue& c = shared();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.read) rebuild(c);
+    if (!c.config) return nullptr;
+    auto key = std::make_pair(&of, code);
+    auto known = c.fallbacks.find(key);
+    if (known != c.fallbacks.end()) return known->second;
+
+    FcPattern* pattern = FcPatternCreate();
+    if (!of.families.empty()) {
+        std::string name = to_utf8(of.families[0]);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(of.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, of.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, FcChar32(code));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(c.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(c.config, pattern, FcFalse, nullptr, &result);
+    std::shared_ptr<const face_entry> chosen;
+    for (int i = 0; sorted && i < sorted->nfont && !chosen; ++i) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+            !FcCharSetHasChar(has, FcChar32(code)))
+            continue;
+        std::shared_ptr<face_entry> candidate = entry_of(sorted->fonts[i]);
+        if (!candidate) continue;
+        // Only a face of the catalogue serves, so that the instance made for it is one that a
+        // logical font of its family would choose.
+        for (const auto& entry : c.faces)
+            if (entry->path == candidate->path && entry->index == candidate->index) chosen = entry;
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    if (chosen.get() == &of) chosen = nullptr;
+    if (c.fallbacks.size() >= 4096) c.fallbacks.clear();
+    c.fallbacks.emplace(key, chosen);
+    return chosen;
 }
 
 std::vector<std::shared_ptr<const face_entry>> all_faces() {

@@ -16,6 +16,7 @@
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_LibraryRec_* FT_Library;
+typedef struct hb_font_t hb_font_t;
 
 namespace gdi {
 namespace fonts {
@@ -47,6 +48,11 @@ std::vector<std::shared_ptr<const face_entry>> all_faces();
 // the slant asked for), else the one fontconfig substitutes; without a face name a face of the
 // generic family of its pitch and family. family receives the family it was found under.
 std::shared_ptr<const face_entry> choose_face(const LOGFONTW& font, std::u16string& family);
+
+// The face that stands in for a character the face lacks, as font linking does: the best
+// scalable face fontconfig finds near the face's family, weight and slant whose character set
+// has the character; null when no face has it.
+std::shared_ptr<const face_entry> fallback_face(const face_entry& of, uint32_t code);
 
 // Whether two family names are the same: compared without regard to ASCII case, blanks kept.
 bool same_family(const std::u16string& a, const std::u16string& b);
@@ -99,6 +105,17 @@ struct glyph_outline {
     int advance = 0; // pixels
 };
 
+// One glyph of shaped text: a glyph index of the face, the index of the code point (in the
+// code points handed to shape) it belongs to, and its advance and offsets in pixels (the y
+// offset upwards).
+struct shaped_glyph {
+    uint32_t index = 0;
+    int cluster = 0;
+    int advance = 0;
+    int x_offset = 0;
+    int y_offset = 0;
+};
+
 // A face at one size, quality, escapement and synthetic style. Safe to use from any thread.
 class instance {
 public:
@@ -118,6 +135,15 @@ public:
     std::shared_ptr<const glyph_bitmap> glyph(uint32_t code, bool glyph_index = false);
     // The outline, unturned; false when the glyph has none.
     bool outline(uint32_t code, bool glyph_index, bool hinted, glyph_outline& out);
+    // Whether the face has a glyph for the code point (the test face has every one).
+    bool has_glyph(uint32_t code);
+    // The instance of the same request over the face that fallback_face finds for the code
+    // point; null when there is none.
+    std::shared_ptr<instance> fallback(uint32_t code);
+    // Shapes the code points with HarfBuzz, in the script and direction their text shows:
+    // the glyphs in logical order (a right-to-left text's glyphs reversed), rtl telling the
+    // direction. False, with nothing shaped, for a face FreeType does not hold (the test face).
+    bool shape(const uint32_t* codes, int count, std::vector<shaped_glyph>& out, bool& rtl);
 
 private:
     friend std::shared_ptr<instance> instance_for(const LOGFONTW& font);
@@ -128,6 +154,7 @@ private:
 
     std::shared_ptr<const face_entry> entry_;
     std::u16string family_;
+    LOGFONTW request_{}; // the logical font the instance was made for
     text_metrics metrics_;
     FT_Face face_ = nullptr; // null for the test face
     int escapement_ = 0;
@@ -140,7 +167,10 @@ private:
     std::array<int, 128> ascii_advances_{};
     std::unordered_map<uint64_t, int> advances_;
     std::unordered_map<uint64_t, std::shared_ptr<const glyph_bitmap>> glyphs_;
-    size_t glyph_bytes_ = 0; // coverage held by glyphs_
+    size_t glyph_bytes_ = 0;      // coverage held by glyphs_
+    hb_font_t* shaper_ = nullptr; // made on the first shaping, over face_
+    // Per code point: whether a fallback face has it, and its instance while in use.
+    std::unordered_map<uint32_t, std::pair<bool, std::weak_ptr<instance>>> fallbacks_;
 };
 
 // The FreeType library, made on first use; faces are opened and closed under its lock.

@@ -8,6 +8,8 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <cmath>
 #include <map>
@@ -126,7 +128,75 @@ std::mutex& freetype_lock() {
 instance::~instance() {
     if (!face_) return;
     std::lock_guard<std::mutex> guard(freetype_lock());
+    if (shaper_) hb_font_destroy(shaper_);
     FT_Done_Face(face_);
+}
+
+bool instance::has_glyph(uint32_t code) {
+    if (!face_) return true;
+    std::lock_guard<std::mutex> guard(lock_);
+    return FT_Get_Char_Index(face_, code) != 0;
+}
+
+std::shared_ptr<instance> instance::fallback(uint32_t code) {
+    if (!face_) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        // A null entry says no face has the character; an expired one is found again.
+        auto known = fallbacks_.find(code);
+        if (known != fallbacks_.end()) {
+            if (!known->second.first) return nullptr;
+            if (std::shared_ptr<instance> alive = known->second.second.lock()) return alive;
+        }
+    }
+    std::shared_ptr<const face_entry> other = fallback_face(*entry_, code);
+    std::shared_ptr<instance> made;
+    if (other && !other->families.empty()) {
+        LOGFONTW request = request_;
+        const std::u16string& name = other->families[0];
+        size_t n = name.size() < LF_FACESIZE - 1 ? name.size() : LF_FACESIZE - 1;
+        for (size_t i = 0; i < n; ++i)
+            request.lfFaceName[i] = name[i];
+        request.lfFaceName[n] = 0;
+        made = instance_for(request);
+        if (made.get() == this || !made->face_) made = nullptr;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    if (fallbacks_.size() >= 1024) fallbacks_.clear();
+    fallbacks_[code] = std::make_pair(made != nullptr, std::weak_ptr<instance>(made));
+    return made;
+}
+
+bool instance::shape(const uint32_t* codes, int count, std::vector<shaped_glyph>& out, bool& rtl) {
+    out.clear();
+    rtl = false;
+    if (!face_ || count <= 0) return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!shaper_) {
+        shaper_ = hb_ft_font_create_referenced(face_);
+        hb_ft_font_set_load_flags(shaper_,
+                                  FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP |
+                                      (monochrome_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL));
+    }
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, codes, count, 0, count);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(shaper_, buffer, nullptr, 0);
+    rtl = HB_DIRECTION_IS_BACKWARD(hb_buffer_get_direction(buffer));
+    unsigned int n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &n);
+    out.resize(n);
+    for (unsigned int i = 0; i < n; ++i) {
+        shaped_glyph& g = out[rtl ? n - 1 - i : i];
+        g.index = info[i].codepoint;
+        g.cluster = int(info[i].cluster);
+        g.advance = int((position[i].x_advance + 32) >> 6) + (embolden_ ? 1 : 0);
+        g.x_offset = int((position[i].x_offset + 32) >> 6);
+        g.y_offset = int((position[i].y_offset + 32) >> 6);
+    }
+    hb_buffer_destroy(buffer);
+    return true;
 }
 
 uint32_t instance::index_of(uint32_t code, bool glyph_index) {
@@ -296,6 +366,7 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
 
     std::shared_ptr<instance> made(new instance);
     made->entry_ = entry;
+    made->request_ = font;
     made->family_ = family;
     made->escapement_ = escapement;
     made->monochrome_ = monochrome;

@@ -1,6 +1,7 @@
 // Text extents and text output: runs are laid out by the selected font's advances (no kerning),
-// placed by the text alignment, turned by the font's escapement and drawn glyph by glyph with
-// their coverage blended over the destination in the text colour.
+// complex scripts shaped and missing characters taken from a fallback face, placed by the text
+// alignment, turned by the font's escapement and drawn glyph by glyph with their coverage
+// blended over the destination in the text colour.
 #include "platform/font_faces.h"
 #include "platform/gdi32_objects.h"
 
@@ -14,36 +15,157 @@ using namespace gdi;
 
 namespace {
 
-// A run of characters: the code points (or glyph indexes) and the UTF-16 unit each starts at.
+// A run of characters laid out as GDI lays them out: one glyph per character from the selected
+// face with its own advance (no kerning), except that a character the face lacks comes from the
+// fallback face fontconfig finds (font linking), and stretches of complex scripts (Arabic
+// joining, Indic reordering, combining marks) are shaped with HarfBuzz as GDI's script
+// processor shapes them. Glyphs stand in logical order; first_unit is the UTF-16 unit of the
+// character a glyph belongs to.
 struct run {
-    std::vector<uint32_t> codes;
+    std::vector<uint32_t> codes; // code points, or glyph indexes of the face the glyph names
     std::vector<int> first_unit;
     std::vector<int> advances;
+    std::vector<fonts::instance*> faces; // null: the selected font's face
+    std::vector<uint8_t> by_index;       // the code is a glyph index
+    std::vector<int> x_offsets;          // pixels right of the pen
+    std::vector<int> y_offsets;          // pixels above the baseline
+    // Shaped right-to-left stretches [first, end) of glyphs, drawn mirrored inside themselves
+    // when the run is drawn left to right.
+    std::vector<std::pair<size_t, size_t>> rtl_stretches;
+    std::vector<std::shared_ptr<fonts::instance>> held; // keeps the fallback faces alive
     int64_t width = 0;
 };
 
-void decode(const WCHAR* text, int count, bool glyph_index, run& out) {
-    out.codes.reserve(size_t(count));
-    out.first_unit.reserve(size_t(count));
+// Scripts whose letters GDI's script processor shapes: their forms depend on their neighbours,
+// or marks combine with the character before them.
+bool is_complex(uint32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || // combining diacritical marks
+           (c >= 0x0591 && c <= 0x05C7) || // Hebrew points and accents
+           (c >= 0x0600 && c <= 0x08FF) || // Arabic, Syriac, Thaana, N'Ko and extensions
+           (c >= 0x0900 && c <= 0x0DFF) || // the Indic scripts
+           (c >= 0x0E31 && c <= 0x0E3A) || // Thai vowels and tone marks above and below
+           (c >= 0x0E47 && c <= 0x0E4E) || // ...
+           (c >= 0x0F00 && c <= 0x109F) || // Tibetan, Myanmar
+           (c >= 0x1780 && c <= 0x17FF) || // Khmer
+           (c >= 0x1AB0 && c <= 0x1AFF) || // combining marks extended
+           (c >= 0x1DC0 && c <= 0x1DFF) || // combining marks supplement
+           (c >= 0x200C && c <= 0x200D) || // joiners
+           (c >= 0x20D0 && c <= 0x20FF) || // combining marks for symbols
+           (c >= 0xFB1D && c <= 0xFB4F) || // Hebrew presentation forms
+           (c >= 0xFB50 && c <= 0xFDFF) || // Arabic presentation forms
+           (c >= 0xFE20 && c <= 0xFE2F) || // combining half marks
+           (c >= 0xFE70 && c <= 0xFEFF);   // ...
+}
+
+// A mark that shapes together with the character before it.
+bool is_combining(uint32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+void push_glyph(run& r, uint32_t code, int unit, int advance, fonts::instance* face, bool by_index,
+                int dx, int dy) {
+    r.codes.push_back(code);
+    r.first_unit.push_back(unit);
+    r.advances.push_back(advance);
+    r.faces.push_back(face);
+    r.by_index.push_back(by_index ? 1 : 0);
+    r.x_offsets.push_back(dx);
+    r.y_offsets.push_back(dy);
+    r.width += advance;
+}
+
+// The face that draws the code point: the selected one, or the fallback for a character it
+// lacks (null when none has it, and the selected face's missing glyph is drawn).
+fonts::instance* face_for(fonts::instance& font, uint32_t code, run& r) {
+    if (code < 0x20 || font.has_glyph(code)) return nullptr;
+    std::shared_ptr<fonts::instance> other = font.fallback(code);
+    if (!other) return nullptr;
+    for (const auto& h : r.held)
+        if (h == other) return h.get();
+    r.held.push_back(other);
+    return other.get();
+}
+
+// Lays the text out into the run (see run). Glyph indexes are taken as they are.
+void lay_out(fonts::instance& font, const WCHAR* text, int count, bool glyph_index, run& out) {
+    std::vector<uint32_t> codes;
+    std::vector<int> units;
+    codes.reserve(size_t(count));
+    units.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         uint32_t c = text[i];
-        out.first_unit.push_back(i);
+        units.push_back(i);
         if (!glyph_index && c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
             ++i;
         }
-        out.codes.push_back(c);
+        codes.push_back(c);
+    }
+    size_t n = codes.size();
+    for (size_t i = 0; i < n;) {
+        if (glyph_index) {
+            push_glyph(out, codes[i], units[i], font.advance(codes[i], true), nullptr, true, 0, 0);
+            ++i;
+            continue;
+        }
+        // A stretch of complex characters, with the character that a leading mark combines
+        // with, is shaped as one.
+        size_t end = i;
+        while (end < n && is_complex(codes[end]))
+            ++end;
+        if (end == i && i + 1 < n && is_combining(codes[i + 1])) {
+            end = i + 1;
+            while (end < n && is_complex(codes[end]))
+                ++end;
+        }
+        if (end > i) {
+            fonts::instance* face = nullptr;
+            for (size_t k = i; k < end && !face; ++k)
+                if (!is_combining(codes[k]) && codes[k] != 0x200C && codes[k] != 0x200D)
+                    face = face_for(font, codes[k], out);
+            fonts::instance& shaper = face ? *face : font;
+            std::vector<fonts::shaped_glyph> glyphs;
+            bool rtl = false;
+            if (shaper.shape(codes.data() + i, int(end - i), glyphs, rtl)) {
+                size_t first = out.codes.size();
+                for (const fonts::shaped_glyph& g : glyphs)
+                    push_glyph(out, g.index, units[i + size_t(g.cluster)], g.advance, face, true,
+                               g.x_offset, g.y_offset);
+                if (rtl) out.rtl_stretches.emplace_back(first, out.codes.size());
+                i = end;
+                continue;
+            }
+        }
+        fonts::instance* face = face_for(font, codes[i], out);
+        fonts::instance& measuring = face ? *face : font;
+        push_glyph(out, codes[i], units[i], measuring.advance(codes[i], false), face, false, 0, 0);
+        ++i;
     }
 }
 
-void measure(fonts::instance& font, bool glyph_index, run& r) {
-    r.advances.resize(r.codes.size());
-    r.width = 0;
+// Each glyph's pen position along the baseline from the run's start, in drawing order: the
+// glyphs from the right end for right-to-left reading, else from the left with shaped
+// right-to-left stretches mirrored inside themselves.
+std::vector<int64_t> pen_positions(const run& r, bool rtl) {
+    std::vector<int64_t> at(r.codes.size());
+    int64_t pen = 0;
     for (size_t i = 0; i < r.codes.size(); ++i) {
-        r.advances[i] = font.advance(r.codes[i], glyph_index);
-        r.width += r.advances[i];
+        at[i] = rtl ? r.width - pen - r.advances[i] : pen;
+        pen += r.advances[i];
     }
+    if (rtl) return at;
+    for (const auto& stretch : r.rtl_stretches) {
+        if (stretch.first >= stretch.second) continue;
+        int64_t start = at[stretch.first], width = 0;
+        for (size_t i = stretch.first; i < stretch.second; ++i)
+            width += r.advances[i];
+        for (size_t i = stretch.first; i < stretch.second; ++i)
+            at[i] = start + width - (at[i] - start) - r.advances[i];
+    }
+    return at;
 }
 
 std::u16string widen(const char* text, int count) {
@@ -154,16 +276,13 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
             return;
     }
     uint32_t color = pixel_of(dc.state.text_color);
-    int64_t pen = 0;
+    std::vector<int64_t> pens = pen_positions(r, options.rtl);
     for (size_t i = 0; i < r.codes.size(); ++i) {
-        // Right-to-left reading order places the first character at the run's right end.
-        int64_t offset = options.rtl ? r.width - pen - r.advances[i] : pen;
-        pen += r.advances[i];
-        std::shared_ptr<const fonts::glyph_bitmap> glyph =
-            font->glyph(r.codes[i], options.glyph_index);
+        fonts::instance& face = r.faces[i] ? *r.faces[i] : *font;
+        std::shared_ptr<const fonts::glyph_bitmap> glyph = face.glyph(r.codes[i], r.by_index[i]);
         if (glyph->coverage.empty()) continue;
         int64_t px, py;
-        place(double(along + offset), double(down), px, py);
+        place(double(along + pens[i] + r.x_offsets[i]), double(down - r.y_offsets[i]), px, py);
         draw_glyph(target, visible, *glyph, px + glyph->left, py - glyph->top, color);
     }
 }
@@ -177,19 +296,23 @@ bool extent(HDC hdc, const WCHAR* text, int count, int max_extent, LPINT fit, LP
     }
     std::shared_ptr<fonts::instance> font = dc->state.font->instance();
     run r;
-    decode(text, count, false, r);
-    measure(*font, false, r);
+    lay_out(*font, text, count, false, r);
     size->cx = LONG(r.width > INT32_MAX ? INT32_MAX : r.width);
     size->cy = font->metrics().height;
+    // The glyphs of one character (a cluster of shaped text) give its units their extent
+    // together, so hit positions agree with the drawn glyphs.
     int64_t position = 0;
     int fitting = 0;
-    for (size_t i = 0; i < r.codes.size(); ++i) {
-        position += r.advances[i];
-        int end = i + 1 < r.codes.size() ? r.first_unit[i + 1] : count;
+    for (size_t i = 0; i < r.codes.size();) {
+        size_t next = i;
+        while (next < r.codes.size() && r.first_unit[next] <= r.first_unit[i])
+            position += r.advances[next++];
+        int end = next < r.codes.size() ? r.first_unit[next] : count;
         if (position <= max_extent) fitting = end;
         if (dx)
             for (int unit = r.first_unit[i]; unit < end; ++unit)
                 dx[unit] = int(position > INT32_MAX ? INT32_MAX : position);
+        i = next;
     }
     if (fit) *fit = fitting;
     return true;
@@ -226,8 +349,7 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxEx
         if (i + n > cchString) n = cchString - i;
         std::u16string wide = widen(lpszString + i, n);
         run r;
-        decode(reinterpret_cast<const WCHAR*>(wide.data()), int(wide.size()), false, r);
-        measure(*font, false, r);
+        lay_out(*font, reinterpret_cast<const WCHAR*>(wide.data()), int(wide.size()), false, r);
         position += r.width;
         if (position <= nMaxExtent) fitting = i + n;
         for (int k = i; k < i + n; ++k)
@@ -258,18 +380,23 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     how.rtl = (options & ETO_RTLREADING) || (dc->state.text_align & TA_RTLREADING);
     how.rect = lprect;
     run r;
-    decode(lpString, int(c), how.glyph_index, r);
+    lay_out(*dc->state.font->instance(), lpString, int(c), how.glyph_index, r);
     if (lpDx) {
-        // The advance of a character is the sum of its units' entries.
-        r.advances.assign(r.codes.size(), 0);
+        // The advance of a character is the sum of its units' entries, given to its first
+        // glyph.
+        r.width = 0;
         for (size_t i = 0; i < r.codes.size(); ++i) {
-            int end = i + 1 < r.codes.size() ? r.first_unit[i + 1] : int(c);
-            for (int unit = r.first_unit[i]; unit < end; ++unit)
-                r.advances[i] += lpDx[unit];
+            bool first = i == 0 || r.first_unit[i - 1] != r.first_unit[i];
+            size_t next = i + 1;
+            while (next < r.codes.size() && r.first_unit[next] == r.first_unit[i])
+                ++next;
+            int end = next < r.codes.size() ? r.first_unit[next] : int(c);
+            r.advances[i] = 0;
+            if (first)
+                for (int unit = r.first_unit[i]; unit < end; ++unit)
+                    r.advances[i] += lpDx[unit];
             r.width += r.advances[i];
         }
-    } else {
-        measure(*dc->state.font->instance(), how.glyph_index, r);
     }
     output(*dc, x, y, r, how);
     return TRUE;

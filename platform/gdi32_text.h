@@ -297,6 +297,10 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
 
 // Extents: cx the sum of the characters' advances, cy the font's cell height. Characters
 // are not kerned. A surrogate pair counts as one character whose advance both its units carry.
+// As GDI's script processor and font linking do, stretches of complex scripts (Arabic joining,
+// Indic reordering, combining marks) are shaped, the units of one shaped cluster sharing its
+// extent, and a character the selected face lacks is measured and drawn from a face that has
+// it; extents and text output use the same glyphs.
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 // As GetTextExtentPoint32W; also fills lpnDx (when not null) with the cumulative extent after

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libagg-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 fonts-wine
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev fonts-dejavu-core fonts-liberation2 fonts-wine
+  fonts-wqy-microhei
   libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   unicode-data python-tinycss2-common
   libgtest-dev libgmock-dev libbenchmark-dev

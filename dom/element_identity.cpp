@@ -74,7 +74,7 @@ bool para::holds_inline_content() const {
 }
 
 wchars para::text_slice() const {
-    return display_text.is_empty() ? wchars(text) : wchars(display_text);
+    return display_text();
 }
 
 int para::flow_display(view* v) {

@@ -165,7 +165,7 @@ para::para(uint32_t tag_id) : block(tag_id) {}
 para::para(const para& source) : block(source) {}
 
 para::~para() {
-    display_text.clear();
+    transformed_text.clear();
     lines.clear();
     runs.clear();
 }

@@ -917,25 +917,36 @@ struct bookmark {
     bool between(const bookmark& from, const bookmark& to) const;
 };
 
-// One text run of a paragraph's layout.
+// One measured run of a paragraph: text of the host paragraph or of an inline span inside it,
+// or one placeholder character standing for an atomic inline element. Positions and widths are
+// 32-bit so that long unwrapped lines, large fonts and print resolutions stay exact. A run's
+// total advance is lead + width + trail.
 struct text_run {
-    block* element = nullptr; // the element whose text the run shows (not owned)
-    const char16_t* chars = nullptr;
-    int32_t count = 0;
-    uint16_t measures[5] = {0, 0, 0, 0, 0};
-    uint32_t index_and_direction = 0; // low 31 bits the run's index; the top bit: right to left
+    block* element = nullptr;       // whose text or box the run shows (not owned)
+    const char16_t* text = nullptr; // first unit, inside that element's display text
+    int32_t length = 0;             // UTF-16 units, at least 1
+    int32_t x = 0;                  // left edge in the paragraph's content box (line layout)
+    int32_t width = 0;              // advance in its line: natural_width as line layout left it
+    int32_t natural_width = 0;      // measured advance
+    int32_t lead = 0;    // left margin, border and padding of the inline spans opening at the run
+    int32_t trail = 0;   // the same on the right for the spans closing after it
+    uint32_t index : 31; // logical position of the run in the paragraph
+    uint32_t rtl : 1;    // the run is right-to-left
 
-    bool is_rtl() const { return (index_and_direction & 0x80000000u) != 0; }
+    text_run() : index(0), rtl(0) {}
+    int64_t total() const { return int64_t(lead) + width + trail; }
 };
 
-// One line of a paragraph's layout; its last word is a handle released with the record.
-struct para_line {
+// One laid-out line of a paragraph. Lines cover consecutive runs: a line starts at the run
+// after the previous line's last; after bidi ordering its runs stand in visual order.
+struct para_seg {
     int32_t height = 0;
-    int32_t y = 0;
+    int32_t baseline = 0;    // from the line's top
+    int32_t width = 0;       // total advances after the trailing-space correction
+    int32_t top = 0;         // after the paragraph's own vertical alignment
+    int32_t natural_top = 0; // as laid out
     int32_t first_run = 0;
     int32_t last_run = -1;
-    int32_t baseline = 0;
-    tool::handle<tool::resource> held;
 };
 
 // A paragraph: its text holds its characters and, for every inline child, the placeholder
@@ -981,10 +992,68 @@ public:
     // Sets the tag to p (30) when the flag is true, else div (38).
     virtual void set_paragraph_tag(bool paragraph);
 
+    // Content changes and invalidation (layout/para_content.cpp): every one of them drops the
+    // runs and lines, which the next layout rebuilds.
+    void take_content(view* v, block* source) override;
+    void adopt_children(view* v, block* source, bool at_end) override;
+    void insert_children_from(view* v, block* source, int index, bool replace) override;
+    bool set_text(view* v, wchars text) override;
+    void invalidate_style(bool deep) override;
+    void invalidate_all() override;
+    // Page breaks: grows the keep range (view coordinates) over every line that the page
+    // bottom cuts and that is not taller than the page, then asks the children the same.
+    void adjust_page_break(view* v, int page_top, int page_bottom, gool::range& keep,
+                           int page_height);
+    bool fits_vertical_range(view* v, const gool::range& band) override;
+
+    // Text runs and measurement (layout/para_runs.cpp).
+    // The text the paragraph shows: transformed_text when it is not empty, else text.
+    wchars display_text() const;
+    void apply_text_transform(view* v, int unused, const html::style& s) override;
+    // Appends the runs of this element to runs; measures them all when runs is this element's
+    // own array. host is the paragraph whose lines show them.
+    void measure_runs(view* v, tool::array<text_run>& into, para* host);
+    void ensure_measured(view* v);
+    void measure_intrinsic(view* v) override;
+    // Whether a line may break between a run ending in last and one starting with next.
+    static bool can_break_between(char16_t last, char16_t next);
+    // The wrapping permission of the element's style (its parent's for an atomic inline).
+    static bool element_may_wrap(view* v, block* element);
+    // The length of the run that starts at start; rtl tells its direction.
+    int next_run_length(const char16_t* start, const char16_t* end, bool& rtl) const;
+    // An inline child laid out in this paragraph's lines.
+    bool is_inline_span(view* v);
+    // The child a placeholder character names; none when the index names no child.
+    block* placeholder_child(char16_t c) const;
+    // Selects the element's font on the surface and reads line_height and ascent from it and
+    // from the style's line-height.
+    void read_font_metrics(view* v, gool::surface& surface);
+
+    // Line layout (layout/para_lines.cpp).
+    void layout_content(view* v) override;
+    void apply_height(view* v, int height) override;
+    int baseline(view* v) override;
+    int baseline_offset(view* v) override;
+    void line_metrics(view* v, int& top, int& height, int& baseline) override;
+    int first_line_baseline(view* v) override;
+    // The first line's top plus height; line_height without lines.
+    int first_line_bottom(view* v);
+    // The margin-box height of a line of a paragraph in a flow, line_height when inline.
+    int outer_line_height(view* v);
+    // Orders one line's runs visually with the view's bidi buffers; base: 1 rtl, 0 ltr, 0xFF
+    // from the text.
+    void order_line_bidi(view* v, para_seg& line, int base_direction);
+    // Gives a line's free width to its inline-blocks with flex edges or widths.
+    void distribute_line_flex(view* v, int x1, int x2, para_seg& line);
+
     tool::array<text_run> runs;
-    tool::array<para_line> lines;
-    // When not empty, the text the paragraph shows instead of text.
-    tool::array<char16_t> display_text;
+    tool::array<para_seg> lines;
+    // The text after content replacement and text-transform; empty when neither applies.
+    tool::array<char16_t> transformed_text;
+    // From the top of a line of the paragraph's own font to its baseline, and the height of
+    // such a line; UNDEFINED_BASELINE until measured.
+    int32_t ascent = UNDEFINED_BASELINE;
+    int32_t line_height = UNDEFINED_BASELINE;
 
 protected:
     para(const para& source);

@@ -4,6 +4,7 @@
 #include "dom/html_element.h"
 #include "layout/html_flow_dump.h"
 #include "layout/html_flow_layout.h"
+#include "layout/para_dump.h"
 
 namespace html {
 
@@ -36,6 +37,7 @@ void dump_into(tool::string& out, block* e, int depth) {
     line += "\n";
     out += line;
     dump_flow_details(out, e, depth + 1);
+    if (e->is_para()) append_paragraph_lines(out, static_cast<para*>(e), depth + 1);
     for (int i = 0; i < e->children.size(); ++i)
         if (block* child = e->children[i].ptr()) dump_into(out, child, depth + 1);
 }

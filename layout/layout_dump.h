@@ -14,7 +14,8 @@ class block;
 // spaces per level; "-" stands for an unmeasured cache, the caches in the order max-intrinsic
 // width, min-intrinsic width, height, max-intrinsic height; a container's line ends with
 // " flow <kind>", followed by the lines of dump_flow_details (layout/html_flow_dump.h) one level
-// deeper. Null entries are skipped.
+// deeper; a paragraph's lines and runs follow its own line (layout/para_dump.h). Null entries
+// are skipped.
 tool::string layout_dump(block* root);
 
 } // namespace html

@@ -8,6 +8,7 @@
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
 #include "dom/html_document.h"
+#include "graphics/gool_surface.h"
 #include "net/html_request.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_locale.h"
@@ -29,6 +30,13 @@ view::~view() {
     layer_nodes.clear();
     shutdown();
     stop();
+    delete drawing_surface;
+    drawing_surface = nullptr;
+}
+
+gool::surface* view::ensure_drawing_surface() {
+    if (!drawing_surface) drawing_surface = new gool::surface(nullptr, false);
+    return drawing_surface;
 }
 
 block* view::root_element() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/tool_array.h"
+#include "core/tool_bidi.h"
 #include "core/tool_geometry.h"
 #include "core/tool_hash.h"
 #include "core/tool_resource.h"
@@ -23,6 +24,10 @@
 
 namespace qrl {
 class VM;
+}
+
+namespace gool {
+class surface;
 }
 
 namespace html {
@@ -481,7 +486,7 @@ public:
     tool::array<layer_list*> layer_nodes;
     // Head of the singly linked list of view-level handlers.
     tool::handle<ctl> view_handlers;
-    gool::surface* drawing_surface = nullptr;
+    gool::surface* drawing_surface = nullptr; // owned; see ensure_drawing_surface
     tool::hash_table<tool::ustring, tool::value> media_variables;
     gool::point last_mouse_pos;
     uint32_t last_mouse_buttons = 0;
@@ -501,6 +506,23 @@ public:
     tool::array<tool::handle<task>> tasks;
     tool::array<tool::handle<block>> animations;
     uint64_t tree_changes = 0;
+
+    // --- Paragraph layout's work state, shared by every paragraph of the view. ---
+    // The measuring surface (the drawing_surface field): a surface over the screen without a
+    // target, made on first use and owned by the view; also used for drawing outside a paint
+    // cycle.
+    gool::surface* ensure_drawing_surface();
+    // The bidi work buffers of line layout: a line's characters, the run each character came
+    // from, the reordered runs with a mark per run of the line that is copied, and the
+    // analyzer (made on first use).
+    struct bidi_work_buffers {
+        tool::array<char16_t> chars;
+        tool::array<int32_t> run_of_char;
+        tool::array<text_run> runs;
+        tool::array<uint8_t> copied;
+        tool::handle<tool::bidi_analyzer> analyzer;
+    };
+    bidi_work_buffers bidi_buffers;
 
 private:
     // Takes the first posted event out under the lock; false when none is queued.

@@ -212,7 +212,7 @@ TEST(Paragraph, TextSliceShowsTheDisplayTextWhenThereIsOne) {
     tool::handle<para> p(new para(html::tag_p));
     p->append_string(tool::ustring(u"abc"));
     EXPECT_EQ(p->text_slice().length, 3);
-    p->display_text.append(u"ABCD", 4);
+    p->transformed_text.append(u"ABCD", 4);
     EXPECT_EQ(p->text_slice().length, 4);
     EXPECT_EQ(p->character_at(3), u'D');
     EXPECT_EQ(p->character_at(4), 0);

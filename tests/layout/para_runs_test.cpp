@@ -1,0 +1,222 @@
+// A paragraph's text runs over the test face: where runs are cut, what each measures, the break
+// rule, text-transform, narrow spaces, unrestricted wrapping, the intrinsic widths and the
+// ordering of runs by index.
+#include "tests/layout/para_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using layout_test::make_para;
+using layout_test::make_span;
+using layout_test::run_text;
+
+struct run_case {
+    const char* css;
+    const char16_t* text;
+    std::vector<const char*> texts;
+    std::vector<int> widths;
+};
+
+TEST(ParaRuns, CutAndMeasured) {
+    const run_case cases[] = {
+        {"", u"a  b", {"a", "  ", "b"}, {10, 10, 10}},                 // spaces collapse
+        {"white-space: pre", u"a  b", {"a", "  ", "b"}, {10, 20, 10}}, // unless preserved
+        {"white-space: pre-wrap", u"a  b", {"a", "  ", "b"}, {10, 20, 10}},
+        {"", u"well-known", {"well", "-", "known"}, {40, 10, 50}},  // script classes
+        {"", u"a\nb", {"a", "\n", "b"}, {10, 10, 10}},              // LF as one space
+        {"", u"a\rb", {"a", "\r", "b"}, {10, 0, 10}},               // CR measures 0
+        {"", u"a\u00ADb", {"a", "?", "b"}, {10, 0, 10}},            // soft hyphen 0
+        {"", u"\nab", {"ab"}, {20}},                                // a leading LF is skipped
+        {"", u"\u4E00\u4E8C\u4E09", {"?", "?", "?"}, {10, 10, 10}}, // one per ideograph
+        {"", u"(a)", {"(", "a", ")"}, {10, 10, 10}},                // brackets alone
+    };
+    html::recording_view view;
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        tool::handle<html::para> p(make_para(nullptr, c.css, c.text));
+        p->measure_runs(&view, p->runs, p.ptr());
+        ASSERT_EQ(p->runs.size(), int(c.texts.size()));
+        for (int i = 0; i < p->runs.size(); ++i) {
+            EXPECT_EQ(run_text(p->runs[i]), c.texts[i]) << i;
+            EXPECT_EQ(p->runs[i].natural_width, c.widths[i]) << i;
+            EXPECT_EQ(p->runs[i].width, c.widths[i]) << i;
+            EXPECT_EQ(int(p->runs[i].index), i);
+        }
+        EXPECT_EQ(p->line_height, 20);
+        EXPECT_EQ(p->ascent, 15);
+    }
+}
+
+TEST(ParaRuns, BreakOpportunities) {
+    struct pair_case {
+        char16_t last, next;
+        bool breaks;
+    };
+    const pair_case cases[] = {
+        {u' ', u'a', true},   {0x200B, u'a', true},  {u'\r', u'a', true},     {u'\n', u'a', true},
+        {0x00AD, u'a', true}, {u'-', u'a', true},    {u')', u'a', true},      {u'/', u'a', true},
+        {u'\\', u'a', true},  {u'?', u'a', true},    {0xE003, u'a', true},    {0x4E00, u'a', true},
+        {0x0E01, u'a', true}, {0x0E33, u'a', false}, {u'a', u'b', false},     {u'a', u'-', false},
+        {u'-', u'.', false},  {u'-', u',', false},   {0x4E00, 0x3002, false}, {u' ', u'.', true},
+        {u'1', u'(', false},  {u'-', 0, true},
+    };
+    for (const pair_case& c : cases)
+        EXPECT_EQ(html::para::can_break_between(c.last, c.next), c.breaks)
+            << std::hex << int(c.last) << " " << int(c.next);
+}
+
+TEST(ParaRuns, IntrinsicWidths) {
+    struct width_case {
+        const char* css;
+        const char16_t* text;
+        int min_width, max_width;
+    };
+    const width_case cases[] = {
+        {"", u"aaa bbbb cc", 50, 110},     // "bbbb " is the widest piece
+        {"", u"well-known fact", 60, 150}, // a break after the hyphen
+        {"white-space: nowrap", u"aaa bbbb", 80, 80},
+        {"white-space: pre", u"ab\rabcd", 60, 40}, // pre does not wrap; CR ends a line
+        {"", u"\u4E00\u4E8C\u4E09", 10, 30},
+        {"text-wrap: unrestricted", u"abcdef", 0, 60},
+        {"text-wrap: none", u"a b c", 50, 50},
+    };
+    html::recording_view view;
+    for (const width_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        tool::handle<html::para> p(make_para(nullptr, c.css, c.text));
+        p->measure_runs(&view, p->runs, p.ptr());
+        EXPECT_EQ(p->intrinsic[html::intrinsic_min_width], c.min_width);
+        EXPECT_EQ(p->intrinsic[html::intrinsic_max_width], c.max_width);
+    }
+}
+
+TEST(ParaRuns, TextTransform) {
+    struct transform_case {
+        const char* css;
+        const char16_t* text;
+        const char16_t* shown;
+    };
+    const transform_case cases[] = {
+        {"text-transform: capitalize", u"one (two) 3rd \"four\"", u"One (Two) 3rd \"Four\""},
+        {"text-transform: uppercase", u"Stra\u00DFe abc", u"STRA\u00DFE ABC"},
+        {"text-transform: lowercase", u"ABC Def", u"abc def"},
+        {"content: xyz", u"abc", u"xyz"},
+        {"content: xyz; text-transform: uppercase", u"abc", u"XYZ"},
+    };
+    html::recording_view view;
+    for (const transform_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        tool::handle<html::para> p(make_para(nullptr, c.css, c.text));
+        tool::handle<html::style> s = p->get_style(&view);
+        view.clear_calls();
+        p->apply_text_transform(&view, 0, *s);
+        EXPECT_EQ(std::u16string(p->display_text().start, p->display_text().length),
+                  std::u16string(c.shown));
+        EXPECT_EQ(view.count_of("request_element_update"), 1);
+        EXPECT_EQ(p->text.size(), int(std::u16string(c.text).size())); // the raw text stays
+    }
+    // Neither applying any more empties the transformed text once, with one update.
+    tool::handle<html::para> p(make_para(nullptr, "text-transform: uppercase", u"ab"));
+    p->apply_text_transform(&view, 0, *p->get_style(&view));
+    view.clear_calls();
+    html::style plain;
+    p->apply_text_transform(&view, 0, plain);
+    EXPECT_TRUE(p->transformed_text.is_empty());
+    EXPECT_EQ(view.count_of("request_element_update"), 1);
+    p->apply_text_transform(&view, 0, plain);
+    EXPECT_EQ(view.count_of("request_element_update"), 1);
+}
+
+TEST(ParaRuns, NarrowSpacesTakeFractionsOfTheLineHeight) {
+    struct narrow_case {
+        char16_t c;
+        int width;
+    };
+    // Line height 18: 5h/18, 4h/18, 3h/18, h/18; U+2007 the width of "9"; U+200B nothing.
+    const narrow_case cases[] = {{0x2004, 5}, {0x2005, 4},  {0x2006, 3},
+                                 {0x2009, 1}, {0x2007, 10}, {0x200B, 0}};
+    html::recording_view view;
+    for (const narrow_case& c : cases) {
+        char16_t text[] = {u'a', c.c, u'b', 0};
+        tool::handle<html::para> p(make_para(nullptr, "line-height: 18px", text));
+        p->measure_runs(&view, p->runs, p.ptr());
+        EXPECT_EQ(p->line_height, 18);
+        ASSERT_EQ(p->runs.size(), 3);
+        EXPECT_EQ(p->runs[1].natural_width, c.width) << std::hex << int(c.c);
+    }
+}
+
+TEST(ParaRuns, LineHeightCentresTheAscent) {
+    html::recording_view view;
+    tool::handle<html::para> p(make_para(nullptr, "line-height: 30px", u"a"));
+    p->measure_runs(&view, p->runs, p.ptr());
+    EXPECT_EQ(p->line_height, 30);
+    EXPECT_EQ(p->ascent, 20); // (30 - 20) / 2 + 15
+}
+
+TEST(ParaRuns, UnrestrictedWrapCutsRunsNarrowerThanTheContentWidth) {
+    html::recording_view view;
+    tool::handle<html::para> p(make_para(nullptr, "text-wrap: unrestricted", u"abcdefghijkl mn"));
+    p->content_size.width = 50;
+    p->measure_runs(&view, p->runs, p.ptr());
+    int total = 0;
+    for (const html::text_run& r : p->runs) {
+        if (r.length > 1) {
+            EXPECT_LT(r.natural_width, 50) << run_text(r);
+        }
+        total += r.length;
+    }
+    EXPECT_EQ(total, 15);
+    EXPECT_EQ(run_text(p->runs[0]), "abcd");
+    EXPECT_EQ(p->intrinsic[html::intrinsic_min_width], 0);
+}
+
+TEST(ParaRuns, SpansFlattenIntoTheHostAndHiddenChildrenAreSkipped) {
+    html::recording_view view;
+    tool::handle<html::para> p(make_para(nullptr, "", u"ab "));
+    make_span(p.ptr(), "font-size: 40", u"cd");
+    make_span(p.ptr(), "display: none", u"hidden");
+    p->append_string(tool::ustring(u" e"));
+    p->measure_runs(&view, p->runs, p.ptr());
+    ASSERT_EQ(p->runs.size(), 5);
+    EXPECT_EQ(run_text(p->runs[2]), "cd");
+    EXPECT_EQ(p->runs[2].element, p->children[0].ptr());
+    EXPECT_EQ(p->runs[2].natural_width, 40); // the span's own 40 px face
+    EXPECT_EQ(p->runs[3].element, p.ptr());
+}
+
+TEST(ParaRuns, EmptyParagraphHasNoRunsButItsMetrics) {
+    html::recording_view view;
+    for (const char* css : {"", "white-space: pre"}) {
+        tool::handle<html::para> p(make_para(nullptr, css, u""));
+        layout_test::lay_out(view, p.ptr(), 100);
+        EXPECT_TRUE(p->runs.is_empty());
+        EXPECT_EQ(p->line_height, 20);
+        EXPECT_EQ(p->content_size.height, css[0] ? 20 : 0) << css;
+        EXPECT_EQ(p->intrinsic[html::intrinsic_height], css[0] ? 20 : 0) << css;
+    }
+}
+
+TEST(ParaRuns, SortByIndex) {
+    for (int count : {0, 1, 7, 10, 11, 100, 1000}) {
+        std::vector<html::text_run> runs(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            runs[size_t(i)].index = uint32_t((i * 7919) % (count ? count : 1));
+        html::sort_text_runs(runs.data(), count);
+        for (int i = 1; i < count; ++i)
+            EXPECT_LE(runs[size_t(i - 1)].index, runs[size_t(i)].index);
+    }
+    // Already sorted and reversed inputs.
+    std::vector<html::text_run> runs(static_cast<size_t>(5000));
+    for (int i = 0; i < 5000; ++i)
+        runs[size_t(i)].index = uint32_t(5000 - i);
+    html::sort_text_runs(runs.data(), 5000);
+    for (int i = 0; i < 5000; ++i)
+        EXPECT_EQ(int(runs[size_t(i)].index), i + 1);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // A paragraph's text runs over the test face: where runs are cut, what each measures, the break
 // rule, text-transform, narrow spaces, unrestricted wrapping, the intrinsic widths and the
 // ordering of runs by index.
+#include "graphics/gool_surface.h"
 #include "tests/layout/para_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,43 @@ TEST(ParaRuns, SortByIndex) {
     html::sort_text_runs(runs.data(), 5000);
     for (int i = 0; i < 5000; ++i)
         EXPECT_EQ(int(runs[size_t(i)].index), i + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Runs measure on the view's measuring surface through the platform's text functions: an
+// Arabic word takes its joined width, a CJK character of a Latin face its fallback's.
+TEST(ParaRuns, RealFacesShapeAndFallBack) {
+    html::recording_view view;
+    gool::font* dejavu = gool::font_cache::get("DejaVu Sans", 240, false, false);
+    gool::font* cjk = gool::font_cache::get("WenQuanYi Micro Hei", 240, false, false);
+    gool::surface& surface = *view.ensure_drawing_surface();
+    auto width_in = [&](gool::font* f, const char16_t* text, int n) {
+        surface.select_font(f);
+        return surface.text_width(text, n);
+    };
+    const char16_t arabic[] = u"\u0633\u0644\u0627\u0645";
+    tool::handle<layout_test::styled_para> p(layout_test::make_para(nullptr, "", arabic));
+    p->own->font = dejavu;
+    p->drop_style();
+    p->measure_runs(&view, p->runs, p.ptr());
+    ASSERT_EQ(p->runs.size(), 1);
+    EXPECT_TRUE(p->runs[0].rtl);
+    int isolated = 0;
+    for (int i = 0; i < 4; ++i)
+        isolated += width_in(dejavu, arabic + i, 1);
+    EXPECT_EQ(p->runs[0].natural_width, width_in(dejavu, arabic, 4));
+    EXPECT_NE(p->runs[0].natural_width, isolated);
+
+    tool::handle<layout_test::styled_para> q(layout_test::make_para(nullptr, "", u"ab\u4E2D"));
+    q->own->font = dejavu;
+    q->drop_style();
+    q->measure_runs(&view, q->runs, q.ptr());
+    ASSERT_EQ(q->runs.size(), 2);
+    EXPECT_EQ(q->runs[1].natural_width, width_in(cjk, u"\u4E2D", 1));
+    EXPECT_GT(q->runs[1].natural_width, 20);
 }
 
 } // namespace

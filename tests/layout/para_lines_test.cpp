@@ -314,3 +314,22 @@ TEST(ParaLines, LayoutDumpShowsLinesAndRuns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParaLines, FlexEdgesOfAnInlineBlockTakeTheLinesFreeWidth) {
+    html::recording_view view;
+    tool::handle<html::para> p(layout_test::make_para(nullptr, "text-align: right", u"ab"));
+    layout_test::sized_block* b = layout_test::make_block(
+        p.ptr(), "display: inline-block; margin-left: 1*; margin-right: 1*", 30, 30, 20, 20);
+    layout_test::lay_out(view, p.ptr(), 200);
+    ASSERT_EQ(p->lines.size(), 1);
+    // 150 px free, shared by the two margins; the line is then aligned left.
+    EXPECT_EQ(b->margins.left, 75);
+    EXPECT_EQ(b->margins.right, 75);
+    EXPECT_EQ(p->runs[0].x, 0);
+    EXPECT_EQ(p->runs[1].width, 180);
+    EXPECT_EQ(b->content_origin.x, 95);
+}
+
+} // namespace

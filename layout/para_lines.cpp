@@ -188,7 +188,11 @@ void para::layout_content(view* v) {
     tool::handle<html::style> s = get_style(v);
     bool preserve =
         s->chars.white_space == white_space_pre || s->chars.white_space == white_space_prewrap;
-    if (runs.is_empty() || s->chars.text_wrap == 1) {
+    // Text appended since the runs were measured drops the intrinsic caches: the runs would
+    // point into text that has moved, so they are measured again.
+    bool stale = intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
+                 intrinsic[intrinsic_min_width] == UNDEFINED_SIZE;
+    if (runs.is_empty() || stale || s->chars.text_wrap == 1) {
         runs.clear();
         measure_runs(v, runs, this);
         read_font_metrics(v, surface);

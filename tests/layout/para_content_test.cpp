@@ -150,3 +150,21 @@ TEST(ParaContent, PageBreaksKeepCutLinesTogether) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParaContent, AppendedTextIsMeasuredAgain) {
+    html::recording_view view;
+    tool::handle<html::para> p(layout_test::make_para(nullptr, "", u"ab"));
+    layout_test::lay_out(view, p.ptr(), 100);
+    ASSERT_EQ(p->runs.size(), 1);
+    // Enough text to move the text's storage.
+    p->append_string(tool::ustring(u"cdefghijklmnopqrstuvwxyz abc"));
+    layout_test::lay_out(view, p.ptr(), 100);
+    ASSERT_EQ(p->runs.size(), 3);
+    EXPECT_EQ(p->runs[0].text, p->text.head());
+    EXPECT_EQ(p->runs[0].length, 26);
+    EXPECT_EQ(p->lines.size(), 2);
+}
+
+} // namespace

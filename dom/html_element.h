@@ -1043,6 +1043,8 @@ public:
     // Orders one line's runs visually with the view's bidi buffers; base: 1 rtl, 0 ltr, 0xFF
     // from the text.
     void order_line_bidi(view* v, para_seg& line, int base_direction);
+    // Whether every run still names an element of the subtree and lies inside its text.
+    bool runs_match_content(view* v);
     // Gives a line's free width to its inline-blocks with flex edges or widths.
     void distribute_line_flex(view* v, int x1, int x2, para_seg& line);
 

@@ -14,6 +14,8 @@
 #include "view/html_view.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace html {
@@ -173,7 +175,46 @@ void size_atomic(view* v, block* e) {
     e->set_height(v, e->used_height_in_container(v));
 }
 
+// Records the text holders of a host paragraph's runs (the host and its inline spans, with
+// their display texts) and the children their placeholders may name.
+void collect_run_sources(view* v, para* holder, std::unordered_map<const block*, wchars>& holders,
+                         std::unordered_set<const block*>& children) {
+    holders[holder] = holder->display_text();
+    for (int i = 0; i < holder->children.size(); ++i) {
+        block* child = holder->children[i].ptr();
+        if (!child) continue;
+        children.insert(child);
+        if (child->is_para() && static_cast<para*>(child)->is_inline_span(v))
+            collect_run_sources(v, static_cast<para*>(child), holders, children);
+    }
+}
+
+bool inside(const text_run& r, wchars t) {
+    return r.length > 0 && r.text >= t.start && r.text + r.length <= t.start + t.length;
+}
+
 } // namespace
+
+// The runs keep plain pointers to elements and texts of the paragraph's subtree. A change
+// below an inline span tells only the span, so before the runs are used again every run is
+// checked to still name an element of the subtree and to lie inside its text, without
+// reading through the run's own pointers.
+bool para::runs_match_content(view* v) {
+    std::unordered_map<const block*, wchars> holders;
+    std::unordered_set<const block*> children;
+    collect_run_sources(v, this, holders, children);
+    for (const text_run& r : runs) {
+        auto holder = holders.find(r.element);
+        if (holder != holders.end()) {
+            if (!inside(r, holder->second)) return false;
+            continue;
+        }
+        if (!children.count(r.element)) return false;
+        auto parent = holders.find(r.element->parent);
+        if (parent == holders.end() || !inside(r, parent->second)) return false;
+    }
+    return true;
+}
 
 void para::layout_content(view* v) {
     if (flags & measuring) return;
@@ -188,10 +229,11 @@ void para::layout_content(view* v) {
     tool::handle<html::style> s = get_style(v);
     bool preserve =
         s->chars.white_space == white_space_pre || s->chars.white_space == white_space_prewrap;
-    // Text appended since the runs were measured drops the intrinsic caches: the runs would
-    // point into text that has moved, so they are measured again.
+    // Text appended since the runs were measured drops the intrinsic caches, and a change
+    // inside a span leaves runs that no longer match the subtree: the runs would point into
+    // text or elements that have moved, so they are measured again.
     bool stale = intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
-                 intrinsic[intrinsic_min_width] == UNDEFINED_SIZE;
+                 intrinsic[intrinsic_min_width] == UNDEFINED_SIZE || !runs_match_content(v);
     if (runs.is_empty() || stale || s->chars.text_wrap == 1) {
         runs.clear();
         measure_runs(v, runs, this);

@@ -168,3 +168,25 @@ TEST(ParaContent, AppendedTextIsMeasuredAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParaContent, ChangesInsideASpanAreMeasuredAgain) {
+    html::recording_view view;
+    tool::handle<html::para> p(layout_test::make_para(nullptr, "", u"a "));
+    html::para* span = layout_test::make_span(p.ptr(), "", u"b ");
+    layout_test::make_span(span, "", u"inner");
+    layout_test::lay_out(view, p.ptr(), 200);
+    ASSERT_EQ(p->runs.size(), 5);
+    // The inner span leaves and is freed; only the span above it hears of it.
+    span->remove_child(span->children[0].ptr());
+    span->append_string(tool::ustring(u"cdefghijklmnopqrstuvwxyz"));
+    p->lines.clear();
+    p->layout_flags = 0;
+    layout_test::lay_out(view, p.ptr(), 200);
+    ASSERT_EQ(p->runs.size(), 5);
+    EXPECT_EQ(p->runs[4].element, span);
+    EXPECT_EQ(p->runs[4].length, 24);
+}
+
+} // namespace

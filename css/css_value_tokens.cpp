@@ -200,8 +200,9 @@ int css_scanner::next_value_token() {
             pass_stop_character();
             return tk_error;
         }
-        // A function needs its "(" and at least two more characters.
-        if (current() == u'(' && remaining() >= 3) {
+        // A function needs its "(" and one more character, its ")" at least: "f()" at the end
+        // of the text is a function.
+        if (current() == u'(' && remaining() >= 2) {
             ++position_;
             return scan_function();
         }

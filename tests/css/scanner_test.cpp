@@ -250,7 +250,7 @@ const reader_case value_cases[] = {
     {u"url('a' x)", "error name:x ) end"},
     {u"url('open", "error end"},
     {u"url(xy", "url:xy end"},
-    {u"url(x", "name:url error name:x end"},
+    {u"url(x", "url:x end"},
     {u"calc(1px + (2em * 3))", "calc:1px + (2em * 3) end"},
     {u"calc(1px + (2", "calc:1px + (2 end"},
     {u"rgb(1,2,3) rgba(1, 2, 3, 0.5)", "color:rgb(1,2,3) color:rgba(1, 2, 3, 0.5) end"},
@@ -258,7 +258,10 @@ const reader_case value_cases[] = {
     {u"RGB(1,2)", "function:RGB integer:1 , integer:2 ) end"},
     {u"selector(li > p) x", "selector:li > p name:x end"},
     {u"f(x, 2)", "function:f name:x , integer:2 ) end"},
-    {u"f()", "name:f error ) end"}, // fewer than two characters after the "(" at the end
+    // A function at the very end of the text; a "(" that ends the text starts none.
+    {u"f()", "function:f ) end"},
+    {u"flip-x()", "function:flip-x ) end"},
+    {u"f(", "name:f error end"},
     // Names, strings, at-names and punctuation.
     {u"~ @media @ 'a\\'b' \"c\"", "name:~ at:media @ string:a'b string:c end"},
     {u") , / ; { }", ") , / ; { } end"},

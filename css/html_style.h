@@ -320,8 +320,9 @@ public:
     // lengths (other units count 0).
     int32_t horizontal_frame_flex() const;
     int32_t vertical_frame_flex() const;
-    // The value of a custom property by its name's id; false when the style has none.
-    [[nodiscard]] bool get_custom_property(uint32_t name_id, tool::value& out) const;
+    // A copy of the value of a custom property by its name's id; undefined when the style has
+    // none.
+    [[nodiscard]] tool::value find_custom_property(uint32_t name_id) const;
     // The decoration must be painted: the first decoration code is 2 or more and its paint
     // values name something to paint.
     bool has_decoration_paint() const;

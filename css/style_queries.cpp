@@ -25,14 +25,10 @@ int32_t style::vertical_frame_flex() const {
     return frame_flex(rect, side_top, side_bottom);
 }
 
-bool style::get_custom_property(uint32_t name_id, tool::value& out) const {
-    for (const custom_property& p : custom_properties) {
-        if (p.name_id == name_id) {
-            out = p.value;
-            return true;
-        }
-    }
-    return false;
+tool::value style::find_custom_property(uint32_t name_id) const {
+    for (const custom_property& p : custom_properties)
+        if (p.name_id == name_id) return p.value;
+    return tool::value();
 }
 
 bool style::wheel_animation_enabled() const {

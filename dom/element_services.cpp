@@ -109,8 +109,8 @@ bool block::attr_or_style_value(const char* name, tool::ustring& out) {
     if (attribute_id >= 0 && attributes.get(uint32_t(attribute_id), out)) return true;
     int property_id = attribute_id_by_cstr(name);
     if (property_id < 0) return false;
-    tool::value property;
-    if (!get_style(get_view())->get_custom_property(uint32_t(property_id), property)) return false;
+    tool::value property = get_style(get_view())->find_custom_property(uint32_t(property_id));
+    if (property.is_undefined()) return false;
     out = property.is_string() ? property.get_string() : property.to_string();
     return true;
 }

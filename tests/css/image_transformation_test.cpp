@@ -4,9 +4,9 @@
 #include "css/image_transformations.h"
 
 #include "core/tool_debug.h"
+#include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/image_filter_kinds.h"
-#include "css/style_sheet_parser.h"
 #include "dom/html_writer.h"
 #include "platform/user32.h"
 #include "tests/graphics/image_fixtures.h"

@@ -4,10 +4,10 @@
 // with a representative value.
 #include "css/css_properties.h"
 
+#include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
 #include "css/html_style_sheet.h"
-#include "css/style_sheet_parser.h"
 #include "dom/html_document.h"
 
 #include <gtest/gtest.h>

@@ -148,11 +148,8 @@ TEST(StyleRecord, MergeCustomPropertiesOnlyWithTheWholeMask) {
 
     target->merge(source, merge_all);
     ASSERT_EQ(target->custom_properties.size(), 4);
-    tool::value v;
-    EXPECT_TRUE(target->get_custom_property(8, v));
-    EXPECT_EQ(v.get_int(), 20); // the source's value
-    EXPECT_TRUE(target->get_custom_property(7, v));
-    EXPECT_EQ(v.get_int(), 1);
+    EXPECT_EQ(target->find_custom_property(8).get_int(), 20); // the source's value
+    EXPECT_EQ(target->find_custom_property(7).get_int(), 1);
     // New names are appended from the source's last entry to its first.
     EXPECT_EQ(target->custom_properties[2].name_id, 10u);
     EXPECT_EQ(target->custom_properties[3].name_id, 9u);

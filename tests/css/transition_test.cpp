@@ -3,9 +3,9 @@
 // in place, and milliseconds held within 32 bits.
 #include "css/transition_values.h"
 
+#include "css/css_parser.h"
 #include "css/css_properties.h"
 #include "css/css_value_lists.h"
-#include "css/style_sheet_parser.h"
 
 #include <gtest/gtest.h>
 

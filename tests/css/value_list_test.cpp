@@ -5,9 +5,9 @@
 #include "css/css_value_lists.h"
 
 #include "core/tool_debug.h"
+#include "css/css_parser.h"
 #include "css/html_style.h"
 #include "css/html_style_set.h"
-#include "css/style_sheet_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -182,14 +182,12 @@ TEST(LayoutSupport, StyleQueries) {
     EXPECT_EQ(s.horizontal_frame_flex(), 150);
     EXPECT_EQ(s.vertical_frame_flex(), 30);
 
-    tool::value out;
-    EXPECT_FALSE(s.get_custom_property(5, out));
+    EXPECT_TRUE(s.find_custom_property(5).is_undefined());
     html::custom_property p;
     p.name_id = 5;
     p.value = tool::value::make_int(42);
     s.custom_properties.push(p);
-    ASSERT_TRUE(s.get_custom_property(5, out));
-    EXPECT_EQ(out, tool::value::make_int(42));
+    EXPECT_EQ(s.find_custom_property(5), tool::value::make_int(42));
 
     EXPECT_TRUE(s.wheel_animation_enabled());
     tool::value manner = tool::value::make_map();

@@ -1,12 +1,11 @@
 // The style-sheet parser: CSS text read with the scanner and turned into the rules of a style
 // set, every selector of a rule head one rule sharing the head's declarations record. Errors
 // never stop a sheet: each goes to the debug output ("CSS ERROR in <url> at line <n>: ...")
-// and the faulty rule is skipped.
+// and the faulty rule or declaration is skipped.
 //
-// Read so far: rule heads and their blocks. The declarations inside a block come with the
-// property dispatcher, so a block is passed over and its rules keep an empty record; the
-// at-rules come with their readers and are passed over whole; and a condition does not
-// compile yet.
+// Read so far: rule heads, their declaration blocks and the tags that rules define. The
+// at-rules come with their readers and are passed over whole, as an unknown one is; and a
+// condition does not compile yet.
 #pragma once
 
 #include "core/tool_array.h"
@@ -14,6 +13,7 @@
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "css/css_scanner.h"
+#include "css/html_style_sheet.h"
 
 namespace html {
 class css_parse_scope;
@@ -35,11 +35,19 @@ public:
     html::document* document;
     tool::string origin_key;
     html::style_set* styles;
+    // The condition of the @media block being read, empty outside one; every rule read gets it.
+    tool::handle<html::style_sheet> condition;
+    // How many @set and @media blocks enclose the position; deeper than max_css_block_depth
+    // a block is skipped.
+    int block_depth = 0;
     // The innermost compile step running on the parser (a handler or calc() program), or null.
     html::css_parse_scope* current_scope = nullptr;
 };
 
 namespace html {
+
+// The deepest nesting of @set and @media blocks that a sheet may have.
+constexpr int max_css_block_depth = 32;
 
 // Installed by a compile step for its extent: it holds the object being compiled and a scratch
 // buffer, and restores the parser's previous scope when it ends.
@@ -76,6 +84,22 @@ css_parser parse_style_sheet(const tool::string& origin_key, const char16_t* sta
 bool parse_style_rules(css_parser& parser, const char16_t* condition, int condition_length,
                        bool inside, html::style_set* target);
 
+// Where a run of rules stands: a whole sheet (to the end of the text), a block that ends at
+// its "}" (@media), or the body of an @set block, where only @set, @media and @const are
+// allowed and rules define no tags.
+enum class css_rule_scope { sheet, block, named_set };
+
+// Reads rules into the set until the end of the text or, outside a sheet, the "}" that ends
+// the block; true when that "}" was reached. Every rule gets the parser's origin key and
+// condition.
+bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope scope);
+
 // Reads a declaration block into the record up to and including its "}"; true when that "}"
-// was reached, false at the end of the text.
+// was reached, false at the end of the text or after a syntax error. A name beginning with "-"
+// is a custom property, one ending in "!" a handler; what was read before an error stays.
 bool parse_declarations(css_parser& parser, html::style& record);
+
+// Parses the text of a "style" attribute as a declaration block into the record; its messages
+// name the text "all" at line 0.
+void parse_inline_style(html::style& record, const char16_t* start, const char16_t* end,
+                        html::document* document);

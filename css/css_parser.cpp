@@ -7,6 +7,7 @@
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_utf.h"
 #include "css/css_at_rules.h"
+#include "css/css_conditions.h"
 #include "css/css_properties.h"
 #include "css/css_value_lists.h"
 #include "css/html_selector.h"
@@ -231,22 +232,16 @@ void parse_inline_style(html::style& record, const char16_t* start, const char16
 
 namespace {
 
-// Hands an at-rule to its reader. The readers of @media, @import, @include, @font-face and
-// @image-map are not built yet: those are passed over whole, like an unknown at-rule.
+// Hands an at-rule to its reader. Inside an @set block only @set, @media and @const are read.
 void read_at_rule(css_parser& parser, html::style_set* set, css_rule_scope scope) {
     css_scanner& scanner = parser.scanner;
     const char16_t* start = scanner.token_start();
     tool::string name(scanner.token_string());
     bool in_set = scope == css_rule_scope::named_set;
-    if (name == "set" && set) {
-        css_at_set(parser, *set, start);
-        return;
-    }
-    if (name == "const" && set) {
-        css_at_const(parser, *set);
-        return;
-    }
-    if (in_set && !(name == "media")) {
+    if (name == "media") return css_at_media(parser, *set, start, in_set);
+    if (name == "set") return css_at_set(parser, *set, start);
+    if (name == "const") return css_at_const(parser, *set);
+    if (in_set) {
         tool::debug_print("CSS ERROR in %s at line %d: AT-rule is not acceptable here, following "
                           "declaration skipped:\n",
                           parser.url.c_str(), scanner.line());
@@ -254,10 +249,28 @@ void read_at_rule(css_parser& parser, html::style_set* set, css_rule_scope scope
         tool::debug_print_range(start, scanner.position());
         return;
     }
+    if (name == "import") {
+        css_at_import(parser, start);
+        css_advance_import_key(parser);
+        return;
+    }
+    if (name == "include") return css_at_include(parser, start);
+    if (name == "font-face") return css_at_font_face(parser, start);
+    if (name == "image-map") return css_at_image_map(parser);
+    // An unknown at-rule is passed over whole, so that its argument does not swallow the next
+    // rule.
     pass_over_at_rule(scanner);
 }
 
 } // namespace
+
+void css_advance_import_key(css_parser& parser) {
+    parser.origin_key = parser.import_base;
+    parser.origin_key += parser.import_letter;
+    // The letter is one byte; past the last one the imports share it and keep their order by
+    // the order of addition.
+    if (parser.import_letter < '~') ++parser.import_letter;
+}
 
 bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope scope) {
     css_scanner& scanner = parser.scanner;
@@ -306,18 +319,32 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
 
 bool parse_style_rules(css_parser& parser, const char16_t* condition, int condition_length,
                        bool inside, html::style_set* target) {
-    // Conditions are compiled by the style-script expression compiler, which is not built yet.
-    (void)condition;
-    if (condition_length != 0) return false;
     html::style_set* set = target ? target : parser.styles;
-
-    // The rules of this loop sort after those read before it (an import's key grows the same
-    // way when imports are read).
+    tool::handle<html::style_sheet> compiled;
+    if (condition_length != 0) {
+        compiled = html::compile_condition(parser, condition, condition_length);
+        if (!compiled) return false;
+    }
+    tool::handle<html::style_sheet> outer_condition = parser.condition;
+    parser.condition = compiled;
+    // A sheet's rules carry its key followed by a letter that each @import advances; a block
+    // shares the key of the rules around it.
     tool::string outer_key = parser.origin_key;
-    parser.origin_key = outer_key + "A";
+    tool::string outer_base = parser.import_base;
+    char outer_letter = parser.import_letter;
+    if (!inside) {
+        parser.import_base = outer_key;
+        parser.origin_key = outer_key + "A";
+        parser.import_letter = 'B';
+    }
     bool closed =
         css_read_rules(parser, set, inside ? css_rule_scope::block : css_rule_scope::sheet);
-    parser.origin_key = outer_key;
+    parser.condition = outer_condition;
+    if (!inside) {
+        parser.origin_key = outer_key;
+        parser.import_base = outer_base;
+        parser.import_letter = outer_letter;
+    }
     if (inside && closed) return true;
     if (parser.styles) parser.styles->sort_rules();
     return true;

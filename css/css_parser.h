@@ -3,9 +3,6 @@
 // never stop a sheet: each goes to the debug output ("CSS ERROR in <url> at line <n>: ...")
 // and the faulty rule or declaration is skipped.
 //
-// Read so far: rule heads, their declaration blocks and the tags that rules define. The
-// at-rules come with their readers and are passed over whole, as an unknown one is; and a
-// condition does not compile yet.
 #pragma once
 
 #include "core/tool_array.h"
@@ -34,12 +31,18 @@ public:
     tool::string url;
     html::document* document;
     tool::string origin_key;
+    // The origin key of the sheet being read and the letter that the rules after its next
+    // @import get: an import's rules sort in its place, between the rules around it.
+    tool::string import_base;
+    char import_letter = 'B';
     html::style_set* styles;
     // The condition of the @media block being read, empty outside one; every rule read gets it.
     tool::handle<html::style_sheet> condition;
     // How many @set and @media blocks enclose the position; deeper than max_css_block_depth
     // a block is skipped.
     int block_depth = 0;
+    // The URLs of the sheets whose @import led to this one, the outermost first.
+    tool::array<tool::string> import_chain;
     // The innermost compile step running on the parser (a handler or calc() program), or null.
     html::css_parse_scope* current_scope = nullptr;
 };
@@ -48,6 +51,8 @@ namespace html {
 
 // The deepest nesting of @set and @media blocks that a sheet may have.
 constexpr int max_css_block_depth = 32;
+// The longest chain of sheets importing one another.
+constexpr int max_css_import_depth = 16;
 
 // Installed by a compile step for its extent: it holds the object being compiled and a scratch
 // buffer, and restores the parser's previous scope when it ends.
@@ -93,6 +98,10 @@ enum class css_rule_scope { sheet, block, named_set };
 // the block; true when that "}" was reached. Every rule gets the parser's origin key and
 // condition.
 bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope scope);
+
+// Moves the parser's origin key past an @import just read: the rules after it get the sheet's
+// key followed by the next letter.
+void css_advance_import_key(css_parser& parser);
 
 // Reads a declaration block into the record up to and including its "}"; true when that "}"
 // was reached, false at the end of the text or after a syntax error. A name beginning with "-"

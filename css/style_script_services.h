@@ -4,9 +4,12 @@
 // Declared here and defined by the style-script folder, which is above this one.
 #pragma once
 
+#include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
+
+#include <cstdint>
 
 namespace html {
 
@@ -17,6 +20,16 @@ class style_sheet;
 // program and sets its hash. False, with the program left as it was, on a syntax error, which
 // is not reported.
 bool css_script_compile_expression(style_sheet& program, const char16_t* text, int length);
+// The media variables of a view, by name: media type names hold true, other names any value.
+typedef tool::hash_table<tool::ustring, tool::value> media_variable_table;
+// Runs a compiled condition over the media variables: a bare name is the variable of that name
+// ("all" always holds, an unknown name is undefined). True with the result set to 1 when the
+// condition holds and 0 when not; on a run-time error, which is reported on the debug output,
+// false with the result as it was.
+bool css_script_eval_condition(style_sheet& program, const media_variable_table& variables,
+                               uint8_t& result);
+// True when two compiled programs have the same byte code and equal constants.
+bool css_script_same_program(const style_sheet& a, const style_sheet& b);
 // Compiles handler statements, or the text of a calc() value, into the program and sets its
 // hash: statements up to the first ";" at the top level or the end of the text; end receives
 // the position after that ";" (or the end). On a syntax error false, with the program left as

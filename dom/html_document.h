@@ -22,6 +22,7 @@ struct pinned_value;
 namespace html {
 
 class style_set;
+class style_sheet;
 class element_pool;
 
 class document : public block_container {
@@ -167,6 +168,21 @@ public:
     // The style-rule lists of the document's sheets by key, filled by the cascade.
     tool::hash_table<tool::string, tool::handle<tool::resource>> style_rules{32};
 
+    // The document's media conditions (compiled by its sheets), each spelling held once: the
+    // index of a condition with the same hash, byte code and constants, the condition itself
+    // appended when there is none. The bodies belong to the style sheets.
+    int intern_condition(style_sheet* condition);
+    style_sheet* condition_at(int index) const;
+    int condition_count() const { return conditions_.size(); }
+    // Set on the process-wide master document alone.
+    bool is_master = false;
+    // The bytes of the fonts that the document's @font-face rules installed, in all, and how
+    // many faces they installed (the private family names are numbered by it).
+    int64_t font_face_bytes = 0;
+    // The families of a remote document's @font-face rules, each with the private name its
+    // face was installed under: the name the document's fonts of that family are asked for by.
+    tool::dictionary<tool::string, tool::string> font_families{8};
+
     // The pool that parses into the document allocate its elements from, made on first use;
     // it lets go of it when it goes (the pool lasts until its last element is gone too).
     element_pool* ensure_element_pool();
@@ -192,6 +208,10 @@ private:
     std::unique_ptr<qrl::pinned_value> namespace_;
     tool::hash_table<tool::string, int> image_index_{36};
     tool::hash_table<tool::ustring, tool::handle<image_map>> image_maps_{32};
+    // Conditions are style_sheet programs, kept as resources here; by hash, the indexes of
+    // the conditions that have it.
+    tool::array<tool::handle<tool::resource>> conditions_;
+    tool::hash_table<uint32_t, tool::array<int>> condition_index_{36};
 };
 
 // The temporary document that HTML replacement parses into: it works for an owner document,

@@ -2,6 +2,7 @@
 
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_url.h"
+#include "css/style_sheet_loading.h"
 #include "dom/element_pool.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -49,12 +50,22 @@ tree_builder::tree_builder(element_stack* target, const uint8_t* bytes, int leng
     : target_(target), scanner_(new html_scanner(
                            bytes, length, utf8 ? input_encoding::utf8 : input_encoding::ansi)) {
     scanner_->set_watcher(this);
+    use_style_sheet_loader();
 }
 
 tree_builder::tree_builder(element_stack* target, const uint8_t* bytes, int length,
                            const char* charset)
     : target_(target), scanner_(new html_scanner(bytes, length, charset)) {
     scanner_->set_watcher(this);
+    use_style_sheet_loader();
+}
+
+// Style and link elements go to the style sheets' loader unless the owner sets its own.
+void tree_builder::use_style_sheet_loader() {
+    style_text_loader = [](block* e, int line, const tool::ustring& text) {
+        (void)load_element_style_sheet(e, line, text);
+    };
+    style_element_loader = [](block* e) { return load_element_style_sheet(e, 0, tool::ustring()); };
 }
 
 tree_builder::~tree_builder() = default;

@@ -62,7 +62,8 @@ public:
     uint32_t style_serial = 65;
     bool no_styles = false;
 
-    // The loaders the parse hands its sub-resources to. A style element with text: (element,
+    // The loaders the parse hands its sub-resources to (style and link elements go to the style
+    // sheets' loader unless these are set otherwise). A style element with text: (element,
     // line, text). A style element with src, or a stylesheet link: (element), its answer is
     // the link rule's result. An include: (absolute URL, bytes out), true when data arrived;
     // without an include loader, an include is asked for synchronously through the view that
@@ -76,6 +77,8 @@ public:
 
 private:
     typedef std::initializer_list<uint32_t> stop_list;
+
+    void use_style_sheet_loader();
 
     block* top() const;
     bool top_is_para() const;

@@ -314,11 +314,22 @@ tool::hash_table<tool::string, uint8_t>* memory_fonts = nullptr;
 } // namespace
 
 bool install_memory_font(const tool::string& family, const void* data, size_t count) {
+    return install_memory_font(family, data, count, font_naming::own_names);
+}
+
+bool install_memory_font(const tool::string& family, const void* data, size_t count,
+                         font_naming naming) {
     hold locked(outer_lock());
     if (!memory_fonts) memory_fonts = new tool::hash_table<tool::string, uint8_t>(36);
     uint8_t flag = 0;
     if (memory_fonts->find(family, flag) && flag) return true;
     if (!data || count == 0 || count > 0xFFFFFFFFu) return false;
+    tool::array<uint8_t> renamed;
+    if (naming == font_naming::given_name) {
+        if (!rename_font_family(data, count, family, renamed)) return false;
+        data = renamed.head();
+        count = size_t(renamed.size());
+    }
     DWORD installed = 0;
     HANDLE handle =
         AddFontMemResourceEx(const_cast<void*>(data), DWORD(count), nullptr, &installed);

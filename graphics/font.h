@@ -3,6 +3,7 @@
 // font keywords, fonts installed from memory and the table of font family names.
 #pragma once
 
+#include "core/tool_array.h"
 #include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
@@ -85,6 +86,16 @@ public:
 // already answers true at once. False when the data holds no font. Installed fonts stay until
 // the process ends.
 [[nodiscard]] bool install_memory_font(const tool::string& family, const void* data, size_t count);
+// How a font from memory is named: by the family names its data holds, or by the given family
+// name alone (the data's names are replaced), so that it stands in for no family of the
+// system or of another document.
+enum class font_naming { own_names, given_name };
+[[nodiscard]] bool install_memory_font(const tool::string& family, const void* data, size_t count,
+                                       font_naming naming);
+// A copy of TrueType or OpenType font data (one face, not a collection) whose family, full and
+// PostScript names are all the family given (ASCII); false when the data is no such font.
+[[nodiscard]] bool rename_font_family(const void* data, size_t count, const tool::string& family,
+                                      tool::array<uint8_t>& out);
 
 // A table of UTF-16 font family names, each with a stable index. Safe on any thread.
 class font_names {

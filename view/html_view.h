@@ -34,6 +34,7 @@ namespace html {
 
 class style_set;
 class style;
+class style_sheet;
 class element_delegate;
 class ctl;
 class layer_list;
@@ -428,6 +429,25 @@ public:
     // The element when it is null or the lowest element whose logical chain up to the root has
     // no disabled element; null when the root itself is disabled.
     block* nearest_enabled(block* element) const;
+
+    // --- Media conditions and the scripts that style sheets include ---
+    // Runs a compiled condition of the document over the media variables and stores whether
+    // it holds in result; false (result as it was) without a program or on a run-time error.
+    virtual bool eval_css_script(document* d, style_sheet* program, uint8_t& result);
+    // Sets one media variable, runs the conditions of the shown documents again and restyles
+    // a document where a result changed.
+    void set_media_var(const tool::ustring& name, const tool::value& value);
+    // Runs every condition of the root document and of the documents inside it again; when
+    // one changed and update is set, the document is restyled. True when any changed.
+    bool evaluate_media(bool update);
+    // Includes a script resource (@include) into the document; the base view runs no
+    // scripts and answers false.
+    virtual bool include_script(document* d, const tool::string& url, const tool::string& type) {
+        (void)d;
+        (void)url;
+        (void)type;
+        return false;
+    }
 
     // The view's fields, in their order in the object.
     tool::handle<document> doc;

@@ -116,11 +116,14 @@ TEST_F(StyleSheetParser, AnUnknownAtRuleIsSkippedWholeKeepingTheNextRule) {
                       "skipped:\n} c {}\n");
 }
 
-TEST_F(StyleSheetParser, AtRulesArePassedOverWhole) {
+TEST_F(StyleSheetParser, AtRulesTakeNoNeighbourWithThem) {
     parse("@media screen { a { color: red } }\n@import url(x.css) print;\n@const w: 1px;\nb {}\n"
           "@font-face { font-family: X; src: url(x.ttf) } c {}");
-    EXPECT_EQ(selectors(), "b|c");
-    EXPECT_EQ(output, "");
+    EXPECT_EQ(selectors(), "a|b|c");
+    // Without a view the font is not fetched.
+    EXPECT_EQ(
+        output,
+        "CSS ERROR in @font-face statement at line 4, font resource x.ttf is not available\n");
 }
 
 TEST_F(StyleSheetParser, AnUnclosedBlockStillGivesItsRules) {
@@ -139,7 +142,8 @@ TEST_F(StyleSheetParser, ALoopInsideABlockEndsAtItsBrace) {
         parse_style_sheet("K", text.data(), text.data() + text.size(), doc.ptr(), "in.css", 4);
     EXPECT_TRUE(parse_style_rules(parser, nullptr, 0, true, nullptr));
     EXPECT_EQ(selectors(), "a");
-    EXPECT_EQ(std::string(rules().rules[0]->origin_key.c_str()), "KA");
+    // A block's rules share the key of the rules around it.
+    EXPECT_EQ(std::string(rules().rules[0]->origin_key.c_str()), "K");
     EXPECT_EQ(rules().rules[0]->line, 4);
     EXPECT_EQ(std::u16string(parser.scanner.position()), u" b {}");
     EXPECT_EQ(std::string(parser.origin_key.c_str()), "K");
@@ -150,14 +154,20 @@ TEST_F(StyleSheetParser, ALoopInsideABlockEndsAtItsBrace) {
     EXPECT_EQ(other->rules.size(), 1);
     EXPECT_EQ(rules().rules.size(), 1);
 
-    // Conditions are not compiled yet: the rules of such a call are not read.
+    // A condition that does not compile: the rules of the call are not read.
     std::u16string conditioned = u"c {}";
-    std::u16string condition = u"screen";
+    std::u16string condition = u"screen >";
     css_parser second = parse_style_sheet(
         "", conditioned.data(), conditioned.data() + conditioned.size(), doc.ptr(), "c.css", 0);
     EXPECT_FALSE(
         parse_style_rules(second, condition.data(), int(condition.size()), false, nullptr));
     EXPECT_EQ(rules().rules.size(), 1);
+    // One that compiles goes to every rule read.
+    condition = u"screen";
+    EXPECT_TRUE(parse_style_rules(second, condition.data(), int(condition.size()), false, nullptr));
+    ASSERT_EQ(rules().rules.size(), 2);
+    EXPECT_TRUE(rules().rules[0]->condition || rules().rules[1]->condition);
+    EXPECT_EQ(second.condition.ptr(), nullptr); // restored
 }
 
 TEST_F(StyleSheetParser, SheetTextIsUtf8) {

@@ -248,3 +248,28 @@ TEST(FontNames, GiveStableIndexes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemoryFont, RenamedDataAnswersToTheGivenNameAlone) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(data.empty());
+    tool::array<uint8_t> out;
+    // Junk, a truncated table directory, names that a font cannot carry.
+    char junk[100] = {};
+    EXPECT_FALSE(gool::rename_font_family(junk, sizeof junk, "x", out));
+    EXPECT_FALSE(gool::rename_font_family(data.data(), 20, "x", out));
+    EXPECT_FALSE(gool::rename_font_family(data.data(), data.size(), "", out));
+    EXPECT_FALSE(gool::rename_font_family(data.data(), data.size(), "a\tb", out));
+
+    int mono = faces_of("DejaVu Sans Mono");
+    EXPECT_TRUE(gool::install_memory_font("renamed-mono-face", data.data(), data.size(),
+                                          gool::font_naming::given_name));
+    EXPECT_EQ(faces_of("renamed-mono-face"), 1);
+    EXPECT_EQ(faces_of("DejaVu Sans Mono"), mono);
+    EXPECT_FALSE(gool::install_memory_font("renamed-junk", junk, sizeof junk,
+                                           gool::font_naming::given_name));
+}
+
+} // namespace

@@ -51,6 +51,13 @@ void recording_view::record(const char* what, const block* element) {
         record_text(tool::string(what));
 }
 
+bool recording_view::include_script(document* d, const tool::string& url,
+                                    const tool::string& type) {
+    (void)d;
+    record_text(tool::string::format("include_script %s %s", url.c_str(), type.c_str()));
+    return false;
+}
+
 int recording_view::count_of(const char* prefix) const {
     int n = 0;
     for (const tool::string& line : calls)

@@ -133,6 +133,8 @@ public:
     bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
+    // Records "include_script <url> <type>" and answers false, as a view without scripts.
+    bool include_script(document* d, const tool::string& url, const tool::string& type) override;
 
     // --- Services of relayout requests. ---
     // Queued calls are recorded ("queue_call <uid>") and kept with the posted calls.

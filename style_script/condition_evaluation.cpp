@@ -1,0 +1,77 @@
+// Media conditions run over a view's media variables, and the comparison by which a document
+// shares one compiled condition among the blocks that spell it alike.
+#include "css/style_script_services.h"
+
+#include "core/tool_debug.h"
+#include "css/html_style_sheet.h"
+#include "style_script/css_script_code.h"
+#include "style_script/css_script_error.h"
+#include "style_script/css_script_value.h"
+#include "style_script/css_script_vm.h"
+
+namespace html {
+
+namespace {
+
+// The context of one evaluation: bare names read the media variables. It lives on the native
+// stack of the evaluation, so releasing its last reference does not free it.
+class media_environment : public css_script_object {
+public:
+    explicit media_environment(const media_variable_table& variables) : variables_(variables) {}
+
+    void finalize() override {}
+    bool get_constant(tool::wchars name, tool::value& out) override {
+        tool::ustring key(name.start, name.length);
+        if (key == u"all") {
+            out = tool::value::make_bool(true);
+            return true;
+        }
+        if (!variables_.find(key, out)) out.clear();
+        return true;
+    }
+
+private:
+    const media_variable_table& variables_;
+};
+
+css_script_code* code_of(const style_sheet& program) {
+    css_script_object* o = dynamic_cast<css_script_object*>(program.program.ptr());
+    if (!o || o->kind() != -1) return nullptr;
+    return static_cast<css_script_code*>(o);
+}
+
+} // namespace
+
+bool css_script_eval_condition(style_sheet& program, const media_variable_table& variables,
+                               uint8_t& result) {
+    css_script_code* code = code_of(program);
+    if (!code) return false;
+    media_environment context(variables);
+    context.add_ref();
+    try {
+        css_script_frame frame(code, &context, nullptr);
+        css_script_vm::run(frame);
+        result = css_script_truth(frame.accumulator) ? 1 : 0;
+    } catch (const tool::eval::runtime_error& e) {
+        tool::debug_print("ACSS! RUNTIME ERROR evaluating:%s\n", e.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool css_script_same_program(const style_sheet& a, const style_sheet& b) {
+    css_script_code* x = code_of(a);
+    css_script_code* y = code_of(b);
+    if (!x || !y) return x == y;
+    if (x == y) return true;
+    if (x->hash() != y->hash() || x->bytecode.size() != y->bytecode.size()) return false;
+    for (int i = 0; i < x->bytecode.size(); ++i)
+        if (x->bytecode[i] != y->bytecode[i]) return false;
+    int32_t count = x->constant_count();
+    if (count != y->constant_count()) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!(x->constant(i) == y->constant(i))) return false;
+    return true;
+}
+
+} // namespace html

@@ -1,0 +1,165 @@
+// Media conditions of @media blocks: rules that hold while the view's media variables say so,
+// conditions shared per document, evaluated again when a variable changes, bad and missing
+// heads, blocks nested too deep, and the order of the rules around a block.
+#include "core/tool_debug.h"
+#include "css/css_parser.h"
+#include "css/html_selector.h"
+#include "css/html_style_set.h"
+#include "css/html_style_sheet.h"
+#include "dom/html_document.h"
+#include "tests/support/recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class MediaConditions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool::setup_debug_output(this, &MediaConditions::receive);
+        doc->shown_in = view.ptr();
+        view->root = tool::handle<html::block>(doc.ptr());
+    }
+    void TearDown() override {
+        tool::setup_debug_output(nullptr, nullptr);
+        view->root = tool::handle<html::block>();
+        doc->shown_in = nullptr;
+    }
+
+    static void CALLBACK receive(LPVOID parameter, INT character) {
+        if (character != 12) static_cast<MediaConditions*>(parameter)->output += char(character);
+    }
+
+    void parse(const std::string& text) {
+        doc->parse_style_text(tool::string(), text.data(), text.data() + text.size(), "t.css");
+    }
+    html::style_set& rules() { return *doc->style_set(); }
+    // The rule of the set whose selector text is the given one.
+    html::css_selector* rule(const char* text) {
+        for (const auto& r : rules().rules)
+            if (tool::string(r->source_text) == tool::string(text)) return r.ptr();
+        return nullptr;
+    }
+    std::string selectors() {
+        std::string out;
+        for (const auto& r : rules().rules) {
+            if (!out.empty()) out += '|';
+            out += tool::string(r->source_text).c_str();
+        }
+        return out;
+    }
+
+    tool::handle<html::recording_view> view{new html::recording_view()};
+    tool::handle<html::document> doc{new html::document("file:///t.htm")};
+    std::string output;
+};
+
+TEST_F(MediaConditions, AVariableTurnsTheBlockOnAndOff) {
+    parse("@media handheld { p { color: red } }\nq { color: blue }");
+    EXPECT_EQ(output, "");
+    ASSERT_NE(rule("p"), nullptr);
+    ASSERT_NE(rule("q"), nullptr);
+    html::style_sheet* condition = rule("p")->condition.ptr();
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(rule("q")->condition.ptr(), nullptr);
+    EXPECT_EQ(condition->result, 0); // the view has no such variable
+
+    view->clear_calls();
+    view->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(true));
+    EXPECT_EQ(condition->result, 1);
+    // A changed result restyles the document.
+    EXPECT_EQ(view->count_of("request_element_update relayout"), 1);
+    view->clear_calls();
+    view->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(true));
+    EXPECT_EQ(view->count_of("request_element_update"), 0); // nothing changed
+    view->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(false));
+    EXPECT_EQ(condition->result, 0);
+    EXPECT_EQ(view->count_of("request_element_update relayout"), 1);
+}
+
+TEST_F(MediaConditions, ConditionsAreEvaluatedWhenMadeAndSharedBySpelling) {
+    // The base view starts with screen and desktop; "all" always holds.
+    parse("@media screen { a {} }\n@media all { b {} }\n@media print { c {} }\n"
+          "@media screen { d {} }\n@media width > 100 { e {} }");
+    EXPECT_EQ(output, "");
+    ASSERT_EQ(selectors(), "a|b|c|d|e");
+    EXPECT_EQ(rule("a")->condition->result, 1);
+    EXPECT_EQ(rule("b")->condition->result, 1);
+    EXPECT_EQ(rule("c")->condition->result, 0);
+    // Two blocks spelt alike share one condition; the document holds each spelling once.
+    EXPECT_EQ(rule("a")->condition.ptr(), rule("d")->condition.ptr());
+    EXPECT_EQ(doc->condition_count(), 4);
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(120));
+    EXPECT_EQ(rule("e")->condition->result, 1);
+    // Comma-separated alternatives: the first that holds wins.
+    parse("@media print, screen { f {} }");
+    EXPECT_EQ(rule("f")->condition->result, 1);
+}
+
+TEST_F(MediaConditions, RunTimeErrorsAreReportedAndTheResultStays) {
+    parse("@media nowhere(1) { a {} }");
+    ASSERT_NE(rule("a"), nullptr);
+    EXPECT_EQ(rule("a")->condition->result, 0);
+    EXPECT_EQ(output.rfind("ACSS! RUNTIME ERROR evaluating:", 0), 0u) << output;
+}
+
+TEST_F(MediaConditions, BadAndMissingHeads) {
+    // A condition that does not compile leaves its rules without one, and the block's "}"
+    // still closes it, so the rule after it stays.
+    parse("@media width > { a { color: red } }\nb { color: blue }");
+    EXPECT_EQ(selectors(), "a|b");
+    EXPECT_EQ(rule("a")->condition.ptr(), nullptr);
+    EXPECT_EQ(output, "");
+    // No "{" after the head.
+    parse("c {}\n@media screen");
+    EXPECT_EQ(output, "CSS ERROR in t.css at line 1: invalid @media declaration\n");
+    EXPECT_NE(rule("c"), nullptr);
+}
+
+TEST_F(MediaConditions, RulesKeepDocumentOrderAroundABlock) {
+    // Equal specificity: the later rule wins, whether or not it stands in a block.
+    parse("@media all { p { z-index: 1 } }\np { z-index: 2 }\n@media all { p.a { z-index: 3 } }");
+    ASSERT_EQ(rules().rules.size(), 3);
+    EXPECT_EQ(std::string(rules().rules[0]->origin_key.c_str()), "A");
+    EXPECT_EQ(std::string(rules().rules[1]->origin_key.c_str()), "A");
+    EXPECT_LT(rules().rules[0]->sequence_number, rules().rules[1]->sequence_number);
+    EXPECT_EQ(rules().rules[0]->condition.ptr() != nullptr, true);
+    EXPECT_EQ(rules().rules[1]->condition.ptr(), nullptr);
+}
+
+TEST_F(MediaConditions, DeepNestingEndsWithoutGrowingTheStack) {
+    const int depth = 100000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "@media all {";
+    text += "p {}";
+    for (int i = 0; i < depth; ++i)
+        text += "}";
+    text += "\nq {}";
+    parse(text);
+    // The 33rd block is skipped whole; the rules after the outermost block stay.
+    EXPECT_EQ(selectors(), "q");
+    EXPECT_EQ(output, "CSS ERROR in t.css at line 0: @media nested too deep, skipped\n");
+
+    // Blocks nested to the limit are read.
+    output.clear();
+    text.clear();
+    for (int i = 0; i < html::max_css_block_depth; ++i)
+        text += "@media all {";
+    text += "r {}";
+    for (int i = 0; i < html::max_css_block_depth; ++i)
+        text += "}";
+    parse(text);
+    EXPECT_NE(rule("r"), nullptr);
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(MediaConditions, AnUnterminatedBlockKeepsItsRules) {
+    parse("a {}\n@media all { b {} c { color: red");
+    EXPECT_EQ(selectors(), "a|b|c");
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// The view's media variables and the evaluation of its documents' media conditions.
+#include "view/html_view.h"
+
+#include "css/html_style_sheet.h"
+#include "css/style_script_services.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+
+namespace html {
+
+bool view::eval_css_script(document* d, style_sheet* program, uint8_t& result) {
+    (void)d;
+    if (!program) return false;
+    return css_script_eval_condition(*program, media_variables, result);
+}
+
+void view::set_media_var(const tool::ustring& name, const tool::value& value) {
+    media_variables.set(name, value);
+    (void)evaluate_media(true);
+}
+
+bool view::evaluate_media(bool update) {
+    block* root = root_element();
+    if (!root) return false;
+    bool any = false;
+    // The documents are found without recursion: nested frames may stand deep in the tree.
+    tool::array<block*> pending;
+    pending.push(root);
+    while (!pending.is_empty()) {
+        block* b = pending.pop();
+        for (int i = b->children.size() - 1; i >= 0; --i)
+            if (block* child = b->children[i].ptr()) pending.push(child);
+        if (b->class_number() != class_document) continue;
+        document* d = static_cast<document*>(b);
+        bool changed = false;
+        for (int i = 0; i < d->condition_count(); ++i) {
+            style_sheet* condition = d->condition_at(i);
+            uint8_t before = condition->result;
+            if (eval_css_script(d, condition, condition->result) && condition->result != before)
+                changed = true;
+        }
+        if (!changed) continue;
+        any = true;
+        if (!update) continue;
+        d->invalidate_style(true);
+        request_element_update(d, true);
+    }
+    return any;
+}
+
+} // namespace html

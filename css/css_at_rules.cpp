@@ -75,8 +75,11 @@ void css_at_set(css_parser& parser, html::style_set& target, const char16_t* sta
     tool::handle<html::style_set> set(new html::style_set(&target));
     if (parent_name.length() > 0) {
         html::style_set* parent = target.find_named_set(parent_name);
-        html::style_set* master = html::master_style_sheet();
-        if (!parent && master && master != &target) parent = master->find_named_set(parent_name);
+        // The master's own sheets find their parents in their own sets; others look in the
+        // master too.
+        bool in_master = parser.document && parser.document->is_master;
+        html::style_set* master = parent || in_master ? nullptr : html::master_style_sheet();
+        if (master && master != &target) parent = master->find_named_set(parent_name);
         if (parent) {
             set->inherit_from(*parent);
         } else {

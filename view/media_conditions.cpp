@@ -2,6 +2,7 @@
 #include "view/html_view.h"
 
 #include "css/html_style_sheet.h"
+#include "css/master_style_sheet.h"
 #include "css/style_script_services.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -19,10 +20,34 @@ void view::set_media_var(const tool::ustring& name, const tool::value& value) {
     (void)evaluate_media(true);
 }
 
+namespace {
+
+// Runs every condition of the document again; true when a result changed.
+bool evaluate_conditions(view& v, document* d) {
+    bool changed = false;
+    for (int i = 0; i < d->condition_count(); ++i) {
+        style_sheet* condition = d->condition_at(i);
+        uint8_t before = condition->result;
+        if (v.eval_css_script(d, condition, condition->result) && condition->result != before)
+            changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
 bool view::evaluate_media(bool update) {
     block* root = root_element();
     if (!root) return false;
-    bool any = false;
+    // The master sheet's conditions hold for whichever view asked last; a change restyles this
+    // view's document.
+    tool::handle<document> master = master_document();
+    bool master_changed = master && evaluate_conditions(*this, master.ptr());
+    bool any = master_changed;
+    if (master_changed && update && root->class_number() == class_document) {
+        root->invalidate_style(true);
+        request_element_update(root, true);
+    }
     // The documents are found without recursion: nested frames may stand deep in the tree.
     tool::array<block*> pending;
     pending.push(root);
@@ -32,14 +57,7 @@ bool view::evaluate_media(bool update) {
             if (block* child = b->children[i].ptr()) pending.push(child);
         if (b->class_number() != class_document) continue;
         document* d = static_cast<document*>(b);
-        bool changed = false;
-        for (int i = 0; i < d->condition_count(); ++i) {
-            style_sheet* condition = d->condition_at(i);
-            uint8_t before = condition->result;
-            if (eval_css_script(d, condition, condition->result) && condition->result != before)
-                changed = true;
-        }
-        if (!changed) continue;
+        if (!evaluate_conditions(*this, d)) continue;
         any = true;
         if (!update) continue;
         d->invalidate_style(true);

@@ -71,13 +71,13 @@ TEST_F(MediaConditions, AVariableTurnsTheBlockOnAndOff) {
     view->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(true));
     EXPECT_EQ(condition->result, 1);
     // A changed result restyles the document.
-    EXPECT_EQ(view->count_of("request_element_update relayout"), 1);
+    EXPECT_GE(view->count_of("request_element_update relayout"), 1);
     view->clear_calls();
     view->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(true));
     EXPECT_EQ(view->count_of("request_element_update"), 0); // nothing changed
     view->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(false));
     EXPECT_EQ(condition->result, 0);
-    EXPECT_EQ(view->count_of("request_element_update relayout"), 1);
+    EXPECT_GE(view->count_of("request_element_update relayout"), 1);
 }
 
 TEST_F(MediaConditions, ConditionsAreEvaluatedWhenMadeAndSharedBySpelling) {

@@ -8,6 +8,7 @@
 #include "core/tool_value_text.h"
 #include "css/html_style_set.h"
 #include "dom_fixtures.h"
+#include "tests/support/master_sheet_scope.h"
 #include "update_fixtures.h"
 #include "view/html_event.h"
 
@@ -40,6 +41,8 @@ block* add_text(shown_document& d, uint32_t tag, block* parent, const char16_t* 
 // --- Attribute changes ---
 
 TEST(AttributeChanges, EachAttributeRequestsTheUpdateItsPresentationNeeds) {
+    // The built-in kinds of update, with no master rule testing the attributes.
+    test_support::empty_master_sheet no_master;
     struct row {
         uint32_t attribute;
         bool queued;    // a deferred update: the element waits in the pending list
@@ -121,6 +124,7 @@ public:
 };
 
 TEST(AttributeChanges, RemovalNotifiesAndRequestsLikeASetting) {
+    test_support::empty_master_sheet no_master;
     shown_document d;
     block* body = d.add(html::tag_body);
     tool::handle<noticing_block> e(new noticing_block());

@@ -238,6 +238,8 @@ void read_at_rule(css_parser& parser, html::style_set* set, css_rule_scope scope
     const char16_t* start = scanner.token_start();
     tool::string name(scanner.token_string());
     bool in_set = scope == css_rule_scope::named_set;
+    // Without a set to read into (a parser without a document), at-rules are passed over.
+    if (!set) return pass_over_at_rule(scanner);
     if (name == "media") return css_at_media(parser, *set, start, in_set);
     if (name == "set") return css_at_set(parser, *set, start);
     if (name == "const") return css_at_const(parser, *set);

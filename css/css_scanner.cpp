@@ -8,14 +8,17 @@
 
 namespace {
 
+// ASCII, most of any sheet, is answered without the Unicode property tables.
 bool is_letter(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     return tool::iswalpha(c);
 }
 bool is_name_start(char16_t c) {
     return is_letter(c) || c == u'_' || c == u'-' || c == u'\\';
 }
 bool is_name_char(char16_t c) {
-    return is_letter(c) || tool::iswdigit(c) || c == u'_' || c == u'-';
+    if (c < 0x80) return is_letter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+    return is_letter(c) || tool::iswdigit(c);
 }
 bool is_declaration_name_char(char16_t c) {
     return is_name_char(c) || c == u'!';
@@ -294,11 +297,36 @@ tool::slice<char16_t> css_scanner::text_up_to(const char16_t* delimiters) {
     return text;
 }
 
+namespace {
+
+// Passes over the quoted text whose opening quote is at the position before the scanner's: a
+// brace, "//" or "/*" inside quotes (a URL's "http://", say) is no part of the block structure.
+void pass_quoted_text(css_scanner& scanner) {
+    const char16_t* p = scanner.token_start();
+    const char16_t* end = scanner.end();
+    char16_t quote = *p++;
+    while (p < end) {
+        if (*p == u'\\') {
+            p += end - p > 1 ? 2 : 1;
+            continue;
+        }
+        if (*p++ == quote) break;
+    }
+    scanner.set_position(p);
+}
+
+} // namespace
+
 int css_skip_block(css_scanner& scanner, bool inside) {
     int depth = inside ? 1 : 0;
     for (;;) {
         int token = scanner.next_declaration_token();
         if (token == tk_end) return tk_end;
+        if (token == tk_error && scanner.token_start() < scanner.end() &&
+            (*scanner.token_start() == u'"' || *scanner.token_start() == u'\'')) {
+            pass_quoted_text(scanner);
+            continue;
+        }
         if (token == u'{') {
             ++depth;
         } else if (token == u'}') {

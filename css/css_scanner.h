@@ -128,5 +128,6 @@ private:
 
 // Error recovery over declaration tokens: skips to the end of the block the scanner is in
 // (inside true), or through the next block with everything before it (inside false), stopping
-// early at a "}" that closes no block read here. Answers the last token read: "}" or tk_end.
+// early at a "}" that closes no block read here; quoted text is passed over whole. Answers the
+// last token read: "}" or tk_end.
 int css_skip_block(css_scanner& scanner, bool inside);

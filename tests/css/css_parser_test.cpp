@@ -360,3 +360,16 @@ TEST_F(StyleSheetParser, StyleAttributeTextIsOneBlock) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StyleSheetParserAlone, AParserWithoutADocumentPassesOverAtRules) {
+    std::u16string text =
+        u"@media all { a {} } @set s { b {} } @import url(x.css); @const w: 1px; c {}";
+    css_parser parser =
+        parse_style_sheet("", text.data(), text.data() + text.size(), nullptr, "alone.css", 0);
+    EXPECT_TRUE(parse_style_rules(parser, nullptr, 0, false, nullptr));
+    EXPECT_EQ(parser.scanner.position(), parser.scanner.end());
+}
+
+} // namespace

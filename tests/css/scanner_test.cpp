@@ -342,10 +342,14 @@ TEST(CssScanner, SkipBlock) {
     } rows[] = {
         {u"x { a { b } c } d", false, u'}', "name:d end"},
         {u"a; b } c", true, u'}', "name:c end"},
-        {u"} x", false, u'}', "name:x end"},        // a stray "}"
-        {u"x { a", false, tk_end, "end"},           // the end of input
-        {u"{ } x", true, tk_end, "end"},            // the block opened inside is closed
-        {u"a { '}' } b", false, u'}', "error end"}, // no strings: the quoted "}" closes it
+        {u"} x", false, u'}', "name:x end"}, // a stray "}"
+        {u"x { a", false, tk_end, "end"},    // the end of input
+        {u"{ } x", true, tk_end, "end"},     // the block opened inside is closed
+        // Quoted text is passed over whole: its "}" and "//" are no structure.
+        {u"a { '}' } b", false, u'}', "name:b end"},
+        {u"a { x: url(\"http://h/'a'\") } b", false, u'}', "name:b end"},
+        {u"a { x: \"q\\\"}\" } b", false, u'}', "name:b end"},
+        {u"a { 'open } b", false, tk_end, "end"},
     };
     for (const row& r : rows) {
         std::u16string text = r.text;

@@ -176,8 +176,7 @@ public:
     int condition_count() const { return conditions_.size(); }
     // Set on the process-wide master document alone.
     bool is_master = false;
-    // The bytes of the fonts that the document's @font-face rules installed, in all, and how
-    // many faces they installed (the private family names are numbered by it).
+    // The bytes of the fonts that a remote document's @font-face rules installed, in all.
     int64_t font_face_bytes = 0;
     // The families of a remote document's @font-face rules, each with the private name its
     // face was installed under: the name the document's fonts of that family are asked for by.

@@ -25,9 +25,10 @@ test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-ima
                gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
                python3-multipart zip)
 packages+=("${test_packages[@]}")
-# Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks.
+# Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks;
+# libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark.
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev librsvg2-dev python3.11-doc libzip-dev)
+                libstb-dev librsvg2-dev python3.11-doc libzip-dev libjs-bootstrap4)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

@@ -1,0 +1,147 @@
+// Parsing a real style sheet (bootstrap.css of libjs-bootstrap4) into a document's style set,
+// beside litehtml's sheet parser on the same text, in bytes per second. The engine's messages
+// go to a counter, not to the output; the number of rules is checked on both sides.
+#include "core/tool_debug.h"
+#include "css/html_style_set.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+
+#include <benchmark/benchmark.h>
+#include <litehtml.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const char sheet_path[] = "/usr/share/javascript/bootstrap4/css/bootstrap.css";
+
+const std::string& sheet() {
+    static const std::string text = [] {
+        std::ifstream in(sheet_path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
+
+// The sheet has well over a thousand rules; fewer means the parse went wrong.
+constexpr size_t min_rules = 1000;
+
+int64_t messages = 0;
+
+void CALLBACK count_messages(LPVOID, INT character) {
+    if (character == '\n') ++messages;
+}
+
+bool check_sheet(benchmark::State& state) {
+    if (!sheet().empty()) return true;
+    state.SkipWithError((std::string("no sheet at ") + sheet_path).c_str());
+    return false;
+}
+
+void parse_sheet_vantle(benchmark::State& state) {
+    if (!check_sheet(state)) return;
+    html::init_element_definitions();
+    const std::string& text = sheet();
+    tool::setup_debug_output(nullptr, count_messages);
+    messages = 0;
+    size_t rules = 0;
+    for (auto _ : state) {
+        tool::handle<html::document> doc(new html::document("file:///bootstrap.css"));
+        doc->parse_style_text(tool::string(), text.data(), text.data() + text.size(),
+                              "file:///bootstrap.css");
+        rules = size_t(doc->style_set()->rules.size());
+        benchmark::DoNotOptimize(rules);
+    }
+    tool::setup_debug_output(nullptr, nullptr);
+    if (rules < min_rules) {
+        state.SkipWithError(("only " + std::to_string(rules) + " rules").c_str());
+        return;
+    }
+    state.counters["rules"] = double(rules);
+    state.counters["messages"] = double(messages) / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// A container that draws nothing: litehtml needs one for the document that its sheet parser
+// takes, and the parse uses none of it.
+class silent_container : public litehtml::document_container {
+public:
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int, int, litehtml::font_style,
+                                   unsigned int, litehtml::font_metrics* fm) override {
+        if (fm) *fm = litehtml::font_metrics();
+        return 0;
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+    int text_width(const litehtml::tchar_t*, litehtml::uint_ptr) override { return 0; }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr,
+                   litehtml::web_color, const litehtml::position&) override {}
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "serif"; }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
+    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*,
+                        litehtml::size& sz) override {
+        sz = litehtml::size();
+    }
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&,
+                      bool) override {}
+    void set_caption(const litehtml::tchar_t*) override {}
+    void set_base_url(const litehtml::tchar_t*) override {}
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool,
+                  bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override {
+        client = litehtml::position(0, 0, 1024, 768);
+    }
+    std::shared_ptr<litehtml::element>
+    create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features& media) const override {
+        media = litehtml::media_features();
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = 1024;
+        media.height = media.device_height = 768;
+    }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "en";
+        culture.clear();
+    }
+};
+
+void parse_sheet_litehtml(benchmark::State& state) {
+    if (!check_sheet(state)) return;
+    static silent_container container;
+    static litehtml::context context;
+    static litehtml::document::ptr doc =
+        litehtml::document::createFromUTF8("<html></html>", &container, &context);
+    const std::string& text = sheet();
+    size_t rules = 0;
+    for (auto _ : state) {
+        litehtml::css parsed;
+        parsed.parse_stylesheet(text.c_str(), "", doc, litehtml::media_query_list::ptr());
+        rules = parsed.selectors().size();
+        benchmark::DoNotOptimize(rules);
+    }
+    if (rules < min_rules) {
+        state.SkipWithError(("only " + std::to_string(rules) + " rules").c_str());
+        return;
+    }
+    state.counters["rules"] = double(rules);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+} // namespace
+
+BENCHMARK(parse_sheet_vantle)->Name("parse_style_sheet/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(parse_sheet_litehtml)->Name("parse_style_sheet/litehtml")->Unit(benchmark::kMillisecond);

@@ -215,6 +215,7 @@ void VM::collect_garbage() {
     if (collecting) return;
     collecting_scope in_collection(collecting);
     ++collection_count;
+    caches.note_removal();
 
     if (storage_hooks.flush)
         for (value storage : open_storages)

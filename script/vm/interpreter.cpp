@@ -202,7 +202,7 @@ bool VM::call_value(const frame_descriptor& descriptor, int n) {
     environment = make_reference(&frame->environment);
     fp = sp = reinterpret_cast<value*>(frame);
     if (function->namespace_value != undefined_value)
-        current_namespace_scope().namespace_value = function->namespace_value;
+        set_current_namespace(function->namespace_value);
     this_value = function->this_value;
     enter_code(*this, function->code, uint32_t(bytecode_header_size));
     registers_in_use = 1;
@@ -273,7 +273,7 @@ void VM::return_from_call() {
     value* callee_slot = frame->slots() + frame->environment.slot_count;
     fp = caller_of(stack_top, &frame->header);
     environment = resolved_environment(frame->saved_environment);
-    current_namespace_scope().namespace_value = frame->saved_namespace;
+    set_current_namespace(frame->saved_namespace);
     this_value = frame->saved_this;
     enter_code(*this, frame->saved_code, frame->saved_pc_offset);
     call_frame* caller = enclosing_call_frame(*this, fp);

@@ -49,6 +49,16 @@ bool write_through_accessor(VM& vm, value member, value self, value key, value v
 // across the load, which may collect.
 void ensure_loaded(VM& vm, value& object, value* a = nullptr, value* b = nullptr);
 
+// Where a variable's name is found: along the this-chain from `this` (or the namespace), then in
+// the namespace scopes, as VM::get_variable searches. The tuple is null when it is nowhere.
+struct variable_place {
+    value tuple = null_reference;
+    value owner = undefined_value; // the object of the this-chain that holds it
+    bool first = false;            // held by the first object searched
+    bool in_scopes = false;        // found in a namespace scope: read as stored
+};
+variable_place find_variable(VM& vm, value name);
+
 // The text of a key for messages: a symbol's name, any other value's string form (UTF-8).
 tool::string key_text(VM& vm, value key);
 

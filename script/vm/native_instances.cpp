@@ -142,6 +142,7 @@ void create_type_class(VM& vm) {
     vm.class_object_type = record;
     value class_object = vm.new_native_object(*record, record);
     object_fields(class_object)->class_value = class_object;
+    vm.caches.note_change();
     record->class_object = class_object;
     vm.builtin_classes[int(builtin_class::Type)] = class_object;
     value global = vm.global_namespace();

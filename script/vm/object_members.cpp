@@ -35,6 +35,7 @@ void set_class_field(VM& vm, value object, value class_value) {
     if (class_value != undefined_value && !is_object_based(class_value))
         vm.raise_error(qrl_error::expected_type, class_value, "instance of Object class");
     object_fields(object)->class_value = class_value;
+    vm.caches.note_change();
 }
 
 value catch_all_of(value v) {
@@ -43,9 +44,10 @@ value catch_all_of(value v) {
 
 // The catch-all hook of Class and Namespace: a Property written under `undefined` becomes the
 // catch-all property instead of a member.
-bool store_catch_all(value object, value key, value v) {
+bool store_catch_all(VM& vm, value object, value key, value v) {
     if (key != undefined_value || !is_property_value(v)) return false;
     class_fields(object)->catch_all = v;
+    vm.caches.note_change();
     return true;
 }
 
@@ -259,7 +261,7 @@ bool object_set_property(VM& vm, value object, value key, value v) {
 }
 
 bool class_set_property(VM& vm, value object, value key, value v) {
-    return store_catch_all(object, key, v) || object_set_property(vm, object, key, v);
+    return store_catch_all(vm, object, key, v) || object_set_property(vm, object, key, v);
 }
 
 // Item access: the own table only, stored values as they are.
@@ -301,7 +303,7 @@ void object_set_item(VM& vm, value object, value key, value v) {
 }
 
 void class_set_item(VM& vm, value object, value key, value v) {
-    if (!store_catch_all(object, key, v)) object_set_item(vm, object, key, v);
+    if (!store_catch_all(vm, object, key, v)) object_set_item(vm, object, key, v);
 }
 
 value VM::get_item(value v, value key) {
@@ -329,7 +331,7 @@ bool object_define_constant(VM& vm, value object, value key, value v) {
 }
 
 bool class_define_constant(VM& vm, value object, value key, value v) {
-    return store_catch_all(object, key, v) || object_define_member(vm, object, key, v);
+    return store_catch_all(vm, object, key, v) || object_define_member(vm, object, key, v);
 }
 
 // Deletion.
@@ -361,6 +363,7 @@ bool VM::delete_property(value object, value key) {
         removed = unlink_from(&o->properties);
     }
     if (!removed) return false;
+    caches.note_removal();
     o->link.state |= storage_state_modified;
     --o->property_count;
     return true;

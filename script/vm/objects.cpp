@@ -181,6 +181,7 @@ void VM::add_property(value object, value key, value v, int32_t flags) {
     t->member = v;
     t->flags = make_integer(flags);
 
+    caches.note_change();
     object_layout* o = object_of<object_layout>(object);
     if (!is_hash_table(o->properties)) {
         if (o->property_count < chain_limit) {
@@ -190,6 +191,7 @@ void VM::add_property(value object, value key, value v, int32_t flags) {
             return;
         }
         value table = new_vector(hash_table_type, chain_limit);
+        caches.note_removal(); // the tuples are relinked: a table sharer may lose sight of some
         o = object_of<object_layout>(object);
         vector_layout* buckets = object_of<vector_layout>(table);
         value chain = o->properties;
@@ -208,6 +210,7 @@ void VM::add_property(value object, value key, value v, int32_t flags) {
     if (uint32_t(o->property_count) >= 2 * bucket_count &&
         bucket_count * 2 <= largest_bucket_count) {
         value grown = new_vector(hash_table_type, bucket_count * 2);
+        caches.note_removal();
         o = object_of<object_layout>(object);
         vector_layout* old_table = object_of<vector_layout>(o->properties);
         vector_layout* new_table = object_of<vector_layout>(grown);

@@ -7,6 +7,7 @@
 #include "script/classes/string_class.h"
 #include "script/io/storage.h"
 #include "script/io/stream.h"
+#include "script/vm/inline_caches.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
@@ -284,11 +285,41 @@ int op_LOAD_LITERAL(VM& vm) {
     return step_continue;
 }
 
-int op_GET_VAR(VM& vm) {
-    value name = literal(vm, read_u16(vm));
+// A member that is read and written as it is stored: no accessor runs. Only heap objects are
+// accessors.
+inline bool is_plain_member(value member) {
+    if (!is_heap_address(member)) return true;
+    const type_record* t = type_of_object(member);
+    return t != &native_property_type && t->base != &property_type;
+}
+
+// An object whose members are in memory: no persistent object still to load.
+inline bool is_loaded_object(VM& vm, value object) {
+    const object_layout* o = object_fields(object);
+    return is_null_reference(o->link.storage) || (o->link.state & storage_state_loaded) ||
+           !vm.persistent_hooks.load;
+}
+
+__attribute__((noinline)) value get_variable_general(VM& vm, const unsigned char* site,
+                                                     value name) {
     value found = undefined_value;
+    if (cache_get_variable(vm, site, name, &found)) return found;
     if (!vm.get_variable(name, &found)) vm.raise_error(qrl_error::variable_not_found, name);
-    acc(vm) = nothing_to_undefined(found);
+    return found;
+}
+
+int op_GET_VAR(VM& vm) {
+    const unsigned char* site = vm.pc;
+    value name = literal(vm, read_u16(vm));
+    const member_cache_entry* e = vm.caches.hit(site, vm.this_or_namespace(), name);
+    if (e) {
+        value member = tuple_fields(e->tuple)->member;
+        if (e->stored || is_plain_member(member)) {
+            acc(vm) = nothing_to_undefined(member);
+            return step_continue;
+        }
+    }
+    acc(vm) = nothing_to_undefined(get_variable_general(vm, site, name));
     return step_continue;
 }
 
@@ -309,24 +340,60 @@ inline const type_record* record_of(value v) {
     return is_heap_address(v) ? type_of_object(v) : class_of(v);
 }
 
-int op_GET_PROP(VM& vm) {
-    need_values(vm, 1);
+__attribute__((noinline)) int get_property_general(VM& vm, const unsigned char* site) {
     value found = undefined_value;
-    const type_record* t = record_of(vm.sp[0]);
-    bool answered = t && t->get_property(vm, &vm.sp[0], acc(vm), &found);
+    bool answered = cache_get_property(vm, site, vm.sp[0], acc(vm), &found);
+    if (!answered) {
+        const type_record* t = record_of(vm.sp[0]);
+        answered = t && t->get_property(vm, &vm.sp[0], acc(vm), &found);
+    }
     ++vm.sp;
     acc(vm) = answered ? nothing_to_undefined(found) : undefined_value;
     return step_continue;
 }
 
-int op_SET_PROP(VM& vm) {
-    need_values(vm, 2);
+int op_GET_PROP(VM& vm) {
+    need_values(vm, 1);
+    const unsigned char* site = vm.pc;
+    const member_cache_entry* e = vm.caches.hit(site, vm.sp[0], acc(vm));
+    if (e && is_loaded_object(vm, vm.sp[0])) {
+        value member = tuple_fields(e->tuple)->member;
+        if (is_plain_member(member)) {
+            ++vm.sp;
+            acc(vm) = nothing_to_undefined(member);
+            return step_continue;
+        }
+    }
+    return get_property_general(vm, site);
+}
+
+__attribute__((noinline)) int set_property_general(VM& vm, const unsigned char* site) {
     value key = vm.sp[0], object = vm.sp[1];
-    const type_record* t = record_of(object);
-    if (!t || !t->set_property(vm, object, key, nothing_to_undefined(acc(vm))))
-        vm.raise_error(qrl_error::no_property, vm.sp[1], vm.sp[0]);
+    if (!cache_set_property(vm, site, object, key, acc(vm))) {
+        const type_record* t = record_of(object);
+        if (!t || !t->set_property(vm, object, key, nothing_to_undefined(acc(vm))))
+            vm.raise_error(qrl_error::no_property, vm.sp[1], vm.sp[0]);
+    }
     vm.sp += 2;
     return step_continue;
+}
+
+int op_SET_PROP(VM& vm) {
+    need_values(vm, 2);
+    const unsigned char* site = vm.pc;
+    value object = vm.sp[1];
+    const member_cache_entry* e = vm.caches.hit(site, object, vm.sp[0]);
+    if (e && e->own) {
+        object_layout* o = object_fields(object);
+        property_tuple_layout* t = tuple_fields(e->tuple);
+        if (!(o->flags & object_frozen) && is_null_reference(o->link.storage) &&
+            !is_property_value(t->member) && !(integer_of(t->flags) & property_read_only)) {
+            t->member = nothing_to_undefined(acc(vm));
+            vm.sp += 2;
+            return step_continue;
+        }
+    }
+    return set_property_general(vm, site);
 }
 
 int op_RETURN(VM& vm) {

@@ -30,8 +30,8 @@ bool continues_scope_search(value v) {
 }
 
 // Searches the namespace scopes from the top record down; past a Class namespace its base
-// classes are searched too. The stored value is the answer: no accessor runs here.
-bool find_in_scopes(VM& vm, value name, value* out) {
+// classes are searched too. The tuple found, or null.
+value find_tuple_in_scopes(VM& vm, value name) {
     for (int i = vm.scopes.size() - 1; i >= 0; --i) {
         value ns = vm.scopes[i]->namespace_value;
         if (!is_object_like(ns) && !is_native_class_instance(ns)) continue;
@@ -45,27 +45,45 @@ bool find_in_scopes(VM& vm, value name, value* out) {
                 base = object_fields(base)->class_value;
             }
         }
-        if (!is_null_reference(tuple)) {
-            *out = tuple_fields(tuple)->member;
-            return true;
-        }
+        if (!is_null_reference(tuple)) return tuple;
     }
-    return false;
+    return null_reference;
+}
+
+// The same search; the stored value is the answer: no accessor runs here.
+bool find_in_scopes(VM& vm, value name, value* out) {
+    value tuple = find_tuple_in_scopes(vm, name);
+    if (is_null_reference(tuple)) return false;
+    *out = tuple_fields(tuple)->member;
+    return true;
 }
 
 } // namespace
 
-bool VM::get_variable(value name, value* out) {
-    value current = this_or_namespace();
+variable_place find_variable(VM& vm, value name) {
+    variable_place place;
+    value current = vm.this_or_namespace();
     for (int depth = 0; depth < class_chain_limit && is_object_like(current); ++depth) {
-        value tuple = find_property(current, name);
+        value tuple = vm.find_property(current, name);
         if (!is_null_reference(tuple)) {
-            *out = read_member(*this, tuple_fields(tuple)->member, current, name);
-            return true;
+            place.tuple = tuple;
+            place.owner = current;
+            place.first = depth == 0;
+            return place;
         }
         current = next_on_this_chain(current);
     }
-    return find_in_scopes(*this, name, out);
+    place.tuple = find_tuple_in_scopes(vm, name);
+    place.in_scopes = true;
+    return place;
+}
+
+bool VM::get_variable(value name, value* out) {
+    variable_place place = find_variable(*this, name);
+    if (is_null_reference(place.tuple)) return false;
+    value member = tuple_fields(place.tuple)->member;
+    *out = place.in_scopes ? member : read_member(*this, member, place.owner, name);
+    return true;
 }
 
 void VM::set_variable(variable_mode mode, value name, value v) {
@@ -118,6 +136,7 @@ void VM::define_variable(value name, value v) {
         raise_error(qrl_error::already_defined, key_text(*this, name).c_str());
     if (name == undefined_value && is_class(target) && is_property_value(v)) {
         class_fields(target)->catch_all = v;
+        caches.note_change();
         return;
     }
     add_property(target, name, v, 0);

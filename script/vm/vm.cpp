@@ -203,11 +203,13 @@ namespace_scope::namespace_scope(VM& machine, value ns)
     : vm(&machine), namespace_value(ns), saved_this(machine.this_value) {
     machine.scopes.push(this); // first: a push that throws leaves the machine as it was
     machine.this_value = ns;
+    machine.caches.note_change();
 }
 
 namespace_scope::~namespace_scope() {
     if (!vm || vm->scopes.size() < 2) return;
     namespace_scope* top = vm->scopes.pop();
+    vm->caches.note_change();
     assert(top == this && "namespace scopes end in the reverse order of their start");
     vm->this_value = top->saved_this;
 }
@@ -234,7 +236,7 @@ saved_state::~saved_state() {
 
 void saved_state::restore() {
     if (!linked || vm->saved_states != this) return;
-    vm->current_namespace_scope().namespace_value = namespace_value;
+    vm->set_current_namespace(namespace_value);
     vm->this_value = this_value;
     vm->sp = stack_pointer;
     vm->fp = frame_pointer;

@@ -17,6 +17,7 @@
 #include "script/vm/error_codes.h"
 #include "script/vm/frames.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/inline_caches.h"
 #include "script/vm/operators.h"
 #include "script/vm/type_record.h"
 #include "script/vm/value.h"
@@ -361,6 +362,11 @@ struct _VM {
     bool raising = false;
 
     uint32_t validity = 0;
+
+    // The interpreter's caches of where names were found (inline_caches.h). Code that adds or
+    // removes a property tuple, changes a class link or a catch-all, or changes the namespace
+    // scopes tells them.
+    member_caches caches;
 };
 
 // Arguments of the error formatter: each placeholder but %M and %L consumes the next one.
@@ -474,6 +480,13 @@ public:
 
     // Namespaces.
     namespace_scope& current_namespace_scope() { return *scopes.last(); }
+    // Makes the namespace the current scope's; the member caches hear of a different one.
+    void set_current_namespace(value ns) {
+        namespace_scope& scope = current_namespace_scope();
+        if (scope.namespace_value == ns) return;
+        scope.namespace_value = ns;
+        caches.note_change();
+    }
     value global_namespace() const { return root_scope.namespace_value; }
     // The VM's `this` when it is not `undefined`, else the current namespace.
     value this_or_namespace();

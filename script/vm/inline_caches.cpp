@@ -1,0 +1,78 @@
+// The first runs of the interpreter's cached property and variable accesses: the search by name
+// that fills a site's entry.
+#include "script/vm/inline_caches.h"
+
+#include "script/vm/handlers.h"
+#include "script/vm/members.h"
+#include "script/vm/symbols.h"
+
+namespace qrl {
+
+namespace {
+
+const value prototype_key = make_symbol(sym_prototype);
+
+bool is_plain_member(value member) {
+    return !is_native_property(member) && !is_property_value(member);
+}
+
+// Objects whose members the object rules answer from memory: their type reads them with those
+// rules and they are not a persistent object still to load. Only symbol keys other than
+// `prototype` are cached.
+bool cacheable_read(VM& vm, value object, value key) {
+    if (!is_symbol(key) || key == prototype_key || !is_heap_reference(object)) return false;
+    if (type_of_object(object)->get_property != object_get_property) return false;
+    const object_layout* o = object_fields(object);
+    return is_null_reference(o->link.storage) || (o->link.state & storage_state_loaded) ||
+           !vm.persistent_hooks.load;
+}
+
+} // namespace
+
+bool cache_get_property(VM& vm, const unsigned char* site, value object, value key, value* out) {
+    if (!cacheable_read(vm, object, key)) return false;
+    value current = object;
+    for (int depth = 0; depth < class_chain_limit; ++depth) {
+        value tuple = vm.find_property(current, key);
+        if (!is_null_reference(tuple)) {
+            value member = tuple_fields(tuple)->member;
+            if (!is_plain_member(member)) return false;
+            vm.caches.fill(site, object, key, tuple, depth == 0);
+            *out = member;
+            return true;
+        }
+        value next = object_fields(current)->class_value;
+        if (!is_object_like(next)) break;
+        current = next;
+    }
+    return false;
+}
+
+bool cache_set_property(VM& vm, const unsigned char* site, value object, value key, value v) {
+    if (!cacheable_read(vm, object, key)) return false;
+    const type_record* t = type_of_object(object);
+    if (t->set_property != object_set_property && t->set_property != class_set_property)
+        return false;
+    object_layout* o = object_fields(object);
+    if (o->flags & object_frozen) return false;
+    value tuple = vm.find_property(object, key);
+    if (is_null_reference(tuple) || is_property_value(tuple_fields(tuple)->member) ||
+        (integer_of(tuple_fields(tuple)->flags) & property_read_only))
+        return false;
+    vm.caches.fill(site, object, key, tuple, true);
+    tuple_fields(tuple)->member = nothing_to_undefined(v);
+    if (!is_null_reference(o->link.storage)) o->link.state |= storage_state_modified;
+    return true;
+}
+
+bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* out) {
+    variable_place place = find_variable(vm, name);
+    if (is_null_reference(place.tuple)) return false;
+    value member = tuple_fields(place.tuple)->member;
+    if (!place.in_scopes && !is_plain_member(member)) return false;
+    vm.caches.fill(site, vm.this_or_namespace(), name, place.tuple, place.first, place.in_scopes);
+    *out = member;
+    return true;
+}
+
+} // namespace qrl

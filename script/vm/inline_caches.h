@@ -1,0 +1,76 @@
+// The member caches of the interpreter's access sites: for a property read or write and a
+// variable read, where its name was found last, so that the next run of the same instruction
+// on the same object does not search by name.
+#pragma once
+
+#include "script/vm/value.h"
+
+#include <cstdint>
+
+namespace qrl {
+
+class VM;
+
+// One site's last answer: the object searched first (the receiver, or the start of the
+// this-chain), the name, and the property tuple found. An entry is valid while the change
+// counter it was stamped with has not moved:
+// - a tuple found in the searched object's own table stays the answer until a tuple leaves a
+//   table or the collector moves objects (the `removals` counter); adding members cannot
+//   shadow it;
+// - a tuple found further along (a class, an enclosing namespace, a scope below) may be shadowed
+//   by any added member, class link, catch-all or change of the namespace scopes as well (the
+//   `changes` counter, which every removal moves too).
+// Entries hold raw bits that the collector does not rewrite; every collection moves `removals`,
+// so a stale entry is never followed. The counters are 64-bit and never wrap in practice.
+struct member_cache_entry {
+    const unsigned char* site = nullptr;
+    value holder = null_reference;
+    value key = null_reference;
+    value tuple = null_reference;
+    uint64_t stamp = 0;
+    bool own = false;    // found in the holder's own table
+    bool stored = false; // a variable found in a namespace scope: read as stored, no accessor
+};
+
+struct member_caches {
+    static constexpr unsigned entry_count = 512;
+
+    uint64_t removals = 1;
+    uint64_t changes = 1;
+    member_cache_entry entries[entry_count];
+
+    // The entry of an instruction's address.
+    member_cache_entry& entry_for(const unsigned char* site) {
+        uintptr_t a = reinterpret_cast<uintptr_t>(site);
+        return entries[(a ^ (a >> 9)) & (entry_count - 1)];
+    }
+    // The entry when it answers this site for this holder and key, else null.
+    const member_cache_entry* hit(const unsigned char* site, value holder, value key) {
+        const member_cache_entry& e = entry_for(site);
+        if (e.site != site || e.holder != holder || e.key != key) return nullptr;
+        return e.stamp == (e.own ? removals : changes) ? &e : nullptr;
+    }
+    void fill(const unsigned char* site, value holder, value key, value tuple, bool own,
+              bool stored = false) {
+        entry_for(site) = {site, holder, key, tuple, own ? removals : changes, own, stored};
+    }
+
+    // A member may now be found where it was not, or a search may now go another way.
+    void note_change() { ++changes; }
+    // A tuple left a table, or objects moved.
+    void note_removal() {
+        ++removals;
+        ++changes;
+    }
+};
+
+// The first runs of the cached instructions, out of line: each searches as the member rules do
+// without running code, answers and fills the site's entry when the member is plain, and
+// answers false when the general rules must run (an accessor, a missing member, an object still
+// to load, a receiver whose type has rules of its own).
+bool cache_get_property(VM& vm, const unsigned char* site, value object, value key, value* out);
+// Writes an existing own plain member that is not read-only of an object that is not frozen.
+bool cache_set_property(VM& vm, const unsigned char* site, value object, value key, value v);
+bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* out);
+
+} // namespace qrl

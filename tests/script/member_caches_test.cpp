@@ -1,0 +1,146 @@
+// The interpreter's member caches: a property or variable read or a property write at one site,
+// run again after each change that can move the answer (a member removed or added, a class link
+// or catch-all changed, a namespace scope pushed, a collection), gives what a fresh search gives.
+#include "quarl_eval.h"
+#include "script_test_support.h"
+
+using namespace script_test;
+
+namespace {
+
+// Each program runs one site before and after a change; the expected values are what the search
+// by name answers.
+TEST(MemberCaches, SitesFollowEveryChange) {
+    static const value_case cases[] = {
+        // A member removed from the object or from a class.
+        {"var o = {x: 1}; function g(p) { return p.x; } var a = g(o); delete o.x; "
+         "[a, g(o) === undefined]",
+         "1,true"},
+        {"var o = {x: 1}; function g(p) { return p.x; } var a = g(o); delete o.x; "
+         "o.x = 5; [a, g(o)]",
+         "1,5"},
+        {"var a = {x: 1}; var o = {}; o.prototype = a; function g(p) { return p.x; "
+         "} var r = g(o); delete a.x; [r, g(o) === undefined]",
+         "1,true"},
+        {"var x = 1; function r() { return x; } var a = r(); delete x; var b; "
+         "try { b = r(); } catch (e) { b = \"gone\"; } [a, b]",
+         "1,gone"},
+        {"var x = 1; function r() { return x; } var a = r(); delete x; var x = 4; [a, r()]", "1,4"},
+        {"function g(p) { return p.x; } var o = {x: 1}; var a = g(o); gc(); var b = g(o); "
+         "o.x = 3; gc(); [a, b, g(o)]",
+         "1,1,3"},
+        {"var o = {x: 1}; function s(p, v) { p.x = v; } s(o, 2); delete o.x; s(o, 3); o.x", "3"},
+        // A member added that shadows one found along the class chain or the this-chain.
+        {"class C { var x = 1; } function g(p) { return p.x; } var p = new C(); "
+         "var a = g(p); p.x = 2; [a, g(p)]",
+         "1,2"},
+        {"var x = 1; class C { function r() { return x; } } var c = new C(); "
+         "var a = c.r(); c.x = 2; [a, c.r()]",
+         "1,1"},
+        {"var x = 1; namespace N { function r() { return x; } } var a = N.r(); N.x = 2; "
+         "[a, N.r()]",
+         "1,2"},
+        {"var x = 1; class C { function r() { return x; } } var a = C.r(); C.x = 2; "
+         "[a, C.r()]",
+         "1,2"},
+        {"var o = {}; function s(p, v) { p.x = v; } s(o, 1); s(o, 2); var q = {}; "
+         "s(q, 5); [o.x, q.x]",
+         "2,5"},
+        {"var o = {x: 1}; function g(p) { return p.x; } var r = g(o); o.y = 1; o.z = 2; "
+         "o.w = 3; o.v = 4; o.u = 5; o.t = 6; o.q = 7; o.p = 8; o.n = 9; [r, g(o)]",
+         "1,1"},
+        // A class link changed.
+        {"var a = {x: 1}; var b = {x: 2}; var o = {}; o.prototype = a; "
+         "function g(p) { return p.x; } var r = g(o); o.prototype = b; [r, g(o)]",
+         "1,2"},
+        {"class A { var x = 1; } class B { var x = 2; } var o = new A(); "
+         "function g(p) { return p.x; } var r = g(o); o.prototype = B; [r, g(o)]",
+         "1,2"},
+        // Members written in place, read again; frozen objects refuse the cached write.
+        {"var a = {x: 1}; var o = {}; o.prototype = a; function g(p) { return p.x; "
+         "} var r = g(o); a.x = 7; [r, g(o)]",
+         "1,7"},
+        {"class A { var x = 1; } class B : A {} var o = new B(); "
+         "function g(p) { return p.x; } var r = g(o); B.x = 5; [r, g(o), A.x]",
+         "1,5,1"},
+        {"function f() { return 1; } function g() { return f(); } var a = g(); "
+         "f = function() { return 2; }; [a, g()]",
+         "1,2"},
+        {"var o = {x: 1}; function s(p, v) { p.x = v; } s(o, 2); o.freeze(); s(o, 3)",
+         "error: Object Object([object Object]) is frozen"},
+        {"var o = {x: 1}; function s(p, v) { p.x = v; } s(o, 2); var r = o.x; o.freeze(); "
+         "try { s(o, 3); } catch (e) {} [r, o.x]",
+         "2,2"},
+        {"class C { var x = 1; } function s(p, v) { p.x = v; } var o = new C(); s(o, 2); "
+         "s(o, 3); [o.x, C.x]",
+         "3,1"},
+        // One site meeting several objects, and a view sharing an object's table as it grows.
+        {"var o = {x: 1}; var v = membersOf(o); function g(p) { return p.x; } var a = g(v); "
+         "for (var i = 0; i < 40; ++i) o[symbol(\"k\" + i)] = i; "
+         "[a, g(v) === undefined, g(o)]",
+         "1,false,1"},
+        {"var a = {x: 1}; var b = {x: 2}; function g(p) { return p.x; } var s = 0; "
+         "for (var i = 0; i < 10; ++i) s += g(i % 2 ? a : b); s",
+         "15"},
+        {"var o = {x: 1, y: 2}; function g(p) { return p.x; } function s(p, v) { p.x = v; "
+         "} var r = [g(o)]; s(o, 2); r.push(g(o)); delete o.x; s(o, 4); r.push(g(o)); "
+         "r.push(o.y); r",
+         "1,2,4,2"},
+        // A variable defined or assigned after the first read; collections between reads.
+        {"var x = 1; namespace N { function r() { return x; } } var a = N.r(); x = 3; "
+         "[a, N.r()]",
+         "1,3"},
+        {"var x = 1; namespace N { function r() { return x; } } var a = N.r(); "
+         "namespace N { var x = 9; } [a, N.r()]",
+         "error: const, var or method N already defined"},
+        {"function g(p) { return p.x; } var a = g({x: 1}); gc(); gc(); var s = 0; "
+         "for (var i = 0; i < 50; ++i) s += g({x: 2}); [a, s]",
+         "1,100"},
+        {"var x = 1; function r() { return x; } var a = r(); var t = {x: 2}; "
+         "function w() { return x; } t.w = w; [a, r(), t.w()]",
+         "1,1,1"},
+    };
+    check_values(cases);
+}
+
+// A variable found in a namespace scope below the current one: the same site with other scopes
+// below finds the other scope's member.
+TEST(MemberCaches, VariableInAScopeBelowFollowsTheScopes) {
+    auto vm = make_vm();
+    ASSERT_TRUE(quarl_eval_in(*vm, "function r() { return v; }").ok);
+    value function = undefined_value;
+    ASSERT_TRUE(vm->get_variable(sym("r"), &function));
+    pinned_value r(vm.get(), function);
+    pinned_value a(vm.get(), vm->new_object(undefined_value));
+    vm->add_property(a.get(), sym("v"), make_integer(1), 0);
+    pinned_value b(vm.get(), vm->new_object(undefined_value));
+    vm->add_property(b.get(), sym("v"), make_integer(2), 0);
+    auto run_below = [&](value ns) {
+        namespace_scope outer(*vm, ns);
+        namespace_scope inner(*vm, vm->global_namespace());
+        return vm->call_function(inner, r.get(), 0, nullptr);
+    };
+    EXPECT_EQ(run_below(a.get()), make_integer(1));
+    EXPECT_EQ(run_below(b.get()), make_integer(2));
+    EXPECT_EQ(run_below(a.get()), make_integer(1));
+}
+
+// A site filled with an object that the collector then frees: objects made later at the same
+// address are searched again.
+TEST(MemberCaches, CollectedObjectsLeaveNoAnswers) {
+    auto vm = make_vm();
+    ASSERT_TRUE(quarl_eval_in(*vm, "function g(p) { return p.x; }").ok);
+    value function = undefined_value;
+    ASSERT_TRUE(vm->get_variable(sym("g"), &function));
+    pinned_value g(vm.get(), function);
+    for (int round = 0; round < 4; ++round) {
+        pinned_value o(vm.get(), vm->new_object(undefined_value));
+        vm->add_property(o.get(), round % 2 ? sym("y") : sym("x"), make_integer(round), 0);
+        value argument = o.get();
+        value got = vm->call_function(vm->current_namespace_scope(), g.get(), 1, &argument);
+        EXPECT_EQ(got, round % 2 ? undefined_value : make_integer(round)) << round;
+        vm->collect_garbage();
+    }
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "script/vm/vm.h"
 
 #include <array>
+#include <type_traits>
 
 namespace qrl {
 
@@ -73,6 +74,96 @@ __attribute__((always_inline)) inline value literal(VM& vm, unsigned index) {
     return c->values()[index];
 }
 
+// A stack or heap environment that did not move.
+inline bool is_unmoved_environment(value e) {
+    if (!is_heap_address(e)) return false;
+    const type_record* t = type_of_object(e);
+    return t == &stack_environment_type || t == &environment_type;
+}
+
+// The interpreter's hot state, kept in locals of the loop: the program counter, the stack
+// pointer and the accumulator. The handlers of the usual opcodes work on these; before anything
+// else runs (a general case, a call, an error) the VM's fields are written from them, and they
+// are read back after it, since that code reads the fields and the collector moves what they
+// hold. Out-of-line code gets the registers by value, so that the loop's locals stay in
+// machine registers.
+struct hot_registers {
+    const unsigned char* pc;
+    value* sp;
+    value acc;
+    // Read from the VM with the registers and never stored: the running code's literals, and
+    // the slots of the current environment unless it moved into the heap (else null). Only the
+    // handlers run out of the loop change them, or a collection there.
+    const vector_layout* literals;
+    vector_layout* environment;
+
+    __attribute__((always_inline)) void store(VM& vm) const {
+        vm.pc = pc;
+        vm.sp = sp;
+        vm.accumulator() = acc;
+    }
+    __attribute__((always_inline)) void load(const VM& vm) {
+        pc = vm.pc;
+        sp = vm.sp;
+        acc = vm.registers[0];
+        literals = object_of<vector_layout>(vm.code);
+        environment = is_unmoved_environment(vm.environment)
+                          ? object_of<vector_layout>(vm.environment)
+                          : nullptr;
+    }
+};
+
+// A handler that works on the loop's registers, inlined into the loop.
+#define QRL_HOT __attribute__((always_inline)) inline
+
+QRL_HOT unsigned read_u16(hot_registers& r) {
+    const unsigned char* p = r.pc;
+    r.pc += 2;
+    return unsigned(p[0]) | (unsigned(p[1]) << 8);
+}
+
+[[noreturn]] __attribute__((noinline)) void raise_stack_empty(VM& vm, hot_registers r) {
+    r.store(vm);
+    vm.raise_error(qrl_error::stack_empty, r.acc);
+}
+
+[[noreturn]] __attribute__((noinline)) void raise_stack_overflow(VM& vm, hot_registers r) {
+    r.store(vm);
+    vm.raise_stack_overflow();
+}
+
+[[noreturn]] __attribute__((noinline)) void raise_bad_literal(VM& vm, hot_registers r) {
+    r.store(vm);
+    vm.raise_error(qrl_error::internal_error);
+}
+
+QRL_HOT void need_values(VM& vm, hot_registers& r, int64_t n) {
+    if (stack_floor(vm) - r.sp < n) raise_stack_empty(vm, r);
+}
+
+QRL_HOT void need_room(VM& vm, hot_registers& r, int64_t n) {
+    if (r.sp - vm.stack_limit < n) raise_stack_overflow(vm, r);
+}
+
+QRL_HOT void push(VM& vm, hot_registers& r, value v) {
+    need_room(vm, r, 1);
+    *--r.sp = nothing_to_undefined(v);
+}
+
+QRL_HOT value literal(VM& vm, hot_registers& r, unsigned index) {
+    if (index >= r.literals->count) raise_bad_literal(vm, r);
+    return r.literals->values()[index];
+}
+
+// Runs a handler's general case, which works on the VM's fields, from the loop.
+template <class Body>
+QRL_HOT int out_of_loop(VM& vm, hot_registers& r, Body body) {
+    r.store(vm);
+    int result = body(vm);
+    r.load(vm);
+    return result;
+}
+
 // Out of line, so that the handlers' Integer paths need no frame.
 __attribute__((noinline)) int binary(VM& vm, binary_operator op) {
     value a = pop(vm);
@@ -82,17 +173,17 @@ __attribute__((noinline)) int binary(VM& vm, binary_operator op) {
 
 // Two Integers are answered in place; the operator is a constant, so the arithmetic folds.
 template <binary_operator op>
-int integer_first(VM& vm) {
-    need_values(vm, 1);
-    value a = vm.sp[0], b = acc(vm);
+QRL_HOT int integer_first(VM& vm, hot_registers& r) {
+    need_values(vm, r, 1);
+    value a = r.sp[0], b = r.acc;
     int32_t result = 0;
     if (is_integer(a) && is_integer(b) &&
         integer_binary(op, integer_of(a), integer_of(b), result)) {
-        ++vm.sp;
-        acc(vm) = make_integer(result);
+        ++r.sp;
+        r.acc = make_integer(result);
         return step_continue;
     }
-    return binary(vm, op);
+    return out_of_loop(vm, r, [](VM& m) { return binary(m, op); });
 }
 
 int unary(VM& vm, unary_operator op) {
@@ -107,14 +198,15 @@ __attribute__((noinline)) int compare_general(VM& vm, value a, Test test) {
 }
 
 template <class Test>
-int compare(VM& vm, Test test) {
-    value a = pop(vm);
-    if (is_integer(a) && is_integer(acc(vm))) {
-        int32_t x = integer_of(a), y = integer_of(acc(vm));
-        acc(vm) = make_boolean(test(x < y ? -1 : x > y ? 1 : 0));
+QRL_HOT int compare(VM& vm, hot_registers& r, Test test) {
+    need_values(vm, r, 1);
+    value a = *r.sp++;
+    if (is_integer(a) && is_integer(r.acc)) {
+        int32_t x = integer_of(a), y = integer_of(r.acc);
+        r.acc = make_boolean(test(x < y ? -1 : x > y ? 1 : 0));
         return step_continue;
     }
-    return compare_general(vm, a, test);
+    return out_of_loop(vm, r, [a, test](VM& m) { return compare_general(m, a, test); });
 }
 
 // Opcode handlers, one per row of the table.
@@ -132,41 +224,41 @@ __attribute__((noinline)) int jump_if_truth(VM& vm, unsigned target) {
 }
 
 template <bool when>
-int jump_if(VM& vm) {
-    unsigned target = read_u16(vm);
-    value v = acc(vm);
+QRL_HOT int jump_if(VM& vm, hot_registers& r) {
+    unsigned target = read_u16(r);
+    value v = r.acc;
     if (v == true_value || v == false_value) {
-        if ((v == true_value) == when) jump(vm, target);
+        if ((v == true_value) == when) r.pc = vm.code_start + target;
         return step_continue;
     }
-    return jump_if_truth<when>(vm, target);
+    return out_of_loop(vm, r, [target](VM& m) { return jump_if_truth<when>(m, target); });
 }
 
-int op_JUMP_IF_TRUE(VM& vm) {
-    return jump_if<true>(vm);
+QRL_HOT int op_JUMP_IF_TRUE(VM& vm, hot_registers& r) {
+    return jump_if<true>(vm, r);
 }
 
-int op_JUMP_IF_FALSE(VM& vm) {
-    return jump_if<false>(vm);
+QRL_HOT int op_JUMP_IF_FALSE(VM& vm, hot_registers& r) {
+    return jump_if<false>(vm, r);
 }
 
-int op_JUMP(VM& vm) {
-    jump(vm, read_u16(vm));
+QRL_HOT int op_JUMP(VM& vm, hot_registers& r) {
+    r.pc = vm.code_start + read_u16(r);
     return step_continue;
 }
 
-int op_LOAD_TRUE(VM& vm) {
-    acc(vm) = true_value;
+QRL_HOT int op_LOAD_TRUE(VM&, hot_registers& r) {
+    r.acc = true_value;
     return step_continue;
 }
 
-int op_LOAD_NULL(VM& vm) {
-    acc(vm) = null_value;
+QRL_HOT int op_LOAD_NULL(VM&, hot_registers& r) {
+    r.acc = null_value;
     return step_continue;
 }
 
-int op_PUSH(VM& vm) {
-    push(vm, acc(vm));
+QRL_HOT int op_PUSH(VM& vm, hot_registers& r) {
+    push(vm, r, r.acc);
     return step_continue;
 }
 
@@ -189,37 +281,37 @@ __attribute__((noinline)) int add_general(VM& vm) {
     return binary(vm, binary_operator::add);
 }
 
-int op_ADD(VM& vm) {
-    need_values(vm, 1);
-    value a = vm.sp[0];
-    if (is_integer(a) && is_integer(acc(vm))) {
-        ++vm.sp;
-        acc(vm) = make_integer(int32_t(uint32_t(integer_of(a)) + uint32_t(integer_of(acc(vm)))));
+QRL_HOT int op_ADD(VM& vm, hot_registers& r) {
+    need_values(vm, r, 1);
+    value a = r.sp[0];
+    if (is_integer(a) && is_integer(r.acc)) {
+        ++r.sp;
+        r.acc = make_integer(int32_t(uint32_t(integer_of(a)) + uint32_t(integer_of(r.acc))));
         return step_continue;
     }
-    return add_general(vm);
+    return out_of_loop(vm, r, add_general);
 }
 
-int op_SUB(VM& vm) {
-    return integer_first<binary_operator::subtract>(vm);
+QRL_HOT int op_SUB(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::subtract>(vm, r);
 }
-int op_MUL(VM& vm) {
-    return integer_first<binary_operator::multiply>(vm);
+QRL_HOT int op_MUL(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::multiply>(vm, r);
 }
-int op_DIV(VM& vm) {
-    return integer_first<binary_operator::divide>(vm);
+QRL_HOT int op_DIV(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::divide>(vm, r);
 }
-int op_REM(VM& vm) {
-    return integer_first<binary_operator::remainder>(vm);
+QRL_HOT int op_REM(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::remainder>(vm, r);
 }
-int op_BIT_AND(VM& vm) {
-    return integer_first<binary_operator::bit_and>(vm);
+QRL_HOT int op_BIT_AND(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::bit_and>(vm, r);
 }
-int op_BIT_OR(VM& vm) {
-    return integer_first<binary_operator::bit_or>(vm);
+QRL_HOT int op_BIT_OR(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::bit_or>(vm, r);
 }
-int op_BIT_XOR(VM& vm) {
-    return integer_first<binary_operator::bit_xor>(vm);
+QRL_HOT int op_BIT_XOR(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::bit_xor>(vm, r);
 }
 int op_BIT_NOT(VM& vm) {
     return unary(vm, unary_operator::bitwise_not);
@@ -242,46 +334,51 @@ int op_SHL(VM& vm) {
     return binary(vm, binary_operator::shift_left);
 }
 
-int op_SHR(VM& vm) {
-    return integer_first<binary_operator::shift_right>(vm);
+QRL_HOT int op_SHR(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::shift_right>(vm, r);
 }
-int op_LT(VM& vm) {
-    return compare(vm, [](int c) { return c < 0; });
+QRL_HOT int op_LT(VM& vm, hot_registers& r) {
+    return compare(vm, r, [](int c) { return c < 0; });
 }
-int op_LE(VM& vm) {
-    return compare(vm, [](int c) { return c <= 0; });
+QRL_HOT int op_LE(VM& vm, hot_registers& r) {
+    return compare(vm, r, [](int c) { return c <= 0; });
 }
-int op_GE(VM& vm) {
-    return compare(vm, [](int c) { return c >= 0; });
+QRL_HOT int op_GE(VM& vm, hot_registers& r) {
+    return compare(vm, r, [](int c) { return c >= 0; });
 }
-int op_GT(VM& vm) {
-    return compare(vm, [](int c) { return c > 0; });
-}
-
-// Two Integers are equal when they are the same value.
-bool equal_values(VM& vm, value a, value b) {
-    if (is_integer(a) && is_integer(b)) return a == b;
-    return vm.values_equal(a, b);
+QRL_HOT int op_GT(VM& vm, hot_registers& r) {
+    return compare(vm, r, [](int c) { return c > 0; });
 }
 
-int op_EQ(VM& vm) {
-    need_values(vm, 1);
-    bool equal = equal_values(vm, vm.sp[0], acc(vm));
-    ++vm.sp;
-    acc(vm) = make_boolean(equal);
+// EQ and NE: the general comparison runs with the registers stored; both operands are still on
+// the stack and in the accumulator then.
+template <bool negate>
+QRL_HOT int equality(VM& vm, hot_registers& r) {
+    need_values(vm, r, 1);
+    value a = r.sp[0], b = r.acc;
+    bool equal;
+    if (is_integer(a) && is_integer(b)) {
+        equal = a == b;
+    } else {
+        r.store(vm);
+        equal = vm.values_equal(a, b);
+        r.load(vm);
+    }
+    ++r.sp;
+    r.acc = make_boolean(equal != negate);
     return step_continue;
 }
 
-int op_NE(VM& vm) {
-    need_values(vm, 1);
-    bool equal = equal_values(vm, vm.sp[0], acc(vm));
-    ++vm.sp;
-    acc(vm) = make_boolean(!equal);
-    return step_continue;
+QRL_HOT int op_EQ(VM& vm, hot_registers& r) {
+    return equality<false>(vm, r);
 }
 
-int op_LOAD_LITERAL(VM& vm) {
-    acc(vm) = literal(vm, read_u16(vm));
+QRL_HOT int op_NE(VM& vm, hot_registers& r) {
+    return equality<true>(vm, r);
+}
+
+QRL_HOT int op_LOAD_LITERAL(VM& vm, hot_registers& r) {
+    r.acc = literal(vm, r, read_u16(r));
     return step_continue;
 }
 
@@ -308,18 +405,23 @@ __attribute__((noinline)) value get_variable_general(VM& vm, const unsigned char
     return found;
 }
 
-int op_GET_VAR(VM& vm) {
-    const unsigned char* site = vm.pc;
-    value name = literal(vm, read_u16(vm));
-    const member_cache_entry* e = vm.caches.hit(site, vm.this_or_namespace(), name);
+QRL_HOT int op_GET_VAR(VM& vm, hot_registers& r) {
+    const unsigned char* site = r.pc;
+    value name = literal(vm, r, read_u16(r));
+    value holder = vm.this_value != undefined_value ? vm.this_value
+                                                    : vm.current_namespace_scope().namespace_value;
+    const member_cache_entry* e = vm.caches.hit(site, holder, name);
     if (e) {
         value member = tuple_fields(e->tuple)->member;
         if (e->stored || is_plain_member(member)) {
-            acc(vm) = nothing_to_undefined(member);
+            r.acc = nothing_to_undefined(member);
             return step_continue;
         }
     }
-    acc(vm) = nothing_to_undefined(get_variable_general(vm, site, name));
+    r.store(vm);
+    value found = get_variable_general(vm, site, name);
+    r.load(vm);
+    r.acc = nothing_to_undefined(found);
     return step_continue;
 }
 
@@ -352,19 +454,19 @@ __attribute__((noinline)) int get_property_general(VM& vm, const unsigned char* 
     return step_continue;
 }
 
-int op_GET_PROP(VM& vm) {
-    need_values(vm, 1);
-    const unsigned char* site = vm.pc;
-    const member_cache_entry* e = vm.caches.hit(site, vm.sp[0], acc(vm));
-    if (e && is_loaded_object(vm, vm.sp[0])) {
+QRL_HOT int op_GET_PROP(VM& vm, hot_registers& r) {
+    need_values(vm, r, 1);
+    const unsigned char* site = r.pc;
+    const member_cache_entry* e = vm.caches.hit(site, r.sp[0], r.acc);
+    if (e && is_loaded_object(vm, r.sp[0])) {
         value member = tuple_fields(e->tuple)->member;
         if (is_plain_member(member)) {
-            ++vm.sp;
-            acc(vm) = nothing_to_undefined(member);
+            ++r.sp;
+            r.acc = nothing_to_undefined(member);
             return step_continue;
         }
     }
-    return get_property_general(vm, site);
+    return out_of_loop(vm, r, [site](VM& m) { return get_property_general(m, site); });
 }
 
 __attribute__((noinline)) int set_property_general(VM& vm, const unsigned char* site) {
@@ -378,22 +480,22 @@ __attribute__((noinline)) int set_property_general(VM& vm, const unsigned char* 
     return step_continue;
 }
 
-int op_SET_PROP(VM& vm) {
-    need_values(vm, 2);
-    const unsigned char* site = vm.pc;
-    value object = vm.sp[1];
-    const member_cache_entry* e = vm.caches.hit(site, object, vm.sp[0]);
+QRL_HOT int op_SET_PROP(VM& vm, hot_registers& r) {
+    need_values(vm, r, 2);
+    const unsigned char* site = r.pc;
+    value object = r.sp[1];
+    const member_cache_entry* e = vm.caches.hit(site, object, r.sp[0]);
     if (e && e->own) {
         object_layout* o = object_fields(object);
         property_tuple_layout* t = tuple_fields(e->tuple);
         if (!(o->flags & object_frozen) && is_null_reference(o->link.storage) &&
             !is_property_value(t->member) && !(integer_of(t->flags) & property_read_only)) {
-            t->member = nothing_to_undefined(acc(vm));
-            vm.sp += 2;
+            t->member = nothing_to_undefined(r.acc);
+            r.sp += 2;
             return step_continue;
         }
     }
-    return set_property_general(vm, site);
+    return out_of_loop(vm, r, [site](VM& m) { return set_property_general(m, site); });
 }
 
 int op_RETURN(VM& vm) {
@@ -442,13 +544,6 @@ value* local_slot_walk(VM& vm, unsigned depth, unsigned index) {
     return &slots->values()[slots->count - index];
 }
 
-// A stack or heap environment that did not move.
-inline bool is_unmoved_environment(value e) {
-    if (!is_heap_address(e)) return false;
-    const type_record* t = type_of_object(e);
-    return t == &stack_environment_type || t == &environment_type;
-}
-
 // The full walk, then the load or the store. Kept out of line so that the handlers' usual
 // path needs no frame.
 template <bool store>
@@ -478,34 +573,37 @@ __attribute__((noinline)) int local_access_walk(VM& vm, unsigned depth, unsigned
 // none of which moved, and an index inside the slots. Anything else takes the full walk, which
 // raises for bad code.
 template <bool store>
-int local_access(VM& vm) {
-    const unsigned char* p = vm.pc;
+QRL_HOT int local_access(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
     unsigned depth = p[0], index = p[1];
-    vm.pc = p + 2;
-    value e = vm.environment;
-    if (depth <= 1 && is_unmoved_environment(e)) {
-        if (depth == 1) e = object_of<vector_layout>(e)->values()[0];
-        if (depth == 0 || is_unmoved_environment(e)) {
-            vector_layout* slots = object_of<vector_layout>(e);
+    r.pc = p + 2;
+    vector_layout* slots = r.environment;
+    if (depth <= 1 && slots) {
+        if (depth == 1) {
+            value parent = slots->count ? slots->values()[0] : undefined_value;
+            slots = is_unmoved_environment(parent) ? object_of<vector_layout>(parent) : nullptr;
+        }
+        if (slots) {
             if (index >= 1 && index + 2 <= slots->count) {
                 value* slot = &slots->values()[slots->count - index];
                 if (store)
-                    *slot = nothing_to_undefined(acc(vm));
+                    *slot = nothing_to_undefined(r.acc);
                 else
-                    acc(vm) = *slot;
+                    r.acc = *slot;
                 return step_continue;
             }
         }
     }
-    return local_access_walk<store>(vm, depth, index);
+    return out_of_loop(vm, r,
+                       [depth, index](VM& m) { return local_access_walk<store>(m, depth, index); });
 }
 
-int op_GET_LOCAL(VM& vm) {
-    return local_access<false>(vm);
+QRL_HOT int op_GET_LOCAL(VM& vm, hot_registers& r) {
+    return local_access<false>(vm, r);
 }
 
-int op_SET_LOCAL(VM& vm) {
-    return local_access<true>(vm);
+QRL_HOT int op_SET_LOCAL(VM& vm, hot_registers& r) {
+    return local_access<true>(vm, r);
 }
 
 int op_ENTER_BLOCK(VM& vm) {
@@ -546,20 +644,20 @@ int op_SET_ITEM(VM& vm) {
 int op_NEGATE(VM& vm) {
     return unary(vm, unary_operator::minus);
 }
-int op_INCREMENT(VM& vm) {
-    if (is_integer(acc(vm))) {
-        acc(vm) = make_integer(int32_t(uint32_t(integer_of(acc(vm))) + 1u));
+QRL_HOT int op_INCREMENT(VM& vm, hot_registers& r) {
+    if (is_integer(r.acc)) {
+        r.acc = make_integer(int32_t(uint32_t(integer_of(r.acc)) + 1u));
         return step_continue;
     }
-    return unary(vm, unary_operator::increment);
+    return out_of_loop(vm, r, [](VM& m) { return unary(m, unary_operator::increment); });
 }
 
-int op_DECREMENT(VM& vm) {
-    if (is_integer(acc(vm))) {
-        acc(vm) = make_integer(int32_t(uint32_t(integer_of(acc(vm))) - 1u));
+QRL_HOT int op_DECREMENT(VM& vm, hot_registers& r) {
+    if (is_integer(r.acc)) {
+        r.acc = make_integer(int32_t(uint32_t(integer_of(r.acc)) - 1u));
         return step_continue;
     }
-    return unary(vm, unary_operator::decrement);
+    return out_of_loop(vm, r, [](VM& m) { return unary(m, unary_operator::decrement); });
 }
 
 // With x on top the stack becomes x, acc, x: an update of a member keeps the object and the
@@ -573,14 +671,15 @@ int op_PUSH_UNDER(VM& vm) {
     return step_continue;
 }
 
-int op_POP(VM& vm) {
-    acc(vm) = pop(vm);
+QRL_HOT int op_POP(VM& vm, hot_registers& r) {
+    need_values(vm, r, 1);
+    r.acc = *r.sp++;
     return step_continue;
 }
 
-int op_DUP(VM& vm) {
-    need_values(vm, 1);
-    push(vm, vm.sp[0]);
+QRL_HOT int op_DUP(VM& vm, hot_registers& r) {
+    need_values(vm, r, 1);
+    push(vm, r, r.sp[0]);
     return step_continue;
 }
 
@@ -656,11 +755,12 @@ int op_HAS_ARGUMENT(VM& vm) {
     return step_continue;
 }
 
-int op_PUSH_THIS_AND_CLASS(VM& vm) {
-    vm.ensure_stack(2);
-    value self = vm.this_or_namespace();
-    *--vm.sp = self;
-    *--vm.sp = is_object_like(self) ? object_fields(self)->class_value : undefined_value;
+QRL_HOT int op_PUSH_THIS_AND_CLASS(VM& vm, hot_registers& r) {
+    need_room(vm, r, 2);
+    value self = vm.this_value != undefined_value ? vm.this_value
+                                                  : vm.current_namespace_scope().namespace_value;
+    *--r.sp = self;
+    *--r.sp = is_object_like(self) ? object_fields(self)->class_value : undefined_value;
     return step_continue;
 }
 
@@ -668,8 +768,8 @@ int op_THROW(VM&) {
     throw error_event{qrl_error::thrown};
 }
 
-int op_LOAD_UNDEFINED(VM& vm) {
-    acc(vm) = undefined_value;
+QRL_HOT int op_LOAD_UNDEFINED(VM&, hot_registers& r) {
+    r.acc = undefined_value;
     return step_continue;
 }
 
@@ -732,8 +832,8 @@ int op_NEXT_ELEMENT(VM& vm) {
     return step_continue;
 }
 
-int op_LOAD_NOTHING(VM& vm) {
-    acc(vm) = nothing_value;
+QRL_HOT int op_LOAD_NOTHING(VM&, hot_registers& r) {
+    r.acc = nothing_value;
     return step_continue;
 }
 
@@ -784,8 +884,8 @@ int op_RANGE(VM& vm) {
     return step_continue;
 }
 
-int op_LOAD_FALSE(VM& vm) {
-    acc(vm) = false_value;
+QRL_HOT int op_LOAD_FALSE(VM&, hot_registers& r) {
+    r.acc = false_value;
     return step_continue;
 }
 
@@ -936,11 +1036,11 @@ int op_MAKE_CLASS(VM& vm) {
     return step_continue;
 }
 
-int op_SHL2(VM& vm) {
-    return integer_first<binary_operator::shift_left2>(vm);
+QRL_HOT int op_SHL2(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::shift_left2>(vm, r);
 }
-int op_USHR(VM& vm) {
-    return integer_first<binary_operator::unsigned_shift_right>(vm);
+QRL_HOT int op_USHR(VM& vm, hot_registers& r) {
+    return integer_first<binary_operator::unsigned_shift_right>(vm, r);
 }
 
 int op_LOAD_THIS(VM& vm) {
@@ -1120,10 +1220,24 @@ int op_STACK_TRACE(VM& vm) {
     return step_continue;
 }
 
+// Runs a handler from the loop: one that works on the registers directly, any other with the
+// registers stored before it and read back after it.
+template <auto handler>
+QRL_HOT int run_handler(VM& vm, hot_registers& r) {
+    if constexpr (std::is_invocable_v<decltype(handler), VM&, hot_registers&>) {
+        return handler(vm, r);
+    } else {
+        r.store(vm);
+        int result = handler(vm);
+        r.load(vm);
+        return result;
+    }
+}
+
 // The handlers under names of their own: the opcode constants share theirs.
 #define QRL_OPCODE_RUNNER(byte, name, form)                                                        \
-    inline int run_##name(VM& vm) {                                                                \
-        return op_##name(vm);                                                                      \
+    QRL_HOT int run_##name(VM& vm, hot_registers& r) {                                             \
+        return run_handler<op_##name>(vm, r);                                                      \
     }
 QRL_OPCODES(QRL_OPCODE_RUNNER)
 #undef QRL_OPCODE_RUNNER
@@ -1166,19 +1280,25 @@ private:
 bool VM::execute() {
     if (loop_depth >= loop_nesting_limit) raise_error(qrl_error::stack_overflow);
     nesting_guard nested(loop_depth);
+    hot_registers r;
+    r.load(*this);
 #if defined(__GNUC__)
 #define QRL_OPCODE_LABEL_ADDRESS(byte, name, form) &&label_##name,
     static void* const labels[] = {&&label_bad, QRL_OPCODES(QRL_OPCODE_LABEL_ADDRESS)};
 #undef QRL_OPCODE_LABEL_ADDRESS
-#define QRL_NEXT_OPCODE() goto* labels[label_index.of[*pc++]]
+#define QRL_NEXT_OPCODE() goto* labels[label_index.of[*r.pc++]]
     QRL_NEXT_OPCODE();
 label_bad:
+    r.store(*this);
     op_bad(*this);
     return false;
 #define QRL_OPCODE_BODY(byte, name, form)                                                          \
     label_##name : {                                                                               \
-        int result = run_##name(*this);                                                            \
-        if (result != step_continue) return result == step_leave_true;                             \
+        int result = run_##name(*this, r);                                                         \
+        if (result != step_continue) {                                                             \
+            r.store(*this);                                                                        \
+            return result == step_leave_true;                                                      \
+        }                                                                                          \
         QRL_NEXT_OPCODE();                                                                         \
     }
     QRL_OPCODES(QRL_OPCODE_BODY)
@@ -1187,18 +1307,22 @@ label_bad:
 #else
     for (;;) {
         int result;
-        switch (*pc++) {
+        switch (*r.pc++) {
 #define QRL_OPCODE_CASE(byte, name, form)                                                          \
     case byte:                                                                                     \
-        result = run_##name(*this);                                                                \
+        result = run_##name(*this, r);                                                             \
         break;
             QRL_OPCODES(QRL_OPCODE_CASE)
 #undef QRL_OPCODE_CASE
         default:
+            r.store(*this);
             result = op_bad(*this);
             break;
         }
-        if (result != step_continue) return result == step_leave_true;
+        if (result != step_continue) {
+            r.store(*this);
+            return result == step_leave_true;
+        }
     }
 #endif
 }

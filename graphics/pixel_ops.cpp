@@ -241,19 +241,9 @@ namespace {
 // and a quotient of at most 255. q = floor(n * m / 2^16) with m = min(2^16 - 1,
 // floor(2^16 / (255 - nt))) lies at most 1 below the quotient (n * m / 2^16 > n / den - 1, as
 // n < 2^16), so one correction (q + 1 when n - q * den is still den or more) makes it exact.
-// The table holds m in both halves of a word, for 16-bit lanes taken two at a time.
-struct pair_reciprocals {
-    uint32_t m[256] = {};
-    constexpr pair_reciprocals() {
-        for (uint32_t nt = 0; nt < 255; ++nt) {
-            uint32_t den = 255 - nt;
-            uint32_t r = (uint32_t(1) << 16) / den;
-            if (r > 0xFFFF) r = 0xFFFF;
-            m[nt] = r | r << 16;
-        }
-    }
-};
-alignas(64) constexpr pair_reciprocals pair_reciprocal;
+// m comes from a float division, whose rounding error (below 2^-24 of the quotient, so under
+// 1 / (256 den)) is smaller than the distance (at least 1 / den) from the quotient to any
+// integer it does not equal: truncation gives the floor exactly.
 
 // The rule of compose_pixel32 over n pixels, one at a time.
 void compose_row32_plain(uint8_t* d, const uint8_t* s, int32_t n) {
@@ -266,7 +256,7 @@ void compose_row32_plain(uint8_t* d, const uint8_t* s, int32_t n) {
 // Four pixels at a time with SSE2: the pixels are four 32-bit lanes. The per-pixel weights
 // (the source's alpha a, st - nt, the divisor 255 - nt and its reciprocal) are spread over the
 // 16-bit lanes of the pixel's colours, two pixels to a register, and the colours are computed
-// in 16-bit lanes with the quotient of pair_reciprocals.
+// in 16-bit lanes with the quotient described above.
 
 inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
     return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
@@ -282,12 +272,11 @@ inline __m128i spread_high(__m128i v) {
     __m128i pair = _mm_or_si128(v, _mm_slli_epi32(v, 16));
     return _mm_unpackhi_epi32(pair, pair);
 }
-// The same for words that hold the value in both halves already.
-inline __m128i spread_pairs_low(__m128i v) {
-    return _mm_unpacklo_epi32(v, v);
-}
-inline __m128i spread_pairs_high(__m128i v) {
-    return _mm_unpackhi_epi32(v, v);
+
+// m for each 32-bit lane of den (1 to 255), in the lane's low half.
+inline __m128i reciprocal4(__m128i den) {
+    __m128 q = _mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(den));
+    return _mm_cvttps_epi32(_mm_min_ps(q, _mm_set1_ps(65535.0f)));
 }
 
 // floor((s * a + d * w) / den) in 16-bit lanes (s and d bytes, the sum below 2^16).
@@ -329,16 +318,12 @@ inline __m128i mix4(__m128i s, __m128i d, __m128i a) {
     if (opaque_lanes == 0xFFFF)
         return select(_mm_cmpeq_epi32(st, zero), s, _mm_and_si128(mix4(s, d, a), colours));
     __m128i nt = _mm_srli_epi32(_mm_mullo_epi16(st, dt), 8); // the product fits 16 bits
-    alignas(16) uint32_t index[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(index), nt);
-    __m128i m = _mm_set_epi32(int(pair_reciprocal.m[index[3]]), int(pair_reciprocal.m[index[2]]),
-                              int(pair_reciprocal.m[index[1]]), int(pair_reciprocal.m[index[0]]));
     __m128i w = _mm_sub_epi32(st, nt), den = _mm_sub_epi32(all, nt);
+    __m128i m = reciprocal4(den);
     __m128i low = quotient16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), spread_low(a),
-                             spread_low(w), spread_low(den), spread_pairs_low(m));
-    __m128i high =
-        quotient16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), spread_high(a),
-                   spread_high(w), spread_high(den), spread_pairs_high(m));
+                             spread_low(w), spread_low(den), spread_low(m));
+    __m128i high = quotient16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                              spread_high(a), spread_high(w), spread_high(den), spread_high(m));
     __m128i result = _mm_packus_epi16(low, high);
     if (opaque_lanes != 0) result = select(opaque_d, mix4(s, d, a), result);
     // T becomes nt, which is 0 over an opaque destination.
@@ -378,16 +363,6 @@ void compose_row32_sse2(uint8_t* d, const uint8_t* s, int32_t n) {
 // 8-11, 4-7, 12-15, the same in every plane, and are put back together in that order.
 #define AVX2_ROUTINE __attribute__((target("avx2")))
 
-// The reciprocal m of pair_reciprocals for each result T, in one 16-bit half.
-struct plain_reciprocals {
-    uint16_t m[256] = {};
-    constexpr plain_reciprocals() {
-        for (int nt = 0; nt < 256; ++nt)
-            m[nt] = uint16_t(pair_reciprocal.m[nt]);
-    }
-};
-alignas(64) constexpr plain_reciprocals plain_reciprocal;
-
 struct planes {
     __m256i blue, green, red, t;
 };
@@ -415,6 +390,26 @@ AVX2_ROUTINE inline void from_planes(const planes& p, __m256i& first, __m256i& s
     second = group_channels(_mm256_unpackhi_epi64(x, y));
 }
 
+// m for each 16-bit lane of den (1 to 255); 2^16 (den 1) saturates to 2^16 - 1 in the pack.
+// Here the reciprocal is the processor's estimate refined by one Newton step, within 2^-21 of
+// 1 / den: it moves (2^16 + 1/2) / den, which lies at least 1 / (2 den) from any integer, by
+// less than that, so truncating it gives floor(2^16 / den) exactly.
+AVX2_ROUTINE inline __m256 refined_reciprocal(__m256 x) {
+    __m256 r = _mm256_rcp_ps(x);
+    return _mm256_mul_ps(r, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(x, r)));
+}
+
+AVX2_ROUTINE inline __m256i reciprocal16x(__m256i den) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 scale = _mm256_set1_ps(65536.5f);
+    __m256i low = _mm256_unpacklo_epi16(den, zero), high = _mm256_unpackhi_epi16(den, zero);
+    __m256 r_low = refined_reciprocal(_mm256_cvtepi32_ps(low));
+    __m256 r_high = refined_reciprocal(_mm256_cvtepi32_ps(high));
+    __m256i m_low = _mm256_cvttps_epi32(_mm256_mul_ps(scale, r_low));
+    __m256i m_high = _mm256_cvttps_epi32(_mm256_mul_ps(scale, r_high));
+    return _mm256_packus_epi32(m_low, m_high);
+}
+
 AVX2_ROUTINE inline __m256i quotient16x(__m256i s, __m256i d, __m256i a, __m256i w, __m256i den,
                                         __m256i m) {
     const __m256i zero = _mm256_setzero_si256();
@@ -435,9 +430,8 @@ AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear)
     return _mm256_blendv_epi8(if_clear, if_set, mask);
 }
 
-// compose_pixel32 on sixteen pixels in planes: the general quotient (with the reciprocals
-// looked up per pixel), the mix over opaque destinations where there are any, then the rules
-// that keep or take a pixel whole.
+// compose_pixel32 on sixteen pixels in planes: the general quotient, the mix over opaque
+// destinations where there are any, then the rules that keep or take a pixel whole.
 AVX2_ROUTINE inline planes compose16(const planes& s, const planes& d) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i all = _mm256_set1_epi16(255);
@@ -445,12 +439,7 @@ AVX2_ROUTINE inline planes compose16(const planes& s, const planes& d) {
     __m256i a = _mm256_sub_epi16(all, st);
     __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8);
     __m256i w = _mm256_sub_epi16(st, nt), den = _mm256_sub_epi16(all, nt);
-    alignas(32) uint16_t index[16];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), nt);
-    const uint16_t* table = plain_reciprocal.m;
-    auto two = [&](int i) { return int(table[index[i]] | uint32_t(table[index[i + 1]]) << 16); };
-    __m256i m =
-        _mm256_setr_epi32(two(0), two(2), two(4), two(6), two(8), two(10), two(12), two(14));
+    __m256i m = reciprocal16x(den);
     planes out;
     out.blue = quotient16x(s.blue, d.blue, a, w, den, m);
     out.green = quotient16x(s.green, d.green, a, w, den, m);
@@ -465,6 +454,8 @@ AVX2_ROUTINE inline planes compose16(const planes& s, const planes& d) {
     out.t = nt; // 0 over an opaque destination
     __m256i take_s = _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all));
     __m256i keep_d = _mm256_cmpeq_epi16(st, all);
+    __m256i whole = _mm256_or_si256(take_s, keep_d);
+    if (_mm256_testz_si256(whole, whole)) return out;
     out.blue = pick(keep_d, d.blue, pick(take_s, s.blue, out.blue));
     out.green = pick(keep_d, d.green, pick(take_s, s.green, out.green));
     out.red = pick(keep_d, d.red, pick(take_s, s.red, out.red));

@@ -1,4 +1,4 @@
-// The collector's scan of call and block frames, and the caller links between frames.
+// The collector's scan of call and block frames.
 #include "script/vm/frames.h"
 
 #include "script/vm/vm.h"
@@ -25,15 +25,6 @@ value* scan_block_frame(VM& vm, value* frame) {
     for (uint32_t i = 0; i < f->environment.slot_count; ++i)
         slots[i] = vm.copy_value(slots[i]);
     return slots + f->environment.slot_count;
-}
-
-uint64_t caller_link_of(const value* stack_top, const value* caller) {
-    return caller ? uint64_t(stack_top - caller) + 1 : 0;
-}
-
-value* caller_of(value* stack_top, const frame_header* frame) {
-    if (frame->caller_link == 0) return nullptr;
-    return stack_top - (frame->caller_link - 1);
 }
 
 } // namespace qrl

@@ -91,9 +91,11 @@ struct hot_registers {
     const unsigned char* pc;
     value* sp;
     value acc;
-    // Read from the VM with the registers and never stored: the running code's literals, and
-    // the slots of the current environment unless it moved into the heap (else null). Only the
-    // handlers run out of the loop change them, or a collection there.
+    // Read from the VM with the registers and never stored: the floor of the running code's
+    // values (stack_floor), its literals, and the slots of the current environment unless it
+    // moved into the heap (else null). Only the handlers run out of the loop change them, or a
+    // collection there.
+    value* floor;
     const vector_layout* literals;
     vector_layout* environment;
 
@@ -106,6 +108,7 @@ struct hot_registers {
         pc = vm.pc;
         sp = vm.sp;
         acc = vm.registers[0];
+        floor = vm.fp ? vm.fp : vm.stack_top;
         literals = object_of<vector_layout>(vm.code);
         environment = is_unmoved_environment(vm.environment)
                           ? object_of<vector_layout>(vm.environment)
@@ -138,7 +141,7 @@ QRL_HOT unsigned read_u16(hot_registers& r) {
 }
 
 QRL_HOT void need_values(VM& vm, hot_registers& r, int64_t n) {
-    if (stack_floor(vm) - r.sp < n) raise_stack_empty(vm, r);
+    if (r.floor - r.sp < n) raise_stack_empty(vm, r);
 }
 
 QRL_HOT void need_room(VM& vm, hot_registers& r, int64_t n) {
@@ -203,7 +206,15 @@ QRL_HOT int compare(VM& vm, hot_registers& r, Test test) {
     value a = *r.sp++;
     if (is_integer(a) && is_integer(r.acc)) {
         int32_t x = integer_of(a), y = integer_of(r.acc);
-        r.acc = make_boolean(test(x < y ? -1 : x > y ? 1 : 0));
+        bool result = test(x < y ? -1 : x > y ? 1 : 0);
+        r.acc = make_boolean(result);
+        // A conditional jump after the comparison, as loops have, is taken here.
+        unsigned char next = r.pc[0];
+        if (next == opcode::op_JUMP_IF_TRUE || next == opcode::op_JUMP_IF_FALSE) {
+            unsigned target = unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8);
+            r.pc += 3;
+            if (result == (next == opcode::op_JUMP_IF_TRUE)) r.pc = vm.code_start + target;
+        }
         return step_continue;
     }
     return out_of_loop(vm, r, [a, test](VM& m) { return compare_general(m, a, test); });
@@ -586,10 +597,16 @@ QRL_HOT int local_access(VM& vm, hot_registers& r) {
         if (slots) {
             if (index >= 1 && index + 2 <= slots->count) {
                 value* slot = &slots->values()[slots->count - index];
-                if (store)
+                if (store) {
                     *slot = nothing_to_undefined(r.acc);
-                else
-                    r.acc = *slot;
+                    return step_continue;
+                }
+                r.acc = *slot;
+                // A PUSH after the read, as operands have, is done here.
+                if (*r.pc == opcode::op_PUSH) {
+                    ++r.pc;
+                    push(vm, r, r.acc);
+                }
                 return step_continue;
             }
         }
@@ -760,7 +777,15 @@ QRL_HOT int op_PUSH_THIS_AND_CLASS(VM& vm, hot_registers& r) {
     value self = vm.this_value != undefined_value ? vm.this_value
                                                   : vm.current_namespace_scope().namespace_value;
     *--r.sp = self;
-    *--r.sp = is_object_like(self) ? object_fields(self)->class_value : undefined_value;
+    // is_object_like, with a heap object's type read in place.
+    bool object_like;
+    if (is_heap_address(self)) {
+        const type_record* t = type_of_object(self);
+        object_like = t->base == &object_type || t->base == &function_type || t == &cobject_type;
+    } else {
+        object_like = is_object_like(self);
+    }
+    *--r.sp = object_like ? object_fields(self)->class_value : undefined_value;
     return step_continue;
 }
 
@@ -1286,7 +1311,15 @@ bool VM::execute() {
 #define QRL_OPCODE_LABEL_ADDRESS(byte, name, form) &&label_##name,
     static void* const labels[] = {&&label_bad, QRL_OPCODES(QRL_OPCODE_LABEL_ADDRESS)};
 #undef QRL_OPCODE_LABEL_ADDRESS
-#define QRL_NEXT_OPCODE() goto* labels[label_index.of[*r.pc++]]
+    // The label of each byte, so that a dispatch reads one table. Labels have the same address
+    // in every run, so the table is made once.
+    static const std::array<void*, 256> label_of_byte = [] {
+        std::array<void*, 256> table{};
+        for (size_t byte = 0; byte < table.size(); ++byte)
+            table[byte] = labels[label_index.of[byte]];
+        return table;
+    }();
+#define QRL_NEXT_OPCODE() goto* label_of_byte[*r.pc++]
     QRL_NEXT_OPCODE();
 label_bad:
     r.store(*this);

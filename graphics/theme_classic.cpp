@@ -123,15 +123,19 @@ rect centred_track(const rect& area, bool horizontal, int thickness, int thumb_l
     return r;
 }
 
-void classic_theme::draw_h_scrollbar_part(surface* target, int32_t code, int32_t state,
-                                          const rect& area) {
+namespace {
+
+// One scroll-bar part of either direction: the arrow buttons take the direction's arrows, the
+// thumb a push button, the track and its pages the track colour.
+void draw_classic_scrollbar_part(surface* target, int32_t code, int32_t state, const rect& area,
+                                 UINT forward_arrow, UINT back_arrow) {
     if (!target) return;
     switch (code) {
     case 1:
-        scroll_control(target, area, DFCS_SCROLLRIGHT | classic_state_flags(state));
+        scroll_control(target, area, forward_arrow | classic_state_flags(state));
         break;
     case 2:
-        scroll_control(target, area, DFCS_SCROLLLEFT | classic_state_flags(state));
+        scroll_control(target, area, back_arrow | classic_state_flags(state));
         break;
     case 3:
         frame_control(target, area, DFC_BUTTON, DFCS_BUTTONPUSH | classic_state_flags(state));
@@ -146,27 +150,16 @@ void classic_theme::draw_h_scrollbar_part(surface* target, int32_t code, int32_t
     }
 }
 
+} // namespace
+
+void classic_theme::draw_h_scrollbar_part(surface* target, int32_t code, int32_t state,
+                                          const rect& area) {
+    draw_classic_scrollbar_part(target, code, state, area, DFCS_SCROLLRIGHT, DFCS_SCROLLLEFT);
+}
+
 void classic_theme::draw_v_scrollbar_part(surface* target, int32_t code, int32_t state,
                                           const rect& area) {
-    if (!target) return;
-    switch (code) {
-    case 1:
-        scroll_control(target, area, DFCS_SCROLLDOWN | classic_state_flags(state));
-        break;
-    case 2:
-        scroll_control(target, area, DFCS_SCROLLUP | classic_state_flags(state));
-        break;
-    case 3:
-        frame_control(target, area, DFC_BUTTON, DFCS_BUTTONPUSH | classic_state_flags(state));
-        break;
-    case 0:
-    case 4:
-    case 5:
-        target->fill_rect(area.left, area.top, area.right, area.bottom, classic_track_color());
-        break;
-    default:
-        break;
-    }
+    draw_classic_scrollbar_part(target, code, state, area, DFCS_SCROLLDOWN, DFCS_SCROLLUP);
 }
 
 void classic_theme::draw_scrollbar_part_classic(const theme_part& row, surface* target,

@@ -125,16 +125,17 @@ void horizontal_flow::add_width_item(view* v, flex_distributor& d, block* child,
     d.add(bound_extent(value), bound_extent(max), weight, secondary);
 }
 
-void horizontal_flow::distribute_row(view* v, block* c, const html::style& s, int first, int end,
-                                     int32_t& tallest, int32_t& tallest_max) {
-    if (!ll::overflow_above(s.rect.overflow_x, 0)) {
-        int32_t least = ll::cache_or_zero(c->intrinsic[intrinsic_min_width]);
-        if (c->content_size.width < least) c->content_size.width = least;
-    }
-    if (first >= end) return;
-    flex_distributor_array d(6 * (end - first) + 1);
-    const int32_t W = c->content_rect(v).width();
+// The distributor's parts of a row in reading order: per child the gap before it, the near
+// border and padding, its width, the far padding and border; then the gap after the last.
+// Positioned and externally sized children take their declared widths outside the row.
+void horizontal_flow::collect_row_parts(view* v, block* c, int first, int end, flex_distributor& d,
+                                        bool rtl) {
     const int32_t B = c->content_size.width;
+    const int near_side = rtl ? side_right : side_left;
+    const int far_side = rtl ? side_left : side_right;
+    auto gap = [&](block* before, block* after) {
+        return rtl ? horizontal_gap_rtl(v, c, before, after) : horizontal_gap(v, c, before, after);
+    };
     block* prev = nullptr;
     for (int i = first; i < end; ++i) {
         block* child = c->children[i].ptr();
@@ -147,15 +148,27 @@ void horizontal_flow::distribute_row(view* v, block* c, const html::style& s, in
         }
         tool::handle<html::style> cs = child->get_style(v);
         const rect_style& r = cs->rect;
-        add_part(d, horizontal_gap(v, c, prev, child));
-        add_part(d, horizontal_part(child, ll::border_length(r, side_left), B));
-        add_part(d, horizontal_part(child, r.padding[side_left], B));
+        add_part(d, gap(prev, child));
+        add_part(d, horizontal_part(child, ll::border_length(r, near_side), B));
+        add_part(d, horizontal_part(child, r.padding[near_side], B));
         add_width_item(v, d, child, B);
-        add_part(d, horizontal_part(child, r.padding[side_right], B));
-        add_part(d, horizontal_part(child, ll::border_length(r, side_right), B));
+        add_part(d, horizontal_part(child, r.padding[far_side], B));
+        add_part(d, horizontal_part(child, ll::border_length(r, far_side), B));
         prev = child;
     }
-    add_part(d, horizontal_gap(v, c, prev, nullptr));
+    add_part(d, gap(prev, nullptr));
+}
+
+void horizontal_flow::distribute_row(view* v, block* c, const html::style& s, int first, int end,
+                                     int32_t& tallest, int32_t& tallest_max) {
+    if (!ll::overflow_above(s.rect.overflow_x, 0)) {
+        int32_t least = ll::cache_or_zero(c->intrinsic[intrinsic_min_width]);
+        if (c->content_size.width < least) c->content_size.width = least;
+    }
+    if (first >= end) return;
+    flex_distributor_array d(6 * (end - first) + 1);
+    const int32_t W = c->content_rect(v).width();
+    collect_row_parts(v, c, first, end, d, false);
     (void)d.distribute(W, true);
 
     int64_t free = d.free_space;
@@ -197,28 +210,7 @@ void horizontal_flow_rtl::distribute_row(view* v, block* c, const html::style& s
     if (first >= end) return;
     flex_distributor_array d(6 * (end - first) + 1);
     const int32_t W = c->content_rect(v).width();
-    const int32_t B = c->content_size.width;
-    block* prev = nullptr;
-    for (int i = first; i < end; ++i) {
-        block* child = c->children[i].ptr();
-        if (!child || resolved_flow_display(v, child) == display_none) continue;
-        if (floats_apart && child->float_code(v) != 0) continue;
-        if (child->is_position_absolute(v) || is_sized_externally(child)) {
-            child->content_size.width = child->get_declared_width(v, B);
-            child->layout_content_if_needed(v);
-            continue;
-        }
-        tool::handle<html::style> cs = child->get_style(v);
-        const rect_style& r = cs->rect;
-        add_part(d, horizontal_gap_rtl(v, c, prev, child));
-        add_part(d, horizontal_part(child, ll::border_length(r, side_right), B));
-        add_part(d, horizontal_part(child, r.padding[side_right], B));
-        add_width_item(v, d, child, B);
-        add_part(d, horizontal_part(child, r.padding[side_left], B));
-        add_part(d, horizontal_part(child, ll::border_length(r, side_left), B));
-        prev = child;
-    }
-    add_part(d, horizontal_gap_rtl(v, c, prev, nullptr));
+    collect_row_parts(v, c, first, end, d, true);
     (void)d.distribute(W, true);
 
     int64_t free = d.free_space;

@@ -54,6 +54,9 @@ public:
 protected:
     // The width item of a child in a row distribution.
     void add_width_item(view* v, flex_distributor& d, block* child, int32_t base);
+    // The distributor's parts of the children first..end of a row, in reading order.
+    void collect_row_parts(view* v, block* container, int first, int end, flex_distributor& d,
+                           bool rtl);
 };
 
 class horizontal_flow_rtl : public horizontal_flow {

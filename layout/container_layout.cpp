@@ -98,6 +98,7 @@ void block_container::layout_content(view* v) {
     }
     tool::handle<flow_layout> manager = layout_manager;
     if (manager) manager->layout_width(v, this);
+    baseline_cache[0] = UNDEFINED_BASELINE;
 }
 
 void block_container::apply_height(view* v, int h) {
@@ -107,6 +108,8 @@ void block_container::apply_height(view* v, int h) {
         tool::handle<flow_layout> manager = layout_manager;
         if (manager && !depth.too_deep()) manager->layout_height(v, this);
     }
+    // Every manager moves the children here, so the baseline is measured again.
+    baseline_cache[0] = UNDEFINED_BASELINE;
     gool::rect r = content_rect(v);
     laid_out_box_size = gool::size(r.width(), r.height());
     layout_flags |= layout_width_known | layout_height_known;
@@ -252,12 +255,13 @@ int block_container::baseline(view* v) {
     }
     int64_t own = int64_t(margins.top) + borders.top + paddings.top;
     if (block* p = first_paragraph_below(this)) {
-        // The paragraph's margin-box top inside this content box.
-        int64_t offset = -(int64_t(p->margins.top) + p->borders.top + p->paddings.top);
+        // The paragraph's content top inside this content box (its margin-box top plus its top
+        // edges), then its first line's baseline inside its content box. The paragraph's own
+        // baseline would count its edges a second time and stand on its last line.
+        int64_t content_top = 0;
         for (block* a = p; a && a != this; a = a->parent)
-            offset += a->content_origin.y;
-        int64_t edges = int64_t(p->margins.top) + p->borders.top + p->paddings.top;
-        cached = bound_layout(own + edges + offset + p->baseline(v));
+            content_top += a->content_origin.y;
+        cached = bound_layout(own + content_top + p->first_line_baseline(v));
     } else {
         cached = bound_layout(own + font_ascent(v, this));
     }

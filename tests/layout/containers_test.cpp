@@ -1,8 +1,10 @@
 // Containers: the manager that the flow chooses and its reuse across restyles, the gaps
 // between adjacent children in both directions with the border spacing, parent and child
-// margins collapsing, the baseline cache, and the content rectangles.
+// margins collapsing, the baseline cache and the first paragraph's baseline, and the content
+// rectangles.
 #include "layout/html_flow_layout.h"
 #include "tests/layout/flow_tree.h"
+#include "tests/layout/para_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -175,13 +177,13 @@ TEST(Containers, BaselineIsCachedUntilTheLayoutChanges) {
     EXPECT_EQ(box->baseline(&f.view), 15);
 }
 
-// A paragraph whose own baseline is fixed: its top edges plus 10.
+// A paragraph whose first line's baseline is fixed at 10 below its content top.
 class fixed_baseline_para : public html::para {
 public:
     fixed_baseline_para() : para(html::tag_p) {}
-    int baseline(html::view* v) override {
+    int first_line_baseline(html::view* v) override {
         (void)v;
-        return margins.top + borders.top + paddings.top + 10;
+        return 10;
     }
 };
 
@@ -194,10 +196,70 @@ TEST(Containers, BaselineOfTheFirstParagraphCountsItsPlace) {
     fixed_baseline_para* p = new fixed_baseline_para();
     inner->append_child(p);
     p->paddings.top = 3;
-    p->content_origin.y = 7; // its margin box starts 4 below the inner box's content top
-    // 2 (own top margin) + 3 (the paragraph's top edges) + 24 (its margin box in the box's
-    // content) + 13 (its own baseline).
-    EXPECT_EQ(box->baseline(&f.view), 42);
+    p->content_origin.y = 7; // its content box starts 27 below the box's content top
+    // 2 (own top margin) + 27 (the paragraph's content top) + 10 (its first line's baseline).
+    EXPECT_EQ(box->baseline(&f.view), 39);
+}
+
+// Real paragraphs over the test face (20 px lines, ascent 15) after a 30 px block.
+TEST(Containers, BaselineOfARealParagraph) {
+    struct baseline_case {
+        const char* box_css;
+        const char* para_css;
+        const char16_t* text;
+        int baseline;
+    };
+    const baseline_case cases[] = {
+        {"", "padding-top: 5px", u"abc", 30 + 5 + 15},
+        // The first line counts, not the last.
+        {"", "padding-top: 5px", u"aaa bbb ccc ddd", 30 + 5 + 15},
+        {"", "margin-top: 4px; border-top-width: 2px; border-top-style: solid", u"abc",
+         30 + 4 + 2 + 15},
+        {"margin-top: 3px; border-top-width: 2px; border-top-style: solid; padding-top: 4px",
+         "padding-top: 5px", u"abc", 3 + 2 + 4 + 30 + 5 + 15},
+        // line-height 30 centres the ascent in the line: 5 above it.
+        {"", "line-height: 30px", u"abc", 30 + 5 + 15},
+        // An empty paragraph stands on its ascent.
+        {"", "padding-top: 5px", u"", 30 + 5 + 15},
+    };
+    for (const baseline_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.box_css) + " / " + c.para_css));
+        flow_fixture f("width: 75px");
+        flow_box* box = add_box(f.root.ptr(), c.box_css);
+        add_box(box, "height: 30px");
+        html::para* p = layout_test::make_para(box, c.para_css, c.text);
+        f.layout();
+        EXPECT_EQ(p->content_origin.y - p->paddings.top - p->borders.top - p->margins.top, 30);
+        EXPECT_EQ(box->baseline(&f.view), c.baseline);
+    }
+}
+
+TEST(Containers, BaselineOfANestedParagraphSumsItsAncestorsPlaces) {
+    flow_fixture f("width: 200px");
+    flow_box* box = add_box(f.root.ptr(), "");
+    add_box(box, "height: 30px");
+    flow_box* inner = add_box(box, "margin-top: 6px; padding-top: 1px");
+    add_box(inner, "height: 10px");
+    layout_test::make_para(inner, "padding-top: 5px", u"abc");
+    f.layout();
+    EXPECT_EQ(box->baseline(&f.view), 30 + 6 + 1 + 10 + 5 + 15);
+}
+
+// Every manager moves the children, so a relayout measures the baseline again even when only
+// the paragraph changed.
+TEST(Containers, BaselineFollowsARelayoutInEveryFlow) {
+    for (const char* flow : {"", "flow: horizontal", "flow: stack"}) {
+        SCOPED_TRACE(flow);
+        flow_fixture f("width: 200px");
+        flow_box* box = add_box(f.root.ptr(), flow);
+        layout_test::styled_para* p = layout_test::make_para(box, "padding-top: 5px", u"abc");
+        f.layout();
+        EXPECT_EQ(box->baseline(&f.view), 5 + 15);
+        p->own = layout_test::para_style("padding-top: 9px");
+        p->invalidate_style(false);
+        f.layout();
+        EXPECT_EQ(box->baseline(&f.view), 9 + 15);
+    }
 }
 
 TEST(Containers, RectanglesInsideTheBars) {

@@ -1,15 +1,17 @@
-// Lays out random documents: markup whose "style" attributes set the layout properties, parsed
-// into a tree, each element styled from its attribute, laid out at several client sizes, then
-// changed (attributes, styles, children) and laid out again.
+// Lays out random documents: markup whose "style" attributes set the layout and text properties,
+// parsed into a tree, each element styled from its attribute, laid out in a view at several
+// client sizes, then changed (attributes, styles, children, text) and laid out again.
 #include "core/tool_startup.h"
+#include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
-#include "css/style_sheet_parser.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
+#include "graphics/font.h"
 #include "layout/layout_dump.h"
 #include "platform/kernel32_module.h"
+#include "tests/support/recording_view.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,10 +44,21 @@ void apply_style_text(html::style& record, const tool::ustring& text, html::docu
     }
 }
 
+// The font stands in for the cascade's: a few faces (the test face, a Latin face that shapes
+// Arabic and Hebrew and falls back for CJK, a CJK face) at a few sizes, chosen by the declared
+// family and size, so that the process-wide font cache stays small.
+gool::font* pick_font(const html::style& s) {
+    static const char* const families[] = {"Vantle Test Box", "DejaVu Sans", "WenQuanYi Micro Hei"};
+    static const int32_t sizes[] = {150, 75, 9, 300, 1200};
+    uint32_t f = uint32_t(s.chars.font_family.length());
+    uint32_t z = uint32_t(s.chars.font_size.primary.is_undefined() ? 0 : 1 + (f & 3));
+    return gool::font_cache::get(families[f % 3], sizes[z % 5], s.chars.font_weight > 500, false);
+}
+
 // Every element of the tree gets the record of its tag's defaults, displayed as a block unless
 // they say otherwise (as the master style sheet would have it), with its style attribute
 // applied, the way the cascade would give it.
-void style_tree(html::block* root, html::document* doc) {
+void style_tree(html::view* v, html::block* root, html::document* doc) {
     tool::array<html::block*> pending;
     pending.push(root);
     while (!pending.is_empty()) {
@@ -55,20 +68,27 @@ void style_tree(html::block* root, html::document* doc) {
         if (own->rect.display == html::UNDEFINED_INT) own->rect.display = html::display_block;
         tool::ustring text;
         if (e->attributes.get(html::attr_style, text)) apply_style_text(*own, text, doc);
+        own->font = pick_font(*own);
         e->style = own;
-        e->ensure_layout_manager(nullptr, own);
+        e->ensure_layout_manager(v, own);
         for (int i = 0; i < e->children.size(); ++i)
             if (html::block* child = e->children[i].ptr()) pending.push(child);
     }
 }
 
-void lay_out(html::document* doc, int width, int height) {
-    doc->layout_at(nullptr, width, height);
+void lay_out(html::view* v, html::document* doc, int width, int height) {
+    doc->layout_at(v, width, height);
     tool::string text = html::layout_dump(doc);
     (void)text;
 }
 
 } // namespace
+
+// The system's fontconfig, which finds the faces, loses a few hundred bytes once per process
+// while it reads its configuration; every other leak still fails the run.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 // The start-up steps fill the tag, attribute, symbol and property tables.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -83,18 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t mode = data[0];
     const uint8_t* bytes = data + 1;
     int length = int(size - 1);
+    html::recording_view view;
     tool::handle<html::document> doc(new html::document("file:///fuzz/layout.htm"));
+    view.root = doc.ptr();
+    doc->shown_in = &view;
     {
         html::element_stack stack(doc.ptr());
         html::tree_builder builder(&stack, bytes, length, true);
         builder.no_styles = true;
         builder.parse();
     }
-    style_tree(doc.ptr(), doc.ptr());
+    style_tree(&view, doc.ptr(), doc.ptr());
     const int sizes[][2] = {{800, 600}, {1, 1}, {0, 0}, {100000, 30}, {37, 100000}};
     for (int i = 0; i < 3; ++i) {
         const int* s = sizes[(mode + i) % 5];
-        lay_out(doc.ptr(), s[0], s[1]);
+        lay_out(&view, doc.ptr(), s[0], s[1]);
     }
 
     // Changes: a restyle of every element, an attribute, a relayout request, a moved child and
@@ -103,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first) {
         first->set_attribute(html::attr_style, tool::ustring(u"width: 50%; margin: -3px 1*"));
         doc->invalidate_style(true);
-        style_tree(doc.ptr(), doc.ptr());
-        if (mode & 1) first->request_relayout(nullptr, (mode & 2) != 0);
+        style_tree(&view, doc.ptr(), doc.ptr());
+        if (mode & 1) first->request_relayout(&view, (mode & 2) != 0);
         if (first->child_count() > 1) {
             tool::handle<html::block> moved = first->children[0];
             if (html::block::remove_from_parent(moved.ptr(), false))
@@ -112,13 +135,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (mode & 4) {
             html::block* taken = doc->clear_child_at(0);
-            style_tree(doc.ptr(), doc.ptr());
-            lay_out(doc.ptr(), 640, 480);
+            style_tree(&view, doc.ptr(), doc.ptr());
+            lay_out(&view, doc.ptr(), 640, 480);
             if (taken) static_cast<tool::resource*>(taken)->release();
         }
     }
     // The moves dropped the styles above them: the stand-in cascade runs again.
-    style_tree(doc.ptr(), doc.ptr());
-    lay_out(doc.ptr(), (mode & 8) ? 300 : 5, 200);
+    style_tree(&view, doc.ptr(), doc.ptr());
+    lay_out(&view, doc.ptr(), (mode & 8) ? 300 : 5, 200);
+
+    // The first paragraph's text replaced by mixed directions, breaks and spaces, then laid
+    // out again.
+    if (mode & 16) {
+        html::block* p = doc.ptr();
+        while (p && !p->is_para())
+            p = p->child_count() > 0 ? p->children[0].ptr() : nullptr;
+        if (p) {
+            static const char16_t text[] =
+                u"ab \u05D0\u05D1 \u0627\u0644 \u4E00\u00AD\r\nx\u200F\u2009y";
+            (void)p->set_text(&view, html::wchars(text, int(sizeof(text) / 2 - 1)));
+            style_tree(&view, doc.ptr(), doc.ptr());
+            lay_out(&view, doc.ptr(), 60, 200);
+        }
+    }
+    doc->shown_in = nullptr;
+    view.root = nullptr;
     return 0;
 }

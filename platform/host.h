@@ -7,5 +7,6 @@
 #include "platform/host_internet.h"
 #include "platform/host_locale.h"
 #include "platform/host_resources.h"
+#include "platform/host_sound.h"
 #include "platform/host_theme.h"
 #include "platform/host_windows.h"

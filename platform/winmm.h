@@ -48,3 +48,16 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, 
 // Cancels the event; a callback already running finishes. TIMERR_NOCANDO for an id that is not
 // pending.
 MMRESULT timeKillEvent(UINT uTimerID);
+
+// Sounds. PlaySoundA plays a wave image: with SND_MEMORY pszSound points to a whole RIFF
+// "WAVE" image in memory (its length is the RIFF chunk's size plus 8). Here the platform has
+// no sound device: the image goes to the host's sound hook (platform/host_sound.h), which
+// plays or records it. FALSE for a null image, one that is not a RIFF WAVE image, a call
+// without SND_MEMORY (files and aliases are not provided) and when no hook is set.
+#define SND_SYNC 0x0000
+#define SND_ASYNC 0x0001
+#define SND_NODEFAULT 0x0002
+#define SND_MEMORY 0x0004
+#define SND_NOWAIT 0x2000
+
+BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);

@@ -146,6 +146,14 @@ public:
         (void)value;
         return false;
     }
+    // Asked of the first behaviour only: may replace the element's baseline (the distance
+    // from the top of its outer box) and answer true.
+    virtual bool adjust_baseline(view* v, block* element, int& baseline) {
+        (void)v;
+        (void)element;
+        (void)baseline;
+        return false;
+    }
     // Lets the behaviour fill the element's geometry record.
     virtual bool get_geometry(view* v, block* element, scroll_geometry& geometry) {
         (void)v;

@@ -24,6 +24,9 @@ class font;
 
 namespace html {
 
+class view;
+class document;
+
 // Unset encodings (colours: NO_COLOR).
 constexpr int32_t UNDEFINED_INT = int32_t(0x80000000);
 constexpr uint32_t UNDEFINED_OPACITY = 0xFFFFFFFF;
@@ -155,6 +158,9 @@ struct char_style {
 
     // white-space is set and neither normal nor nowrap.
     bool preserves_white_space() const;
+    // Resolves the font size against the parent's, the line height to pixels (percentages
+    // stay), and takes the parent's value for every unset or inherited field of the part.
+    void resolve_against_parent(const char_style& parent);
 };
 
 struct para_style {
@@ -167,6 +173,9 @@ struct para_style {
     size_value list_marker_size;
     int32_t list_marker_style = UNDEFINED_INT; // border-style codes
     tool::string style_set_name;
+
+    // Takes the parent's value for every field that holds its inherit form.
+    void resolve_against_parent(const para_style& parent);
 };
 
 // One background or foreground layer.
@@ -270,6 +279,8 @@ struct rect_style {
     bool has_padding_side(int side) const;
     // The box is sized from outside: its content cannot change its size.
     bool is_layout_boundary() const;
+    // Takes the parent's value for every field that holds its inherit form.
+    void resolve_against_parent(const rect_style& parent);
 };
 
 struct action_style {
@@ -301,9 +312,9 @@ public:
     action_style actions;
 
     tool::string name;
-    uint8_t is_null = 0;        // 1 on a record private to one element
-    uint32_t hash = 0;          // 0 = not computed
-    gool::font* font = nullptr; // resolved on first use; not owned, not copied
+    uint8_t is_null = 0;                // 1 on a record private to one element
+    uint32_t hash = 0;                  // 0 = not computed
+    mutable gool::font* font = nullptr; // resolved on first use; not owned, not copied
     tool::handle<transition_record> transition;
     tool::array<custom_property> custom_properties;
     tool::handle<style> important; // the !important declarations of a declared record
@@ -332,6 +343,19 @@ public:
     // border colours and styles, outlines and handlers do not count).
     bool equals_visually(const style& other) const;
 
+    // Returns the fields of the named property to their unset values (a shorthand all that it
+    // sets); unknown names and the properties without fields of their own change nothing.
+    void remove_property(const tool::string& property_name);
+    // Parses the text as the value of the named property into the record (with !important
+    // into its !important record); its messages name the text itself at line 1.
+    void set_property_text(document* d, const tool::string& property_name,
+                           const tool::ustring& text);
+    // Asks the document for the images of list-style-image and of the background and
+    // foreground layers, each only when that reference is set.
+    void request_images(view* v, document* d);
+    // Plays the transition record's sound-in, else its sound-out, loading its bytes first
+    // (through the view, at most 1 MiB, only from URLs the document may load).
+    void play_transition_sound(view* v, document* d);
     // Copies the name, the hash, the four parts, the custom properties and the transition
     // record; keeps this record's font, flags and !important record.
     void assign(const style& other);
@@ -349,6 +373,10 @@ public:
     void merge(const style* source, uint32_t mask);
     // True when a field of the four parts differs; strings and handles compare by identity.
     bool differs(const style& other) const;
+    // The hash of the name and the char, para and rect parts (strings and handles by
+    // identity), cached in hash; the handler slots, the custom properties and the transition
+    // record do not enter it.
+    uint32_t hash_value();
     // A declared record whose fields can change layout: a font family, size or line height, a
     // positive text-transform, visibility, display, a border width, padding or margin, a box
     // size, left with right, top with bottom, an overflow, or content.

@@ -44,6 +44,9 @@ public:
         buckets.clear();
     }
     int size() const { return styles.size(); }
+    // The shared record equal to the scratch record (same parts and handler slots), a copy
+    // of it entered when the table has none.
+    tool::handle<style> intern(style& scratch);
 
     tool::array<tool::handle<style>> styles;
     tool::array<tool::array<entry>> buckets; // bucket_count buckets once the first is used

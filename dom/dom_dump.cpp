@@ -1,3 +1,4 @@
+// The text dump of an element tree.
 #include "dom/dom_dump.h"
 
 #include "dom/html_element.h"
@@ -36,7 +37,7 @@ void put_text(std::string& out, const char16_t* s, int n) {
         put_char(out, s[i]);
 }
 
-void dump_element(std::string& out, const block* b, int depth) {
+void dump_element(std::string& out, const block* b, int depth, const dump_hook& hook) {
     out.append(size_t(depth) * 2, ' ');
     out += '<';
     out += tag_name_by_id(b->tag).c_str();
@@ -57,15 +58,20 @@ void dump_element(std::string& out, const block* b, int depth) {
         put_text(out, b->text.head(), b->text.size());
         out += "\"\n";
     }
+    if (hook) hook(out, b, depth);
     for (int i = 0; i < b->children.size(); ++i)
-        if (const block* c = b->children[i].ptr()) dump_element(out, c, depth + 1);
+        if (const block* c = b->children[i].ptr()) dump_element(out, c, depth + 1, hook);
 }
 
 } // namespace
 
 std::string dump(const block* root) {
+    return dump(root, dump_hook());
+}
+
+std::string dump(const block* root, const dump_hook& after_element) {
     std::string out;
-    if (root) dump_element(out, root, 0);
+    if (root) dump_element(out, root, 0, after_element);
     return out;
 }
 

@@ -4,6 +4,7 @@
 // characters and "\uXXXX" for characters outside printable ASCII.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace html {
@@ -11,5 +12,10 @@ namespace html {
 class block;
 
 std::string dump(const block* root);
+
+// The same dump with more lines of the caller's after each element's own (and its text):
+// the hook appends them to out, indenting by the element's depth.
+typedef std::function<void(std::string& out, const block* element, int depth)> dump_hook;
+std::string dump(const block* root, const dump_hook& after_element);
 
 } // namespace html

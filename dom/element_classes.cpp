@@ -308,7 +308,7 @@ void block_table_cell::apply_mapping(view* v, html::style& target) {
 // The character and paragraph parts of the source, its set border widths and defined border
 // styles; the border colours are left to the table.
 void block_table_cell::merge_cell_style(html::style& target, const html::style& source) {
-    merge_style(target, source);
+    inherit_style(target, source);
     for (int side = 0; side < 4; ++side) {
         if (!source.rect.border_width[side].is_undefined())
             target.rect.border_width[side] = source.rect.border_width[side];

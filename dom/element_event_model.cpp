@@ -26,7 +26,7 @@ bool block::on_posted_event(view* v, posted_event& e) {
         tool::handle<html::style> s = get_style(v);
         if (tool::resource* handler = s->actions.handlers[handler_assigned].ptr()) {
             flags |= flag_assigned_running;
-            run_style_handler(v, handler, &e);
+            call_handler(v, &e, handler, 0);
             flags &= ~uint32_t(flag_assigned_running);
         }
         drop_style();
@@ -45,8 +45,7 @@ bool block::on_timer(view* v, uint64_t timer_id, int kind) {
         tool::handle<html::style> s = get_style(v);
         tool::resource* handler = s->actions.handlers[handler_timer].ptr();
         if (!handler) return false;
-        if (run_style_handler(v, handler, nullptr) && v)
-            v->start_element_timer(this, timer_id, kind);
+        if (call_handler(v, nullptr, handler, 0) && v) v->start_element_timer(this, timer_id, kind);
         if (v) v->update_now();
         return true;
     }
@@ -78,15 +77,16 @@ bool block::call_method(view* v, const char* name, int argc, const tool::value* 
 }
 
 // Until the style-script machine exists no handler runs, so none answers true.
-bool block::run_style_handler(view* v, tool::resource* handler, event* e) {
+bool block::call_handler(view* v, event* e, tool::resource* handler, int flags) {
     (void)v;
     (void)handler;
     (void)e;
+    (void)flags;
     return false;
 }
 
 bool block::run_style_handler_for_view(view* v, tool::resource* handler, event* e) {
-    return run_style_handler(v, handler, e);
+    return call_handler(v, e, handler, 0);
 }
 
 bool block::event_reaches(const event& e) {

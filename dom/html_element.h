@@ -54,6 +54,9 @@ class request;
 }
 class block;
 struct bookmark;
+namespace style_def {
+class callback;
+}
 
 typedef tool::slice<char16_t> wchars;
 
@@ -110,6 +113,12 @@ struct destroy_callback_record {
     void (*function)(destroy_callback_record* record, block* element);
 };
 
+// One property of a list of run-time style changes; an undefined value removes the property.
+struct style_property_pair {
+    tool::string name;
+    tool::value value;
+};
+
 // The walkers of the tree: visit answers true to stop the walk, filter answers true to leave
 // an element and its subtree out.
 class element_visitor {
@@ -129,6 +138,7 @@ public:
 enum block_flag : uint32_t {
     flag_service_element = 0x2,
     flag_assigned_running = 0x4,   // the style's "assigned!" handler runs
+    flag_popup_position = 0x80000, // the computed position is popup
     flag_size_notification = 0x8,  // a size notification is pending
     sized_externally = 0x10,       // recursive restyles skip it; formatting root, boundary
     measuring = 0x20,              // the intrinsic sizes are being measured
@@ -245,8 +255,9 @@ public:
     virtual bool on_method_call(view* v, method_params& params);
     virtual bool call_method(view* v, const char* name, int argc, const tool::value* argv,
                              tool::value& result);
-    // Runs one compiled active-CSS handler of the element; the handler's result.
-    virtual bool run_style_handler(view* v, tool::resource* handler, event* e);
+    // Runs one compiled active-CSS handler of the element for the event record (none for an
+    // empty one); the handler's result.
+    virtual bool call_handler(view* v, event* e, tool::resource* handler, int flags);
     virtual bool run_style_handler_for_view(view* v, tool::resource* handler, event* e);
     [[nodiscard]] virtual bool load_html_content(view* v, const tool::string& url);
     virtual bool on_data_arrived(view* v, pump::request& request);
@@ -290,7 +301,11 @@ public:
     virtual int content_height() const;
     virtual int content_width() const;
     virtual void line_metrics(view* v, int& top, int& height, int& baseline);
+    // The offset of the element's baseline from its parent's in a line, the distance from
+    // the top of its outer box to its baseline, and its outer height in the line.
+    virtual int baseline_shift(view* v);
     virtual int baseline(view* v);
+    virtual int outer_line_height(view* v);
     virtual int baseline_offset(view* v);
     virtual int first_line_baseline(view* v);
     virtual int last_line_baseline(view* v);
@@ -505,15 +520,26 @@ public:
     virtual size_value style_max_height(view* v);
 
     // Style resolution and restyling.
-    virtual void bind_prototype(view* v, bool flag);
+    // Binds the script class that the computed style's prototype names; the record last
+    // applied before is given.
+    virtual void bind_prototype(view* v, const html::style* old_record);
     virtual void apply_text_transform(view* v, int unused, const html::style& s);
-    // Called with every newly resolved style after the change has been applied; the handle
-    // it is given is released when it returns.
-    virtual void on_style_resolved(view* v, tool::handle<html::style> resolved);
-    virtual void merge_style(html::style& target, const html::style& source);
-    virtual tool::handle<html::style> compute_style(view* v);
+    // Called at the end of every resolution; the handle it is given is released when it
+    // returns.
+    virtual void style_resolved(view* v, tool::handle<html::style> resolved);
+    // Merges the parent's record into the record being computed: the character and paragraph
+    // parts.
+    virtual void inherit_style(html::style& target, const html::style& parent_record);
+    // Fills the record (a default or reset one) with the element's computed style.
+    virtual void compute_style(view* v, document* d, html::style& record);
+    // Reports to the observer where the element's style comes from: each rule merged, the
+    // "style" attribute and the run-time style.
+    virtual void collect_style_sources(style_def::callback& observer);
     virtual tool::handle<html::style> default_style(view* v);
-    virtual html::style* shared_sibling_style(view* v);
+    // The previous sibling's resolved shared record when the element would compute the same
+    // one; null otherwise.
+    virtual html::style* shared_sibling_style();
+    // Swaps or rotates the box sides of the record as its mapping word asks.
     virtual void apply_mapping(view* v, html::style& target);
     virtual bool is_layout_boundary(view* v);
     virtual bool clips_both(view* v);
@@ -677,8 +703,23 @@ public:
     // the element, its subtree without the skipped child, then the same from the parent.
     block* find_nearest_by_id(const tool::ustring& id, block* skip);
     block* find_label_for(const tool::ustring& text, block* skip);
-    // The resolved style, resolving it (against the view) while it is the placeholder.
-    tool::handle<html::style> get_style(view* v, int flags = 0);
+    // The resolved style, resolving it (against the view) while it is the placeholder: the
+    // parent first, then the previous sibling's record when alike (unless force is set), else
+    // a computed one; the change from the record last applied is then applied.
+    tool::handle<html::style> get_style(view* v, int unused = 0, bool force = false);
+    // Carries the difference between the record last applied (applied_style) and the new
+    // style into behaviours, animations, layers, popups, relayout and handlers.
+    void apply_style_change(view* v);
+    // Run-time style changes, collected in runtime_style (made on the first change); each asks
+    // the view for an update, with relayout when the changed properties can move boxes, and
+    // drops the style so that the next query computes it again. Pairs apply from the last to
+    // the first, so the first of two equal names wins.
+    void set_style_attribute(const tool::string& name, const tool::ustring& text);
+    void set_style_property(const tool::string& name, const tool::value& value);
+    void set_style_properties(const tool::array<style_property_pair>& pairs);
+    void remove_style_property(const tool::string& name);
+    // The scroll ranges built again from the element's style, for a deferred call.
+    void reinitialize_scrolling(view* v, uint8_t unused);
     // The "id" attribute; empty when absent.
     tool::ustring get_id() const;
     // The "dir" attribute in any case: "rtl" 1, "ltr" 0, anything else or absent 255.

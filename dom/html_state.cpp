@@ -28,4 +28,25 @@ void element_state::set_ltr() {
     bits_ &= ~STATE_IS_RTL;
 }
 
+// The state-word helpers of the cascade: only the low word takes part.
+void element_state::set_collapsed() {
+    bits_ = (bits_ | STATE_COLLAPSED) & ~STATE_EXPANDED;
+}
+
+void element_state::clear(uint64_t mask) {
+    const uint64_t low = mask & 0xFFFFFFFFu;
+    const bool expanded = (low & STATE_EXPANDED) && (bits_ & STATE_EXPANDED);
+    const bool collapsed = (low & STATE_COLLAPSED) && (bits_ & STATE_COLLAPSED);
+    bits_ &= ~low;
+    if (expanded)
+        bits_ |= STATE_COLLAPSED;
+    else if (collapsed)
+        bits_ |= STATE_EXPANDED;
+}
+
+bool element_state::includes(const element_state& other) const {
+    const uint64_t wanted = other.bits_ & 0xFFFFFFFFu;
+    return (bits_ & wanted) == wanted;
+}
+
 } // namespace html

@@ -62,6 +62,14 @@ public:
     // Sets IS_LTR and clears IS_RTL.
     void set_ltr();
 
+    // Sets COLLAPSED and clears EXPANDED.
+    void set_collapsed();
+    // Clears the mask's low bits; a set EXPANDED among them leaves COLLAPSED set, else a set
+    // COLLAPSED among them leaves EXPANDED set.
+    void clear(uint64_t mask);
+    // Every bit of the other word's low half is set in this word's low half.
+    bool includes(const element_state& other) const;
+
     bool has(uint64_t mask) const { return (bits_ & mask) != 0; }
     uint64_t bits() const { return bits_; }
 

@@ -99,12 +99,6 @@ void block::line_metrics(view* v, int& top, int& line_height, int& line_baseline
     line_baseline = baseline(v);
 }
 
-// The distance from the top of the outer box to the bottom of the content box.
-int block::baseline(view* v) {
-    (void)v;
-    return margins.top + borders.top + paddings.top + content_size.height;
-}
-
 int block::baseline_offset(view* v) {
     (void)v;
     return 0;

@@ -93,7 +93,7 @@ void view::handle_size(block* element, int width, int height) {
     tool::handle<style> s = element->get_style(this);
     if (tool::resource* handler = s->actions.handlers[handler_size_changed].ptr()) {
         event plain;
-        element->run_style_handler(this, handler, &plain);
+        element->call_handler(this, &plain, handler, 0);
     }
 }
 

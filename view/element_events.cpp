@@ -85,8 +85,8 @@ bool block::get_value(view* v, tool::value& value) {
     return v && v->get_value(this, value);
 }
 
-void block::bind_prototype(view* v, bool flag) {
-    if (v) v->bind_prototype(this, flag);
+void block::bind_prototype(view* v, const html::style* old_record) {
+    if (v) v->bind_prototype(this, old_record);
 }
 
 } // namespace html

@@ -280,13 +280,7 @@ view* view_of_window_if_alive(HWND window) {
 
 } // namespace html
 
-namespace html {
-
-gool::font* view::get_font(const style& s) {
-    return s.font;
-}
-
-} // namespace html
+namespace html {} // namespace html
 
 namespace html {
 

@@ -388,8 +388,9 @@ public:
     virtual bool set_focus_element(block* element, int reason) = 0;
     // The element's behaviours were all detached: the script side forgets its handlers.
     virtual void detach_scripts(block* element) { (void)element; }
-    // Gives the element the script class that its style's prototype names.
-    virtual void bind_prototype(block* element, bool flag) = 0;
+    // Gives the element the script class that its computed style's prototype names; the
+    // record last applied before is given.
+    virtual void bind_prototype(block* element, const style* old_record) = 0;
 
     // Starts an element timer (kind and 64-bit id).
     virtual void start_element_timer(block* element, uint64_t timer_id, int kind) = 0;
@@ -448,6 +449,28 @@ public:
         (void)type;
         return false;
     }
+
+    // --- What the style's change application asks of the view. ---
+
+    // The record that stands as the parent of the root element and gives get_font its
+    // defaults: "Tahoma" at 10pt, black. Made on first use.
+    virtual const style* base_style();
+    // Starts animating the element's animated background or foreground image (kind 3); true
+    // when an animator was started. The base view has no animation clock and starts none.
+    virtual bool start_image_animation(block* element, int kind, const style* record);
+    // Stops the element's animation and drops its animator.
+    virtual void stop_animation(block* element);
+    // Adds the animator to the view's animations as the element's animator, for the change
+    // from the old record to the new one.
+    virtual void add_animation(block* element, tool::resource* animator, const style* new_record,
+                               const style* old_record);
+    // Behaviours were attached or detached by a change of the element's behaviour list.
+    virtual void behaviors_changed(block* element, const tool::string& old_list,
+                                   const tool::string& new_list);
+    // Closes an open popup; takes a popup element that is not open out of the view's records.
+    // The base view answers true.
+    virtual bool close_popup(block* element);
+    virtual bool remove_popup(block* element);
 
     // The view's fields, in their order in the object.
     tool::handle<document> doc;
@@ -545,6 +568,7 @@ public:
     bidi_work_buffers bidi_buffers;
 
 private:
+    tool::handle<style> base_style_;
     // Takes the first posted event out under the lock; false when none is queued.
     bool take_posted(posted_event& out);
     // A taken posted event to its element's own entry when marked for it, else to the view.

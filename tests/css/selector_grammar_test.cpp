@@ -86,8 +86,17 @@ tool::handle<html::css_selector> chain(const char* text) {
 
 class SelectorGrammar : public ::testing::Test {
 protected:
+    static void resolve(html::block* e) {
+        e->get_style(nullptr);
+        for (int i = 0; i < e->children.size(); ++i)
+            if (html::block* c = e->children[i].ptr()) resolve(c);
+    }
+
     void SetUp() override {
         doc = parse(markup);
+        // Styles resolve first, as in a view: the first resolution takes the disabled and
+        // read-only states from the attributes, and the states below are set after it.
+        resolve(doc.ptr());
         by_id("i2")->state.set(html::STATE_HOVER);
         by_id("i3")->state.set(html::STATE_HOVER | html::STATE_FOCUS);
         by_id("p1")->state.set(html::STATE_CHECKED);

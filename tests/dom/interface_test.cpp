@@ -4,6 +4,7 @@
 
 #include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
+#include "dom/html_document.h"
 #include "dom_fixtures.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_scroll_geometry.h"
@@ -132,7 +133,10 @@ TEST(Interface, FlowDisplayOfParagraphs) {
 
 TEST(StyleResolution, AResolvedRecordIsTheTagDefaultCopiedAndBecomesApplied) {
     html::recording_view v;
+    tool::handle<html::document> doc(new html::document("file:///t.htm"));
+    doc->shown_in = &v;
     tool::handle<view_root> root(new view_root(&v));
+    doc->append_child(root);
     uint32_t tag = html::tag_id_by_name("styled:resolution");
     tool::handle<html::style> tag_style(shown_style());
     tag_style->rect.outline_style = html::border_solid;
@@ -148,16 +152,20 @@ TEST(StyleResolution, AResolvedRecordIsTheTagDefaultCopiedAndBecomesApplied) {
     EXPECT_TRUE(e->flags & html::flag_styled);
     EXPECT_EQ(root->outlined_descendants, 1);
     EXPECT_FALSE(root->is_style_unresolved()); // the parent resolves first
-    EXPECT_EQ(v.count_of("bind_prototype"), 1);
+    const std::string applied_line = "bind_prototype " + std::to_string(e->uid);
+    EXPECT_EQ(v.count_of(applied_line.c_str()), 1);
     EXPECT_EQ(e->get_style(&v).ptr(), s.ptr()); // a resolved style is answered as it is
 
     e->drop_style();
     EXPECT_FALSE(e->flags & html::flag_styled);
     tool::handle<html::style> again = e->get_style(&v);
-    EXPECT_NE(again.ptr(), s.ptr());
-    EXPECT_EQ(root->outlined_descendants, 1); // the applied style had an outline already
+    EXPECT_EQ(again.ptr(), s.ptr());                // equal records are one interned record
+    EXPECT_EQ(v.count_of(applied_line.c_str()), 1); // and the same record applies nothing
+    EXPECT_EQ(root->outlined_descendants, 1);       // the applied style had an outline already
     EXPECT_FALSE(e->style_differs_visually(&v));
     EXPECT_TRUE(html::set_tag_default_style(tag, nullptr));
+    doc->release_content();
+    doc->shown_in = nullptr;
 }
 
 TEST(Restyle, InvalidateStyleStopsAtResolvedBoundariesAndSkipsMarkedChildren) {
@@ -239,9 +247,13 @@ TEST(Restyle, ContentChangesClimbUntilAClippingElement) {
 
 TEST(EventModel, PostedEventsRunTheAssignedHandlerOrAskForFocus) {
     html::recording_view v;
+    tool::handle<html::document> doc(new html::document("file:///t.htm"));
+    doc->shown_in = &v;
     tool::handle<view_root> root(new view_root(&v));
+    doc->append_child(root);
     tool::handle<block> e(new para(html::tag_span));
     root->append_child(e); // a change of children drops the parent's style
+    doc->style = shown_style();
     root->style = shown_style();
     e->style = shown_style();
     e->attributes.set(html::attr_tabindex, tool::ustring(u"0"));
@@ -415,8 +427,10 @@ TEST(Accessibility, RoleNumbersFromStatesAndAttributes) {
 
 TEST(ViewLifecycle, StatesFromAttributesWhenJoiningAView) {
     html::recording_view v;
+    tool::handle<html::document> doc(new html::document("file:///t.htm"));
     tool::handle<test_block> options(new test_block(html::tag_options));
     tool::handle<test_block> option(new test_block(html::tag_option));
+    doc->append_child(options);
     options->append_child(option);
     option->append_child(new para(0));
     option->attributes.set(html::attr_disabled, tool::ustring(u"false")); // presence counts

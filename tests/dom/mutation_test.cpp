@@ -277,6 +277,7 @@ TEST(Swaps, EqualSiblingsExchangePlacesWithoutLayout) {
     first->content_size = second->content_size = gool::size(100, 20);
     first->content_origin = gool::point(0, 0);
     second->content_origin = gool::point(0, 20);
+    d.resolve(d.doc.ptr());
     d.view.clear_calls();
 
     EXPECT_TRUE(first->swap_with(second, &d.view));

@@ -5,6 +5,7 @@
 #include "behaviors/html_ctl.h"
 #include "core/tool_utf.h"
 #include "css/html_style_set.h"
+#include "dom/html_document.h"
 #include "dom_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -196,10 +197,7 @@ TEST(DerivedState, ChildCountEmptinessAnimationAndDocumentBits) {
     e->animator = new html::style(); // any running animator
     EXPECT_TRUE(e->get_state(false) & html::STATE_ANIMATING);
 
-    struct document_like : test_block {
-        int class_number() const override { return html::class_document; }
-    };
-    tool::handle<block> d(new document_like());
+    tool::handle<block> d(new html::document("file:///d.htm"));
     EXPECT_TRUE(d->get_state(false) & html::STATE_IS_DOCUMENT);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dom/html_blocks.h"
+#include "dom/html_document.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 
@@ -19,9 +20,20 @@ public:
         declared = styled(css);
         invalidate_style(false);
     }
-    tool::handle<html::style> compute_style(html::view* v) override {
+    // The declarations are the whole cascade of the box.
+    void compute_style(html::view* v, html::document* d, html::style& record) override {
         (void)v;
-        return new html::style(*declared);
+        (void)d;
+        record.assign(*declared);
+        record.hash = 0;
+    }
+    // Boxes of equal tags and attributes differ in their declarations: none shares a sibling's.
+    html::style* shared_sibling_style() override { return nullptr; }
+    // A box outside a document resolves its style as the root of one of its own.
+    html::document* get_document() override {
+        if (parent) return parent->get_document();
+        if (!home) home = new html::document("file:///flow.htm");
+        return home.ptr();
     }
     html::view* get_view() override {
         if (shown_in) return shown_in;
@@ -29,6 +41,7 @@ public:
     }
     tool::handle<html::style> declared;
     html::view* shown_in;
+    tool::handle<html::document> home;
 };
 
 // A box with the declarations appended to the parent when given.

@@ -1,6 +1,7 @@
 // The recording view: what the document model asked of the view, line by line.
 #include "tests/support/recording_view.h"
 
+#include "behaviors/html_ctl.h"
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -72,9 +73,39 @@ void recording_view::place_window(HWND window, const gool::rect& where, bool vis
                                      visible ? "shown" : "hidden"));
 }
 
+namespace {
+
+// A behaviour of the test library: it writes its attach and detach calls to its view.
+class recorded_behavior : public ctl {
+public:
+    recorded_behavior(recording_view& owner, const tool::string& name)
+        : owner_(owner), name_(name) {}
+    tool::string name() const override { return name_; }
+    int class_number() const override { return 1; }
+    void attach(view* v, block* element) override { note("attach", v, element); }
+    void detach(view* v, block* element) override { note("detach", v, element); }
+
+private:
+    void note(const char* what, view* v, block* element) {
+        if (v != &owner_) return;
+        owner_.calls.push(
+            tool::string::format("%s %s %d", what, name_.c_str(), element ? int(element->uid) : 0));
+    }
+
+    recording_view& owner_;
+    tool::string name_;
+};
+
+} // namespace
+
 bool recording_view::find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
-    (void)behavior;
     record_text(tool::string::format("find_behavior_library %s", name ? name : ""));
+    if (!name) return false;
+    for (int i = 0; i < behavior_names.size(); ++i)
+        if (behavior_names[i] == name) {
+            behavior = new recorded_behavior(*this, behavior_names[i]);
+            return true;
+        }
     return false;
 }
 
@@ -98,7 +129,10 @@ bool recording_view::send_behavior_event(event_behavior& e) {
 
 // Recorded on the view's thread only: the calls list is not shared with other threads.
 void recording_view::post_event(const event_behavior& e, bool only_once) {
-    if (std::this_thread::get_id() == owner_thread_) record("post_event", e.target.ptr());
+    if (std::this_thread::get_id() == owner_thread_) {
+        record("post_event", e.target.ptr());
+        posted_events_seen.push(e);
+    }
     view::post_event(e, only_once);
 }
 
@@ -310,8 +344,8 @@ void recording_view::detach_scripts(block* element) {
     record("detach_scripts", element);
 }
 
-void recording_view::bind_prototype(block* element, bool flag) {
-    (void)flag;
+void recording_view::bind_prototype(block* element, const style* old_record) {
+    (void)old_record;
     record("bind_prototype", element);
 }
 
@@ -338,6 +372,41 @@ void recording_view::set_cursor(int32_t cursor) {
 
 void recording_view::update_window_now() {
     record("update_window_now", nullptr);
+}
+
+bool recording_view::start_image_animation(block* element, int kind, const style* record) {
+    (void)record;
+    record_text(
+        tool::string::format("start_image_animation %d %d", element ? int(element->uid) : 0, kind));
+    return true;
+}
+
+void recording_view::stop_animation(block* element) {
+    record("stop_animation", element);
+    view::stop_animation(element);
+}
+
+void recording_view::add_animation(block* element, tool::resource* animator,
+                                   const style* new_record, const style* old_record) {
+    record("add_animation", element);
+    view::add_animation(element, animator, new_record, old_record);
+}
+
+void recording_view::behaviors_changed(block* element, const tool::string& old_list,
+                                       const tool::string& new_list) {
+    record_text(tool::string::format("behaviors_changed %d [%s] [%s]",
+                                     element ? int(element->uid) : 0, old_list.c_str(),
+                                     new_list.c_str()));
+}
+
+bool recording_view::close_popup(block* element) {
+    record("close_popup", element);
+    return true;
+}
+
+bool recording_view::remove_popup(block* element) {
+    record("remove_popup", element);
+    return true;
 }
 
 void recording_view::on_document_windows_detached(document* d) {

@@ -56,6 +56,12 @@ public:
     // The delayed calls posted to the view, in order, until run_posted_calls runs them.
     tool::array<tool::handle<element_delegate>> posted_calls;
 
+    // Names the view's behaviour library answers: a test behaviour of such a name writes
+    // "attach <name> <uid>" and "detach <name> <uid>" into calls.
+    tool::array<tool::string> behavior_names;
+    // The behaviour events posted to the view from its own thread, in order.
+    tool::array<event_behavior> posted_events_seen;
+
     // Asked first by request_data when set (tests/support/memory_loader.h).
     pump::memory_loader* answers = nullptr;
     // When set, requests that the memory loader does not answer run the loader's load step.
@@ -128,9 +134,17 @@ public:
     void close_popups_within(block* element) override;
     bool set_focus_element(block* element, int reason) override;
     void detach_scripts(block* element) override;
-    void bind_prototype(block* element, bool flag) override;
+    void bind_prototype(block* element, const style* old_record) override;
     void start_element_timer(block* element, uint64_t timer_id, int kind) override;
     bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) override;
+    bool start_image_animation(block* element, int kind, const style* record) override;
+    void stop_animation(block* element) override;
+    void add_animation(block* element, tool::resource* animator, const style* new_record,
+                       const style* old_record) override;
+    void behaviors_changed(block* element, const tool::string& old_list,
+                           const tool::string& new_list) override;
+    bool close_popup(block* element) override;
+    bool remove_popup(block* element) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
     // Records "include_script <url> <type>" and answers false, as a view without scripts.

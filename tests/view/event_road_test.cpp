@@ -202,6 +202,9 @@ TEST(Road, PositionalRoadsGiveViewHandlersTheRootAndSentRoadsTheReceiver) {
 
 TEST(Road, TheBareWalksStopBeforeTheStopElement) {
     shown_tree t;
+    // Styles resolve first: a style change keeps only the behaviours its list names.
+    for (block* e : {t.html_element, t.body, t.div, t.span})
+        e->get_style(t.v.ptr());
     for (block* e : {t.html_element, t.body, t.div, t.span})
         t.give(e, e == t.span ? "span" : e == t.div ? "div" : e == t.body ? "body" : "html");
     html::event_mouse leave(t.span, 1, 1, 0, 0);

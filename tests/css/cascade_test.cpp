@@ -1,0 +1,332 @@
+// The cascade: lazy resolution with the parent first, the sibling share and what stops it, the
+// order of the sources, inherit markers, behaviour lists, mapping, popups, decorations, fonts,
+// and the interning table under it.
+#include "css/html_style.h"
+
+#include "css/html_style_set.h"
+#include "css/style_sources.h"
+#include "dom/html_tags.h"
+#include "graphics/font.h"
+#include "tests/css/cascade_fixture.h"
+#include "view/html_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using css_test::shown_page;
+
+const uint32_t red = 0x000000FF;
+const uint32_t green = 0x0000FF00;
+const uint32_t blue = 0x00FF0000;
+
+std::string list_of(int count, const char* extra_at_50 = "") {
+    std::string markup = "<ul id=u>";
+    for (int i = 1; i <= count; ++i)
+        markup += std::string("<li") + (i == 50 ? extra_at_50 : "") + ">x</li>";
+    return markup + "</ul>";
+}
+
+TEST(CssCascade, ResolvesTheParentFirstAndAnswersAResolvedElementAsItIs) {
+    shown_page page;
+    page.load("<div id=p><p id=c>text</p></div>", "div { color: #00ff00 } p { font-weight: 700 }");
+    html::block* p = page.by_id(u"p");
+    html::block* c = page.by_id(u"c");
+    ASSERT_TRUE(p && c);
+    ASSERT_TRUE(p->is_style_unresolved());
+    tool::handle<html::style> s = page.style_of(c);
+    EXPECT_FALSE(p->is_style_unresolved());
+    EXPECT_EQ(s->chars.color, green);
+    EXPECT_EQ(s->chars.font_weight, 700);
+    const int applied = page.view.count_of("bind_prototype");
+    EXPECT_EQ(page.style_of(c).ptr(), s.ptr());
+    EXPECT_EQ(page.view.count_of("bind_prototype"), applied);
+}
+
+TEST(CssCascade, LikeSiblingsShareOneRecord) {
+    shown_page page;
+    page.load(list_of(100), "li { color: #ff0000 }");
+    html::block* ul = page.by_id(u"u");
+    ASSERT_EQ(ul->children.size(), 100);
+    html::style* first = page.style_of(ul->children[0].ptr()).ptr();
+    for (int i = 1; i < 100; ++i)
+        EXPECT_EQ(page.style_of(ul->children[i].ptr()).ptr(), first) << i;
+    EXPECT_EQ(first->chars.color, red);
+    EXPECT_FALSE(first->is_null);
+}
+
+TEST(CssCascade, AnAttributeOfItsOwnMakesAnElementComputeItsStyle) {
+    shown_page page;
+    page.load(list_of(100, " title=t"), "li { color: #ff0000 } li[title] { color: #0000ff }");
+    html::block* ul = page.by_id(u"u");
+    html::style* first = page.style_of(ul->children[0].ptr()).ptr();
+    tool::handle<html::style> fiftieth = page.style_of(ul->children[49].ptr());
+    EXPECT_EQ(fiftieth->chars.color, blue);
+    // The 51st differs from the 50th in its attributes: it computes, and interning gives it the
+    // record of the others.
+    EXPECT_EQ(page.style_of(ul->children[50].ptr()).ptr(), first);
+}
+
+TEST(CssCascade, APositionDependentRuleStopsTheShare) {
+    shown_page page;
+    page.load(list_of(3), "li { color: #ff0000 } li:nth-child(1) { color: #0000ff }");
+    html::block* ul = page.by_id(u"u");
+    EXPECT_EQ(page.style_of(ul->children[0].ptr())->chars.color, blue);
+    EXPECT_EQ(page.style_of(ul->children[1].ptr())->chars.color, red);
+    EXPECT_EQ(page.style_of(ul->children[2].ptr())->chars.color, red);
+}
+
+TEST(CssCascade, RecordsOfTheirOwnStayPrivate) {
+    shown_page page;
+    page.load("<div id=a></div><div id=b></div><div id=c style='-x: 1;'></div>"
+              "<div id=d style='-x: 1;'></div>",
+              "div { color: #ff0000 }");
+    page.by_id(u"b")->runtime_style = new html::style();
+    tool::handle<html::style> a = page.style_of(u"a");
+    tool::handle<html::style> b = page.style_of(u"b");
+    EXPECT_NE(a.ptr(), b.ptr());
+    EXPECT_TRUE(b->is_null);
+    EXPECT_FALSE(b->differs(*a));
+    tool::handle<html::style> c = page.style_of(u"c");
+    tool::handle<html::style> d = page.style_of(u"d");
+    EXPECT_TRUE(c->is_null);
+    EXPECT_NE(c.ptr(), d.ptr());
+}
+
+// One row of the cascade order: the sources present, the colour that wins.
+struct order_row {
+    const char* name;
+    const char* markup;
+    const char* sheet;
+    bool runtime;
+    uint32_t expected;
+};
+
+TEST(CssCascade, SourcesApplyInCascadeOrder) {
+    const order_row rows[] = {
+        {"inherited", "<div style='color:#ff0000'><p id=e>x</p></div>", "", false, red},
+        {"presentational over inherited",
+         "<div style='color:#ff0000'><font id=e color=#00ff00>x</font></div>", "", false, green},
+        {"document rule over presentational", "<font id=e color=#00ff00>x</font>",
+         "font { color: #0000ff }", false, blue},
+        {"style attribute over document rule", "<p id=e style='color:#00ff00'>x</p>",
+         "p { color: #0000ff }", false, green},
+        {"run-time style over style attribute", "<p id=e style='color:#00ff00'>x</p>", "", true,
+         red},
+        {"important document rule over run-time style", "<p id=e>x</p>",
+         "p { color: #0000ff !important }", true, blue},
+    };
+    for (const order_row& row : rows) {
+        shown_page page;
+        page.load(row.markup, row.sheet);
+        html::block* e = page.by_id(u"e");
+        ASSERT_TRUE(e) << row.name;
+        if (row.runtime) e->set_style_attribute("color", u"#ff0000");
+        EXPECT_EQ(page.style_of(e)->chars.color, row.expected) << row.name;
+    }
+}
+
+TEST(CssCascade, TagDefaultsGiveWayToInheritanceOnlyInTheBoxPart) {
+    shown_page page;
+    page.load("<div id=p style='color:#ff0000'><b id=e>x</b></div>");
+    html::block* e = page.by_id(u"e");
+    tool::handle<html::style> saved = html::tag_default_style(e->tag);
+    tool::handle<html::style> tag(new html::style());
+    tag->chars.color = blue;
+    tag->rect.z_index = 3;
+    ASSERT_TRUE(html::set_tag_default_style(e->tag, tag.ptr()));
+    tool::handle<html::style> s = page.style_of(e);
+    EXPECT_EQ(s->chars.color, blue);
+    EXPECT_EQ(s->rect.z_index, 3);
+    EXPECT_TRUE(html::set_tag_default_style(e->tag, saved.ptr()));
+}
+
+TEST(CssCascade, InheritMarkersTakeTheParentsValues) {
+    shown_page page;
+    page.load("<div id=p><div id=c>x</div></div>",
+              "#p { border-left: 3px solid #ff0000; display: block; font-family: Serif; "
+              "font-style: italic } "
+              "#c { border-left: inherit; display: inherit; font-family: inherit; "
+              "font-style: inherit }");
+    tool::handle<html::style> p = page.style_of(u"p");
+    tool::handle<html::style> c = page.style_of(u"c");
+    EXPECT_EQ(c->rect.border_width[html::side_left], p->rect.border_width[html::side_left]);
+    EXPECT_EQ(p->rect.border_color[html::side_left], red);
+    EXPECT_EQ(c->rect.border_color[html::side_left], red);
+    EXPECT_EQ(c->rect.border_style[html::side_left], html::border_solid);
+    EXPECT_EQ(c->rect.display, html::display_block);
+    EXPECT_EQ(c->chars.font_family.c_str(), p->chars.font_family.c_str());
+    EXPECT_EQ(c->chars.font_style, p->chars.font_style);
+}
+
+TEST(CssCascade, BehaviourListsOfTheAttributeCombineWithTheRules) {
+    const struct {
+        const char* attribute;
+        const char* expected;
+    } rows[] = {
+        {"behavior: ~ b", "a b"},
+        {"behavior: b ~", "b a"},
+        {"behavior: b", "b"},
+    };
+    for (const auto& row : rows) {
+        shown_page page;
+        page.load(std::string("<p id=e style='") + row.attribute + "'>x</p>", "p { behavior: a }");
+        EXPECT_STREQ(page.style_of(u"e")->rect.behavior.c_str(), row.expected) << row.attribute;
+    }
+}
+
+TEST(CssCascade, AutomaticHorizontalMarginsBecomeFlexShares) {
+    shown_page page;
+    page.load("<p id=e>x</p>", "p { margin-left: auto; margin-right: 2px }");
+    tool::handle<html::style> s = page.style_of(u"e");
+    EXPECT_EQ(s->rect.margin[html::side_left].primary, html::length_value(html::unit_flex, 100));
+    EXPECT_EQ(s->rect.margin[html::side_right].primary, html::length_value(html::unit_px, 2));
+}
+
+TEST(CssCascade, MappingSwapsAndRotatesBorders) {
+    shown_page page;
+    page.load("<p id=a>x</p><p id=b>x</p>",
+              "#a { mapping: left-to-right(border); border-left: 3px solid #ff0000 } "
+              "#b { mapping: top-to-right(border); border-top: 2px dotted #0000ff }");
+    tool::handle<html::style> a = page.style_of(u"a");
+    EXPECT_EQ(a->rect.border_width[html::side_right].primary, html::length_value(html::unit_px, 3));
+    EXPECT_TRUE(a->rect.border_width[html::side_left].is_undefined());
+    EXPECT_EQ(a->rect.border_color[html::side_right], red);
+    tool::handle<html::style> b = page.style_of(u"b");
+    EXPECT_EQ(b->rect.border_width[html::side_right].primary, html::length_value(html::unit_px, 2));
+    EXPECT_EQ(b->rect.border_style[html::side_right], html::border_dotted);
+    EXPECT_EQ(b->rect.border_color[html::side_right], blue);
+    EXPECT_TRUE(b->rect.border_width[html::side_top].is_undefined());
+}
+
+TEST(CssCascade, APopupTakesItsOwnersFontUnlessItsRulesSetOne) {
+    shown_page page;
+    page.load("<p id=o>x</p><div id=p>x</div><div id=q class=sized>x</div>",
+              "#o { font-size: 14pt; font-family: Serif } .sized { font-size: 9pt }");
+    html::block* owner = page.by_id(u"o");
+    for (const char16_t* id : {u"p", u"q"}) {
+        html::block* popup = page.by_id(id);
+        popup->state.set(html::STATE_POPUP);
+        page.view.popups.push(html::popup_record{owner, popup});
+    }
+    EXPECT_EQ(page.style_of(u"p")->chars.font_size.primary,
+              html::length_value(html::unit_pt, 14000));
+    EXPECT_EQ(page.style_of(u"p")->chars.font_family.c_str(),
+              page.style_of(owner)->chars.font_family.c_str());
+    EXPECT_EQ(page.style_of(u"q")->chars.font_size.primary,
+              html::length_value(html::unit_pt, 9000));
+}
+
+TEST(CssCascade, ABlockInsideUnderlinedTextIsUnderlined) {
+    shown_page page;
+    page.load("<div id=s><div id=b>x</div></div>",
+              "#s { text-decoration: underline } #b { display: block }");
+    tool::handle<html::style> s = page.style_of(u"s");
+    ASSERT_NE(s->rect.text_decoration, html::UNDEFINED_INT);
+    EXPECT_EQ(page.style_of(u"b")->rect.text_decoration, s->rect.text_decoration);
+}
+
+TEST(CssCascade, TheFontOfAStyleIsCachedWithItsWeightAndSlant) {
+    shown_page page;
+    page.load("<p id=a>x</p><p id=b>x</p>",
+              "#a { font: bold italic 12pt Serif } #b { font-weight: 400 }");
+    tool::handle<html::style> a = page.style_of(u"a");
+    gool::font* f = page.view.get_font(*a);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->bold());
+    EXPECT_TRUE(f->italic());
+    EXPECT_EQ(f->size(), 120);
+    EXPECT_EQ(page.view.get_font(*a), f);
+    gool::font* plain = page.view.get_font(*page.style_of(u"b"));
+    EXPECT_FALSE(plain->bold());
+    EXPECT_FALSE(plain->italic());
+    // The view's base record gives the family and the size.
+    EXPECT_EQ(plain->family(), page.view.base_style()->chars.font_family);
+    EXPECT_EQ(plain->size(), 100);
+}
+
+TEST(CssCascade, StyleSourcesAreReportedInOrder) {
+    shown_page page;
+    page.load("<p id=e class=k style='color: red'>x</p>", "p { z-index: 1 } .k { z-index: 2 }");
+    html::block* e = page.by_id(u"e");
+    e->set_style_attribute("width", u"3px");
+    struct observer : html::style_def::callback {
+        void rule_merged(const html::css_selector& rule) override {
+            heard += css_test::narrow(rule.source_text) + "|";
+        }
+        void style_attribute(const tool::ustring& text, const html::style& declared) override {
+            heard += "attribute " + css_test::narrow(text) + "|";
+            EXPECT_NE(declared.chars.color, html::NO_COLOR);
+        }
+        void runtime_style(const html::style& declared) override {
+            heard += "runtime|";
+            EXPECT_FALSE(declared.rect.width.is_undefined());
+        }
+        std::string heard;
+    } o;
+    e->collect_style_sources(o);
+    EXPECT_EQ(o.heard, "p|.k|attribute color: red|runtime|");
+}
+
+// --- The interning table ---
+
+TEST(CssInterning, EqualRecordsShareAndADifferenceMakesAnEntry) {
+    html::style_cache cache;
+    html::style a, b, c, d;
+    a.chars.color = red;
+    b.chars.color = red;
+    c.chars.color = blue;
+    d.chars.color = red;
+    tool::handle<tool::resource> handler(new html::style());
+    d.actions.handlers[html::handler_click] = handler;
+
+    tool::handle<html::style> ia = cache.intern(a);
+    EXPECT_EQ(cache.intern(b).ptr(), ia.ptr());
+    EXPECT_EQ(cache.intern(a).ptr(), ia.ptr());
+    EXPECT_EQ(cache.size(), 1);
+    EXPECT_NE(cache.intern(c).ptr(), ia.ptr());
+    EXPECT_EQ(cache.size(), 2);
+    // The handler slots do not enter the hash: same bucket, a second entry.
+    EXPECT_EQ(d.hash_value(), a.hash_value());
+    tool::handle<html::style> id = cache.intern(d);
+    EXPECT_NE(id.ptr(), ia.ptr());
+    EXPECT_EQ(cache.size(), 3);
+    const int bucket = int(a.hash_value() % uint32_t(html::style_cache::bucket_count));
+    EXPECT_GE(cache.buckets[bucket].size(), 2);
+    EXPECT_EQ(cache.intern(d).ptr(), id.ptr());
+    EXPECT_EQ(cache.size(), 3);
+    // The interned copies carry their hash and none of the scratch record's tail.
+    EXPECT_EQ(ia->hash, a.hash_value());
+    EXPECT_FALSE(ia->is_null);
+}
+
+TEST(CssInterning, StringsTakePartByIdentity) {
+    html::style_cache cache;
+    html::style a, b;
+    a.rect.behavior = tool::string("x");
+    b.rect.behavior = tool::string("x");
+    EXPECT_NE(cache.intern(a).ptr(), cache.intern(b).ptr());
+    html::style c;
+    c.rect.behavior = a.rect.behavior;
+    EXPECT_EQ(cache.intern(c).ptr(), cache.intern(a).ptr());
+}
+
+TEST(CssStateWord, HelpersKeepTheExpandedPairExclusive) {
+    html::element_state s;
+    s.set(html::STATE_EXPANDED);
+    s.set_collapsed();
+    EXPECT_TRUE(s.has(html::STATE_COLLAPSED));
+    EXPECT_FALSE(s.has(html::STATE_EXPANDED));
+    s.clear(html::STATE_COLLAPSED);
+    EXPECT_TRUE(s.has(html::STATE_EXPANDED));
+    s.clear(html::STATE_EXPANDED);
+    EXPECT_TRUE(s.has(html::STATE_COLLAPSED));
+    s.clear(html::STATE_FOCUS);
+    EXPECT_TRUE(s.has(html::STATE_COLLAPSED));
+    EXPECT_TRUE(s.includes(html::element_state(html::STATE_COLLAPSED)));
+    EXPECT_FALSE(s.includes(html::element_state(html::STATE_COLLAPSED | html::STATE_FOCUS)));
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "css/css_name_pool.h"
 #include "css/css_parser.h"
 #include "css/html_style_set.h"
+#include "css/master_style_sheet.h"
 #include "css/style_sources.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
@@ -21,18 +22,22 @@ namespace html {
 
 namespace {
 
-// The row of the default-style table that tags past its end use.
-constexpr uint32_t generic_tag_row = 98;
+// Marks the element's record as being computed for the extent of a scope.
+struct resolving_mark {
+    uint32_t& word;
+    explicit resolving_mark(uint32_t& w) : word(w) { word |= flag_resolving_style; }
+    ~resolving_mark() { word &= ~uint32_t(flag_resolving_style); }
+    resolving_mark(const resolving_mark&) = delete;
+    resolving_mark& operator=(const resolving_mark&) = delete;
+};
 
 bool sets_outline(const style& s) {
     return s.rect.outline_style != UNDEFINED_INT && s.rect.outline_style != 0;
 }
 
-// The default record of the tag; tags past the table's end use the generic row.
+// The default record of the tag (tags past the table's end use its last, generic row).
 tool::handle<style> default_record_of(uint32_t tag_id) {
-    tool::handle<style> s = tag_default_style(tag_id);
-    if (s || tag_id < uint32_t(builtin_tag_count)) return s;
-    return tag_default_style(generic_tag_row);
+    return default_tag_style(tag_id > uint32_t(INT32_MAX) ? -1 : int(tag_id));
 }
 
 // The record of the view's defaults, or the placeholder's unset fields without a view.
@@ -112,6 +117,9 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
         return style;
     }
 
+    // A query that the computation itself makes (a rule testing a state derived from the
+    // style) reads the style as it stands instead of computing it again.
+    if (flags & flag_resolving_style) return style;
     const bool was_incomplete = state.has(STATE_INCOMPLETE);
     if (parent) {
         if (parent->state.has(STATE_IS_LTR))
@@ -125,6 +133,7 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
     if (shared) {
         style = shared;
     } else {
+        resolving_mark mark(flags);
         d = get_document();
         if (!d) return style;
         if (runtime_style) {

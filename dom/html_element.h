@@ -137,16 +137,17 @@ public:
 // Bits of block::flags that the element model sets, clears or tests.
 enum block_flag : uint32_t {
     flag_service_element = 0x2,
-    flag_assigned_running = 0x4,   // the style's "assigned!" handler runs
-    flag_popup_position = 0x80000, // the computed position is popup
-    flag_size_notification = 0x8,  // a size notification is pending
-    sized_externally = 0x10,       // recursive restyles skip it; formatting root, boundary
-    measuring = 0x20,              // the intrinsic sizes are being measured
-    layout_deferred = 0x40,        // the width pass does nothing
-    flag_style_serial_shift = 7,   // an 8-bit field: the style serial of style and link
-    flag_style_serial_mask = 0xFF, //   elements
-    flag_styled = 0x8000,          // cleared whenever the style is dropped
-    percent_dependents = 0x20000,  // the width pass drops intrinsic sizes first
+    flag_assigned_running = 0x4,     // the style's "assigned!" handler runs
+    flag_popup_position = 0x80000,   // the computed position is popup
+    flag_resolving_style = 0x100000, // the cascade computes the element's record
+    flag_size_notification = 0x8,    // a size notification is pending
+    sized_externally = 0x10,         // recursive restyles skip it; formatting root, boundary
+    measuring = 0x20,                // the intrinsic sizes are being measured
+    layout_deferred = 0x40,          // the width pass does nothing
+    flag_style_serial_shift = 7,     // an 8-bit field: the style serial of style and link
+    flag_style_serial_mask = 0xFF,   //   elements
+    flag_styled = 0x8000,            // cleared whenever the style is dropped
+    percent_dependents = 0x20000,    // the width pass drops intrinsic sizes first
     // The disabled and read-only states were taken from the attributes, at the first style
     // computation; later ones leave both states alone.
     flag_states_from_attributes = 0x40000,

@@ -99,6 +99,7 @@ TEST(CssCascade, RecordsOfTheirOwnStayPrivate) {
 struct order_row {
     const char* name;
     const char* markup;
+    const char* master;
     const char* sheet;
     bool runtime;
     uint32_t expected;
@@ -106,20 +107,25 @@ struct order_row {
 
 TEST(CssCascade, SourcesApplyInCascadeOrder) {
     const order_row rows[] = {
-        {"inherited", "<div style='color:#ff0000'><p id=e>x</p></div>", "", false, red},
+        {"inherited", "<div style='color:#ff0000'><p id=e>x</p></div>", "", "", false, red},
         {"presentational over inherited",
-         "<div style='color:#ff0000'><font id=e color=#00ff00>x</font></div>", "", false, green},
-        {"document rule over presentational", "<font id=e color=#00ff00>x</font>",
-         "font { color: #0000ff }", false, blue},
-        {"style attribute over document rule", "<p id=e style='color:#00ff00'>x</p>",
+         "<div style='color:#ff0000'><font id=e color=#00ff00>x</font></div>", "", "", false,
+         green},
+        {"master rule over presentational", "<font id=e color=#00ff00>x</font>",
+         "font { color: #0000ff }", "", false, blue},
+        {"document rule over master rule", "<p id=e>x</p>", "p { color: #ff0000 }",
+         "p { color: #0000ff }", false, blue},
+        {"style attribute over document rule", "<p id=e style='color:#00ff00'>x</p>", "",
          "p { color: #0000ff }", false, green},
-        {"run-time style over style attribute", "<p id=e style='color:#00ff00'>x</p>", "", true,
+        {"run-time style over style attribute", "<p id=e style='color:#00ff00'>x</p>", "", "", true,
          red},
-        {"important document rule over run-time style", "<p id=e>x</p>",
+        {"important document rule over run-time style", "<p id=e>x</p>", "",
          "p { color: #0000ff !important }", true, blue},
+        {"important master rule over important document rule", "<p id=e>x</p>",
+         "p { color: #00ff00 !important }", "p { color: #0000ff !important }", true, green},
     };
     for (const order_row& row : rows) {
-        shown_page page;
+        shown_page page("file:///t.htm", row.master);
         page.load(row.markup, row.sheet);
         html::block* e = page.by_id(u"e");
         ASSERT_TRUE(e) << row.name;

@@ -34,8 +34,12 @@ std::string read_all(const std::string& path) {
     return text.str();
 }
 
+// The master sheet of the test: rules that the document's own override and one that it keeps.
+const char page_master[] = "p { margin: 1em 0; color: #000000 } ul { padding-left: 40px } "
+                           "b { color: #800000 !important }";
+
 TEST(CssStyleDump, ASmallDocumentDumpsAsExpected) {
-    css_test::shown_page page;
+    css_test::shown_page page("file:///t.htm", page_master);
     page.load(page_markup, page_sheet);
     const std::string got = html::style_dump(page.doc.ptr(), &page.view);
     const std::string expected = read_all(VANTLE_TEST_DATA "/style_dump.txt");

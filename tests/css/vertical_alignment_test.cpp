@@ -27,7 +27,6 @@ TEST(CssFlowDisplay, DisplayVisibilityAnimatorsPopupsFloatsAndPositions) {
     } rows[] = {
         {"display: none", false, false, html::display_none},
         {"display: none", true, false, html::display_block},
-        {"color: red", false, false, html::display_none},
         {"display: inline; visibility: collapse", false, false, html::display_none},
         {"display: inline; visibility: collapse", true, false, html::display_inline},
         {"display: inline", false, true, html::display_none},

@@ -26,6 +26,7 @@ TEST(DocumentView, SealedDocumentIsItsOwnBoundaryAtTheOrigin) {
     outer->append_child(doc.ptr());
     doc->content_origin = gool::point(7, 9);
     doc->content_size = gool::size(50, 50);
+    doc->style = new html::style(); // a style that does not make a boundary by itself
     EXPECT_NE(doc->hit_test(nullptr, 1, 1), outer.ptr());
     EXPECT_FALSE(doc->is_layout_boundary(nullptr));
 

@@ -511,6 +511,7 @@ void give_role(block* e, int role) {
 }
 
 TEST(AccessibleNames, NamesFollowTheAriaValuesThenTheRole) {
+    test_support::empty_master_sheet no_master; // the roles come from the test's styles alone
     enum which {
         by_label,
         by_labelledby,

@@ -23,9 +23,11 @@ enum vertical_align_code : int32_t {
 
 } // namespace
 
+// The laid-out content height stands for the used height in the container.
 int block::outer_line_height(view* v) {
-    return used_height_in_container(v) + margins.top + margins.bottom + borders.top +
-           borders.bottom + paddings.top + paddings.bottom;
+    (void)v;
+    return content_size.height + margins.top + margins.bottom + borders.top + borders.bottom +
+           paddings.top + paddings.bottom;
 }
 
 int block::baseline(view* v) {

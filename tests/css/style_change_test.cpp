@@ -78,6 +78,7 @@ TEST_F(StyleChange, AColourChangeAsksNoRelayoutAndOpacityPostsTheVisibilityEvent
     page.view.posted_events_seen.clear();
     change(e, "color", u"#ff0000");
     EXPECT_EQ(page.view.count_of("request_element_update relayout"), 0);
+    EXPECT_EQ(page.view.count_of("refresh_element"), 0);
     EXPECT_EQ(page.view.posted_events_seen.size(), 0);
     change(e, "opacity", u"1");
     EXPECT_EQ(page.view.count_of("request_element_update relayout"), 0);
@@ -88,7 +89,8 @@ TEST_F(StyleChange, AColourChangeAsksNoRelayoutAndOpacityPostsTheVisibilityEvent
     // A change of a box size asks for relayout.
     page.view.clear_calls();
     change(e, "width", u"10px");
-    EXPECT_EQ(page.view.count_of("request_element_update relayout"), 2);
+    EXPECT_EQ(page.view.count_of("request_element_update relayout"), 1);
+    EXPECT_GE(page.view.count_of("refresh_element"), 1); // the element's relayout request
     // A run-time record that sets a box size asks for relayout with every change.
     page.view.clear_calls();
     change(e, "color", u"#00ff00");

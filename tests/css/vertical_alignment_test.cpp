@@ -56,10 +56,10 @@ TEST(CssBaseline, ByVerticalAlign) {
     };
     for (const auto& row : rows) {
         shown_page page;
-        page.load(std::string("<p id=e style='height: 31px; vertical-align: ") + row.align +
-                  "'>x</p>");
+        page.load(std::string("<p id=e style='vertical-align: ") + row.align + "'>x</p>");
         html::block* e = page.by_id(u"e");
         page.style_of(e);
+        e->content_size.height = 31; // as laid out
         EXPECT_EQ(e->outer_line_height(&page.view), 31) << row.align;
         EXPECT_EQ(e->baseline(&page.view), row.expected) << row.align;
     }
@@ -67,9 +67,10 @@ TEST(CssBaseline, ByVerticalAlign) {
 
 TEST(CssBaseline, TheOuterHeightCountsTheUsedEdges) {
     shown_page page;
-    page.load("<p id=e style='height: 10px'>x</p>");
+    page.load("<p id=e>x</p>");
     html::block* e = page.by_id(u"e");
     page.style_of(e);
+    e->content_size.height = 10;
     e->margins.top = 1;
     e->margins.bottom = 2;
     e->borders.top = 3;
@@ -95,9 +96,10 @@ public:
 
 TEST(CssBaseline, TheFirstBehaviourMayGiveTheBaseline) {
     shown_page page;
-    page.load("<p id=e style='height: 31px'>x</p>");
+    page.load("<p id=e>x</p>");
     html::block* e = page.by_id(u"e");
     page.style_of(e);
+    e->content_size.height = 31;
     e->behaviors = new fixed_baseline();
     EXPECT_EQ(e->baseline(&page.view), 7);
     e->behaviors.release();
@@ -112,11 +114,12 @@ TEST(CssBaselineShift, InlineElementsShiftAgainstTheirParent) {
     };
     for (const auto& row : rows) {
         shown_page page;
-        page.load(std::string("<p id=p style='height: 30px'>a <span id=e "
-                              "style='display: inline; height: 10px; vertical-align: ") +
+        page.load(std::string("<p id=p>a <span id=e style='display: inline; vertical-align: ") +
                   row.align + "'>x</span></p>");
         html::block* e = page.by_id(u"e");
         page.style_of(e);
+        page.by_id(u"p")->content_size.height = 30;
+        e->content_size.height = 10;
         EXPECT_EQ(e->baseline_shift(&page.view), row.expected) << row.align;
     }
     shown_page page;

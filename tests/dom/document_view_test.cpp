@@ -149,6 +149,7 @@ TEST(DocumentView, HostWindowServesTheDocument) {
     doc->style = tool::handle<html::style>(new html::style());
     tool::handle<html::block> tall(html::create_element(html::tag_div));
     doc->append_child(tall.ptr());
+    tall->style = tool::handle<html::style>(new html::style()); // laid out as it is given
     tall->content_size = gool::size(150, 300);
 
     // Without a window of its own the stored flags and sizes answer.
@@ -223,6 +224,7 @@ TEST(DocumentView, HostWindowScrollBarsSettle) {
         doc->shown_in = view.ptr();
         tool::handle<html::block> child(html::create_element(html::tag_div));
         doc->append_child(child.ptr());
+        child->style = tool::handle<html::style>(new html::style()); // laid out as it is given
         child->content_size = c.content;
         doc->set_hwnd(window.handle);
         tool::handle<html::style> resolved = doc->get_style(view.ptr());

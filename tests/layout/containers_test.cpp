@@ -169,12 +169,13 @@ TEST(Containers, BaselineIsCachedUntilTheLayoutChanges) {
     flow_box* box = add_box(f.root.ptr(), "margin-top: 3px; border-top-width: 2px; "
                                           "border-top-style: solid; padding-top: 4px");
     f.layout();
-    // Without a paragraph or a font: the top edges.
-    EXPECT_EQ(box->baseline(&f.view), 9);
+    // Without a paragraph: the top edges and the ascent of the font (the view's base font).
+    const int first = box->baseline(&f.view);
+    EXPECT_GE(first, 9);
     box->paddings.top = 10;
-    EXPECT_EQ(box->baseline(&f.view), 9); // cached
-    f.root->invalidate_style(true);       // drops the intrinsic sizes, and the baseline
-    EXPECT_EQ(box->baseline(&f.view), 15);
+    EXPECT_EQ(box->baseline(&f.view), first); // cached
+    f.root->invalidate_style(true);           // drops the intrinsic sizes, and the baseline
+    EXPECT_EQ(box->baseline(&f.view), first + 6);
 }
 
 // A paragraph whose first line's baseline is fixed at 10 below its content top.

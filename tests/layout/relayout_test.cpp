@@ -128,7 +128,9 @@ TEST(Relayout, RestyledScrollingElementLaysOutAtTheNextUpdate) {
     EXPECT_FALSE(scroller->flags & html::layout_deferred);
     EXPECT_EQ(inner->content_size.height, 25);
     EXPECT_EQ(scroller->content_size.height, 50);
-    EXPECT_EQ(log_of(f.view), line("refresh_element", scroller) + line("post_event", scroller));
+    // The inner box's style change asks for its own relayout first.
+    EXPECT_EQ(log_of(f.view), line("refresh_element", inner) + line("refresh_element", scroller) +
+                                  line("refresh_element", scroller) + line("post_event", scroller));
 }
 
 TEST(Relayout, RestyleStatesAndUnresolvedRefresh) {

@@ -60,8 +60,8 @@ TEST(CssBaseline, ByVerticalAlign) {
         html::block* e = page.by_id(u"e");
         page.style_of(e);
         e->content_size.height = 31; // as laid out
-        EXPECT_EQ(e->outer_line_height(&page.view), 31) << row.align;
-        EXPECT_EQ(e->baseline(&page.view), row.expected) << row.align;
+        EXPECT_EQ(e->html::block::outer_line_height(&page.view), 31) << row.align;
+        EXPECT_EQ(e->html::block::baseline(&page.view), row.expected) << row.align;
     }
 }
 
@@ -77,9 +77,9 @@ TEST(CssBaseline, TheOuterHeightCountsTheUsedEdges) {
     e->borders.bottom = 4;
     e->paddings.top = 5;
     e->paddings.bottom = 6;
-    EXPECT_EQ(e->outer_line_height(&page.view), 31);
+    EXPECT_EQ(e->html::block::outer_line_height(&page.view), 31);
     // The baseline of vertical-align baseline stands above the bottom edges.
-    EXPECT_EQ(e->baseline(&page.view), 31 - 6 - 4 - 2);
+    EXPECT_EQ(e->html::block::baseline(&page.view), 31 - 6 - 4 - 2);
 }
 
 class fixed_baseline : public html::ctl {
@@ -101,25 +101,31 @@ TEST(CssBaseline, TheFirstBehaviourMayGiveTheBaseline) {
     page.style_of(e);
     e->content_size.height = 31;
     e->behaviors = new fixed_baseline();
-    EXPECT_EQ(e->baseline(&page.view), 7);
+    EXPECT_EQ(e->html::block::baseline(&page.view), 7);
     e->behaviors.release();
 }
 
+// The shift reads both baselines and line heights through the elements' own queries: here
+// those of a paragraph (ascent 24, 30 high) and of a span in it (ascent 8, line 10 high).
 TEST(CssBaselineShift, InlineElementsShiftAgainstTheirParent) {
     const struct {
         const char* align;
         int expected;
     } rows[] = {
-        {"sub", 10}, {"super", -10}, {"middle", 0}, {"text-top", -30}, {"text-bottom", 0},
+        {"sub", 10}, {"super", -10}, {"middle", 0}, {"text-top", 8 - 24}, {"text-bottom", 4},
     };
     for (const auto& row : rows) {
         shown_page page;
         page.load(std::string("<p id=p>a <span id=e style='display: inline; vertical-align: ") +
                   row.align + "'>x</span></p>");
-        html::block* e = page.by_id(u"e");
+        auto* e = static_cast<html::para*>(page.by_id(u"e"));
+        auto* p = static_cast<html::para*>(page.by_id(u"p"));
         page.style_of(e);
-        page.by_id(u"p")->content_size.height = 30;
-        e->content_size.height = 10;
+        ASSERT_TRUE(e->is_para() && p->is_para());
+        p->content_size.height = 30; // as laid out
+        p->ascent = 24;
+        e->ascent = 8;
+        e->line_height = 10;
         EXPECT_EQ(e->baseline_shift(&page.view), row.expected) << row.align;
     }
     shown_page page;

@@ -3,6 +3,7 @@
 // character 10 wide, lines 20 high, ascent 15), so that every run and line has exact numbers.
 #pragma once
 
+#include "dom/html_document.h"
 #include "graphics/font.h"
 #include "layout/para_runs.h"
 #include "tests/layout/styled_tree.h"
@@ -12,18 +13,35 @@
 
 namespace layout_test {
 
-// A paragraph whose style resolves to a copy of its own record, so that dropping the style
-// (content changes, invalidation) resolves the same record again.
+// A paragraph whose style resolves to its own record, so that dropping the style (content
+// changes, invalidation) resolves the same record again. The record's face is written into its
+// family, size, weight and style fields, so that the view finds the same face for the resolved
+// (and possibly shared) record.
 class styled_para : public html::para {
 public:
     explicit styled_para(html::style* own_style) : para(html::tag_p), own(own_style) {}
-    tool::handle<html::style> compute_style(html::view* v) override {
+    void compute_style(html::view* v, html::document* d, html::style& record) override {
         (void)v;
-        html::style* copy = new html::style(*own);
-        copy->font = own->font;
-        return copy;
+        (void)d;
+        record.assign(*own);
+        record.hash = 0;
+        if (gool::font* f = own->font) {
+            record.chars.font_family = f->family();
+            record.chars.font_size.primary = html::length_value(html::unit_pt, f->size() * 100);
+            record.chars.font_weight = f->bold() ? 700 : 400;
+            record.chars.font_style = f->italic() ? 1 : 0;
+        }
+    }
+    // Paragraphs of equal tags differ in their records: none shares a sibling's.
+    html::style* shared_sibling_style() override { return nullptr; }
+    // A paragraph outside a document resolves its style as the root of one of its own.
+    html::document* get_document() override {
+        if (parent) return parent->get_document();
+        if (!home) home = new html::document("file:///para.htm");
+        return home.ptr();
     }
     tool::handle<html::style> own;
+    tool::handle<html::document> home;
 };
 
 // The test face at the size in pixels (96 dpi: tenths of a point = pixels x 7.5).

@@ -111,8 +111,9 @@ TEST(ParaRuns, TextTransform) {
     html::recording_view view;
     for (const transform_case& c : cases) {
         SCOPED_TRACE(c.css);
+        // The record is applied directly: resolving the style would apply it already.
         tool::handle<html::para> p(make_para(nullptr, c.css, c.text));
-        tool::handle<html::style> s = p->get_style(&view);
+        tool::handle<html::style> s(layout_test::para_style(c.css));
         view.clear_calls();
         p->apply_text_transform(&view, 0, *s);
         EXPECT_EQ(std::u16string(p->display_text().start, p->display_text().length),

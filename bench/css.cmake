@@ -6,3 +6,4 @@ get_target_property(LITEHTML_DEFINITIONS litehtml-static INTERFACE_COMPILE_DEFIN
 target_include_directories(${target} SYSTEM PRIVATE ${LITEHTML_INCLUDES})
 target_compile_definitions(${target} PRIVATE ${LITEHTML_DEFINITIONS})
 target_link_libraries(${target} PRIVATE litehtml)
+target_link_libraries(${target} PRIVATE vantle_bench_pages)

@@ -335,11 +335,48 @@ void block::collect_style_sources(style_def::callback& observer) {
 
 // --- Fonts ---
 
-gool::font* view::get_font(const style& s) {
+namespace {
+
+// The family list with every family that a remote document's @font-face rules installed under
+// a private name replaced by that name (families compared without regard to ASCII case).
+tool::string with_private_families(const tool::string& families, const document& d) {
+    const auto& installed = d.font_families.items();
+    tool::string out;
+    const char* p = families.c_str();
+    const char* end = p + families.length();
+    while (p < end) {
+        const char* comma = p;
+        while (comma < end && *comma != ',')
+            ++comma;
+        const char* a = p;
+        const char* b = comma;
+        while (a < b && (*a == ' ' || *a == '\'' || *a == '"'))
+            ++a;
+        while (b > a && (b[-1] == ' ' || b[-1] == '\'' || b[-1] == '"'))
+            --b;
+        tool::string name(a, int(b - a));
+        tool::string lowered = name;
+        lowered.to_lower();
+        for (const auto& item : installed) {
+            tool::string key = item.key;
+            if (key.to_lower() == lowered) {
+                name = item.value;
+                break;
+            }
+        }
+        if (!out.is_empty()) out += ",";
+        out += name;
+        p = comma + 1;
+    }
+    return out;
+}
+
+gool::font* resolve_font(view* v, const style& s, const document* d) {
     if (s.font) return s.font;
-    const style* base = base_style_of(this);
-    const tool::string& family =
+    const style* base = base_style_of(v);
+    tool::string family =
         s.chars.font_family.is_empty() ? base->chars.font_family : s.chars.font_family;
+    if (d && d->font_families.size() > 0) family = with_private_families(family, *d);
     const int32_t size = (s.chars.font_size.is_undefined() ? base->chars.font_size.primary.value
                                                            : s.chars.font_size.primary.value) /
                          100;
@@ -347,6 +384,22 @@ gool::font* view::get_font(const style& s) {
     const bool bold = s.chars.font_weight != UNDEFINED_INT && s.chars.font_weight >= 700;
     s.font = gool::font_cache::get(family, size, bold, italic);
     return s.font;
+}
+
+} // namespace
+
+gool::font* view::get_font(const style& s) {
+    return resolve_font(this, s, nullptr);
+}
+
+// The element's record is interned in its own document's set, so the face found with the
+// document's private families can be cached in the record.
+gool::font* block::get_font(view* v) {
+    tool::handle<html::style> s = get_style(v);
+    if (!v) return s->font;
+    document* d = s->font ? nullptr : get_document();
+    if (d && d->font_families.size() > 0) return resolve_font(v, *s, d);
+    return v->get_font(*s);
 }
 
 // --- Queries of the style family ---

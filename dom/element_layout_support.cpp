@@ -199,9 +199,4 @@ void block::collect_positioned_children(view* v) {
     }
 }
 
-gool::font* block::get_font(view* v) {
-    tool::handle<html::style> s = get_style(v);
-    return v ? v->get_font(*s) : s->font;
-}
-
 } // namespace html

@@ -1,11 +1,17 @@
 // Reads random bytes as the style sheet of a local document shown in a view whose loader
 // answers @import with the same bytes (so that sheets import themselves) or with a few fixed
-// sheets; then runs the document's conditions again and checks the rules' numbering.
+// sheets; then runs the document's conditions again and checks the rules' numbering. The bytes
+// after a NUL byte are the document's markup (a fixed document without one): every element's
+// style is resolved under the sheet and the text and value forms of every property read back.
 #include "core/tool_startup.h"
 #include "css/css_parser.h"
+#include "css/css_properties.h"
 #include "css/html_selector.h"
 #include "css/html_style_set.h"
+#include "css/runtime_styles.h"
 #include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "dom/html_tree_builder.h"
 #include "net/html_request.h"
 #include "platform/kernel32_module.h"
 #include "view/html_view.h"
@@ -77,11 +83,26 @@ public:
     void on_document_windows_detached(document*) override {}
 };
 
+const char fixed_markup[] =
+    "<html><body><div id=a class='x y' style='color: red'><p>one <b>two</b></p>"
+    "<ul><li>1</li><li title=t>2</li><li>3</li></ul></div><span>s</span></body></html>";
+
+void resolve_all(block* e, view* v) {
+    tool::handle<style> s = e->get_style(v);
+    for (int id = 0; id < css_property_count; ++id) {
+        (void)style_property_text(*s, id);
+        (void)style_property_to_value(*s, id);
+    }
+    for (int i = 0; i < e->children.size(); ++i)
+        if (block* c = e->children[i].ptr()) resolve_all(c, v);
+}
+
 } // namespace
 } // namespace html
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tool::startup::process_attach(platform_engine_module());
+    html::init_element_definitions();
     return 0;
 }
 
@@ -99,7 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc->shown_in = v;
     v->doc = doc;
     const char* text = reinterpret_cast<const char*>(data);
-    doc->parse_style_text(tool::string(), text, text + size, "file:///fuzz/sheet.css");
+    const char* split = static_cast<const char*>(std::memchr(text, 0, size));
+    const char* sheet_end = split ? split : text + size;
+    const char* markup = split ? split + 1 : html::fixed_markup;
+    const char* markup_end =
+        split ? text + size : html::fixed_markup + sizeof html::fixed_markup - 1;
+    {
+        html::element_stack stack(doc.ptr());
+        html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup),
+                                   int(markup_end - markup), true);
+        builder.parse();
+    }
+    doc->parse_style_text(tool::string(), text, sheet_end, "file:///fuzz/sheet.css");
     // Turning a variable on and off runs every condition again.
     v->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(true));
     v->set_media_var(tool::ustring(u"handheld"), tool::value::make_bool(false));
@@ -112,6 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n < 1 || n > count || seen[size_t(n)] || !rule->declarations) __builtin_trap();
         seen[size_t(n)] = true;
     }
+    html::resolve_all(doc.ptr(), v);
+    doc->release_content();
     v->doc = nullptr;
     doc->shown_in = nullptr;
     return 0;

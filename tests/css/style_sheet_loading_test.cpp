@@ -8,6 +8,7 @@
 #include "css/html_selector.h"
 #include "css/html_style_set.h"
 #include "css/html_style_sheet.h"
+#include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
@@ -267,6 +268,18 @@ TEST_F(SheetLoading, ARemoteFontShadowsNoFamily) {
     ASSERT_TRUE(remote->font_families.get("DejaVu Sans", installed));
     EXPECT_EQ(faces_of(installed.c_str()), 1);
     EXPECT_EQ(remote->font_face_bytes, impostor.size());
+    // The document's elements of that family get the private face; a local document's the
+    // installed one.
+    for (auto* d : {&remote, &local}) {
+        parse(**d, "div { font-family: 'dejavu sans', serif }",
+              d == &remote ? "http://h.com/s.css" : "file:///app/s.css");
+        tool::handle<html::block> div(new html::block_container(html::tag_div));
+        (*d)->append_child(div.ptr());
+        const tool::string family = div->get_font(view.ptr())->family();
+        EXPECT_EQ(std::string(family.c_str()),
+                  d == &remote ? std::string(installed.c_str()) + ",serif" : "dejavu sans,serif");
+        EXPECT_TRUE(div->remove_from_parent_index());
+    }
 
     // A local font file of a remote document is refused.
     output.clear();

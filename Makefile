@@ -31,9 +31,9 @@ fuzz: deps
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do \
 	  name=$$(basename $$f); corpus=fuzz/corpus/$${name#fuzz_}; mkdir -p build/fuzz/findings/$$name; \
 	  echo "== $$name for $(FUZZ_SECONDS) s"; \
-	  dict=fuzz/$${name#fuzz_}.dict; \
+	  dict=fuzz/$${name#fuzz_}.dict; options=fuzz/$${name#fuzz_}.options; \
 	  "$$f" -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/findings/$$name/ \
-	    $$( [ -f $$dict ] && echo -dict=$$dict ) \
+	    $$( [ -f $$dict ] && echo -dict=$$dict ) $$( [ -f $$options ] && cat $$options ) \
 	    $$(mkdir -p build/fuzz/corpus-work/$$name && echo build/fuzz/corpus-work/$$name) $$( [ -d $$corpus ] && echo $$corpus ) 2>build/fuzz/$$name.log \
 	    || { tail -40 build/fuzz/$$name.log; exit 1; }; \
 	done

@@ -23,6 +23,22 @@ bool any_flex(const size_value& a, const size_value& b, const size_value& c, con
     return ll::is_flex(a) || ll::is_flex(b) || ll::is_flex(c) || ll::is_flex(d);
 }
 
+// Computes the edges again against the bases for the vertical axis only: the horizontal ones
+// keep what the width pass, fit_width or the parent's flow shared among their flex lengths,
+// which computing them again would turn back to 0.
+void refresh_vertical_edges(block& e, view* v, int width_base, int height_base) {
+    const int32_t margin_left = e.margins.left, margin_right = e.margins.right;
+    const int32_t border_left = e.borders.left, border_right = e.borders.right;
+    const int32_t padding_left = e.paddings.left, padding_right = e.paddings.right;
+    e.compute_box_edges(v, width_base, height_base);
+    e.margins.left = margin_left;
+    e.margins.right = margin_right;
+    e.borders.left = border_left;
+    e.borders.right = border_right;
+    e.paddings.left = padding_left;
+    e.paddings.right = padding_right;
+}
+
 } // namespace
 
 void block::fit_width(view* v, int width) {
@@ -59,11 +75,11 @@ void block::fit_height(view* v, int height) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     if (parent)
-        compute_box_edges(v, parent->content_size.width, parent->content_size.height);
+        refresh_vertical_edges(*this, v, parent->content_size.width, parent->content_size.height);
     else if (v)
-        compute_box_edges(v, v->client_size().width, v->client_size().height);
+        refresh_vertical_edges(*this, v, v->client_size().width, v->client_size().height);
     else
-        compute_box_edges(v, 0, 0);
+        refresh_vertical_edges(*this, v, 0, 0);
     int32_t f = any_flex(r.border_width[side_top], r.padding[side_top], r.padding[side_bottom],
                          r.border_width[side_bottom])
                     ? 0
@@ -91,7 +107,7 @@ void block::place_in_height(view* v, int height, bool with_margins, int y_origin
     const rect_style& r = s->rect;
     int32_t f = ll::flex_weight(r.height);
     int32_t h = used_height(v, height);
-    compute_box_edges(v, parent ? parent->content_size.width : 0, height);
+    refresh_vertical_edges(*this, v, parent ? parent->content_size.width : 0, height);
     flex_distributor_fixed d;
     if (with_margins) d.add(margins.top, 0, ll::flex_weight(r.margin[side_top]), 0);
     d.add(borders.top, 0, ll::flex_weight(r.border_width[side_top]), 0);

@@ -37,8 +37,13 @@ intrinsic_block* document_page::set_intrinsic(const char16_t* id, int max_width,
     tool::handle<html::block> held(old);
     auto* e = new intrinsic_block(old->tag, max_width, min_width, height, max_height);
     e->set_attributes(old->attributes);
-    parent->remove_child(old);
-    parent->insert_child_at(e, at);
+    // The new element takes the old one's slot, so a paragraph's text keeps its placeholder
+    // for the child at this index.
+    parent->children[at] = tool::handle<html::block>(e);
+    e->parent = parent;
+    e->index = at;
+    old->parent = nullptr;
+    old->index = -1;
     return e;
 }
 

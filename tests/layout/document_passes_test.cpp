@@ -96,18 +96,30 @@ TEST(DocumentPasses, FlexMarginsCentreInAVerticalFlowOnly) {
     EXPECT_EQ(h->margins.right, 0);
 }
 
-TEST(DocumentPasses, InlineBlockInAParagraphGetsNoSharing) {
-    document_page page(
-        page_of("#p { width: 400px } #t { display: inline-block; margin-left: 1*; padding-left: "
-                "3px }",
-                "<p id=p>Some text <span id=t></span> and more</p>"));
-    intrinsic_block* t = sized(page);
-    page.layout();
+// An inline block's own width pass gives it its edges and clamped width but no flex shares:
+// the paragraph's line layout shares the line's free width among its flex margins, and the
+// share stays when the line places the block in its height.
+TEST(DocumentPasses, InlineBlockInAParagraphIsSharedByItsLine) {
+    const char* sheet = "#p { width: 400px } #t { display: inline-block; margin-left: 1*; "
+                        "padding-left: 3px }";
+    document_page alone(page_of(sheet, "<p id=p><span id=t></span></p>"));
+    intrinsic_block* a = sized(alone);
+    alone.layout();
+    EXPECT_EQ(a->content_size.width, 120);
+    EXPECT_EQ(a->paddings.left, 3);
+    EXPECT_EQ(a->margins.left, 400 - 123);
+    EXPECT_EQ(a->content_origin, gool::point(400 - 120, 0));
+    EXPECT_FALSE(a->width_pass(&alone.view, 400, 300));
+    EXPECT_EQ(a->content_size.width, 120);
+    EXPECT_EQ(a->margins.left, 0);
+
+    document_page in_text(page_of(sheet, "<p id=p>Some text <span id=t></span> and more</p>"));
+    intrinsic_block* t = sized(in_text);
+    in_text.layout();
     EXPECT_EQ(t->content_size.width, 120);
     EXPECT_EQ(t->paddings.left, 3);
-    EXPECT_FALSE(t->width_pass(&page.view, 400, 300));
-    EXPECT_EQ(t->content_size.width, 120);
-    EXPECT_EQ(t->margins.left, 0);
+    EXPECT_GT(t->margins.left, 0);
+    EXPECT_LT(t->margins.left, 400 - 123);
 }
 
 TEST(DocumentPasses, SizedExternallyKeepsItsWidthAndRefreshesItsEdges) {

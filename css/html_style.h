@@ -20,7 +20,8 @@
 
 namespace gool {
 class font;
-}
+class surface;
+} // namespace gool
 
 namespace html {
 
@@ -281,6 +282,15 @@ struct rect_style {
     bool is_layout_boundary() const;
     // Takes the parent's value for every field that holds its inherit form.
     void resolve_against_parent(const rect_style& parent);
+
+    // Painting without an element (scroll-bar parts, print pages). draw_box paints the
+    // background colour or gradient, the background layer and the four borders into the
+    // rectangle and leaves it inset by the border widths; draw_foreground paints the
+    // foreground layer; draw_image is their image-layer painter.
+    void draw_box(view* v, gool::surface& surface, gool::rect& area) const;
+    void draw_foreground(view* v, gool::surface& surface, const gool::rect& area) const;
+    void draw_image(view* v, gool::surface& surface, const image_layer& layer,
+                    const gool::rect& area) const;
 };
 
 struct action_style {

@@ -147,11 +147,11 @@ bool block_container::has_horizontal_scrollbar() const {
     return !scrollbars.horizontal_scrollbar.is_null();
 }
 
-void block_container::draw_inside(view* v, gool::surface& surface, const gool::point& at) {
+void block_container::draw_content(view* v, gool::surface& surface, const gool::point& at) {
     draw_children(v, surface, at, true);
 }
-void block_container::draw_inside_unclipped(view* v, gool::surface& surface,
-                                            const gool::point& at) {
+void block_container::draw_content_unclipped(view* v, gool::surface& surface,
+                                             const gool::point& at) {
     draw_children(v, surface, at, false);
 }
 

@@ -45,8 +45,8 @@ public:
     void on_detach_from_view(view* v) override;
     bool has_vertical_scrollbar() const override;
     bool has_horizontal_scrollbar() const override;
-    void draw_inside(view* v, gool::surface& surface, const gool::point& at) override;
-    void draw_inside_unclipped(view* v, gool::surface& surface, const gool::point& at) override;
+    void draw_content(view* v, gool::surface& surface, const gool::point& at) override;
+    void draw_content_unclipped(view* v, gool::surface& surface, const gool::point& at) override;
 
     // The container operations of layout: the manager chosen by the flow, the content layout
     // and the height pass through it, the rectangles inside the scroll bars, the gaps between

@@ -25,6 +25,7 @@ namespace gool {
 class surface;
 class image;
 class font;
+class dib32;
 } // namespace gool
 
 namespace html {
@@ -38,6 +39,8 @@ class style;
 class document;
 class ostream;
 struct scroll_geometry;
+struct corner_radii;
+struct image_layer;
 struct event;
 struct event_mouse;
 struct event_key;
@@ -147,6 +150,7 @@ enum block_flag : uint32_t {
     flag_style_serial_shift = 7,     // an 8-bit field: the style serial of style and link
     flag_style_serial_mask = 0xFF,   //   elements
     flag_styled = 0x8000,            // cleared whenever the style is dropped
+    flag_box_check_busy = 0x200000,  // check_box_change runs its notices
     percent_dependents = 0x20000,    // the width pass drops intrinsic sizes first
     // The disabled and read-only states were taken from the attributes, at the first style
     // computation; later ones leave both states alone.
@@ -427,24 +431,50 @@ public:
     virtual void place_block(view* v, const gool::point& at);
     virtual bool contains_matching(element_visitor& test);
 
-    // Painting: at is the surface point of the content box's top-left corner.
+    // Painting: at is the surface point of the content box's top-left corner; the paddings and
+    // borders lie at negative offsets from it.
+    // Widens an ink rectangle of a list item by the gutter its marker is painted in.
+    virtual void add_marker_extent(gool::rect& area);
+    // The paint entry: the element and its subtree, unless hidden, transparent or glowing.
     virtual void draw(view* v, gool::surface& surface, const gool::point& at);
+    // draw, then the positioned layers that belong to the element.
+    virtual void draw_with_layers(view* v, gool::surface& surface, const gool::point& at);
+    // The layers at the opacity (0-255): directly when opaque, else through one offscreen image.
+    virtual void draw_with_opacity(view* v, gool::surface& surface, const gool::point& at,
+                                   uint32_t opacity, bool with_scrollbars);
+    // The passes in their order: background, content, scroll bars (when asked), foreground.
     virtual void draw_layers(view* v, gool::surface& surface, const gool::point& at,
-                             bool negative_z);
-    virtual void draw_with_opacity(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_box(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_inside(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_inside_unclipped(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_background(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_foreground(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_element(view* v, gool::surface& surface, const gool::point& at);
+                             bool with_scrollbars);
     virtual void draw_content(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_border(view* v, gool::surface& surface, const gool::point& at);
-    virtual gool::image* foreground_image(view* v);
-    virtual gool::image* background_image(view* v);
+    virtual void draw_content_unclipped(view* v, gool::surface& surface, const gool::point& at);
+    // The background pass: colour, image, borders and list marker; writes the border box. With
+    // whole_box the content box at the point is taken as the border box itself.
+    virtual void draw_background(view* v, gool::surface& surface, const gool::point& at,
+                                 gool::rect& border_box, bool whole_box);
+    // The foreground image into the padding box, when flag is set.
+    virtual void draw_foreground(view* v, gool::surface& surface, const gool::rect& border_box,
+                                 bool flag);
+    // The outline around the border box, or the content box with content_box set.
+    virtual void draw_outline(view* v, gool::surface& surface, const gool::point& at,
+                              bool content_box);
+    // The outline pass of the in-flow children.
+    virtual void draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
+                                    bool flag);
+    // The borders with rounded corners, drawn into the background pass's offscreen image.
+    virtual void draw_rounded_borders(view* v, gool::surface& offscreen, gool::dib32& picture,
+                                      const gool::rect& area, const gool::rect& padding_box,
+                                      const gool::rect& border_box,
+                                      const gool::sides<int32_t>& offsets,
+                                      const corner_radii& radii, bool painted);
+    // The images the foreground and background layers name; null when none.
+    virtual gool::image* foreground_image_source();
+    virtual gool::image* background_image_source();
     virtual void draw_caret(gool::surface& surface, int x, int y, int unused, int bottom);
-    virtual void draw_scrollbars(view* v, gool::surface& surface, const gool::point& at);
-    virtual void draw_list_marker(view* v, gool::surface& surface, const gool::point& at);
+    virtual void draw_scrollbars(view* v, gool::surface& surface, const gool::point& at,
+                                 bool vertical, bool horizontal);
+    // The marker of a list item; the border box is the one the background pass painted.
+    virtual void draw_list_marker(view* v, gool::surface& surface, const gool::point& at,
+                                  const gool::rect& border_box);
 
     // Intrinsic and style-limited sizes.
     virtual int max_intrinsic_width(view* v);
@@ -868,6 +898,26 @@ public:
     void collect_positioned_children(view* v);
     // The font of the resolved style.
     gool::font* get_font(view* v);
+
+    // Painting support. The images drawn for the background and foreground layers: the
+    // sources, replaced by their mapped copies where the style's mapping code asks (3 left to
+    // right, 4 top to right).
+    tool::handle<gool::image> background_image();
+    tool::handle<gool::image> foreground_image();
+    // No part of the content box lies outside the parent's visible area (true without one).
+    bool is_wholly_visible(view* v);
+    // One image layer drawn into the area; a null picture is the background image.
+    void draw_image_layer(view* v, gool::surface& surface, const image_layer& layer,
+                          const gool::rect& area, gool::image* picture);
+    // The rectangle, in the element's coordinates, that the layer's image occupies; false
+    // when the layer names no image.
+    bool area_rect(view* v, const image_layer& layer, gool::rect& out);
+    // The point, in the element's coordinates, lies inside its border box with its rounded
+    // corners.
+    bool point_in_rounded_box(const gool::point& p);
+    // Records a change of the element's box and content size (with recurse, of its subtree
+    // too): scrolling is refreshed and the SIZE notice sent when they changed.
+    void check_box_change(view* v, bool flag, int recurse);
 
     // --- Fields, in order. ---
     destroy_callback_record* destroy_callback = nullptr;

@@ -42,6 +42,11 @@ constexpr uint32_t color_or(uint32_t color, uint32_t fallback) {
 
 namespace gool {
 
+// The 8 x 8 dash pattern of surface::fill_pattern: squares of 4 x 4 pixels in turn, so that
+// dashes of 4 run along both horizontal and vertical bands.
+inline constexpr uint8_t dash_pattern[16] = {0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0,
+                                             0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0};
+
 // Pen styles of set_pen: solid (inside the frame for a negative width), dashed, dash-dotted.
 enum pen_style : int32_t { pen_solid = 0, pen_dash = 1, pen_dash_dot = 2 };
 

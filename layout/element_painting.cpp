@@ -1,61 +1,91 @@
-// The painting family of element operations in their plain-block form. Backgrounds, borders,
-// text and scroll bars are drawn by the painting code of the element classes; a plain block
-// paints nothing of its own.
+// The paint entry of an element box and its companions: relayout when stale, the visibility
+// and opacity tests before the element's layers are drawn, the positioned layers that belong
+// to it, its list marker's gutter, and the images its background and foreground layers show.
 #include "css/html_style.h"
+#include "css/style_mapping.h"
 #include "dom/html_element.h"
 #include "graphics/image_ref.h"
+#include "view/html_view.h"
+
+#include <algorithm>
 
 namespace html {
 
+namespace {
+
+// The image as the mapping code shows it: code 3 its left-to-right copy, code 4 its
+// top-to-right copy, any other the image itself.
+tool::handle<gool::image> mapped(gool::image* picture, uint32_t code) {
+    if (!picture) return nullptr;
+    if (code == mapping_left_to_right) return picture->mirrored();
+    if (code == mapping_top_to_right) return picture->mirrored_alt();
+    return picture;
+}
+
+} // namespace
+
 void block::draw(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
+    if (needs_relayout(v)) (void)relayout(v);
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    switch (r.visibility) {
+    case UNDEFINED_INT:
+    case visibility_visible:
+        break;
+    case visibility_hidden_when_partial:
+        if (!is_wholly_visible(v)) return;
+        break;
+    default:
+        return;
+    }
+    uint32_t opacity = r.opacity == UNDEFINED_OPACITY ? 255 : r.opacity;
+    draw_with_opacity(v, surface, at, opacity, true);
 }
 
-void block::draw_layers(view* v, gool::surface& surface, const gool::point& at, bool negative_z) {
-    (void)v;
-    (void)surface;
-    (void)at;
-    (void)negative_z;
+bool block::is_wholly_visible(view* v) {
+    if (!parent) return true;
+    gool::rect visible = parent->content_rect(v) + parent->scroll_position();
+    gool::rect own = content_box(v) + content_origin;
+    return (visible & own) == own;
 }
 
-void block::draw_with_opacity(view* v, gool::surface& surface, const gool::point& at) {
+// The positioned layers that belong to the element are drawn by their layer list's passes
+// once the list draws them; until then the element alone.
+void block::draw_with_layers(view* v, gool::surface& surface, const gool::point& at) {
     draw(v, surface, at);
 }
 
-void block::draw_box(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
+void block::add_marker_extent(gool::rect& area) {
+    if (!parent || style->rect.display != display_list_item) return;
+    if (style->chars.direction == direction_rtl) {
+        int32_t g = parent->paddings.right + parent->margins.right + paddings.right + margins.right;
+        area.right += std::max(g, 10);
+    } else {
+        int32_t g = parent->paddings.left + parent->margins.left + paddings.left + margins.left;
+        area.left -= std::max(g, 10);
+    }
 }
 
-void block::draw_inside(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
+gool::image* block::background_image_source() {
+    view* own = get_view();
+    tool::handle<html::style> s = own || !is_style_unresolved() ? get_style(own) : style;
+    return s->rect.background.image.image();
 }
 
-void block::draw_inside_unclipped(view* v, gool::surface& surface, const gool::point& at) {
-    draw_inside(v, surface, at);
+gool::image* block::foreground_image_source() {
+    view* own = get_view();
+    tool::handle<html::style> s = own || !is_style_unresolved() ? get_style(own) : style;
+    return s->rect.foreground.image.image();
 }
 
-void block::draw_background(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
+tool::handle<gool::image> block::background_image() {
+    gool::image* picture = background_image_source();
+    return mapped(picture, mapping_field_code(style->chars.mapping, mapping_background_image));
 }
 
-void block::draw_foreground(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
-}
-
-void block::draw_element(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
+tool::handle<gool::image> block::foreground_image() {
+    gool::image* picture = foreground_image_source();
+    return mapped(picture, mapping_field_code(style->chars.mapping, mapping_foreground_image));
 }
 
 void block::draw_content(view* v, gool::surface& surface, const gool::point& at) {
@@ -64,10 +94,32 @@ void block::draw_content(view* v, gool::surface& surface, const gool::point& at)
     (void)at;
 }
 
-void block::draw_border(view* v, gool::surface& surface, const gool::point& at) {
+void block::draw_content_unclipped(view* v, gool::surface& surface, const gool::point& at) {
+    draw_content(v, surface, at);
+}
+
+void block::draw_flow_children(view* v, gool::surface& surface, const gool::point& at, bool flag) {
     (void)v;
     (void)surface;
     (void)at;
+    (void)flag;
+}
+
+void block::draw_scrollbars(view* v, gool::surface& surface, const gool::point& at, bool vertical,
+                            bool horizontal) {
+    (void)v;
+    (void)surface;
+    (void)at;
+    (void)vertical;
+    (void)horizontal;
+}
+
+void block::draw_list_marker(view* v, gool::surface& surface, const gool::point& at,
+                             const gool::rect& border_box) {
+    (void)v;
+    (void)surface;
+    (void)at;
+    (void)border_box;
 }
 
 void block::draw_caret(gool::surface& surface, int x, int y, int unused, int bottom) {
@@ -76,18 +128,6 @@ void block::draw_caret(gool::surface& surface, int x, int y, int unused, int bot
     (void)y;
     (void)unused;
     (void)bottom;
-}
-
-void block::draw_scrollbars(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
-}
-
-void block::draw_list_marker(view* v, gool::surface& surface, const gool::point& at) {
-    (void)v;
-    (void)surface;
-    (void)at;
 }
 
 void block::draw_decoration(view* v, gool::surface& surface, const gool::point& at) {
@@ -99,14 +139,6 @@ void block::draw_decoration(view* v, gool::surface& surface, const gool::point& 
 bool block::has_decoration(view* v) {
     (void)v;
     return false;
-}
-
-gool::image* block::foreground_image(view* v) {
-    return get_style(v)->rect.foreground.image.image();
-}
-
-gool::image* block::background_image(view* v) {
-    return get_style(v)->rect.background.image.image();
 }
 
 } // namespace html

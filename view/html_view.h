@@ -38,6 +38,7 @@ class style_sheet;
 class element_delegate;
 class ctl;
 class layer_list;
+class selection;
 class view;
 
 // Work that must not run inside the current event: posted to a view and run on its thread by
@@ -566,6 +567,9 @@ public:
         tool::handle<tool::bidi_analyzer> analyzer;
     };
     bidi_work_buffers bidi_buffers;
+    // The current text selection, which paragraphs paint in the selection colours; null when
+    // there is none. Not owned: whoever sets it keeps it alive and clears it.
+    selection* current_selection = nullptr;
 
 private:
     tool::handle<style> base_style_;

@@ -5,6 +5,7 @@
 #include "css/style_mapping.h"
 #include "dom/html_element.h"
 #include "graphics/image_ref.h"
+#include "layout/html_flow_layout.h"
 #include "view/html_view.h"
 
 #include <algorithm>
@@ -22,9 +23,27 @@ tool::handle<gool::image> mapped(gool::image* picture, uint32_t code) {
     return picture;
 }
 
+// The nesting of paint entries on this thread: painting descends one level per element and,
+// like layout, stops past the layout depth bound, where nothing was laid out.
+thread_local int paint_depth = 0;
+
+class paint_depth_scope {
+public:
+    paint_depth_scope() : too_deep_(++paint_depth > max_layout_depth) {}
+    ~paint_depth_scope() { --paint_depth; }
+    paint_depth_scope(const paint_depth_scope&) = delete;
+    paint_depth_scope& operator=(const paint_depth_scope&) = delete;
+    bool too_deep() const { return too_deep_; }
+
+private:
+    bool too_deep_;
+};
+
 } // namespace
 
 void block::draw(view* v, gool::surface& surface, const gool::point& at) {
+    paint_depth_scope depth;
+    if (depth.too_deep()) return;
     if (needs_relayout(v)) (void)relayout(v);
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;

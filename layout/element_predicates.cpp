@@ -13,6 +13,24 @@
 
 namespace html {
 
+namespace {
+
+// Some corner has both radii non-zero, percentages taken of 1000 pixels.
+bool has_rounded_corners(const style& s) {
+    const length_value& font = s.chars.font_size.primary;
+    for (int i = 0; i < 4; ++i) {
+        const size_value& rx = s.rect.border_radius[2 * i];
+        const size_value& ry = s.rect.border_radius[2 * i + 1];
+        if (rx.is_undefined() || ry.is_undefined()) continue;
+        if (rx.primary.to_pixels_with_height(font, 1000, 1000) != 0 &&
+            ry.primary.to_pixels_with_height(font, 1000, 1000) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 namespace ll = layout_lengths;
 
 namespace {
@@ -210,10 +228,13 @@ bool block::contains_view_point(view* v, int x, int y) {
 
 block* block::hit_test(view* v, int x, int y) {
     if (!is_visible_resolving(v)) return nullptr;
-    // The hit rectangle: the border box in the parent's content coordinates. Rounded corners
-    // count as square until the rounded border shape is drawn.
+    // The hit rectangle: the border box in the parent's content coordinates.
     gool::rect hit = border_box(v) + content_origin;
-    return hit.contains(gool::point(x, y)) ? this : nullptr;
+    if (!hit.contains(gool::point(x, y))) return nullptr;
+    if (!has_rounded_corners(*get_style(v))) return this;
+    gool::point shift = relative_offset(v);
+    gool::point local(x - shift.x - content_origin.x, y - shift.y - content_origin.y);
+    return point_in_rounded_box(local) ? this : nullptr;
 }
 
 block* flow_layout::child_at(view* v, block* container, const gool::point& p) {

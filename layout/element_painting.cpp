@@ -6,6 +6,7 @@
 #include "dom/html_element.h"
 #include "graphics/image_ref.h"
 #include "layout/html_flow_layout.h"
+#include "style_script/html_animator.h"
 #include "view/html_view.h"
 
 #include <algorithm>
@@ -47,6 +48,19 @@ void block::draw(view* v, gool::surface& surface, const gool::point& at) {
     if (needs_relayout(v)) (void)relayout(v);
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
+    // An animated image of the background or foreground layer starts its animator at the
+    // first paint; a running animator is offered the paint before anything is drawn.
+    if (!animator && (r.transition_kind == UNDEFINED_INT || r.transition_kind == 3) && v) {
+        for (const image_layer* layer : {&r.background, &r.foreground}) {
+            gool::image* picture = layer->image.image();
+            if (picture && picture->is_animated()) {
+                (void)v->start_image_animation(this, animator::image_animation, s.ptr());
+                break;
+            }
+        }
+    }
+    if (html::animator* running = dynamic_cast<html::animator*>(animator.ptr()))
+        if (running->draw(surface, v, this, at)) return;
     switch (r.visibility) {
     case UNDEFINED_INT:
     case visibility_visible:

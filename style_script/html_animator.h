@@ -3,7 +3,12 @@
 // animator of an element.
 #pragma once
 
+#include "core/tool_geometry.h"
 #include "core/tool_resource.h"
+
+namespace gool {
+class surface;
+}
 
 namespace html {
 
@@ -26,6 +31,15 @@ public:
     virtual void adjust_style(block* element, style& record) {
         (void)element;
         (void)record;
+    }
+    // Offered the element's paint before anything is drawn (the content box's top-left at the
+    // point); true when it has painted the element itself. The base animator paints nothing.
+    virtual bool draw(gool::surface& surface, view* v, block* element, const gool::point& at) {
+        (void)surface;
+        (void)v;
+        (void)element;
+        (void)at;
+        return false;
     }
     // The element's style changed while the animator runs.
     virtual void update(view* v, block* element, const style* new_record, const style* old_record) {

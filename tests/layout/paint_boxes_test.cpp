@@ -354,6 +354,33 @@ TEST(PaintBoxes, TallRoundedBoxesCopyOnlyWhatTheClipShows) {
     EXPECT_EQ(page->rgb(26, 42), green);
 }
 
+TEST(PaintBoxes, TallTranslucentAndGlowingBoxesPaintOnlyWhatTheClipShows) {
+    // Layers of 200 x 1,500,000 pixels would pass the image size limit and be refused.
+    auto page = render_document(
+        "<html><body style='margin: 0'><div style='margin: 10px; width: 200px; "
+        "height: 1500000px; opacity: 0.5; background-color: #FF0000'></div></body></html>",
+        gool::size(220, 100));
+    uint32_t faded = page->rgb(100, 50);
+    EXPECT_EQ(faded >> 16, 0xFFu);
+    EXPECT_NEAR(int(faded & 0xFF), 128, 4);
+
+    auto glowing = render_document(
+        "<html><body style='margin: 0'><div id=g style='margin: 10px; width: 200px; "
+        "height: 1500000px; border-radius: 8px; background-color: #FF0000; "
+        "outline: 4px glow #0000FF'></div></body></html>",
+        gool::size(240, 100));
+    html::block* g = glowing->by_id(u"g");
+    ASSERT_TRUE(g);
+    {
+        gool::dib_surface surface(glowing->image.ptr(), false);
+        g->draw_outline(&glowing->view, surface, gool::point(10, 10), false);
+    }
+    EXPECT_EQ(glowing->rgb(100, 50), red); // the element over its halo
+    uint32_t halo = glowing->rgb(7, 50);   // the halo beside it
+    EXPECT_NE(halo, white);
+    EXPECT_GT(int(halo & 0xFF), int((halo >> 8) & 0xFF));
+}
+
 // --- Goldens. ---
 
 struct golden_case {

@@ -3,9 +3,11 @@
 // list marker's gutter and the images of the background and foreground layers.
 #include "behaviors/html_ctl.h"
 #include "css/style_mapping.h"
+#include "graphics/animated_image.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "layout/html_flow_layout.h"
+#include "style_script/html_animator.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/render_document.h"
 
@@ -268,6 +270,72 @@ TEST(PaintEntry, PaintingStopsAtTheLayoutDepthBound) {
     nesting_block::painted = 0;
     root->draw(&f.view, f.surface, gool::point(0, 0));
     EXPECT_EQ(nesting_block::painted, html::max_layout_depth);
+}
+
+// An animator that paints the element itself.
+class painting_animator : public html::animator {
+public:
+    int kind() const override { return image_animation; }
+    bool draw(gool::surface& s, html::view* v, block* element, const gool::point& at) override {
+        (void)s;
+        (void)v;
+        (void)element;
+        (void)at;
+        ++paints;
+        return true;
+    }
+    int paints = 0;
+};
+
+TEST(PaintEntry, AnimatedImagesStartTheirAnimatorAtTheFirstPaint) {
+    tool::handle<gool::animated_image> moving(new gool::animated_image(4, 4));
+    html::image_table table;
+    table.push(html::image_entry());
+    html::image_entry entry;
+    entry.url = "file:///moving.gif";
+    entry.image = moving.ptr();
+    entry.state = 1;
+    table.push(entry);
+    struct animation_case {
+        const char* css;
+        bool background; // the animated image is the background's, else the foreground's
+        bool started;
+    };
+    const animation_case cases[] = {
+        {"", true, true},
+        {"", false, true},
+        {"transition: none", true, false},
+    };
+    for (const animation_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        painting_fixture f;
+        tool::handle<recording_block> e(make_recording(nullptr, c.css));
+        laid_out(e.ptr(), gool::size(20, 20));
+        html::image_layer& layer =
+            c.background ? e->style->rect.background : e->style->rect.foreground;
+        layer.image = html::image_ref(&table, 1);
+        e->draw(&f.view, f.surface, gool::point(0, 0));
+        std::string expected = "start_image_animation " + std::to_string(e->uid) + " 3";
+        bool started = false;
+        for (int i = 0; i < f.view.calls.size(); ++i)
+            if (std::string(f.view.calls[i].c_str()) == expected) started = true;
+        EXPECT_EQ(started, c.started);
+    }
+}
+
+TEST(PaintEntry, ARunningAnimatorIsOfferedThePaintFirst) {
+    for (const char* css : {"", "visibility: hidden"}) {
+        SCOPED_TRACE(css);
+        painting_fixture f;
+        tool::handle<recording_block> e(make_recording(nullptr, css));
+        laid_out(e.ptr(), gool::size(20, 20));
+        tool::handle<painting_animator> running(new painting_animator());
+        e->animator = running.ptr();
+        e->draw(&f.view, f.surface, gool::point(0, 0));
+        EXPECT_EQ(running->paints, 1);
+        EXPECT_EQ(e->passes, "");
+        e->animator = nullptr;
+    }
 }
 
 TEST(PaintEntry, ListItemsGetAMarkerGutterOfAtLeastTenPixels) {

@@ -1,5 +1,6 @@
 // The geometry of box painting: corner radii and their fitting, the size and placement of a
 // layer's image, and the point test of the rounded border box.
+#include "graphics/gool_dib.h"
 #include "layout/html_box_painting.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/render_document.h"
@@ -163,6 +164,43 @@ TEST(PaintGeometry, LayerImagesArePlacedByTheirPosition) {
             html::place_image_layer(e.ptr(), s->rect.background, gool::size(20, 10), p, p);
         EXPECT_EQ(place.offset, c.offset);
     }
+}
+
+TEST(PaintGeometry, ImageAreasFollowTheRepeatMode) {
+    tool::handle<gool::dib32> picture(new gool::dib32(10, 10));
+    html::image_table table;
+    table.push(html::image_entry());
+    html::image_entry entry;
+    entry.url = "file:///a.png";
+    entry.image = picture.ptr();
+    entry.state = 1;
+    table.push(entry);
+    struct area_case {
+        const char* css;
+        gool::rect area; // in the element's coordinates: content box at (0, 0), 60 x 40
+    };
+    const area_case cases[] = {
+        {"background-repeat: repeat", {-5, -5, 64, 44}},
+        {"background-repeat: no-repeat", {-5, -5, 4, 4}},
+        {"background-repeat: no-repeat; background-position: 50% 50%", {25, 15, 34, 24}},
+        {"background-repeat: repeat-x; background-position-top: 7px", {-5, 2, 64, 11}},
+        {"background-repeat: repeat-y; background-position-left: 7px", {2, -5, 11, 44}},
+        {"background-repeat: stretch; background-offset: 5px", {0, 0, 59, 39}},
+    };
+    for (const area_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        tool::handle<html::block> e(layout_test::make_block(nullptr, ""));
+        e->style = parsed_style(c.css);
+        e->style->rect.background.image = html::image_ref(&table, 1);
+        e->content_size = gool::size(60, 40);
+        e->paddings = {5, 5, 5, 5};
+        gool::rect area;
+        ASSERT_TRUE(e->area_rect(nullptr, e->style->rect.background, area));
+        EXPECT_EQ(area, c.area);
+    }
+    tool::handle<html::block> none(layout_test::make_block(nullptr, ""));
+    gool::rect area;
+    EXPECT_FALSE(none->area_rect(nullptr, none->style->rect.background, area));
 }
 
 TEST(PaintGeometry, RoundedCornersAnswerHitTests) {

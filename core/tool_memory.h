@@ -18,4 +18,11 @@ void free_block(void* block) noexcept;
 // cannot be had; otherwise block is given back.
 void* reallocate_block(void* block, size_t old_bytes, size_t new_bytes);
 
+// The bytes of block that may be used: at least the bytes it was taken with, more where the
+// allocator rounded the request up; 0 when the allocator cannot tell. operator new takes its
+// blocks from malloc here (the C++ library, the sanitizers and the test allocators all do), so
+// the C runtime reads the size from the block's header; under the sanitizers it is the size
+// asked for.
+size_t usable_size(void* block) noexcept;
+
 } // namespace tool

@@ -592,10 +592,10 @@ string string::unique_text() {
 // ---------------------------------------------------------------------------------------------
 // tool::ustring: blocks
 
-ustring_block* ustring::allocate(int n) {
-    assert(n >= 1 && "ustring::allocate: length must be positive");
-    if (n > max_length) fail_allocation();
-    void* memory = allocate_block(allocation_for(n));
+ustring_block* ustring::allocate(int n, int room) {
+    assert(n >= 1 && n <= room && "ustring::allocate: length must be positive and fit");
+    if (room > max_length) fail_allocation();
+    void* memory = allocate_block(allocation_for(room));
     ustring_block* block = new (memory) ustring_block;
     block->ref_count.store(1, std::memory_order_relaxed);
     block->length = n;
@@ -820,32 +820,56 @@ ustring& ustring::operator+=(const char16_t* text) {
     return append(text, text_length(text, max_length));
 }
 
-// An unshared block takes the units in place while its room lasts, then is resized where it
-// lies by the allocator; units that lie in the block itself are copied into a new block when
-// the old one would have to move.
+inline int ustring::room_of(ustring_block* block, int length) noexcept {
+    int room = room_for(length);
+    size_t bytes = usable_size(block);
+    if (bytes <= allocation_for(room)) return room;
+    size_t units = (bytes - sizeof(ustring_block)) / sizeof(char16_t) - 1;
+    return units < size_t(max_length) ? int(units) : max_length;
+}
+
+ustring& ustring::append_unit(char16_t unit) {
+    ustring_block* block = block_;
+    int length = block->length;
+    if (block != empty_block() && !is_shared() && length < room_of(block, length)) {
+        block->units()[length] = unit;
+        block->units()[length + 1] = 0;
+        block->length = length + 1;
+        return *this;
+    }
+    return append(&unit, 1);
+}
+
+// An unshared block takes the units in place while its room lasts, then is moved into a block
+// with room to grow; units that lie in the block itself are copied into a new block.
 ustring& ustring::append(const char16_t* units, int count) {
     if (!units || count <= 0) return *this;
     int length = block_->length;
     if (count > max_length - length) fail_allocation();
     int n = length + count;
     bool own = block_ != empty_block() && !is_shared();
-    if (own && n <= room_for(length)) {
+    if (own && (n <= room_for(length) || n <= room_of(block_, length))) {
         std::memmove(block_->units() + length, units, size_t(count) * sizeof(char16_t));
         block_->length = n;
         block_->units()[n] = 0;
         return *this;
     }
+    int room = n;
+    if (own)
+        room = length < max_length - length / 2 ? std::max(n, length + length / 2) : max_length;
     std::less<const char16_t*> before;
     bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
     if (own && !inside) {
-        void* memory = reallocate_block(block_, allocation_for(length), allocation_for(n));
+        void* memory =
+            reallocate_block(block_, sizeof(ustring_block) + size_t(length) * sizeof(char16_t),
+                             allocation_for(room));
         block_ = static_cast<ustring_block*>(memory);
         std::memcpy(block_->units() + length, units, size_t(count) * sizeof(char16_t));
         block_->length = n;
         block_->units()[n] = 0;
         return *this;
     }
-    ustring_block* block = allocate(n);
+    ustring_block* block = allocate(n, room);
     std::memcpy(block->units(), block_->units(), size_t(length) * sizeof(char16_t));
     std::memcpy(block->units() + length, units, size_t(count) * sizeof(char16_t));
     take(block);

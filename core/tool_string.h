@@ -191,9 +191,12 @@ string concat(const char* chars, int count, const string& s);
 string concat(const string& s, const char* chars, int count);
 
 // UTF-16 text: one pointer to a ustring_block. Invariants, sharing and allocation failure as
-// for tool::string. A block holds exactly the units of the text it was made for; a change of
-// length makes a new block, except that an unshared block is shortened in place (the units
-// past the new length zeroed) and grows by appending where it lies (resized by the allocator).
+// for tool::string. A block is taken with room for the units of the text it was made for (the
+// allocator's rounding aside); a change of length makes a new block, except that an unshared
+// block is shortened in place (the units past the new length zeroed) and grows by appending
+// where it lies while it has room. A block that must grow for an append is taken with room for
+// half as much again as the text, so that a text grown unit by unit moves a number of times that
+// grows with the logarithm of its length.
 class ustring {
 public:
     // Largest length a string can have: the block, head and zero included, stays below 2 GB.
@@ -244,8 +247,8 @@ public:
     ustring& operator+=(char16_t unit) {
         ustring_block* block = block_;
         int length = block->length;
-        if (block->ref_count.load(std::memory_order_acquire) != 1 || length >= room_for(length))
-            return append(&unit, 1);
+        if (block->ref_count.load(std::memory_order_acquire) != 1 || !room_after(length))
+            return append_unit(unit);
         char16_t* units = block->units();
         units[length] = unit;
         units[length + 1] = 0;
@@ -324,30 +327,32 @@ private:
 
     static ustring_empty_storage empty_storage_;
     static ustring_block* empty_block() { return &empty_storage_.head; }
-    // The bytes asked of the allocator for a block of n units: its head, units and zero,
-    // rounded up to 16k + 8 bytes (at least 24) while small, and past 64 bytes up to the next
-    // quarter step above a power of two (five, six, seven or eight quarters of it) less 8. The
-    // C library's allocator hands out chunks of 16k bytes of which 16k - 8 are usable, so the
-    // rounding of small blocks costs no memory, and the steps of larger ones let a string grown
-    // unit by unit move a number of times that grows with the logarithm of its length, at most
-    // a quarter of the block unused. The room a block has is known from its length alone.
-    // Every block is at least this size for its length (a block whose length went down is
-    // larger still).
+    // The bytes asked of the allocator for a block of room for n units: its head, units and
+    // zero, rounded up to 16k + 8 bytes, the usable size of the C library's chunks, so the
+    // rounding costs no memory. Every block has at least this size for its length (a block
+    // whose length went down, or that was taken with room to grow, is larger), so the room
+    // read from the length alone is always there; the allocator tells of any more.
     static size_t allocation_for(int n) {
         size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
-        if (bytes <= 56) return bytes <= 24 ? 24 : ((bytes + 23) & ~size_t(15)) - 8;
-        size_t chunk = bytes + 8;
-        int top = 63 - __builtin_clzll(uint64_t(chunk - 1)); // 2^top < chunk <= 2^(top + 1)
-        size_t step = size_t(1) << (top - 2);                // a quarter of 2^top
-        return (chunk + step - 1) / step * step - 8;
+        return ((bytes + 7) & ~size_t(15)) + 8;
     }
-    // The most units a block of n units has room for without asking the allocator.
+    // The most units a block of n units surely has room for.
     static int room_for(int n) {
         size_t units = (allocation_for(n) - sizeof(ustring_block)) / sizeof(char16_t) - 1;
         return units < size_t(max_length) ? int(units) : max_length;
     }
-    // A new block of n units (n at least 1) with count 1; its text is not set.
-    static ustring_block* allocate(int n);
+    // Whether a block of length units surely has room for one more: length < room_for(length),
+    // read from the length's place in its 16-byte step (the head and the zero take 10 bytes, so
+    // the last of each 8 units fills a step).
+    static bool room_after(int length) { return (length & 7) != 7 && length < max_length; }
+    // The most units block, of length units, has room for, as the allocator tells.
+    static int room_of(ustring_block* block, int length) noexcept;
+    // operator+=(unit) when the length alone does not tell of room.
+    ustring& append_unit(char16_t unit);
+    // A new block of n units (n at least 1) with count 1 and room for room units (at least
+    // n); its text is not set.
+    static ustring_block* allocate(int n, int room);
+    static ustring_block* allocate(int n) { return allocate(n, n); }
     static ustring joined(const char16_t* a, int a_length, const char16_t* b, int b_length);
     explicit ustring(ustring_block* block) noexcept : block_(block) {}
 

@@ -263,6 +263,22 @@ TEST(UString, GrowingInPlaceMatchesAModel) {
     }
 }
 
+TEST(UString, OneUnitAfterEveryExactLength) {
+    // A block made for exactly n units takes one more: in place where the allocator's rounding
+    // leaves room, else in a new block. Under the address sanitizer the allocation is the size
+    // asked for, so a unit stored past it shows.
+    std::u16string text(600, u'q');
+    for (int n = 1; n <= 600; ++n) {
+        ustring s(text.data(), n);
+        s += u'!';
+        s += u'?';
+        ASSERT_EQ(s.length(), n + 2);
+        ASSERT_EQ(s[n], u'!');
+        ASSERT_EQ(s[n + 1], u'?');
+        ASSERT_EQ(s.c_str()[n + 2], u'\0');
+    }
+}
+
 TEST(UString, LongGrowthKeepsEveryUnit) {
     // Unit by unit across many steps of the block's size, with a shortened string grown back
     // past its old length and a copy taken at each power of two; under the address sanitizer a

@@ -694,6 +694,7 @@ void tree_builder::close_inline(uint32_t tag) {
     if (found < 0) return; // nothing removed yet: the spaces stay
     t->text.set_size(n);
     target_->open.set_size(found);
+    if (removed == 0) return;
     tool::array<char16_t> space;
     space.push(u' ');
     for (int i = 0; i < removed; ++i)

@@ -40,12 +40,12 @@ struct member_caches {
     member_cache_entry entries[entry_count];
 
     // The entry of an instruction's address.
-    member_cache_entry& entry_for(const unsigned char* site) {
+    QRL_INLINE member_cache_entry& entry_for(const unsigned char* site) {
         uintptr_t a = reinterpret_cast<uintptr_t>(site);
         return entries[(a ^ (a >> 9)) & (entry_count - 1)];
     }
     // The entry when it answers this site for this holder and key, else null.
-    const member_cache_entry* hit(const unsigned char* site, value holder, value key) {
+    QRL_INLINE const member_cache_entry* hit(const unsigned char* site, value holder, value key) {
         const member_cache_entry& e = entry_for(site);
         if (e.site != site || e.holder != holder || e.key != key) return nullptr;
         return e.stamp == (e.own ? removals : changes) ? &e : nullptr;

@@ -13,13 +13,13 @@ namespace qrl {
 // `prototype` ends a lookup instead of hanging it; real hierarchies are far shallower.
 constexpr int class_chain_limit = 4096;
 
-inline object_layout* object_fields(value v) {
+QRL_INLINE object_layout* object_fields(value v) {
     return object_of<object_layout>(v);
 }
 inline class_layout* class_fields(value v) {
     return object_of<class_layout>(v);
 }
-inline property_tuple_layout* tuple_fields(value v) {
+QRL_INLINE property_tuple_layout* tuple_fields(value v) {
     return object_of<property_tuple_layout>(v);
 }
 

@@ -64,7 +64,7 @@ value& acc(VM& vm) {
 }
 
 // A heap reference in one comparison: the address bits are set and no tag bit is.
-inline bool is_heap_address(value v) {
+QRL_INLINE bool is_heap_address(value v) {
     return v.bits - 1 < address_mask;
 }
 
@@ -75,7 +75,7 @@ __attribute__((always_inline)) inline value literal(VM& vm, unsigned index) {
 }
 
 // A stack or heap environment that did not move.
-inline bool is_unmoved_environment(value e) {
+QRL_INLINE bool is_unmoved_environment(value e) {
     if (!is_heap_address(e)) return false;
     const type_record* t = type_of_object(e);
     return t == &stack_environment_type || t == &environment_type;
@@ -167,6 +167,110 @@ QRL_HOT int out_of_loop(VM& vm, hot_registers& r, Body body) {
     return result;
 }
 
+// The operator on two Integers as integer_binary answers it. A remainder whose dividend lies
+// below twice a positive divisor, as a sum kept modulo a constant has, needs no division.
+QRL_HOT bool integer_operation(binary_operator op, int32_t x, int32_t y, int32_t& out) {
+    if (op == binary_operator::remainder && x >= 0 && y > 0 && int64_t(x) < 2 * int64_t(y)) {
+        out = x >= y ? x - y : x;
+        return true;
+    }
+    return integer_binary(op, x, y, out);
+}
+
+// A conditional jump right after a comparison, as loops have, is taken with it.
+QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
+    unsigned char next = r.pc[0];
+    if (next == opcode::op_JUMP_IF_TRUE || next == opcode::op_JUMP_IF_FALSE) {
+        unsigned target = unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8);
+        r.pc += 3;
+        if (result == (next == opcode::op_JUMP_IF_TRUE)) r.pc = vm.code_start + target;
+    }
+}
+
+// The Integer path of the operation whose opcode byte is op, on the operands x (the value
+// below) and y (the accumulator): the result and whether it is a comparison. False for a byte
+// of no such operation. The comparisons (bytes LT to GT) read their answer from one word of
+// three bits each (less, equal, greater), so that no jump depends on the operator.
+QRL_HOT bool integer_step(unsigned char op, int32_t x, int32_t y, value& out, bool& compared) {
+    static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
+                      opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
+                      opcode::op_GT == opcode::op_LT + 5,
+                  "the comparisons are consecutive bytes");
+    unsigned comparison = unsigned(op) - opcode::op_LT;
+    if (comparison <= 5) {
+        // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
+        constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
+        unsigned order = x < y ? 0 : x == y ? 1 : 2;
+        compared = true;
+        out = make_boolean((answers >> (comparison * 3 + order)) & 1);
+        return true;
+    }
+    compared = false;
+    int32_t result = 0;
+    if (op == opcode::op_ADD) {
+        result = int32_t(uint32_t(x) + uint32_t(y));
+    } else if (op == opcode::op_SUB) {
+        result = int32_t(uint32_t(x) - uint32_t(y));
+    } else if (op == opcode::op_MUL) {
+        result = int32_t(uint32_t(x) * uint32_t(y));
+    } else if ((op >= opcode::op_DIV && op <= opcode::op_BIT_XOR) || op == opcode::op_SHR ||
+               op == opcode::op_SHL2 || op == opcode::op_USHR) {
+        integer_operation(binary_operator(op), x, y, result);
+    } else {
+        return false;
+    }
+    out = make_integer(result);
+    return true;
+}
+
+// The opcode bytes integer_step answers, looked up before its operands are read.
+struct operation_table {
+    bool of[256];
+};
+
+constexpr operation_table make_operation_table() {
+    operation_table t{};
+    for (unsigned char op :
+         {opcode::op_ADD, opcode::op_SUB, opcode::op_MUL, opcode::op_DIV, opcode::op_REM,
+          opcode::op_BIT_AND, opcode::op_BIT_OR, opcode::op_BIT_XOR, opcode::op_SHR,
+          opcode::op_SHL2, opcode::op_USHR, opcode::op_LT, opcode::op_LE, opcode::op_EQ,
+          opcode::op_NE, opcode::op_GE, opcode::op_GT})
+        t.of[op] = true;
+    return t;
+}
+
+constexpr operation_table integer_operations = make_operation_table();
+
+// An Integer result followed by SET_LOCAL of a slot that did not move is stored with it (and
+// the JUMP after that taken), as an assignment's last operation has; followed by PUSH, it is
+// pushed with it, as an argument is.
+QRL_HOT void hand_on_result(VM& vm, hot_registers& r);
+
+// After an instruction that left an Integer in the accumulator, the sequence PUSH, LOAD_LITERAL
+// of an Integer, and an Integer operation (and the conditional jump after a comparison) runs as
+// one step: the pushed value is the operation's left operand and never reaches the stack. False,
+// with nothing changed, when the code there is another or an operand is no Integer.
+QRL_HOT bool fold_literal_operation(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] != opcode::op_PUSH || p[1] != opcode::op_LOAD_LITERAL ||
+        !integer_operations.of[p[4]] || !is_integer(r.acc))
+        return false;
+    unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
+    if (index >= r.literals->count || r.sp - vm.stack_limit < 1) return false;
+    value k = r.literals->values()[index];
+    value result;
+    bool compared;
+    if (!is_integer(k) || !integer_step(p[4], integer_of(r.acc), integer_of(k), result, compared))
+        return false;
+    r.pc = p + 5;
+    r.acc = result;
+    if (compared)
+        take_conditional_jump(vm, r, result == true_value);
+    else
+        hand_on_result(vm, r);
+    return true;
+}
+
 // Out of line, so that the handlers' Integer paths need no frame.
 __attribute__((noinline)) int binary(VM& vm, binary_operator op) {
     value a = pop(vm);
@@ -181,7 +285,7 @@ QRL_HOT int integer_first(VM& vm, hot_registers& r) {
     value a = r.sp[0], b = r.acc;
     int32_t result = 0;
     if (is_integer(a) && is_integer(b) &&
-        integer_binary(op, integer_of(a), integer_of(b), result)) {
+        integer_operation(op, integer_of(a), integer_of(b), result)) {
         ++r.sp;
         r.acc = make_integer(result);
         return step_continue;
@@ -208,13 +312,7 @@ QRL_HOT int compare(VM& vm, hot_registers& r, Test test) {
         int32_t x = integer_of(a), y = integer_of(r.acc);
         bool result = test(x < y ? -1 : x > y ? 1 : 0);
         r.acc = make_boolean(result);
-        // A conditional jump after the comparison, as loops have, is taken here.
-        unsigned char next = r.pc[0];
-        if (next == opcode::op_JUMP_IF_TRUE || next == opcode::op_JUMP_IF_FALSE) {
-            unsigned target = unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8);
-            r.pc += 3;
-            if (result == (next == opcode::op_JUMP_IF_TRUE)) r.pc = vm.code_start + target;
-        }
+        take_conditional_jump(vm, r, result);
         return step_continue;
     }
     return out_of_loop(vm, r, [a, test](VM& m) { return compare_general(m, a, test); });
@@ -298,6 +396,7 @@ QRL_HOT int op_ADD(VM& vm, hot_registers& r) {
     if (is_integer(a) && is_integer(r.acc)) {
         ++r.sp;
         r.acc = make_integer(int32_t(uint32_t(integer_of(a)) + uint32_t(integer_of(r.acc))));
+        if (!fold_literal_operation(vm, r)) hand_on_result(vm, r);
         return step_continue;
     }
     return out_of_loop(vm, r, add_general);
@@ -390,19 +489,24 @@ QRL_HOT int op_NE(VM& vm, hot_registers& r) {
 
 QRL_HOT int op_LOAD_LITERAL(VM& vm, hot_registers& r) {
     r.acc = literal(vm, r, read_u16(r));
+    // A PUSH after the literal, as a member name before its value has, is done here.
+    if (*r.pc == opcode::op_PUSH) {
+        ++r.pc;
+        push(vm, r, r.acc);
+    }
     return step_continue;
 }
 
 // A member that is read and written as it is stored: no accessor runs. Only heap objects are
 // accessors.
-inline bool is_plain_member(value member) {
+QRL_INLINE bool is_plain_member(value member) {
     if (!is_heap_address(member)) return true;
     const type_record* t = type_of_object(member);
     return t != &native_property_type && t->base != &property_type;
 }
 
 // An object whose members are in memory: no persistent object still to load.
-inline bool is_loaded_object(VM& vm, value object) {
+QRL_INLINE bool is_loaded_object(VM& vm, value object) {
     const object_layout* o = object_fields(object);
     return is_null_reference(o->link.storage) || (o->link.state & storage_state_loaded) ||
            !vm.persistent_hooks.load;
@@ -449,7 +553,7 @@ int op_DECLARE_VAR(VM& vm) {
 }
 
 // The type record of a value (class_of), an object's own answered in place.
-inline const type_record* record_of(value v) {
+QRL_INLINE const type_record* record_of(value v) {
     return is_heap_address(v) ? type_of_object(v) : class_of(v);
 }
 
@@ -580,39 +684,127 @@ __attribute__((noinline)) int local_access_walk(VM& vm, unsigned depth, unsigned
     return step_continue;
 }
 
-// GET_LOCAL and SET_LOCAL. The usual case is answered here: depth 0 or 1 over environments
-// none of which moved, and an index inside the slots. Anything else takes the full walk, which
-// raises for bad code.
+// Slot (depth, index) when the environments up to that depth did not move and the index lies
+// inside the slots, else null (the full walk answers or raises).
+QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned index) {
+    vector_layout* slots = r.environment;
+    if (!slots) return nullptr;
+    for (unsigned d = 0; d < depth; ++d) {
+        value parent = slots->count ? slots->values()[0] : undefined_value;
+        if (!is_unmoved_environment(parent)) return nullptr;
+        slots = object_of<vector_layout>(parent);
+    }
+    if (index < 1 || index + 2 > slots->count) return nullptr;
+    return &slots->values()[slots->count - index];
+}
+
+// A JUMP right after, as a loop's last statement has, is taken with the instruction before it.
+QRL_HOT void take_jump(VM& vm, hot_registers& r) {
+    if (*r.pc == opcode::op_JUMP)
+        r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+}
+
+QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] == opcode::op_PUSH) {
+        if (r.sp - vm.stack_limit >= 1) {
+            r.pc = p + 1;
+            *--r.sp = r.acc;
+        }
+        return;
+    }
+    if (p[0] != opcode::op_SET_LOCAL) return;
+    value* slot = unmoved_slot(r, p[1], p[2]);
+    if (!slot) return;
+    *slot = r.acc;
+    r.pc = p + 3;
+    take_jump(vm, r);
+}
+
+// The object in the accumulator followed by PUSH, LOAD_LITERAL of a name and GET_PROP, when the
+// read's site answers from its cache: the member is read here and the object never reaches the
+// stack. False, with nothing changed, otherwise.
+QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[1] != opcode::op_LOAD_LITERAL || p[4] != opcode::op_GET_PROP) return false;
+    unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
+    if (index >= r.literals->count || r.sp - vm.stack_limit < 1) return false;
+    const unsigned char* site = p + 5; // where GET_PROP's own handler finds its entry
+    const member_cache_entry* e = vm.caches.hit(site, r.acc, r.literals->values()[index]);
+    if (!e || !is_loaded_object(vm, r.acc)) return false;
+    value member = tuple_fields(e->tuple)->member;
+    if (!is_plain_member(member)) return false;
+    r.pc = site;
+    r.acc = nothing_to_undefined(member);
+    return true;
+}
+
+// The value read from a local slot followed by PUSH: the operand sequences that start so run as
+// one step (an Integer operation with a literal or with another local slot, a cached property
+// read); else the PUSH is done here.
+QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[1] == opcode::op_LOAD_LITERAL) {
+        if (fold_literal_operation(vm, r)) return;
+        if (fold_property_read(vm, r)) {
+            if (*r.pc == opcode::op_PUSH) {
+                ++r.pc;
+                push(vm, r, r.acc);
+            }
+            return;
+        }
+    } else if (p[1] == opcode::op_GET_LOCAL && integer_operations.of[p[4]] && is_integer(r.acc) &&
+               r.sp - vm.stack_limit >= 1) {
+        // PUSH, GET_LOCAL and an Integer operation on the two slots.
+        value* other = unmoved_slot(r, p[2], p[3]);
+        value result;
+        bool compared;
+        if (other && is_integer(*other) &&
+            integer_step(p[4], integer_of(r.acc), integer_of(*other), result, compared)) {
+            r.pc = p + 5;
+            r.acc = result;
+            if (compared)
+                take_conditional_jump(vm, r, result == true_value);
+            else
+                hand_on_result(vm, r);
+            return;
+        }
+    }
+    ++r.pc;
+    push(vm, r, r.acc);
+}
+
+// GET_LOCAL and SET_LOCAL. The usual case is answered here: environments none of which moved
+// and an index inside the slots. Anything else takes the full walk, which raises for bad code.
 template <bool store>
 QRL_HOT int local_access(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     unsigned depth = p[0], index = p[1];
     r.pc = p + 2;
-    vector_layout* slots = r.environment;
-    if (depth <= 1 && slots) {
-        if (depth == 1) {
-            value parent = slots->count ? slots->values()[0] : undefined_value;
-            slots = is_unmoved_environment(parent) ? object_of<vector_layout>(parent) : nullptr;
-        }
-        if (slots) {
-            if (index >= 1 && index + 2 <= slots->count) {
-                value* slot = &slots->values()[slots->count - index];
-                if (store) {
-                    *slot = nothing_to_undefined(r.acc);
-                    return step_continue;
-                }
-                r.acc = *slot;
-                // A PUSH after the read, as operands have, is done here.
-                if (*r.pc == opcode::op_PUSH) {
-                    ++r.pc;
-                    push(vm, r, r.acc);
-                }
-                return step_continue;
-            }
-        }
+    value* slot = unmoved_slot(r, depth, index);
+    if (!slot)
+        return out_of_loop(
+            vm, r, [depth, index](VM& m) { return local_access_walk<store>(m, depth, index); });
+    if (store) {
+        *slot = nothing_to_undefined(r.acc);
+        take_jump(vm, r);
+        return step_continue;
     }
-    return out_of_loop(vm, r,
-                       [depth, index](VM& m) { return local_access_walk<store>(m, depth, index); });
+    r.acc = *slot;
+    unsigned char next = *r.pc;
+    if (next == opcode::op_PUSH) {
+        push_after_local_read(vm, r);
+    } else if ((next == opcode::op_INCREMENT || next == opcode::op_DECREMENT) &&
+               r.pc[1] == opcode::op_SET_LOCAL && r.pc[2] == depth && r.pc[3] == index &&
+               is_integer(r.acc)) {
+        // The slot's own increment or decrement, as a loop's counter has: read, step, store.
+        uint32_t step = next == opcode::op_INCREMENT ? 1u : ~0u;
+        r.acc = make_integer(int32_t(uint32_t(integer_of(r.acc)) + step));
+        *slot = r.acc;
+        r.pc += 4;
+        take_jump(vm, r);
+    }
+    return step_continue;
 }
 
 QRL_HOT int op_GET_LOCAL(VM& vm, hot_registers& r) {

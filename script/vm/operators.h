@@ -2,6 +2,8 @@
 // codes are the bytes of the opcodes that apply them, so the interpreter hands its opcode on.
 #pragma once
 
+#include "script/vm/value.h"
+
 #include <cstdint>
 
 namespace qrl {
@@ -32,7 +34,7 @@ enum class binary_operator : uint8_t {
 // The operator on two Integers: the arithmetic wraps at 32 bits, division and remainder by 0
 // answer 0, shifts take the count modulo 32. An operator code outside the enumeration answers
 // false.
-constexpr bool integer_binary(binary_operator op, int32_t x, int32_t y, int32_t& out) {
+QRL_INLINE constexpr bool integer_binary(binary_operator op, int32_t x, int32_t y, int32_t& out) {
     uint32_t ux = uint32_t(x), uy = uint32_t(y);
     uint32_t shift = uy & 31;
     switch (op) {

@@ -144,7 +144,7 @@ struct object_header {
     const type_record* type;
 };
 
-inline const type_record* type_of_object(value reference) {
+QRL_INLINE const type_record* type_of_object(value reference) {
     return object_of<object_header>(reference)->type;
 }
 

@@ -316,41 +316,18 @@ void VM::unpin_value(pinned_value& record) {
 
 // Temporary roots, holders and listeners.
 
-namespace {
-
-// Growing the list, out of line so that the usual push needs no frame.
-__attribute__((noinline)) void push_grown_root(tool::array<value*>& roots, value* slot) {
-    roots.push(slot);
+// Growing the list, and a root that is not the newest (searched from the end): out of line, so
+// that the usual push and pop need no frame.
+void VM::add_temporary_root_grown(value* slot) {
+    temporary_roots.push(slot);
 }
 
-// A root that is not the newest: searched from the end.
-__attribute__((noinline)) void remove_inner_root(tool::array<value*>& roots, value* slot) {
-    for (int i = roots.size() - 1; i >= 0; --i)
-        if (roots[i] == slot) {
-            roots.remove(i);
+void VM::remove_inner_temporary_root(value* slot) {
+    for (int i = temporary_roots.size() - 1; i >= 0; --i)
+        if (temporary_roots[i] == slot) {
+            temporary_roots.remove(i);
             return;
         }
-}
-
-} // namespace
-
-void VM::add_temporary_root(value* slot) {
-    int n = temporary_roots.size();
-    if (n < temporary_roots.capacity()) {
-        temporary_roots.push(slot);
-        return;
-    }
-    push_grown_root(temporary_roots, slot);
-}
-
-void VM::remove_temporary_root(value* slot) {
-    // Roots end in the reverse order they were made: the newest is the usual one.
-    int n = temporary_roots.size();
-    if (n > 0 && temporary_roots[n - 1] == slot) {
-        temporary_roots.pop();
-        return;
-    }
-    remove_inner_root(temporary_roots, slot);
 }
 
 void VM::add_root_holder(root_holder* holder) {

@@ -463,9 +463,23 @@ public:
                                    uint32_t units);
     static void unpin_value(pinned_value& record);
 
-    // Temporary roots: addresses of local values the collector rewrites in place.
-    void add_temporary_root(value* slot);
-    void remove_temporary_root(value* slot);
+    // Temporary roots: addresses of local values the collector rewrites in place. Inline: every
+    // allocation that keeps values across it makes some; the newest is the usual one to end.
+    void add_temporary_root(value* slot) {
+        if (temporary_roots.size() < temporary_roots.capacity())
+            temporary_roots.push(slot);
+        else
+            add_temporary_root_grown(slot);
+    }
+    void remove_temporary_root(value* slot) {
+        int n = temporary_roots.size();
+        if (n > 0 && temporary_roots[n - 1] == slot)
+            temporary_roots.set_size(n - 1);
+        else
+            remove_inner_temporary_root(slot);
+    }
+    void add_temporary_root_grown(value* slot);
+    void remove_inner_temporary_root(value* slot);
 
     void add_root_holder(root_holder* holder);
     void remove_root_holder(root_holder* holder);

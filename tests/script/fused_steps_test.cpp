@@ -1,0 +1,220 @@
+// Instruction sequences the interpreter runs as one step (a slot or an operation's result followed
+// by PUSH and an operation with a literal or another slot, a comparison and its conditional
+// jump, a result stored or pushed, a slot's own increment, a store before a jump, a member read
+// after its object's slot): each program gives what the engine gave before these steps existed.
+#include "quarl_eval.h"
+
+using namespace script_test;
+
+namespace {
+
+// An Integer operation on a local slot and a literal or a second slot, as a comparison alone or
+// before a conditional jump; Floats, Strings, `undefined` and `true` as either operand.
+TEST(FusedSteps, OperationsWithALiteralOrASlotGiveTheGeneralResult) {
+    static const value_case cases[] = {
+        {"function f() { var r = []; var a = 13; r.push(a + 4, a - 20, a * 3, a / 4, a % 5, a & 6, "
+         "a | 2, a ^ 7, a >> 1, a <<< 2, a >>> 1, a << 3); return r; } f()",
+         "17,-7,39,3,3,4,15,10,6,52,6,104"},
+        {"function f() { var r = []; var a = -13; r.push(a + 4, a - 20, a * 3, a / 4, a % 5, a & "
+         "6, a | 2, a ^ 7, a >> 1, a <<< 2, a >>> 1, a << 3); return r; } f()",
+         "-9,-33,-39,-3,-3,2,-13,-12,-7,-52,2147483641,-104"},
+        {"function f() { var r = []; var a = 13; r.push(a < 13, a <= 13, a > 13, a >= 13, a == 13, "
+         "a != 13, a < 14, a > 12, a == 12, a != 12); return r; } f()",
+         "false,true,false,true,true,false,true,true,false,true"},
+        {"function f() { var r = []; var a = 13; if (a < 14) r.push(1); if (a <= 12) r.push(2); if "
+         "(a > 12) r.push(3); if (a >= 14) r.push(4); if (a == 13) r.push(5); if (a != 13) "
+         "r.push(6); if (!(a < 10)) r.push(7); return r; } f()",
+         "1,3,5,7"},
+        {"function f() { var r = []; var a = 7; var b = 3; r.push(a + b, a - b, a * b, a / b, a % "
+         "b, a & b, a | b, a ^ b, a >> b, a <<< b, a >>> b, a < b, a <= b, a > b, a >= b, a == b, "
+         "a != b); return r; } f()",
+         "10,4,21,2,1,3,7,4,0,56,0,false,false,true,true,false,true"},
+        {"function f() { var r = []; var a = 7; var b = 7; if (a < b) r.push(1); if (a <= b) "
+         "r.push(2); if (a == b) r.push(3); if (a != b) r.push(4); if (a >= b) r.push(5); return "
+         "r; } f()",
+         "2,3,5"},
+        {"function f() { var a = 7.5; var b = 2; return a + 2; } f()", "9.500000"},
+        {"function f() { var a = 7.5; var b = 2; return a - 2; } f()", "5.500000"},
+        {"function f() { var a = 7.5; var b = 2; return a * 2; } f()", "15.000000"},
+        {"function f() { var a = 7.5; var b = 2; return a / 2; } f()", "3.750000"},
+        {"function f() { var a = 7.5; var b = 2; return a % 2; } f()",
+         "error: Wrong type - Float(7.500000)"},
+        {"function f() { var a = 7.5; var b = 2; return a < 8; } f()", "true"},
+        {"function f() { var a = 7.5; var b = 2; return a > 7; } f()", "true"},
+        {"function f() { var a = 7.5; var b = 2; return a == 7.5; } f()", "true"},
+        {"function f() { var a = 7.5; var b = 2; return a + b; } f()", "9.500000"},
+        {"function f() { var a = 7.5; var b = 2; return a * b; } f()", "15.000000"},
+        {"function f() { var a = 7.5; var b = 2; return b + a; } f()", "9.500000"},
+        {"function f() { var a = 7.5; var b = 2; return b < a; } f()", "true"},
+        {"function f() { var a = 7.5; var b = 2; return b % a; } f()",
+         "error: Wrong type - Integer(2)"},
+        {"function f() { var a = 7.5; var b = 2; return b - a; } f()", "-5.500000"},
+        {"function f() { var r = []; var a = 2; r.push(a + 1.5, a * 0.5, a < 2.5, a == 2.0, a + "
+         "\"x\", a < \"b\"); return r; } f()",
+         "3.500000,1.000000,true,true,2x,false"},
+        {"function f() { var a = \"ab\"; var b = 1; return [a + 1, a + b, b + a, a == \"ab\", a != "
+         "\"ab\"]; } f()",
+         "ab1,ab1,1ab,true,false"},
+        {"function f() { var u; return u + 1; } f()", "error: Wrong type - undefined"},
+        {"function f() { var u; return [u == 1, u != 1, u < 1]; } f()", "false,true,true"},
+        {"function f() { var u; var b = 1; return [u == b, b == u, b != u]; } f()",
+         "false,false,true"},
+        {"function f() { var u; var b = 1; return b - u; } f()", "error: Wrong type - undefined"},
+        {"function f() { var a = 5; return a < \"x\"; } f()", "false"},
+        {"function f() { var a = 5; var b = \"x\"; return a < b; } f()", "false"},
+        {"function f() { var a = true; return a + 1; } f()", "error: Wrong type - true"},
+        {"function f() { var a = 3; var g = function() { return a * 2 + 1; }; var b = g(); a = a + "
+         "4; return [b, g(), a < 8]; } f()",
+         "7,15,true"},
+        {"function f() { var u; return u.x; } f()", "undefined"},
+        {"function f() { var a = 1; var b = 2; var c = 3; return a + b * c - (a - b) % c; } f()",
+         "8"},
+        {"function f() { var big = 2147483647; return [big + 1, big * 2, big - -1]; } f()",
+         "-2147483648,-2,-2147483648"},
+    };
+    check_values(cases);
+}
+
+// Remainders of dividends below, at and past twice the divisor, negative ones, by 1, by a negative
+// divisor and by 0, and the smallest Integer.
+TEST(FusedSteps, RemaindersWithAndWithoutADivision) {
+    static const value_case cases[] = {
+        {"function f() { var r = []; var d = [1000003, 7, 1, 2147483647, -7, 0]; var x = [0, 6, 7, "
+         "13, 14, 1000002, 1000003, 2000005, 2000006, 2147483646, -1, -8, 2147483647]; for (var i "
+         "= 0; i < x.length; ++i) { var v = x[i]; r.push(v % 1000003, v % 7, v % 1, v % "
+         "2147483647, v % -7, v % 0); } return r; } f()",
+         "0,0,0,0,0,0,6,6,0,6,6,0,7,0,0,7,0,0,13,6,0,13,6,0,14,0,0,14,0,0,1000002,3,0,1000002,3,0,"
+         "0,4,0,1000003,4,0,1000002,0,0,2000005,0,0,0,1,0,2000006,1,0,477205,0,0,2147483646,0,0,-1,"
+         "-1,0,-1,-1,0,-8,-1,0,-8,-1,0,477206,1,0,0,1,0"},
+        {"function f() { var m = -2147483648; return [m % -1, m / -1, m % 1, m - 1, m * -1]; } f()",
+         "0,2147483647,0,-2147483648,2147483647"},
+        {"function f() { var s = 0; for (var i = 0; i < 1000; ++i) s = (s + i * 3) % 1003; return "
+         "s; } f()",
+         "18"},
+        {"function f() { var s = 0; for (var i = 0; i < 1000; ++i) s = (s + i * 7919) % 10007; "
+         "return s; } f()",
+         "3561"},
+    };
+    check_values(cases);
+}
+
+// A result stored into a slot right after its operation, or pushed as a call's argument.
+TEST(FusedSteps, ResultsStoredOrPushed) {
+    static const value_case cases[] = {
+        {"function f() { var a = 5; var b; b = a * 2; var c = a - 1; c = c + b; return [b, c]; } "
+         "f()",
+         "10,14"},
+        {"function g(x, y) { return x * 10 + y; } function f() { var n = 4; return [g(n - 1, n * "
+         "2), g(n + n, n % 3)]; } f()",
+         "38,81"},
+        {"function g(x, y) { return x * 10 + y; } function f() { var n = 4; return g(n < 5, n); } "
+         "f()",
+         "error: Wrong type - true"},
+    };
+    check_values(cases);
+}
+
+// Slots of enclosing environments, on the stack and moved into the heap by a closure, read and
+// written.
+TEST(FusedSteps, EnvironmentsOfClosures) {
+    static const value_case cases[] = {
+        {"function f() { var fs = []; for (var i = 0; i < 4; ++i) { var k = i; fs.push(function() "
+         "{ return k * 10 + 1; }); } var r = []; for (var j = 0; j < fs.length; ++j) "
+         "r.push(fs[j]()); return r; } f()",
+         "1,11,21,31"},
+        {"function f() { var a = 1; function g(x) { var b = x; return function(y) { return a + b + "
+         "y < 100 ? a + b * y : -1; }; } var h = g(5); a = 2; return [h(3), h(50)]; } f()",
+         "17,252"},
+        {"function make(n) { return function(x) { return x + n; }; } function f() { var s = 0; for "
+         "(var i = 0; i < 100; ++i) { var g = make(i); s += g(1); } return s; } f()",
+         "5050"},
+        {"function f() { var a = 1; var h = function() { a = a + 1; return a; }; h(); h(); return "
+         "[a, h(), a]; } f()",
+         "3,4,4"},
+        {"function f() { var a = 1; var b = 2; var h = function(k) { b = a + k; a = b * 3; return "
+         "a; }; return [h(1), h(2), a, b]; } f()",
+         "6,24,24,8"},
+        {"function f() { var s = 0; for (var i = 0; i < 5; ++i) { var k = i * 2; s = s + k; var h "
+         "= function() { return k; }; s = s + h(); } return s; } f()",
+         "40"},
+    };
+    check_values(cases);
+}
+
+// A member read right after its object's slot: own and inherited members, deleted, re-added and
+// written, several objects at one site, accessors, frozen objects, no object at all.
+TEST(FusedSteps, PropertyReadsAfterASlot) {
+    static const value_case cases[] = {
+        {"function f() { var o = {x: 1, y: 2}; var r = []; r.push(o.x + o.y); o.x = o.x + 5; "
+         "r.push(o.x); delete o.y; r.push(o.y); o.y = 9; r.push(o.x * o.y); return r; } f()",
+         "3,6,undefined,54"},
+        {"function f() { var o = {x: 0, y: 1, z: 0}; for (var i = 0; i < 100; ++i) { o.x = o.x + "
+         "o.y; o.z = o.x; } return o.z; } f()",
+         "100"},
+        {"function f() { var a = {x: 1}; var o = {}; o.prototype = a; var r = [o.x]; a.x = 3; "
+         "r.push(o.x); o.x = 4; r.push(o.x, a.x); delete o.x; r.push(o.x); return r; } f()",
+         "1,3,4,3,3"},
+        {"function f() { var n = null; return n.x; } f()", "undefined"},
+        {"function f() { var o = {x: 1}; var r = []; for (var i = 0; i < 3; ++i) { r.push(o.x); o "
+         "= {x: o.x + 1}; } return r; } f()",
+         "1,2,3"},
+        {"function f() { var os = [{x: 1}, {x: \"a\"}, {y: 3}, {x: 2.5}]; var r = []; for (var i = "
+         "0; i < os.length; ++i) { var o = os[i]; r.push(o.x); } return r; } f()",
+         "1,a,undefined,2.500000"},
+        {"class C { var x = 1; property p(v) { get return this.x * 10; set this.x = v; } } "
+         "function f() { var c = new C(); var r = [c.p]; c.p = 4; r.push(c.p, c.x); return r; } "
+         "f()",
+         "10,40,4"},
+        {"function f() { var o = {x: 1}; o.freeze(); var r = [o.x]; try { o.x = 2; } catch (e) { "
+         "r.push(\"frozen\"); } r.push(o.x); return r; } f()",
+         "1,frozen,1"},
+        {"function f() { var s = \"abc\"; var a = [1, 2, 3]; return [s.length, a.length, s.length "
+         "+ a.length]; } f()",
+         "3,3,6"},
+    };
+    check_values(cases);
+}
+
+// A slot's own increment and decrement (wrapping, on a Float, a String, `undefined`), loops whose
+// last statement jumps back, break and continue, nested loops, recursion.
+TEST(FusedSteps, CountersAndLoops) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; for (var i = 10; i > 0; --i) s = s * 2 + i; return s; } f()",
+         "9217"},
+        {"function f() { var s = 0; for (var i = 0; i < 10; i++) s += i; return s; } f()", "45"},
+        {"function f() { var i = 2147483646; ++i; var a = i; ++i; return [a, i]; } f()",
+         "2147483647,-2147483648"},
+        {"function f() { var i = -2147483647; --i; var a = i; --i; return [a, i]; } f()",
+         "-2147483648,2147483647"},
+        {"function f() { var i = 1.5; ++i; var a = i; --i; return [a, i]; } f()",
+         "2.500000,1.500000"},
+        {"function f() { var i = \"a\"; ++i; return i; } f()", "error: Wrong type - String(a)"},
+        {"function f() { var i; ++i; return i; } f()", "error: Wrong type - undefined"},
+        {"function f() { var i = 0; var j = 10; ++i; --j; i++; j--; return [i, j]; } f()", "2,8"},
+        {"function f() { var s = 0; for (var i = 0; i < 20; ++i) { if (i % 3 == 0) continue; if (i "
+         "> 15) break; s += i; } return s; } f()",
+         "75"},
+        {"function f() { var s = 0; var i = 0; while (i < 10) { s = s + i; i = i + 1; } return [s, "
+         "i]; } f()",
+         "45,10"},
+        {"function f() { var s = 0; var i = 0; do { s = s - i; i = i + 2; } while (i <= 10); "
+         "return [s, i]; } f()",
+         "-30,12"},
+        {"function f() { var n = 0; for (var i = 0; i < 5; ++i) for (var j = 0; j < i; ++j) n = n "
+         "+ i * j; return n; } f()",
+         "35"},
+        {"function f() { var a = 5; var c = a > 3 ? a : a * 2; var d = (a < 3 ? a : 10) + 3; "
+         "return [c, d]; } f()",
+         "5,13"},
+        {"function f() { var x = 0; for (var i = 0; i < 40; ++i) x = x ^ (i << 3) | (i & 5); "
+         "return x; } f()",
+         "5"},
+        {"function f() { var x = 10; var r = []; while (x != 0) { r.push(x); x = x >> 1; } return "
+         "r; } f()",
+         "10,5,2,1"},
+        {"function f(n) { if (n < 2) return n; return f(n - 1) + f(n - 2); } f(15)", "610"},
+    };
+    check_values(cases);
+}
+
+} // namespace

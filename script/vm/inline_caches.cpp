@@ -75,4 +75,31 @@ bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* ou
     return true;
 }
 
+bool cache_set_variable(VM& vm, const unsigned char* site, value name, value v) {
+    // The search of VM::set_variable: the this-chain by class links, then the current namespace.
+    value holder = vm.this_or_namespace();
+    value current = holder;
+    for (int depth = 0; depth < class_chain_limit && is_object_like(current); ++depth) {
+        value tuple = vm.find_property(current, name);
+        if (!is_null_reference(tuple)) {
+            property_tuple_layout* t = tuple_fields(tuple);
+            if (!is_plain_member(t->member) || (integer_of(t->flags) & property_read_only))
+                return false;
+            vm.caches.fill(site, holder, name, tuple, depth == 0);
+            t->member = nothing_to_undefined(v);
+            return true;
+        }
+        current = object_fields(current)->class_value;
+    }
+    value target = vm.current_namespace_scope().namespace_value;
+    if (!is_object_like(target) || (object_fields(target)->flags & object_frozen)) return false;
+    value tuple = vm.find_property(target, name);
+    if (is_null_reference(tuple)) return false;
+    property_tuple_layout* t = tuple_fields(tuple);
+    if (!is_plain_member(t->member) || (integer_of(t->flags) & property_read_only)) return false;
+    vm.caches.fill(site, holder, name, tuple, false, true);
+    t->member = nothing_to_undefined(v);
+    return true;
+}
+
 } // namespace qrl

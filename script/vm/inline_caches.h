@@ -29,7 +29,8 @@ struct member_cache_entry {
     value tuple = null_reference;
     uint64_t stamp = 0;
     bool own = false;    // found in the holder's own table
-    bool stored = false; // a variable found in a namespace scope: read as stored, no accessor
+    bool stored = false; // a variable found in a namespace scope: read as stored, no accessor;
+                         // an assignment's there checks that the namespace is not frozen
 };
 
 struct member_caches {
@@ -72,5 +73,9 @@ bool cache_get_property(VM& vm, const unsigned char* site, value object, value k
 // Writes an existing own plain member that is not read-only of an object that is not frozen.
 bool cache_set_property(VM& vm, const unsigned char* site, value object, value key, value v);
 bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* out);
+// Assigns a variable as VM::set_variable does when it finds a plain member that is not read-only
+// (along the this-chain, or in the current namespace when that is not frozen) and fills the
+// site's entry; false, with nothing changed, when the general rules must run.
+bool cache_set_variable(VM& vm, const unsigned char* site, value name, value v);
 
 } // namespace qrl

@@ -540,10 +540,29 @@ QRL_HOT int op_GET_VAR(VM& vm, hot_registers& r) {
     return step_continue;
 }
 
-int op_SET_VAR(VM& vm) {
-    value name = literal(vm, read_u16(vm));
-    vm.set_variable(variable_mode::assign, name, acc(vm));
+__attribute__((noinline)) int set_variable_general(VM& vm, const unsigned char* site, value name) {
+    if (!cache_set_variable(vm, site, name, acc(vm)))
+        vm.set_variable(variable_mode::assign, name, acc(vm));
     return step_continue;
+}
+
+// An assignment whose site found a plain member that is not read-only writes it in place; in
+// the current namespace only while that is not frozen.
+QRL_HOT int op_SET_VAR(VM& vm, hot_registers& r) {
+    const unsigned char* site = r.pc;
+    value name = literal(vm, r, read_u16(r));
+    value ns = vm.current_namespace_scope().namespace_value;
+    value holder = vm.this_value != undefined_value ? vm.this_value : ns;
+    const member_cache_entry* e = vm.caches.hit(site, holder, name);
+    if (e) {
+        property_tuple_layout* t = tuple_fields(e->tuple);
+        if (is_plain_member(t->member) && !(integer_of(t->flags) & property_read_only) &&
+            !(e->stored && (object_fields(ns)->flags & object_frozen))) {
+            t->member = nothing_to_undefined(r.acc);
+            return step_continue;
+        }
+    }
+    return out_of_loop(vm, r, [site, name](VM& m) { return set_variable_general(m, site, name); });
 }
 
 int op_DECLARE_VAR(VM& vm) {

@@ -1,8 +1,11 @@
-// The interpreter's member caches: a property or variable read or a property write at one site,
-// run again after each change that can move the answer (a member removed or added, a class link
-// or catch-all changed, a namespace scope pushed, a collection), gives what a fresh search gives.
+// The interpreter's member caches: a property or variable read, a property write or a variable
+// assignment at one site, run again after each change that can move the answer (a member removed
+// or added, a class link or catch-all changed, a namespace scope pushed, a collection), gives
+// what a fresh search gives.
 #include "quarl_eval.h"
 #include "script_test_support.h"
+
+#include "script/vm/members.h"
 
 using namespace script_test;
 
@@ -101,6 +104,74 @@ TEST(MemberCaches, SitesFollowEveryChange) {
          "1,1,1"},
     };
     check_values(cases);
+}
+
+// An assignment's site before and after each change that can move where the name is: the
+// variable deleted or defined again, a member added along the this-chain or to a class, a class
+// link changed, an accessor, a read-only constant, collections between runs. The expected values
+// are what the search by name answers.
+TEST(MemberCaches, AssignmentSitesFollowEveryChange) {
+    static const value_case cases[] = {
+        {"var x = 1; function s(v) { x = v; } s(2); var a = x; s(3); [a, x]", "2,3"},
+        {"var x = 1; function s(v) { x = v; } s(2); delete x; var r; try { s(3); r = \"assigned\"; "
+         "} catch (e) { r = \"gone\"; } r",
+         "gone"},
+        {"var x = 1; function s(v) { x = v; } s(2); delete x; var x = 4; s(5); x", "5"},
+        {"var x = 1; class C { function s(v) { x = v; } } var c = new C(); c.s(2); c.x = 0; "
+         "c.s(5); [x, c.x]",
+         "5,0"},
+        {"var x = 1; class B { var x = 10; } class C : B { function s(v) { x = v; } } var c = new "
+         "C(); c.s(2); var a = [x, B.x, c.x]; c.x = 0; c.s(5); [a, x, B.x, c.x]",
+         "1,2,2,1,5,0"},
+        {"var x = 1; class B { var x = 10; } class D { var x = 20; } class C : B { function s(v) { "
+         "x = v; } } var c = new C(); c.s(2); var a = [B.x, D.x]; C.prototype = D; c.s(5); [a, "
+         "B.x, D.x, x]",
+         "2,20,2,5,1"},
+        {"var x = 1; function w(v) { x = v; } w(2); var t = {x: 0}; t.w = w; t.w(7); [x, t.x]",
+         "7,0"},
+        {"var x = 1; function s(v) { x = v; } s(2); gc(); s(3); gc(); var a = x; s(4); [a, x]",
+         "3,4"},
+        {"var n = 0; function f() { for (var i = 0; i < 10; ++i) n = n + i; } f(); f(); n", "90"},
+        {"var x = 1; function s(v) { x = v; } s(2); x = \"a\"; s(s); typeof x", "function"},
+        {"class C { var v0 = 0; property p(v) { get return this.v0; set this.v0 = v * 2; } "
+         "function s(v) { p = v; } } var c = new C(); c.s(3); var a = c.v0; c.s(4); [a, c.v0]",
+         "6,8"},
+        {"var x = 1; function s(v) { x = v; } s(2); var o = {}; o.x = 3; s(4); [x, o.x]", "4,3"},
+        {"var x = 1; namespace N { function s(v) { x = v; } } N.s(2); var a = x; N.x = 0; N.s(5); "
+         "[a, x, N.x]",
+         "2,2,5"},
+        {"function s(v) { zz = v; } var r; try { s(1); r = \"assigned\"; } catch (e) { r = "
+         "\"missing\"; } var zz = 0; s(2); [r, zz]",
+         "missing,2"},
+        {"const K = 1; function s(v) { K = v; } var r; try { s(2); r = \"assigned\"; } catch (e) { "
+         "r = \"read-only\"; } [r, K]",
+         "read-only,1"},
+        {"var x = 1; class C { function s(v) { x = v; } } C.s(2); var a = x; C.x = 7; C.s(3); [a, "
+         "x, C.x]",
+         "2,2,3"},
+        {"var x = 1; class C { function s(v) { x = v; } } C.s(2); delete x; var r; try { C.s(3); r "
+         "= \"assigned\"; } catch (e) { r = \"gone\"; } r",
+         "gone"},
+        {"var x = 1; class B { } class C : B { function s(v) { x = v; } } C.s(2); var a = x; B.x = "
+         "5; C.s(3); [a, x, B.x]",
+         "2,2,3"},
+    };
+    check_values(cases);
+}
+
+// An assignment that found its variable in the current namespace is refused once the namespace
+// is frozen, as the search by name refuses it.
+TEST(MemberCaches, AssignmentInAFrozenNamespaceIsRefused) {
+    auto vm = make_vm();
+    ASSERT_TRUE(
+        quarl_eval_in(*vm, "var x = 1; class C { function s(v) { x = v; } } C.s(2); C.s(3); x")
+            .text == "3");
+    object_fields(vm->global_namespace())->flags |= object_frozen;
+    quarl_result r = quarl_eval_in(*vm, "C.s(4)");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.text.find("frozen"), std::string::npos) << r.text;
+    object_fields(vm->global_namespace())->flags &= ~uint32_t(object_frozen);
+    EXPECT_EQ(quarl_eval_in(*vm, "C.s(5); x").text, "5");
 }
 
 // A variable found in a namespace scope below the current one: the same site with other scopes

@@ -187,6 +187,12 @@ QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
     }
 }
 
+// A JUMP right after, as a loop's last statement has, is taken with the instruction before it.
+QRL_HOT void take_jump(VM& vm, hot_registers& r) {
+    if (*r.pc == opcode::op_JUMP)
+        r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+}
+
 // The Integer path of the operation whose opcode byte is op, on the operands x (the value
 // below) and y (the accumulator): the result and whether it is a comparison. False for a byte
 // of no such operation. The comparisons (bytes LT to GT) read their answer from one word of
@@ -626,6 +632,7 @@ QRL_HOT int op_SET_PROP(VM& vm, hot_registers& r) {
             !is_property_value(t->member) && !(integer_of(t->flags) & property_read_only)) {
             t->member = nothing_to_undefined(r.acc);
             r.sp += 2;
+            take_jump(vm, r);
             return step_continue;
         }
     }
@@ -717,12 +724,6 @@ QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned ind
     return &slots->values()[slots->count - index];
 }
 
-// A JUMP right after, as a loop's last statement has, is taken with the instruction before it.
-QRL_HOT void take_jump(VM& vm, hot_registers& r) {
-    if (*r.pc == opcode::op_JUMP)
-        r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
-}
-
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[0] == opcode::op_PUSH) {
@@ -770,6 +771,17 @@ QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
                 ++r.pc;
                 push(vm, r, r.acc);
             }
+            return;
+        }
+        unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
+        if (p[4] == opcode::op_PUSH && index < r.literals->count && r.sp - vm.stack_limit >= 2) {
+            // PUSH, LOAD_LITERAL and PUSH, as an object and a member name before a write have.
+            value k = r.literals->values()[index];
+            r.sp[-1] = nothing_to_undefined(r.acc);
+            r.sp[-2] = nothing_to_undefined(k);
+            r.sp -= 2;
+            r.acc = k;
+            r.pc = p + 5;
             return;
         }
     } else if (p[1] == opcode::op_GET_LOCAL && integer_operations.of[p[4]] && is_integer(r.acc) &&

@@ -1,7 +1,8 @@
 // Instruction sequences the interpreter runs as one step (a slot or an operation's result followed
 // by PUSH and an operation with a literal or another slot, a comparison and its conditional
-// jump, a result stored or pushed, a slot's own increment, a store before a jump, a member read
-// after its object's slot): each program gives what the engine gave before these steps existed.
+// jump, a result stored or pushed, a slot and a literal pushed, a slot's own increment, a store
+// before a jump, a member read after its object's slot): each program gives what the engine gave
+// before these steps existed.
 #include "quarl_eval.h"
 
 using namespace script_test;
@@ -98,7 +99,8 @@ TEST(FusedSteps, RemaindersWithAndWithoutADivision) {
     check_values(cases);
 }
 
-// A result stored into a slot right after its operation, or pushed as a call's argument.
+// A result stored into a slot right after its operation, or pushed as a call's argument; a slot and
+// a literal pushed together.
 TEST(FusedSteps, ResultsStoredOrPushed) {
     static const value_case cases[] = {
         {"function f() { var a = 5; var b; b = a * 2; var c = a - 1; c = c + b; return [b, c]; } "
@@ -110,6 +112,9 @@ TEST(FusedSteps, ResultsStoredOrPushed) {
         {"function g(x, y) { return x * 10 + y; } function f() { var n = 4; return g(n < 5, n); } "
          "f()",
          "error: Wrong type - true"},
+        {"function g(a, b) { return [a, b]; } function f() { var n = 3; var u; return [g(n, "
+         "\"s\"), g(n, 2.5), g(u, 7), g(\"t\", n)]; } f()",
+         "3,s,3,2.500000,undefined,7,t,3"},
     };
     check_values(cases);
 }
@@ -142,8 +147,9 @@ TEST(FusedSteps, EnvironmentsOfClosures) {
 }
 
 // A member read right after its object's slot: own and inherited members, deleted, re-added and
-// written, several objects at one site, accessors, frozen objects, no object at all.
-TEST(FusedSteps, PropertyReadsAfterASlot) {
+// written, several objects at one site, accessors, frozen objects, no object at all; writes that
+// end a loop's body.
+TEST(FusedSteps, PropertyReadsAndWritesAfterASlot) {
     static const value_case cases[] = {
         {"function f() { var o = {x: 1, y: 2}; var r = []; r.push(o.x + o.y); o.x = o.x + 5; "
          "r.push(o.x); delete o.y; r.push(o.y); o.y = 9; r.push(o.x * o.y); return r; } f()",
@@ -171,6 +177,9 @@ TEST(FusedSteps, PropertyReadsAfterASlot) {
         {"function f() { var s = \"abc\"; var a = [1, 2, 3]; return [s.length, a.length, s.length "
          "+ a.length]; } f()",
          "3,3,6"},
+        {"function f() { var o = {x: 1}; for (var i = 0; i < 5; ++i) o.x = o.x * 2; var p = {}; "
+         "for (var j = 0; j < 3; ++j) p.y = j; return [o.x, p.y]; } f()",
+         "32,2"},
     };
     check_values(cases);
 }

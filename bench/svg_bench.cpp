@@ -70,10 +70,7 @@ const std::string& map_document() {
 
 void render_vantle(benchmark::State& state, const std::string& text) {
     tool::handle<gool::svg_image> image(new gool::svg_image);
-    if (!image->data.append(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()))) {
-        state.SkipWithError("no memory");
-        return;
-    }
+    image->data.append(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()));
     for (auto _ : state) {
         tool::handle<gool::dib32> picture = image->render(side, side);
         benchmark::DoNotOptimize(picture.ptr());

@@ -103,6 +103,7 @@ void block_container::copy_content_from(const block* source) {
 
 bool block_container::remove_child_at(int at) {
     if (at < 0 || at >= children.size()) return false;
+    drop_list_numbers();
     tool::handle<block> held = children[at];
     children.remove(at);
     if (held) held->parent = nullptr;
@@ -117,6 +118,7 @@ block* block_container::clear_child_at(int at) {
     if (at < 0 || at >= children.size()) return nullptr;
     block* child = children[at].ptr();
     if (!child) return nullptr;
+    drop_list_numbers();
     static_cast<tool::resource*>(child)->add_ref();
     children[at] = nullptr;
     child->parent = nullptr;
@@ -128,6 +130,7 @@ bool block_container::insert_child_raw(int at, block* child) {
     if (!child || child == this || is_inside(child, true)) return false;
     if (at < 0) at = 0;
     if (at > children.size()) at = children.size();
+    drop_list_numbers();
     children.insert(at, tool::handle<block>(child));
     child->parent = this;
     for (int i = at; i < children.size(); ++i)

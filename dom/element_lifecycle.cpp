@@ -5,6 +5,7 @@
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/element_pool.h"
+#include "dom/html_blocks.h"
 #include "layout/html_float_lists.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_layer_list.h"
@@ -141,6 +142,10 @@ void block::drop_style() {
     html::style* unresolved = html::style::placeholder();
     if (style.ptr() != unresolved) style = unresolved;
     flags &= ~uint32_t(flag_styled);
+    // List numbers read the display and list-style-type of the items: the numbers of this
+    // element's children and of its siblings go with the style.
+    if (auto* c = dynamic_cast<block_container*>(this)) c->drop_list_numbers();
+    if (auto* c = dynamic_cast<block_container*>(parent)) c->drop_list_numbers();
     // The cached fixed-attachment answers of the element and of its ancestors depend on it.
     for (block* b = this; b; b = b->parent)
         b->layout_flags &= ~uint32_t(layout_attachments_computed | layout_no_fixed_attachments);

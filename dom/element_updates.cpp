@@ -4,6 +4,7 @@
 
 #include "css/html_style_set.h"
 #include "dom/deferred_updates.h"
+#include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "view/html_view.h"
@@ -87,8 +88,19 @@ bool document::restyle_needed_for(uint32_t attribute_id, bool& affects_layout) {
     return false;
 }
 
+namespace {
+
+// A list's "start" and an item's "value" decide the list numbers its container keeps.
+void drop_list_numbers_for(block* e, uint32_t attribute_id) {
+    block* list = attribute_id == attr_start ? e : attribute_id == attr_value ? e->parent : nullptr;
+    if (auto* c = dynamic_cast<block_container*>(list)) c->drop_list_numbers();
+}
+
+} // namespace
+
 bool block::set_attribute(uint32_t attribute_id, const tool::ustring& value) {
     if (!attributes.set(attribute_id, value)) return false;
+    drop_list_numbers_for(this, attribute_id);
     bool answer = on_attribute_set(attribute_id, value);
     request_update_for(this, attribute_id);
     return answer;
@@ -96,6 +108,7 @@ bool block::set_attribute(uint32_t attribute_id, const tool::ustring& value) {
 
 bool block::remove_attribute(uint32_t attribute_id) {
     if (!attributes.remove(attribute_id)) return false;
+    drop_list_numbers_for(this, attribute_id);
     bool answer = on_attribute_removed(attribute_id);
     request_update_for(this, attribute_id);
     return answer;

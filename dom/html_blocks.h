@@ -71,6 +71,10 @@ public:
 
     // Operations the container adds after the block's (bodies belong to layout).
     virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
+    void draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
+                            bool flag) override;
+    // The rectangle the children are clipped to, in the element's coordinates.
+    gool::rect content_clip_rect(view* v);
     virtual bool block_behaviors_geometry(view* v, scroll_geometry& geometry);
     virtual void horizontal_gap_rtl(view* v, block* previous, block* next, int& pixels, int& flex,
                                     int& secondary);
@@ -82,11 +86,39 @@ public:
     virtual gool::rect client_padding_rect(view* v);
     virtual gool::rect scrollbars_inner_rect(view* v);
 
+    // Children (layout/container_children.cpp): the content replaced by one implied TEXT
+    // paragraph (the new child count); one implied paragraph appended per line, tabs expanded
+    // under white-space pre; a child placed at an index; children moved in from another
+    // element (the position after them); a slot emptied (its former child).
+    int assign_text(view* v, wchars text);
+    bool set_text(view* v, wchars text) override;
+    bool adopt_child_at(int at, block* child);
+    int insert_range(int position, block* source, int from, int to);
+    block* release_child_at(int at);
+    // The number a list-item child's marker shows.
+    int list_item_number(const block* child) override;
+    // Drops the list numbers (children or their styles changed).
+    void drop_list_numbers() { list_numbers.clear(); }
+    // Looks for a better page break inside the page band [top, bottom] (view coordinates) and
+    // stores it in next_page_start; always true.
+    virtual bool adjust_page_break(view* v, int page_top, int page_bottom, int& next_page_start,
+                                   int page_height, int page_index);
+
     scrollbar_record scrollbars;
     int32_t container_words[3] = {0, 0, 0};
     // The offset that scroll_position adds to the scroll offset (a floated vertical flow
     // aligns its content through the vertical part).
     gool::point native_offset;
+
+    // The list numbers of the children, one walk for all: per slot the child and its style
+    // when numbered, and the number (0 for a child that is not a list item). Empty when not
+    // computed; any change of the children or of a child's style empties it.
+    struct list_number {
+        const block* child = nullptr;
+        const html::style* style = nullptr;
+        int32_t number = 0;
+    };
+    tool::array<list_number> list_numbers;
 
 protected:
     block_container();

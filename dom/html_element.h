@@ -893,6 +893,16 @@ public:
     int float_fit_y(int y, int height, int width, block* element);
     int float_clear_y(int y, int clear_bits, block* element);
 
+    // List markers (layout/list_markers.cpp): the room (width, height) that an inside marker
+    // takes on the first line; the first text line below the element (top in its content box,
+    // height and baseline); that line's middle; the point a tree connector leads to; no later
+    // sibling takes part in the flow.
+    gool::size first_line_marker_size(view* v);
+    void first_line_metrics(view* v, int& top, int& height, int& baseline);
+    int first_line_middle(view* v, gool::surface& surface);
+    gool::point tree_anchor(view* v, gool::surface& surface);
+    bool is_last_displayed(view* v);
+
     // Layout support: refreshes the layer list, or hands every positioned child to the view's
     // element refresh.
     void collect_positioned_children(view* v);
@@ -1097,6 +1107,19 @@ public:
     void adjust_page_break(view* v, int page_top, int page_bottom, gool::range& keep,
                            int page_height);
     bool fits_vertical_range(view* v, const gool::range& band) override;
+
+    // Drawing (layout/para_drawing.cpp). An inline paragraph is drawn by its host paragraph;
+    // the content pass draws the runs; the outline pass draws the outlines of the spans and
+    // of the atomic children.
+    void draw(view* v, gool::surface& surface, const gool::point& at) override;
+    void draw_content(view* v, gool::surface& surface, const gool::point& at) override;
+    void draw_outline(view* v, gool::surface& surface, const gool::point& at,
+                      bool content_box) override;
+    void draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
+                            bool flag) override;
+    // Paints the runs of the lines, or only those of one inline descendant (whose content
+    // origin is then at the point).
+    void draw_text_runs(view* v, gool::surface& surface, block* only, const gool::point& at);
 
     // Text runs and measurement (layout/para_runs.cpp).
     // The text the paragraph shows: transformed_text when it is not empty, else text.

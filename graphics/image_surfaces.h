@@ -2,6 +2,7 @@
 // (plain and for layered windows) and the printer surface that paints one page band at a time.
 #pragma once
 
+#include "core/tool_string.h"
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
 
@@ -82,6 +83,14 @@ public:
     // The band painters keep to; empty (0, -1) until set.
     virtual void set_page_band(int32_t top, int32_t bottom);
     virtual void round_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A rectangle of the page that links to the URL, for the pager to hand on with the page.
+    struct link_area {
+        rect area;
+        tool::string url;
+    };
+    void add_link(const rect& area, const tool::string& url) { links.push(link_area{area, url}); }
+
+    tool::array<link_area> links;
 
     int32_t saved_level = 0;
     uint32_t printer_value = 0; // set by the pager that creates the surface

@@ -1,17 +1,20 @@
 // The layout operations of containers: the layout manager that the flow chooses, the content
 // layout and the height pass through it, the rectangles inside the scroll bars, the local
-// extent, the horizontal extent of the content, the baseline, drawing the children and the
-// behaviours' geometry.
+// extent, the horizontal extent of the content, the baseline, drawing the children (their
+// clip, order, floats, outlines and layers) and the behaviours' geometry.
 #include "dom/html_blocks.h"
 
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "graphics/font.h"
+#include "graphics/gool_surface.h"
 #include "layout/html_flex_distributor.h"
+#include "layout/html_float_lists.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_grid_flow.h"
 #include "layout/html_horizontal_flow.h"
+#include "layout/html_layer_list.h"
 #include "layout/html_scrollbar.h"
 #include "layout/html_stack_flow.h"
 #include "layout/html_v_flow.h"
@@ -268,14 +271,165 @@ int block_container::baseline(view* v) {
     return cached == UNDEFINED_BASELINE ? 0 : cached;
 }
 
+namespace {
+
+// The content clips when either overflow code is above visible.
+bool content_clips(const rect_style& r) {
+    int32_t m = r.max_overflow();
+    return m != UNDEFINED_INT && m > overflow_visible;
+}
+
+bool meets(const gool::rect& a, const gool::rect& b) {
+    return !(a & b).is_empty();
+}
+
+bool is_floated(const rect_style& r) {
+    return r.float_code != UNDEFINED_INT && r.float_code > 0;
+}
+
+bool is_positioned_style(const rect_style& r) {
+    return r.position != UNDEFINED_INT && r.position != position_static;
+}
+
+// What the element paints, in its own coordinates: its margin box with its visual box and
+// outline.
+gool::rect painted_rect(view* v, block* e) {
+    return e->margin_box(v) | e->update_area(v, false);
+}
+
+// Pops the clip that drawing the children pushed, also when drawing leaves by an exception.
+class clip_guard {
+public:
+    explicit clip_guard(gool::surface& surface) : surface_(surface) {}
+    ~clip_guard() {
+        if (pushed_) surface_.pop_clip();
+    }
+    clip_guard(const clip_guard&) = delete;
+    clip_guard& operator=(const clip_guard&) = delete;
+    // False when nothing of the rectangle is visible (nothing is pushed then).
+    bool push(const gool::rect& area) {
+        pushed_ = surface_.push_clip(area);
+        return pushed_;
+    }
+
+private:
+    gool::surface& surface_;
+    bool pushed_ = false;
+};
+
+} // namespace
+
+// Horizontal overflow that is not clipped is never cut: the rectangle reaches a client width
+// beyond the box on either side (vertically a client height).
+gool::rect block_container::content_clip_rect(view* v) {
+    if (v && v->root_element() == this) return content_rect(v);
+    const rect_style& r = get_style(v)->rect;
+    gool::rect box = border_box(v);
+    gool::rect padding = padding_box(v);
+    gool::size client = v ? v->client_size() : gool::size(0, 0);
+    auto scrolls = [](int32_t code) {
+        return code == overflow_scroll || code == overflow_auto || code == overflow_hidden_scroll;
+    };
+    if (scrolls(r.overflow_x) || scrolls(r.overflow_y)) return content_rect(v);
+    if (r.overflow_x == overflow_hidden) {
+        box.left = padding.left;
+        box.right = padding.right;
+    } else {
+        box.left = int32_t(bound_layout(int64_t(box.left) - client.width));
+        box.right = int32_t(bound_layout(int64_t(box.right) + client.width));
+    }
+    if (r.overflow_y == overflow_hidden) {
+        box.top = padding.top;
+        box.bottom = padding.bottom;
+    } else {
+        box.top = int32_t(bound_layout(int64_t(box.top) - client.height));
+        box.bottom = int32_t(bound_layout(int64_t(box.bottom) + client.height));
+    }
+    return box;
+}
+
 void block_container::draw_children(view* v, gool::surface& surface, const gool::point& at,
                                     bool clip) {
-    (void)clip;
+    bool paged = v && v->is_print_view();
+    if (children.is_empty() && (!layers || layers->is_empty())) return;
+    tool::handle<html::style> s = get_style(v);
+    gool::rect bounds = content_clip_rect(v);
+    if (bounds.is_empty()) return;
+    bounds.offset(at.x, at.y);
+
+    clip_guard guard(surface);
+    if (clip && content_clips(s->rect) && !guard.push(bounds)) return;
+
+    gool::rect content = content_rect(v);
+    gool::point origin = scroll_translate(at);
+    origin.x += content.left;
+    origin.y += content.top;
+
+    if (layers) layers->draw_pass(surface, v, this, false, origin);
+
+    gool::rect visible = surface.clip_box();
+    if (meets(visible, bounds)) {
+        gool::range band = surface.paint_band();
+        for (int i = 0; i < children.size(); ++i) {
+            tool::handle<block> child = children[i];
+            if (!child) continue;
+            const rect_style& r = child->get_style(v)->rect;
+            if (is_floated(r)) continue;
+            if (child->flow_display(v) == display_none && !child->animator) continue;
+            if (is_positioned_style(r)) {
+                // Painted in a layer pass of its positioning container.
+                block* owner = child->positioning_container(v);
+                if (!owner) continue;
+                if (!owner->layers) owner->layers = new layer_list;
+                if (owner->layers->contains(child.ptr())) continue;
+                owner->layers->insert(v, child.ptr());
+                owner->relayout(v);
+                continue;
+            }
+            if (child->state.has(STATE_MOVING) || child->state.has(STATE_COPYING)) continue;
+            if (!child->is_displayed_in(v)) continue;
+            gool::point shift = child->relative_offset(v);
+            if (paged) {
+                gool::rect box = child->offset_rect(v) + origin;
+                int32_t bottom = box.bottom > box.top ? box.bottom : box.top;
+                if (bottom < band.start || box.top > band.end) continue;
+            } else {
+                gool::rect outer = painted_rect(v, child.ptr()) + child->content_origin;
+                if (!meets(outer + shift + origin, visible)) continue;
+            }
+            child->draw(v, surface,
+                        gool::point(origin.x + child->content_origin.x,
+                                    origin.y + child->content_origin.y));
+        }
+    }
+
+    if (floats) floats->draw(surface, v, origin.x, origin.y);
+
+    if (state.has(STATE_POPUP) ||
+        (!is_positioned_style(s->rect) && content_clips(s->rect) && meets(visible, bounds)))
+        draw_flow_children(v, surface, origin, false);
+
+    if (layers) layers->draw_pass(surface, v, this, true, origin);
+}
+
+// Outlines come after all the boxes of the children, so that they lie above neighbouring
+// boxes; a child whose content does not clip has its own children's outlines drawn here too.
+void block_container::draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
+                                         bool flag) {
+    (void)flag;
+    gool::rect visible = surface.clip_box();
     for (int i = 0; i < children.size(); ++i) {
-        block* child = children[i].ptr();
-        if (!child || !child->is_displayed_in(v)) continue;
-        child->draw(v, surface,
-                    gool::point(at.x + child->content_origin.x, at.y + child->content_origin.y));
+        tool::handle<block> child = children[i];
+        if (!child) continue;
+        const rect_style& r = child->get_style(v)->rect;
+        if (is_floated(r) || is_positioned_style(r) || child->animator) continue;
+        if (child->flow_display(v) == display_none || !child->is_displayed_in(v)) continue;
+        gool::point shift = child->relative_offset(v);
+        gool::point p(at.x + child->content_origin.x + shift.x,
+                      at.y + child->content_origin.y + shift.y);
+        if (!meets(child->update_area(v, false) + p, visible)) continue;
+        child->draw_outline(v, surface, p, false);
+        if (!content_clips(r)) child->draw_flow_children(v, surface, p, false);
     }
 }
 

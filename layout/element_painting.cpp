@@ -147,14 +147,6 @@ void block::draw_scrollbars(view* v, gool::surface& surface, const gool::point& 
     (void)horizontal;
 }
 
-void block::draw_list_marker(view* v, gool::surface& surface, const gool::point& at,
-                             const gool::rect& border_box) {
-    (void)v;
-    (void)surface;
-    (void)at;
-    (void)border_box;
-}
-
 void block::draw_caret(gool::surface& surface, int x, int y, int unused, int bottom) {
     (void)surface;
     (void)x;

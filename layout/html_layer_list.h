@@ -2,6 +2,11 @@
 #pragma once
 
 #include "core/tool_array.h"
+#include "core/tool_geometry.h"
+
+namespace gool {
+class surface;
+}
 
 namespace html {
 
@@ -19,6 +24,26 @@ public:
     void clear() { elements.clear(); }
     // Brings the list up to date with the element's positioned descendants.
     void refresh(view* v, block* owner);
+    bool contains(const block* element) const {
+        for (const block* e : elements)
+            if (e == element) return true;
+        return false;
+    }
+    // Enters a positioned element met while its container's children are drawn.
+    void insert(view* v, block* element) {
+        (void)v;
+        if (!contains(element)) elements.push(element);
+    }
+    // Paints the entries with a negative z-index (upper false) or the others (upper true) of
+    // the owner whose content origin is at the point. Until positioned layers paint, nothing.
+    void draw_pass(gool::surface& surface, view* v, block* owner, bool upper,
+                   const gool::point& at) {
+        (void)surface;
+        (void)v;
+        (void)owner;
+        (void)upper;
+        (void)at;
+    }
 };
 
 } // namespace html

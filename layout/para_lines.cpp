@@ -302,7 +302,10 @@ void para::layout_content(view* v) {
         return space_width_cache;
     };
     std::vector<bool> float_placed(size_t(runs.size()), false);
-    int32_t text_indent = ll::pixels_x(this, s->para.text_indent, cw);
+    // The first line starts after the text-indent, or after an inside list marker, and is at
+    // least as high as the marker.
+    gool::size first_offset = first_line_marker_size(v);
+    int32_t text_indent = first_offset.width;
 
     int first = 0;
     while (first < runs.size()) {
@@ -317,7 +320,7 @@ void para::layout_content(view* v) {
         }
         bool first_line = lines.is_empty();
         int32_t indent = first_line ? text_indent : 0;
-        if (first_line) ls.least = own_line_height;
+        if (first_line) ls.least = std::max(own_line_height, first_offset.height);
         ls.x = int64_t(ls.span.start) + indent;
 
         int last = first;

@@ -1,6 +1,7 @@
-// Lays out random documents: markup whose "style" attributes set the layout and text properties,
-// parsed into a tree, each element styled from its attribute, laid out in a view at several
-// client sizes, then changed (attributes, styles, children, text) and laid out again.
+// Lays out and paints random documents: markup whose "style" attributes set the layout and text
+// properties, parsed into a tree, each element styled from its attribute, laid out in a view at
+// several client sizes and painted into a small image, then changed (attributes, styles,
+// children, text) and laid out and painted again.
 #include "core/tool_startup.h"
 #include "css/css_parser.h"
 #include "css/css_value_lists.h"
@@ -9,6 +10,8 @@
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/font.h"
+#include "graphics/gool_dib.h"
+#include "graphics/image_surfaces.h"
 #include "layout/layout_dump.h"
 #include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
@@ -76,10 +79,15 @@ void style_tree(html::view* v, html::block* root, html::document* doc) {
     }
 }
 
+// Lays the document out, then paints it into a small image from an offset that the mode
+// chooses, so that clipping, culling and the text painters run on every tree.
 void lay_out(html::view* v, html::document* doc, int width, int height) {
     doc->layout_at(v, width, height);
     tool::string text = html::layout_dump(doc);
     (void)text;
+    tool::handle<gool::dib32> image(new gool::dib32(64, 48));
+    gool::dib_surface surface(image.ptr(), false);
+    doc->draw(v, surface, gool::point(-(width & 31), -(height & 15)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // List markers over the test face (glyph boxes 9 wide in 10-pixel cells, 20 high, ascent 15):
 // marker texts, the gutter of an outside marker, the right-to-left full stop, image markers,
 // inside markers' room on the first line and markers cut by a print band.
+#include "css/css_properties.h"
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
@@ -46,24 +47,38 @@ TEST(ListMarkers, MarkerTexts) {
     EXPECT_EQ(html::list_marker_text(3, 1, false)[0], u'\u25A0');
 }
 
+// A record of the declarations whose family and size fields name the test face at 20 px, as
+// the view reads the face of a record that an element holds without the cascade.
+html::style* face_style(const char* declarations) {
+    html::style* s = layout_test::para_style(declarations);
+    s->chars.font_family = html::intern_font_family(tool::string("Vantle Test Box"));
+    s->chars.font_size.primary = html::length_value(html::unit_pt, 15000);
+    return s;
+}
+
 // An OL of items in the test face, each holding one laid-out paragraph "x".
 struct list_fixture {
     explicit list_fixture(const char* item_css, int items = 3) {
         list = new block_container(html::tag_ol);
+        tool::array<para*> paras;
         for (int i = 0; i < items; ++i) {
             block_container* li = new block_container(html::tag_li);
             list->append_child(li);
-            para* p = layout_test::make_para(li, "", u"x");
-            layout_test::lay_out(view, p, 100);
-            // Adding children drops an element's style: the test's records go on last.
-            html::style* s = layout_test::para_style(item_css);
+            paras.push(layout_test::make_para(li, "", u"x"));
+        }
+        // Adding children drops an element's style: the test's records go on last.
+        list->style = face_style("");
+        for (int i = 0; i < items; ++i) {
+            block_container* li = item(i);
+            paras[i]->style = face_style("");
+            html::style* s = face_style(item_css);
             s->rect.display = html::display_list_item;
             s->chars.color = layout_test::engine_black;
             li->style = s;
+            layout_test::lay_out(view, paras[i], 100);
             li->content_size = gool::size(100, 20);
             li->content_origin = gool::point(0, 20 * i);
         }
-        list->style = layout_test::para_style("");
     }
     block_container* item(int i) { return static_cast<block_container*>(list->children[i].ptr()); }
 
@@ -163,19 +178,18 @@ TEST(ListMarkers, InsideMarkerRoom) {
     html::recording_view view;
     tool::handle<block_container> list(new block_container(html::tag_ol));
     para* item = layout_test::make_para(list.ptr(), "", u"ab");
-    list->style = layout_test::para_style("");
-    html::style* s = static_cast<layout_test::styled_para*>(item)->own.ptr();
+    list->style = face_style("");
+    tool::handle<html::style> s(face_style(""));
     s->rect.display = html::display_list_item;
     s->para.list_style_type = 4;
     s->para.list_style_position = 1;
-    item->drop_style();
+    item->style = s;
     layout_test::lay_out(view, item, 200);
     EXPECT_EQ(item->first_line_marker_size(&view), gool::size(28, 20)); // "1." and 8
     ASSERT_FALSE(item->runs.is_empty());
     EXPECT_EQ(item->runs[0].x, 28);
 
     s->para.list_style_position = 0;
-    item->drop_style();
     EXPECT_EQ(item->first_line_marker_size(&view), gool::size(0, 0));
 }
 

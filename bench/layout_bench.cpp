@@ -1,0 +1,209 @@
+// Layout and painting of a real page, ninja-build's HTML manual, beside litehtml with a
+// document container of our own over cairo. Both documents are parsed and styled once
+// (untimed); layout is timed at 1024 and then 800 pixels (each run lays out at both widths, so
+// that every layout is a full one), painting as ten 1024 x 768 viewports one below the other
+// of the layout at 1024, onto a 32-bit image. The engine styles with its master sheet,
+// litehtml with the short sheet below; both use the FreeType faces of the same families.
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "dom/html_tree_builder.h"
+#include "graphics/font.h"
+#include "graphics/gool_dib.h"
+#include "graphics/image_surfaces.h"
+#include "tests/support/recording_view.h"
+
+#include "support/cairo_container.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <litehtml.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr char manual_path[] = "/usr/share/doc/ninja-build/manual.html";
+constexpr int viewport_width = 1024;
+constexpr int viewport_height = 768;
+constexpr int viewports = 10;
+constexpr int narrow_width = 800;
+
+// litehtml's master sheet: the block and inline kinds, the list, table and heading defaults
+// and the faces of the engine's (the window font and a fixed-pitch face).
+constexpr char peer_master_sheet[] = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3,
+h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre { display: block }
+head, script, style, title, meta, link { display: none }
+li { display: list-item }
+table { display: table; border-spacing: 2px }
+tr { display: table-row } thead { display: table-header-group } tbody { display: table-row-group }
+td, th { display: table-cell; padding: 1px }
+body { margin: 8px; color: black; background: white }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold }
+h4, h5, h6, b, strong, th { font-weight: bold }
+p, dl, ul, ol, blockquote, pre { margin: 1em 0 }
+ul, ol, dd { padding-left: 40px }
+ul { list-style-type: disc } ol { list-style-type: decimal }
+pre, tt, code, kbd, samp { font-family: "DejaVu Sans Mono" }
+pre { white-space: pre }
+i, em, cite, var { font-style: italic }
+a { color: #0000cc; text-decoration: underline }
+)";
+
+const std::string& manual() {
+    static const std::string text = [] {
+        std::ifstream in(manual_path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
+
+bool check_manual(benchmark::State& state) {
+    if (!manual().empty()) return true;
+    state.SkipWithError("ninja-build's manual is not installed");
+    return false;
+}
+
+// --- The engine ---
+
+struct engine_page {
+    html::recording_view view;
+    tool::handle<html::document> doc;
+    std::string body_family = "Tahoma";
+    int body_pixels = 13;
+    engine_page() {
+        html::init_element_definitions();
+        view.client_size = gool::size(viewport_width, viewport_height);
+        doc = new html::document("file:///usr/share/doc/ninja-build/manual.html");
+        doc->shown_in = &view;
+        view.root = doc.ptr();
+        const std::string& text = manual();
+        {
+            html::element_stack stack(doc.ptr());
+            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(text.data()),
+                                       int(text.size()), true);
+            builder.parse();
+        }
+        html::block::resolve_unresolved_styles(&view, doc.ptr());
+        // The face of the body text, which litehtml's sheet gives its body too.
+        html::block* body = nullptr;
+        for (int i = 0; i < doc->children.size() && !body; ++i)
+            if (html::block* c = doc->children[i].ptr()) body = c->find_body();
+        if (gool::font* f = body ? body->get_font(&view) : nullptr) {
+            body_family = f->family().c_str();
+            body_pixels = (f->size() * 96 + 360) / 720;
+        }
+    }
+    // The bottom of the lowest child of the document: the height of the laid-out page.
+    int height() const {
+        int64_t bottom = 0;
+        for (int i = 0; i < doc->children.size(); ++i)
+            if (html::block* c = doc->children[i].ptr())
+                bottom = std::max<int64_t>(bottom,
+                                           int64_t(c->content_origin.y) + c->content_size.height);
+        return int(bottom);
+    }
+    ~engine_page() {
+        view.root = nullptr;
+        doc->release_content();
+        doc->shown_in = nullptr;
+    }
+};
+
+engine_page& engine() {
+    static engine_page page;
+    return page;
+}
+
+void layout_vantle(benchmark::State& state) {
+    if (!check_manual(state)) return;
+    engine_page& page = engine();
+    for (auto _ : state) {
+        page.doc->layout_at(&page.view, viewport_width, viewport_height);
+        page.doc->layout_at(&page.view, narrow_width, viewport_height);
+    }
+    state.counters["height"] = double(page.height());
+}
+
+void paint_vantle(benchmark::State& state) {
+    if (!check_manual(state)) return;
+    engine_page& page = engine();
+    page.doc->layout_at(&page.view, viewport_width, viewport_height);
+    tool::handle<gool::dib32> image(new gool::dib32(viewport_width, viewport_height));
+    for (auto _ : state) {
+        for (int i = 0; i < viewports; ++i) {
+            gool::dib_surface surface(image.ptr(), false);
+            surface.fill_rect(0, 0, viewport_width - 1, viewport_height - 1, 0x00FFFFFF);
+            page.doc->draw(&page.view, surface, gool::point(0, -viewport_height * i));
+        }
+        benchmark::DoNotOptimize(image->row(0));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * viewports);
+}
+
+// --- litehtml over cairo ---
+
+struct peer_page {
+    litehtml::context context;
+    cairo_container container{viewport_width, viewport_height};
+    litehtml::document::ptr doc;
+    peer_page() {
+        const engine_page& e = engine();
+        std::string sheet = std::string(peer_master_sheet) + "body { font-family: \"" +
+                            e.body_family + "\"; font-size: " + std::to_string(e.body_pixels) +
+                            "px }\n";
+        context.load_master_stylesheet(sheet.c_str());
+        doc = litehtml::document::createFromString(manual().c_str(), &container, &context);
+    }
+};
+
+peer_page& peer() {
+    static peer_page page;
+    return page;
+}
+
+void layout_litehtml(benchmark::State& state) {
+    if (!check_manual(state)) return;
+    peer_page& page = peer();
+    for (auto _ : state) {
+        page.doc->render(viewport_width);
+        page.doc->render(narrow_width);
+    }
+    state.counters["height"] = double(page.doc->height());
+}
+
+void paint_litehtml(benchmark::State& state) {
+    if (!check_manual(state)) return;
+    peer_page& page = peer();
+    page.doc->render(viewport_width);
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, viewport_width, viewport_height);
+    litehtml::position clip(0, 0, viewport_width, viewport_height);
+    for (auto _ : state) {
+        for (int i = 0; i < viewports; ++i) {
+            cairo_t* cr = cairo_create(image);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            page.doc->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -viewport_height * i,
+                           &clip);
+            cairo_destroy(cr);
+        }
+        cairo_surface_flush(image);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
+    }
+    cairo_surface_destroy(image);
+    state.SetItemsProcessed(int64_t(state.iterations()) * viewports);
+}
+
+} // namespace
+
+BENCHMARK(layout_vantle)->Name("layout_1024_800/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(layout_litehtml)->Name("layout_1024_800/litehtml")->Unit(benchmark::kMillisecond);
+BENCHMARK(paint_vantle)->Name("paint_10_viewports/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(paint_litehtml)->Name("paint_10_viewports/litehtml")->Unit(benchmark::kMillisecond);

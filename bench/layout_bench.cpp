@@ -92,7 +92,7 @@ struct engine_page {
         }
         html::block::resolve_unresolved_styles(&view, doc.ptr());
         // The face of the body text, which litehtml's sheet gives its body too.
-        html::block* body = nullptr;
+        html::block* body = doc->find_body();
         for (int i = 0; i < doc->children.size() && !body; ++i)
             if (html::block* c = doc->children[i].ptr()) body = c->find_body();
         if (gool::font* f = body ? body->get_font(&view) : nullptr) {

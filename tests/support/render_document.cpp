@@ -19,6 +19,7 @@
 namespace test_support {
 
 const html::style* paint_view::base_style() {
+    if (!test_face) return html::recording_view::base_style();
     if (!base_) {
         base_ = new html::style();
         base_->chars.font_family = html::intern_font_family(tool::string("Vantle Test Box"));
@@ -66,6 +67,7 @@ std::unique_ptr<rendered_document> render_document(const std::string& markup,
     std::unique_ptr<rendered_document> page(new rendered_document());
     page->page_color = options.page_color;
     page->view.client_size = client;
+    page->view.test_face = !options.default_faces;
     page->doc = new html::document(options.url.c_str());
     page->doc->shown_in = &page->view;
     page->view.root = page->doc.ptr();

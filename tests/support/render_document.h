@@ -26,6 +26,7 @@ struct render_options {
     std::string url = "file:///paint/page.htm";
     std::vector<memory_image> images;
     uint32_t page_color = 0x00FFFFFFu; // the surface before painting, 0xTTBBGGRR
+    bool default_faces = false;        // the view's own base face instead of the test face
 };
 
 // The view of the painting tests: a recording view whose base record (the parent of the root
@@ -34,6 +35,7 @@ struct render_options {
 class paint_view : public html::recording_view {
 public:
     const html::style* base_style() override;
+    bool test_face = true; // false: the base record of the view, in its default face
 
 private:
     tool::handle<html::style> base_;

@@ -71,6 +71,9 @@ public:
 
     // Operations the container adds after the block's (bodies belong to layout).
     virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
+    // A printed page shows no background of the HTML and BODY elements.
+    void draw_background(view* v, gool::surface& surface, const gool::point& at,
+                         gool::rect& border_box, bool whole_box) override;
     void draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
                             bool flag) override;
     // The rectangle the children are clipped to, in the element's coordinates.

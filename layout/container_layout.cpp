@@ -322,7 +322,14 @@ private:
 // Horizontal overflow that is not clipped is never cut: the rectangle reaches a client width
 // beyond the box on either side (vertically a client height).
 gool::rect block_container::content_clip_rect(view* v) {
-    if (v && v->root_element() == this) return content_rect(v);
+    // The root clips to its content, and never to less than the view's client area: a document
+    // element whose own box is not sized still shows its children.
+    if (v && v->root_element() == this) {
+        gool::rect r = content_rect(v);
+        gool::size client = v->client_size();
+        r.unite(gool::rect(0, 0, client.width - 1, client.height - 1));
+        return r;
+    }
     const rect_style& r = get_style(v)->rect;
     gool::rect box = border_box(v);
     gool::rect padding = padding_box(v);
@@ -405,11 +412,28 @@ void block_container::draw_children(view* v, gool::surface& surface, const gool:
 
     if (floats) floats->draw(surface, v, origin.x, origin.y);
 
+    // The view's root clips at the client area, so it draws the outlines of the subtrees that
+    // no clipping container below it draws.
+    bool clips = content_clips(s->rect) || (v && v->root_element() == this);
     if (state.has(STATE_POPUP) ||
-        (!is_positioned_style(s->rect) && content_clips(s->rect) && meets(visible, bounds)))
+        (!is_positioned_style(s->rect) && clips && meets(visible, bounds)))
         draw_flow_children(v, surface, origin, false);
 
     if (layers) layers->draw_pass(surface, v, this, true, origin);
+}
+
+void block_container::draw_background(view* v, gool::surface& surface, const gool::point& at,
+                                      gool::rect& box, bool whole_box) {
+    if (surface.is_printer() && (tag == tag_html || tag == tag_body)) {
+        gool::rect content(at, content_size);
+        box = whole_box ? content
+                        : gool::rect(content.left - paddings.left - borders.left,
+                                     content.top - paddings.top - borders.top,
+                                     content.right + paddings.right + borders.right,
+                                     content.bottom + paddings.bottom + borders.bottom);
+        return;
+    }
+    block::draw_background(v, surface, at, box, whole_box);
 }
 
 // Outlines come after all the boxes of the children, so that they lie above neighbouring

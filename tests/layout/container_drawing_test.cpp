@@ -162,3 +162,45 @@ TEST(ContainerDrawing, PrintingDrawsTheBandsChildren) {
 }
 
 } // namespace
+
+namespace {
+
+// A printed page shows the paper under HTML and BODY; other elements keep their backgrounds.
+TEST(ContainerDrawing, PrintingLeavesOutTheRootBackgrounds) {
+    struct background_case {
+        uint32_t tag;
+        bool printing;
+        bool painted;
+    };
+    const background_case cases[] = {{html::tag_body, true, false},
+                                     {html::tag_html, true, false},
+                                     {html::tag_div, true, true},
+                                     {html::tag_body, false, true}};
+    for (const background_case& bc : cases) {
+        SCOPED_TRACE(testing::Message() << bc.tag << (bc.printing ? " printing" : ""));
+        tool::handle<block_container> c(new block_container(bc.tag));
+        c->style = layout_test::styled("background-color: #0000ff"); // engine red
+        c->content_size = gool::size(40, 20);
+        html::recording_view view;
+        layout_test::canvas paper(60, 40);
+        gool::rect box;
+        if (bc.printing) {
+            paper.surface.reset(); // the image's bitmap goes to the printer's device context
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ previous = SelectObject(dc, paper.image->bitmap);
+            {
+                gool::printer_surface printer(dc);
+                printer.set_page_band(0, 39);
+                c->draw_background(&view, printer, gool::point(5, 5), box, false);
+            }
+            SelectObject(dc, previous);
+            DeleteDC(dc);
+        } else {
+            c->draw_background(&view, *paper.surface, gool::point(5, 5), box, false);
+        }
+        EXPECT_EQ(box, gool::rect(5, 5, 44, 24));
+        EXPECT_EQ(paper.rgb(10, 10) == layout_test::rgb_red, bc.painted);
+    }
+}
+
+} // namespace

@@ -369,12 +369,6 @@ TEST(PaintBoxes, TallTranslucentAndGlowingBoxesPaintOnlyWhatTheClipShows) {
         "height: 1500000px; border-radius: 8px; background-color: #FF0000; "
         "outline: 4px glow #0000FF'></div></body></html>",
         gool::size(240, 100));
-    html::block* g = glowing->by_id(u"g");
-    ASSERT_TRUE(g);
-    {
-        gool::dib_surface surface(glowing->image.ptr(), false);
-        g->draw_outline(&glowing->view, surface, gool::point(10, 10), false);
-    }
     EXPECT_EQ(glowing->rgb(100, 50), red); // the element over its halo
     uint32_t halo = glowing->rgb(7, 50);   // the halo beside it
     EXPECT_NE(halo, white);
@@ -386,7 +380,6 @@ TEST(PaintBoxes, TallTranslucentAndGlowingBoxesPaintOnlyWhatTheClipShows) {
 struct golden_case {
     const char* name;
     gool::size client;
-    bool outline_pass; // the body's children get their outlines drawn after them
 };
 
 class PaintGoldens : public testing::TestWithParam<golden_case> {};
@@ -396,29 +389,14 @@ TEST_P(PaintGoldens, MatchTheirPictures) {
     std::string markup = test_support::paint_document_text(c.name);
     ASSERT_FALSE(markup.empty());
     auto page = render_document(markup, c.client, with_quadrants());
-    if (c.outline_pass) {
-        // The outline pass that the body runs over its children after drawing them.
-        html::block* body = page->doc.ptr();
-        while (body && body->tag != html::tag_body)
-            body = body->child_count() ? body->children[body->child_count() - 1].ptr() : nullptr;
-        ASSERT_TRUE(body);
-        gool::dib_surface surface(page->image.ptr(), false);
-        gool::point origin = body->position_in_view(&page->view);
-        for (int i = 0; i < body->children.size(); ++i) {
-            html::block* child = body->children[i].ptr();
-            if (!child || child->is_para()) continue;
-            gool::point at(origin.x + child->content_origin.x, origin.y + child->content_origin.y);
-            child->draw_outline(&page->view, surface, at, false);
-        }
-    }
     EXPECT_TRUE(test_support::matches_golden(c.name, *page->image));
 }
 
 INSTANTIATE_TEST_SUITE_P(PaintBoxes, PaintGoldens,
-                         testing::Values(golden_case{"straight_borders", {220, 200}, false},
-                                         golden_case{"rounded_borders", {220, 240}, false},
-                                         golden_case{"backgrounds", {260, 250}, false},
-                                         golden_case{"outlines_opacity", {260, 230}, true}),
+                         testing::Values(golden_case{"straight_borders", {220, 200}},
+                                         golden_case{"rounded_borders", {220, 240}},
+                                         golden_case{"backgrounds", {260, 250}},
+                                         golden_case{"outlines_opacity", {260, 230}}),
                          [](const testing::TestParamInfo<golden_case>& info) {
                              return std::string(info.param.name);
                          });

@@ -70,22 +70,6 @@ bool layer_image_animates(document* d, const image_layer& layer) {
     return picture && picture->is_animated();
 }
 
-// Inserts the element into the owner's layer list before the first element of a higher
-// z-index, so that the list stays in ascending z-order.
-void insert_by_z_index(block* owner, block* e, view* v) {
-    if (!owner->layers) owner->layers = new layer_list();
-    tool::array<block*>& list = owner->layers->elements;
-    if (list.index_of(e) >= 0) return;
-    const int z = e->z_index(v);
-    int at = list.size();
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i] && list[i]->z_index(v) > z) {
-            at = i;
-            break;
-        }
-    list.insert(at, e);
-}
-
 void move_layers(block* e, view* v, const tool::handle<style>& o, const tool::handle<style>& n) {
     const int32_t old_position = code_or_zero(o->rect.position);
     const int32_t new_position = code_or_zero(n->rect.position);
@@ -106,7 +90,7 @@ void move_layers(block* e, view* v, const tool::handle<style>& o, const tool::ha
     }
     if (owner && owner != e) {
         if (old_position != 0 && old_owner && old_owner->layers) old_owner->layers->remove(e);
-        if (new_position != 0) insert_by_z_index(owner, e, v);
+        if (new_position != 0) layer_list::insert(v, owner, e);
         if (now != before) {
             e->content_origin.x += before.x - now.x;
             e->content_origin.y += before.y - now.y;

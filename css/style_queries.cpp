@@ -31,15 +31,6 @@ tool::value style::find_custom_property(uint32_t name_id) const {
     return tool::value();
 }
 
-bool style::wheel_animation_enabled() const {
-    const tool::value& manner =
-        rect.scroll_manner_y.is_map() ? rect.scroll_manner_y : rect.scroll_manner_x;
-    if (!manner.is_map()) return true;
-    tool::value entry = manner.get_item(tool::value::make_string(u"wheel-animation"));
-    if (entry.is_undefined()) return true;
-    return entry.get_bool(true);
-}
-
 } // namespace html
 
 namespace html {

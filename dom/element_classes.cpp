@@ -56,8 +56,8 @@ block_container* block_container::block_container_default() {
 
 block_container::~block_container() {
     free_floats();
-    scrollbars.vertical_scrollbar = nullptr;
-    scrollbars.horizontal_scrollbar = nullptr;
+    scrollbars.vertical = nullptr;
+    scrollbars.horizontal = nullptr;
 }
 
 void block_container::free_floats() {
@@ -144,10 +144,10 @@ void block_container::on_detach_from_view(view* v) {
 }
 
 bool block_container::has_vertical_scrollbar() const {
-    return !scrollbars.vertical_scrollbar.is_null();
+    return !scrollbars.vertical.is_null();
 }
 bool block_container::has_horizontal_scrollbar() const {
-    return !scrollbars.horizontal_scrollbar.is_null();
+    return !scrollbars.horizontal.is_null();
 }
 
 void block_container::draw_content(view* v, gool::surface& surface, const gool::point& at) {

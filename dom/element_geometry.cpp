@@ -188,6 +188,11 @@ gool::point block::scroll_position() const {
     return gool::point(0, 0);
 }
 
+void block::set_scroll_position(const gool::point& to, bool unclamped) {
+    (void)to;
+    (void)unclamped;
+}
+
 gool::point block::scroll_translate(const gool::point& p) const {
     gool::point s = scroll_position();
     return gool::point(p.x - s.x, p.y - s.y);

@@ -188,7 +188,7 @@ namespace html {
 
 void block::collect_positioned_children(view* v) {
     if (layers && !layers->is_empty()) {
-        layers->refresh(v, this);
+        layers->refresh(v);
         return;
     }
     for (int i = children.size() - 1; i >= 0; --i) {

@@ -217,25 +217,25 @@ bookmark block::bookmark_at_child(const block* child) {
     return bookmark(this, position_of_child(child));
 }
 
-bool block::next_bookmark(bookmark& b) {
+bool block::next_caret_position(bookmark& b) {
     b.element = this;
     b.position += 1;
     return b.position <= last_position() + 1;
 }
 
-bool block::previous_bookmark(bookmark& b) {
+bool block::prev_caret_position(bookmark& b) {
     b.element = this;
     b.position -= 1;
     return b.position >= 0;
 }
 
-bool block::bookmark_to_start(bookmark& b) {
+bool block::first_caret_position(bookmark& b) {
     b.element = this;
     b.position = 0;
     return true;
 }
 
-bool block::bookmark_to_end(bookmark& b) {
+bool block::last_caret_position(bookmark& b) {
     b.element = this;
     b.position = last_position() + 1;
     return true;

@@ -15,12 +15,31 @@ class block_table_cell;
 // Makes the element class of the tag (engine count 0; the caller takes the first reference).
 block* create_element(uint32_t tag_id);
 
-// The scroll bars of a container with its scrolling state.
-struct scrollbar_record {
-    tool::handle<scrollbar> vertical_scrollbar;
-    tool::handle<scrollbar> horizontal_scrollbar;
-    int32_t scroll_word = 0;
-    uint8_t scroll_bytes[5] = {0, 0, 0, 0, 0};
+// The scroll bars of a container: up to two bars, the positions kept while a bar is absent and
+// whether the bars are laid out. The owner clears laid_out whenever it creates, drops or
+// changes the range of a bar and whenever it sets the scroll position; the next use lays the
+// bars out again. Coordinates are the element's content coordinates. (Bodies belong to
+// layout.)
+struct scrollbar_pair {
+    tool::handle<scrollbar> vertical;
+    tool::handle<scrollbar> horizontal;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool laid_out = false;
+
+    // Places the vertical bar at the right (at the left for a right-to-left element) and the
+    // horizontal bar at the bottom, each bar's thickness from the bar; sets laid_out.
+    void layout(view* v, block* element);
+    // The content box (widened by the paddings when asked) less the bars, laid out first
+    // whenever a bar exists.
+    gool::rect client_rect(view* v, block* element, bool with_paddings);
+    // The content box less the bars as last laid out.
+    gool::rect inner_rect(block* element);
+    // Paints the selected bars with the point as the content box's top-left.
+    void draw(gool::surface& surface, view* v, block* element, bool draw_horizontal,
+              bool draw_vertical, int origin_x, int origin_y);
+    // Invalidates the vertical bar, then the horizontal one, each when present.
+    void invalidate(view* v, block* element);
 };
 
 // An element that holds elements (blocks) rather than text.
@@ -107,8 +126,31 @@ public:
     virtual bool adjust_page_break(view* v, int page_top, int page_bottom, int& next_page_start,
                                    int page_height, int page_index);
 
-    scrollbar_record scrollbars;
     int32_t container_words[3] = {0, 0, 0};
+
+    // Scrolling (layout/container_scrolling.cpp). The container's overrides of the block's
+    // scroll, geometry and event operations:
+    gool::point scroll_position() const override;
+    void set_scroll_position(const gool::point& to, bool unclamped) override;
+    bool query_behaviors_geometry(view* v, scroll_geometry& geometry) override;
+    bool has_no_fixed_attachments() override;
+    bool on_mouse(view* v, event_mouse& e) override;
+    bool on_scroll(view* v, event_scroll& e) override;
+    bool on_gesture(view* v, event_gesture_pos& e) override;
+    // The target of the view's running scroll animation, else the axis of scroll_position.
+    int current_scroll_x();
+    int current_scroll_y();
+    // Creates, updates or drops a bar for the range [min, max] and the page; true when a bar
+    // was created or dropped (a bar is needed when the content exceeds the page by more than a
+    // pixel, or always when asked).
+    bool ensure_vertical_bar(int32_t min, int32_t max, int32_t page, bool always);
+    bool ensure_horizontal_bar(int32_t min, int32_t max, int32_t page, bool always, bool reversed);
+
+    // Hit testing (layout/container_hit_testing.cpp).
+    block* hit_test(view* v, int x, int y) override;
+    bookmark position_at(view* v, const gool::point& p) override;
+
+    scrollbar_pair scrollbars;
     // The offset that scroll_position adds to the scroll offset (a floated vertical flow
     // aligns its content through the vertical part).
     gool::point native_offset;

@@ -316,6 +316,9 @@ public:
     virtual int last_line_baseline(view* v);
     virtual void on_child_layout(view* v, block* child);
     virtual gool::point scroll_position() const;
+    // Sets the scroll offset, clamped into the scroll ranges unless unclamped is set; the block
+    // form has none to set.
+    virtual void set_scroll_position(const gool::point& to, bool unclamped);
     virtual bool scroll_into_view(view* v, bool smooth);
     // Called on a scrolling container: asks the view to scroll it so that the descendant's
     // margin box becomes visible, passing the options on; the view's answer.
@@ -333,10 +336,12 @@ public:
     virtual block* previous_sibling() const;
     virtual tool::handle<block> node_at(int position) const;
     virtual int last_position() const;
-    virtual bool next_bookmark(bookmark& b);
-    virtual bool previous_bookmark(bookmark& b);
-    virtual bool bookmark_to_start(bookmark& b);
-    virtual bool bookmark_to_end(bookmark& b);
+    // Caret stepping: the block form steps the index by one inside the element (true while it
+    // stays within 0 and the last position + 1); paragraphs step in visual order.
+    virtual bool next_caret_position(bookmark& b);
+    virtual bool prev_caret_position(bookmark& b);
+    virtual bool first_caret_position(bookmark& b);
+    virtual bool last_caret_position(bookmark& b);
 
     virtual void apply_height(view* v, int height);
     virtual void flex_width_pass(view* v, int width);
@@ -584,9 +589,12 @@ public:
     virtual bool size_affects_parent(view* v);
 
     // Hit testing.
-    virtual bookmark position_at_point(view* v, const gool::point& p);
-    [[nodiscard]] virtual bool text_run_bounds(view* v, const bookmark& position, bookmark& start,
-                                               bookmark& end);
+    // The text position nearest to the point (in the element's box coordinates); the block
+    // form answers the element itself at index 0.
+    virtual bookmark position_at(view* v, const gool::point& p);
+    // The run (word) around the position; false when none is found.
+    [[nodiscard]] virtual bool word_range_at(view* v, const bookmark& position, bookmark& start,
+                                             bookmark& end);
     // The element when the point (in its parent's content coordinates) lies on its visible hit
     // rectangle; null otherwise.
     virtual block* hit_test(view* v, int x, int y);
@@ -1087,6 +1095,42 @@ public:
     bool is_rtl_char_at(view* v, int position) override;
     bool is_caret_stop_at(int position) override;
     bool is_rtl_caret_stop_at(view* v, int position) override;
+
+    // Hit testing, caret and selection geometry (layout/para_caret.cpp,
+    // layout/para_hit_testing.cpp, layout/para_span_geometry.cpp). Runs are walked in array
+    // order, which line layout leaves in visual order within each line.
+    bool next_caret_position(bookmark& b) override;
+    bool prev_caret_position(bookmark& b) override;
+    bool first_caret_position(bookmark& b) override;
+    bool last_caret_position(bookmark& b) override;
+    gool::rect view_rect(view* v) override;
+    gool::rect local_box_rect(view* v) override;
+    bookmark position_at(view* v, const gool::point& p) override;
+    [[nodiscard]] bool word_range_at(view* v, const bookmark& position, bookmark& start,
+                                     bookmark& end) override;
+    block* hit_test(view* v, int x, int y) override;
+    // In the paragraph's content box.
+    [[nodiscard]] bool caret_rect(view* v, const bookmark& position, gool::rect& out) override;
+    gool::point view_position(view* v) override;
+    // The horizontal range the unwrapped text occupies in the content box, by the alignment.
+    gool::range text_x_range(view* v);
+    // The view rectangle of the line that holds the position (the last line when no run holds
+    // it); the paragraph's box at its view position without runs.
+    gool::rect line_rect_of(view* v, const bookmark& position);
+    // The box of an inline span in its host paragraph's content coordinates.
+    gool::rect box_in_host(view* v);
+    // The element itself when it is not an inline span, else the nearest ancestor that holds
+    // text and is not displayed inline; none without one.
+    para* host_paragraph(view* v);
+    // The offset of an inline span's coordinates inside its host's content box: the sum of
+    // content origins up to the host.
+    gool::point offset_in_host(para* host);
+    // The index of the run's first character in its element's display text.
+    static int run_start_offset(const text_run& r);
+    // Whether the position lies in the run; the last run of the paragraph also holds its end.
+    bool run_contains(int run, const bookmark& position) const;
+    // The run that holds the position, and its line; -1 when none does.
+    int run_of(const bookmark& position, int& line) const;
 
     // Operations the paragraph adds after the block's.
     virtual bool is_valid_position(int position) const;

@@ -1,7 +1,6 @@
 // The layout operations of containers: the layout manager that the flow chooses, the content
-// layout and the height pass through it, the rectangles inside the scroll bars, the local
-// extent, the horizontal extent of the content, the baseline, drawing the children (their
-// clip, order, floats, outlines and layers) and the behaviours' geometry.
+// layout and the height pass through it, the horizontal extent of the content, the baseline and
+// drawing the children (their clip, order, floats, outlines and layers).
 #include "dom/html_blocks.h"
 
 #include "behaviors/html_ctl.h"
@@ -130,52 +129,6 @@ void block_container::refresh_scroll_ranges(view* v, bool deep) {
         return;
     }
     update_scroll_ranges(v, deep);
-}
-
-// The scroll bars themselves come with scrolling: until then no container has one, so the
-// space a bar takes is 0.
-int block_container::horizontal_scrollbar_height(view* v) {
-    int32_t overflow = get_style(v)->rect.overflow_x;
-    if (overflow != overflow_scroll && overflow != overflow_auto) return 0;
-    return scrollbars.horizontal_scrollbar ? scrollbars.horizontal_scrollbar->area.height() : 0;
-}
-
-int block_container::vertical_scrollbar_width(view* v) {
-    int32_t overflow = get_style(v)->rect.overflow_y;
-    if (overflow != overflow_scroll && overflow != overflow_auto) return 0;
-    return scrollbars.vertical_scrollbar ? scrollbars.vertical_scrollbar->area.width() : 0;
-}
-
-// The scroll-bar pair's client rectangle: the content box less the space of the bars (none
-// until scrolling lands).
-gool::rect block_container::content_rect(view* v) {
-    (void)v;
-    return gool::rect(0, 0, content_size.width - 1, content_size.height - 1);
-}
-
-gool::rect block_container::client_padding_rect(view* v) {
-    gool::rect r = content_rect(v);
-    return gool::rect(r.left - paddings.left, r.top - paddings.top, r.right + paddings.right,
-                      r.bottom + paddings.bottom);
-}
-
-gool::rect block_container::scrollbars_inner_rect(view* v) {
-    return border_box(v);
-}
-
-gool::rect block_container::local_rect(view* v) {
-    (void)v;
-    auto measured = [](int32_t size) { return size == UNDEFINED_SIZE ? 0 : size; };
-    return gool::rect(0, 0, measured(intrinsic[intrinsic_min_width]) - 1,
-                      measured(intrinsic[intrinsic_height]) - 1);
-}
-
-bool block_container::refresh_scrollbar(view* v, bool vertical) {
-    tool::handle<scrollbar> bar =
-        vertical ? scrollbars.vertical_scrollbar : scrollbars.horizontal_scrollbar;
-    if (!bar) return false;
-    if (v) v->invalidate(bar->area + view_position(v));
-    return true;
 }
 
 // The union of the children's extents, each as the child reports it.
@@ -387,9 +340,8 @@ void block_container::draw_children(view* v, gool::surface& surface, const gool:
                 // Painted in a layer pass of its positioning container.
                 block* owner = child->positioning_container(v);
                 if (!owner) continue;
-                if (!owner->layers) owner->layers = new layer_list;
-                if (owner->layers->contains(child.ptr())) continue;
-                owner->layers->insert(v, child.ptr());
+                if (owner->layers && owner->layers->contains(child.ptr())) continue;
+                layer_list::insert(v, owner, child.ptr());
                 owner->relayout(v);
                 continue;
             }
@@ -455,16 +407,6 @@ void block_container::draw_flow_children(view* v, gool::surface& surface, const 
         child->draw_outline(v, surface, p, false);
         if (!content_clips(r)) child->draw_flow_children(v, surface, p, false);
     }
-}
-
-bool block_container::block_behaviors_geometry(view* v, scroll_geometry& geometry) {
-    return block::query_behaviors_geometry(v, geometry);
-}
-
-// The ranges themselves come with scrolling.
-void block_container::update_scroll_ranges(view* v, bool deep) {
-    (void)v;
-    (void)deep;
 }
 
 void block_table_row::draw_children(view* v, gool::surface& surface, const gool::point& at,

@@ -15,13 +15,13 @@ bool block::is_topmost_at(view* v, const gool::point& view_point) {
     return false;
 }
 
-bookmark block::position_at_point(view* v, const gool::point& p) {
+bookmark block::position_at(view* v, const gool::point& p) {
     (void)v;
     (void)p;
     return bookmark(this, 0);
 }
 
-bool block::text_run_bounds(view* v, const bookmark& position, bookmark& start, bookmark& end) {
+bool block::word_range_at(view* v, const bookmark& position, bookmark& start, bookmark& end) {
     (void)v;
     (void)position;
     (void)start;

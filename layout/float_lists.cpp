@@ -223,7 +223,7 @@ bookmark float_lists::position_at(view* v, const gool::point& p) {
             block* f = (*list)[i].ptr();
             gool::rect box(f->content_origin, f->content_size);
             if (box.contains(p))
-                return f->position_at_point(
+                return f->position_at(
                     v, gool::point(p.x - f->content_origin.x, p.y - f->content_origin.y));
         }
     return bookmark();

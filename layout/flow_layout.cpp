@@ -69,12 +69,17 @@ block* flow_layout::element_at(view* v, block* container, const gool::point& p) 
 }
 
 void flow_layout::update_scroll_ranges(view* v, block* container) {
-    if (!container || !container->is_container()) return;
-    static_cast<block_container*>(container)->update_scroll_ranges(v, true);
+    block* as = container ? container->as_container() : nullptr;
+    if (!as) return;
+    static_cast<block_container*>(as)->update_scroll_ranges(v, true);
 }
 
+// The block form: the container's own position, page and bounds, offered to its behaviours.
 bool flow_layout::query_geometry(view* v, block* container, scroll_geometry& geometry) {
-    return container && container->query_behaviors_geometry(v, geometry);
+    if (!container) return false;
+    if (block* as = container->as_container())
+        return static_cast<block_container*>(as)->block_behaviors_geometry(v, geometry);
+    return container->block::query_behaviors_geometry(v, geometry);
 }
 
 int flow_layout::rows(block* container) {
@@ -240,11 +245,6 @@ layout_depth_scope::layout_depth_scope() : too_deep_(++layout_depth > max_layout
 
 layout_depth_scope::~layout_depth_scope() {
     --layout_depth;
-}
-
-void layer_list::refresh(view* v, block* owner) {
-    (void)v;
-    (void)owner;
 }
 
 namespace {

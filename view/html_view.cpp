@@ -27,7 +27,7 @@ view::view(view* parent_view, bool rtl) : right_to_left(rtl ? 1 : 0), parent(par
 
 // The layer nodes belong to their elements: the view forgets them before anything else goes.
 view::~view() {
-    layer_nodes.clear();
+    layer_ring_head.unlink_all();
     shutdown();
     stop();
     delete drawing_surface;

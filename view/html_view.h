@@ -13,6 +13,7 @@
 #include "core/tool_value.h"
 #include "dom/deferred_updates.h"
 #include "dom/html_element.h"
+#include "layout/html_layer_list.h"
 #include "platform/win32_types.h"
 #include "view/html_event.h"
 #include "view/html_pump.h"
@@ -366,6 +367,8 @@ public:
     // Asks the element's scrolling container to bring it into view unless it is hidden or a
     // popup.
     virtual void scroll_to_view_now(block* element, bool flag, int mode) = 0;
+    // Gives the element the mouse capture (null releases it).
+    virtual void set_capture(block* element) { capture_element = element; }
     // Moves the element's content to the scroll position: mode 1 at once, 2 animated, 3 a
     // fling. The base view does nothing.
     virtual void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
@@ -526,8 +529,9 @@ public:
     tool::array<popup_record> popups;
     // Elements shown in windows of their own (tool windows), the latest last.
     tool::array<tool::handle<block>> open_elements;
-    // The layer nodes of positioned elements painted above the flow; not owned.
-    tool::array<layer_list*> layer_nodes;
+    // The ring of the layer nodes of the view's elements: a node stands on it while its list
+    // is not empty. The nodes are owned by their elements.
+    layer_ring layer_ring_head;
     // Head of the singly linked list of view-level handlers.
     tool::handle<ctl> view_handlers;
     gool::surface* drawing_surface = nullptr; // owned; see ensure_drawing_surface

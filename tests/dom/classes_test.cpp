@@ -295,7 +295,7 @@ TEST(Classes, ContainerScrollbarsAndRawSlots) {
     tool::handle<html::block_container> box(
         static_cast<html::block_container*>(html::create_element(html::tag_div)));
     EXPECT_FALSE(box->has_vertical_scrollbar());
-    box->scrollbars.vertical_scrollbar = new html::scrollbar();
+    box->scrollbars.vertical = new html::scrollbar(true, false);
     EXPECT_TRUE(box->has_vertical_scrollbar());
     EXPECT_FALSE(box->has_horizontal_scrollbar());
 

@@ -189,14 +189,21 @@ TEST(LayoutSupport, StyleQueries) {
     s.custom_properties.push(p);
     EXPECT_EQ(s.find_custom_property(5), tool::value::make_int(42));
 
+    // A manner is a function value named scroll-manner, read from scroll-manner-y only; a map
+    // is none.
     EXPECT_TRUE(s.wheel_animation_enabled());
-    tool::value manner = tool::value::make_map();
+    tool::function_value* f = new tool::function_value();
+    f->name = tool::ustring(u"scroll-manner");
+    tool::value manner = tool::value::make_function(f);
     manner.set_item(tool::value::make_string(u"wheel-animation"), tool::value::make_bool(false));
     s.rect.scroll_manner_y = manner;
     EXPECT_FALSE(s.wheel_animation_enabled());
-    tool::value other = tool::value::make_map();
-    other.set_item(tool::value::make_string(u"step"), tool::value::make_int(3));
-    s.rect.scroll_manner_y = other;
+    tool::value map = tool::value::make_map();
+    map.set_item(tool::value::make_string(u"wheel-animation"), tool::value::make_bool(false));
+    s.rect.scroll_manner_y = map;
+    EXPECT_TRUE(s.wheel_animation_enabled());
+    s.rect.scroll_manner_y = tool::value();
+    s.rect.scroll_manner_x = manner;
     EXPECT_TRUE(s.wheel_animation_enabled());
 }
 

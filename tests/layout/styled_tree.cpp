@@ -151,6 +151,12 @@ void apply_one(html::style& s, const std::string& name, const std::string& value
             radius = length(value);
     } else if (name == "opacity") {
         r.opacity = uint32_t(std::atoi(value.c_str()));
+    } else if (name == "z-index") {
+        r.z_index = std::atoi(value.c_str());
+    } else if (name == "direction") {
+        s.chars.direction = value == "rtl" ? html::direction_rtl : html::direction_ltr;
+    } else if (name == "horizontal-align") {
+        r.horizontal_align = std::atoi(value.c_str());
     } else if (name == "mapping") {
         // The layout field of the mapping word: "left-to-right" (3) or "top-to-right" (4).
         uint32_t code =

@@ -315,6 +315,12 @@ void recording_view::set_scroll_pos(block* element, int mode, bool flag, const g
     (void)flag;
     record_text(tool::string::format("set_scroll_pos %d %d %d %d", element ? element->uid : 0, mode,
                                      to.x, to.y));
+    if (applies_scroll && element) element->set_scroll_position(to, false);
+}
+
+void recording_view::set_capture(block* element) {
+    record("set_capture", element);
+    view::set_capture(element);
 }
 
 block* recording_view::find_element_at(const gool::point& p) {

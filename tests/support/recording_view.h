@@ -125,7 +125,12 @@ public:
     bool scroll_into_view_now(block* container, const gool::rect& area, bool animate,
                               bool deep) override;
     void scroll_to_view_now(block* element, bool flag, int mode) override;
+    // Recorded as "set_scroll_pos <uid> <mode> <x> <y>"; with applies_scroll set the element's
+    // scroll position is also set (clamped), as the view's immediate move does.
     void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) override;
+    bool applies_scroll = false;
+    // Recorded as "set_capture <uid>" and kept.
+    void set_capture(block* element) override;
     block* find_element_at(const gool::point& p) override;
     // The answer of find_element_at.
     tool::handle<block> element_at_point;

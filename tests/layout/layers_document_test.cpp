@@ -1,0 +1,79 @@
+// Layers and scrolling in documents styled by the cascade with the master sheet: the stacked
+// layers document lists its positioned elements by z-index and document order and hit-tests
+// them topmost first, never the negative one; the scrolled document's container gets its bar
+// from overflow and hit-tests the rows at its scroll offset.
+#include "dom/html_blocks.h"
+#include "layout/html_layer_list.h"
+#include "layout/html_scrollbar.h"
+#include "tests/support/render_document.h"
+#include "view/html_event.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using html::block;
+using test_support::paint_document_text;
+using test_support::render_document;
+
+// The element under a view point, searched from the container down (its parent, the body,
+// lies at the view's origin).
+block* element_at(test_support::rendered_document& page, int x, int y) {
+    return page.by_id(u"box")->hit_test(&page.view, x, y);
+}
+
+std::string id_of(block* e) {
+    if (!e) return "none";
+    tool::string id(e->get_id());
+    return id.is_empty() ? std::string(e->get_tag_name().c_str()) : std::string(id.c_str());
+}
+
+TEST(LayersDocument, StackedLayersListInOrderAndHitTopmostFirst) {
+    auto page = render_document(paint_document_text("layers"), gool::size(240, 180));
+    block* box = page->by_id(u"box");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->layers);
+    std::string order;
+    for (const tool::handle<block>& e : box->layers->elements)
+        order += id_of(e.ptr()) + " ";
+    EXPECT_EQ(order, "under z0 rel z1 z2 ");
+
+    struct hit_case {
+        int x, y;
+        const char* id;
+    };
+    const hit_case cases[] = {
+        {15, 15, "z2"}, {35, 35, "z2"},   {60, 60, "z2"},   {75, 75, "z1"},
+        {85, 40, "z0"}, {100, 100, "z1"}, {150, 40, "box"}, // the negative layer: never hit
+    };
+    for (const hit_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(id_of(element_at(*page, c.x, c.y)), c.id);
+    }
+}
+
+TEST(LayersDocument, ScrolledContainerHasItsBarAndHitsAtTheOffset) {
+    auto page = render_document(paint_document_text("scrolled"), gool::size(160, 120));
+    auto* box = static_cast<html::block_container*>(page->by_id(u"box"));
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(box->scrollbars.vertical.is_null());
+    EXPECT_TRUE(box->scrollbars.horizontal.is_null());
+    EXPECT_EQ(box->scrollbars.vertical->max, 150);
+    EXPECT_EQ(box->scrollbars.vertical->page, 80);
+    EXPECT_EQ(box->content_rect(&page->view), gool::rect(0, 0, 120 - 17 - 1, 79));
+    EXPECT_EQ(id_of(element_at(*page, 10, 10)), "r1");
+    EXPECT_EQ(id_of(element_at(*page, 110, 10)), "box"); // the bar
+
+    page->view.applies_scroll = true;
+    html::event_scroll end(box, html::SCROLL_END, true, 0);
+    EXPECT_TRUE(box->on_scroll(&page->view, end));
+    EXPECT_EQ(box->scroll_position(), gool::point(0, 70));
+    EXPECT_EQ(id_of(element_at(*page, 10, 10)), "r3");
+    EXPECT_EQ(id_of(element_at(*page, 10, 79)), "r5");
+    page->repaint();
+    EXPECT_TRUE(page->write("layers_scrolled.png"));
+}
+
+} // namespace

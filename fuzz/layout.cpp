@@ -6,15 +6,19 @@
 #include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
+#include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
+#include "layout/html_layer_list.h"
+#include "layout/html_scroll_geometry.h"
 #include "layout/layout_dump.h"
 #include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
+#include "view/html_event.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +92,82 @@ void lay_out(html::view* v, html::document* doc, int width, int height) {
     tool::handle<gool::dib32> image(new gool::dib32(64, 48));
     gool::dib_surface surface(image.ptr(), false);
     doc->draw(v, surface, gool::point(-(width & 31), -(height & 15)));
+}
+
+// Layers, scrolling, hit tests and caret geometry: every positioned element goes into its
+// positioning container's list, the lists paint into a small image, containers take SCROLL
+// events, pans and scroll positions from the input's bytes, and hit tests, position queries and
+// caret steps run at points the bytes choose, extreme ones among them.
+void probe_layers_and_positions(html::view* v, html::document* doc, const uint8_t* bytes,
+                                int length) {
+    tool::array<tool::handle<html::block>> all;
+    tool::array<html::block*> pending;
+    pending.push(doc);
+    while (!pending.is_empty() && all.size() < 4096) {
+        html::block* e = pending.last();
+        pending.pop();
+        all.push(tool::handle<html::block>(e));
+        for (int i = 0; i < e->children.size(); ++i)
+            if (html::block* child = e->children[i].ptr()) pending.push(child);
+    }
+    for (const tool::handle<html::block>& e : all)
+        if (e.ptr() != doc && e->is_positioned(v))
+            if (html::block* owner = e->positioning_container(v))
+                html::layer_list::insert(v, owner, e.ptr());
+    auto byte_at = [&](int i) {
+        return length > 0 ? int(bytes[uint32_t(i) % uint32_t(length)]) : 0;
+    };
+    auto coordinate = [&](int i) {
+        static const int32_t extremes[] = {INT32_MIN, -1, 0, INT32_MAX, 1 << 28, -(1 << 28)};
+        int b = byte_at(i);
+        return b < 6 ? extremes[b] : (b - 128) * 7;
+    };
+    tool::handle<gool::dib32> image(new gool::dib32(64, 64));
+    {
+        gool::dib_surface surface(image.ptr(), false);
+        for (const tool::handle<html::block>& e : all)
+            if (e->layers && !e->layers->is_empty()) {
+                e->layers->draw_pass(surface, v, e.ptr(), false, gool::point(coordinate(1), 0));
+                e->layers->draw_pass(surface, v, e.ptr(), true, gool::point(0, coordinate(2)));
+                e->layers->draw_all(surface, v, e.ptr());
+            }
+    }
+    for (int k = 0; k < all.size() && k < 64; ++k) {
+        html::block* e = all[k].ptr();
+        gool::point p(coordinate(k * 3), coordinate(k * 3 + 1));
+        (void)e->hit_test(v, p.x, p.y);
+        html::bookmark b = e->position_at(v, p);
+        gool::rect r;
+        if (html::block* container = e->as_container()) {
+            auto* c = static_cast<html::block_container*>(container);
+            c->set_scroll_position(p, (byte_at(k) & 1) != 0);
+            html::event_scroll scroll(c, uint32_t(byte_at(k + 5) % 10), (byte_at(k) & 2) != 0,
+                                      coordinate(k + 7));
+            (void)c->on_scroll(v, scroll);
+            html::event_gesture_pos pan(c, html::GESTURE_PAN, 0, 0);
+            pan.delta_x = coordinate(k + 2);
+            pan.delta_y = coordinate(k + 4);
+            pan.time_delta = uint32_t(byte_at(k + 6));
+            (void)c->on_gesture(v, pan);
+            html::scroll_geometry g;
+            (void)c->query_behaviors_geometry(v, g);
+        }
+        if (!e->is_para()) continue;
+        auto* para = static_cast<html::para*>(e);
+        for (int step = 0; step < 8 && !b.is_null(); ++step) {
+            bool moved = (byte_at(k + step) & 1) ? para->next_caret_position(b)
+                                                 : para->prev_caret_position(b);
+            if (!moved || b.is_null()) break;
+            if (b.element.ptr() == para) (void)para->caret_rect(v, b, r);
+        }
+        html::bookmark start, end;
+        (void)para->word_range_at(v, html::bookmark(para, byte_at(k)), start, end);
+        (void)para->caret_rect(v, html::bookmark(para, coordinate(k)), r);
+        (void)para->view_rect(v);
+        (void)para->local_box_rect(v);
+        (void)para->line_rect_of(v, html::bookmark(para, byte_at(k + 1)));
+        (void)para->text_x_range(v);
+    }
 }
 
 } // namespace
@@ -166,6 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lay_out(&view, doc.ptr(), 60, 200);
         }
     }
+
+    probe_layers_and_positions(&view, doc.ptr(), bytes, length);
     doc->shown_in = nullptr;
     view.root = nullptr;
     return 0;

@@ -5,6 +5,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_state.h"
+#include "layout/html_flex_distributor.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_layer_list.h"
 #include "layout/html_scroll_geometry.h"
@@ -191,15 +192,15 @@ void block_container::update_scroll_ranges(view* v, bool deep) {
 
 // --- Position and geometry ---
 
+// Scroll offsets stay within the layout bound, so that positions computed through them do
+// too, whatever a script or an unclamped request set.
 gool::point block_container::scroll_position() const {
-    gool::point at(scrollbars.horizontal ? scrollbars.horizontal->position() : scrollbars.x,
-                   scrollbars.vertical ? scrollbars.vertical->position() : scrollbars.y);
+    int64_t x = scrollbars.horizontal ? scrollbars.horizontal->position() : scrollbars.x;
+    int64_t y = scrollbars.vertical ? scrollbars.vertical->position() : scrollbars.y;
     int32_t reported = reported_box_size.width, client = laid_out_box_size.width;
     if (reported != 0 && reported != client && style->rect.horizontal_align == 3)
-        at.x = int32_t(uint32_t(at.x) + uint32_t(client) - uint32_t(reported));
-    at.x = int32_t(uint32_t(at.x) + uint32_t(native_offset.x));
-    at.y = int32_t(uint32_t(at.y) + uint32_t(native_offset.y));
-    return at;
+        x += int64_t(client) - reported;
+    return gool::point(bound_layout(x + native_offset.x), bound_layout(y + native_offset.y));
 }
 
 void block_container::set_scroll_position(const gool::point& to, bool unclamped) {
@@ -218,17 +219,18 @@ void block_container::set_scroll_position(const gool::point& to, bool unclamped)
         back.nPos = 0;
         native_offset.x = GetScrollInfo(hwnd, SB_HORZ, &back) ? back.nPos : 0;
     } else {
+        gool::point bounded(bound_layout(to.x), bound_layout(to.y));
         if (scrollbars.horizontal) {
-            scrollbars.horizontal->set_position(to.x, unclamped);
+            scrollbars.horizontal->set_position(bounded.x, unclamped);
             scrollbars.x = 0;
         } else {
-            scrollbars.x = to.x;
+            scrollbars.x = bounded.x;
         }
         if (scrollbars.vertical) {
-            scrollbars.vertical->set_position(to.y, unclamped);
+            scrollbars.vertical->set_position(bounded.y, unclamped);
             scrollbars.y = 0;
         } else {
-            scrollbars.y = to.y;
+            scrollbars.y = bounded.y;
         }
     }
     scrollbars.laid_out = false;

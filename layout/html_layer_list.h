@@ -45,15 +45,14 @@ public:
     explicit layer_list(block* owner_element) : owner(owner_element) {}
 
     bool is_empty() const { return elements.is_empty(); }
-    // Puts the element into the owner's list at its place (the owner's node is made on first
-    // use); the node goes on the view's ring when it holds its first element.
-    static void insert(view* v, block* owner_element, block* element);
-    // The element is listed.
     bool contains(const block* element) const {
         for (const tool::handle<block>& e : elements)
             if (e.ptr() == element) return true;
         return false;
     }
+    // Puts the element into the owner's list at its place (the owner's node is made on first
+    // use); the node goes on the view's ring when it holds its first element.
+    static void insert(view* v, block* owner_element, block* element);
     // Takes the element out when it is listed; an emptied list leaves the ring.
     void remove(block* element);
     // Leaves the ring and releases every entry.

@@ -312,6 +312,11 @@ TEST(Scrolling, GeometryReportsPositionPageAndContentBounds) {
     plain.layout();
     plain.root->set_scroll_position(gool::point(7, 9), false);
     EXPECT_EQ(plain.root->scroll_position(), gool::point(7, 9));
+    // Hostile offsets stay within the layout bound, with or without a bar.
+    plain.root->set_scroll_position(gool::point(INT32_MIN, INT32_MAX), true);
+    EXPECT_EQ(plain.root->scroll_position(), gool::point(-(1 << 28), 1 << 28));
+    f.root->set_scroll_position(gool::point(INT32_MIN, INT32_MAX), true);
+    EXPECT_EQ(f.root->scroll_position(), gool::point(-(1 << 28), 1 << 28));
 }
 
 TEST(Scrolling, AChildWindowKeepsItsOwnScrollPosition) {

@@ -1044,7 +1044,16 @@ struct text_run {
     uint32_t rtl : 1;    // the run is right-to-left
 
     text_run() : index(0), rtl(0) {}
+    // Copies carry every field, both bit-fields of the last word included.
+    text_run(const text_run&) = default;
+    text_run& operator=(const text_run&) = default;
     int64_t total() const { return int64_t(lead) + width + trail; }
+    // Exchanges two records whole through a temporary.
+    static void swap(text_run& a, text_run& b) {
+        text_run t(a);
+        a = b;
+        b = t;
+    }
 };
 
 // One laid-out line of a paragraph. Lines cover consecutive runs: a line starts at the run

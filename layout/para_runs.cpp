@@ -408,52 +408,10 @@ void para::measure_intrinsic(view* v) {
     if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) intrinsic[intrinsic_max_width] = 0;
 }
 
-namespace {
-
-bool run_less(const text_run& a, const text_run& b) {
-    return a.index < b.index;
-}
-
-void insertion_sort(text_run* runs, int count) {
-    for (int i = 1; i < count; ++i) {
-        text_run moving = runs[i];
-        int j = i - 1;
-        while (j >= 0 && run_less(moving, runs[j])) {
-            runs[j + 1] = runs[j];
-            --j;
-        }
-        runs[j + 1] = moving;
-    }
-}
-
-} // namespace
-
-// Recursion goes into the smaller side only, so the stack stays within log2(count) frames.
-void sort_text_runs(text_run* runs, int count) {
-    while (count > 10) {
-        text_run pivot = runs[count / 2];
-        int i = 0, j = count - 1;
-        while (i <= j) {
-            while (run_less(runs[i], pivot))
-                ++i;
-            while (run_less(pivot, runs[j]))
-                --j;
-            if (i <= j) {
-                std::swap(runs[i], runs[j]);
-                ++i;
-                --j;
-            }
-        }
-        if (j + 1 < count - i) {
-            sort_text_runs(runs, j + 1);
-            runs += i;
-            count -= i;
-        } else {
-            sort_text_runs(runs + i, count - i);
-            count = j + 1;
-        }
-    }
-    insertion_sort(runs, count);
+void sort_text_runs(text_run* runs, uint32_t count, tool::sort_depth* depth) {
+    tool::quick_sort(
+        runs, count, [](const text_run& a, const text_run& b) { return a.index < b.index; },
+        [](text_run& a, text_run& b) { text_run::swap(a, b); }, depth);
 }
 
 } // namespace html

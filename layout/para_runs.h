@@ -3,13 +3,15 @@
 // the measurement of runs.
 #pragma once
 
+#include "core/tool_sort.h"
 #include "dom/html_element.h"
 
 namespace html {
 
-// Sorts the runs by their index field, ascending: a quicksort that finishes ranges of up to 10
-// records by insertion. Equal indexes keep no particular order.
-void sort_text_runs(text_run* runs, int count);
+// Puts the runs back in logical order: ascending by their index field, in place, without
+// allocating (tool::quick_sort). The flags travel with their records; equal indexes keep no
+// particular order. The depth record, when given, takes the most ranges pending.
+void sort_text_runs(text_run* runs, uint32_t count, tool::sort_depth* depth = nullptr);
 
 // The text of a paragraph is read up to this many units.
 constexpr int32_t max_paragraph_text = 0x0FFFFFFF;

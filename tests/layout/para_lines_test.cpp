@@ -256,6 +256,22 @@ TEST(ParaLines, HebrewInAnLtrParagraphIsReversedAndRestored) {
     EXPECT_EQ(p->runs[2].text[0], char16_t(0x05D0));
 }
 
+// Runs rewritten line by line in visual order go back to 0, 1, 2, ... of their order keys.
+TEST(ParaLines, RunsReorderedPerLineSortBackToLogicalOrder) {
+    html::recording_view view;
+    const char16_t text[] = u"ab \u05D0\u05D1 \u05D2\u05D3 cd \u05D4\u05D5 ef \u05D6\u05D7 gh";
+    tool::handle<para> p(make_para(nullptr, "", text));
+    lay_out(view, p.ptr(), 70);
+    ASSERT_GT(p->lines.size(), 1);
+    bool reordered = false;
+    for (int i = 0; i < p->runs.size(); ++i)
+        reordered = reordered || int(p->runs[i].index) != i;
+    EXPECT_TRUE(reordered);
+    html::sort_text_runs(p->runs.head(), uint32_t(p->runs.size()));
+    for (int i = 0; i < p->runs.size(); ++i)
+        EXPECT_EQ(int(p->runs[i].index), i);
+}
+
 TEST(ParaLines, LatinWordInAnRtlParagraph) {
     html::recording_view view;
     tool::handle<para> p(make_para(nullptr, "direction: rtl", u"\u05D0\u05D1 ab"));

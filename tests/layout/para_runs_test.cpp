@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <vector>
 
 namespace {
@@ -204,21 +207,81 @@ TEST(ParaRuns, EmptyParagraphHasNoRunsButItsMetrics) {
 }
 
 TEST(ParaRuns, SortByIndex) {
-    for (int count : {0, 1, 7, 10, 11, 100, 1000}) {
+    for (int count : {0, 1, 7, 9, 10, 11, 100, 1000}) {
         std::vector<html::text_run> runs(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             runs[size_t(i)].index = uint32_t((i * 7919) % (count ? count : 1));
-        html::sort_text_runs(runs.data(), count);
-        for (int i = 1; i < count; ++i)
-            EXPECT_LE(runs[size_t(i - 1)].index, runs[size_t(i)].index);
+            runs[size_t(i)].length = int32_t(runs[size_t(i)].index); // travels with the key
+        }
+        html::sort_text_runs(runs.data(), uint32_t(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(int(runs[size_t(i)].index), i) << count;
+            EXPECT_EQ(runs[size_t(i)].length, i) << count;
+        }
     }
-    // Already sorted and reversed inputs.
-    std::vector<html::text_run> runs(static_cast<size_t>(5000));
-    for (int i = 0; i < 5000; ++i)
-        runs[size_t(i)].index = uint32_t(5000 - i);
-    html::sort_text_runs(runs.data(), 5000);
-    for (int i = 0; i < 5000; ++i)
-        EXPECT_EQ(int(runs[size_t(i)].index), i + 1);
+}
+
+// The flag takes no part in the order and stays with its record; a copy keeps both fields of
+// the last word.
+TEST(ParaRuns, SortKeepsEachRunsFlag) {
+    html::text_run a;
+    a.index = 0x7FFFFFFF;
+    a.rtl = 1;
+    html::text_run copy(a);
+    EXPECT_EQ(copy.index, 0x7FFFFFFFu);
+    EXPECT_EQ(copy.rtl, 1u);
+    html::text_run assigned;
+    assigned = a;
+    EXPECT_EQ(assigned.index, 0x7FFFFFFFu);
+    EXPECT_EQ(assigned.rtl, 1u);
+
+    for (int count : {2, 9, 10, 33}) {
+        std::vector<html::text_run> runs(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            runs[size_t(i)].index = uint32_t(count - 1 - i) + 5;
+            runs[size_t(i)].rtl = (count - 1 - i) % 2 == 0 ? 1 : 0; // key 5 set, key 6 clear ...
+        }
+        html::sort_text_runs(runs.data(), uint32_t(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(int(runs[size_t(i)].index), i + 5);
+            EXPECT_EQ(int(runs[size_t(i)].rtl), i % 2 == 0 ? 1 : 0) << count << " at " << i;
+        }
+    }
+}
+
+// Ten to the sixth records of each shape come out in the keys of std::stable_sort, every
+// record once, and the pending ranges stay within their 40 places.
+TEST(ParaRuns, SortLargeInputsWithinTheStack) {
+    const int n = 1000000;
+    std::mt19937 random(5215);
+    for (int shape = 0; shape < 4; ++shape) {
+        std::vector<html::text_run> runs(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            uint32_t key = shape == 0   ? uint32_t(random() & 0x7FFFFFFF)
+                           : shape == 1 ? uint32_t(i)
+                           : shape == 2 ? uint32_t(n - i)
+                                        : 3u;
+            runs[size_t(i)].index = key;
+            runs[size_t(i)].x = i; // names the record
+        }
+        std::vector<uint32_t> expected;
+        for (const html::text_run& r : runs)
+            expected.push_back(r.index);
+        std::stable_sort(expected.begin(), expected.end());
+        tool::sort_depth depth;
+        html::sort_text_runs(runs.data(), uint32_t(n), &depth);
+        std::vector<char> seen(static_cast<size_t>(n), 0);
+        bool keys_match = true, each_once = true;
+        for (int i = 0; i < n; ++i) {
+            keys_match = keys_match && runs[size_t(i)].index == expected[size_t(i)];
+            char& mark = seen[size_t(runs[size_t(i)].x)];
+            each_once = each_once && mark == 0;
+            mark = 1;
+        }
+        EXPECT_TRUE(keys_match) << "shape " << shape;
+        EXPECT_TRUE(each_once) << "shape " << shape;
+        EXPECT_LE(depth.max_pending, 40) << "shape " << shape;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // walks of drawing and hit testing.
 #include "layout/html_float_lists.h"
 
+#include "core/tool_sort.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "layout/html_flex_distributor.h"
@@ -40,6 +41,10 @@ int32_t length_of(const gool::range& r) {
 bool overlaps(const gool::range& a, int y1, int y2) {
     return std::max(a.start, y1) <= std::min(a.end, y2);
 }
+// The lowest row that either box of a placed float reaches: a band above it meets neither.
+int32_t lowest_row(block* e) {
+    return std::max(margin_y(e).end, outer_y(e).end);
+}
 bool remove_from(tool::array<tool::handle<block>>& list, block* element) {
     for (int i = 0; i < list.size(); ++i)
         if (list[i].ptr() == element) {
@@ -67,10 +72,40 @@ void float_lists::reset() {
             }
     left.clear();
     right.clear();
+    by_bottom_.clear();
 }
 
 void float_lists::remove(block* element) {
-    if (!remove_from(left, element)) remove_from(right, element);
+    if (remove_from(left, element) || remove_from(right, element)) index_remove(element);
+}
+
+int float_lists::index_from(int y) const {
+    int lo = 0, hi = by_bottom_.size();
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (by_bottom_[mid].bottom < y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void float_lists::index_add(block* element, bool on_left) {
+    indexed_float entry{lowest_row(element), element, on_left};
+    // Floats mostly go below the ones before them: search from the end.
+    int at = by_bottom_.size();
+    while (at > 0 && by_bottom_[at - 1].bottom > entry.bottom)
+        --at;
+    by_bottom_.insert(at, entry);
+}
+
+void float_lists::index_remove(block* element) {
+    for (int i = by_bottom_.size() - 1; i >= 0; --i)
+        if (by_bottom_[i].element == element) {
+            by_bottom_.remove(i);
+            return;
+        }
 }
 
 void float_lists::add_left(int y, block* element) {
@@ -105,6 +140,7 @@ void float_lists::place(int y, block* element, bool on_left) {
     element->content_origin.x = bound_layout(x);
     element->content_origin.y = bound_layout(int64_t(top) + element->margins.top +
                                              element->borders.top + element->paddings.top);
+    index_add(element, on_left);
 }
 
 gool::range float_lists::free_range(block* element, int y1, int y2) {
@@ -120,32 +156,33 @@ gool::range float_lists::free_range(block* element, int y1, int y2) {
         end = bound_layout(std::min<int64_t>(end, px + a->content_size.width - 1));
     }
     if (start > end) end = start;
-    for (int i = 0; i < left.size(); ++i) {
-        block* f = left[i].ptr();
+    // Each float that reaches into the band only moves the start past its right edge or the
+    // end before its left edge, so the floats may be visited in the index's order.
+    for (int i = index_from(y1); i < by_bottom_.size(); ++i) {
+        block* f = by_bottom_[i].element;
+        if (!overlaps(outer_y(f), y1, y2)) continue;
         gool::range ox = outer_x(f);
-        if (overlaps(outer_y(f), y1, y2) && start <= ox.end)
-            start = bound_layout(int64_t(ox.end) + 1);
-    }
-    for (int i = 0; i < right.size(); ++i) {
-        block* f = right[i].ptr();
-        gool::range ox = outer_x(f);
-        if (overlaps(outer_y(f), y1, y2) && end >= ox.start)
+        if (by_bottom_[i].on_left) {
+            if (start <= ox.end) start = bound_layout(int64_t(ox.end) + 1);
+        } else if (end >= ox.start) {
             end = bound_layout(int64_t(ox.start) - 1);
+        }
     }
     return gool::range(start, end);
 }
 
 int float_lists::find_fit_y(int width, block* element, int y1, int y2) {
     if (is_empty()) return y1;
+    // Only floats reaching y1 or below give candidate rows (the others' edges are above y1).
     tool::array<int32_t> candidates;
-    for (tool::array<tool::handle<block>>* list : {&left, &right})
-        for (int i = 0; i < list->size(); ++i) {
-            gool::range extent = margin_y((*list)[i].ptr());
-            if (extent.end >= y1) candidates.push(extent.end);
-            if (extent.start >= y1) candidates.push(extent.start);
-        }
+    int first = index_from(y1);
+    for (int i = first; i < by_bottom_.size(); ++i) {
+        gool::range extent = margin_y(by_bottom_[i].element);
+        if (extent.end >= y1) candidates.push(extent.end);
+        if (extent.start >= y1) candidates.push(extent.start);
+    }
     if (candidates.is_empty()) return y1;
-    std::sort(candidates.begin(), candidates.end());
+    tool::sort<int32_t>(candidates.head(), uint32_t(candidates.size()));
     int64_t h = y1 > y2 ? 0 : int64_t(y2) - y1 + 1;
     int y = y1;
     for (int32_t c : candidates) {
@@ -199,6 +236,7 @@ void float_lists::draw(gool::surface& surface, view* v, int origin_x, int origin
         for (int i = 0; i < list->size();) {
             block* f = (*list)[i].ptr();
             if (!f->get_document()) {
+                index_remove(f);
                 list->remove(i);
                 continue;
             }

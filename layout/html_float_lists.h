@@ -22,6 +22,9 @@ struct bookmark;
 
 // Coordinates are the owner's content coordinates; a placed float's content_origin is its
 // content box's top-left there. Ranges are inclusive. The lists hold a reference to each float.
+// Beside the lists, an index of every float by the lowest row its boxes reach, taken when it
+// is placed (a float moves only by being placed again), lets the band queries skip the floats
+// wholly above a band: a context of thousands of floats is not searched quadratically.
 struct float_lists {
     explicit float_lists(block* owner_element);
 
@@ -62,7 +65,19 @@ struct float_lists {
     block* owner = nullptr; // not counted: the owner outlives its lists
 
 private:
+    // A placed float with the lowest row its margin box or its border box reaches; the index
+    // is ordered by that row.
+    struct indexed_float {
+        int32_t bottom;
+        block* element;
+        bool on_left;
+    };
     void place(int y, block* element, bool on_left);
+    void index_add(block* element, bool on_left);
+    void index_remove(block* element);
+    // The first index entry whose bottom is at or below y.
+    int index_from(int y) const;
+    tool::array<indexed_float> by_bottom_;
 };
 
 } // namespace html

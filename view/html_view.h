@@ -555,6 +555,30 @@ public:
     tool::array<tool::handle<block>> animations;
     uint64_t tree_changes = 0;
 
+    // --- What the image and widget elements ask of the view. ---
+    // Loads one request at once and delivers it: the requesting element's behaviours see it
+    // first; then the view's load step runs synchronously; when it served the request, an
+    // element that asked and is still in a view takes the data itself, any other request goes
+    // the way of on_data_arrived. False when the request was not served.
+    virtual bool load_data_now(pump::request& request);
+    // The native window a widget element would get from the view; none in every view of this
+    // engine, so only a window that the host attached is ever hosted.
+    virtual HWND create_element_window(block* element) {
+        (void)element;
+        return nullptr;
+    }
+    // Takes back the window a widget element hosted as it leaves the view; nothing to do here.
+    virtual void release_element_window(block* element, HWND window) {
+        (void)element;
+        (void)window;
+    }
+    // The baseline of a hosted window of the height; 0 in every view of this engine.
+    virtual int element_window_baseline(HWND window, int height) {
+        (void)window;
+        (void)height;
+        return 0;
+    }
+
     // --- Paragraph layout's work state, shared by every paragraph of the view. ---
     // The measuring surface (the drawing_surface field): a surface over the screen without a
     // target, made on first use and owned by the view; also used for drawing outside a paint

@@ -52,6 +52,38 @@ void recording_view::record(const char* what, const block* element) {
         record_text(tool::string(what));
 }
 
+namespace {
+// A window handle as the number the recorded lines show.
+unsigned long long window_number(HWND window) {
+    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window));
+}
+} // namespace
+
+bool recording_view::load_data_now(pump::request& request) {
+    record_text(tool::string::format("load_data_now %s", request.url.c_str()));
+    return view::load_data_now(request);
+}
+
+HWND recording_view::create_element_window(block* element) {
+    record("create_element_window", element);
+    return view::create_element_window(element);
+}
+
+void recording_view::release_element_window(block* element, HWND window) {
+    record_text(tool::string::format("release_element_window %d %llu",
+                                     element ? int(element->uid) : 0, window_number(window)));
+}
+
+int recording_view::element_window_baseline(HWND window, int height) {
+    record_text(
+        tool::string::format("element_window_baseline %llu %d", window_number(window), height));
+    return view::element_window_baseline(window, height);
+}
+
+void recording_view::focus_child_window(HWND window, int reason) {
+    record_text(tool::string::format("focus_child_window %llu %d", window_number(window), reason));
+}
+
 bool recording_view::include_script(document* d, const tool::string& url,
                                     const tool::string& type) {
     (void)d;

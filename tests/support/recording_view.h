@@ -165,6 +165,18 @@ public:
     // Recorded as "full_update".
     void request_full_update() override;
 
+    // --- What the image and widget elements ask of the view, recorded. ---
+    // "load_data_now <url>", then the view's own synchronous load.
+    bool load_data_now(pump::request& request) override;
+    // "create_element_window <uid>"; answers none, as every view.
+    HWND create_element_window(block* element) override;
+    // "release_element_window <uid> <window>".
+    void release_element_window(block* element, HWND window) override;
+    // "element_window_baseline <window> <height>"; answers 0, as every view.
+    int element_window_baseline(HWND window, int height) override;
+    // "focus_child_window <window> <reason>".
+    void focus_child_window(HWND window, int reason) override;
+
 protected:
     // The requester turns busy and incomplete, and its document counts the pending resource.
     void on_request_queued(pump::request& r) override;

@@ -36,7 +36,7 @@ block* create_element(uint32_t tag_id) {
     case class_widget:
         return new block_widget(tag_id);
     case class_hr:
-        return new block_hr();
+        return new block_rule();
     case class_script:
         return new block_script(tag_id);
     default:
@@ -381,7 +381,8 @@ block_image::block_image(uint32_t tag_id) : block_container(tag_id) {
 }
 
 block_image::block_image(const block_image& source)
-    : block_container(source), natural_size(source.natural_size) {
+    : block_container(source), image(source.image), used_width_px(source.used_width_px),
+      used_height_px(source.used_height_px), requested_url_(source.requested_url_) {
     state = source.state;
 }
 
@@ -404,7 +405,7 @@ block* block_image::clone() {
 
 void block_image::invalidate_style(bool deep) {
     block_container::invalidate_style(deep);
-    natural_size = gool::size(0, 0);
+    used_width_px = used_height_px = 0;
 }
 
 void block_image::restyle_full(bool deep) {
@@ -444,7 +445,7 @@ bool block_widget::is_input_tag() const {
 }
 
 int block_widget::baseline(view* v) {
-    if (cached_sizes[2] != UNDEFINED_SIZE) return cached_sizes[2];
+    if (baseline_override != UNDEFINED_SIZE) return baseline_override;
     return block_container::baseline(v);
 }
 
@@ -458,18 +459,18 @@ gool::rect block_widget::local_rect(view* v) {
     return block::local_rect(v);
 }
 
-// --- Horizontal rule ---
+// --- Rule ---
 
-block_hr::block_hr() : block_container(tag_hr) {}
-block_hr::block_hr(const block_hr& source) : block_container(source) {}
-block_hr::~block_hr() = default;
+block_rule::block_rule() : block_container(tag_hr) {}
+block_rule::block_rule(const block_rule& source) : block_container(source) {}
+block_rule::~block_rule() = default;
 
-int block_hr::class_number() const {
+int block_rule::class_number() const {
     return class_hr;
 }
 
-block* block_hr::clone() {
-    block_hr* copy = new block_hr(*this);
+block* block_rule::clone() {
+    block_rule* copy = new block_rule(*this);
     copy->copy_content_from(this);
     copy->set_attributes(attributes);
     return copy;

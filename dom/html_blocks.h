@@ -323,7 +323,10 @@ protected:
     block_table_cell(const block_table_cell& source);
 };
 
-// An image element (img, picture).
+// An image element (img, picture): sized from its image's natural size and the CSS width and
+// height (the aspect kept when one is auto), its baseline at the image's bottom; while the
+// image is missing it paints a hatched placeholder with the alt text. IMG's image is its
+// style's foreground image from the document's image cache; PICTURE loads and keeps its own.
 class block_image : public block_container {
 public:
     explicit block_image(uint32_t tag_id);
@@ -336,14 +339,52 @@ public:
     void restyle_full(bool deep) override;
     int flow_display(view* v) override;
 
-    tool::handle<gool::image> image;
-    gool::size natural_size;
+    // Bodies in layout/image_element.cpp.
+    bool on_data_arrived(view* v, pump::request& request) override;
+    int used_height(view* v, int height_base) override;
+    int get_declared_width(view* v, int container_width) override;
+    void layout_content(view* v) override;
+    void draw(view* v, gool::surface& surface, const gool::point& at) override;
+    void draw_background(view* v, gool::surface& surface, const gool::point& at,
+                         gool::rect& border_box, bool whole_box) override;
+    // The element's own image when it has one, else its style's foreground image.
+    gool::image* foreground_image_source() override;
+    int min_intrinsic_width(view* v) override;
+    int max_intrinsic_width(view* v) override;
+    int min_intrinsic_height(view* v) override;
+    int max_intrinsic_height(view* v) override;
+    void apply_presentational_attributes(html::style& target) override;
+    // The used height of the last layout: the image's bottom sits on the baseline.
+    int baseline(view* v) override;
+
+    // The image shown: the element's own, else its style's foreground image (null while that
+    // is not loaded).
+    gool::image* get_foreground_image(view* v);
+    // The image's size; without one 20 x 20, or the alt text's size on the view's measuring
+    // surface plus 24 across and at least 20 high.
+    gool::size natural_size(view* v);
+    // The size from the natural size and the CSS width and height; the baseline becomes the
+    // height.
+    gool::size used_size(view* v, const gool::size& natural);
+    // The width the element asks for in its container.
+    int used_width(view* v);
+
+    tool::handle<gool::image> image; // PICTURE's own image; IMG leaves it null
+    int32_t used_width_px = 0;       // the used size of the last layout
+    int32_t used_height_px = 0;
 
 protected:
     block_image(const block_image& source);
+
+private:
+    // PICTURE's request for its src, made when src names another image than the one held.
+    void request_own_image(const tool::ustring& source);
+    // The src last asked for, so that a failed image is not asked again at every restyle.
+    tool::string requested_url_;
 };
 
-// A control (input, button, select ...).
+// A control (input, button, select ...): sized by its HTML attributes, 300 x 150 when its
+// behaviour does not measure it, or by the native window the host attached to it.
 class block_widget : public block_container {
 public:
     explicit block_widget(uint32_t tag_id);
@@ -356,26 +397,42 @@ public:
     int get_tabindex() override;
     gool::rect local_rect(view* v) override;
 
+    // Bodies in layout/widget_element.cpp.
+    bool on_focus(view* v, event_focus& e) override;
+    void init_states_from_attributes(view* v) override;
+    void on_detach_from_view(view* v) override;
+    void set_height(view* v, int height) override;
+    void layout_content(view* v) override;
+    void apply_presentational_attributes(html::style& target) override;
+
     // True for the input tag.
     bool is_input_tag() const;
 
-    int32_t cached_sizes[3] = {UNDEFINED_SIZE, UNDEFINED_SIZE, UNDEFINED_SIZE};
+    int32_t default_width = UNDEFINED_SIZE;     // the style's width when CSS leaves it unset
+    int32_t default_height = UNDEFINED_SIZE;    // the same for the height
+    int32_t baseline_override = UNDEFINED_SIZE; // answered instead of the container's baseline
 
 protected:
     block_widget(const block_widget& source);
 };
 
-// A horizontal rule.
-class block_hr : public block_container {
+// A horizontal rule: a block of the width, alignment, thickness and colour of its attributes,
+// one caret stop with a position at each edge.
+class block_rule : public block_container {
 public:
-    block_hr();
-    ~block_hr() override;
+    block_rule();
+    ~block_rule() override;
 
     int class_number() const override;
     block* clone() override;
 
+    // Bodies in layout/rule_element.cpp.
+    bookmark position_at(view* v, const gool::point& p) override;
+    [[nodiscard]] bool caret_rect(view* v, const bookmark& position, gool::rect& out) override;
+    void apply_presentational_attributes(html::style& target) override;
+
 protected:
-    block_hr(const block_hr& source);
+    block_rule(const block_rule& source);
 };
 
 // A script element: a paragraph whose text is the script's source.

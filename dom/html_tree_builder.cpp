@@ -479,7 +479,7 @@ void tree_builder::block_rules(bool empty) {
         return;
     case tag_hr: {
         if (top_is_para()) close_paragraphs();
-        tool::handle<block> h_held(new block_hr());
+        tool::handle<block> h_held(new block_rule());
         block* h = h_held.ptr();
         h->set_attributes(scanner_->attributes());
         attach(top(), h);

@@ -60,17 +60,19 @@ TEST(Classes, InitialFields) {
     EXPECT_EQ(cell->cell_byte, 255);
     tool::handle<block> image(html::create_element(html::tag_img));
     EXPECT_TRUE(image->state.has(html::STATE_INCOMPLETE));
-    // A restyle forgets the natural size.
-    static_cast<html::block_image*>(image.ptr())->natural_size = gool::size(8, 6);
+    // A restyle forgets the used size of the last layout.
+    static_cast<html::block_image*>(image.ptr())->used_width_px = 8;
     image->style = dom_test::shown_style();
     image->invalidate_style(false);
     EXPECT_TRUE(image->is_style_unresolved());
-    EXPECT_EQ(static_cast<html::block_image*>(image.ptr())->natural_size, gool::size(0, 0));
+    EXPECT_EQ(static_cast<html::block_image*>(image.ptr())->used_width_px, 0);
     tool::handle<html::block_widget> widget(
         static_cast<html::block_widget*>(html::create_element(html::tag_input)));
-    EXPECT_EQ(widget->cached_sizes[2], html::UNDEFINED_SIZE);
+    EXPECT_EQ(widget->default_width, html::UNDEFINED_SIZE);
+    EXPECT_EQ(widget->default_height, html::UNDEFINED_SIZE);
+    EXPECT_EQ(widget->baseline_override, html::UNDEFINED_SIZE);
     EXPECT_TRUE(widget->is_input_tag());
-    widget->cached_sizes[2] = 11;
+    widget->baseline_override = 11;
     EXPECT_EQ(widget->baseline(nullptr), 11);
     widget->hwnd = reinterpret_cast<HWND>(0x10);
     EXPECT_EQ(widget->get_tabindex(), 0);
@@ -201,21 +203,24 @@ TEST(Classes, ClonesKeepSpansAndDropTheParent) {
     EXPECT_EQ(row_copy->child_count(), 2);
     EXPECT_EQ(row_copy->tag, uint32_t(html::tag_tr));
     tool::handle<block> image(html::create_element(html::tag_img));
-    static_cast<html::block_image*>(image.ptr())->natural_size = gool::size(4, 3);
+    static_cast<html::block_image*>(image.ptr())->used_width_px = 4;
     image->append_child(html::create_element(html::tag_div));
     image->attributes.set(html::attr_src, tool::ustring(u"a.png"));
     tool::handle<block> image_copy(image->clone());
     EXPECT_EQ(image_copy->child_count(), 0);
-    EXPECT_EQ(static_cast<html::block_image*>(image_copy.ptr())->natural_size, gool::size(4, 3));
+    EXPECT_EQ(static_cast<html::block_image*>(image_copy.ptr())->used_width_px, 4);
     EXPECT_TRUE(image_copy->state.has(html::STATE_INCOMPLETE));
     EXPECT_TRUE(image_copy->attributes.contains(html::attr_src));
 
     // A widget's cached sizes start undefined again; an hr stays an hr; a script keeps its
     // word and source.
     tool::handle<block> widget(html::create_element(html::tag_input));
-    static_cast<html::block_widget*>(widget.ptr())->cached_sizes[2] = 5;
+    static_cast<html::block_widget*>(widget.ptr())->baseline_override = 5;
+    static_cast<html::block_widget*>(widget.ptr())->default_width = 7;
     tool::handle<block> widget_copy(widget->clone());
-    EXPECT_EQ(static_cast<html::block_widget*>(widget_copy.ptr())->cached_sizes[2],
+    EXPECT_EQ(static_cast<html::block_widget*>(widget_copy.ptr())->baseline_override,
+              html::UNDEFINED_SIZE);
+    EXPECT_EQ(static_cast<html::block_widget*>(widget_copy.ptr())->default_width,
               html::UNDEFINED_SIZE);
     tool::handle<block> rule(html::create_element(html::tag_hr));
     tool::handle<block> rule_copy(rule->clone());

@@ -163,8 +163,8 @@ void block_container::draw_content_unclipped(view* v, gool::surface& surface,
 block_table::block_table(uint32_t tag_id) : block_container(tag_id) {}
 
 block_table::block_table(const block_table& source) : block_container(source) {
-    table_sizes[0] = source.table_sizes[0];
-    table_sizes[1] = source.table_sizes[1];
+    cellpadding = source.cellpadding;
+    cellspacing = source.cellspacing;
 }
 
 block_table::~block_table() {
@@ -230,7 +230,7 @@ void block_table::apply_mapping(view* v, html::style& target) {
         r.max_width.primary = length_value(unit_keyword, keyword_min_intrinsic);
     for (int side = 0; side < 4; ++side) {
         const size_value& padding =
-            (side == side_left || side == side_right) ? table_sizes[0] : table_sizes[1];
+            (side == side_left || side == side_right) ? cellpadding : cellspacing;
         if (r.padding[side].is_undefined() && padding.primary.unit == unit_px)
             r.padding[side] = padding;
     }
@@ -246,8 +246,8 @@ block_table_row::block_table_row(uint32_t ignored_tag) : block_table_row() {
 }
 
 block_table_row::block_table_row(const block_table_row& source) : block(source) {
-    row_words[4] = source.row_words[4];
-    row_words[5] = source.row_words[5];
+    spare_words[0] = source.spare_words[0];
+    spare_words[1] = source.spare_words[1];
     block::copy_content_from(&source);
 }
 
@@ -282,9 +282,9 @@ block_table_cell::block_table_cell(uint32_t tag_id) : block_container(tag_id) {}
 
 block_table_cell::block_table_cell(const block_table_cell& source)
     : block_container(source), colspan(source.colspan), rowspan(source.rowspan),
-      cell_byte(source.cell_byte) {
-    cell_sizes[0] = source.cell_sizes[0];
-    cell_sizes[1] = source.cell_sizes[1];
+      nowrap(source.nowrap) {
+    width_hint = source.width_hint;
+    height_hint = source.height_hint;
     index = source.index;
 }
 

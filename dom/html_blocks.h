@@ -172,7 +172,8 @@ protected:
     void free_floats();
 };
 
-// A table or a table section (tbody, thead, tfoot).
+// A table or a table section (tbody, thead, tfoot). A section is a table element nested in a
+// table; column data live only on the outermost table, which every section and row reaches.
 class block_table : public block_container {
 public:
     explicit block_table(uint32_t tag_id);
@@ -185,6 +186,24 @@ public:
     bool remove_child(block* child) override;
     gool::rect local_rect(view* v) override;
     void apply_mapping(view* v, html::style& target) override;
+
+    // Child moves (layout/table_model.cpp): the rows of the first table found in the source
+    // are grown to this table's column count (and this table's rows to theirs), moved, and
+    // the grid rebuilt; take_content swaps the two tables' columns instead of growing rows.
+    void take_content(view* v, block* source) override;
+    void adopt_children(view* v, block* source, bool at_front) override;
+    void insert_children_from(view* v, block* source, int index, bool replace) override;
+    // The border, bordercolor, cellpadding and cellspacing attributes
+    // (layout/table_attributes.cpp).
+    bool on_attribute_set(uint32_t attribute_id, const tool::ustring& value) override;
+    bool on_attribute_removed(uint32_t attribute_id) override;
+    // cellspacing, width, align, border, bordercolor, bgcolor, height and fixedlayout as style.
+    void apply_presentational_attributes(html::style& target) override;
+    // The table managers replace the container's choice (layout/table_layout.cpp).
+    void ensure_layout_manager(view* v, tool::handle<html::style> s) override;
+    // Installs the automatic (kind 3) or the fixed manager (kind 4) by the outermost table's
+    // flow; a manager of the wanted kind is kept. Releases the style it is given.
+    void choose_layout(view* v, tool::handle<html::style> s);
 
     virtual void mark_grid_dirty();
     // Rebuilds the row and cell grid before layout or painting when it (or one of its row
@@ -215,6 +234,38 @@ public:
     // "fixedcols" (undefined counts 0), at most the column count of the outermost table.
     int fixed_columns();
 
+    // Grid queries (layout/table_model.cpp). The cell whose span covers the slot of this
+    // table element's row (its child index) and column: the origin cell of the slot, or one
+    // reaching into it from the left or from a row above; none when nothing covers it.
+    block_table_cell* cell_covering(int row_index, int column);
+    // The child index, at or above the given one, from which rows must be visited so that
+    // every cell reaching into the given row is met: back over rows with an empty slot.
+    int covering_row_start(int row_index);
+    // True when the parent is of the table kind (a row section).
+    bool is_nested_section() const;
+    // The outermost table (this one when it is not a section).
+    block_table* outermost_table();
+
+    // Derived values of the table layout (layout/table_layout.cpp). The outermost table's
+    // border-spacing in absolute pixels (hs, vs).
+    int border_spacing_x(view* v);
+    int border_spacing_y(view* v);
+    // The sums of left and of right padding + border + margin from this section up to the
+    // outermost table (the levels whose parent is of the table kind).
+    void section_frame(int& left, int& right);
+    // The x at which rows of this element stand so that their cells meet the outermost
+    // table's columns.
+    int section_x_offset();
+    // Header height and fixed-columns width (the painting code's).
+    int rows_extent(view* v);
+    int columns_extent(view* v);
+    // The child under the top of the clip from which painting starts (the painting code's).
+    int first_row_at(view* v, const gool::point& p);
+    // Row and column removal (the painting code's file): the index worked on; true when a
+    // column was removed.
+    int remove_rows(int row_index);
+    bool remove_columns(int column_index);
+
     // The cell grid (body of layout): rows of the table and its sections, cells placed by
     // their column and row spans. The cells whose grid area meets the row and column ranges,
     // each once, in the order of their first row and column; their bounding rectangle in the
@@ -225,16 +276,27 @@ public:
     int grid_row_count();
     int grid_column_count();
 
-    // One column of the table layout's grid.
+    // One column of the grid, kept by the outermost table; the table layout fills it.
     struct column_record {
-        int32_t words[4] = {0, 0, 0, 0};
+        int32_t min_width = 0; // minimum and maximum width of the column's content
+        int32_t max_width = 0;
+        int32_t width = 0; // the used width after distribution
+        // The used left edge from the start of the outermost table's column area.
+        int32_t x = 0;
+        size_value size;   // the width hint: px, percent, flex or undefined
+        uint8_t empty = 0; // marks a column without cells while pruning
+        uint8_t spare = 0; // copied with the record
     };
     tool::array<column_record> columns;
-    int32_t table_word = 0;
-    int32_t table_signed_word = -1;
-    size_value table_sizes[2];
-    int32_t table_words[4] = {0, 0, 0, 0};
-    uint32_t table_colors[2] = {0xFF000000u, 0xFF000000u};
+    // The largest left and right frames (margin + border + padding) of the row sections
+    // between a row and the outermost table; 0 after each measurement.
+    int32_t left_inset = 0;
+    int32_t right_inset = -1;
+    size_value cellpadding; // the attributes; undefined when absent
+    size_value cellspacing;
+    size_value border;
+    uint32_t bordercolor = 0xFF000000u; // no colour when absent
+    uint32_t second_color = 0xFF000000u;
     uint8_t grid_dirty = 1;
 
 protected:
@@ -256,7 +318,9 @@ private:
     int64_t span_slots_ = 0;
 };
 
-// A table row; its children are cells.
+// A table row; its children are cells, indexed by grid column: slot c holds the cell whose
+// origin is column c of this row, or null (also after a rebuild for a slot another cell's
+// span covers).
 class block_table_row : public block {
 public:
     block_table_row();
@@ -269,10 +333,17 @@ public:
     block* clone() override;
     int content_width() const override;
     int content_height() const override;
-    // Until the table managers exist a row stacks its cells like a vertical flow.
     void ensure_layout_manager(view* v, tool::handle<html::style> s) override;
     void layout_content(view* v) override;
     void apply_height(view* v, int height) override;
+
+    // Child operations (layout/table_model.cpp): insertion past the end goes after the last
+    // cell's colspan; removal leaves a null slot; every change marks the table dirty.
+    int insert_child_at(block* child, int position) override;
+    bool remove_child(block* child) override;
+    void set_content(const tool::array<content_item>& items) override;
+    // height, bgcolor, background, nowrap, valign and align as style.
+    void apply_presentational_attributes(html::style& target) override;
 
     // Draws the row's cells (body of layout).
     virtual void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip);
@@ -282,8 +353,21 @@ public:
     // Stores a cell (or none) in a slot, growing the slots as needed; the old occupant is
     // released, and a cell stored gets the row as parent and the slot as index.
     void set_cell_at(int column, block* cell);
+    // Sets grid_dirty of the parent when it is of the table kind.
+    void mark_table_dirty();
+    // A row of a THEAD at index 0 of a top-level table, or one of a TABLE's fixed rows.
+    bool is_header_row() const;
+    // The element itself or its nearest ancestor of the row kind; none when a table comes
+    // first.
+    static block_table_row* first_row_section(block* element);
+    // Lays out the cells at the row's size when its layout-valid flags are clear (the fixed
+    // layout's, run by painting); true when every slot up to the count is a cell's origin
+    // stepping by colspans (the painting code's).
+    void layout_cells(view* v);
+    bool tiles_columns() const;
 
-    int32_t row_words[6] = {0, 0, 0, 0, 0, 0};
+    size_value height_spec;          // the row height that the table layout uses
+    int32_t spare_words[2] = {0, 0}; // zero in a new row; copied with the row
 
 protected:
     block_table_row(const block_table_row& source);
@@ -299,6 +383,17 @@ public:
     block* clone() override;
     void apply_mapping(view* v, html::style& target) override;
     gool::point view_position(view* v) override;
+    // width, height, nowrap, rowspan and colspan (layout/table_attributes.cpp).
+    bool on_attribute_set(uint32_t attribute_id, const tool::ustring& value) override;
+    bool on_attribute_removed(uint32_t attribute_id) override;
+    // The table's border, colours, cell padding and the cell's own attributes as style.
+    void apply_presentational_attributes(html::style& target) override;
+    // The style of the cell in the same column of the previous row when both would compute
+    // the same one.
+    html::style* shared_sibling_style() override;
+    // Lays the cell out again at its size; true when its widths, minimum height and edges
+    // stayed the same, so that the table needs no relayout.
+    bool relayout(view* v) override;
 
     virtual void merge_cell_style(html::style& target, const html::style& source);
     virtual bool is_empty_cell() const;
@@ -313,11 +408,23 @@ public:
     // Content size plus paddings, borders and the negative parts of the margins.
     int outer_width() const;
     int outer_height() const;
+    // The minimum and maximum content widths and the minimum content height with the
+    // paddings, borders, the negative near margin as it stands and the magnitude of a
+    // negative far margin.
+    int outer_min_width(view* v);
+    int outer_max_width(view* v);
+    int outer_min_height(view* v) override;
+    // True when the cell stands at its origin (row index, column).
+    static bool is_origin(const block_table_cell* cell, int row_index, int column);
+    // The spans, 1 for a field of 0.
+    int column_span() const { return colspan > 1 ? colspan : 1; }
+    int row_span() const { return rowspan > 1 ? rowspan : 1; }
 
-    int32_t colspan = 0; // 0 means 1
-    int32_t rowspan = 0; // 0 means 1
-    uint8_t cell_byte = 255;
-    size_value cell_sizes[2];
+    int32_t colspan = 0;    // 0 and 1 both mean one column
+    int32_t rowspan = 0;    // 0 and 1 both mean one row
+    uint32_t nowrap = 255;  // 255 undefined, 1 set by the nowrap attribute
+    size_value width_hint;  // the width attribute
+    size_value height_hint; // the height attribute
 
 protected:
     block_table_cell(const block_table_cell& source);

@@ -52,12 +52,12 @@ TEST(Classes, InitialFields) {
     tool::handle<html::block_table> table(
         static_cast<html::block_table*>(html::create_element(html::tag_table)));
     EXPECT_EQ(table->grid_dirty, 1);
-    EXPECT_EQ(table->table_signed_word, -1);
-    EXPECT_EQ(table->table_colors[0], 0xFF000000u);
+    EXPECT_EQ(table->right_inset, -1);
+    EXPECT_EQ(table->bordercolor, 0xFF000000u);
     tool::handle<html::block_table_cell> cell(
         static_cast<html::block_table_cell*>(html::create_element(html::tag_td)));
     EXPECT_EQ(cell->colspan, 0);
-    EXPECT_EQ(cell->cell_byte, 255);
+    EXPECT_EQ(cell->nowrap, 255u);
     tool::handle<block> image(html::create_element(html::tag_img));
     EXPECT_TRUE(image->state.has(html::STATE_INCOMPLETE));
     // A restyle forgets the used size of the last layout.
@@ -274,8 +274,8 @@ TEST(Classes, CellGeometryAndStyleFixUp) {
 
     tool::handle<html::block_table> table(
         static_cast<html::block_table*>(html::create_element(html::tag_table)));
-    table->table_sizes[0] = html::size_value::from_pixels(3);
-    table->table_sizes[1] = html::size_value::from_pixels(2);
+    table->cellpadding = html::size_value::from_pixels(3);
+    table->cellspacing = html::size_value::from_pixels(2);
     html::style t;
     t.rect.width.primary = html::length_value(html::unit_keyword, html::keyword_none);
     t.rect.padding[html::side_left] = html::size_value::from_pixels(9);

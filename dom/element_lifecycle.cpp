@@ -4,6 +4,7 @@
 
 #include "behaviors/html_ctl.h"
 #include "css/html_style.h"
+#include "dom/element_handles.h"
 #include "dom/element_pool.h"
 #include "dom/html_blocks.h"
 #include "layout/html_float_lists.h"
@@ -31,13 +32,17 @@ const char element_identity = 0;
 element::element(uint32_t tag_id) : tag(tag_id) {}
 
 element::~element() {
+    // An element freed other than through its counts leaves the handle table here.
+    if (has_host_handle.load()) remove_element_handle(this);
     subscriptions.clear();
 }
 
 void element::finalize() {
     // Both counts reach this; only the call that sees both down frees the element, and the
-    // flag keeps two such calls on two threads from freeing it twice.
+    // flag keeps two such calls on two threads from freeing it twice. A handed-out element
+    // leaves the handle table first, unless a look-up of its handle took it again.
     if (ref_count() > 0 || ext_ref_count() > 0) return;
+    if (has_host_handle.load() && !forget_element_handle(this)) return;
     if (freed_.exchange(true)) return;
     delete this;
 }

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 namespace html {
 
@@ -12,16 +11,15 @@ namespace {
 
 constexpr int ring_size = 16;
 
-// A ring of buffers with its index and lock; created on first use, freed when the process
-// ends. Emptying a buffer keeps its storage.
+// A ring of buffers with its index, one per thread and kind (with one ring for the process,
+// another thread's calls could empty a buffer whose text the host is still reading); created
+// on the thread's first use, freed when the thread ends. Emptying a buffer keeps its storage.
 template <class T>
 struct buffer_ring {
-    std::mutex lock;
     int index = ring_size - 1;
     tool::array<T> buffers[ring_size];
 
     tool::array<T>* next() {
-        std::lock_guard<std::mutex> guard(lock);
         index = (index + 1) % ring_size;
         buffers[index].set_size(0);
         return &buffers[index];
@@ -31,12 +29,12 @@ struct buffer_ring {
 } // namespace
 
 tool::array<uint8_t>* next_api_byte_buffer() {
-    static buffer_ring<uint8_t> ring;
+    thread_local buffer_ring<uint8_t> ring;
     return ring.next();
 }
 
 tool::array<char16_t>* next_api_string_buffer() {
-    static buffer_ring<char16_t> ring;
+    thread_local buffer_ring<char16_t> ring;
     return ring.next();
 }
 

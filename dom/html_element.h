@@ -104,6 +104,9 @@ public:
     uint32_t tag;
     attribute_list attributes;
     tool::array<tool::handle<subscription>> subscriptions;
+    // Set once the element stands in the table of host handles (dom/element_handles.h), which
+    // it leaves when it is freed.
+    std::atomic<bool> has_host_handle{false};
 
 private:
     std::atomic<bool> freed_{false};

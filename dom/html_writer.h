@@ -113,9 +113,9 @@ bool is_writable_attribute_name(const char* name);
 
 } // namespace html_writer
 
-// The rings of buffers in which the API hands text to the host: each call empties the next of
-// sixteen buffers (keeping its storage) and answers it, so a result stays valid until sixteen
-// further calls have gone round.
+// The rings of buffers in which the API hands text to the host, one per thread and kind: each
+// call empties the next of sixteen buffers (keeping its storage) and answers it, so a result
+// stays valid until the same thread has made sixteen further calls.
 tool::array<uint8_t>* next_api_byte_buffer();
 tool::array<char16_t>* next_api_string_buffer();
 

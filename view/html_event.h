@@ -400,6 +400,9 @@ struct method_params {
     int argc = 0;
     const tool::value* argv = nullptr;
     tool::value result;
+    // The host's own parameter record of the call, when the host made it: native handlers get
+    // it as it is.
+    void* host_record = nullptr;
 };
 
 constexpr uint32_t METHOD_FOCUS = 0;

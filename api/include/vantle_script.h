@@ -6,21 +6,8 @@
 #include "vantle_value.h"
 
 #ifdef __cplusplus
-#include <cstdint>
-typedef char16_t VANTLE_UTF16;
 extern "C" {
-#else
-#include <stdint.h>
-typedef uint16_t VANTLE_UTF16;
 #endif
-
-#if defined(__GNUC__)
-#define VANTLE_EXPORT __attribute__((visibility("default")))
-#else
-#define VANTLE_EXPORT
-#endif
-/* The calling convention of every export and every host callback; this platform has one. */
-#define VANTLE_API
 
 /* A script machine. */
 typedef struct VantleVM_* HVM;

@@ -22,3 +22,16 @@ set_target_properties(quarl_test_library PROPERTIES PREFIX "" SUFFIX ".so" LIBRA
 add_dependencies(${target} quarl_test_library)
 target_compile_definitions(${target} PRIVATE
                            QUARL_TEST_LIBRARY_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/native_libraries")
+# The value host program and the records' C layout, compiled as C99.
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/value_host_program.c)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/value_host_program.c PROPERTIES
+                            COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+# The behaviour library of the native behaviour tests, in a folder of its own.
+add_library(native_behavior_library MODULE ${CMAKE_CURRENT_SOURCE_DIR}/api/native_behavior_library.c)
+target_include_directories(native_behavior_library PRIVATE ${CMAKE_SOURCE_DIR}/api/include)
+set_target_properties(native_behavior_library PROPERTIES PREFIX "" OUTPUT_NAME "testbehaviors"
+                      SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY
+                      ${CMAKE_CURRENT_BINARY_DIR}/behavior_libraries)
+add_dependencies(${target} native_behavior_library)
+target_compile_definitions(${target} PRIVATE
+                           BEHAVIOR_LIBRARY_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/behavior_libraries")

@@ -117,14 +117,15 @@ VANTLE_EXPORT int VANTLE_API ValueStringData(const VantleValue* value, const VAN
     if (!value || !chars) return null_pointer;
     const tool::value& v = value_of(value);
     if (v.type() == tool::type_string) {
+        // The empty string may have no block: the host still gets a zero-terminated text.
         tool::wchars text = v.get_chars();
-        *chars = text.start;
+        *chars = text.start && text.length > 0 ? text.start : u"";
         if (length) *length = unsigned(text.length);
         return done;
     }
     if (v.type() == tool::type_function) {
         const tool::ustring& name = v.get_map()->name;
-        *chars = name.c_str();
+        *chars = name.is_empty() ? u"" : name.c_str();
         if (length) *length = unsigned(name.length());
         return done;
     }

@@ -400,6 +400,16 @@ TEST(ValueFunctions, EdgeCases) {
     EXPECT_EQ(text.t, unsigned(VALUE_TYPE_STRING));
     EXPECT_EQ(text_of(text), u"");
 
+    // The empty string still reads as a zero-terminated text.
+    held_value empty;
+    const VANTLE_UTF16* chars = nullptr;
+    unsigned length = 9;
+    EXPECT_EQ(ValueStringDataSet(&empty, u"", 0, 0), VALUE_OK);
+    EXPECT_EQ(ValueStringData(&empty, &chars, &length), VALUE_OK);
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ(chars[0], 0);
+    EXPECT_EQ(length, 0u);
+
     // Two equal strings compare equal; ValueIsolate of null answers 1.
     held_value a(tool::value::make_string(u"same")), b(tool::value::make_string(u"same"));
     EXPECT_EQ(ValueCompare(&a, &b), VALUE_OK_TRUE);

@@ -220,6 +220,13 @@ public:
     // styles of the target's subtree) and answers true.
     virtual bool set_element_state(view* v, block* owner, block* target, uint64_t& bits);
     virtual bool clear_element_state(view* v, block* owner, block* target, uint64_t& bits);
+    // A query the element offers to its behaviours; true when the behaviour answered it.
+    virtual bool query(int question, block* element, tool::value& answer) {
+        (void)question;
+        (void)element;
+        (void)answer;
+        return false;
+    }
     // Whether the element counts as empty; false when the behaviour does not answer.
     virtual bool is_empty(block* element, bool& empty) {
         (void)element;

@@ -147,13 +147,13 @@ bool block::accessible_name(view* v, tool::ustring& out) {
     if (attr_or_style_value("-aria-labelledby", value) && !value.is_empty())
         return text_of_named(this, value, out);
 
-    int role = accessibility_role();
+    int role = ui_class();
     if (role == role_unnamed || role == role_unnamed_too) return false;
     if (role == role_text || tag == tag_button) return text_of(this, out);
     tool::ustring id;
     if (attributes.get(attr_id, id) && !id.is_empty())
         return text_of(find_label_for(id, nullptr), out);
-    if (parent && parent->accessibility_role() == role_text) return text_of(parent, out);
+    if (parent && parent->ui_class() == role_text) return text_of(parent, out);
     return false;
 }
 

@@ -222,7 +222,9 @@ public:
     virtual bool is_container() const = 0;
     virtual bool is_para() const = 0;
     virtual bool has_many_children() const;
-    virtual int accessibility_role();
+    // The element's class code for accessibility: the first behaviour's own class when it is
+    // not 1, 31 for a tooltip popup, 32 for a hidden input, else 1 with a script object bound.
+    virtual int ui_class();
     // A new element of the same class with copies of the content and the attributes; its
     // engine count is 0 and it has no parent.
     virtual block* clone() = 0;
@@ -257,10 +259,22 @@ public:
     virtual bool on_key(view* v, event_key& e);
     virtual bool on_mouse(view* v, event_mouse& e);
     virtual bool on_posted_event(view* v, posted_event& e);
-    virtual bool on_timer(view* v, uint64_t timer_id, int kind);
+    // A timer tick: the timer id in two words and the timer's kind (3 the style timer).
+    virtual bool on_timer(view* v, uint32_t id_low, uint32_t id_high, int kind);
     virtual bool raise_behavior_event(view* v, block* source, uint32_t code, int reason);
-    virtual bool raise_animation_event(view* v);
+    // The element's own behaviours hear that an animation started or ended (ANIMATION with
+    // reason 1 or 0); the event does not travel the road.
+    virtual void on_animation_start(view* v);
+    virtual void on_animation_end(view* v);
     virtual bool on_method_call(view* v, method_params& params);
+    // A context menu built from the document at the URL, adopted by the document's service
+    // container; null on any failure.
+    virtual block* load_menu(view* v, const tool::string& url, event* e);
+    // Offers a query to the behaviours in chain order; true at the first that answers.
+    virtual bool query_behaviors(int question, tool::value& answer);
+    // Drops the style (when forced, or when it is unresolved already), re-measures the
+    // element in place, and refreshes its area in every case.
+    virtual void reset_style(view* v, bool force);
     virtual bool call_method(view* v, const char* name, int argc, const tool::value* argv,
                              tool::value& result);
     // Runs one compiled active-CSS handler of the element for the event record (none for an
@@ -269,6 +283,7 @@ public:
     virtual bool run_style_handler_for_view(view* v, tool::resource* handler, event* e);
     [[nodiscard]] virtual bool load_html_content(view* v, const tool::string& url);
     virtual bool on_data_arrived(view* v, pump::request& request);
+    virtual bool on_element_data(view* v, pump::request& request);
     virtual bool forward_event_to_view(view* v, event& e);
     // Posts a delayed broadcast_ui_event (view, reason) to the view.
     virtual bool post_async_call(view* v, uint8_t reason);
@@ -450,9 +465,10 @@ public:
     // The layers at the opacity (0-255): directly when opaque, else through one offscreen image.
     virtual void draw_with_opacity(view* v, gool::surface& surface, const gool::point& at,
                                    uint32_t opacity, bool with_scrollbars);
-    // The passes in their order: background, content, scroll bars (when asked), foreground.
-    virtual void draw_layers(view* v, gool::surface& surface, const gool::point& at,
-                             bool with_scrollbars);
+    // The parts in their order: background, content, scroll bars (when asked), foreground;
+    // a behaviour of the chain may draw any part instead.
+    virtual void draw_parts(view* v, gool::surface& surface, const gool::point& at,
+                            bool with_scrollbars);
     virtual void draw_content(view* v, gool::surface& surface, const gool::point& at);
     virtual void draw_content_unclipped(view* v, gool::surface& surface, const gool::point& at);
     // The background pass: colour, image, borders and list marker; writes the border box. With
@@ -776,6 +792,32 @@ public:
     void set_attributes(const attribute_list& list);
     // Drops the style back to the placeholder and clears the styled flag.
     void drop_style();
+    // The same for the element and, with children set, its subtree down to the depth; the
+    // keeping form remembers each element's style as its previous style first.
+    void drop_style(bool with_children, int depth);
+    void drop_style_keep_previous(bool with_children, int depth);
+
+    // UI states (view/element_states.cpp). The public setter and clearer: FOCUS moves the
+    // focus through the view, CURRENT and CHECKED are offered to the behaviours of the element
+    // and its ancestors first; without a view only the word changes (false).
+    bool set_state(view* v, uint64_t bits);
+    bool clear_state(view* v, uint64_t bits);
+    // The changes with all their consequences: restyle of the nearest non-inline element and
+    // of the next sibling, invalidation, update, transitions, focus moves, the disabled notice.
+    bool set_state_bits(view* v, uint64_t bits);
+    bool clear_state_bits(view* v, uint64_t bits);
+    // The focus entry's path: FOCUS (and TAB_FOCUS when by keyboard) set, or FOCUS, TAB_FOCUS
+    // and ACTIVE cleared, with the restyles that depend on them.
+    bool set_focus_state(view* v, bool by_keyboard);
+    bool clear_focus_state(view* v);
+    // Posts the disabled-change task once; when it runs, on_disabled_change sends event 18 to
+    // the element and its subtree and asks for the element's update.
+    void post_disabled_change(view* v, bool disabled);
+    void on_disabled_change(view* v, bool disabled);
+    // The wheel's scroll of a scrolling element: three line heights a notch, animated when
+    // the scroll manner allows; false at the end of the range unless the element is out of
+    // flow.
+    bool scroll_by_wheel(view* v, event_mouse& e);
     // The three visibility tests: shown by the computed style, or kept shown by an animator
     // or the popup state.
     bool is_displayed_in(view* v);

@@ -150,7 +150,7 @@ gool::rect selection::caret_view_rect(view* v) {
 
 void selection::ensure_caret_visible(view* v) {
     if (!v || !owner) return;
-    if (!v->scroll_into_view_now(owner, caret_box, false, true)) return;
+    if (!v->scroll_into_view_now(owner, caret_box, false, 0)) return;
     refresh_selection_area(v);
     update_caret_box(v);
     refresh_selection_area(v);

@@ -32,6 +32,9 @@ constexpr uint64_t STATE_MOVING = 0x400000;
 constexpr uint64_t STATE_COPYING = 0x800000;
 constexpr uint64_t STATE_DRAG_SOURCE = 0x1000000;
 constexpr uint64_t STATE_DROP_MARKER = 0x2000000;
+// The main button went down on the element and has not come up or left it; no pseudo-class
+// selects it and setting it never restyles.
+constexpr uint64_t STATE_PRESSED = 0x4000000;
 constexpr uint64_t STATE_POPUP = 0x8000000;
 constexpr uint64_t STATE_IS_LTR = 0x10000000;
 constexpr uint64_t STATE_IS_RTL = 0x20000000;

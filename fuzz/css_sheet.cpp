@@ -71,7 +71,7 @@ public:
     void refresh_rect(const gool::rect&) override {}
     void invalidate(const gool::rect&) override {}
     gool::rect client_rect() override { return {}; }
-    bool scroll_into_view_now(block*, const gool::rect&, bool, bool) override { return {}; }
+    bool scroll_into_view_now(block*, const gool::rect&, bool, int) override { return {}; }
     void scroll_to_view_now(block*, bool, int) override {}
     void restyle_all() override {}
     void update_now() override {}

@@ -452,8 +452,7 @@ block* block::scrolling_container(view* v, bool include_self) {
 
 int block::scroll_into_view(view* v, block* descendant, int option1, int option2) {
     if (!v || !descendant) return 0;
-    return v->scroll_into_view_now(this, descendant->margin_box_in_view(v), option1 != 0,
-                                   option2 != 0);
+    return v->scroll_into_view_now(this, descendant->margin_box_in_view(v), option1 != 0, option2);
 }
 
 bool block::fits_in_ancestors(view* v) {

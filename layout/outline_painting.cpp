@@ -152,7 +152,7 @@ void block::draw_outline(view* v, gool::surface& surface, const gool::point& at,
     if (is_opaque_rectangle(*s, radii, has_radii)) {
         if (tool::handle<gool::dib32> halo = rectangle_halo(color, spread, k))
             draw_rectangle_halo(surface, *halo, g, k, shift);
-        draw_layers(v, surface, at, true);
+        draw_parts(v, surface, at, true);
         return;
     }
 
@@ -168,7 +168,7 @@ void block::draw_outline(view* v, gool::surface& surface, const gool::point& at,
             {
                 gool::dib_surface painter(layer.ptr(), true);
                 painter.set_origin(part.left, part.top);
-                draw_layers(v, painter, at, false);
+                draw_parts(v, painter, at, false);
             }
             gool::invert_alpha_byte(*layer);
             tool::handle<gool::dib32> halo =
@@ -176,7 +176,7 @@ void block::draw_outline(view* v, gool::surface& surface, const gool::point& at,
             if (halo) halo->draw_at(&surface, part.left + shift.x, part.top + shift.y, 255);
         }
     }
-    draw_layers(v, surface, at, true);
+    draw_parts(v, surface, at, true);
 }
 
 } // namespace html

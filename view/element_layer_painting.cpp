@@ -36,7 +36,7 @@ void block::draw_with_opacity(view* v, gool::surface& surface, const gool::point
     tool::handle<html::style> s = get_style(v);
     if (opacity == 0 || s->rect.outline_style == border_glow) return;
     if (opacity >= 255) {
-        draw_layers(v, surface, at, with_scrollbars);
+        draw_parts(v, surface, at, with_scrollbars);
         return;
     }
     // The layer covers the element's border box and what it paints beyond it, but only where
@@ -51,13 +51,13 @@ void block::draw_with_opacity(view* v, gool::surface& surface, const gool::point
     {
         gool::dib_surface painter(layer.ptr(), true);
         painter.set_origin(part.left, part.top);
-        draw_layers(v, painter, at, with_scrollbars);
+        draw_parts(v, painter, at, with_scrollbars);
     }
     layer->draw_at(&surface, part.left, part.top, uint8_t(opacity));
 }
 
-void block::draw_layers(view* v, gool::surface& surface, const gool::point& at,
-                        bool with_scrollbars) {
+void block::draw_parts(view* v, gool::surface& surface, const gool::point& at,
+                       bool with_scrollbars) {
     check_box_change(v, with_scrollbars, 0);
     tool::handle<html::style> s = get_style(v);
     gool::rect box = border_box_at_point(this, at);

@@ -360,10 +360,12 @@ public:
         gool::rect r = client_rect();
         return gool::size(r.width(), r.height());
     }
-    // Scrolls the container's scrollable ancestors so that the rectangle shows; true when
-    // anything scrolled.
-    virtual bool scroll_into_view_now(block* container, const gool::rect& area, bool animate,
-                                      bool deep) = 0;
+    // Scrolls the container and its scrolling ancestors until the rectangle (view
+    // coordinates) shows, clamped to each scroll range; to top brings its top edge to the
+    // container's. False when it showed in the container already (to top false), true once
+    // the top of the chain was reached.
+    virtual bool scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
+                                      int mode);
     // Asks the element's scrolling container to bring it into view unless it is hidden or a
     // popup.
     virtual void scroll_to_view_now(block* element, bool flag, int mode) = 0;
@@ -382,8 +384,8 @@ public:
         (void)p;
         return nullptr;
     }
-    // Re-resolves the styles of the whole document and refreshes.
-    virtual void restyle_all() = 0;
+    // Re-resolves the styles of the whole document and lays it out again for the client size.
+    virtual void restyle_all();
     virtual void update_now() = 0;
 
     // Closes every popup anchored inside the element, and the element's own.
@@ -598,6 +600,59 @@ public:
     // The current text selection, which paragraphs paint in the selection colours; null when
     // there is none. Not owned: whoever sets it keeps it alive and clears it.
     selection* current_selection = nullptr;
+
+    // --- Painting and sizing entries (view/view_painting.cpp). ---
+    // Paints the rectangle (view coordinates) of the document onto the surface: the smallest
+    // element that repaints it alone, else the whole document; the button-face colour without
+    // a document. paint is paint_layers.
+    virtual void paint(gool::surface& surface, const gool::rect& area);
+    void paint_layers(gool::surface& surface, const gool::rect& area);
+    // The element that paint_layers draws alone for the rectangle; null for the whole document.
+    block* single_paint_element(const gool::rect& area);
+    // The element alone, its box at the surface's origin widened by negative margins; the
+    // button-face colour without one.
+    void paint_element(gool::surface& surface, const gool::rect& area, block* element);
+    // The client area got a new size: stored, and the document laid out for it unless layout
+    // is suspended; a height of 0 only measures the document at the width.
+    virtual void on_size(int width, int height);
+    // A hosted child window reports its size.
+    void set_child_window_size(int width, int height, block* element);
+    // Places the hosted windows of the document's elements again.
+    virtual void update_child_windows();
+    // Repaints the whole client area when it has a size.
+    void refresh_all();
+    // Whether a displayed element of this view on the layer ring meets the rectangle; whether
+    // one above the element (its owner none or inside it) meets the element's border box.
+    bool layer_hit(const gool::rect& area);
+    bool layer_overlaps(block* element);
+    // The surface of the paint that runs, bound for its duration; null between paints.
+    gool::surface* paint_surface = nullptr;
+
+    // --- What element events and UI states ask of the view. ---
+    // Whether a change of the bits can change a style of the element (few_children: the
+    // element has fewer than 32 children).
+    bool restyle_on_state_change(document* d, block* element, bool few_children, uint64_t changed);
+    // The element with CURRENT in the focus scope of the element (of the focus without one);
+    // none when there is none.
+    block* find_current_element(block* element);
+    // Clears CURRENT on the other current element of the element's focus scope; false when
+    // the element is that one or there is none.
+    bool set_current_element(block* element);
+    // Repaints the rectangle (view coordinates) in the window that shows the element.
+    virtual void invalidate_element(block* element, const gool::rect& area);
+    // Starts a transition of the element to the new style (1 blend, 2 slide). Until animators
+    // run here the request is only recorded and no animator starts (false).
+    virtual bool create_animator(block* element, int kind, const style* new_style);
+    struct transition_request {
+        tool::handle<block> element;
+        int kind = 0;
+        tool::handle<style> new_style;
+    };
+    tool::array<transition_request> transition_requests;
+    // Closes the popup window that shows the element; the base closes the popup record.
+    virtual void close_popup_window(block* element);
+    // Stops an element timer of the id and kind.
+    virtual void stop_element_timer(block* element, uint64_t timer_id, int kind);
 
 private:
     tool::handle<style> base_style_;

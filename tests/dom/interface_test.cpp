@@ -267,8 +267,9 @@ TEST(EventModel, PostedEventsRunTheAssignedHandlerOrAskForFocus) {
     html::posted_event focus(e, e, 2, 0);
     EXPECT_TRUE(e->on_posted_event(&v, focus));
     EXPECT_EQ(v.count_of("set_focus_element"), 1);
-    v.accepts_focus = false;
-    EXPECT_FALSE(e->on_posted_event(&v, focus));
+    v.accepts_focus = false; // the event was for the focus move, taken even when refused
+    EXPECT_TRUE(e->on_posted_event(&v, focus));
+    EXPECT_EQ(v.count_of("set_focus_element"), 2);
     html::posted_event other(e, e, 7, 0);
     EXPECT_FALSE(e->on_posted_event(&v, other));
 
@@ -289,20 +290,20 @@ TEST(EventModel, TimersOtherThanTheStyleTimerGoToTheView) {
     html::recording_view v;
     tool::handle<block> e(new para(0));
     e->style = shown_style();
-    EXPECT_FALSE(e->on_timer(&v, ~uint64_t(0), 3)); // no "timer!" handler
+    EXPECT_FALSE(e->on_timer(&v, 0xFFFFFFFFu, 0xFFFFFFFFu, 3)); // no "timer!" handler
     EXPECT_EQ(v.calls.size(), 0);
-    EXPECT_FALSE(e->on_timer(&v, 7, 1));
+    EXPECT_FALSE(e->on_timer(&v, 7, 0, 1));
     EXPECT_EQ(v.count_of("handle_timer"), 1);
     v.timers_handled = true;
-    EXPECT_TRUE(e->on_timer(&v, 7, 1));
+    EXPECT_TRUE(e->on_timer(&v, 7, 0, 1));
 
     tool::handle<html::style> with_timer(shown_style());
     with_timer->actions.handlers[html::handler_timer] = new html::style();
     e->style = with_timer;
     v.clear_calls();
-    EXPECT_TRUE(e->on_timer(&v, ~uint64_t(0), 3));
+    EXPECT_TRUE(e->on_timer(&v, 0xFFFFFFFFu, 0xFFFFFFFFu, 3));
     EXPECT_EQ(v.count_of("update_now"), 1);
-    EXPECT_EQ(v.count_of("start_element_timer"), 0); // the handler answered false
+    EXPECT_EQ(v.count_of("stop_element_timer"), 0); // the handler answered false
 }
 
 TEST(EventModel, MethodCallsGoToTheChainThenToTheElement) {
@@ -342,11 +343,12 @@ TEST(EventModel, EventReachAndTheAnimationEvent) {
     html::event_behavior elsewhere(stranger, stranger, 1, 0);
     EXPECT_TRUE(inner->event_reaches(elsewhere)); // no scrolling ancestor in between
 
-    EXPECT_FALSE(inner->raise_animation_event(&v));
-    ASSERT_EQ(v.calls.size(), 1);
-    EXPECT_EQ(v.calls[0], tool::string::format("dispatch_behavior_event %d %d 160 0",
-                                               int(inner->uid), int(inner->uid)));
-    EXPECT_FALSE(inner->raise_animation_event(nullptr));
+    // The animation notices reach the element's own behaviours only, not the road.
+    inner->on_animation_start(&v);
+    inner->on_animation_end(&v);
+    inner->on_animation_end(nullptr);
+    EXPECT_EQ(v.count_of("dispatch_behavior_event"), 0);
+    EXPECT_EQ(v.count_of("send_behavior_event"), 0);
 }
 
 TEST(EventModel, GroupsThatTheViewDispatches) {
@@ -401,7 +403,7 @@ TEST(Behaviors, CreatedByNameFromTheViewAndDetachedAll) {
     tool::handle<logged> first(new logged()), second(new logged());
     first->next = second.ptr();
     e->behaviors = first.ptr();
-    EXPECT_EQ(e->accessibility_role(), 4); // the first answer other than 1
+    EXPECT_EQ(e->ui_class(), 4); // the first answer other than 1
     e->detach_all_behaviors(&v);
     EXPECT_TRUE(e->behaviors.is_null());
     EXPECT_EQ(first->log, "view ");
@@ -417,12 +419,12 @@ TEST(Behaviors, CreatedByNameFromTheViewAndDetachedAll) {
 TEST(Accessibility, RoleNumbersFromStatesAndAttributes) {
     tool::handle<block> tip(new para(html::tag_span));
     tip->attributes.set(html::attr_role, tool::ustring(u"tooltip"));
-    EXPECT_EQ(tip->accessibility_role(), 0);
+    EXPECT_EQ(tip->ui_class(), 0);
     tip->state.set(html::STATE_POPUP);
-    EXPECT_EQ(tip->accessibility_role(), 31);
+    EXPECT_EQ(tip->ui_class(), 31);
     tool::handle<block> hidden(new test_block(html::tag_input));
     hidden->attributes.set(html::attr_type, tool::ustring(u"hidden"));
-    EXPECT_EQ(hidden->accessibility_role(), 32);
+    EXPECT_EQ(hidden->ui_class(), 32);
 }
 
 TEST(ViewLifecycle, StatesFromAttributesWhenJoiningAView) {

@@ -108,7 +108,7 @@ TEST(PaintEntry, PassesRunInOrderAndBehavioursTakeThemOver) {
 
     // Without the scroll-bar flag the scroll bars are not drawn.
     e->passes.clear();
-    e->draw_layers(&f.view, f.surface, gool::point(10, 10), false);
+    e->draw_parts(&f.view, f.surface, gool::point(10, 10), false);
     EXPECT_EQ(e->passes, "background content foreground");
 
     tool::handle<content_drawer> drawer(new content_drawer());

@@ -328,11 +328,11 @@ gool::rect recording_view::client_rect() {
     return gool::rect(gool::point(0, 0), client_size);
 }
 
-bool recording_view::scroll_into_view_now(block* container, const gool::rect& area, bool animate,
-                                          bool deep) {
+bool recording_view::scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
+                                          int mode) {
     (void)area;
-    (void)animate;
-    (void)deep;
+    (void)to_top;
+    (void)mode;
     record("scroll_into_view_now", container);
     return false;
 }
@@ -450,6 +450,30 @@ bool recording_view::remove_popup(block* element) {
 void recording_view::on_document_windows_detached(document* d) {
     (void)d;
     record("on_document_windows_detached", nullptr);
+}
+
+bool recording_view::create_animator(block* element, int kind, const style* new_style) {
+    record_text(
+        tool::string::format("create_animator %d %d", element ? int(element->uid) : 0, kind));
+    view::create_animator(element, kind, new_style);
+    return animators_start;
+}
+
+void recording_view::close_popup_window(block* element) {
+    record("close_popup_window", element);
+}
+
+void recording_view::stop_element_timer(block* element, uint64_t timer_id, int kind) {
+    record_text(tool::string::format("stop_element_timer %d %llx %d",
+                                     element ? int(element->uid) : 0,
+                                     static_cast<unsigned long long>(timer_id), kind));
+    view::stop_element_timer(element, timer_id, kind);
+}
+
+void recording_view::invalidate_element(block* element, const gool::rect& area) {
+    record_text(tool::string::format("invalidate_element %d %d %d %d %d",
+                                     element ? int(element->uid) : 0, int(area.left), int(area.top),
+                                     int(area.right), int(area.bottom)));
 }
 
 } // namespace html

@@ -122,8 +122,8 @@ public:
     void refresh_rect(const gool::rect& area) override;
     void invalidate(const gool::rect& area) override;
     gool::rect client_rect() override;
-    bool scroll_into_view_now(block* container, const gool::rect& area, bool animate,
-                              bool deep) override;
+    bool scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
+                              int mode) override;
     void scroll_to_view_now(block* element, bool flag, int mode) override;
     // Recorded as "set_scroll_pos <uid> <mode> <x> <y>"; with applies_scroll set the element's
     // scroll position is also set (clamped), as the view's immediate move does.
@@ -154,6 +154,16 @@ public:
     void on_document_windows_detached(document* d) override;
     // Records "include_script <url> <type>" and answers false, as a view without scripts.
     bool include_script(document* d, const tool::string& url, const tool::string& type) override;
+
+    // --- What element events and UI states ask of the view, recorded. ---
+    // "create_animator <uid> <kind>", kept as the base keeps it; answers animators_start.
+    bool create_animator(block* element, int kind, const style* new_style) override;
+    bool animators_start = false;
+    // "close_popup_window <uid>", "stop_element_timer <uid> <id> <kind>",
+    // "invalidate_element <uid> <l> <t> <r> <b>".
+    void close_popup_window(block* element) override;
+    void stop_element_timer(block* element, uint64_t timer_id, int kind) override;
+    void invalidate_element(block* element, const gool::rect& area) override;
 
     // --- Services of relayout requests. ---
     // Queued calls are recorded ("queue_call <uid>") and kept with the posted calls.

@@ -263,6 +263,9 @@ TEST(Road, AnEventCrossesATreeAHundredThousandElementsDeep) {
     }
     t.span->append_child(chain.back().ptr());
     t.give(chain.front().ptr(), "deepest");
+    // Styled before its behaviour is given, as a shown element is: the key entry resolves the
+    // style, and a first resolution would take off a behaviour that its style does not name.
+    (void)t.html_element->get_style(t.v.ptr());
     t.give(t.html_element, "html");
     html::event_key e(chain.front().ptr(), html::KEY_DOWN, 'A', 0);
     t.v->send_event_to_tree(chain.front().ptr(), e);

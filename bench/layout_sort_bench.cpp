@@ -108,12 +108,11 @@ void float_page_vantle(benchmark::State& state) {
         state.ResumeTiming();
         doc->layout_at(&view, 800, 600);
     }
+    // The document is the HTML element; the body, the floats' formatting context, is its child.
     html::block* body = nullptr;
     for (int i = 0; i < doc->children.size() && !body; ++i)
-        if (html::block* c = doc->children[i].ptr())
-            for (int j = 0; j < c->children.size() && !body; ++j)
-                if (c->children[j] && c->children[j]->tag == html::tag_body)
-                    body = c->children[j].ptr();
+        if (doc->children[i] && doc->children[i]->tag == html::tag_body)
+            body = doc->children[i].ptr();
     if (!body || !body->floats || body->floats->left.size() != float_count)
         state.SkipWithError("the floats were not placed");
     state.counters["floats"] = double(float_count);

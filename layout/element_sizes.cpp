@@ -128,12 +128,11 @@ int block::used_min_content_width(view* v) {
         int a = get_style_min_width(v, true), b = get_max_width(v, true, 0);
         return a > b ? a : b;
     }
+    // A declared width holds unless the content cannot break narrower; the content's widest
+    // line would make a fixed-width box's container as wide as its unwrapped text.
     int w = get_max_width(v, true, 0);
-    if (w != 0) {
-        int content = max_intrinsic_width(v);
-        return w > content ? w : content;
-    }
-    return min_intrinsic_width(v);
+    int content = min_intrinsic_width(v);
+    return w > content ? w : content;
 }
 
 int block::used_min_content_height(view* v) {

@@ -136,6 +136,43 @@ TEST(RuleElement, AttributesAsWidthMarginsThicknessAndColour) {
     }
 }
 
+// Rules share the body's width after a fixed-width box of text wider than the window unwrapped
+// (that box once widened the body to its text's single line): 50 % centred, 30 % at the right,
+// 40 % at the left, each painted where it stands.
+TEST(RuleElement, WidthsAndAlignmentsInTheBody) {
+    auto page = render_document(
+        "<html><body style='margin: 8px'><div style='width: 380px'><p style='margin: 0'>"
+        "A paragraph whose text runs far wider than the window on one line but wraps in its "
+        "box.</p></div>"
+        "<hr id=half width=50% color=red><hr id=right width=30% align=right size=6 color=blue>"
+        "<hr id=left width=40% align=left></body></html>",
+        gool::size(400, 120));
+    block* half = page->by_id(u"half");
+    block* right = page->by_id(u"right");
+    block* left = page->by_id(u"left");
+    ASSERT_TRUE(half && right && left);
+    EXPECT_EQ(half->parent->content_size.width, 384);
+    struct row {
+        block* rule;
+        int x, width;
+    };
+    const row rows[] = {{half, 96, 192}, {right, 384 - 116, 116}, {left, 1, 152}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(int(&r - rows));
+        EXPECT_EQ(r.rule->content_origin.x, r.x);
+        EXPECT_EQ(r.rule->content_size.width, r.width);
+    }
+    int half_y = 8 + half->content_origin.y, right_y = 8 + right->content_origin.y + 3;
+    int left_y = 8 + left->content_origin.y; // the top border's row
+    EXPECT_EQ(page->rgb(200, half_y), 0xFF0000u);
+    EXPECT_EQ(page->rgb(8 + 95, half_y), 0xFFFFFFu);
+    EXPECT_EQ(page->rgb(8 + 288, half_y), 0xFFFFFFu);
+    EXPECT_EQ(page->rgb(391, right_y), 0x0000FFu);
+    EXPECT_EQ(page->rgb(200, right_y), 0xFFFFFFu);
+    EXPECT_NE(page->rgb(20, left_y), 0xFFFFFFu);
+    EXPECT_EQ(page->rgb(300, left_y), 0xFFFFFFu);
+}
+
 TEST(RuleElement, TwoCaretPositions) {
     tool::handle<block> hr(html::create_element(html::tag_hr));
     hr->content_size = gool::size(200, 10);

@@ -47,9 +47,14 @@ bool content_clips(view* v, block* e) {
     return code(r.overflow_x) > overflow_visible || code(r.overflow_y) > overflow_visible;
 }
 
-// The painted area of an element in its own coordinates.
-gool::rect painted_area(view* v, block* e) {
-    return e->visual_border_box(v);
+// The painted area of an element in view coordinates. An inline span has no box of its own:
+// its area is the union of its runs in the host paragraph, moved by its relative offset.
+gool::rect painted_in_view(view* v, block* e) {
+    if (e->is_para() && static_cast<para*>(e)->is_inline_span(v)) {
+        gool::rect runs = e->view_rect(v);
+        if (!runs.is_empty()) return runs + e->relative_offset(v);
+    }
+    return e->visual_border_box(v) + e->position_in_view(v);
 }
 
 } // namespace
@@ -140,7 +145,7 @@ void layer_list::draw_pass(gool::surface& surface, view* v, block* owner_element
             }
             if (!e->is_visible_resolving(v) || z < 0) continue;
             if (e->state.has(STATE_POPUP) && !surface.is_layered()) continue;
-            gool::rect painted = painted_area(v, e.ptr()) + e->position_in_view(v);
+            gool::rect painted = painted_in_view(v, e.ptr());
             if ((painted & clip).is_empty()) {
                 if (!content_clips(v, e.ptr()) && e->layers && !e->layers->is_empty())
                     e->layers->draw_pass(surface, v, e.ptr(), true, e->position_in_view(v));
@@ -161,6 +166,11 @@ void layer_list::draw_pass(gool::surface& surface, view* v, block* owner_element
             continue;
         }
         e->draw(v, surface, p);
+        // A positioned element's outline and those of its in-flow children are drawn here,
+        // above its own boxes; the lower pass draws none.
+        if (!upper) continue;
+        e->draw_outline(v, surface, p, false);
+        e->draw_flow_children(v, surface, p, false);
     }
 }
 

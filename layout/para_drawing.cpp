@@ -483,7 +483,11 @@ void para::draw(view* v, gool::surface& surface, const gool::point& at) {
     if (flow_display(v) == display_inline && parent) {
         block* host = nearest_non_inline(v);
         if (host && host->is_para()) {
-            static_cast<para*>(host)->draw_text_runs(v, surface, this, at);
+            // The layer pass places a relative span at its shifted position, and the host's
+            // drawing adds the span's shift itself: it gets the span's unshifted origin.
+            gool::point shift = relative_offset(v);
+            gool::point origin(held(int64_t(at.x) - shift.x), held(int64_t(at.y) - shift.y));
+            static_cast<para*>(host)->draw_text_runs(v, surface, this, origin);
             return;
         }
     }

@@ -1,10 +1,12 @@
 // Layers and scrolling in documents styled by the cascade with the master sheet: the stacked
-// layers document lists its positioned elements by z-index and document order and hit-tests
-// them topmost first, never the negative one; the scrolled document's container gets its bar
+// layers document lists its positioned elements by z-index and document order, hit-tests them
+// topmost first, never the negative one, and paints them in order with its relative span at its
+// offset and the outlines of a layer above it; the scrolled document's container gets its bar
 // from overflow and hit-tests the rows at its scroll offset.
 #include "dom/html_blocks.h"
 #include "layout/html_layer_list.h"
 #include "layout/html_scrollbar.h"
+#include "tests/support/golden_images.h"
 #include "tests/support/render_document.h"
 #include "view/html_event.h"
 
@@ -52,6 +54,41 @@ TEST(LayersDocument, StackedLayersListInOrderAndHitTopmostFirst) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(id_of(element_at(*page, c.x, c.y)), c.id);
     }
+}
+
+// The layers paint 0, 1, 2 from the bottom; the negative layer, whose glow only the outline
+// pass would draw, shows nothing; the relative span "cd" paints once, at its offset, with its
+// background between the glyph boxes, and not where the line put it.
+TEST(LayersDocument, StackedLayersPaintInOrderWithTheRelativeSpanAtItsOffset) {
+    auto page = render_document(paint_document_text("layers"), gool::size(240, 180));
+    struct probe {
+        int x, y;
+        uint32_t rgb;
+    };
+    const probe probes[] = {
+        {15, 15, 0xFF0000},   {60, 60, 0xFF0000},   {75, 75, 0x0000FF}, {85, 40, 0x00C000},
+        {150, 40, 0xDDDDDD},  {3, 3, 0x000000},     {27, 5, 0xDDDDDD},  {127, 105, 0x000000},
+        {131, 105, 0x00FFFF}, {145, 105, 0xDDDDDD},
+    };
+    for (const probe& q : probes)
+        EXPECT_EQ(page->rgb(q.x, q.y), q.rgb) << q.x << "," << q.y;
+    EXPECT_TRUE(test_support::matches_golden("layers", *page->image));
+}
+
+// A layer's outline and the outlines of its in-flow children lie above its boxes.
+TEST(LayersDocument, ALayerDrawsItsOutlineAndItsChildrensOutlines) {
+    auto page = render_document(
+        "<html><body style='margin: 0'><div style='position: relative; width: 200px; "
+        "height: 100px'><div style='position: absolute; z-index: 1; left: 20px; top: 20px; "
+        "width: 40px; height: 40px; background-color: #0000ff; outline: 3px solid #ff0000'>"
+        "<div style='margin: 10px; height: 10px; outline: 2px solid #00ff00'></div></div></div>"
+        "</body></html>",
+        gool::size(120, 100));
+    EXPECT_EQ(page->rgb(18, 30), 0xFF0000u); // the layer's outline, left of its box
+    EXPECT_EQ(page->rgb(40, 62), 0xFF0000u); // and below it
+    EXPECT_EQ(page->rgb(29, 35), 0x00FF00u); // the child's outline over the layer's background
+    EXPECT_EQ(page->rgb(35, 29), 0x00FF00u);
+    EXPECT_EQ(page->rgb(35, 35), 0x0000FFu);
 }
 
 TEST(LayersDocument, ScrolledContainerHasItsBarAndHitsAtTheOffset) {

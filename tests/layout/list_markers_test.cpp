@@ -8,6 +8,8 @@
 #include "layout/list_marker_text.h"
 #include "tests/layout/paint_fixtures.h"
 #include "tests/layout/para_fixtures.h"
+#include "tests/support/golden_images.h"
+#include "tests/support/render_document.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,30 @@ TEST(ListMarkers, InsideMarkerRoom) {
 
     s->para.list_style_position = 0;
     EXPECT_EQ(item->first_line_marker_size(&view), gool::size(0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The lists document: numbers from start and value, Roman and letter forms, right to left, a
+// type that restarts and the gutter of ten; each item's glyph boxes stand inside its 20-px
+// line, 2 px from its top and bottom, the marker on the same rows.
+TEST(ListMarkers, ListsGolden) {
+    auto page = test_support::render_document(test_support::paint_document_text("lists"),
+                                              gool::size(320, 430));
+    block* three = page->by_id(u"three");
+    ASSERT_TRUE(three);
+    gool::rect item = three->view_rect(&page->view);
+    EXPECT_EQ(item.height(), 20);
+    for (int x : {item.left + 3, item.left - 14}) { // the text and the marker "3."
+        SCOPED_TRACE(x);
+        EXPECT_EQ(page->rgb(x, item.top + 1), 0xFFFFFFu);
+        EXPECT_EQ(page->rgb(x, item.top + 2), 0x000000u);
+        EXPECT_EQ(page->rgb(x, item.top + 17), 0x000000u);
+        EXPECT_EQ(page->rgb(x, item.top + 18), 0xFFFFFFu);
+    }
+    EXPECT_TRUE(test_support::matches_golden("lists", *page->image));
 }
 
 } // namespace

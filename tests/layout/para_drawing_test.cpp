@@ -5,6 +5,8 @@
 #include "layout/para_drawing.h"
 #include "tests/layout/paint_fixtures.h"
 #include "tests/layout/para_fixtures.h"
+#include "tests/support/golden_images.h"
+#include "tests/support/render_document.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,43 @@ TEST(ParaDrawing, RelativeSpanPaintsOnlyInItsOwnPass) {
     p->draw_text_runs(&view, *c.surface, span, gool::point(0, 0));
     EXPECT_EQ(c.rgb(34, 30), rgb_red); // "bb" 20 pixels lower
     EXPECT_EQ(c.rgb(34, 5), rgb_white);
+}
+
+} // namespace
+namespace {
+
+// The text document, its second paragraph selected from mid word to mid word: the test face's
+// boxes fill the 16-px cell of each glyph, each line 20 px high, so lines stand apart; the
+// ellipsis paragraph paints its background between the glyph boxes and ends in "...".
+TEST(ParaDrawing, TextGolden) {
+    auto page = test_support::render_document(test_support::paint_document_text("text"),
+                                              gool::size(320, 270));
+    auto* selected = static_cast<para*>(page->by_id(u"selected"));
+    html::block* ellipsis = page->by_id(u"ellipsis");
+    ASSERT_TRUE(selected && ellipsis);
+    html::selection sel(selected);
+    sel.kind = html::selection_text;
+    sel.anchor = html::bookmark(selected, 2);
+    sel.caret = html::bookmark(selected, 9);
+    sel.anchor_first = 1;
+    page->view.current_selection = &sel;
+    page->repaint();
+    page->view.current_selection = nullptr;
+
+    gool::rect box = ellipsis->view_rect(&page->view);
+    int middle = box.top + 10;
+    EXPECT_EQ(page->rgb(box.left + 3, middle), 0x000000u);  // 'a'
+    EXPECT_EQ(page->rgb(box.left + 7, middle), 0xEEEEEEu);  // its cell's last column
+    EXPECT_EQ(page->rgb(box.left + 3, box.top), 0xEEEEEEu); // above the glyph boxes
+    EXPECT_EQ(page->rgb(box.right + 1, middle), 0xFFFFFFu); // nothing past the box
+    gool::rect line = selected->view_rect(&page->view);
+    EXPECT_EQ(page->rgb(line.left + 3, line.top + 10), 0x000000u); // 's' plain
+    // 'l' selected: its cell's last column in the selection background.
+    uint32_t marked = page->rgb(line.left + 16 + 7, line.top + 10);
+    EXPECT_NE(marked, 0x000000u);
+    EXPECT_NE(marked, 0xFFFFFFu);
+    EXPECT_EQ(page->rgb(line.left + 7, line.top + 10), 0xFFFFFFu); // 's' plain
+    EXPECT_TRUE(test_support::matches_golden("text", *page->image));
 }
 
 } // namespace

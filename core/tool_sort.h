@@ -11,7 +11,8 @@ struct sort_depth {
     int max_pending = 0;
 };
 
-// Sorts a[0, count) by less(x, y); exchange(x, y) swaps two elements. Not stable: elements
+// Sorts a[0, count) by less(x, y); exchange(x, y) swaps two elements of a partition, and the
+// insertion of short ranges copies them. Not stable: elements
 // with equal keys end in no particular order. The larger part of each partition waits on the
 // stack and the smaller is sorted first, so at most log2(count) ranges are pending: 40 places
 // hold any 32-bit count.
@@ -23,8 +24,7 @@ void quick_sort(T* a, uint32_t count, Less less, Exchange exchange, sort_depth* 
     };
     range pending[40];
     int top = 0;
-    const int64_t n = count;
-    int64_t lo = 0, hi = n;
+    int64_t lo = 0, hi = count;
     for (;;) {
         while (hi - lo > 9) {
             int64_t mid = lo + (hi - lo) / 2;
@@ -35,13 +35,15 @@ void quick_sort(T* a, uint32_t count, Less less, Exchange exchange, sort_depth* 
             if (less(a[j], a[i])) exchange(a[j], a[i]);
             if (less(a[lo], a[i])) exchange(a[lo], a[i]);
             if (less(a[j], a[lo])) exchange(a[j], a[lo]);
+            // The scans need no bounds: a[hi - 1] (or the last element exchanged to the right)
+            // stops i, the pivot itself stops j at lo at the latest.
             T& pivot = a[lo];
             for (;;) {
                 ++i;
-                while (i < n && less(a[i], pivot))
+                while (less(a[i], pivot))
                     ++i;
                 --j;
-                while (j >= 0 && less(pivot, a[j]))
+                while (less(pivot, a[j]))
                     --j;
                 if (i > j) break;
                 exchange(a[i], a[j]);
@@ -57,9 +59,18 @@ void quick_sort(T* a, uint32_t count, Less less, Exchange exchange, sort_depth* 
             }
             if (depth && top > depth->max_pending) depth->max_pending = top;
         }
-        for (int64_t k = lo + 1; k < hi; ++k)
-            for (int64_t m = k; m > lo && less(a[m], a[m - 1]); --m)
-                exchange(a[m], a[m - 1]);
+        // Insertion: the element taken out moves down past the larger ones, which shift up by
+        // one; equal keys are never passed, as exchanging neighbours would leave them.
+        for (int64_t k = lo + 1; k < hi; ++k) {
+            if (!less(a[k], a[k - 1])) continue;
+            T held = a[k];
+            int64_t m = k;
+            do {
+                a[m] = a[m - 1];
+                --m;
+            } while (m > lo && less(held, a[m - 1]));
+            a[m] = held;
+        }
         if (top == 0) return;
         --top;
         lo = pending[top].lo;

@@ -14,6 +14,7 @@
 #include "graphics/image_ref.h"
 #include "layout/html_flex_distributor.h"
 #include "layout/html_layout_lengths.h"
+#include "layout/replaced_attributes.h"
 #include "net/html_request.h"
 #include "view/html_view.h"
 
@@ -33,11 +34,6 @@ int32_t scaled(int64_t side, int64_t other, int64_t divisor) {
 
 bool is_auto(const size_value& s) {
     return !ll::is_set(s) || ll::is_keyword(s, keyword_auto);
-}
-
-size_value pixels_of(const tool::ustring& text) {
-    int32_t n = parse_int_attribute(tool::string(text));
-    return size_value::from_pixels(n == attribute_not_a_number ? 0 : n);
 }
 
 // One side of a used size given by CSS: the natural side for min-intrinsic, 0 for a flex
@@ -198,27 +194,8 @@ void block_image::apply_presentational_attributes(html::style& target) {
                     corner = color;
             }
             break;
-        case attr_vspace:
-            r.margin[side_top] = r.margin[side_bottom] = pixels_of(a.value);
-            break;
-        case attr_hspace:
-            r.margin[side_left] = r.margin[side_right] = pixels_of(a.value);
-            break;
-        case attr_border:
-            for (size_value& border : r.border_width)
-                border = pixels_of(a.value);
-            break;
-        case attr_align: {
-            int code = parse_align_keyword(tool::string(a.value));
-            if (code == 1 || code == 3) {
-                r.float_code = code == 1 ? 1 : 2;
-                r.float_name = tool::string();
-            } else {
-                r.vertical_align = code;
-            }
-            break;
-        }
         default:
+            apply_replaced_attribute(r, a);
             break;
         }
     }

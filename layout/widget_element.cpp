@@ -7,18 +7,13 @@
 #include "css/attribute_parsers.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "layout/replaced_attributes.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 
 namespace html {
 
 namespace {
-
-// An integer attribute in pixels; text that is not a number counts 0.
-size_value pixels_of(const tool::ustring& text) {
-    int32_t n = parse_int_attribute(tool::string(text));
-    return size_value::from_pixels(n == attribute_not_a_number ? 0 : n);
-}
 
 void length_of(const tool::ustring& text, size_value& out) {
     parse_length_text(out, tool::string(text));
@@ -41,26 +36,6 @@ void block_widget::apply_presentational_attributes(html::style& target) {
         case attr_height:
             length_of(a.value, r.height);
             break;
-        case attr_vspace:
-            r.margin[side_top] = r.margin[side_bottom] = pixels_of(a.value);
-            break;
-        case attr_hspace:
-            r.margin[side_left] = r.margin[side_right] = pixels_of(a.value);
-            break;
-        case attr_border:
-            for (size_value& border : r.border_width)
-                border = pixels_of(a.value);
-            break;
-        case attr_align: {
-            int code = parse_align_keyword(tool::string(a.value));
-            if (code == 1 || code == 3) {
-                r.float_code = code == 1 ? 1 : 2;
-                r.float_name = tool::string();
-            } else {
-                r.vertical_align = code;
-            }
-            break;
-        }
         case attr_minwidth:
             length_of(a.value, r.min_width);
             break;
@@ -74,6 +49,7 @@ void block_widget::apply_presentational_attributes(html::style& target) {
             length_of(a.value, r.max_height);
             break;
         default:
+            apply_replaced_attribute(r, a);
             break;
         }
     }

@@ -540,7 +540,7 @@ TEST(ReplacedElements, PageForAPerson) {
     test_support::render_options options;
     options.images.push_back({"file:///paint/photo.png", picture(60, 40, 0x00A05020u)});
     auto page = render_document(
-        "<html><body style='margin: 8px'>"
+        "<html><body style='margin: 8px; line-height: 20px'>"
         "<div style='width: 380px'>"
         "<div style='float: left; width: 80px; height: 50px; background: #c0e0ff'></div>"
         "<div style='float: right; width: 60px; height: 80px; background: #ffd0a0'></div>"

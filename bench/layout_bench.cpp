@@ -19,6 +19,7 @@
 #include <litehtml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -131,20 +132,57 @@ void layout_vantle(benchmark::State& state) {
     state.counters["height"] = double(page.height());
 }
 
+// The share of a viewport's pixels that are not the white page, and a checksum of them, so that
+// a paint that draws nothing (or only the page colour) is told from a real one.
+struct ink_record {
+    double share = 0;
+    uint64_t checksum = 0;
+};
+
+ink_record ink_of(const uint8_t* pixels, int stride) {
+    ink_record out;
+    int64_t inked = 0;
+    for (int y = 0; y < viewport_height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + int64_t(y) * stride);
+        for (int x = 0; x < viewport_width; ++x) {
+            uint32_t rgb = row[x] & 0x00FFFFFFu;
+            if (rgb != 0x00FFFFFFu) ++inked;
+            out.checksum = out.checksum * 31 + rgb;
+        }
+    }
+    out.share = double(inked) / (double(viewport_width) * viewport_height);
+    return out;
+}
+
+// A paint that inks under 1 % of the first viewport, or all of it, measured nothing real.
+bool check_ink(benchmark::State& state, const ink_record& ink) {
+    state.counters["inked_percent"] = ink.share * 100;
+    state.counters["checksum_low"] = double(ink.checksum & 0xFFFFu);
+    if (ink.share < 0.01 || ink.share > 0.99) {
+        state.SkipWithError("the first viewport has no real paint");
+        return false;
+    }
+    return true;
+}
+
 void paint_vantle(benchmark::State& state) {
     if (!check_manual(state)) return;
     engine_page& page = engine();
     page.doc->layout_at(&page.view, viewport_width, viewport_height);
     tool::handle<gool::dib32> image(new gool::dib32(viewport_width, viewport_height));
+    auto paint = [&](int i) {
+        gool::dib_surface surface(image.ptr(), false);
+        surface.fill_rect(0, 0, viewport_width - 1, viewport_height - 1, 0x00FFFFFF);
+        page.doc->draw(&page.view, surface, gool::point(0, -viewport_height * i));
+    };
     for (auto _ : state) {
-        for (int i = 0; i < viewports; ++i) {
-            gool::dib_surface surface(image.ptr(), false);
-            surface.fill_rect(0, 0, viewport_width - 1, viewport_height - 1, 0x00FFFFFF);
-            page.doc->draw(&page.view, surface, gool::point(0, -viewport_height * i));
-        }
+        for (int i = 0; i < viewports; ++i)
+            paint(i);
         benchmark::DoNotOptimize(image->row(0));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * viewports);
+    paint(0);
+    check_ink(state, ink_of(image->row(0), image->signed_stride()));
 }
 
 // --- litehtml over cairo ---
@@ -197,8 +235,16 @@ void paint_litehtml(benchmark::State& state) {
         cairo_surface_flush(image);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
     }
-    cairo_surface_destroy(image);
     state.SetItemsProcessed(int64_t(state.iterations()) * viewports);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    page.doc->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    check_ink(state,
+              ink_of(cairo_image_surface_get_data(image), cairo_image_surface_get_stride(image)));
+    cairo_surface_destroy(image);
 }
 
 } // namespace

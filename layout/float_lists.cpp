@@ -73,6 +73,7 @@ void float_lists::reset() {
     left.clear();
     right.clear();
     by_bottom_.clear();
+    reach_ = 0;
 }
 
 void float_lists::remove(block* element) {
@@ -93,6 +94,7 @@ int float_lists::index_from(int y) const {
 
 void float_lists::index_add(block* element, bool on_left) {
     indexed_float entry{lowest_row(element), element, on_left};
+    reach_ = std::max<int64_t>(reach_, int64_t(entry.bottom) - outer_y(element).start);
     // Floats mostly go below the ones before them: search from the end.
     int at = by_bottom_.size();
     while (at > 0 && by_bottom_[at - 1].bottom > entry.bottom)
@@ -159,6 +161,7 @@ gool::range float_lists::free_range(block* element, int y1, int y2) {
     // Each float that reaches into the band only moves the start past its right edge or the
     // end before its left edge, so the floats may be visited in the index's order.
     for (int i = index_from(y1); i < by_bottom_.size(); ++i) {
+        if (int64_t(by_bottom_[i].bottom) - reach_ > y2) break;
         block* f = by_bottom_[i].element;
         if (!overlaps(outer_y(f), y1, y2)) continue;
         gool::range ox = outer_x(f);

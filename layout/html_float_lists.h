@@ -24,7 +24,8 @@ struct bookmark;
 // content box's top-left there. Ranges are inclusive. The lists hold a reference to each float.
 // Beside the lists, an index of every float by the lowest row its boxes reach, taken when it
 // is placed (a float moves only by being placed again), lets the band queries skip the floats
-// wholly above a band: a context of thousands of floats is not searched quadratically.
+// wholly above a band, and stop at the first one so far below it that none after it can reach
+// up into it: a context of thousands of floats is not searched quadratically.
 struct float_lists {
     explicit float_lists(block* owner_element);
 
@@ -78,6 +79,10 @@ private:
     // The first index entry whose bottom is at or below y.
     int index_from(int y) const;
     tool::array<indexed_float> by_bottom_;
+    // The most rows any indexed float's border box reaches above its index row (never lowered
+    // before a reset): an entry whose index row lies further below a band than this is wholly
+    // below it, and so are all the entries after it.
+    int64_t reach_ = 0;
 };
 
 } // namespace html

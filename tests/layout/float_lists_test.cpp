@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,48 @@ TEST(FloatLists, ManyFloatsInOneContext) {
     EXPECT_EQ(c.lists->free_range(nullptr, 4995, 4999), gool::range(100, 99));
     EXPECT_EQ(c.lists->free_range(nullptr, 5000, 5010), gool::range(0, 99));
     EXPECT_EQ(c.lists->find_fit_y(10, nullptr, 0, 4), 5000);
+}
+
+// The band queries over floats of mixed heights, one of them far taller than the rest, answer
+// what a plain walk of both lists answers: the index's skips above and below a band leave out
+// only floats that cannot reach into it.
+TEST(FloatLists, BandQueriesMatchThePlainWalk) {
+    owner_context c(300);
+    std::mt19937 random(5210);
+    int y = 0;
+    for (int i = 0; i < 400; ++i) {
+        int h = i == 37 ? 240 : 1 + int(random() % 40);
+        sized_block* f = c.box(10 + int(random() % 70), h);
+        if (random() % 2)
+            c.lists->add_left(y, f);
+        else
+            c.lists->add_right(y, f);
+        if (random() % 4 == 0) y += int(random() % 30);
+    }
+    auto plain = [&](int y1, int y2) {
+        int start = c.lists->x_min, end = c.lists->x_max;
+        auto outer = [](block* f) {
+            return gool::rect(f->content_origin.x, f->content_origin.y,
+                              f->content_origin.x + f->content_size.width - 1,
+                              f->content_origin.y + f->content_size.height - 1);
+        };
+        for (const auto& f : c.lists->left) {
+            gool::rect r = outer(f.ptr());
+            if (std::max(r.top, y1) <= std::min(r.bottom, y2) && start <= r.right)
+                start = r.right + 1;
+        }
+        for (const auto& f : c.lists->right) {
+            gool::rect r = outer(f.ptr());
+            if (std::max(r.top, y1) <= std::min(r.bottom, y2) && end >= r.left) end = r.left - 1;
+        }
+        return gool::range(start, end);
+    };
+    int bottom = c.lists->bottom_extent();
+    for (int i = 0; i < 2000; ++i) {
+        int y1 = int(random() % uint32_t(bottom + 20)) - 10;
+        int y2 = y1 + int(random() % 50);
+        ASSERT_EQ(c.lists->free_range(nullptr, y1, y2), plain(y1, y2)) << y1 << ".." << y2;
+    }
 }
 
 // A paragraph beside a left float of 100 x 40 and a right one of 50 x 60 in a box of 300: its

@@ -188,8 +188,10 @@ int float_lists::find_fit_y(int width, block* element, int y1, int y2) {
     tool::sort<int32_t>(candidates.head(), uint32_t(candidates.size()));
     int64_t h = y1 > y2 ? 0 : int64_t(y2) - y1 + 1;
     int y = y1;
-    for (int32_t c : candidates) {
-        y = bound_layout(int64_t(c) + 1);
+    for (int k = 0; k < candidates.size(); ++k) {
+        // A row tried already gives the same range again.
+        if (k > 0 && candidates[k] == candidates[k - 1]) continue;
+        y = bound_layout(int64_t(candidates[k]) + 1);
         gool::range range = free_range(element, y, bound_layout(y + h - 1));
         if ((range.start == x_min && range.end == x_max) || length_of(range) >= width) break;
     }

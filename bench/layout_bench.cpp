@@ -4,12 +4,14 @@
 // that every layout is a full one), painting as ten 1024 x 768 viewports one below the other
 // of the layout at 1024, onto a 32-bit image. The engine styles with its master sheet,
 // litehtml with the short sheet below; both use the FreeType faces of the same families.
+#include "core/tool_startup.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
+#include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include "support/cairo_container.h"
@@ -79,7 +81,9 @@ struct engine_page {
     std::string body_family = "Tahoma";
     int body_pixels = 13;
     engine_page() {
-        html::init_element_definitions();
+        // Attached as the shared library's load attaches it: the startup steps fill the tag,
+        // attribute and property tables that parsing and styling read.
+        tool::startup::process_attach(platform_engine_module());
         view.client_size = gool::size(viewport_width, viewport_height);
         doc = new html::document("file:///usr/share/doc/ninja-build/manual.html");
         doc->shown_in = &view;

@@ -1,13 +1,15 @@
 // Putting 10^6 text runs back into logical order with sort_text_runs, beside std::sort of the
 // same records; and laying out a page of 2,000 left floats of mixed sizes in one formatting
 // context, beside litehtml's layout of the same page (parsing and styling untimed on both
-// sides; the engine's float search skips the floats above each band).
+// sides; the engine's float search skips the floats above and below each band).
+#include "core/tool_startup.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "layout/html_float_lists.h"
 #include "layout/para_runs.h"
+#include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include "support/silent_container.h"
@@ -72,10 +74,11 @@ void sort_runs_std(benchmark::State& state) {
 
 constexpr int float_count = 2000;
 
-// Floats of 20 to 59 pixels across and 5 to 24 down in a body of 800 pixels.
+// Floats of 20 to 59 pixels across and 5 to 24 down in a body as wide as the page, laid out at
+// 799 and 800 pixels in each run.
 const std::string& float_page() {
     static const std::string page = [] {
-        std::string out = "<html><body style=\"margin:0;width:800px\">";
+        std::string out = "<html><body style=\"margin:0\">";
         std::mt19937 random(5210);
         for (int i = 0; i < float_count; ++i)
             out += "<div style=\"float:left;width:" + std::to_string(20 + random() % 40) +
@@ -87,7 +90,9 @@ const std::string& float_page() {
 }
 
 void float_page_vantle(benchmark::State& state) {
-    html::init_element_definitions();
+    // Attached as the shared library's load attaches it: the startup steps fill the tag,
+    // attribute and property tables that parsing and styling read.
+    tool::startup::process_attach(platform_engine_module());
     html::recording_view view;
     view.client_size = gool::size(800, 600);
     tool::handle<html::document> doc(new html::document("file:///floats.htm"));
@@ -101,11 +106,9 @@ void float_page_vantle(benchmark::State& state) {
         builder.parse();
     }
     doc->layout_at(&view, 800, 600);
+    // Two widths a run, so that every layout places the floats again.
     for (auto _ : state) {
-        state.PauseTiming();
-        doc->request_relayout(&view, false);
-        doc->invalidate_layout(&view);
-        state.ResumeTiming();
+        doc->layout_at(&view, 799, 600);
         doc->layout_at(&view, 800, 600);
     }
     // The document is the HTML element; the body, the floats' formatting context, is its child.
@@ -125,8 +128,10 @@ void float_page_litehtml(benchmark::State& state) {
     static litehtml::context context;
     litehtml::document::ptr doc =
         litehtml::document::createFromUTF8(float_page().c_str(), &container, &context);
-    for (auto _ : state)
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(doc->render(799));
         benchmark::DoNotOptimize(doc->render(800));
+    }
     if (doc->height() <= 0) state.SkipWithError("litehtml laid out nothing");
     state.counters["floats"] = double(float_count);
 }

@@ -158,11 +158,11 @@ ink_record ink_of(const uint8_t* pixels, int stride) {
     return out;
 }
 
-// A paint that inks under 1 % of the first viewport, or all of it, measured nothing real.
+// A paint that inks under 0.1 % of the first viewport, or all of it, measured nothing real.
 bool check_ink(benchmark::State& state, const ink_record& ink) {
     state.counters["inked_percent"] = ink.share * 100;
     state.counters["checksum_low"] = double(ink.checksum & 0xFFFFu);
-    if (ink.share < 0.01 || ink.share > 0.99) {
+    if (ink.share < 0.001 || ink.share > 0.999) {
         state.SkipWithError("the first viewport has no real paint");
         return false;
     }

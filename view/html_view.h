@@ -369,8 +369,11 @@ public:
     // Asks the element's scrolling container to bring it into view unless it is hidden or a
     // popup.
     virtual void scroll_to_view_now(block* element, bool flag, int mode) = 0;
-    // Gives the element the mouse capture (null releases it).
-    virtual void set_capture(block* element) { capture_element = element; }
+    // Gives the element the mouse capture (null releases it); the capture is no grab.
+    virtual void set_capture(block* element) {
+        capture_element = element;
+        capture_grab = 0;
+    }
     // Moves the element's content to the scroll position: mode 1 at once, 2 animated, 3 a
     // fling. The base view does nothing.
     virtual void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
@@ -556,6 +559,14 @@ public:
     tool::array<tool::handle<task>> tasks;
     tool::array<tool::handle<block>> animations;
     uint64_t tree_changes = 0;
+
+    // --- What scroll bars ask of the view. ---
+    // Gives the element the capture as a grab: every mouse event then goes to the element
+    // itself, none to its descendants.
+    virtual void set_capture_grab(block* element);
+    // The system's thickness of a vertical and of a horizontal scroll bar.
+    virtual int scrollbar_width();
+    virtual int scrollbar_height();
 
     // --- What the image and widget elements ask of the view. ---
     // Loads one request at once and delivers it: the requesting element's behaviours see it

@@ -355,6 +355,11 @@ void recording_view::set_capture(block* element) {
     view::set_capture(element);
 }
 
+void recording_view::set_capture_grab(block* element) {
+    record("set_capture_grab", element);
+    view::set_capture_grab(element);
+}
+
 block* recording_view::find_element_at(const gool::point& p) {
     (void)p;
     return element_at_point.ptr();

@@ -175,6 +175,17 @@ public:
     // Recorded as "full_update".
     void request_full_update() override;
 
+    // --- What scroll bars ask of the view. ---
+    // Recorded as "set_capture_grab <uid>", then the view's own (a set_capture and the grab).
+    void set_capture_grab(block* element) override;
+    // The system's scroll-bar thickness unless set above 0; asked, not recorded.
+    int scrollbar_width() override { return bar_width > 0 ? bar_width : view::scrollbar_width(); }
+    int scrollbar_height() override {
+        return bar_height > 0 ? bar_height : view::scrollbar_height();
+    }
+    int bar_width = 0;
+    int bar_height = 0;
+
     // --- What the image and widget elements ask of the view, recorded. ---
     // "load_data_now <url>", then the view's own synchronous load.
     bool load_data_now(pump::request& request) override;

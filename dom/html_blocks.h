@@ -137,6 +137,9 @@ public:
     bool on_mouse(view* v, event_mouse& e) override;
     bool on_scroll(view* v, event_scroll& e) override;
     bool on_gesture(view* v, event_gesture_pos& e) override;
+    // Paints the bars of the pair, with the content box's top-left at the point.
+    void draw_scrollbars(view* v, gool::surface& surface, const gool::point& at, bool vertical,
+                         bool horizontal) override;
     // The target of the view's running scroll animation, else the axis of scroll_position.
     int current_scroll_x();
     int current_scroll_y();

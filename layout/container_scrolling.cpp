@@ -260,6 +260,12 @@ bool block_container::has_no_fixed_attachments() {
     return !layers || !layers->has_fixed_or_popup(get_view());
 }
 
+void block_container::draw_scrollbars(view* v, gool::surface& surface, const gool::point& at,
+                                      bool vertical, bool horizontal) {
+    if (!scrollbars.vertical && !scrollbars.horizontal) return;
+    scrollbars.draw(surface, v, this, horizontal, vertical, at.x, at.y);
+}
+
 // --- Events ---
 
 bool block_container::on_mouse(view* v, event_mouse& e) {

@@ -2,6 +2,7 @@
 // Types and constants keep their Windows names, sizes and documented values.
 #pragma once
 
+#include "platform/advapi32.h"
 #include "platform/comctl32.h"
 #include "platform/gdi32.h"
 #include "platform/gdi32_region.h"

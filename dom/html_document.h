@@ -159,6 +159,8 @@ public:
     // Data requests of the document still outstanding, and of those the style sheets.
     int32_t pending_requests = 0;
     int32_t pending_style_sheets = 0;
+    // Of the pending style sheets, those whose requests the host said it will answer later.
+    int32_t host_style_sheets = 0;
     // The grid slots that spanning table cells of the document cover in all (see
     // block_table::max_span_slots).
     int64_t table_span_slots = 0;

@@ -139,6 +139,7 @@ bool document::on_data_arrived(view* v, pump::request& request) {
         break;
     case pump::kind_style_sheet:
         if (pending_style_sheets > 0) --pending_style_sheets;
+        if (request.answered_later && host_style_sheets > 0) --host_style_sheets;
         on_style_sheet_data(request);
         break;
     case pump::kind_cursor:

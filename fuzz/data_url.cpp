@@ -2,7 +2,7 @@
 // the input is put behind "data:" and loaded; the second is offered as a response's content
 // type for every kind. A data: URL is always served, and never with more bytes than its text.
 #include "net/html_request.h"
-#include "view/html_pump.h"
+#include "tests/support/recording_view.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,12 +14,6 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-// A loader whose finished requests are dropped; data: URLs never reach it.
-class quiet_loader : public html::pump::loader {
-public:
-    void request_done(const tool::handle<html::pump::request>&) override { std::abort(); }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string url = "data:" + input.substr(0, line);
     std::string type = line == std::string::npos ? std::string() : input.substr(line + 1);
 
-    static quiet_loader loader;
+    static html::recording_view view;
     tool::handle<html::pump::request> r(
         new html::pump::request(url.c_str(), html::pump::kind_raw_data));
-    check(loader.load_data(*r, size & 1));
+    check(view.load_data(*r, (size & 1) != 0));
+    check(view.wakes() == 0);
     check(r->data.size() <= int(url.size()));
 
     for (uint32_t kind = 0; kind <= html::pump::kind_sound; ++kind) {

@@ -1,6 +1,6 @@
-// The base load step of a view's loader: data: URLs and local files are served at once, HTTP
-// and HTTPS go to the client, any other scheme is not served.
-#include "view/html_pump.h"
+// The view's load operation in its base form: data: URLs and local files are served at once,
+// HTTP and HTTPS go to the client, any other scheme is not served.
+#include "view/html_view.h"
 
 #include "core/tool_base64.h"
 #include "core/tool_mapped_file.h"
@@ -74,7 +74,10 @@ bool load_local_file(request& r, const tool::url& u) {
 
 } // namespace
 
-bool loader::load_data(request& r, bool synchronous) {
+} // namespace pump
+
+bool view::load_data(pump::request& r, bool asynchronous) {
+    using namespace pump;
     tool::url u(r.url.c_str());
     if (u.host.is_empty()) {
         if (u.scheme == "data") {
@@ -85,11 +88,10 @@ bool loader::load_data(request& r, bool synchronous) {
         return false;
     }
     if (u.scheme != "http" && u.scheme != "https") return false;
-    if (synchronous) return fetch_http_sync(this, r);
+    if (!asynchronous) return fetch_http_sync(this, r);
     on_request_queued(r);
     queue_request(r);
     return false;
 }
 
-} // namespace pump
 } // namespace html

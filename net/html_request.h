@@ -80,6 +80,9 @@ public:
     std::atomic<uint32_t> ready_count{0};
     uint32_t status = 0;
     bool synchronous = false;
+    // Set when the host has said that it will deliver the data later (the request then waits
+    // on the host, not on the network).
+    bool answered_later = false;
     bool is_static = false;
     // Told once the data of the request has been handed to its document.
     std::function<void(request&)> on_complete;

@@ -1,6 +1,7 @@
-// The loader base of every view: serves data: URLs and local files at once, and sends HTTP and
-// HTTPS requests to a pool of five worker threads, which hand each finished request back
-// through request_done (on the worker's thread). Its bodies are the loading subsystem's.
+// The loader base of every view: sends HTTP and HTTPS requests to a pool of five worker
+// threads, which hand each finished request back through request_done (on the worker's
+// thread); the view's load operation (html::view::load_data) uses it. Its bodies are the
+// loading subsystem's.
 #pragma once
 
 #include "core/tool_resource.h"
@@ -39,11 +40,6 @@ public:
     // The extra header text sent with each HTTP request (CRLF-separated lines).
     void set_extra_headers(const tool::string& text);
     tool::string extra_headers();
-
-    // The load step of the base view: true when the request was served at once. data: URLs
-    // and local files are served here; HTTP and HTTPS are fetched on this thread when
-    // synchronous, else queued (false); any other scheme is not served (false).
-    bool load_data(request& r, bool synchronous);
 
 protected:
     // Told before an asynchronous HTTP request is queued (the view marks the requesting

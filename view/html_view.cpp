@@ -142,16 +142,6 @@ bool view::process_posted() {
     return false;
 }
 
-bool view::on_data_arrived(const tool::handle<pump::request>& r, int& delivered) {
-    if (!r) return false;
-    document* d = nullptr;
-    if (block* requester = dynamic_cast<block*>(r->requester.ptr())) d = requester->get_document();
-    if (!d) d = doc.ptr();
-    if (!d) return false;
-    ++delivered;
-    return d->on_data_arrived(this, *r);
-}
-
 uint32_t view::time_ms() {
     return GetTickCount();
 }

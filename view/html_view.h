@@ -126,7 +126,9 @@ public:
     // the tasks taken out at the start, hands finished requests to on_data_arrived. True when
     // nothing was waiting.
     bool process_posted();
-    // Finished data reaches the document or its element. The base hands it to its document.
+    // Delivers a finished request on the view's thread: to the view it names, to the element
+    // that asked for it while that is in a view, as the new document, or to the document by
+    // its kind (images, style sheets and the other counted kinds raise delivered).
     virtual bool on_data_arrived(const tool::handle<pump::request>& r, int& delivered);
     // The media variables: "screen" and "desktop" true in the base.
     virtual void init_media_vars();
@@ -570,9 +572,8 @@ public:
 
     // --- What the image and widget elements ask of the view. ---
     // Loads one request at once and delivers it: the requesting element's behaviours see it
-    // first; then the view's load step runs synchronously; when it served the request, an
-    // element that asked and is still in a view takes the data itself, any other request goes
-    // the way of on_data_arrived. False when the request was not served.
+    // first; then the view's load operation runs synchronously; when it served the request, it
+    // is delivered by on_data_arrived. False when the request was not served.
     virtual bool load_data_now(pump::request& request);
     // The native window a widget element would get from the view; none in every view of this
     // engine, so only a window that the host attached is ever hosted.
@@ -591,6 +592,58 @@ public:
         (void)height;
         return 0;
     }
+
+    // --- Document loading. ---
+    // Loads the document at a URL synchronously; false when nothing could be read (the
+    // current document stays).
+    bool load_url(const tool::ustring& url);
+    // Loads a local file through a read-only mapping; false when it cannot be opened.
+    bool load_file_path(const tool::ustring& path);
+    // Loads bytes as the document found at the URL, once resolve_document_url agrees.
+    bool load_bytes(const tool::string& url, const uint8_t* bytes, int length);
+    // Loads the blank document (blank_document_html under "resource://blank").
+    bool load_blank();
+    // The one place where a document replaces another: true when the new one was installed
+    // (empty bytes show the error page); false when the current one may not close or the
+    // input gave no element (the blank document is then shown).
+    virtual bool load_document(const tool::string& url, const uint8_t* bytes, int length,
+                               const tool::string& charset);
+    // Moves the view's document into the handle and clears its view link.
+    void take_document(tool::handle<document>& out);
+    // Takes the other view's document; its styles are resolved again for this view.
+    virtual void adopt_document(view* other);
+    // The view's load operation: true when the request was served at once. data: URLs and
+    // local files are served here; HTTP and HTTPS are fetched on this thread unless
+    // asynchronous, else queued to the loader's workers (false); any other scheme is not
+    // served. The bodies are the loading subsystem's.
+    virtual bool load_data(pump::request& request, bool asynchronous);
+    // Posts DOCUMENT_COMPLETE for the element.
+    virtual void post_document_complete(block* element);
+    // Replaces or surrounds the element's content with HTML; where: 0 content replaced, 1
+    // appended, 2 prepended, 3 the element replaced, 4 before it, 5 after it, 16 as 0 and laid
+    // out again in place. False when the parse gave no body.
+    bool set_element_html(block* element, const uint8_t* bytes, int length, int where);
+    // The HTML an element requested becomes its content (blocks, cells and widgets only).
+    bool load_element_html(block* element, const uint8_t* bytes, int length,
+                           const tool::string& charset);
+    // Ends the loader's pool and releases every finished request still queued.
+    void cancel_outstanding_loads();
+    // Delivers finished requests while the document waits for its style sheets, within the
+    // connection time-out; then those already queued.
+    void wait_for_style_sheets(document* d);
+    // Hooks of the forms of view: a chance to refuse the bytes or rewrite the URL, the news
+    // that the document exists, and the run of its scripts.
+    virtual bool resolve_document_url(const uint8_t* bytes, int length, tool::string& url) {
+        (void)bytes;
+        (void)length;
+        (void)url;
+        return true;
+    }
+    virtual void on_document_created(document* d) { (void)d; }
+    virtual void run_document_scripts(document* d) { (void)d; }
+    // The size and repaint entries the load ends with.
+    virtual void on_size(int width, int height);
+    virtual void refresh_all();
 
     // --- Paragraph layout's work state, shared by every paragraph of the view. ---
     // The measuring surface (the drawing_surface field): a surface over the screen without a

@@ -7,6 +7,8 @@
 #include "platform/host_internet.h"
 #include "platform/kernel32.h"
 
+#include "tests/support/recording_view.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -342,17 +344,18 @@ TEST(HttpClient, SynchronousFetchAnswersOnlyGoodData) {
 TEST(HttpClient, TheLoadStepQueuesHttpAndFetchesItWhenSynchronous) {
     auto* s = server();
     ASSERT_TRUE(s);
-    collecting_loader l;
+    tool::handle<html::recording_view> v(new html::recording_view());
     auto later = make_request(s->plain("/bytes?n=4"));
-    EXPECT_FALSE(l.load_data(*later, false));
-    EXPECT_EQ(l.queued_by_load, 1);
-    ASSERT_TRUE(l.wait_for(1));
+    EXPECT_FALSE(v->load_data(*later, true));
+    EXPECT_TRUE(v->is_active());
+    ASSERT_TRUE(v->wait_for_wakes(1));
     EXPECT_EQ(later->data.size(), 4);
 
     auto now = make_request(s->plain("/bytes?n=4"));
-    EXPECT_TRUE(l.load_data(*now, true));
+    EXPECT_TRUE(v->load_data(*now, false));
     EXPECT_EQ(now->data.size(), 4);
-    EXPECT_EQ(l.queued_by_load, 1);
+    EXPECT_EQ(v->wakes(), 1);
+    v->stop();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "net/http_client.h"
 #include "net/request_handles.h"
+#include "tests/support/recording_view.h"
 #include "view/locked_resource_stack.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +53,14 @@ TEST(LoadStep, DataFilesAndOtherSchemes) {
         {"res:MASTER-CSS", false, "", 0},
         {"vantle:page", false, "", 0},
     };
-    collecting_loader l;
+    tool::handle<html::recording_view> v(new html::recording_view());
     for (const auto& c : cases) {
         auto r = make_request(c.url);
-        EXPECT_EQ(l.load_data(*r, false), c.served) << c.url;
+        EXPECT_EQ(v->load_data(*r, true), c.served) << c.url;
         EXPECT_EQ(text_of(*r), c.data) << c.url;
         EXPECT_EQ(r->status, c.status) << c.url;
     }
-    EXPECT_EQ(l.queued_by_load, 0);
+    EXPECT_EQ(v->wakes(), 0);
 }
 
 TEST(LoadStep, ContentTypeAcceptanceByKind) {

@@ -113,7 +113,7 @@ TEST(ViewLoading, AViewIsItsOwnLoaderAndQueue) {
     html::queue& queue = v;
 
     auto hello = make_request("data:,Hello");
-    EXPECT_TRUE(loader.load_data(*hello, false));
+    EXPECT_TRUE(v.load_data(*hello, true));
     EXPECT_EQ(text_of(*hello), "Hello");
 
     std::vector<tool::handle<html::pump::request>> finished;

@@ -205,8 +205,28 @@ bool recording_view::dispatch_posted_event(posted_event& e) {
     return view::dispatch_posted_event(e);
 }
 
+bool recording_view::load_data(pump::request& request, bool asynchronous) {
+    if (answers && answers->answer(request)) return true;
+    return view::load_data(request, asynchronous);
+}
+
 bool recording_view::request_data(pump::request& request) {
     record("request_data", nullptr);
+    for (const tool::string& url : held_urls) {
+        if (!(url == request.url)) continue;
+        request.answered_later = held_by_host;
+        if (document* d = document_of(request)) {
+            ++d->pending_requests;
+            if (request.kind == pump::kind_style_sheet) {
+                ++d->pending_style_sheets;
+                if (held_by_host) ++d->host_style_sheets;
+            }
+        }
+        tool::handle<pump::request> kept(&request);
+        held.push(kept);
+        if (on_held) on_held(kept);
+        return false;
+    }
     if (answers && answers->answer(request)) return true;
     if (!loads) return false;
     // A remote document loads no local resource.
@@ -215,7 +235,7 @@ bool recording_view::request_data(pump::request& request) {
         request.status = ERROR_ACCESS_DENIED;
         return false;
     }
-    return load_data(request, request.synchronous);
+    return view::load_data(request, !request.synchronous);
 }
 
 document* recording_view::document_of(pump::request& r) {

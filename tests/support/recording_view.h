@@ -6,11 +6,13 @@
 
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
+#include "net/html_request.h"
 #include "script_dom/xview.h"
 #include "view/html_view.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -66,6 +68,16 @@ public:
     pump::memory_loader* answers = nullptr;
     // When set, requests that the memory loader does not answer run the loader's load step.
     bool loads = false;
+    // Requests for these URLs are held, as a server that has not answered yet or a host that
+    // answers later would hold them: request_data answers false and keeps them in held, and
+    // the document of the requester counts them pending (its style sheets as waiting on the
+    // host when held_by_host is set). on_held is told of each on the view's thread.
+    tool::array<tool::string> held_urls;
+    bool held_by_host = false;
+    tool::array<tool::handle<pump::request>> held;
+    std::function<void(const tool::handle<pump::request>&)> on_held;
+    // The memory loader first, then the view's own load operation.
+    bool load_data(pump::request& request, bool asynchronous) override;
 
     // Counts a wake-up and tells a thread waiting in wait_for_wakes; any thread.
     void wake() override;

@@ -114,6 +114,7 @@ public:
     // element (the position after them); a slot emptied (its former child).
     int assign_text(view* v, wchars text);
     bool set_text(view* v, wchars text) override;
+    using block::set_text;
     bool adopt_child_at(int at, block* child);
     int insert_range(int position, block* source, int from, int to);
     block* release_child_at(int at);

@@ -982,6 +982,17 @@ public:
     // too): scrolling is refreshed and the SIZE notice sent when they changed.
     void check_box_change(view* v, bool flag, int recurse);
 
+    // Text replacement, icon hit test and drop acceptance (view/element_text_replacement.cpp).
+    // The element's content becomes the text (private-use characters shown as "?"), unless a
+    // behaviour of its chain takes the text; the empty text empties the element.
+    bool set_text(wchars text);
+    // The point, in the element's own coordinates, lies on its foreground image, edges
+    // included.
+    bool is_on_icon(view* v, int x, int y);
+    // The element accepts the dragged element as a drop: its accept-drop selectors match the
+    // dragged element, which is neither the element nor one of its ancestors.
+    bool style_selector_accepts(view* v, block* dragged);
+
     // --- Fields, in order. ---
     destroy_callback_record* destroy_callback = nullptr;
     block* parent = nullptr;
@@ -1198,6 +1209,7 @@ public:
     void adopt_children(view* v, block* source, bool at_end) override;
     void insert_children_from(view* v, block* source, int index, bool replace) override;
     bool set_text(view* v, wchars text) override;
+    using block::set_text;
     void invalidate_style(bool deep) override;
     void invalidate_all() override;
     // Page breaks: grows the keep range (view coordinates) over every line that the page

@@ -97,6 +97,18 @@ block* fragment_body(document* fragment) {
     return nullptr;
 }
 
+// The paragraphs around an inline element hold its text in their runs and lines: those are
+// dropped for the next layout to build again from the new content. The outermost of them (the
+// element itself when it is not inside a paragraph) is what lays out in place.
+block* drop_text_layout_around(block* element) {
+    block* host = element;
+    for (block* b = element->parent; b && b->is_para() && element->is_para(); b = b->parent) {
+        b->children_changed();
+        host = b;
+    }
+    return host;
+}
+
 // Parses bytes into a new fragment document made for the owner; the fragment is kept by the
 // handle. The open-element stack and the tree builder go when the parse ends.
 void parse_fragment(tool::handle<fragment_document>& fragment, document* owner,
@@ -412,10 +424,11 @@ bool view::set_element_html(block* element, const uint8_t* bytes, int length, in
         updated = nullptr;
         break;
     }
+    block* host = drop_text_layout_around(updated ? updated : element);
     if (where == 16) {
-        if (element->border_box(this).height() > 0) {
-            (void)element->relayout(this);
-            refresh_element(element);
+        if (host->border_box(this).height() > 0) {
+            (void)host->relayout(this);
+            refresh_element(host);
         }
         return true;
     }

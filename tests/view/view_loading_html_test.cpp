@@ -2,6 +2,9 @@
 // rows and cells, an element without a parent, and the HTML an element requested.
 #include "tests/view/view_loading_fixtures.h"
 
+#include "graphics/gool_dib.h"
+#include "graphics/image_surfaces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +127,27 @@ TEST(ViewLoadingHtml, RequestedHtmlReplacesTheContentOfBlocksCellsAndWidgets) {
     EXPECT_FALSE(in_view.v->load_element_html(cell, reinterpret_cast<const uint8_t*>(bare),
                                               int(sizeof(bare) - 1), tool::string()));
     EXPECT_EQ(child_tags(cell), "p p");
+}
+
+// New content of an inline element drops the runs of the paragraph around it, which would
+// otherwise paint the text that went away with the parse (a fuzzed input: where 16 on a bold
+// span of a laid-out paragraph).
+TEST(ViewLoadingHtml, AnInlineElementsNewContentIsNotPaintedFromTheOldRuns) {
+    for (int where : {0, 1, 2, 16}) {
+        tool::handle<loading_view> v(new loading_view());
+        v->client_size = gool::size(160, 120);
+        const char fixture[] = "<html><body><p>para <b id=b>bold</b> after</p></body></html>";
+        ASSERT_TRUE(load_text(*v, "file:///inline.htm", fixture));
+        html::block* b = v->doc->find_by_id(tool::ustring(u"b"), true);
+        ASSERT_TRUE(b);
+        const char markup[] = "<";
+        (void)v->set_element_html(b, reinterpret_cast<const uint8_t*>(markup), 1, where);
+        tool::handle<gool::dib32> image(new gool::dib32(160, 120));
+        gool::dib_surface surface(image.ptr(), false);
+        v->doc->layout_at(v.ptr(), 160, 120);
+        v->doc->draw(v.ptr(), surface, gool::point(0, 0));
+        v->shutdown();
+    }
 }
 
 } // namespace

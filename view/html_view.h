@@ -641,9 +641,6 @@ public:
     }
     virtual void on_document_created(document* d) { (void)d; }
     virtual void run_document_scripts(document* d) { (void)d; }
-    // The size and repaint entries the load ends with.
-    virtual void on_size(int width, int height);
-    virtual void refresh_all();
 
     // --- Paragraph layout's work state, shared by every paragraph of the view. ---
     // The measuring surface (the drawing_surface field): a surface over the screen without a

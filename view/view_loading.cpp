@@ -452,26 +452,4 @@ bool view::load_element_html(block* element, const uint8_t* bytes, int length,
     return true;
 }
 
-// The least size and repaint entries: the size is kept, the document laid out when no load
-// or restyle holds the layout, and the client area repainted.
-void view::on_size(int width, int height) {
-    client_width = width;
-    client_height = height;
-    if (layout_suspend_count.load() != 0 || !doc) return;
-    tool::handle<document> d = doc;
-    if (height != 0) {
-        d->content_size = gool::size(width, height);
-        d->layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
-        d->layout_for_view(this);
-    } else {
-        d->layout_at(this, width, height);
-    }
-    refresh_all();
-}
-
-void view::refresh_all() {
-    if (client_width != 0 && client_height != 0)
-        refresh_rect(gool::rect(0, 0, client_width - 1, client_height - 1));
-}
-
 } // namespace html

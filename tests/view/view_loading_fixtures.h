@@ -60,6 +60,19 @@ inline std::string child_tags(html::block* e) {
     return out;
 }
 
+// The first recorded line equal to the text, -1 when none; and how many there are.
+inline int line_index(const html::recording_view& v, const char* line) {
+    for (int i = 0; i < v.calls.size(); ++i)
+        if (v.calls[i] == line) return i;
+    return -1;
+}
+inline int line_count(const html::recording_view& v, const char* line) {
+    int n = 0;
+    for (const tool::string& recorded : v.calls)
+        if (recorded == line) ++n;
+    return n;
+}
+
 inline bool load_text(html::view& v, const char* url, const std::string& bytes) {
     return v.load_bytes(tool::string(url), reinterpret_cast<const uint8_t*>(bytes.data()),
                         int(bytes.size()));

@@ -68,7 +68,7 @@ TEST(ViewLoadingSheets, AnAsynchronousSheetIsDeliveredBeforeTheFirstLayout) {
     ASSERT_EQ(v->held.size(), 1);
     EXPECT_EQ(GetTickCount(), start);
     int restyled = position_of(*v, "restyle_all");
-    int repainted = position_of(*v, "refresh_rect 0 0 319 199");
+    int repainted = view_loading_test::line_index(*v, "refresh");
     ASSERT_GE(restyled, 0);
     EXPECT_LT(restyled, repainted);
     EXPECT_EQ(v->doc->pending_style_sheets, 0);
@@ -98,7 +98,7 @@ TEST(ViewLoadingSheets, ASheetThatNeverComesEndsTheWaitAtTheTimeOutAndRestylesLa
     EXPECT_GE(waited, html::pump::connect_timeout());
     ASSERT_EQ(v->held.size(), 1);
     EXPECT_EQ(v->count_of("restyle_all"), 0);
-    EXPECT_GE(position_of(*v, "refresh_rect 0 0 319 199"), 0);
+    EXPECT_GE(view_loading_test::line_index(*v, "refresh"), 0);
     EXPECT_EQ(v->doc->pending_style_sheets, 1);
     EXPECT_NE(paragraph_color(*v), blue);
 

@@ -165,7 +165,7 @@ TEST(ViewLoading, AnInstalledDocumentIsLaidOutRepaintedAndCompleted) {
     EXPECT_TRUE(v->doc->state.has(html::STATE_IS_RTL));
     EXPECT_EQ(v->client_width, 320);
     EXPECT_EQ(v->client_height, 200);
-    EXPECT_GE(v->count_of("refresh_rect 0 0 319 199"), 1);
+    EXPECT_GE(view_loading_test::line_count(*v, "refresh"), 1);
     EXPECT_EQ(v->layout_suspend_count.load(), 0);
     bool completed = false;
     for (const html::event_behavior& e : v->posted_events_seen)

@@ -187,6 +187,7 @@ block* block_table::clone() {
 
 void block_table::mark_grid_dirty() {
     grid_dirty = 1;
+    index_valid_ = false;
 }
 
 int block_table::insert_child_at(block* child, int position) {
@@ -220,7 +221,7 @@ int block_table::fixed_columns() {
 }
 
 // Percentages become flex shares; a width of "none" without a max-width gets a max-width of
-// min-intrinsic; unset paddings take the cell padding (horizontal, vertical) the table keeps.
+// min-intrinsic. (The cell padding is the cells' own: their presentational step applies it.)
 void block_table::apply_mapping(view* v, html::style& target) {
     block_container::apply_mapping(v, target);
     rect_style& r = target.rect;
@@ -228,12 +229,6 @@ void block_table::apply_mapping(view* v, html::style& target) {
     percent_to_flex(r.height);
     if (r.width.primary.is_keyword(keyword_none) && r.max_width.is_undefined())
         r.max_width.primary = length_value(unit_keyword, keyword_min_intrinsic);
-    for (int side = 0; side < 4; ++side) {
-        const size_value& padding =
-            (side == side_left || side == side_right) ? cellpadding : cellspacing;
-        if (r.padding[side].is_undefined() && padding.primary.unit == unit_px)
-            r.padding[side] = padding;
-    }
 }
 
 // --- Row ---

@@ -314,12 +314,27 @@ private:
     void drop_columns(const tool::array<uint8_t>& dropped, const tool::array<int32_t>& before);
     int column_count_needed();
     bool take_dirty_flags();
+    // Builds the covering index of this table element and of its row sections.
+    void build_covering_index();
     // Per row index, the first slot that may still be empty: slots only fill while a table is
     // parsed, so the search for an empty slot starts there. Dropped by every rebuild.
     tool::array<int32_t> free_slot_hints_;
     // The slots that spanning cells placed so far cover, for a table outside a document
     // (kept by the outermost table).
     int64_t span_slots_ = 0;
+    // The covering index, built by the rebuild and dropped by mark_grid_dirty: per child
+    // index the column ranges that cells reach into other than their origins (sorted, never
+    // overlapping), and the child from which a walk over rows must start. While it is not
+    // valid (or a grid's spans overlap or exceed its budget) the queries walk the rows.
+    struct covered_span {
+        int32_t first = 0;
+        int32_t last = 0;
+        block_table_cell* cell = nullptr;
+    };
+    tool::array<covered_span> covered_spans_;
+    tool::array<int32_t> covered_starts_;
+    tool::array<int32_t> row_starts_;
+    bool index_valid_ = false;
 };
 
 // A table row; its children are cells, indexed by grid column: slot c holds the cell whose
@@ -424,6 +439,10 @@ public:
     int column_span() const { return colspan > 1 ? colspan : 1; }
     int row_span() const { return rowspan > 1 ? rowspan : 1; }
 
+    // How many times a cell's style was asked of the cascade because no cell above it in
+    // its column had one to share (process-wide, for measurements).
+    static uint64_t cascade_runs();
+
     int32_t colspan = 0;    // 0 and 1 both mean one column
     int32_t rowspan = 0;    // 0 and 1 both mean one row
     uint32_t nowrap = 255;  // 255 undefined, 1 set by the nowrap attribute
@@ -432,6 +451,9 @@ public:
 
 protected:
     block_table_cell(const block_table_cell& source);
+
+private:
+    html::style* column_shared_style();
 };
 
 // An image element (img, picture): sized from its image's natural size and the CSS width and

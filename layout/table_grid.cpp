@@ -162,6 +162,7 @@ bool block_table::rebuild_grid_if_dirty(view* v) {
     normalize_rows();
     columns.set_size(column_count_needed());
     drop_empty_rows_and_columns();
+    build_covering_index();
     return true;
 }
 

@@ -1,14 +1,20 @@
-// The layout of table rows until the table managers exist: a row stacks its cells with a
-// vertical flow, so that documents with tables lay out.
+// The layout of table rows: a row of a table is laid out by its table's manager, which sizes
+// and places its cells, so the row itself only keeps the height it is given. A row outside a
+// table stacks its cells with a vertical flow.
 #include "dom/html_blocks.h"
 
 #include "css/html_style.h"
+#include "dom/html_tags.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_vertical_flow.h"
 
 namespace html {
 
 namespace {
+
+bool in_table(const block* row) {
+    return row->parent && row->parent->class_number() == class_table;
+}
 
 flow_layout* row_manager(view* v, block* row) {
     if (!row->layout_manager || row->layout_manager->kind() != flow_kind_vertical)
@@ -20,10 +26,11 @@ flow_layout* row_manager(view* v, block* row) {
 
 void block_table_row::ensure_layout_manager(view* v, tool::handle<html::style> s) {
     (void)s;
-    row_manager(v, this);
+    if (!in_table(this)) row_manager(v, this);
 }
 
 void block_table_row::layout_content(view* v) {
+    if (in_table(this)) return;
     layout_depth_scope depth;
     tool::handle<html::style> s = get_style(v);
     if (depth.too_deep()) {
@@ -37,7 +44,7 @@ void block_table_row::layout_content(view* v) {
 
 void block_table_row::apply_height(view* v, int h) {
     content_size.height = h;
-    {
+    if (!in_table(this)) {
         layout_depth_scope depth;
         tool::handle<flow_layout> manager(row_manager(v, this));
         if (!depth.too_deep()) manager->layout_height(v, this);

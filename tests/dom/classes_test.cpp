@@ -281,9 +281,10 @@ TEST(Classes, CellGeometryAndStyleFixUp) {
     t.rect.padding[html::side_left] = html::size_value::from_pixels(9);
     table->apply_mapping(nullptr, t);
     EXPECT_TRUE(t.rect.max_width.primary.is_keyword(html::keyword_min_intrinsic));
+    // The cell padding pads the cells, not the table.
     EXPECT_EQ(t.rect.padding[html::side_left], html::size_value::from_pixels(9));
-    EXPECT_EQ(t.rect.padding[html::side_right], html::size_value::from_pixels(3));
-    EXPECT_EQ(t.rect.padding[html::side_top], html::size_value::from_pixels(2));
+    EXPECT_TRUE(t.rect.padding[html::side_right].is_undefined());
+    EXPECT_TRUE(t.rect.padding[html::side_top].is_undefined());
 
     tool::handle<block> row(html::create_element(html::tag_tr));
     row->content_size = gool::size(7, 8);

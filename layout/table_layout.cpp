@@ -403,6 +403,10 @@ void table_layout::measure(view* v, block_table* e) {
         if (row->parent != previous_parent) {
             previous_parent = row->parent;
             if (previous_parent && previous_parent->class_number() == class_table) {
+                // The frames of the sections between the row and the table.
+                for (block* section = previous_parent; section && section != e;
+                     section = section->parent)
+                    section->compute_box_edges(v, e->content_size.width, e->content_size.height);
                 int left = 0, right = 0;
                 static_cast<block_table*>(previous_parent)->section_frame(left, right);
                 e->left_inset = max32(e->left_inset, left);

@@ -117,6 +117,27 @@ TEST(TableLayout, MeasureTable) {
     }
 }
 
+// A row section's frame widens the table by the largest inset, and its rows stand at the
+// section offset that lines their cells up with the table's columns.
+TEST(TableLayout, SectionFramesBecomeInsets) {
+    document_page page(page_of("#s { padding-left: 7px; padding-right: 3px }",
+                               "<table id=t><tbody id=s><tr><td><div id=a></div><td>"
+                               "<div id=b></div></tbody></table>"));
+    page.set_intrinsic(u"a", 120, 40, 30, 30);
+    page.set_intrinsic(u"b", 120, 40, 30, 30);
+    page.layout();
+    html::block_table* t = table_of(page);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->left_inset, 7);
+    EXPECT_EQ(t->right_inset, 3);
+    EXPECT_EQ(t->intrinsic[html::intrinsic_min_width], 7 + 80 + 3);
+    EXPECT_EQ(t->intrinsic[html::intrinsic_max_width], 7 + 240 + 3);
+    // Rows of the table itself would stand at the inset; those of the section at the inset
+    // less the section's own frame.
+    EXPECT_EQ(t->section_x_offset(), 7);
+    EXPECT_EQ(static_cast<html::block_table*>(page.by_id(u"s"))->section_x_offset(), 0);
+}
+
 // A cell that keeps a percentage width as it stands (the cells of documents turn it into a
 // flex share), holding a block of the given intrinsic widths.
 class percent_cell : public html::block_table_cell {

@@ -265,15 +265,18 @@ public:
     int columns_extent(view* v);
     // The child under the top of the clip from which painting starts (the painting code's).
     int first_row_at(view* v, const gool::point& p);
-    // Row and column removal (the painting code's file): the index worked on; true when a
-    // column was removed.
+    // Row and column removal (layout/table_removal.cpp): the row at the index (past the end:
+    // the last row; negative: none) of this table or section goes, a cell starting there that
+    // spans further rows moving down one row and spans over it shrinking; the index worked
+    // on. Grid column k of the outermost table goes likewise; false when there is none.
     int remove_rows(int row_index);
     bool remove_columns(int column_index);
 
-    // The cell grid (body of layout): rows of the table and its sections, cells placed by
-    // their column and row spans. The cells whose grid area meets the row and column ranges,
-    // each once, in the order of their first row and column; their bounding rectangle in the
-    // table's coordinates; the grid's row and column counts.
+    // Cell ranges (layout/table_cell_ranges.cpp), the rows being the table's own children:
+    // the cells whose origin lies in the row and column ranges and whose spans end inside
+    // them, in row and column order; the rectangle (position and box size, in the table's
+    // content coordinates) of the cells whose origin lies in the ranges, empty without one; the
+    // grid's row count (the children) and column count.
     void cells_in_range(const gool::range& rows, const gool::range& columns,
                         tool::array<tool::handle<block>>& out);
     gool::rect cells_rect(view* v, const gool::range& rows, const gool::range& columns);

@@ -20,10 +20,11 @@ packages=(
 # animated PNGs apart, the reference of their frames); python3 and openssl, which run the HTTP
 # tests' server and make its certificates; librsvg's test files that the SVG tests render, and
 # rsvg-convert, which remakes the SVG reference pictures; python3-multipart, which parses posted
-# form bodies back, and zip, which writes the cabinet tests' archives.
+# form bodies back, and zip, which writes the cabinet tests' archives; weasyprint, whose table
+# layout places the cells of random span patterns, the outside check of the table grid.
 test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
                gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
-               python3-multipart zip)
+               python3-multipart zip weasyprint)
 packages+=("${test_packages[@]}")
 # Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks;
 # libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark.

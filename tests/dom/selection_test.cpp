@@ -165,7 +165,7 @@ TEST(Selection, CellRanges) {
     std::u16string texts;
     for (int i = 0; i < cells.size(); ++i)
         texts += dom_test::text_of(cells[i].ptr());
-    EXPECT_EQ(texts, u"bcde"); // the spanning cell d reaches column 1
+    EXPECT_EQ(texts, u"bce"); // d spans into column 1 but starts outside the range
     EXPECT_EQ(sel.start(), cells[0]->bookmark_before_start());
     EXPECT_EQ(sel.end(), bookmark(cells.last().ptr(), cells.last()->last_position() + 1));
     EXPECT_FALSE(sel.is_whole_rows());

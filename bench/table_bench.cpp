@@ -1,0 +1,232 @@
+// Table layout beside litehtml on the same markup: a 2,000 x 10 table of the automatic layout
+// and a 100,000-row table of the fixed layout (litehtml reads its table-layout: fixed style,
+// the engine its fixedlayout attribute), each laid out again per run with parsing and styling
+// untimed on both sides, and the first viewport of the fixed table painted. Then the hostile
+// tables, engine only: huge spans, 100,000 columns, 100,000 rows and tables nested as deep as
+// the tree builder allows, each parsed and laid out per run.
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "dom/html_tree_builder.h"
+#include "graphics/gool_dib.h"
+#include "graphics/image_surfaces.h"
+#include "tests/support/recording_view.h"
+
+#include "support/cairo_container.h"
+
+#include <benchmark/benchmark.h>
+#include <litehtml.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int view_width = 800;
+constexpr int view_height = 600;
+
+// Rows of short cell texts; every tenth cell a little longer, so that columns differ.
+std::string table_markup(int rows, int columns, const char* table_attributes) {
+    std::string out = "<html><body style=\"margin:0\"><table ";
+    out += table_attributes;
+    out += ">";
+    for (int r = 0; r < rows; ++r) {
+        out += "<tr>";
+        for (int c = 0; c < columns; ++c) {
+            out += "<td>";
+            out += std::to_string(r * columns + c);
+            if ((r + c) % 10 == 0) out += " more text";
+            out += "</td>";
+        }
+        out += "</tr>";
+    }
+    return out + "</table></body></html>";
+}
+
+const std::string& automatic_table() {
+    static const std::string text = table_markup(2000, 10, "border=1 cellspacing=2");
+    return text;
+}
+
+const std::string& fixed_table() {
+    static const std::string text = table_markup(
+        100000, 4, "fixedlayout style=\"table-layout:fixed;width:760px\" cellspacing=2");
+    return text;
+}
+
+// --- The engine ---
+
+struct engine_document {
+    html::recording_view view;
+    tool::handle<html::document> doc;
+
+    explicit engine_document(const std::string& markup) {
+        html::init_element_definitions();
+        view.client_size = gool::size(view_width, view_height);
+        doc = new html::document("file:///bench/table.htm");
+        doc->shown_in = &view;
+        view.root = doc.ptr();
+        {
+            html::element_stack stack(doc.ptr());
+            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
+                                       int(markup.size()), true);
+            builder.parse();
+        }
+        html::block::resolve_unresolved_styles(&view, doc.ptr());
+        doc->layout_at(&view, view_width, view_height);
+    }
+    ~engine_document() {
+        view.root = nullptr;
+        doc->release_content();
+        doc->shown_in = nullptr;
+    }
+    // Lays the whole document out again, as a change of width would.
+    void relayout() {
+        doc->request_relayout(&view, false);
+        doc->invalidate_layout(&view);
+        doc->layout_at(&view, view_width, view_height);
+    }
+    // The bottom of the lowest child: the height of the laid-out page.
+    int height() const {
+        int64_t bottom = 0;
+        for (int i = 0; i < doc->children.size(); ++i)
+            if (html::block* c = doc->children[i].ptr())
+                bottom = std::max<int64_t>(bottom,
+                                           int64_t(c->content_origin.y) + c->content_size.height);
+        return int(bottom);
+    }
+};
+
+void layout_engine(benchmark::State& state, const std::string& markup) {
+    engine_document page(markup);
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.doc->request_relayout(&page.view, false);
+        page.doc->invalidate_layout(&page.view);
+        state.ResumeTiming();
+        page.doc->layout_at(&page.view, view_width, view_height);
+    }
+    if (page.height() <= 0) state.SkipWithError("the engine laid out nothing");
+    state.counters["height"] = double(page.height());
+}
+
+void automatic_vantle(benchmark::State& state) {
+    layout_engine(state, automatic_table());
+}
+
+void fixed_vantle(benchmark::State& state) {
+    layout_engine(state, fixed_table());
+}
+
+// A layout of the fixed table and its first viewport painted: the rows drawn lay their cells
+// out on demand.
+void fixed_paint_vantle(benchmark::State& state) {
+    engine_document page(fixed_table());
+    tool::handle<gool::dib32> image(new gool::dib32(view_width, view_height));
+    for (auto _ : state) {
+        page.relayout();
+        gool::dib_surface surface(image.ptr(), false);
+        surface.fill_rect(0, 0, view_width - 1, view_height - 1, 0x00FFFFFF);
+        page.doc->draw(&page.view, surface, gool::point(0, 0));
+        benchmark::DoNotOptimize(image->row(0));
+    }
+}
+
+// --- litehtml over cairo ---
+
+struct peer_document {
+    litehtml::context context;
+    cairo_container container{view_width, view_height};
+    litehtml::document::ptr doc;
+    explicit peer_document(const std::string& markup) {
+        context.load_master_stylesheet(
+            "html, body, div { display: block } table { display: table; border-spacing: 2px }"
+            "tr { display: table-row } td { display: table-cell; padding: 1px }"
+            "body { font-family: Tahoma; font-size: 13px }");
+        doc = litehtml::document::createFromString(markup.c_str(), &container, &context);
+    }
+};
+
+void layout_peer(benchmark::State& state, const std::string& markup) {
+    peer_document page(markup);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.doc->render(view_width));
+    if (page.doc->height() <= 0) state.SkipWithError("litehtml laid out nothing");
+    state.counters["height"] = double(page.doc->height());
+}
+
+void automatic_litehtml(benchmark::State& state) {
+    layout_peer(state, automatic_table());
+}
+
+void fixed_litehtml(benchmark::State& state) {
+    layout_peer(state, fixed_table());
+}
+
+void fixed_paint_litehtml(benchmark::State& state) {
+    peer_document page(fixed_table());
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view_width, view_height);
+    litehtml::position clip(0, 0, view_width, view_height);
+    for (auto _ : state) {
+        page.doc->render(view_width);
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        page.doc->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
+    }
+    cairo_surface_destroy(image);
+}
+
+// --- Hostile tables, engine only: parsed and laid out per run ---
+
+std::string repeated(const std::string& part, int count) {
+    std::string out;
+    out.reserve(part.size() * size_t(count));
+    for (int i = 0; i < count; ++i)
+        out += part;
+    return out;
+}
+
+const std::string& hostile(int which) {
+    static const std::string texts[] = {
+        "<table><tr><td rowspan=65535 colspan=0>a<td colspan=10000>b</table>",
+        "<table><tr>" + repeated("<td>x", 100000) + "</table>",
+        "<table><tr>" + repeated("<td colspan=9999>x", 2000) + "</table>",
+        "<table>" + repeated("<tr><td>x", 100000) + "</table>",
+        repeated("<table><tr><td>", 1000) + "x",
+        "<table cellpadding=2000000000 cellspacing=2000000000 width=2000000000>"
+        "<tr><td width=2000000000 height=2000000000>a<td width=99%>b</table>",
+    };
+    return texts[which];
+}
+
+void hostile_vantle(benchmark::State& state) {
+    const std::string& markup = hostile(int(state.range(0)));
+    for (auto _ : state) {
+        engine_document page(markup);
+        benchmark::DoNotOptimize(page.height());
+    }
+}
+
+} // namespace
+
+BENCHMARK(automatic_vantle)->Name("table_auto_2000x10/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(automatic_litehtml)->Name("table_auto_2000x10/litehtml")->Unit(benchmark::kMillisecond);
+BENCHMARK(fixed_vantle)->Name("table_fixed_100000/vantle")->Unit(benchmark::kMillisecond);
+BENCHMARK(fixed_litehtml)->Name("table_fixed_100000/litehtml")->Unit(benchmark::kMillisecond);
+BENCHMARK(fixed_paint_vantle)
+    ->Name("table_fixed_100000_layout_and_paint/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(fixed_paint_litehtml)
+    ->Name("table_fixed_100000_layout_and_paint/litehtml")
+    ->Unit(benchmark::kMillisecond);
+// 0 huge spans, 1 100,000 cells in a row, 2 2,000 colspan=9999 cells, 3 100,000 rows, 4
+// 1,000 nested tables, 5 sizes past int32.
+BENCHMARK(hostile_vantle)
+    ->Name("table_hostile")
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

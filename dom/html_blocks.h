@@ -283,6 +283,25 @@ public:
     int grid_row_count();
     int grid_column_count();
 
+    // Painting and hit testing (layout/table_painting.cpp, layout/table_hit_testing.cpp):
+    // the rows that meet the clip with their cells, the fixed rows drawn and hit over the
+    // scrolled body without its vertical scroll, the fixed columns hit without the horizontal
+    // one; the child at a point with cells widened by the border and cellspacing attributes;
+    // the scroll viewport below the header band and right of the fixed columns; scrolling an
+    // element into view clear of the fixed rows; the page break before a row the band cuts.
+    void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip) override;
+    void draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
+                            bool flag) override;
+    block* hit_test(view* v, int x, int y) override;
+    bookmark position_at(view* v, const gool::point& p) override;
+    gool::rect visible_area(view* v) override;
+    int scroll_into_view(view* v, block* descendant, int option1, int option2) override;
+    bool adjust_page_break(view* v, int top, int bottom, int& next_page_start, int page_height,
+                           int page_index) override;
+    // The outline pass over the rows from the first one given; the fixed rows over the band.
+    void draw_body_outlines(view* v, gool::surface& surface, const gool::point& origin, int first);
+    void draw_header_rows(view* v, gool::surface& surface, const gool::point& at);
+
     // One column of the grid, kept by the outermost table; the table layout fills it.
     struct column_record {
         int32_t min_width = 0; // minimum and maximum width of the column's content
@@ -387,6 +406,16 @@ public:
     // stepping by colspans (the painting code's).
     void layout_cells(view* v);
     bool tiles_columns() const;
+    // Painting (layout/table_painting.cpp), at the origin of the row's section: the row's
+    // background when its cells tile the columns, then its visible cells from the last column
+    // to the first (true when one drawn has an outline style); the outlines of the row and of
+    // its cells; what the row paints, its box united with its cells'.
+    bool draw_row(view* v, gool::surface& surface, const gool::point& origin, bool fixed);
+    // One cell of layout_cells at the column of its origin: sized over the rows and columns
+    // it spans, placed at its column (the last one it spans, right to left) and laid out.
+    void layout_cell(view* v, block_table_cell* cell, int column);
+    void draw_row_outlines(view* v, gool::surface& surface, const gool::point& origin);
+    gool::rect row_extent(view* v);
 
     size_value height_spec;          // the row height that the table layout uses
     int32_t spare_words[2] = {0, 0}; // zero in a new row; copied with the row

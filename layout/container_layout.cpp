@@ -409,15 +409,4 @@ void block_container::draw_flow_children(view* v, gool::surface& surface, const 
     }
 }
 
-void block_table_row::draw_children(view* v, gool::surface& surface, const gool::point& at,
-                                    bool clip) {
-    (void)clip;
-    for (int i = 0; i < children.size(); ++i) {
-        block* cell = children[i].ptr();
-        if (!cell || !cell->is_displayed_in(v)) continue;
-        cell->draw(v, surface,
-                   gool::point(at.x + cell->content_origin.x, at.y + cell->content_origin.y));
-    }
-}
-
 } // namespace html

@@ -88,7 +88,7 @@ void* VM::collector_bump(size_t n) {
     return p;
 }
 
-void* VM::allocate(size_t n) {
+void* VM::allocate_slowly(size_t n) {
     n = std::max(round_up_8(n), smallest_object_size);
     vm_lock locked(*this);
     auto fits = [&] { return n < size_t(current_space->end - current_space->free); };

@@ -2,6 +2,7 @@
 // interpreter and from native code, returns, blocks, environments and closure capture.
 #include "script/vm/vm.h"
 
+#include "script/vm/call_steps.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
 #include "script/vm/opcodes.h"
@@ -24,42 +25,6 @@ bool unwind_native_entry(VM& vm) {
 bool unwind_block(VM& vm) {
     vm.leave_block();
     return false;
-}
-
-bool is_environment_kind(value e, const type_record& type) {
-    return is_heap_reference(e) && type_of_object(e) == &type;
-}
-
-// A stack environment whose slots moved into the heap stands for its heap copy.
-value resolved_environment(value e) {
-    if (is_environment_kind(e, moved_environment_type))
-        return object_of<vector_layout>(e)->values()[0];
-    return e;
-}
-
-// The bytecode of a script function's code object, or null when it has none a call can run.
-const bytes_layout* bytecode_of(value code) {
-    if (!is_heap_reference(code) || type_of_object(code) != &compiled_code_type) return nullptr;
-    const vector_layout* c = object_of<vector_layout>(code);
-    if (c->count < 1 || !is_heap_reference(c->values()[0]) ||
-        type_of_object(c->values()[0]) != &bytes_type)
-        return nullptr;
-    const bytes_layout* b = object_of<bytes_layout>(c->values()[0]);
-    if (b->length <= bytecode_header_size ||
-        (b->data()[0] != header_fixed_arguments && b->data()[0] != header_collecting_arguments))
-        return nullptr;
-    return b;
-}
-
-// The innermost call or native-entry frame at or above the frame, or null.
-call_frame* enclosing_call_frame(VM& vm, value* frame) {
-    while (frame && frame < vm.stack_top) {
-        const frame_header* header = reinterpret_cast<const frame_header*>(frame);
-        if (header->descriptor->kind != frame_kind::block)
-            return reinterpret_cast<call_frame*>(frame);
-        frame = caller_of(vm.stack_top, header);
-    }
-    return nullptr;
 }
 
 // The collector may have moved the code object: its bytecode is found again.
@@ -125,6 +90,7 @@ void VM::call_script(int n) {
 }
 
 bool VM::call_value(const frame_descriptor& descriptor, int n) {
+    if (enter_plain_call(*this, descriptor, n)) return false;
     value* callee_slot = sp + n;
     for (int step = 0;; ++step) {
         value f = *callee_slot;
@@ -269,24 +235,11 @@ bool VM::call_method(const frame_descriptor& descriptor, int n) {
 }
 
 void VM::return_from_call() {
-    call_frame* frame = reinterpret_cast<call_frame*>(fp);
-    value* callee_slot = frame->slots() + frame->environment.slot_count;
-    fp = caller_of(stack_top, &frame->header);
-    environment = resolved_environment(frame->saved_environment);
-    set_current_namespace(frame->saved_namespace);
-    this_value = frame->saved_this;
-    enter_code(*this, frame->saved_code, frame->saved_pc_offset);
-    call_frame* caller = enclosing_call_frame(*this, fp);
-    arguments.callee = caller ? caller->slots() + caller->environment.slot_count : nullptr;
-    arguments.count = int(frame->saved_argument_count);
-    sp = callee_slot + 1;
+    leave_call_frame(*this);
 }
 
 void VM::leave_block() {
-    block_frame* frame = reinterpret_cast<block_frame*>(fp);
-    fp = caller_of(stack_top, &frame->header);
-    environment = resolved_environment(frame->saved_environment);
-    sp = frame->slots() + frame->environment.slot_count;
+    leave_block_frame(*this);
 }
 
 void VM::capture_environment() {
@@ -307,19 +260,25 @@ void VM::capture_environment() {
         }
         e = resolved_environment(object_of<vector_layout>(e)->values()[0]);
     }
+    // Each link's parent is read from its slot 0 after the copy's allocation: the slots of
+    // stack environments are scanned in their frames, and a link copied before stands for its
+    // copy, so no temporary root is needed.
     value parent = e;
-    temporary_root parent_root(*this, parent);
     for (int i = length - 1; i >= 0; --i) {
         value link = i < short_chain ? first[i] : rest[i - short_chain];
         uint32_t count = object_of<vector_layout>(link)->count;
-        value copy = new_vector(environment_type, count);
+        vector_layout* to = static_cast<vector_layout*>(allocate(vector_size(count)));
         vector_layout* from = object_of<vector_layout>(link);
-        vector_layout* to = object_of<vector_layout>(copy);
+        to->type = &environment_type;
+        to->count = count;
         for (uint32_t j = 1; j < count; ++j)
             to->values()[j] = from->values()[j];
-        if (count) to->values()[0] = parent;
+        value copy = make_reference(to);
+        if (count) {
+            to->values()[0] = resolved_environment(from->values()[0]);
+            from->values()[0] = copy;
+        }
         from->type = &moved_environment_type;
-        if (count) from->values()[0] = copy;
         parent = copy;
     }
     environment = parent;

@@ -7,6 +7,7 @@
 #include "script/classes/string_class.h"
 #include "script/io/storage.h"
 #include "script/io/stream.h"
+#include "script/vm/call_steps.h"
 #include "script/vm/inline_caches.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
@@ -639,20 +640,34 @@ QRL_HOT int op_SET_PROP(VM& vm, hot_registers& r) {
     return out_of_loop(vm, r, [site](VM& m) { return set_property_general(m, site); });
 }
 
-int op_RETURN(VM& vm) {
+// A return or the end of a block: the interpreter's own frames are left here, any other by its
+// descriptor; leaving a native-entry frame, or the outermost code, ends the loop.
+QRL_HOT int op_RETURN(VM& vm, hot_registers& r) {
     if (!vm.fp) return step_leave_true;
-    const frame_header* header = reinterpret_cast<const frame_header*>(vm.fp);
-    return header->descriptor->unwind(vm) ? step_leave_true : step_continue;
+    const frame_descriptor* descriptor = reinterpret_cast<const frame_header*>(vm.fp)->descriptor;
+    r.store(vm);
+    int result = step_continue;
+    if (descriptor == &call_frame_descriptor)
+        leave_call_frame(vm);
+    else if (descriptor == &block_frame_descriptor)
+        leave_block_frame(vm);
+    else if (descriptor->unwind(vm))
+        result = step_leave_true;
+    r.load(vm);
+    return result;
 }
 
-int op_LEAVE_BLOCK(VM& vm) {
-    return op_RETURN(vm);
+QRL_HOT int op_LEAVE_BLOCK(VM& vm, hot_registers& r) {
+    return op_RETURN(vm, r);
 }
 
-int op_CALL(VM& vm) {
-    int n = read_u8(vm);
-    need_values(vm, n + 1);
-    vm.call_value(call_frame_descriptor, n);
+// A plain script function is entered here; every other callee through the full protocol.
+QRL_HOT int op_CALL(VM& vm, hot_registers& r) {
+    int n = *r.pc++;
+    need_values(vm, r, n + 1);
+    r.store(vm);
+    if (!enter_plain_call(vm, call_frame_descriptor, n)) vm.call_value(call_frame_descriptor, n);
+    r.load(vm);
     return step_continue;
 }
 
@@ -846,15 +861,16 @@ QRL_HOT int op_SET_LOCAL(VM& vm, hot_registers& r) {
     return local_access<true>(vm, r);
 }
 
-int op_ENTER_BLOCK(VM& vm) {
-    unsigned n = read_u8(vm);
-    vm.pc += 2;
-    vm.ensure_stack(int(n + block_frame_slots + 2));
+QRL_HOT int op_ENTER_BLOCK(VM& vm, hot_registers& r) {
+    unsigned n = r.pc[0];
+    r.pc += 3;
+    need_room(vm, r, int64_t(n) + int64_t(block_frame_slots) + 2);
+    value* sp = r.sp;
     for (unsigned i = 0; i < n; ++i)
-        *--vm.sp = undefined_value;
-    *--vm.sp = undefined_value;
-    *--vm.sp = vm.environment;
-    block_frame* frame = reinterpret_cast<block_frame*>(vm.sp - block_frame_slots);
+        *--sp = undefined_value;
+    *--sp = undefined_value;
+    *--sp = vm.environment;
+    block_frame* frame = reinterpret_cast<block_frame*>(sp - block_frame_slots);
     frame->header.descriptor = &block_frame_descriptor;
     frame->header.caller_link = caller_link_of(vm.stack_top, vm.fp);
     frame->saved_environment = vm.environment;
@@ -862,7 +878,8 @@ int op_ENTER_BLOCK(VM& vm) {
     frame->environment.slot_count = n + 2;
     frame->environment.unused = 0;
     vm.environment = make_reference(&frame->environment);
-    vm.fp = vm.sp = reinterpret_cast<value*>(frame);
+    vm.fp = r.sp = r.floor = reinterpret_cast<value*>(frame);
+    r.environment = reinterpret_cast<vector_layout*>(&frame->environment);
     return step_continue;
 }
 
@@ -964,12 +981,17 @@ int op_MAKE_FUNCTION(VM& vm) {
     unsigned kind = read_u8(vm);
     vm.capture_environment();
     if (kind > 2) return step_continue;
-    value self = vm.this_or_namespace();
-    temporary_root self_root(vm, self);
-    value ns = vm.current_namespace_scope().namespace_value;
-    temporary_root ns_root(vm, ns);
-    acc(vm) = kind == 0 ? new_function(vm, acc(vm), vm.environment, self, ns)
-                        : new_property(vm, acc(vm), vm.environment, self, ns);
+    // What the function holds (the code in the accumulator, the environment, `this`, the current
+    // namespace) is a root of the VM, so it is read after the allocation, which may collect.
+    function_layout* f = static_cast<function_layout*>(vm.allocate(sizeof(function_layout)));
+    f->object.type = kind == 0 ? &function_type : &property_type;
+    f->object.class_value = undefined_value;
+    f->object.properties = undefined_value;
+    f->code = acc(vm);
+    f->environment = vm.environment;
+    f->this_value = vm.this_or_namespace();
+    f->namespace_value = vm.current_namespace_scope().namespace_value;
+    acc(vm) = make_reference(f);
     return step_continue;
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tool {
@@ -424,8 +425,23 @@ public:
 
     // The heap.
     // Zeroed memory for n bytes (rounded up to 8) in the current space; collects and grows as
-    // needed; raises "Insufficient memory" when the space cannot grow.
-    void* allocate(size_t n);
+    // needed; raises "Insufficient memory" when the space cannot grow. A request that fits is
+    // bumped without the VM lock: only the VM's thread allocates, and the lock keeps other
+    // threads' pinning out of a collection, which that path never starts.
+    void* allocate(size_t n) {
+#if !VANTLE_GC_STRESS
+        n = n < smallest_object_size ? smallest_object_size : round_up_8(n);
+        unsigned char* p = current_space->free;
+        if (n < size_t(current_space->end - p)) {
+            current_space->free = p + n;
+            std::memset(p, 0, n);
+            return p;
+        }
+#endif
+        return allocate_slowly(n);
+    }
+    // Allocation under the VM lock: a collection when the space is full, then growth.
+    void* allocate_slowly(size_t n);
     void collect_garbage();
     // The value after its object moved to the current space (collector only).
     value copy_value(value v);
@@ -447,7 +463,9 @@ public:
         if (sp <= stack_limit) raise_stack_overflow();
         *--sp = v;
     }
-    value pop_value() { return *sp++; }
+    value pop_value() {
+        return *sp++;
+    }
     // Raises "Stack overflow" when fewer than n value slots are free.
     void ensure_stack(int n) {
         if (n < 0 || sp - stack_limit < n) raise_stack_overflow();
@@ -465,13 +483,13 @@ public:
 
     // Temporary roots: addresses of local values the collector rewrites in place. Inline: every
     // allocation that keeps values across it makes some; the newest is the usual one to end.
-    void add_temporary_root(value* slot) {
+    QRL_INLINE void add_temporary_root(value* slot) {
         if (temporary_roots.size() < temporary_roots.capacity())
             temporary_roots.push(slot);
         else
             add_temporary_root_grown(slot);
     }
-    void remove_temporary_root(value* slot) {
+    QRL_INLINE void remove_temporary_root(value* slot) {
         int n = temporary_roots.size();
         if (n > 0 && temporary_roots[n - 1] == slot)
             temporary_roots.set_size(n - 1);
@@ -493,26 +511,34 @@ public:
     void native_free(void* block);
 
     // Namespaces.
-    namespace_scope& current_namespace_scope() { return *scopes.last(); }
+    QRL_INLINE namespace_scope& current_namespace_scope() {
+        return *scopes.last();
+    }
     // Makes the namespace the current scope's; the member caches hear of a different one.
-    void set_current_namespace(value ns) {
+    QRL_INLINE void set_current_namespace(value ns) {
         namespace_scope& scope = current_namespace_scope();
         if (scope.namespace_value == ns) return;
         scope.namespace_value = ns;
         caches.note_change();
     }
-    value global_namespace() const { return root_scope.namespace_value; }
+    value global_namespace() const {
+        return root_scope.namespace_value;
+    }
     // The VM's `this` when it is not `undefined`, else the current namespace.
     value this_or_namespace();
 
     // The accumulator.
-    value& accumulator() { return registers[0]; }
+    value& accumulator() {
+        return registers[0];
+    }
 
     // The running native call.
     // The n-th value of the argument frame counted from 1 (1 is `this`, 2 the class slot), or
     // `nothing` when n exceeds the argument count.
     value argument(int n) const;
-    value callee() const { return arguments.callee ? *arguments.callee : undefined_value; }
+    value callee() const {
+        return arguments.callee ? *arguments.callee : undefined_value;
+    }
     // The type of `this` when it is exactly the given record; otherwise error 6.
     const type_record* check_this_type(const type_record& type);
     const type_record* check_this_class(const type_record& type, const type_record& other);
@@ -740,7 +766,9 @@ public:
 
     // Value operations (value_operations.cpp).
     value to_boolean(value v);
-    bool is_truthy(value v) { return to_boolean(v) == true_value; }
+    bool is_truthy(value v) {
+        return to_boolean(v) == true_value;
+    }
     bool values_equal(value a, value b);
     int compare_values(compare_mode mode, value a, value b);
     value to_integer(value v);

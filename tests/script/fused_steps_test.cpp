@@ -2,7 +2,7 @@
 // by PUSH and an operation with a literal or another slot, a comparison and its conditional
 // jump, a result stored or pushed, a slot and a literal pushed, a slot's own increment, a store
 // before a jump, a member read after its object's slot): each program gives what the engine gave
-// before these steps existed.
+// before these steps existed. Calls and returns of plain functions are run by the loop too.
 #include "quarl_eval.h"
 
 using namespace script_test;
@@ -222,6 +222,52 @@ TEST(FusedSteps, CountersAndLoops) {
          "r; } f()",
          "10,5,2,1"},
         {"function f(n) { if (n < 2) return n; return f(n - 1) + f(n - 2); } f(15)", "610"},
+    };
+    check_values(cases);
+}
+
+// Calls of plain functions and returns, which the loop runs itself: optional arguments filled,
+// extra ones dropped, too few refused, deep recursion and the stack limit, closures over chains of
+// block environments (collections between calls), `this` and the namespace of each callee,
+// nested calls and calls of returned closures.
+TEST(FusedSteps, CallsAndReturns) {
+    static const value_case cases[] = {
+        {"function f(a, b = 10, c = 20) { return a + b + c; } function g() { return [f(1), f(1, "
+         "2), f(1, 2, 3), f(1, 2, 3, 4)]; } g()",
+         "31,23,6,6"},
+        {"function f(a, b) { return a + b; } var r; try { f(1); r = \"called\"; } catch (e) { r = "
+         "\"too few\"; } r",
+         "too few"},
+        {"function f(n) { return n <= 0 ? 0 : 1 + f(n - 1); } [f(10), f(1000)]", "10,1000"},
+        {"function f(n) { return 1 + f(n + 1); } var r; try { f(0); r = \"returned\"; } catch (e) "
+         "{ r = \"overflow\"; } r",
+         "overflow"},
+        {"function outer() { var a = 1; var h; { var b = 2; { var c = 3; h = function(x) { return "
+         "a * 100 + b * 10 + c + x; }; } } a = 5; return [h(0), h(1)]; } outer()",
+         "523,524"},
+        {"function outer() { var r = []; for (var i = 0; i < 3; ++i) { var k = i; { var j = k * 2; "
+         "r.push(function() { return k + j; }); } } gc(); return [r[0](), r[1](), r[2]()]; } "
+         "outer()",
+         "0,3,6"},
+        {"var o = {v: 3, m: function() { function inner(x) { return x * 2; } var a = "
+         "inner(this.v); return a + this.v; }}; o.m()",
+         "9"},
+        {"namespace N { var x = 7; function f() { return x; } } var x = 1; function g() { var a = "
+         "N.f(); return [a, x]; } g()",
+         "7,1"},
+        {"function a(x) { return b(x + 1) * 2; } function b(y) { return c(y) + 1; } function c(z) "
+         "{ return z * z; } [a(1), a(2)]",
+         "10,20"},
+        {"function f(x) { var g = function(y) { return function(z) { return x + y + z; }; }; "
+         "return g(10)(100); } [f(1), f(2)]",
+         "111,112"},
+        {"function f() { var s = 0; for (var i = 0; i < 200; ++i) { var g = function(k) { return k "
+         "+ i; }; s += g(1); if (i % 50 == 0) gc(); } return s; } f()",
+         "20100"},
+        {"function f(a, b = a * 2) { return [a, b]; } [f(3), f(3, 4)]", "3,6,3,4"},
+        {"function id(x) { return x; } function f() { var t = 0; for (var i = 0; i < 5; ++i) t += "
+         "id(i) + id(id(i)); return t; } f()",
+         "20"},
     };
     check_values(cases);
 }

@@ -89,7 +89,8 @@ BENCHMARK(collect_lua_live)->Name("collect_live/lua")->Unit(benchmark::kMicrosec
 
 // The same small programs in Quarl, in JavaScript for Duktape and in Lua, each defined once in
 // its engine and then called as `bench()` in every iteration; the printed result of every call
-// is checked. The array program sorts twice through a comparator function in all three.
+// is checked. The array program sorts twice through a comparator function in all three; the
+// method program calls a method of a plain object and one of a class instance.
 namespace {
 
 struct program {
@@ -144,6 +145,22 @@ const program programs[] = {
      "function bench() local s = 0 for i = 0, 9999 do local f = make(i) s = s + f(1) end"
      " return s end",
      "50005000"},
+    {"method_calls",
+     "var o = {v: 1, m: function(x) { return x + this.v; }};"
+     " class C { var w = 2; function m(x) { return x + this.w; } } var c = new C();"
+     " function bench() { var s = 0; for (var i = 0; i < 10000; ++i) { s += o.m(i);"
+     " s += c.m(1); } return s; }",
+     "var o = {v: 1, m: function(x) { return x + this.v; }};"
+     " function C() { this.w = 2; } C.prototype.m = function(x) { return x + this.w; };"
+     " var c = new C();"
+     " function bench() { var s = 0; for (var i = 0; i < 10000; ++i) { s += o.m(i);"
+     " s += c.m(1); } return s; }",
+     "o = {v = 1} function o.m(self, x) return x + self.v end"
+     " C = {} C.__index = C function C.m(self, x) return x + self.w end"
+     " c = setmetatable({w = 2}, C)"
+     " function bench() local s = 0 for i = 0, 9999 do s = s + o:m(i) s = s + c:m(1) end"
+     " return s end",
+     "50035000"},
     {"array_fill_and_sort",
      "function bench() { var a = [];"
      " for (var i = 0; i < 10000; ++i) a.push((i * 7919) % 10007);"

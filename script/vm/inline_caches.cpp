@@ -29,7 +29,12 @@ bool cacheable_read(VM& vm, value object, value key) {
 
 } // namespace
 
-bool cache_get_property(VM& vm, const unsigned char* site, value object, value key, value* out) {
+namespace {
+
+// The search of the object rules along the class links; fills the entry when the member found
+// is plain, with its owner for a method call.
+bool cache_search(VM& vm, const unsigned char* site, value object, value key, value* out,
+                  bool method) {
     if (!cacheable_read(vm, object, key)) return false;
     value current = object;
     for (int depth = 0; depth < class_chain_limit; ++depth) {
@@ -37,7 +42,8 @@ bool cache_get_property(VM& vm, const unsigned char* site, value object, value k
         if (!is_null_reference(tuple)) {
             value member = tuple_fields(tuple)->member;
             if (!is_plain_member(member)) return false;
-            vm.caches.fill(site, object, key, tuple, depth == 0);
+            vm.caches.fill(site, object, key, tuple, depth == 0, false,
+                           method ? current : null_reference);
             *out = member;
             return true;
         }
@@ -46,6 +52,16 @@ bool cache_get_property(VM& vm, const unsigned char* site, value object, value k
         current = next;
     }
     return false;
+}
+
+} // namespace
+
+bool cache_get_property(VM& vm, const unsigned char* site, value object, value key, value* out) {
+    return cache_search(vm, site, object, key, out, false);
+}
+
+bool cache_get_method(VM& vm, const unsigned char* site, value lookup, value key, value* out) {
+    return is_object_like(lookup) && cache_search(vm, site, lookup, key, out, true);
 }
 
 bool cache_set_property(VM& vm, const unsigned char* site, value object, value key, value v) {

@@ -1,6 +1,6 @@
-// The member caches of the interpreter's access sites: for a property read or write and a
-// variable read, where its name was found last, so that the next run of the same instruction
-// on the same object does not search by name.
+// The member caches of the interpreter's access sites: for a property read or write, a variable
+// read or assignment and a method call by name, where its name was found last, so that the next run
+// of the same instruction on the same object does not search by name.
 #pragma once
 
 #include "script/vm/value.h"
@@ -31,6 +31,10 @@ struct member_cache_entry {
     bool own = false;    // found in the holder's own table
     bool stored = false; // a variable found in a namespace scope: read as stored, no accessor;
                          // an assignment's there checks that the namespace is not frozen
+    // A method call's entry: the object of the chain whose own table holds the tuple (the
+    // holder itself for an own member), whose class link is the call's class slot. Null for
+    // the other sites' entries.
+    value owner = null_reference;
 };
 
 struct member_caches {
@@ -52,8 +56,8 @@ struct member_caches {
         return e.stamp == (e.own ? removals : changes) ? &e : nullptr;
     }
     void fill(const unsigned char* site, value holder, value key, value tuple, bool own,
-              bool stored = false) {
-        entry_for(site) = {site, holder, key, tuple, own ? removals : changes, own, stored};
+              bool stored = false, value owner = null_reference) {
+        entry_for(site) = {site, holder, key, tuple, own ? removals : changes, own, stored, owner};
     }
 
     // A member may now be found where it was not, or a search may now go another way.
@@ -70,6 +74,9 @@ struct member_caches {
 // answers false when the general rules must run (an accessor, a missing member, an object still
 // to load, a receiver whose type has rules of its own).
 bool cache_get_property(VM& vm, const unsigned char* site, value object, value key, value* out);
+// The method a call by name finds in the lookup value's chain, as cache_get_property finds a
+// member, its entry also naming the object that holds it.
+bool cache_get_method(VM& vm, const unsigned char* site, value lookup, value key, value* out);
 // Writes an existing own plain member that is not read-only of an object that is not frozen.
 bool cache_set_property(VM& vm, const unsigned char* site, value object, value key, value v);
 bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* out);

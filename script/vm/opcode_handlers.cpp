@@ -671,10 +671,44 @@ QRL_HOT int op_CALL(VM& vm, hot_registers& r) {
     return step_continue;
 }
 
-int op_CALL_METHOD(VM& vm) {
-    int n = read_u8(vm);
-    need_values(vm, n + 1);
+// A call by name whose site's entry answers for the lookup value and the name: the method is
+// read from the tuple and the call goes on as VM::call_method's would, with the class slot the
+// owner's class link. False, with nothing changed, when the entry does not answer.
+QRL_INLINE bool call_cached_method(VM& vm, const unsigned char* site, int n) {
+    if (n < 2) return false;
+    value* sp = vm.sp;
+    value object = sp[n], key = sp[n - 1], lookup = sp[n - 2];
+    if (object == undefined_value || object == nothing_value || object == null_value) return false;
+    const member_cache_entry* e = vm.caches.hit(site, lookup, key);
+    if (!e || is_null_reference(e->owner) || !is_loaded_object(vm, lookup)) return false;
+    value method = tuple_fields(e->tuple)->member;
+    if (!is_plain_member(method)) return false;
+    sp[n] = method;
+    sp[n - 1] = object;
+    sp[n - 2] = object_fields(e->owner)->class_value;
+    if (!enter_plain_call(vm, call_frame_descriptor, n)) vm.call_value(call_frame_descriptor, n);
+    return true;
+}
+
+// The first run of a site, or a call its entry does not answer: a method found by the object
+// rules without running code fills the entry, anything else takes the full protocol.
+__attribute__((noinline)) void call_method_general(VM& vm, const unsigned char* site, int n) {
+    if (n >= 2 && is_symbol(vm.sp[n - 1])) {
+        value found = undefined_value;
+        if (cache_get_method(vm, site, vm.sp[n - 2], vm.sp[n - 1], &found) &&
+            call_cached_method(vm, site, n))
+            return;
+    }
     vm.call_method(call_frame_descriptor, n);
+}
+
+QRL_HOT int op_CALL_METHOD(VM& vm, hot_registers& r) {
+    const unsigned char* site = r.pc;
+    int n = *r.pc++;
+    need_values(vm, r, n + 1);
+    r.store(vm);
+    if (!call_cached_method(vm, site, n)) call_method_general(vm, site, n);
+    r.load(vm);
     return step_continue;
 }
 

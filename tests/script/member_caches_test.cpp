@@ -106,6 +106,104 @@ TEST(MemberCaches, SitesFollowEveryChange) {
     check_values(cases);
 }
 
+// A method call by name at one site, run again after each change that can move which method it
+// finds or which class slot the call gets: the expected values are what the engine gave before
+// the call sites had entries of their own.
+TEST(MemberCaches, MethodCallSitesFollowEveryChange) {
+    static const value_case cases[] = {
+        // An own method replaced, deleted (the class's answers), or shadowing the class's.
+        {"var o = {m: function() { return 1; }}; function g(p) { return p.m(); } var a = "
+         "g(o); o.m = function() { return 2; }; [a, g(o)]",
+         "1,2"},
+        {"class A { function m() { return \"A\"; } } var o = new A(); o.m = function() { "
+         "return \"own\"; }; function g(p) { return p.m(); } var a = g(o); delete o.m; [a, "
+         "g(o)]",
+         "own,A"},
+        {"class A { function m() { return 1; } } var o = new A(); function g(p) { return "
+         "p.m(); } var a = g(o); o.m = function() { return 2; }; [a, g(o)]",
+         "1,2"},
+        // A class link changed; a method added to a class nearer the instance.
+        {"class A { function m() { return 1; } } class B { function m() { return 2; } } "
+         "var o = new A(); function g(p) { return p.m(); } var a = g(o); o.prototype = B; "
+         "[a, g(o)]",
+         "1,2"},
+        {"class A { function m() { return 1; } } class B : A {} var o = new B(); function "
+         "g(p) { return p.m(); } var a = g(o); B.m = function() { return 2; }; [a, g(o)]",
+         "1,2"},
+        // super calls: the class slot is the owner's base, also for a method inherited.
+        {"class A { function m() { return \"A\"; } } class B : A { function m() { return \"B\" "
+         "+ super.m(); } } var o = new B(); function g(p) { return p.m(); } [g(o), g(o)]",
+         "BA,BA"},
+        {"class A { function m() { return \"A\"; } } class B : A { function m() { return \"B\" "
+         "+ super.m(); } } class C : B {} var o = new C(); function g(p) { return p.m(); } "
+         "[g(o), g(o), g(new B())]",
+         "BA,BA,BA"},
+        // One site meeting several objects; collections between calls; `this` of each call.
+        {"var a = {m: function() { return 1; }}; var b = {m: function() { return 2; }}; "
+         "function g(p) { return p.m(); } var s = 0; for (var i = 0; i < 10; ++i) s += g(i "
+         "% 2 ? a : b); s",
+         "15"},
+        {"function g(p) { return p.m(); } var o = {m: function() { return 3; }}; var a = "
+         "g(o); gc(); var b = g(o); o.m = function() { return 4; }; gc(); [a, b, g(o)]",
+         "3,3,4"},
+        {"var o = {v: 4, m: function() { return this.v; }}; function g(p) { return p.m(); "
+         "} [g(o), g({v: 5, m: o.m}), g(o)]",
+         "4,5,4"},
+        // A member that is no longer a function, a receiver that is undefined.
+        {"var o = {m: function() { return 1; }}; function g(p) { return p.m(); } var a = "
+         "g(o); o.m = 5; var r; try { g(o); r = \"called\"; } catch (e) { r = \"not "
+         "callable\"; } [a, r]",
+         "1,not callable"},
+        {"function g(p) { return p.m(); } var o = {m: function() { return 1; }}; var a = "
+         "g(o); var r; try { g(undefined); r = \"called\"; } catch (e) { r = \"error\"; } [a, "
+         "r]",
+         "1,error"},
+        // A namespace's function; a class member deleted; a native method of the Object class.
+        {"namespace N { function f() { return 1; } } function g() { return N.f(); } var a "
+         "= g(); N.f = function() { return 2; }; [a, g()]",
+         "1,2"},
+        {"class A { function m() { return 1; } } class B : A { function m() { return 2; } "
+         "} var o = new B(); function g(p) { return p.m(); } var a = g(o); delete B.m; [a, "
+         "g(o)]",
+         "2,2"},
+        {"var o = {}; function g(p) { return p.toString(); } [g(o), g(o), g(1)]",
+         "[object Object],[object Object],1"},
+        // Arguments: fields read through `this`, optional and extra arguments, too few.
+        {"class A { var v = 1; function m(x) { return x + this.v; } } var o = new A(); "
+         "function g(p, x) { return p.m(x); } var a = g(o, 1); o.v = 10; [a, g(o, 1), "
+         "g(new A(), 2)]",
+         "2,11,3"},
+        {"class A { function m(x, y = 7) { return x + y; } } var o = new A(); function "
+         "g(p) { return [p.m(1), p.m(1, 2), p.m(1, 2, 3)]; } [g(o), g(o)]",
+         "8,3,3,8,3,3"},
+        {"class A { function m(x) { return x; } } var o = new A(); function g(p) { return "
+         "p.m(); } var r; try { g(o); r = \"called\"; } catch (e) { r = \"too few\"; } try { "
+         "g(o); } catch (e) { r = r + \",again\"; } r",
+         "too few,again"},
+        // A method that writes its object; methods replaced along the chain; a frozen object.
+        {"var o = {n: 0, m: function() { this.n = this.n + 1; return this.n; }}; function "
+         "g(p) { var s = 0; for (var i = 0; i < 20; ++i) s += p.m(); return s; } [g(o), "
+         "o.n]",
+         "210,20"},
+        {"class A { function m() { return \"A\"; } } class B : A {} var o = new B(); "
+         "function g(p) { return p.m(); } var a = g(o); A.m = function() { return \"A2\"; }; "
+         "var b = g(o); B.m = function() { return \"B\"; }; [a, b, g(o)]",
+         "A,A2,B"},
+        {"var a = {m: function() { return \"a\"; }}; var o = {}; o.prototype = a; function "
+         "g(p) { return p.m(); } var r = g(o); delete a.m; var s; try { s = g(o); } catch "
+         "(e) { s = \"gone\"; } [r, s]",
+         "a,gone"},
+        {"var o = {m: function() { return 1; }}; function g(p) { return p.m(); } var a = "
+         "g(o); o.freeze(); [a, g(o)]",
+         "1,1"},
+        {"class A { function m() { return 1; } } function g(p) { return p.m(); } var a = "
+         "g(new A()); gc(); var s = 0; for (var i = 0; i < 30; ++i) s += g(new A()); [a, "
+         "s]",
+         "1,30"},
+    };
+    check_values(cases);
+}
+
 // An assignment's site before and after each change that can move where the name is: the
 // variable deleted or defined again, a member added along the this-chain or to a class, a class
 // link changed, an accessor, a read-only constant, collections between runs. The expected values

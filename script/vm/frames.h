@@ -87,11 +87,11 @@ value* scan_block_frame(VM& vm, value* frame);
 
 // The caller link of a frame at the address caller under the given stack top, and back. Inline:
 // every call and return takes them.
-inline uint64_t caller_link_of(const value* stack_top, const value* caller) {
+QRL_INLINE uint64_t caller_link_of(const value* stack_top, const value* caller) {
     return caller ? uint64_t(stack_top - caller) + 1 : 0;
 }
 
-inline value* caller_of(value* stack_top, const frame_header* frame) {
+QRL_INLINE value* caller_of(value* stack_top, const frame_header* frame) {
     if (frame->caller_link == 0) return nullptr;
     return stack_top - (frame->caller_link - 1);
 }

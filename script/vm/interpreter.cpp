@@ -245,6 +245,23 @@ void VM::leave_block() {
 void VM::capture_environment() {
     value e = resolved_environment(environment);
     if (!is_environment_kind(e, stack_environment_type)) return;
+    // The usual chain, one stack environment over one in the heap, is copied here. The stack
+    // environment does not move, so it is read again after the allocation.
+    vector_layout* single = object_of<vector_layout>(e);
+    if (single->count &&
+        !is_environment_kind(resolved_environment(single->values()[0]), stack_environment_type)) {
+        uint32_t count = single->count;
+        vector_layout* to = static_cast<vector_layout*>(allocate(vector_size(count)));
+        to->type = &environment_type;
+        to->count = count;
+        to->values()[0] = resolved_environment(single->values()[0]);
+        for (uint32_t j = 1; j < count; ++j)
+            to->values()[j] = single->values()[j];
+        single->type = &moved_environment_type;
+        single->values()[0] = make_reference(to);
+        environment = make_reference(to);
+        return;
+    }
     // Stack environments do not move, so their references stay valid across allocations. The
     // usual short chain is kept on the native stack, a longer one goes on in an array.
     constexpr int short_chain = 16;

@@ -511,8 +511,9 @@ public:
     void native_free(void* block);
 
     // Namespaces.
+    // The list always holds the root scope; read without a call, as every call and return does.
     QRL_INLINE namespace_scope& current_namespace_scope() {
-        return *scopes.last();
+        return *scopes.begin()[scopes.size() - 1];
     }
     // Makes the namespace the current scope's; the member caches hear of a different one.
     QRL_INLINE void set_current_namespace(value ns) {

@@ -54,7 +54,19 @@ const uint8_t* find_bytes(const uint8_t* from, const uint8_t* end, const char* w
     return nullptr;
 }
 
-// The URL as text inside markup.
+// A charset name that is "utf-8" in any case of its ASCII letters.
+bool names_utf8(const char* charset) {
+    static const char utf8[] = "utf-8";
+    for (int i = 0; i < int(sizeof utf8); ++i) {
+        char c = charset[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != utf8[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 tool::string escaped_as_text(const tool::string& url) {
     tool::string out;
     for (int i = 0; i < url.length(); ++i) {
@@ -81,19 +93,6 @@ tool::string escaped_as_text(const tool::string& url) {
     }
     return out;
 }
-
-// A charset name that is "utf-8" in any case of its ASCII letters.
-bool names_utf8(const char* charset) {
-    static const char utf8[] = "utf-8";
-    for (int i = 0; i < int(sizeof utf8); ++i) {
-        char c = charset[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != utf8[i]) return false;
-    }
-    return true;
-}
-
-} // namespace
 
 html_scanner::html_scanner(const uint8_t* bytes, int length, input_encoding encoding)
     : begin_(bytes), position_(bytes), end_(bytes + (bytes && length > 0 ? length : 0)) {

@@ -190,6 +190,10 @@ private:
     tool::ustring value_string(const char16_t* units, int length);
 };
 
+// The text as HTML character data: the five characters that markup gives meaning become
+// references, so a URL shown on a page stays text.
+tool::string escaped_as_text(const tool::string& text);
+
 // The MIME type that the system sniffs from the first 256 bytes of loaded data (the URL a
 // hint); the empty string when it cannot tell.
 tool::string sniff_mime_type(const char16_t* url, const uint8_t* bytes, int length);

@@ -7,6 +7,7 @@
 #include "core/tool_url.h"
 #include "core/tool_utf.h"
 #include "dom/html_document.h"
+#include "dom/html_scanner.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "net/html_request.h"
@@ -24,35 +25,6 @@ namespace html {
 namespace {
 
 const char blank_url[] = "resource://blank";
-
-// The text as HTML character data: the five characters that markup gives meaning to become
-// references, so a URL shown on a page stays text.
-tool::string html_escaped(const tool::string& text) {
-    tool::string out;
-    for (int i = 0; i < text.length(); ++i) {
-        char c = text[i];
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += tool::string(&c, 1);
-        }
-    }
-    return out;
-}
 
 bool starts_with_utf8_mark(const uint8_t* bytes, int length) {
     return bytes && length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
@@ -187,7 +159,7 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
     if (!bytes || length <= 0) {
         error_page = tool::string::format(
             "<html><body style='color:red'>Error: cannot open %s</body></html>",
-            html_escaped(url).c_str());
+            escaped_as_text(url).c_str());
         bytes = reinterpret_cast<const uint8_t*>(error_page.c_str());
         length = error_page.length();
     }

@@ -56,7 +56,7 @@ bool block_table::is_nested_section() const {
 
 // --- Covering cells ---
 
-// The Part's walk: up the rows from the slot, the nearest cell at or left of the column, taken
+// The plain walk: up the rows from the slot, the nearest cell at or left of the column, taken
 // when its span reaches the slot.
 static block_table_cell* covering_by_walk(block_table* t, int row_index, int column) {
     for (int r = row_index; r >= 0; --r) {

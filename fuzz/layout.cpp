@@ -2,21 +2,19 @@
 // properties, parsed into a tree, each element styled from its attribute, laid out in a view at
 // several client sizes and painted into a small image, then changed (attributes, styles,
 // children, text) and laid out and painted again.
-#include "core/tool_startup.h"
 #include "css/css_parser.h"
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "dom/html_tree_builder.h"
+#include "fuzz/fuzz_documents.h"
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "layout/html_layer_list.h"
 #include "layout/html_scroll_geometry.h"
 #include "layout/layout_dump.h"
-#include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 #include "view/html_event.h"
 
@@ -172,35 +170,15 @@ void probe_layers_and_positions(html::view* v, html::document* doc, const uint8_
 
 } // namespace
 
-// The system's fontconfig, which finds the faces, loses a few hundred bytes once per process
-// while it reads its configuration; every other leak still fails the run.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-// The start-up steps fill the tag, attribute, symbol and property tables.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
-    tool::startup::process_attach(platform_engine_module());
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 16384) return 0;
     uint8_t mode = data[0];
     const uint8_t* bytes = data + 1;
     int length = int(size - 1);
-    html::recording_view view;
-    tool::handle<html::document> doc(new html::document("file:///fuzz/layout.htm"));
-    view.root = doc.ptr();
-    doc->shown_in = &view;
-    {
-        html::element_stack stack(doc.ptr());
-        html::tree_builder builder(&stack, bytes, length, true);
-        builder.no_styles = true;
-        builder.parse();
-    }
+    // No style sheets: each element is styled from its own "style" attribute below.
+    fuzz_documents::parsed_document parsed("file:///fuzz/layout.htm", bytes, length, false);
+    html::recording_view& view = parsed.view;
+    tool::handle<html::document>& doc = parsed.doc;
     style_tree(&view, doc.ptr(), doc.ptr());
     const int sizes[][2] = {{800, 600}, {1, 1}, {0, 0}, {100000, 30}, {37, 100000}};
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +226,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     probe_layers_and_positions(&view, doc.ptr(), bytes, length);
-    doc->shown_in = nullptr;
-    view.root = nullptr;
     return 0;
 }

@@ -2,14 +2,12 @@
 // presentational attributes of tables, rows and cells included), laid out at two widths,
 // painted into a small image from offsets the input chooses, hit-tested and queried for cell
 // ranges, then rows and columns the input chooses removed and everything done again.
-#include "core/tool_startup.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "dom/html_tree_builder.h"
+#include "fuzz/fuzz_documents.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include <cstddef>
@@ -69,34 +67,14 @@ void probe(html::view* v, const tool::array<tool::handle<html::block_table>>& ta
 
 } // namespace
 
-// The system's fontconfig, which finds the faces, loses a few hundred bytes once per process
-// while it reads its configuration; every other leak still fails the run.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-// The start-up steps fill the tag, attribute, symbol and property tables.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
-    tool::startup::process_attach(platform_engine_module());
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 16384) return 0;
     uint8_t mode = data[0];
     input_bytes in{data + 1, int(size - 1)};
-    html::recording_view view;
+    fuzz_documents::parsed_document parsed("file:///fuzz/table.htm", in.data, in.length);
+    html::recording_view& view = parsed.view;
+    tool::handle<html::document>& doc = parsed.doc;
     view.client_size = gool::size(400, 300);
-    tool::handle<html::document> doc(new html::document("file:///fuzz/table.htm"));
-    view.root = doc.ptr();
-    doc->shown_in = &view;
-    {
-        html::element_stack stack(doc.ptr());
-        html::tree_builder builder(&stack, in.data, in.length, true);
-        builder.parse();
-    }
     lay_out_and_paint(&view, doc.ptr(), (mode & 1) ? 1 : 400, in);
     lay_out_and_paint(&view, doc.ptr(), (mode & 2) ? 100000 : 57, in);
 
@@ -118,9 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     lay_out_and_paint(&view, doc.ptr(), (mode & 4) ? 13 : 640, in);
     probe(&view, tables, in);
-
-    doc->shown_in = nullptr;
-    view.root = nullptr;
-    doc->release_content();
     return 0;
 }

@@ -3,12 +3,11 @@
 // load_bytes decodes and parses it; then the rest goes through set_element_html at every where
 // code into elements of a fixture document that the mode picks, which is then laid out and
 // painted.
-#include "core/tool_startup.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "fuzz/fuzz_documents.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include <cstddef>
@@ -59,19 +58,6 @@ bool load(html::recording_view& view, const std::string& bytes) {
 }
 
 } // namespace
-
-// The system's fontconfig, which finds the faces, loses a few hundred bytes once per process
-// while it reads its configuration; every other leak still fails the run.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
-    tool::startup::process_attach(platform_engine_module());
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 8192) return 0;

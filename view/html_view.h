@@ -449,6 +449,10 @@ public:
     // Sets one media variable, runs the conditions of the shown documents again and restyles
     // a document where a result changed.
     void set_media_var(const tool::ustring& name, const tool::value& value);
+    // Stores each name of the comma-separated list (spaces around a name dropped) as true,
+    // after emptying the table when reset is set; then runs the media conditions again,
+    // restyling where a result changed when update is set.
+    void set_media_type(const char16_t* text, int length, bool reset, bool update);
     // Runs every condition of the root document and of the documents inside it again; when
     // one changed and update is set, the document is restyled. True when any changed.
     bool evaluate_media(bool update);

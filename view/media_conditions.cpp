@@ -20,6 +20,25 @@ void view::set_media_var(const tool::ustring& name, const tool::value& value) {
     (void)evaluate_media(true);
 }
 
+void view::set_media_type(const char16_t* text, int length, bool reset, bool update) {
+    if (reset) media_variables.clear();
+    for (int start = 0; text && start < length;) {
+        int end = start;
+        while (end < length && text[end] != u',')
+            ++end;
+        int first = start, last = end;
+        while (first < last && (text[first] == u' ' || text[first] == u'\t'))
+            ++first;
+        while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
+            --last;
+        if (last > first)
+            media_variables.set(tool::ustring(text + first, last - first),
+                                tool::value::make_bool(true));
+        start = end + 1;
+    }
+    (void)evaluate_media(update);
+}
+
 namespace {
 
 // Runs every condition of the document again; true when a result changed.

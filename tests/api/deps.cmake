@@ -35,3 +35,7 @@ set_target_properties(native_behavior_library PROPERTIES PREFIX "" OUTPUT_NAME "
 add_dependencies(${target} native_behavior_library)
 target_compile_definitions(${target} PRIVATE
                            BEHAVIOR_LIBRARY_FOLDER="${CMAKE_CURRENT_BINARY_DIR}/behavior_libraries")
+# The windowless host program and the windowless records' C layout, compiled as C99.
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/windowless_host_program.c)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/windowless_host_program.c PROPERTIES
+                            COMPILE_OPTIONS "-std=c99;-pedantic-errors")

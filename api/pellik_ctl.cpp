@@ -1,0 +1,443 @@
+// The windowless instance's view: the load operation that asks the host first and serves "res:"
+// from the engine module, and the window services turned into notifications.
+#include "script_dom/pellik_ctl.h"
+
+#include "behaviors/behavior_libraries.h"
+#include "behaviors/ext_ctl.h"
+#include "core/tool_startup.h"
+#include "core/tool_url.h"
+#include "dom/element_delegate.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "platform/kernel32.h"
+#include "platform/kernel32_resource.h"
+#include "platform/winmm.h"
+
+#include <cstring>
+
+namespace html {
+
+namespace {
+
+// A delayed element call run as a posted task of the view.
+class delegate_task : public task {
+public:
+    explicit delegate_task(element_delegate* call) : call_(call) {}
+    void run() override {
+        if (call_) call_->run();
+    }
+
+private:
+    tool::handle<element_delegate> call_;
+};
+
+// The document a request belongs to: its requester's, else the view's.
+document* document_of(view& v, pump::request& r) {
+    block* from = dynamic_cast<block*>(r.requester.ptr());
+    for (block* b = from; b; b = b->parent)
+        if (b->class_number() == class_document) return static_cast<document*>(b);
+    return v.doc.ptr();
+}
+
+// A sub-resource that the requesting element's document may not load (a local URL asked by a
+// document that came over the network). A request without a requester is the view's own (a
+// new document), which the document it replaces does not restrict.
+bool refused_to_requester(pump::request& r) {
+    block* from = dynamic_cast<block*>(r.requester.ptr());
+    if (!from) return false;
+    document* d = from->get_document();
+    return d && !d->may_load(r.url);
+}
+
+// The bytes of a resource of the engine module for a "res:" URL: "htm" and "css" files as
+// RT_HTML, "png" and "gif" files under a type of that name; anything else is not served.
+bool load_res_url(pump::request& r) {
+    tool::url u(r.url.c_str());
+    tool::string ext = u.ext();
+    ext.to_lower();
+    LPCSTR type = nullptr;
+    if (ext == "htm" || ext == "css")
+        type = MAKEINTRESOURCEA(23);
+    else if (ext == "png")
+        type = "png";
+    else if (ext == "gif")
+        type = "gif";
+    else
+        return false;
+    tool::string name = u.name();
+    HMODULE module = tool::startup::engine_module();
+    if (!module || name.is_empty()) return false;
+    HRSRC found = FindResourceA(module, name.c_str(), type);
+    if (!found) return false;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) return false;
+    r.data.clear();
+    r.data.append(static_cast<const uint8_t*>(bytes), int(SizeofResource(module, found)));
+    return true;
+}
+
+} // namespace
+
+PELLIK_CTL::PELLIK_CTL() : qrl::xview(nullptr, false, 0) {}
+
+PELLIK_CTL::~PELLIK_CTL() {
+    closing = true;
+    shutdown();
+    stop();
+}
+
+int PELLIK_CTL::notify(void* record) {
+    if (!callback) return 0;
+    return callback(handle, record);
+}
+
+void PELLIK_CTL::deliver_foreign_wake() {
+    if (std::this_thread::get_id() != owner_thread_) return;
+    if (woken_elsewhere_.exchange(false)) set_timer(PELLIK_TIMER_POSTED_WORK, 1);
+}
+
+void PELLIK_CTL::resize(int w, int h) {
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    on_size(w, h);
+}
+
+bool PELLIK_CTL::release_held_request(pump::request* r) {
+    for (int i = 0; i < held_requests_.size(); ++i)
+        if (held_requests_[i].ptr() == r) {
+            held_requests_.remove(i);
+            return true;
+        }
+    return false;
+}
+
+void PELLIK_CTL::release_all_held_requests() {
+    tool::array<tool::handle<pump::request>> held;
+    held.swap(held_requests_);
+    for (tool::handle<pump::request>& r : held)
+        (void)pump::release_request(pump::enter_request(*r));
+}
+
+uint32_t PELLIK_CTL::time_ms() {
+    return timeGetTime();
+}
+
+// --- Loading. ---
+
+bool PELLIK_CTL::load_data(pump::request& request, bool asynchronous) {
+    tool::handle<pump::request> keep(&request);
+    if (callback) {
+        tool::ustring url(request.url);
+        // The record points at a copy of the data the request has: the request's own data is
+        // emptied before the call, and what the host leaves there comes back.
+        tool::array<uint8_t> current;
+        current.swap(request.data);
+        sync_data.clear();
+        pump::request_id id = pump::enter_request(request);
+        PellikLoadDataNotification record;
+        std::memset(&record, 0, sizeof record);
+        record.code = PELLIK_LOAD_DATA;
+        record.url = url.c_str();
+        record.out_data = current.head();
+        record.out_data_size = uint32_t(current.size());
+        record.data_type = request.kind;
+        record.request = reinterpret_cast<void*>(uintptr_t(id));
+        record.requester = api::handle_of(dynamic_cast<block*>(request.requester.ptr()));
+        record.initiator = api::handle_of(dynamic_cast<block*>(request.initiator.ptr()));
+        int answer = notify(&record);
+        if (record.out_data && record.out_data_size > 0) {
+            request.data.append(record.out_data, int(record.out_data_size));
+            (void)pump::release_request(id);
+            return true;
+        }
+        if (!sync_data.is_empty()) {
+            request.data.swap(sync_data);
+            sync_data.clear();
+            (void)pump::release_request(id);
+            return true;
+        }
+        if (answer == PELLIK_LOAD_DELAYED) {
+            request.answered_later = true;
+            held_requests_.push(keep);
+            if (document* d = document_of(*this, request)) {
+                if (request.kind >= pump::kind_image && request.kind <= pump::kind_script)
+                    ++d->pending_requests;
+                if (request.kind == pump::kind_style_sheet) {
+                    ++d->pending_style_sheets;
+                    ++d->host_style_sheets;
+                }
+            }
+            return false;
+        }
+        (void)pump::release_request(id);
+        if (answer != PELLIK_LOAD_DEFAULT) return false;
+    }
+    if (!request.data.is_empty()) return true;
+    tool::url u(request.url.c_str());
+    if (u.scheme == "res") {
+        // A document that came over the network reads no module resource.
+        if (refused_to_requester(request)) {
+            request.status = ERROR_ACCESS_DENIED;
+            return false;
+        }
+        return load_res_url(request);
+    }
+    return view::load_data(request, asynchronous);
+}
+
+bool PELLIK_CTL::request_data(pump::request& request) {
+    if (refused_to_requester(request)) {
+        request.status = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    if (!load_data(request, !request.synchronous)) return false;
+    (void)announce_data_loaded(request);
+    return true;
+}
+
+bool PELLIK_CTL::announce_data_loaded(pump::request& request) {
+    if (!callback) return false;
+    tool::ustring url(request.url);
+    PellikDataLoadedNotification record;
+    std::memset(&record, 0, sizeof record);
+    record.code = PELLIK_DATA_LOADED;
+    record.url = url.c_str();
+    record.data = request.data.head();
+    record.data_size = uint32_t(request.data.size());
+    record.data_type = request.kind;
+    record.status = request.status;
+    (void)notify(&record);
+    return false;
+}
+
+void PELLIK_CTL::on_requests_complete(document* d) {
+    post_document_complete(d);
+}
+
+void PELLIK_CTL::on_cursor_data(pump::request& request) {
+    (void)request;
+}
+
+// --- Owner services. ---
+
+void PELLIK_CTL::wake() {
+    if (std::this_thread::get_id() != owner_thread_) {
+        woken_elsewhere_.store(true);
+        return;
+    }
+    set_timer(PELLIK_TIMER_POSTED_WORK, 1);
+}
+
+void PELLIK_CTL::refresh_rect(const gool::rect& area) {
+    if (area.is_empty() || closing) return;
+    PellikInvalidateRectNotification record;
+    std::memset(&record, 0, sizeof record);
+    record.code = PELLIK_INVALIDATE_RECT;
+    record.area.left = area.left;
+    record.area.top = area.top;
+    record.area.right = area.right + 1;
+    record.area.bottom = area.bottom + 1;
+    (void)notify(&record);
+}
+
+void PELLIK_CTL::invalidate(const gool::rect& area) {
+    refresh_rect(area);
+}
+
+void PELLIK_CTL::set_timer(int32_t id, uint32_t ms) {
+    if (closing) return;
+    PellikSetTimerNotification record;
+    std::memset(&record, 0, sizeof record);
+    record.code = PELLIK_SET_TIMER;
+    record.timer_id = uint32_t(id);
+    record.elapse = ms;
+    (void)notify(&record);
+}
+
+void PELLIK_CTL::set_cursor(int32_t cursor) {
+    if (closing) return;
+    PellikSetCursorNotification record;
+    std::memset(&record, 0, sizeof record);
+    record.code = PELLIK_SET_CURSOR;
+    record.cursor_id = uint32_t(cursor) & 0xFFFFu;
+    (void)notify(&record);
+}
+
+bool PELLIK_CTL::find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
+    if (!name || !*name) return false;
+    if (std::strchr(name, ':')) {
+        // library ":" name: only from the host's behaviour library folder.
+        block* anchor = doc.ptr();
+        behavior = find_library_behavior(anchor, name);
+        return behavior != nullptr;
+    }
+    if (!callback) return false;
+    PellikAttachBehaviorNotification record;
+    std::memset(&record, 0, sizeof record);
+    record.code = PELLIK_ATTACH_BEHAVIOR;
+    record.behavior_name = name;
+    (void)notify(&record);
+    if (!record.element_proc) return false;
+    tool::handle<ext_ctl> made = ext_ctl::ext_ctl_named(tool::string(name), record.element_proc,
+                                                        record.element_tag, 0xFFFFFFFFu);
+    behavior = tool::handle<ctl>(made.ptr());
+    return behavior != nullptr;
+}
+
+void PELLIK_CTL::update_now() {
+    updates.flush(*this);
+    update_window_now();
+}
+
+void PELLIK_CTL::update_window_now() {
+    if (closing) return;
+    PellikNotification record;
+    std::memset(&record, 0, sizeof record);
+    record.code = PELLIK_UPDATE_WINDOW;
+    (void)notify(&record);
+}
+
+void PELLIK_CTL::add_animation(block* element, tool::resource* animator, const style* new_record,
+                               const style* old_record) {
+    qrl::xview::add_animation(element, animator, new_record, old_record);
+    animation_timer_armed_ = true;
+    set_timer(PELLIK_TIMER_ANIMATION, 1);
+}
+
+void PELLIK_CTL::stop_all_animations() {
+    qrl::xview::stop_all_animations();
+    if (!animation_timer_armed_) return;
+    animation_timer_armed_ = false;
+    set_timer(PELLIK_TIMER_ANIMATION, 0);
+}
+
+void PELLIK_CTL::on_animation_timer() {
+    // No animation step runs here yet: the timer is killed when nothing animates.
+    if (animations.is_empty()) {
+        if (animation_timer_armed_) {
+            animation_timer_armed_ = false;
+            set_timer(PELLIK_TIMER_ANIMATION, 0);
+        }
+        return;
+    }
+    (void)timeGetTime();
+}
+
+// --- Windowless answers. ---
+
+void PELLIK_CTL::place_window(HWND window, const gool::rect& where, bool visible) {
+    (void)window;
+    (void)where;
+    (void)visible;
+}
+
+style_set* PELLIK_CTL::style_set_of(block* element) {
+    (void)element;
+    return nullptr;
+}
+
+bool PELLIK_CTL::post_call(block* element, element_delegate* call) {
+    (void)element;
+    if (!call) return false;
+    tool::handle<task> t(new delegate_task(call));
+    return post_task(t.ptr(), false);
+}
+
+gool::rect PELLIK_CTL::client_rect() {
+    return gool::rect(0, 0, width - 1, height - 1);
+}
+
+void PELLIK_CTL::close_popups_within(block* element) {
+    if (!element) return;
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    for (int i = popups.size() - 1; i >= 0; --i) {
+        if (i >= popups.size()) continue;
+        popup_record record = popups[i];
+        if (!record.owner || !record.popup) continue;
+        if (record.owner->is_inside(element, true) && !element->is_inside(record.popup.ptr(), true))
+            close_popup_window(record.popup.ptr());
+    }
+    if (element->state.has(STATE_POPUP)) close_popup_window(element);
+}
+
+void PELLIK_CTL::bind_prototype(block* element, const style* old_record) {
+    (void)element;
+    (void)old_record;
+}
+
+void PELLIK_CTL::on_document_windows_detached(document* d) {
+    (void)d;
+}
+
+// --- Least forms of the view's input and element services. ---
+
+bool PELLIK_CTL::get_value(block* element, tool::value& value) {
+    (void)element;
+    (void)value;
+    return false;
+}
+
+bool PELLIK_CTL::set_value(block* element, const tool::value& value) {
+    (void)element;
+    (void)value;
+    return false;
+}
+
+bool PELLIK_CTL::set_focus_element(block* element, int reason) {
+    (void)reason;
+    if (focus_element.ptr() == element) return true;
+    tool::handle<block> old = focus_element;
+    focus_element = element;
+    if (old) refresh_element(old.ptr());
+    if (element) refresh_element(element);
+    return true;
+}
+
+void PELLIK_CTL::start_element_timer(block* element, uint64_t timer_id, int kind) {
+    (void)element;
+    (void)timer_id;
+    (void)kind;
+}
+
+void PELLIK_CTL::refresh_element(block* element) {
+    if (!element || element->get_view() != this) return;
+    gool::rect box = element->border_box(this) + element->position_in_view(this);
+    refresh_rect(box);
+}
+
+void PELLIK_CTL::scroll_to_view_now(block* element, bool flag, int mode) {
+    (void)element;
+    (void)flag;
+    (void)mode;
+}
+
+block* PELLIK_CTL::find_element_at(const gool::point& p) {
+    if (!doc) return nullptr;
+    return doc->hit_test(this, p.x, p.y);
+}
+
+bool PELLIK_CTL::advance_focus_by(unsigned int command) {
+    (void)command;
+    return false;
+}
+
+bool PELLIK_CTL::on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers) {
+    block* target = focus_element ? focus_element.ptr() : doc.ptr();
+    if (!target) return false;
+    event_key e(target, code, key_code, modifiers);
+    return send_event_to_tree(target, e);
+}
+
+bool PELLIK_CTL::on_element_timer(uint32_t id) {
+    for (int i = 0; i < element_timers.size(); ++i) {
+        if (element_timers[i].owner_id != id) continue;
+        element_timer t = element_timers[i];
+        if (!t.element) return false;
+        return handle_timer(t.element.ptr(), t.cookie[0], t.cookie[1], t.kind);
+    }
+    return false;
+}
+
+} // namespace html

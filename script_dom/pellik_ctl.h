@@ -1,0 +1,122 @@
+// The windowless instance: a script-aware view without a window whose window services become
+// notifications to the host's callback (data to load, areas to repaint, timers, the cursor).
+// Declared beside the script-aware view it derives from; its bodies and exports are the public
+// interface's (api/pellik_ctl.cpp, api/windowless_functions.cpp).
+#pragma once
+
+#include "api/api_handles.h"
+#include "api/include/vantle_pellik.h"
+
+#include "core/tool_array.h"
+#include "core/tool_string.h"
+#include "net/html_request.h"
+#include "net/request_handles.h"
+#include "script_dom/xview.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace html {
+
+// Invariants: every export that touches the view holds lock for its whole extent, so the host
+// callback runs under it (the lock is recursive: the callback may call exports back). The view
+// lives on the thread that made it; a wake from any other thread (a loader worker) only raises
+// woken_elsewhere, and the next export on the view's thread arms the posted-work timer.
+class PELLIK_CTL : public qrl::xview, public api::instance_tag {
+public:
+    PELLIK_CTL();
+    ~PELLIK_CTL() override;
+
+    // The position on the host's surface and the size of the view.
+    int32_t position_x = 0;
+    int32_t position_y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    // Filled by PellikSetDataReady while a load-data notification runs.
+    tool::array<uint8_t> sync_data;
+    std::recursive_mutex instance_lock;
+    void* tag = nullptr;
+    PellikCallback callback = nullptr;
+
+    // The handle the host holds (set once the instance is entered in the table).
+    HPELLIK handle = nullptr;
+
+    // Calls the host with the record; 0 without a callback.
+    int notify(void* record);
+    // On the view's thread, at the start of every export: the notice of a wake that came from
+    // another thread.
+    void deliver_foreign_wake();
+    // The size becomes (w, h) and the view lays out again when it differs.
+    void resize(int w, int h);
+    // The requests answered "later", each held until the host completes it.
+    bool release_held_request(pump::request* r);
+    // Lets go of every request still held for the host (the instance is being destroyed).
+    void release_all_held_requests();
+    // The animation step at the multimedia time; re-arms the animation timer with its delay.
+    void on_animation_timer();
+    // Moves the focus by tab order: 0 next, 1 previous, 2 first, 3 last; true when it moved.
+    bool advance_focus_by(unsigned int command);
+    // Key input for the focus element (the document without one); true when handled.
+    bool on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers);
+    // A tick of the element timer of the id; true when some handler took it.
+    bool on_element_timer(uint32_t id);
+
+    // --- The window services, as notifications. ---
+    bool load_data(pump::request& request, bool asynchronous) override;
+    bool announce_data_loaded(pump::request& request) override;
+    void wake() override;
+    void refresh_rect(const gool::rect& area) override;
+    void invalidate(const gool::rect& area) override;
+    void set_timer(int32_t id, uint32_t ms) override;
+    void set_cursor(int32_t cursor) override;
+    bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
+    void update_now() override;
+    void update_window_now() override;
+    void add_animation(block* element, tool::resource* animator, const style* new_record,
+                       const style* old_record) override;
+    void stop_all_animations() override;
+    // The multimedia clock, which the animations step by.
+    uint32_t time_ms() override;
+
+    // --- What every view must answer, in its windowless form. ---
+    bool is_print_view() const override { return false; }
+    gool::point origin_in_window() override { return gool::point(0, 0); }
+    gool::point origin_on_screen() override { return gool::point(0, 0); }
+    void place_window(HWND window, const gool::rect& where, bool visible) override;
+    style_set* style_set_of(block* element) override;
+    bool post_call(block* element, element_delegate* call) override;
+    bool request_data(pump::request& request) override;
+    void on_requests_complete(document* d) override;
+    void on_cursor_data(pump::request& request) override;
+    gool::rect client_rect() override;
+    void close_popups_within(block* element) override;
+    void bind_prototype(block* element, const style* old_record) override;
+    bool is_closing() const override { return closing; }
+    void on_document_windows_detached(document* d) override;
+
+    // Least forms of the view's input and element services: PELLIK_CTL answers them itself
+    // until the view defines them. get_value and set_value leave the value to the element
+    // (false), set_focus_element moves the focus field and repaints, start_element_timer arms
+    // the host timer of the element timer's owner id, refresh_element repaints the element's
+    // box, scroll_to_view_now does nothing, find_element_at hit-tests the document.
+    bool get_value(block* element, tool::value& value) override;
+    bool set_value(block* element, const tool::value& value) override;
+    bool set_focus_element(block* element, int reason) override;
+    void start_element_timer(block* element, uint64_t timer_id, int kind) override;
+    void refresh_element(block* element) override;
+    void scroll_to_view_now(block* element, bool flag, int mode) override;
+    block* find_element_at(const gool::point& p) override;
+
+    bool closing = false;
+
+private:
+    std::thread::id owner_thread_ = std::this_thread::get_id();
+    std::atomic<bool> woken_elsewhere_{false};
+    // The requests the host answered "later", one reference each.
+    tool::array<tool::handle<pump::request>> held_requests_;
+    bool animation_timer_armed_ = false;
+};
+
+} // namespace html

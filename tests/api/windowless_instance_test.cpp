@@ -1,0 +1,631 @@
+// Windowless instances through the exports: loading, painting onto 32- and 24-bit bitmaps, the
+// host's notifications and answers, and every export refusing bad instances and arguments.
+#include "vantle_pellik.h"
+
+#include "platform/gdi32.h"
+#include "platform/host_resources.h"
+#include "platform/kernel32_module.h"
+#include "platform/kernel32_resource.h"
+#include "tests/support/engine_environment.h"
+#include "tests/support/png_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" int windowless_host_program(void);
+extern "C" int windowless_record_layouts(size_t* out, int capacity);
+
+namespace {
+
+// The engine attached as the shared library's load attaches it: the master style sheet and the
+// parsers of style attributes are in place.
+const ::testing::Environment* const engine =
+    ::testing::AddGlobalTestEnvironment(new test_support::attached_engine());
+
+std::u16string wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// A host: writes every notification down and answers load requests as a test asks.
+struct host {
+    struct notice {
+        uint32_t code;
+        std::vector<int64_t> fields;
+        std::string text;
+    };
+    std::vector<notice> notices;
+    // Asked for each load-data notification; answers the callback's result.
+    std::function<int(PellikLoadDataNotification&)> on_load;
+    // Asked for each behaviour notification.
+    std::function<void(PellikAttachBehaviorNotification&)> on_behavior;
+    HPELLIK instance = nullptr;
+
+    int count(uint32_t code) const {
+        int n = 0;
+        for (const notice& x : notices)
+            if (x.code == code) ++n;
+        return n;
+    }
+    const notice* last(uint32_t code) const {
+        for (auto it = notices.rbegin(); it != notices.rend(); ++it)
+            if (it->code == code) return &*it;
+        return nullptr;
+    }
+};
+
+std::string narrow(const VANTLE_UTF16* text) {
+    std::string out;
+    for (; text && *text; ++text)
+        out += char(*text);
+    return out;
+}
+
+int VANTLE_API host_callback(HPELLIK instance, void* record) {
+    void* tag = nullptr;
+    if (PellikGetTag(instance, &tag) != PELLIK_OK || !tag) return 0;
+    host& h = *static_cast<host*>(tag);
+    uint32_t code = static_cast<PellikNotification*>(record)->code;
+    host::notice n{code, {}, {}};
+    int answer = 0;
+    switch (code) {
+    case PELLIK_LOAD_DATA: {
+        auto& r = *static_cast<PellikLoadDataNotification*>(record);
+        n.text = narrow(r.url);
+        n.fields = {int64_t(r.data_type), int64_t(reinterpret_cast<uintptr_t>(r.request))};
+        if (h.on_load) answer = h.on_load(r);
+        break;
+    }
+    case PELLIK_DATA_LOADED: {
+        auto& r = *static_cast<PellikDataLoadedNotification*>(record);
+        n.text = narrow(r.url);
+        n.fields = {int64_t(r.data_type), int64_t(r.data_size)};
+        break;
+    }
+    case PELLIK_ATTACH_BEHAVIOR: {
+        auto& r = *static_cast<PellikAttachBehaviorNotification*>(record);
+        n.text = r.behavior_name ? r.behavior_name : "";
+        if (h.on_behavior) h.on_behavior(r);
+        break;
+    }
+    case PELLIK_INVALIDATE_RECT: {
+        auto& r = *static_cast<PellikInvalidateRectNotification*>(record);
+        n.fields = {r.area.left, r.area.top, r.area.right, r.area.bottom};
+        break;
+    }
+    case PELLIK_SET_TIMER: {
+        auto& r = *static_cast<PellikSetTimerNotification*>(record);
+        n.fields = {r.timer_id, r.elapse};
+        break;
+    }
+    case PELLIK_SET_CURSOR:
+        n.fields = {static_cast<PellikSetCursorNotification*>(record)->cursor_id};
+        break;
+    default:
+        break;
+    }
+    h.notices.push_back(n);
+    return answer;
+}
+
+// An opaque colour as a 32-bit section holds it in premultiplied form: each channel times 255,
+// shifted down by 8, as the engine premultiplies.
+constexpr uint32_t premultiplied(uint32_t rgb) {
+    return (((rgb >> 16 & 0xFF) * 255 >> 8) << 16) | (((rgb >> 8 & 0xFF) * 255 >> 8) << 8) |
+           ((rgb & 0xFF) * 255 >> 8);
+}
+
+// A 32- or 24-bit bottom-up DIB section and its pixels.
+struct bitmap {
+    bitmap(int w, int h, int bits) : width(w), height(h), depth(bits) {
+        BITMAPINFO info;
+        std::memset(&info, 0, sizeof info);
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = WORD(bits);
+        info.bmiHeader.biCompression = BI_RGB;
+        handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        stride = (w * (bits / 8) + 3) & ~3;
+    }
+    ~bitmap() {
+        if (handle) DeleteObject(handle);
+    }
+    bitmap(const bitmap&) = delete;
+    bitmap& operator=(const bitmap&) = delete;
+
+    // The bytes of the pixel at (x, y) from the top: blue, green, red (and the fourth byte).
+    const uint8_t* at(int x, int y) const {
+        return static_cast<const uint8_t*>(pixels) + (height - 1 - y) * stride + x * (depth / 8);
+    }
+    uint32_t rgb(int x, int y) const {
+        const uint8_t* p = at(x, y);
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    uint8_t alpha(int x, int y) const { return at(x, y)[3]; }
+    // Written for a person to look at (32-bit pixels only).
+    void write(const std::string& name) const {
+        const uint8_t* top = at(0, 0);
+        EXPECT_TRUE(test_support::write_png(test_support::output_path(name), width, height, top,
+                                            -stride, test_support::png_alpha::keep));
+    }
+
+    int width, height, depth, stride;
+    HBITMAP handle = nullptr;
+    void* pixels = nullptr;
+};
+
+class Windowless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        instance = PellikCreateInstance();
+        ASSERT_NE(instance, nullptr);
+        the_host.instance = instance;
+        ASSERT_EQ(PellikSetTag(instance, &the_host), PELLIK_OK);
+        ASSERT_EQ(PellikSetCallback(instance, host_callback), PELLIK_OK);
+    }
+    void TearDown() override {
+        if (instance) {
+            EXPECT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
+        }
+    }
+
+    int load(const std::string& markup, const char* url = "file:///windowless/page.htm") {
+        std::u16string base = wide(url);
+        return PellikLoadFromBytes(instance, base.c_str(),
+                                   reinterpret_cast<const uint8_t*>(markup.data()),
+                                   unsigned(markup.size()));
+    }
+    // Answers the instance's timers the way a host's timer loop would, up to a bound.
+    void answer_posted_work() {
+        for (int round = 0; round < 8; ++round) {
+            bool armed = false;
+            for (const host::notice& n : the_host.notices)
+                if (n.code == PELLIK_SET_TIMER && n.fields[0] == PELLIK_TIMER_POSTED_WORK &&
+                    n.fields[1] != 0)
+                    armed = true;
+            if (!armed) return;
+            the_host.notices.clear();
+            PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
+            int handled = -1;
+            ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled),
+                      PELLIK_OK);
+        }
+    }
+
+public:
+    host the_host;
+    HPELLIK instance = nullptr;
+};
+
+const char page[] =
+    "<html><body style='margin:0; background:#00ff00; font-family:\"Vantle Test Box\"; "
+    "font-size:16px'>"
+    "<div style='margin:10px; width:100px; height:40px; border:4px solid #ff0000'>"
+    "Ink</div></body></html>";
+
+TEST_F(Windowless, PaintsOntoA32BitSectionInPremultipliedAlpha) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    bitmap target(200, 100, 32);
+    ASSERT_NE(target.handle, nullptr);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 200, 100), PELLIK_OK);
+    target.write("windowless_page_32.png");
+    EXPECT_EQ(target.rgb(190, 90), premultiplied(0x00FF00)) << "background";
+    EXPECT_EQ(target.alpha(190, 90), 255);
+    EXPECT_EQ(target.rgb(11, 11), premultiplied(0xFF0000)) << "border";
+    // The test face's glyphs are solid boxes in the text colour (black).
+    int ink = 0;
+    for (int y = 14; y < 40; ++y)
+        for (int x = 14; x < 60; ++x)
+            if (target.rgb(x, y) == 0 && target.alpha(x, y) == 255) ++ink;
+    EXPECT_GT(ink, 20) << "text ink";
+}
+
+TEST_F(Windowless, PaintsOntoA24BitSection) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    bitmap target(200, 100, 24);
+    ASSERT_NE(target.handle, nullptr);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 200, 100), PELLIK_OK);
+    EXPECT_EQ(target.rgb(190, 90), 0x00FF00u);
+    EXPECT_EQ(target.rgb(11, 11), 0xFF0000u);
+    int ink = 0;
+    for (int y = 14; y < 40; ++y)
+        for (int x = 14; x < 60; ++x)
+            if (target.rgb(x, y) == 0) ++ink;
+    EXPECT_GT(ink, 20);
+}
+
+TEST_F(Windowless, ATransparentPageEndsWithAlphaZero) {
+    ASSERT_EQ(load("<html style='background:transparent'><body style='margin:0'>"
+                   "<div style='width:20px; height:20px; background:#0000ff'></div>"
+                   "</body></html>"),
+              PELLIK_OK);
+    bitmap target(60, 40, 32);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 60, 40), PELLIK_OK);
+    target.write("windowless_transparent_32.png");
+    EXPECT_EQ(target.rgb(50, 30), 0u);
+    EXPECT_EQ(target.alpha(50, 30), 0);
+    EXPECT_EQ(target.rgb(5, 5), premultiplied(0x0000FF));
+    EXPECT_EQ(target.alpha(5, 5), 255);
+}
+
+TEST_F(Windowless, RendersOntoADeviceContextAtItsOffset) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    bitmap target(240, 140, 32);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ saved = SelectObject(dc, target.handle);
+    ASSERT_EQ(PellikRender(instance, dc, 20, 30, 200, 100), PELLIK_OK);
+    SelectObject(dc, saved);
+    DeleteDC(dc);
+    EXPECT_EQ(target.rgb(20 + 190, 30 + 90), 0x00FF00u);
+    EXPECT_EQ(target.rgb(20 + 11, 30 + 11), 0xFF0000u);
+    EXPECT_EQ(target.rgb(20 + 9, 30 + 11), 0x00FF00u) << "left of the border";
+    EXPECT_EQ(target.rgb(5, 5), 0u) << "nothing painted outside the view";
+}
+
+TEST_F(Windowless, ReplaceSizesTheViewAndAsksForRepaints) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    the_host.notices.clear();
+    ASSERT_EQ(PellikReplace(instance, nullptr, 0, 0, 300, 120), PELLIK_OK);
+    int width = 0, height = 0;
+    ASSERT_EQ(PellikGetDocumentMinWidth(instance, &width), PELLIK_OK);
+    EXPECT_GE(width, 128) << "the div's 100px, borders and margins";
+    ASSERT_EQ(PellikGetDocumentMinHeight(instance, &height), PELLIK_OK);
+    EXPECT_GE(height, 68);
+    HELEMENT root = nullptr;
+    ASSERT_EQ(PellikGetRootElement(instance, &root), PELLIK_OK);
+    EXPECT_NE(root, nullptr);
+    HELEMENT under = nullptr;
+    ASSERT_EQ(PellikFindElement(instance, 30, 30, &under), PELLIK_OK);
+    EXPECT_NE(under, nullptr);
+    // A full load repaints the whole client area, right and bottom exclusive.
+    ASSERT_EQ(load(page), PELLIK_OK);
+    const host::notice* area = the_host.last(PELLIK_INVALIDATE_RECT);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->fields, (std::vector<int64_t>{0, 0, 300, 120}));
+}
+
+TEST_F(Windowless, MediaTypeChoosesTheRules) {
+    ASSERT_EQ(load("<html><head><style>"
+                   "body { margin:0; background:#ff0000 }"
+                   "@media print { body { background:#0000ff } }"
+                   "</style></head><body></body></html>"),
+              PELLIK_OK);
+    bitmap target(20, 20, 24);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_EQ(target.rgb(10, 10), 0xFF0000u);
+    std::u16string print = u"print";
+    ASSERT_EQ(PellikSetMediaType(instance, print.c_str()), PELLIK_OK);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_EQ(target.rgb(10, 10), 0x0000FFu);
+    std::u16string both = u" screen , print ";
+    ASSERT_EQ(PellikSetMediaType(instance, both.c_str()), PELLIK_OK);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_EQ(target.rgb(10, 10), 0x0000FFu);
+    std::u16string screen = u"screen";
+    ASSERT_EQ(PellikSetMediaType(instance, screen.c_str()), PELLIK_OK);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_EQ(target.rgb(10, 10), 0xFF0000u);
+}
+
+// The style sheet of the page comes from the host: with the data in the record, through
+// PellikSetDataReady, later through PellikSetDataReadyAsync, or from the engine's own loading.
+TEST_F(Windowless, TheHostAnswersDataRequests) {
+    static const char sheet[] = "body { background:#0000ff }";
+    const std::string linked = "<html><head><link rel='stylesheet' href='s.css'></head>"
+                               "<body style='margin:0'></body></html>";
+    struct answer_case {
+        const char* name;
+        std::function<int(Windowless&, PellikLoadDataNotification&)> answer;
+    };
+    std::vector<void*> later;
+    const answer_case cases[] = {
+        {"out data",
+         [](Windowless&, PellikLoadDataNotification& r) {
+             r.out_data = reinterpret_cast<const uint8_t*>(sheet);
+             r.out_data_size = unsigned(std::strlen(sheet));
+             return 0;
+         }},
+        {"data ready",
+         [](Windowless& t, PellikLoadDataNotification& r) {
+             EXPECT_EQ(PellikSetDataReady(t.instance, r.url,
+                                          reinterpret_cast<const uint8_t*>(sheet),
+                                          unsigned(std::strlen(sheet))),
+                       PELLIK_OK);
+             return 0;
+         }},
+    };
+    for (const answer_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        later.clear();
+        the_host.on_load = [&](PellikLoadDataNotification& r) {
+            if (r.data_type != 2) return 0;
+            return c.answer(*this, r);
+        };
+        ASSERT_EQ(load(linked), PELLIK_OK);
+        ASSERT_GE(the_host.count(PELLIK_LOAD_DATA), 1);
+        EXPECT_EQ(the_host.last(PELLIK_LOAD_DATA)->text, "file:///windowless/s.css");
+        for (void* request : later)
+            EXPECT_EQ(PellikSetDataReadyAsync(instance, nullptr,
+                                              reinterpret_cast<const uint8_t*>(sheet),
+                                              unsigned(std::strlen(sheet)), request),
+                      PELLIK_OK);
+        answer_posted_work();
+        bitmap target(20, 20, 24);
+        ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+        EXPECT_EQ(target.rgb(10, 10), 0x0000FFu);
+    }
+    // A request completed once is not known any more.
+    for (void* request : later)
+        EXPECT_EQ(PellikSetDataReadyAsync(instance, nullptr,
+                                          reinterpret_cast<const uint8_t*>(sheet), 1, request),
+                  PELLIK_BAD_PARAMETER);
+}
+
+TEST_F(Windowless, AnswerZeroLetsTheEngineLoad) {
+    std::string path = test_support::output_path("windowless_sheet.css");
+    {
+        std::ofstream out(path);
+        out << "body { background:#0000ff }";
+    }
+    ASSERT_EQ(load("<html><head><link rel='stylesheet' href='windowless_sheet.css'></head>"
+                   "<body style='margin:0'></body></html>",
+                   (std::string("file://") + test_support::output_path("page.htm")).c_str()),
+              PELLIK_OK);
+    EXPECT_EQ(the_host.count(PELLIK_LOAD_DATA), 1);
+    const host::notice* served = the_host.last(PELLIK_DATA_LOADED);
+    ASSERT_NE(served, nullptr);
+    EXPECT_EQ(served->fields, (std::vector<int64_t>{2, 27}));
+    bitmap target(20, 20, 24);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_EQ(target.rgb(10, 10), 0x0000FFu);
+}
+
+// Data handed over on another thread (as an HTTP worker finishes a request) wakes the instance
+// without calling the host there; the next export on the instance's thread arms the timer.
+TEST_F(Windowless, AWakeFromAnotherThreadReachesTheHostOnItsOwnThread) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    the_host.notices.clear();
+    static const char sheet[] = "body { background:#0000ff }";
+    std::u16string url = u"file:///windowless/late.css";
+    int result = -1;
+    std::thread worker([&] {
+        result =
+            PellikSetDataReadyAsync(instance, url.c_str(), reinterpret_cast<const uint8_t*>(sheet),
+                                    unsigned(std::strlen(sheet)), nullptr);
+    });
+    worker.join();
+    EXPECT_EQ(result, PELLIK_OK);
+    EXPECT_TRUE(the_host.notices.empty()) << "no call of the host on the worker's thread";
+    ASSERT_EQ(PellikUpdateView(instance), PELLIK_OK);
+    const host::notice* timer = the_host.last(PELLIK_SET_TIMER);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->fields, (std::vector<int64_t>{PELLIK_TIMER_POSTED_WORK, 1}));
+}
+
+// "res:" URLs: style sheets from RT_HTML, PNG and GIF images from types of their names, other
+// extensions not served, and nothing for a document that came over the network.
+TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {
+    static const char sheet[] = "body { background:#0000ff }";
+    host_resource resources[] = {
+        {MAKEINTRESOURCEA(23), "WINDOWLESS-SHEET", sheet, DWORD(std::strlen(sheet))},
+    };
+    HMODULE module = platform_engine_module();
+    ASSERT_TRUE(host_register_module_resources(module, resources, 1));
+    struct res_case {
+        const char* href;
+        const char* base;
+        uint32_t expected;
+    };
+    const res_case cases[] = {
+        {"res:windowless-sheet.css", "file:///windowless/page.htm", 0x0000FF},
+        {"res:windowless-sheet.txt", "file:///windowless/page.htm", 0xFF0000},
+        {"res:windowless-sheet.css", "http://example.invalid/page.htm", 0xFF0000},
+    };
+    for (const res_case& c : cases) {
+        SCOPED_TRACE(std::string(c.href) + " from " + c.base);
+        ASSERT_EQ(load(std::string("<html><head><style>body { margin:0; background:#ff0000 }"
+                                   "</style><link rel='stylesheet' href='") +
+                           c.href + "'></head><body></body></html>",
+                       c.base),
+                  PELLIK_OK);
+        bitmap target(20, 20, 24);
+        ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+        EXPECT_EQ(target.rgb(10, 10), c.expected) << the_host.last(PELLIK_LOAD_DATA)->text;
+    }
+    host_unregister_module_resources(module);
+}
+
+// A behaviour the engine does not know is asked of the host; the handler it gives gets the
+// element's events.
+struct behavior_calls {
+    std::vector<unsigned> groups;
+};
+
+int VANTLE_API behavior_proc(void* tag, HELEMENT element, unsigned int group, void* params) {
+    (void)element;
+    (void)params;
+    static_cast<behavior_calls*>(tag)->groups.push_back(group);
+    return 0;
+}
+
+TEST_F(Windowless, TheHostSuppliesUnknownBehaviors) {
+    behavior_calls calls;
+    the_host.on_behavior = [&](PellikAttachBehaviorNotification& r) {
+        if (std::strcmp(r.behavior_name, "host-gauge") != 0) return;
+        r.element_proc = behavior_proc;
+        r.element_tag = &calls;
+    };
+    ASSERT_EQ(load("<html><body><div style='behavior:host-gauge'>g</div>"
+                   "<p style='behavior:nobody-knows'>n</p></body></html>"),
+              PELLIK_OK);
+    const host::notice* asked = the_host.last(PELLIK_ATTACH_BEHAVIOR);
+    ASSERT_NE(asked, nullptr);
+    int gauge = 0, nobody = 0;
+    for (const host::notice& n : the_host.notices) {
+        if (n.code != PELLIK_ATTACH_BEHAVIOR) continue;
+        if (n.text == "host-gauge") ++gauge;
+        if (n.text == "nobody-knows") ++nobody;
+    }
+    EXPECT_GE(gauge, 1);
+    EXPECT_GE(nobody, 1);
+    // The handler is asked for its subscriptions, then attached.
+    ASSERT_GE(calls.groups.size(), 2u);
+    EXPECT_EQ(calls.groups[0], VANTLE_SUBSCRIPTIONS_REQUEST);
+    EXPECT_EQ(calls.groups[1], unsigned(VANTLE_HANDLE_INITIALIZATION));
+    // Destroyed while the handler's tag still lives: it hears of its detachment.
+    ASSERT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
+    instance = nullptr;
+    EXPECT_EQ(calls.groups.back(), unsigned(VANTLE_HANDLE_INITIALIZATION));
+}
+
+// Every export refuses a null, destroyed or made-up instance with 1; the record and out
+// pointers of PellikTraverseUIEvent are checked first.
+TEST(WindowlessBadInput, EveryExportRefusesABadInstance) {
+    HPELLIK destroyed = PellikCreateInstance();
+    ASSERT_NE(destroyed, nullptr);
+    ASSERT_EQ(PellikDestroyInstance(destroyed), PELLIK_OK);
+    HPELLIK made_up = reinterpret_cast<HPELLIK>(uintptr_t(0xA1000000DEADBEEFull));
+    HPELLIK live = PellikCreateInstance();
+    HPELLIK address = reinterpret_cast<HPELLIK>(&live);
+    const HPELLIK bad[] = {nullptr, destroyed, made_up, address};
+    static const uint8_t bytes[] = "<html><body>x</body></html>";
+    const VANTLE_UTF16 url[] = {'x', 0};
+    int n = 0;
+    void* p = nullptr;
+    HELEMENT e = nullptr;
+    VantleMouseInput mouse{};
+    for (HPELLIK h : bad) {
+        SCOPED_TRACE(reinterpret_cast<uintptr_t>(h));
+        EXPECT_EQ(PellikDestroyInstance(h), 1);
+        EXPECT_EQ(PellikLoadFromFile(h, url), 1);
+        EXPECT_EQ(PellikLoadFromBytes(h, url, bytes, sizeof bytes - 1), 1);
+        EXPECT_EQ(PellikReplace(h, nullptr, 0, 0, 10, 10), 1);
+        EXPECT_EQ(PellikRender(h, nullptr, 0, 0, 10, 10), 1);
+        EXPECT_EQ(PellikRenderOnBitmap(h, nullptr, 0, 0, 10, 10), 1);
+        EXPECT_EQ(PellikUpdateView(h), 1);
+        EXPECT_EQ(PellikSetDataReady(h, url, bytes, 1), 1);
+        EXPECT_EQ(PellikSetDataReadyAsync(h, url, bytes, 1, nullptr), 1);
+        EXPECT_EQ(PellikGetDocumentMinWidth(h, &n), 1);
+        EXPECT_EQ(PellikGetDocumentMinHeight(h, &n), 1);
+        EXPECT_EQ(PellikSetMediaType(h, url), 1);
+        EXPECT_EQ(PellikSetTag(h, nullptr), 1);
+        EXPECT_EQ(PellikGetTag(h, &p), 1);
+        EXPECT_EQ(PellikGetRootElement(h, &e), 1);
+        EXPECT_EQ(PellikFindElement(h, 0, 0, &e), 1);
+        EXPECT_EQ(PellikSetCallback(h, nullptr), 1);
+        EXPECT_EQ(PellikAdvanceFocus(h, 0, &n), 1);
+        EXPECT_EQ(PellikTraverseUIEvent(h, PELLIK_INPUT_MOUSE, &mouse, &n), 1);
+        EXPECT_EQ(PellikTraverseUIEvent(h, PELLIK_INPUT_MOUSE, nullptr, &n), 4);
+        EXPECT_EQ(PellikTraverseUIEvent(h, PELLIK_INPUT_MOUSE, &mouse, nullptr), 4);
+    }
+    EXPECT_EQ(PellikDestroyInstance(live), 0);
+}
+
+TEST_F(Windowless, ArgumentsAreChecked) {
+    int n = 0;
+    HELEMENT e = nullptr;
+    static const uint8_t bytes[] = "x";
+    // No document yet.
+    EXPECT_EQ(PellikReplace(instance, nullptr, 0, 0, 10, 10), 5);
+    bitmap target(10, 10, 32);
+    EXPECT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 10, 10), 5);
+    EXPECT_EQ(PellikUpdateView(instance), 5);
+    EXPECT_EQ(PellikGetDocumentMinWidth(instance, &n), 5);
+    EXPECT_EQ(PellikGetRootElement(instance, &e), 0);
+    EXPECT_EQ(e, nullptr);
+    // Null out pointers, unknown kinds and requests.
+    EXPECT_EQ(PellikGetDocumentMinWidth(instance, nullptr), 4);
+    EXPECT_EQ(PellikGetDocumentMinHeight(instance, nullptr), 4);
+    EXPECT_EQ(PellikGetTag(instance, nullptr), 4);
+    EXPECT_EQ(PellikGetRootElement(instance, nullptr), 4);
+    EXPECT_EQ(PellikFindElement(instance, 0, 0, nullptr), 4);
+    EXPECT_EQ(PellikAdvanceFocus(instance, 0, nullptr), 4);
+    PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
+    EXPECT_EQ(PellikTraverseUIEvent(instance, 3, &timer, &n), 4);
+    EXPECT_EQ(PellikSetDataReadyAsync(instance, nullptr, nullptr, 0, nullptr), 4);
+    EXPECT_EQ(PellikSetDataReadyAsync(instance, nullptr, bytes, 0, nullptr), 4);
+    for (uintptr_t id : {uintptr_t(1), uintptr_t(1000), uintptr_t(1001), uintptr_t(987654321),
+                         uintptr_t(0xFFFFFFFFFFull)})
+        EXPECT_EQ(PellikSetDataReadyAsync(instance, nullptr, bytes, 1, reinterpret_cast<void*>(id)),
+                  4)
+            << id;
+    // A document without a BODY element has no size.
+    ASSERT_EQ(load("<html><frameset></frameset></html>"), PELLIK_OK);
+    EXPECT_EQ(PellikGetDocumentMinWidth(instance, &n), 5);
+    EXPECT_EQ(PellikGetDocumentMinHeight(instance, &n), 5);
+    // A file that is not there shows the blank document.
+    std::u16string missing = u"/no/such/windowless/file.htm";
+    EXPECT_EQ(PellikLoadFromFile(instance, missing.c_str()), 3);
+    EXPECT_EQ(PellikLoadFromFile(instance, nullptr), 3);
+    EXPECT_EQ(PellikGetRootElement(instance, &e), 0);
+    EXPECT_NE(e, nullptr);
+    // Bytes without a pointer.
+    EXPECT_EQ(PellikLoadFromBytes(instance, nullptr, nullptr, 4), 2);
+}
+
+// The C host and the records' layouts as C sees them.
+TEST(WindowlessHost, RunsFromC) {
+    EXPECT_EQ(windowless_host_program(), 0);
+}
+
+TEST(WindowlessHost, RecordsHaveOneLayoutInCAndCpp) {
+    const std::vector<size_t> expected = {
+        sizeof(HPELLIK),
+        sizeof(VantleMouseInput),
+        offsetof(VantleMouseInput, target),
+        offsetof(VantleMouseInput, pos),
+        offsetof(VantleMouseInput, pos_view),
+        offsetof(VantleMouseInput, button_state),
+        offsetof(VantleMouseInput, alt_state),
+        sizeof(VantleKeyInput),
+        offsetof(VantleKeyInput, target),
+        offsetof(VantleKeyInput, key_code),
+        offsetof(VantleKeyInput, alt_state),
+        sizeof(PellikTimerInput),
+        sizeof(PellikNotification),
+        offsetof(PellikNotification, window),
+        sizeof(PellikLoadDataNotification),
+        offsetof(PellikLoadDataNotification, url),
+        offsetof(PellikLoadDataNotification, out_data),
+        offsetof(PellikLoadDataNotification, out_data_size),
+        offsetof(PellikLoadDataNotification, data_type),
+        offsetof(PellikLoadDataNotification, request),
+        offsetof(PellikLoadDataNotification, requester),
+        offsetof(PellikLoadDataNotification, initiator),
+        sizeof(PellikDataLoadedNotification),
+        offsetof(PellikDataLoadedNotification, data),
+        offsetof(PellikDataLoadedNotification, data_size),
+        offsetof(PellikDataLoadedNotification, status),
+        sizeof(PellikAttachBehaviorNotification),
+        offsetof(PellikAttachBehaviorNotification, element),
+        offsetof(PellikAttachBehaviorNotification, behavior_name),
+        offsetof(PellikAttachBehaviorNotification, element_proc),
+        offsetof(PellikAttachBehaviorNotification, element_tag),
+        sizeof(PellikInvalidateRectNotification),
+        offsetof(PellikInvalidateRectNotification, area),
+        sizeof(PellikSetTimerNotification),
+        offsetof(PellikSetTimerNotification, timer_id),
+        offsetof(PellikSetTimerNotification, elapse),
+        sizeof(PellikSetCursorNotification),
+        offsetof(PellikSetCursorNotification, cursor_id),
+    };
+    std::vector<size_t> from_c(expected.size() + 8);
+    int count = windowless_record_layouts(from_c.data(), int(from_c.size()));
+    ASSERT_EQ(size_t(count), expected.size());
+    from_c.resize(size_t(count));
+    EXPECT_EQ(from_c, expected);
+    // Pointers and handles in the records are pointer-sized.
+    EXPECT_EQ(offsetof(PellikNotification, window), sizeof(void*));
+    EXPECT_EQ(offsetof(VantleMouseInput, target), sizeof(void*));
+    EXPECT_EQ(sizeof(((PellikLoadDataNotification*)nullptr)->request), sizeof(void*));
+}
+
+} // namespace

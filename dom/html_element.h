@@ -902,6 +902,9 @@ public:
 
     // Walker queries. The "title" attribute into out.
     void get_title(tool::ustring& out) const;
+    // The "titleid" and "tooltip" attributes; empty when absent.
+    tool::ustring get_titleid() const;
+    tool::ustring get_tooltip() const;
     // From the element (or its parent) upwards, the first element that hosts a window; else
     // the topmost element reached.
     block* nearest_window_element(bool include_self);
@@ -926,6 +929,8 @@ public:
     // Box edges: the used margins, borders and paddings against given percentage bases, or
     // against the parent's content box keeping flex edges as a flow distributed them.
     void compute_box_edges(view* v, int width_base, int height_base);
+    // compute_box_edges against the parent's used width and height (0 x 0 without a parent).
+    void compute_box_edges_in_parent(view* v);
     void refresh_box_edges(view* v);
     // get_min_width with the negative margins, borders and paddings of both horizontal sides
     // that are not flex lengths.

@@ -72,7 +72,7 @@ public:
     void invalidate(const gool::rect&) override {}
     gool::rect client_rect() override { return {}; }
     bool scroll_into_view_now(block*, const gool::rect&, bool, int) override { return {}; }
-    void scroll_to_view_now(block*, bool, int) override {}
+    bool scroll_to_view_now(block*, bool, int) override { return {}; }
     void restyle_all() override {}
     void update_now() override {}
     void close_popups_within(block*) override {}

@@ -94,6 +94,7 @@ public:
 
     int32_t saved_level = 0;
     uint32_t printer_value = 0; // set by the pager that creates the surface
+    int32_t page_index = -1;    // the page whose band is set; -1 before the first
     rect area;                  // set by the pager; not read by the surface
     uint32_t ownership = 255;   // neither 0 nor 255: the surface deletes the device context
     int32_t band_top = 0;

@@ -30,13 +30,13 @@ view::~view() {
     layer_ring_head.unlink_all();
     shutdown();
     stop();
-    delete drawing_surface;
-    drawing_surface = nullptr;
+    delete measuring_surface;
+    measuring_surface = nullptr;
 }
 
 gool::surface* view::ensure_drawing_surface() {
-    if (!drawing_surface) drawing_surface = new gool::surface(nullptr, false);
-    return drawing_surface;
+    if (!measuring_surface) measuring_surface = new gool::surface(nullptr, false);
+    return measuring_surface;
 }
 
 block* view::root_element() {
@@ -286,13 +286,6 @@ bool view::dispatch_behavior_event(block* source, block* target, uint32_t code, 
     }
     event_behavior own(source, target, code, uint32_t(reason));
     return target->on_behavior_event(this, own) || handled;
-}
-
-void view::request_element_update(block* element, bool relayout) {
-    if (!element) return;
-    note_tree_change();
-    if (updates.pending.size() == 0) schedule_update();
-    updates.request(*this, element, relayout);
 }
 
 void view::update_scroll_ranges() {

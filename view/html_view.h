@@ -29,7 +29,8 @@ class VM;
 
 namespace gool {
 class surface;
-}
+class printer_surface;
+} // namespace gool
 
 namespace html {
 
@@ -206,8 +207,14 @@ public:
         (void)out;
     }
     virtual bool is_active() { return true; }
-    virtual bool open_tool_window(block* element) {
+    // Shows the element in a tool window of its own at the placement code and view point;
+    // the base view has no windows (false).
+    virtual bool open_tool_window(block* element, int placement, int x, int y, uint32_t flags) {
         (void)element;
+        (void)placement;
+        (void)x;
+        (void)y;
+        (void)flags;
         return false;
     }
     virtual bool close_tool_window(block* element) {
@@ -336,14 +343,15 @@ public:
     virtual bool get_value(block* element, tool::value& value) = 0;
     virtual bool set_value(block* element, const tool::value& value) = 0;
 
-    // Walks up from the element while its size change affects its parent, marks it for
-    // update and queues a repaint of its area.
-    virtual void refresh_element(block* element) = 0;
+    // Repaints the element's area: a popup's box; an inline element that is not positioned
+    // through the nearest ancestor with a box of its own; nothing for an element that is not
+    // displayed. The positioned children are collected again.
+    virtual void refresh_element(block* element);
     // Hands the element to the deferred updates, deferred when relayout is set, else at once;
     // schedules an update first when nothing was pending.
     virtual void request_element_update(block* element, bool relayout);
-    // Makes sure that an update runs soon even when no event is running.
-    virtual void schedule_update() {}
+    // Makes sure that an update runs soon even when no event is running: wakes the owner.
+    virtual void schedule_update();
     // Recomputes the scroll ranges of the document (after a flush of updates).
     virtual void update_scroll_ranges();
     // Repaints the whole view.
@@ -368,9 +376,10 @@ public:
     // the top of the chain was reached.
     virtual bool scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
                                       int mode);
-    // Asks the element's scrolling container to bring it into view unless it is hidden or a
-    // popup.
-    virtual void scroll_to_view_now(block* element, bool flag, int mode) = 0;
+    // Asks the element's scrolling container to bring it into view (its top to the
+    // container's top with to_top); true without scrolling for positioned, moved and popup
+    // elements, false without a visible container, else the container's answer.
+    virtual bool scroll_to_view_now(block* element, bool to_top, int mode);
     // Gives the element the mouse capture (null releases it); the capture is no grab.
     virtual void set_capture(block* element) {
         capture_element = element;
@@ -391,7 +400,8 @@ public:
     }
     // Re-resolves the styles of the whole document and lays it out again for the client size.
     virtual void restyle_all();
-    virtual void update_now() = 0;
+    // Flushes the deferred updates; the window forms then repaint their window at once.
+    virtual void update_now();
 
     // Closes every popup anchored inside the element, and the element's own.
     virtual void close_popups_within(block* element) = 0;
@@ -545,7 +555,7 @@ public:
     layer_ring layer_ring_head;
     // Head of the singly linked list of view-level handlers.
     tool::handle<ctl> view_handlers;
-    gool::surface* drawing_surface = nullptr; // owned; see ensure_drawing_surface
+    gool::surface* measuring_surface = nullptr; // owned; see ensure_drawing_surface
     tool::hash_table<tool::ustring, tool::value> media_variables;
     gool::point last_mouse_pos;
     uint32_t last_mouse_buttons = 0;
@@ -647,7 +657,7 @@ public:
     virtual void run_document_scripts(document* d) { (void)d; }
 
     // --- Paragraph layout's work state, shared by every paragraph of the view. ---
-    // The measuring surface (the drawing_surface field): a surface over the screen without a
+    // The measuring surface (the measuring_surface field): a surface over the screen without a
     // target, made on first use and owned by the view; also used for drawing outside a paint
     // cycle.
     gool::surface* ensure_drawing_surface();
@@ -665,6 +675,69 @@ public:
     // The current text selection, which paragraphs paint in the selection colours; null when
     // there is none. Not owned: whoever sets it keeps it alive and clears it.
     selection* current_selection = nullptr;
+
+    // --- Element services (view/view_element_services.cpp). ---
+    // The surface bound for a paint or print pass; outside one the measuring surface, made on
+    // first use.
+    gool::surface* drawing_surface();
+    // Binds a surface as the view's current surface for its lifetime, dropping the measuring
+    // surface on entry and any made meanwhile on exit; at its end no surface is bound.
+    class reset_paint_state {
+    public:
+        reset_paint_state(view* v, gool::surface* surface);
+        ~reset_paint_state();
+        reset_paint_state(const reset_paint_state&) = delete;
+        reset_paint_state& operator=(const reset_paint_state&) = delete;
+
+    private:
+        view* view_;
+    };
+    // Brings the element into view: false when it is not visible; while updates are pending
+    // the request is kept (replacing an earlier one) for the deferred pass, the owner is
+    // woken and the answer is true; otherwise scroll_to_view_now's answer.
+    bool scroll_to_view(block* element, bool to_top, int mode);
+    // Updates one element on request. The high nibble drops styles (0x20: the element
+    // shallowly and its first child deeply, or the element deeply without children; 0x10
+    // unless the low nibble is 2: the element deeply); the low nibble lays it out again (1 in
+    // place, falling back to a relayout; 2 a relayout) and then places a positioned element
+    // again, refreshes it and the hosted windows.
+    virtual void update_element(block* element, uint32_t flags);
+    // Places the element at (x, y) in view coordinates as a popup-positioned element, sized
+    // when a size is given (a negative width or height makes x or y the far edge); in place,
+    // or in a tool window of its own when asked or when it does not fit (needs_own_window).
+    virtual void move_element(block* element, int x, int y, const gool::size* size, bool as_window);
+    // Whether the element's rectangle on the screen sticks out of its container window
+    // element's, or meets another element that hosts a window of its own.
+    bool needs_own_window(block* element);
+    // One page band of the document painted onto a printer surface: the BODY's background
+    // over the clip, then the document shifted up to the band's top. Nothing without a
+    // document or a band for the page.
+    void paint_for_print(gool::printer_surface& surface, int page);
+    // Whether two callbacks of a kind are the same; the base compares the values.
+    virtual bool same_value(int kind, uint64_t a, uint64_t b) {
+        (void)kind;
+        return a == b;
+    }
+    // The page bands of the print pager in document y coordinates, one per page.
+    struct page_band {
+        int32_t top = 0;
+        int32_t bottom = 0;
+    };
+    tool::array<page_band> pages;
+    // The name under which the in-view drag driver is attached to the view and found: one
+    // process-wide string, made on first use.
+    static const tool::string& drag_driver_name();
+    // A candidate of focus traversal; candidates are ordered by tab index, then by document
+    // order, which is unique.
+    struct focus_candidate {
+        block* element = nullptr;
+        int32_t tab_index = 0;
+        int32_t document_order = 0;
+        static bool less(const focus_candidate& a, const focus_candidate& b) {
+            if (a.tab_index != b.tab_index) return a.tab_index < b.tab_index;
+            return a.document_order < b.document_order;
+        }
+    };
 
     // --- Painting and sizing entries (view/view_painting.cpp). ---
     // Paints the rectangle (view coordinates) of the document onto the surface: the smallest

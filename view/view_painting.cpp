@@ -29,8 +29,8 @@ public:
         // Only the outermost paint drops the measuring surface: a nested one may run while
         // its caller still uses it.
         if (view_->paint_depth++ == 0) {
-            delete view_->drawing_surface;
-            view_->drawing_surface = nullptr;
+            delete view_->measuring_surface;
+            view_->measuring_surface = nullptr;
         }
         view_->paint_surface = surface;
     }
@@ -245,8 +245,8 @@ void view::restyle_all() {
         d->layout_for_view(this);
         fill_viewport(d.ptr(), client.height);
     }
-    delete drawing_surface;
-    drawing_surface = nullptr;
+    delete measuring_surface;
+    measuring_surface = nullptr;
     ++layout_suspend_count;
 }
 

@@ -357,10 +357,9 @@ bool recording_view::scroll_into_view_now(block* container, const gool::rect& ar
     return false;
 }
 
-void recording_view::scroll_to_view_now(block* element, bool flag, int mode) {
-    (void)flag;
-    (void)mode;
+bool recording_view::scroll_to_view_now(block* element, bool to_top, int mode) {
     record("scroll_to_view_now", element);
+    return view::scroll_to_view_now(element, to_top, mode);
 }
 
 void recording_view::set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {

@@ -136,7 +136,8 @@ public:
     gool::rect client_rect() override;
     bool scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
                               int mode) override;
-    void scroll_to_view_now(block* element, bool flag, int mode) override;
+    // Recorded as "scroll_to_view_now <uid>", then the view's own.
+    bool scroll_to_view_now(block* element, bool to_top, int mode) override;
     // Recorded as "set_scroll_pos <uid> <mode> <x> <y>"; with applies_scroll set the element's
     // scroll position is also set (clamped), as the view's immediate move does.
     void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) override;

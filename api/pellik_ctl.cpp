@@ -266,17 +266,23 @@ void PELLIK_CTL::set_cursor(int32_t cursor) {
 }
 
 bool PELLIK_CTL::find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
+    return find_element_behavior(nullptr, name, behavior);
+}
+
+bool PELLIK_CTL::find_element_behavior(block* element, const char* name,
+                                       tool::handle<ctl>& behavior) {
     if (!name || !*name) return false;
     if (std::strchr(name, ':')) {
-        // library ":" name: only from the host's behaviour library folder.
-        block* anchor = doc.ptr();
-        behavior = find_library_behavior(anchor, name);
+        // library ":" name: only from the host's behaviour library folder, never for a
+        // document that came over the network.
+        behavior = find_library_behavior(element ? element : doc.ptr(), name);
         return behavior != nullptr;
     }
     if (!callback) return false;
     PellikAttachBehaviorNotification record;
     std::memset(&record, 0, sizeof record);
     record.code = PELLIK_ATTACH_BEHAVIOR;
+    record.element = api::handle_of(element);
     record.behavior_name = name;
     (void)notify(&record);
     if (!record.element_proc) return false;

@@ -32,14 +32,13 @@ bool block::event_reaches(const event& e) {
 }
 
 tool::handle<ctl> block::create_behavior(view* v, block* element, const char* name) {
-    (void)element;
     if (!name) return nullptr;
     bool hyperlink = std::strcmp(name, "hyperlink") == 0;
     if (hyperlink)
         if (ctl* made = ctl_registry::create(name)) return made;
     if (v) {
         tool::handle<ctl> external;
-        if (v->find_behavior_library(name, external) && external) return external;
+        if (v->find_element_behavior(element, name, external) && external) return external;
     }
     return hyperlink ? nullptr : ctl_registry::create(name);
 }

@@ -72,6 +72,8 @@ public:
     void set_timer(int32_t id, uint32_t ms) override;
     void set_cursor(int32_t cursor) override;
     bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
+    bool find_element_behavior(block* element, const char* name,
+                               tool::handle<ctl>& behavior) override;
     void update_now() override;
     void update_window_now() override;
     void add_animation(block* element, tool::resource* animator, const style* new_record,

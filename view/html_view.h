@@ -256,6 +256,13 @@ public:
         (void)behavior;
         return false;
     }
+    // The same search for the element that names the behaviour; the forms that tell their host
+    // which element asks override it.
+    virtual bool find_element_behavior(block* element, const char* name,
+                                       tool::handle<ctl>& behavior) {
+        (void)element;
+        return find_behavior_library(name, behavior);
+    }
     // The style set the view keeps for an element (none when it keeps none).
     virtual style_set* style_set_of(block* element) = 0;
 

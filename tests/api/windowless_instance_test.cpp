@@ -91,6 +91,7 @@ int VANTLE_API host_callback(HPELLIK instance, void* record) {
     case PELLIK_ATTACH_BEHAVIOR: {
         auto& r = *static_cast<PellikAttachBehaviorNotification*>(record);
         n.text = r.behavior_name ? r.behavior_name : "";
+        n.fields = {int64_t(reinterpret_cast<uintptr_t>(r.element))};
         if (h.on_behavior) h.on_behavior(r);
         break;
     }
@@ -369,6 +370,55 @@ TEST_F(Windowless, TheHostAnswersDataRequests) {
                   PELLIK_BAD_PARAMETER);
 }
 
+// A red PNG of 8 x 8 pixels.
+std::vector<uint8_t> red_png() {
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i + 2] = 0xFF; // blue, green, red, alpha
+        pixels[i + 3] = 0xFF;
+    }
+    return test_support::encode_png(8, 8, pixels.data(), 8 * 4, test_support::png_alpha::keep);
+}
+
+const char image_page[] = "<html><body style='margin:0; background:#ffffff'>"
+                          "<img src='%s' style='display:block; width:8px; height:8px'>"
+                          "</body></html>";
+
+std::string with_source(const char* source) {
+    char text[512];
+    std::snprintf(text, sizeof text, image_page, source);
+    return text;
+}
+
+// An image the host answers later arrives when the host hands its data over and the instance's
+// posted-work timer runs.
+TEST_F(Windowless, AnImageAnsweredLaterArrivesWithItsData) {
+    std::vector<void*> later;
+    the_host.on_load = [&](PellikLoadDataNotification& r) {
+        if (r.data_type != 1) return 0;
+        later.push_back(r.request);
+        return int(PELLIK_LOAD_DELAYED);
+    };
+    ASSERT_EQ(load(with_source("later.png")), PELLIK_OK);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(later[0]), 1000u);
+    bitmap target(20, 20, 24);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_NE(target.rgb(4, 4), 0xFF0000u) << "no image yet";
+    std::vector<uint8_t> png = red_png();
+    ASSERT_EQ(
+        PellikSetDataReadyAsync(instance, nullptr, png.data(), unsigned(png.size()), later[0]),
+        PELLIK_OK);
+    answer_posted_work();
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
+    EXPECT_EQ(target.rgb(4, 4), 0xFF0000u);
+    EXPECT_EQ(target.rgb(12, 4), 0xFFFFFFu);
+    // Completed once, the request is not known any more.
+    EXPECT_EQ(
+        PellikSetDataReadyAsync(instance, nullptr, png.data(), unsigned(png.size()), later[0]),
+        PELLIK_BAD_PARAMETER);
+}
+
 TEST_F(Windowless, AnswerZeroLetsTheEngineLoad) {
     std::string path = test_support::output_path("windowless_sheet.css");
     {
@@ -410,35 +460,51 @@ TEST_F(Windowless, AWakeFromAnotherThreadReachesTheHostOnItsOwnThread) {
     EXPECT_EQ(timer->fields, (std::vector<int64_t>{PELLIK_TIMER_POSTED_WORK, 1}));
 }
 
-// "res:" URLs: style sheets from RT_HTML, PNG and GIF images from types of their names, other
-// extensions not served, and nothing for a document that came over the network.
+// "res:" URLs: style sheets from RT_HTML, PNG images from the type "png", other extensions not
+// served, and nothing for a document that came over the network.
 TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {
     static const char sheet[] = "body { background:#0000ff }";
+    std::vector<uint8_t> png = red_png();
     host_resource resources[] = {
         {MAKEINTRESOURCEA(23), "WINDOWLESS-SHEET", sheet, DWORD(std::strlen(sheet))},
+        {"png", "WINDOWLESS-LOGO", png.data(), DWORD(png.size())},
+        {MAKEINTRESOURCEA(23), "WINDOWLESS-LOGO", png.data(), DWORD(png.size())},
     };
     HMODULE module = platform_engine_module();
-    ASSERT_TRUE(host_register_module_resources(module, resources, 1));
-    struct res_case {
-        const char* href;
-        const char* base;
-        uint32_t expected;
+    ASSERT_TRUE(host_register_module_resources(module, resources, 3));
+    const std::string linked = "<html><head><style>body { margin:0; background:#ff0000 }</style>"
+                               "<link rel='stylesheet' href='%s'></head><body></body></html>";
+    auto sheet_page = [&](const char* href) {
+        char text[512];
+        std::snprintf(text, sizeof text, linked.c_str(), href);
+        return std::string(text);
     };
+    // Each case is served when the colour shows at the point: the sheet's blue over the page's
+    // red, the image's red over the page's white (a missing image leaves its placeholder).
+    struct res_case {
+        std::string markup;
+        const char* base;
+        int x, y;
+        uint32_t served_color;
+        bool served;
+    };
+    const char* local = "file:///windowless/page.htm";
+    const char* remote = "http://example.invalid/page.htm";
     const res_case cases[] = {
-        {"res:windowless-sheet.css", "file:///windowless/page.htm", 0x0000FF},
-        {"res:windowless-sheet.txt", "file:///windowless/page.htm", 0xFF0000},
-        {"res:windowless-sheet.css", "http://example.invalid/page.htm", 0xFF0000},
+        {sheet_page("res:windowless-sheet.css"), local, 10, 10, 0x0000FF, true},
+        {sheet_page("res:windowless-sheet.txt"), local, 10, 10, 0x0000FF, false},
+        {sheet_page("res:windowless-sheet.css"), remote, 10, 10, 0x0000FF, false},
+        {with_source("res:windowless-logo.png"), local, 4, 4, 0xFF0000, true},
+        {with_source("res:windowless-logo.gif"), local, 4, 4, 0xFF0000, false},
+        {with_source("res:windowless-logo.txt"), local, 4, 4, 0xFF0000, false},
+        {with_source("res:windowless-logo.png"), remote, 4, 4, 0xFF0000, false},
     };
     for (const res_case& c : cases) {
-        SCOPED_TRACE(std::string(c.href) + " from " + c.base);
-        ASSERT_EQ(load(std::string("<html><head><style>body { margin:0; background:#ff0000 }"
-                                   "</style><link rel='stylesheet' href='") +
-                           c.href + "'></head><body></body></html>",
-                       c.base),
-                  PELLIK_OK);
+        SCOPED_TRACE(c.markup + " from " + c.base);
+        ASSERT_EQ(load(c.markup, c.base), PELLIK_OK);
         bitmap target(20, 20, 24);
         ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 20, 20), PELLIK_OK);
-        EXPECT_EQ(target.rgb(10, 10), c.expected) << the_host.last(PELLIK_LOAD_DATA)->text;
+        EXPECT_EQ(target.rgb(c.x, c.y) == c.served_color, c.served) << target.rgb(c.x, c.y);
     }
     host_unregister_module_resources(module);
 }
@@ -471,6 +537,7 @@ TEST_F(Windowless, TheHostSuppliesUnknownBehaviors) {
     int gauge = 0, nobody = 0;
     for (const host::notice& n : the_host.notices) {
         if (n.code != PELLIK_ATTACH_BEHAVIOR) continue;
+        EXPECT_NE(n.fields[0], 0) << "the element that names it";
         if (n.text == "host-gauge") ++gauge;
         if (n.text == "nobody-knows") ++nobody;
     }

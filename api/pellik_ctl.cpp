@@ -293,7 +293,7 @@ bool PELLIK_CTL::find_element_behavior(block* element, const char* name,
 }
 
 void PELLIK_CTL::update_now() {
-    updates.flush(*this);
+    qrl::xview::update_now();
     update_window_now();
 }
 
@@ -405,18 +405,6 @@ void PELLIK_CTL::start_element_timer(block* element, uint64_t timer_id, int kind
     (void)element;
     (void)timer_id;
     (void)kind;
-}
-
-void PELLIK_CTL::refresh_element(block* element) {
-    if (!element || element->get_view() != this) return;
-    gool::rect box = element->border_box(this) + element->position_in_view(this);
-    refresh_rect(box);
-}
-
-void PELLIK_CTL::scroll_to_view_now(block* element, bool flag, int mode) {
-    (void)element;
-    (void)flag;
-    (void)mode;
 }
 
 block* PELLIK_CTL::find_element_at(const gool::point& p) {

@@ -417,6 +417,8 @@ VANTLE_EXPORT int VANTLE_API PellikTraverseUIEvent(HPELLIK instance, unsigned in
             uint32_t id = static_cast<const PellikTimerInput*>(record)->timer_id;
             (void)v->process_posted();
             if (id == PELLIK_TIMER_POSTED_WORK) {
+                // Posted work includes the pending element updates.
+                v->updates.flush(*v);
                 *handled = 0;
             } else if (id == PELLIK_TIMER_ANIMATION) {
                 v->on_animation_timer();

@@ -5,13 +5,29 @@
 // may crash or leak; every answer is one of the result codes.
 #include "api/include/vantle_pellik.h"
 
+#include "core/tool_startup.h"
 #include "platform/gdi32.h"
+#include "platform/kernel32_module.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+// The system's fontconfig loses a few hundred bytes once per process while it reads its
+// configuration; every other leak still fails the run.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+// The start-up steps fill the tag, attribute, symbol and property tables, as the library's load.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    (void)argc;
+    (void)argv;
+    tool::startup::process_attach(platform_engine_module());
+    return 0;
+}
 
 namespace {
 

@@ -56,12 +56,6 @@ public:
     void release_all_held_requests();
     // The animation step at the multimedia time; re-arms the animation timer with its delay.
     void on_animation_timer();
-    // Moves the focus by tab order: 0 next, 1 previous, 2 first, 3 last; true when it moved.
-    bool advance_focus_by(unsigned int command);
-    // Key input for the focus element (the document without one); true when handled.
-    bool on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers);
-    // A tick of the element timer of the id; true when some handler took it.
-    bool on_element_timer(uint32_t id);
 
     // --- The window services, as notifications. ---
     bool load_data(pump::request& request, bool asynchronous) override;
@@ -100,16 +94,18 @@ public:
 
     // Least forms of the view's input and element services: PELLIK_CTL answers them itself
     // until the view defines them. get_value and set_value leave the value to the element
-    // (false), set_focus_element moves the focus field and repaints, start_element_timer arms
-    // the host timer of the element timer's owner id, refresh_element repaints the element's
-    // box, scroll_to_view_now does nothing, find_element_at hit-tests the document.
+    // (false), set_focus_element moves the focus field and repaints both elements,
+    // start_element_timer starts nothing, find_element_at hit-tests the document,
+    // advance_focus_by moves nothing, on_key_input sends the key along the focus element's
+    // road, on_element_timer offers the tick of a listed element timer to its element.
     bool get_value(block* element, tool::value& value) override;
     bool set_value(block* element, const tool::value& value) override;
     bool set_focus_element(block* element, int reason) override;
     void start_element_timer(block* element, uint64_t timer_id, int kind) override;
-    void refresh_element(block* element) override;
-    void scroll_to_view_now(block* element, bool flag, int mode) override;
     block* find_element_at(const gool::point& p) override;
+    bool advance_focus_by(unsigned int command);
+    bool on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers);
+    bool on_element_timer(uint32_t id);
 
     bool closing = false;
 

@@ -305,11 +305,12 @@ void PELLIK_CTL::update_window_now() {
     (void)notify(&record);
 }
 
-void PELLIK_CTL::add_animation(block* element, tool::resource* animator, const style* new_record,
+bool PELLIK_CTL::add_animation(block* element, block_animator* animator, const style* new_record,
                                const style* old_record) {
-    qrl::xview::add_animation(element, animator, new_record, old_record);
+    bool added = qrl::xview::add_animation(element, animator, new_record, old_record);
     animation_timer_armed_ = true;
     set_timer(PELLIK_TIMER_ANIMATION, 1);
+    return added;
 }
 
 void PELLIK_CTL::stop_all_animations() {
@@ -320,15 +321,16 @@ void PELLIK_CTL::stop_all_animations() {
 }
 
 void PELLIK_CTL::on_animation_timer() {
-    // No animation step runs here yet: the timer is killed when nothing animates.
-    if (animations.is_empty()) {
-        if (animation_timer_armed_) {
-            animation_timer_armed_ = false;
-            set_timer(PELLIK_TIMER_ANIMATION, 0);
-        }
+    // The timer waits for the shortest delay asked for and is killed when nothing animates.
+    uint32_t next = step_animations(time_ms());
+    if (next != 0 && next != 0xFFFFFFFFu) {
+        animation_timer_armed_ = true;
+        set_timer(PELLIK_TIMER_ANIMATION, next);
         return;
     }
-    (void)timeGetTime();
+    if (!animation_timer_armed_) return;
+    animation_timer_armed_ = false;
+    set_timer(PELLIK_TIMER_ANIMATION, 0);
 }
 
 // --- Windowless answers. ---
@@ -379,18 +381,6 @@ void PELLIK_CTL::on_document_windows_detached(document* d) {
 
 // --- Least forms of the view's input and element services. ---
 
-bool PELLIK_CTL::get_value(block* element, tool::value& value) {
-    (void)element;
-    (void)value;
-    return false;
-}
-
-bool PELLIK_CTL::set_value(block* element, const tool::value& value) {
-    (void)element;
-    (void)value;
-    return false;
-}
-
 bool PELLIK_CTL::set_focus_element(block* element, int reason) {
     (void)reason;
     if (focus_element.ptr() == element) return true;
@@ -399,12 +389,6 @@ bool PELLIK_CTL::set_focus_element(block* element, int reason) {
     if (old) refresh_element(old.ptr());
     if (element) refresh_element(element);
     return true;
-}
-
-void PELLIK_CTL::start_element_timer(block* element, uint64_t timer_id, int kind) {
-    (void)element;
-    (void)timer_id;
-    (void)kind;
 }
 
 block* PELLIK_CTL::find_element_at(const gool::point& p) {
@@ -425,13 +409,7 @@ bool PELLIK_CTL::on_key_input(uint32_t code, uint32_t key_code, uint32_t modifie
 }
 
 bool PELLIK_CTL::on_element_timer(uint32_t id) {
-    for (int i = 0; i < element_timers.size(); ++i) {
-        if (element_timers[i].owner_id != id) continue;
-        element_timer t = element_timers[i];
-        if (!t.element) return false;
-        return handle_timer(t.element.ptr(), t.cookie[0], t.cookie[1], t.kind);
-    }
-    return false;
+    return on_timer(id);
 }
 
 } // namespace html

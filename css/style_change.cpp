@@ -167,10 +167,10 @@ void block::apply_style_change(view* v) {
     if (n->is_visible() && (kind == UNDEFINED_INT || kind == 3)) {
         if (layer_image_animates(d, n->rect.background) ||
             layer_image_animates(d, n->rect.foreground)) {
-            if (v) v->start_image_animation(this, animator::image_animation, n.ptr());
+            if (v) v->start_image_animation(this, block_animator::image_animation, n.ptr());
         }
-    } else if (html::animator* a = dynamic_cast<html::animator*>(animator.ptr())) {
-        if (a->kind() == animator::image_animation &&
+    } else if (html::block_animator* a = dynamic_cast<html::block_animator*>(animator.ptr())) {
+        if (a->kind() == block_animator::image_animation &&
             (kind == UNDEFINED_INT || kind == 0 || !n->is_visible()) && v)
             v->stop_animation(this);
     }
@@ -196,11 +196,11 @@ void block::apply_style_change(view* v) {
 
     // 6. Transition.
     if (n->transition.ptr() != o->transition.ptr()) {
-        html::animator* a = dynamic_cast<html::animator*>(animator.ptr());
-        if (a && a->kind() == animator::transition_animation) {
+        html::block_animator* a = dynamic_cast<html::block_animator*>(animator.ptr());
+        if (a && a->kind() == block_animator::transition_animation) {
             a->update(v, this, n.ptr(), o.ptr());
         } else if (v) {
-            tool::handle<html::animator> made(new transition_animator());
+            tool::handle<html::block_animator> made(new transition_animator());
             v->add_animation(this, made.ptr(), n.ptr(), o.ptr());
         }
         n->play_transition_sound(v, d);

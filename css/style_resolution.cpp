@@ -245,7 +245,8 @@ void block::compute_style(view* v, document* d, html::style& r) {
     if (master_important) master->apply_matching_rules(r, this, nullptr, nullptr, true);
 
     // 12. A running animation adjusts the record.
-    if (html::animator* a = dynamic_cast<html::animator*>(animator.ptr())) a->adjust_style(this, r);
+    if (html::block_animator* a = dynamic_cast<html::block_animator*>(animator.ptr()))
+        a->adjust_style(this, r);
 
     // 13. Finalisation against the parent record.
     r.chars.resolve_against_parent(parent_record->chars);

@@ -78,7 +78,6 @@ public:
     void close_popups_within(block*) override {}
     bool set_focus_element(block*, int) override { return {}; }
     void bind_prototype(block*, const html::style*) override {}
-    void start_element_timer(block*, uint64_t, int) override {}
     bool is_closing() const override { return {}; }
     void on_document_windows_detached(document*) override {}
 };

@@ -54,12 +54,12 @@ void block::draw(view* v, gool::surface& surface, const gool::point& at) {
         for (const image_layer* layer : {&r.background, &r.foreground}) {
             gool::image* picture = layer->image.image();
             if (picture && picture->is_animated()) {
-                (void)v->start_image_animation(this, animator::image_animation, s.ptr());
+                (void)v->start_image_animation(this, block_animator::image_animation, s.ptr());
                 break;
             }
         }
     }
-    if (html::animator* running = dynamic_cast<html::animator*>(animator.ptr()))
+    if (html::block_animator* running = dynamic_cast<html::block_animator*>(animator.ptr()))
         if (running->draw(surface, v, this, at)) return;
     switch (r.visibility) {
     case UNDEFINED_INT:

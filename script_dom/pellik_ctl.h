@@ -70,7 +70,7 @@ public:
                                tool::handle<ctl>& behavior) override;
     void update_now() override;
     void update_window_now() override;
-    void add_animation(block* element, tool::resource* animator, const style* new_record,
+    bool add_animation(block* element, block_animator* animator, const style* new_record,
                        const style* old_record) override;
     void stop_all_animations() override;
     // The multimedia clock, which the animations step by.
@@ -92,16 +92,12 @@ public:
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 
-    // Least forms of the view's input and element services: PELLIK_CTL answers them itself
-    // until the view defines them. get_value and set_value leave the value to the element
-    // (false), set_focus_element moves the focus field and repaints both elements,
-    // start_element_timer starts nothing, find_element_at hit-tests the document,
-    // advance_focus_by moves nothing, on_key_input sends the key along the focus element's
-    // road, on_element_timer offers the tick of a listed element timer to its element.
-    bool get_value(block* element, tool::value& value) override;
-    bool set_value(block* element, const tool::value& value) override;
+    // Least forms of the view's input services: PELLIK_CTL answers them itself until the view
+    // defines them. set_focus_element moves the focus field and repaints both elements,
+    // find_element_at hit-tests the document, advance_focus_by moves nothing, on_key_input
+    // sends the key along the focus element's road. on_element_timer is the view's element
+    // timer entry.
     bool set_focus_element(block* element, int reason) override;
-    void start_element_timer(block* element, uint64_t timer_id, int kind) override;
     block* find_element_at(const gool::point& p) override;
     bool advance_focus_by(unsigned int command);
     bool on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers);

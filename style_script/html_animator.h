@@ -1,10 +1,12 @@
-// Animators: the objects a view steps to animate one element. The cascade lets a running
-// animator adjust the record being computed, and style changes start or update the transition
-// animator of an element.
+// Animators: the objects a view steps to animate one element, with the start and stop protocol
+// they share. The cascade lets a running animator adjust the record being computed, and style
+// changes start or update the transition animator of an element.
 #pragma once
 
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
+
+#include <cstdint>
 
 namespace gool {
 class surface;
@@ -16,16 +18,33 @@ class block;
 class style;
 class view;
 
-class animator : public tool::resource {
+// An element has at most one animator, held by its animator handle, which is the one record of
+// whether it animates (with STATE_ANIMATING beside it); the view's list names the elements it
+// steps. An animator never detaches itself: its step answers 0, or the view stops it.
+class block_animator : public tool::resource {
 public:
-    // Kinds of animators.
+    // Class codes; the view compares them, so no two animator classes share one.
     enum kind_code : int {
+        blend_animation = 0,
+        slide_animation = 1,
         image_animation = 3,
+        css_script_animation = 4,
         scroll_animation = 9,
         transition_animation = 10,
     };
 
     virtual int kind() const = 0;
+    // Reads the two records (the new style and the one before) and starts; the base only
+    // starts.
+    virtual void start_with(view* v, block* element, const style* first, const style* second);
+    // Stops the element's running animation, attaches this one, sets STATE_ANIMATING, takes
+    // the view clock as the start and next time, and tells the element it animates. An
+    // override calls this one.
+    virtual void start(view* v, block* element);
+    // Milliseconds until the next step; 0 when finished.
+    virtual uint32_t step(view* v, block* element, uint32_t now);
+    // Called once when the animation stops for any reason, after the element let it go.
+    virtual void end(view* v, block* element);
     // Changes the record being computed for the element while the animation runs; the base
     // animator leaves it as it is.
     virtual void adjust_style(block* element, style& record) {
@@ -48,17 +67,92 @@ public:
         (void)new_record;
         (void)old_record;
     }
+
+    // View-clock milliseconds: when the next step is due, when it started, and a time that a
+    // subclass keeps for itself (the end of a timed animation).
+    uint32_t next_time = 0;
+    uint32_t start_time = 0;
+    uint32_t end_time = 0;
 };
+
+// Detaches the element's animator, clears STATE_ANIMATING, ends the animator, refreshes the
+// element and tells it the animation ended; nothing without an animator.
+void stop_animation(view* v, block* element);
 
 // Runs the transitions of an element's style from the old record to the new one. Each style
 // change that reaches it while it runs is one update.
-class transition_animator : public animator {
+class transition_animator : public block_animator {
 public:
     int kind() const override { return transition_animation; }
     void update(view* v, block* element, const style* new_record, const style* old_record) override;
 
     // The number of updates received.
     int updates = 0;
+};
+
+// A state transition that shows the old look for a fixed time, then gives the element the new
+// style: a blend (code 0) or a slide (code 1). Interrupted, it still leaves the new style.
+class state_transition_animator : public block_animator {
+public:
+    explicit state_transition_animator(int code) : code_(code) {}
+    int kind() const override { return code_; }
+    void start_with(view* v, block* element, const style* first, const style* second) override;
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    void end(view* v, block* element) override;
+
+    // The time from the start to the new style, and the frame period meanwhile.
+    static constexpr uint32_t duration_ms = 192;
+    static constexpr uint32_t frame_ms = 12;
+
+private:
+    void apply_target(view* v, block* element);
+    int code_;
+    tool::handle<style> target_;
+};
+
+// The blend from the old look to the new style (created by number 1).
+class snapshot_animator : public state_transition_animator {
+public:
+    snapshot_animator() : state_transition_animator(blend_animation) {}
+};
+
+// Runs the element's animation-start!, animation-step! and animation-end! handlers: open-ended,
+// or until the duration (seconds) has passed.
+class css_script_animator : public block_animator {
+public:
+    int kind() const override { return css_script_animation; }
+    void start_with(view* v, block* element, const style* first, const style* second) override;
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    void end(view* v, block* element) override;
+
+    double duration = 0.0;
+    // The steps that ran the animation-step! handler.
+    int steps = 0;
+    // The frame period of a timed animation.
+    static constexpr uint32_t frame_ms = 10;
+};
+
+// Moves the element's scroll position towards the target in eased steps of at most 12 pixels,
+// one every 4 ms; a running scroll takes a new target through restart.
+class scroll_animator : public block_animator {
+public:
+    scroll_animator(int x, int y) : target_x(x), target_y(y) {}
+    int kind() const override { return scroll_animation; }
+    void start_with(view* v, block* element, const style* first, const style* second) override;
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    void end(view* v, block* element) override;
+    void restart(int x, int y) {
+        target_x = x;
+        target_y = y;
+    }
+
+    static constexpr uint32_t period_ms = 4;
+    int target_x;
+    int target_y;
+    int start_x = 0;
+    int start_y = 0;
+    int direction_x = 0;
+    int direction_y = 0;
 };
 
 } // namespace html

@@ -334,7 +334,7 @@ bool block::on_timer(view* v, uint32_t id_low, uint32_t id_high, int kind) {
         if (!handler) return false;
         event tick(this, 0);
         if (call_handler(v, &tick, handler, 0) && v)
-            v->stop_element_timer(this, ~uint64_t(0), style_timer_kind);
+            v->stop_element_timer(this, style_timer_word, style_timer_word, style_timer_kind);
         if (v) v->update_now();
         return true;
     }

@@ -381,26 +381,8 @@ void view::invalidate_element(block* element, const gool::rect& area) {
     if (!area.is_empty()) refresh_rect(area);
 }
 
-bool view::create_animator(block* element, int kind, const style* new_style) {
-    transition_request r;
-    r.element = element;
-    r.kind = kind;
-    r.new_style = const_cast<style*>(new_style);
-    transition_requests.push(r);
-    return false;
-}
-
 void view::close_popup_window(block* element) {
     if (element) (void)close_popup(element);
-}
-
-void view::stop_element_timer(block* element, uint64_t timer_id, int kind) {
-    for (int i = element_timers.size() - 1; i >= 0; --i) {
-        const element_timer& t = element_timers[i];
-        uint64_t id = uint64_t(t.cookie[1]) << 32 | t.cookie[0];
-        if (t.element.ptr() == element && id == timer_id && t.kind == kind)
-            element_timers.remove(i);
-    }
 }
 
 } // namespace html

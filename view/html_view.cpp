@@ -150,19 +150,6 @@ uint32_t view::default_background() {
     return GetSysColor(COLOR_WINDOW);
 }
 
-void view::stop_all_animations() {
-    animations.clear();
-}
-
-void view::remove_animation(block* element) {
-    for (int i = animations.size() - 1; i >= 0; --i)
-        if (animations[i].ptr() == element) animations.remove(i);
-}
-
-void view::stop_all_element_timers() {
-    element_timers.clear();
-}
-
 bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers, const gool::point& at) {
     last_mouse_pos = at;
     last_mouse_buttons = buttons;

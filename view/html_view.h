@@ -39,6 +39,7 @@ class style;
 class style_sheet;
 class element_delegate;
 class ctl;
+class block_animator;
 class layer_list;
 class selection;
 class view;
@@ -152,10 +153,6 @@ public:
     // Mouse input; the base view only keeps the last position it was given.
     virtual bool on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers,
                           const gool::point& at);
-    // The animations and element timers the view runs; the base empties its lists.
-    virtual void stop_all_animations();
-    virtual void remove_animation(block* element);
-    virtual void stop_all_element_timers();
     // A window that an element hosted is no longer needed; the base has none to destroy.
     virtual void destroy_window(HWND window) { (void)window; }
     // The road's walks keep their in-view answers while the view hears of no change in its
@@ -346,10 +343,6 @@ public:
         (void)url;
         return 0;
     }
-    // The element's value, offered to its behaviours; false when none answers.
-    virtual bool get_value(block* element, tool::value& value) = 0;
-    virtual bool set_value(block* element, const tool::value& value) = 0;
-
     // Repaints the element's area: a popup's box; an inline element that is not positioned
     // through the nearest ancestor with a box of its own; nothing for an element that is not
     // displayed. The positioned children are collected again.
@@ -420,9 +413,6 @@ public:
     // record last applied before is given.
     virtual void bind_prototype(block* element, const style* old_record) = 0;
 
-    // Starts an element timer (kind and 64-bit id).
-    virtual void start_element_timer(block* element, uint64_t timer_id, int kind) = 0;
-
     // The font of a resolved style (the style's own until the font cache resolves it).
     virtual gool::font* get_font(const style& s);
 
@@ -459,20 +449,67 @@ public:
     // no disabled element; null when the root itself is disabled.
     block* nearest_enabled(block* element) const;
 
-    // --- Media conditions and the scripts that style sheets include ---
+    // --- Element values, element timers, animations and media conditions ---
+    // The element's value: the base offers it to the element's behaviours, else reads or
+    // writes its text (a widget's "value" attribute); the script-aware view overrides them.
+    virtual bool get_value(block* element, tool::value& value);
+    virtual bool set_value(block* element, const tool::value& value);
+    bool get_element_value(block* element, tool::value& value);
+    bool set_element_value(block* element, const tool::value& value);
+    // Starts a timer for the element that fires every ms milliseconds until stopped or its
+    // handler answers false; one of the same element, kind and cookie is replaced. Kinds: 1
+    // behaviour, 2 host API, 3 style timer, 4 script function.
+    virtual void start_element_timer(block* element, uint32_t ms, uint32_t cookie_low,
+                                     uint32_t cookie_high, int kind);
+    // Stops the latest timer of the element with the kind and the same cookie.
+    virtual void stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,
+                                    int kind);
+    virtual void stop_all_element_timers();
+    // The owner's timer of the id fired: the element's timer entry runs with the owner timer
+    // stopped, which starts again while the entry answers true. Ids below 1000 are the
+    // owner's own (false).
+    virtual bool on_timer(uint32_t owner_id);
+    // A scroll-bar request (a scroll code and position) for the element that hosts the window
+    // with the bar; false when the element hosts none.
+    using event_handler::on_scroll;
+    bool on_scroll(bool vertical, int code, int position, block* element);
+
+    // Starts the animator on the element and steps it once at once; a running animated-image
+    // animator is kept instead of a new one, any other running animation is stopped first.
+    // The records are the new style and the one before.
+    virtual bool add_animation(block* element, block_animator* animator, const style* new_record,
+                               const style* old_record);
+    // Starts an animator by its number (1 blend, 2 slide, 9 the style's animation handlers)
+    // towards the new style; false for other numbers.
+    virtual bool create_animator(block* element, int number, const style* new_style);
+    // Stops the element's animation: detached, ended, refreshed and announced.
+    virtual void stop_animation(block* element);
+    virtual void remove_animation(block* element);
+    virtual void stop_all_animations();
+    // Steps every animation that is due: the shortest delay asked for, 0xFFFFFFFF when no
+    // animator asked for one, 0 when nothing animates.
+    uint32_t step_animations(uint32_t now);
+
     // Runs a compiled condition of the document over the media variables and stores whether
     // it holds in result; false (result as it was) without a program or on a run-time error.
     virtual bool eval_css_script(document* d, style_sheet* program, uint8_t& result);
     // Sets one media variable, runs the conditions of the shown documents again and restyles
     // a document where a result changed.
     void set_media_var(const tool::ustring& name, const tool::value& value);
+    // Merges the keys and values of a map into the media variables (emptied first with reset)
+    // and evaluates the conditions again.
+    void set_media_vars(const tool::value& map, bool reset, bool update);
     // Stores each name of the comma-separated list (spaces around a name dropped) as true,
     // after emptying the table when reset is set; then runs the media conditions again,
     // restyling where a result changed when update is set.
     void set_media_type(const char16_t* text, int length, bool reset, bool update);
+    // Fills the media variables again and restyles what their change asks for.
+    void update_media();
     // Runs every condition of the root document and of the documents inside it again; when
     // one changed and update is set, the document is restyled. True when any changed.
     bool evaluate_media(bool update);
+
+    // --- The scripts that style sheets include ---
     // Includes a script resource (@include) into the document; the base view runs no
     // scripts and answers false.
     virtual bool include_script(document* d, const tool::string& url, const tool::string& type) {
@@ -490,12 +527,6 @@ public:
     // Starts animating the element's animated background or foreground image (kind 3); true
     // when an animator was started. The base view has no animation clock and starts none.
     virtual bool start_image_animation(block* element, int kind, const style* record);
-    // Stops the element's animation and drops its animator.
-    virtual void stop_animation(block* element);
-    // Adds the animator to the view's animations as the element's animator, for the change
-    // from the old record to the new one.
-    virtual void add_animation(block* element, tool::resource* animator, const style* new_record,
-                               const style* old_record);
     // Behaviours were attached or detached by a change of the element's behaviour list.
     virtual void behaviors_changed(block* element, const tool::string& old_list,
                                    const tool::string& new_list);
@@ -785,19 +816,8 @@ public:
     bool set_current_element(block* element);
     // Repaints the rectangle (view coordinates) in the window that shows the element.
     virtual void invalidate_element(block* element, const gool::rect& area);
-    // Starts a transition of the element to the new style (1 blend, 2 slide). Until animators
-    // run here the request is only recorded and no animator starts (false).
-    virtual bool create_animator(block* element, int kind, const style* new_style);
-    struct transition_request {
-        tool::handle<block> element;
-        int kind = 0;
-        tool::handle<style> new_style;
-    };
-    tool::array<transition_request> transition_requests;
     // Closes the popup window that shows the element; the base closes the popup record.
     virtual void close_popup_window(block* element);
-    // Stops an element timer of the id and kind.
-    virtual void stop_element_timer(block* element, uint64_t timer_id, int kind);
 
 private:
     tool::handle<style> base_style_;

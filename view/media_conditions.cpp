@@ -20,6 +20,20 @@ void view::set_media_var(const tool::ustring& name, const tool::value& value) {
     (void)evaluate_media(true);
 }
 
+void view::set_media_vars(const tool::value& map, bool reset, bool update) {
+    if (reset) media_variables.clear();
+    struct copier : tool::value_enumerator {
+        explicit copier(tool::hash_table<tool::ustring, tool::value>& table) : into(table) {}
+        bool on_item(const tool::value& key, const tool::value& item) override {
+            if (!key.is_undefined()) into.set(key.to_string(), item);
+            return true;
+        }
+        tool::hash_table<tool::ustring, tool::value>& into;
+    } copy(media_variables);
+    (void)map.enumerate(copy);
+    (void)evaluate_media(update);
+}
+
 void view::set_media_type(const char16_t* text, int length, bool reset, bool update) {
     if (reset) media_variables.clear();
     for (int start = 0; text && start < length;) {
@@ -37,6 +51,11 @@ void view::set_media_type(const char16_t* text, int length, bool reset, bool upd
         start = end + 1;
     }
     (void)evaluate_media(update);
+}
+
+void view::update_media() {
+    init_media_vars();
+    (void)evaluate_media(true);
 }
 
 namespace {

@@ -26,17 +26,6 @@ bool view::start_image_animation(block* element, int kind, const style* record) 
     return false;
 }
 
-void view::stop_animation(block* element) {
-    if (element) element->animator.release();
-}
-
-void view::add_animation(block* element, tool::resource* animator, const style* new_record,
-                         const style* old_record) {
-    (void)new_record;
-    (void)old_record;
-    if (element) element->animator = animator;
-}
-
 void view::behaviors_changed(block* element, const tool::string& old_list,
                              const tool::string& new_list) {
     (void)element;

@@ -13,7 +13,7 @@ namespace {
 
 using css_test::shown_page;
 
-class still_animator : public html::animator {
+class still_animator : public html::block_animator {
 public:
     int kind() const override { return transition_animation; }
 };

@@ -273,7 +273,7 @@ TEST(PaintEntry, PaintingStopsAtTheLayoutDepthBound) {
 }
 
 // An animator that paints the element itself.
-class painting_animator : public html::animator {
+class painting_animator : public html::block_animator {
 public:
     int kind() const override { return image_animation; }
     bool draw(gool::surface& s, html::view* v, block* element, const gool::point& at) override {

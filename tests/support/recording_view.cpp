@@ -411,12 +411,6 @@ void recording_view::bind_prototype(block* element, const style* old_record) {
     record("bind_prototype", element);
 }
 
-void recording_view::start_element_timer(block* element, uint64_t timer_id, int kind) {
-    record_text(tool::string::format("start_element_timer %d %llx %d",
-                                     element ? int(element->uid) : 0,
-                                     static_cast<unsigned long long>(timer_id), kind));
-}
-
 bool recording_view::handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) {
     record_text(tool::string::format(
         "handle_timer %d %llx %d", element ? int(element->uid) : 0,
@@ -448,10 +442,10 @@ void recording_view::stop_animation(block* element) {
     view::stop_animation(element);
 }
 
-void recording_view::add_animation(block* element, tool::resource* animator,
+bool recording_view::add_animation(block* element, block_animator* animator,
                                    const style* new_record, const style* old_record) {
     record("add_animation", element);
-    view::add_animation(element, animator, new_record, old_record);
+    return view::add_animation(element, animator, new_record, old_record);
 }
 
 void recording_view::behaviors_changed(block* element, const tool::string& old_list,
@@ -476,22 +470,22 @@ void recording_view::on_document_windows_detached(document* d) {
     record("on_document_windows_detached", nullptr);
 }
 
-bool recording_view::create_animator(block* element, int kind, const style* new_style) {
+bool recording_view::create_animator(block* element, int number, const style* new_style) {
     record_text(
-        tool::string::format("create_animator %d %d", element ? int(element->uid) : 0, kind));
-    view::create_animator(element, kind, new_style);
-    return animators_start;
+        tool::string::format("create_animator %d %d", element ? int(element->uid) : 0, number));
+    return animators_start && view::create_animator(element, number, new_style);
 }
 
 void recording_view::close_popup_window(block* element) {
     record("close_popup_window", element);
 }
 
-void recording_view::stop_element_timer(block* element, uint64_t timer_id, int kind) {
-    record_text(tool::string::format("stop_element_timer %d %llx %d",
-                                     element ? int(element->uid) : 0,
-                                     static_cast<unsigned long long>(timer_id), kind));
-    view::stop_element_timer(element, timer_id, kind);
+void recording_view::stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,
+                                        int kind) {
+    record_text(tool::string::format("stop_element_timer %d %08x%08x %d",
+                                     element ? int(element->uid) : 0, unsigned(cookie_high),
+                                     unsigned(cookie_low), kind));
+    view::stop_element_timer(element, cookie_low, cookie_high, kind);
 }
 
 void recording_view::invalidate_element(block* element, const gool::rect& area) {

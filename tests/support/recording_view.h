@@ -153,11 +153,10 @@ public:
     bool set_focus_element(block* element, int reason) override;
     void detach_scripts(block* element) override;
     void bind_prototype(block* element, const style* old_record) override;
-    void start_element_timer(block* element, uint64_t timer_id, int kind) override;
     bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) override;
     bool start_image_animation(block* element, int kind, const style* record) override;
     void stop_animation(block* element) override;
-    void add_animation(block* element, tool::resource* animator, const style* new_record,
+    bool add_animation(block* element, block_animator* animator, const style* new_record,
                        const style* old_record) override;
     void behaviors_changed(block* element, const tool::string& old_list,
                            const tool::string& new_list) override;
@@ -169,13 +168,15 @@ public:
     bool include_script(document* d, const tool::string& url, const tool::string& type) override;
 
     // --- What element events and UI states ask of the view, recorded. ---
-    // "create_animator <uid> <kind>", kept as the base keeps it; answers animators_start.
-    bool create_animator(block* element, int kind, const style* new_style) override;
+    // "create_animator <uid> <number>"; the base starts the animator when animators_start is
+    // set, else none starts (false).
+    bool create_animator(block* element, int number, const style* new_style) override;
     bool animators_start = false;
-    // "close_popup_window <uid>", "stop_element_timer <uid> <id> <kind>",
-    // "invalidate_element <uid> <l> <t> <r> <b>".
+    // "close_popup_window <uid>", "stop_element_timer <uid> <cookie> <kind>" (the cookie's
+    // high and low words in hexadecimal), "invalidate_element <uid> <l> <t> <r> <b>".
     void close_popup_window(block* element) override;
-    void stop_element_timer(block* element, uint64_t timer_id, int kind) override;
+    void stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,
+                            int kind) override;
     void invalidate_element(block* element, const gool::rect& area) override;
 
     // --- Services of relayout requests. ---

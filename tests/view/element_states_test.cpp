@@ -1,6 +1,7 @@
 // Element UI states over a cascaded document shown in a recording view: the exclusive pairs,
 // restyles and updates, CURRENT within a focus scope, DISABLED with its focus move and its
 // deferred notice, the hover blend transition, POPUP, the behaviour hooks and the word alone.
+#include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
 #include "tests/view/view_fixtures.h"
 
@@ -131,12 +132,15 @@ TEST(ElementStates, HoverStartsTheBlendTransitionFromTheOldStyle) {
     EXPECT_TRUE(h->set_state_bits(&f.view(), html::STATE_HOVER));
     EXPECT_EQ(f.view().count_of(tool::string::format("create_animator %d 1", h->uid).c_str()), 1);
     EXPECT_EQ(h->style.ptr(), before.ptr()); // painted with the old style until the animator
-    ASSERT_EQ(f.view().transition_requests.size(), 1);
-    EXPECT_NE(f.view().transition_requests[0].new_style.ptr(), before.ptr());
+    html::block_animator* blend = dynamic_cast<html::block_animator*>(h->animator.ptr());
+    ASSERT_TRUE(blend);
+    EXPECT_EQ(blend->kind(), html::block_animator::blend_animation);
 
-    // The animator would end with the new style; leaving the hover then blends back from it,
-    // and without an animator the element keeps the style without hover.
-    h->style = f.view().transition_requests[0].new_style;
+    // The animator ends with the new style; leaving the hover then blends back from it, and
+    // without an animator the element keeps the style without hover.
+    f.view().step_animations(blend->start_time + html::state_transition_animator::duration_ms);
+    EXPECT_FALSE(h->animator);
+    EXPECT_NE(h->style.ptr(), before.ptr());
     f.view().animators_start = false;
     EXPECT_TRUE(h->clear_state_bits(&f.view(), html::STATE_HOVER));
     EXPECT_EQ(f.view().count_of(tool::string::format("create_animator %d 1", h->uid).c_str()), 2);

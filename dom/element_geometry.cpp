@@ -93,6 +93,16 @@ gool::rect united(const gool::rect& a, const gool::rect& b) {
 
 } // namespace
 
+gool::rect block::hit_box(view* v) {
+    gool::rect box = border_box(v);
+    const size_value* m = style->rect.hit_margin;
+    return gool::rect(box.left - m[side_left].primary.element_pixels_x(this, content_size.width),
+                      box.top - m[side_top].primary.element_pixels_y(this, content_size.height),
+                      box.right + m[side_right].primary.element_pixels_x(this, content_size.width),
+                      box.bottom +
+                          m[side_bottom].primary.element_pixels_y(this, content_size.height));
+}
+
 gool::rect block::visual_border_box(view* v) {
     gool::rect box = border_box(v);
     const rect_style& r = style->rect;

@@ -387,6 +387,9 @@ public:
     virtual gool::rect update_area(view* v, bool deep);
     virtual gool::rect outer_visual_box(view* v);
     virtual gool::rect border_box(view* v);
+    // The border box grown on each side by the style's hit margins: where a point lies on a
+    // popup for the view's hit test.
+    gool::rect hit_box(view* v);
     virtual gool::rect padding_box(view* v);
     virtual bool behaviors_handle_request(view* v, pump::request& request);
     virtual gool::rect offset_rect(view* v);
@@ -623,6 +626,9 @@ public:
     virtual bool has_no_fixed_attachments();
     virtual bool opaque_part(gool::rect& area);
     virtual bool is_plain_opaque();
+    // The element's content may be scrolled by copying its pixels: fully opaque, one opaque
+    // background colour on all four corners, no background image and no fixed attachment.
+    bool background_allows_blit();
     // Offers a scroll request to the behaviours, else has the view set the scroll position.
     virtual void scroll_to(view* v, int x, int y, bool smooth);
     // The element under the view point is this element or one of its descendants.

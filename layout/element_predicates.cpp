@@ -163,6 +163,18 @@ bool block::is_plain_opaque() {
     return has_no_fixed_attachments();
 }
 
+bool block::background_allows_blit() {
+    const rect_style& r = style->rect;
+    if (!opaque_opacity(r)) return false;
+    for (uint32_t c : r.background_corner_colors)
+        if (c != r.background_corner_colors[0]) return false;
+    uint32_t colour = r.background_corner_colors[0];
+    if (gool::color_is_transparent(colour) || (gool::resolve_color(colour) >> 24) != 0)
+        return false;
+    if (r.background.image.image()) return false;
+    return has_no_fixed_attachments();
+}
+
 bool block::opaque_part(gool::rect& area) {
     const rect_style& r = style->rect;
     if (!opaque_opacity(r)) return false;

@@ -185,12 +185,7 @@ void offer_view_list(view* v, block* element, E& e) {
 // While the drag driver has a ghost: codes whose low four bits are MOUSE_ENTER to MOUSE_DOWN
 // or MOUSE_TICK carry DRAGGING, the ghost and the driver's mode; other codes are left alone.
 void mark_drag(view* v, event_mouse& e) {
-    if (!v->drag_driver || !v->drag_ghost) return;
-    uint32_t low = e.event_code & 0xF;
-    if (low > MOUSE_DOWN && low != MOUSE_TICK) return;
-    e.event_code |= DRAGGING;
-    e.dragged = v->drag_ghost;
-    e.dragging = v->drag_mode;
+    v->mark_drag_event(e);
 }
 
 // What a walk does at each element before its entry point.

@@ -150,14 +150,6 @@ uint32_t view::default_background() {
     return GetSysColor(COLOR_WINDOW);
 }
 
-bool view::on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers, const gool::point& at) {
-    last_mouse_pos = at;
-    last_mouse_buttons = buttons;
-    last_mouse_modifiers = modifiers;
-    last_mouse_code = code;
-    return false;
-}
-
 void view::shutdown() {
     if (!shutdown_flushed) {
         posted_event e;

@@ -150,9 +150,6 @@ public:
     virtual void update_window_now() = 0;
     // The mouse position in view coordinates; the base has none, (0, 0).
     virtual gool::point cursor_pos() { return gool::point(0, 0); }
-    // Mouse input; the base view only keeps the last position it was given.
-    virtual bool on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers,
-                          const gool::point& at);
     // A window that an element hosted is no longer needed; the base has none to destroy.
     virtual void destroy_window(HWND window) { (void)window; }
     // The road's walks keep their in-view answers while the view hears of no change in its
@@ -380,24 +377,6 @@ public:
     // container's top with to_top); true without scrolling for positioned, moved and popup
     // elements, false without a visible container, else the container's answer.
     virtual bool scroll_to_view_now(block* element, bool to_top, int mode);
-    // Gives the element the mouse capture (null releases it); the capture is no grab.
-    virtual void set_capture(block* element) {
-        capture_element = element;
-        capture_grab = 0;
-    }
-    // Moves the element's content to the scroll position: mode 1 at once, 2 animated, 3 a
-    // fling. The base view does nothing.
-    virtual void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
-        (void)element;
-        (void)mode;
-        (void)flag;
-        (void)to;
-    }
-    // The element under a view point, open popups first; the base view finds none.
-    virtual block* find_element_at(const gool::point& p) {
-        (void)p;
-        return nullptr;
-    }
     // Re-resolves the styles of the whole document and lays it out again for the client size.
     virtual void restyle_all();
     // Flushes the deferred updates; the window forms then repaint their window at once.
@@ -818,6 +797,85 @@ public:
     virtual void invalidate_element(block* element, const gool::rect& area);
     // Closes the popup window that shows the element; the base closes the popup record.
     virtual void close_popup_window(block* element);
+
+    // --- Mouse input, hit testing, capture and scroll position (view/view_mouse.cpp) ---
+    // A mouse message in view coordinates: finds the receiver, keeps the hover element with
+    // MOUSE_ENTER and MOUSE_LEAVE, delivers the event, moves the focus on a press, makes
+    // clicks, paces the wheel, starts in-view drags and sets the cursor. True when handled.
+    // Code 0xFFF (MOUSE_CHECK) re-checks the element under the last position.
+    virtual bool on_mouse(uint32_t code, uint32_t buttons, uint32_t modifiers,
+                          const gool::point& at);
+    // The element under a view point: the topmost popup record, then the open elements, whose
+    // hit box covers the point answers with its own hit test (perhaps none); else the
+    // document's hit test. None without a document.
+    virtual block* find_element_at(const gool::point& p);
+    // The element under the cursor at the point; the window view asks its windows first.
+    virtual block* element_under_cursor(const gool::point& p) { return find_element_at(p); }
+    // Replays the last mouse position as MOUSE_CHECK; without force nothing happens while the
+    // last mouse code was MOUSE_MOVE or MOUSE_CHECK.
+    void set_hover(bool force);
+    // The capture (null releases it, then the hover is checked again); the capture is no grab.
+    // The window view also takes and releases the system's mouse capture.
+    virtual void set_capture(block* element);
+    block* get_capture() const { return capture_element.ptr(); }
+    // Releases the capture, flushes pending updates, and makes the element (none for null or
+    // the document) the one that takes events aimed outside it; the focus moves into a new
+    // grabber that does not hold it.
+    void set_event_grabber(block* element);
+    block* get_event_grabber() const { return event_grabber.ptr(); }
+    // Runs an in-view drag of the element started by the mouse event: refused (false) while a
+    // drag driver runs or when a receiver handles the DRAG_REQUEST. A view with a window pumps
+    // messages until the drag ends; a view without one leaves the driver in the view-level
+    // list, where later input reaches it, and ends the drag on the input after it finished.
+    virtual bool drag_loop(block* element, event_mouse& e);
+    // Marks a mouse event of a running in-view drag with DRAGGING, the ghost and the mode.
+    void mark_drag_event(event_mouse& e);
+    // Ends the in-view drag whose driver set its mode to 0: the capture is released and the
+    // driver leaves the view-level list. False when no ended drag was waiting.
+    bool end_finished_drag();
+    // The drag loop's hold on the mouse and its message pump. The base view has no window:
+    // no system capture, no nested loop (runs_drag_loop false).
+    virtual bool runs_drag_loop() { return false; }
+    virtual void take_drag_capture() {}
+    virtual bool holds_drag_capture() { return true; }
+    virtual void release_drag_capture() {}
+    // One message of the nested loop; false on WM_QUIT (or with nothing to pump).
+    virtual bool pump_drag_message() { return false; }
+    // A context-menu request at a view point; negative x and y come from the keyboard and
+    // place the menu at the focus element's current item. True when a menu opened.
+    virtual bool on_context_menu(int x, int y);
+    // Opens a menu element as a popup window at a view point against an anchor; the base view
+    // has no popup windows and opens none.
+    virtual bool open_popup_window_at(block* menu, block* anchor, const gool::point& at,
+                                      int placement, uint32_t flags) {
+        (void)menu;
+        (void)anchor;
+        (void)at;
+        (void)placement;
+        (void)flags;
+        return false;
+    }
+    // A gesture starts at the point: its receiver becomes the gesture element and says which
+    // gestures it wants (flags). Then each step of it, with deltas from the previous step.
+    virtual bool on_gesture_request(int x, int y, uint32_t& flags);
+    virtual bool on_gesture_event(uint32_t code, uint32_t flags, int x, int y, double value);
+    // Moves the element's content to the scroll position: modes 0 and 1 at once, 2 smoothly
+    // over at most one view of distance, 3 smoothly over the whole; close popups closes the
+    // popups inside the element first. True when the position changed or an animation runs.
+    virtual bool set_scroll_pos(block* element, int mode, bool close_popups, const gool::point& to);
+    // Scrolls the window area of the element's content by (dx, dy); the base has no window.
+    virtual void scroll_window(int dx, int dy, block* element, int flag) {
+        (void)dx;
+        (void)dy;
+        (void)element;
+        (void)flag;
+    }
+    // System drag-and-drop data over an element (exchange codes X_DRAG_ENTER ... X_PASTE):
+    // enter and leave keep the hover element, the other codes go along the exchange road.
+    bool dispatch_exchange(uint32_t code, uint32_t& effect, tool::resource* data, block* element,
+                           const gool::point& at);
+    // Data dropped at a view point; the focus moves to the element that took it.
+    bool on_drop(uint32_t& effect, tool::resource* data, const gool::point& at);
 
 private:
     tool::handle<style> base_style_;

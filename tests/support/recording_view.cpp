@@ -362,11 +362,14 @@ bool recording_view::scroll_to_view_now(block* element, bool to_top, int mode) {
     return view::scroll_to_view_now(element, to_top, mode);
 }
 
-void recording_view::set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
+bool recording_view::set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) {
     (void)flag;
     record_text(tool::string::format("set_scroll_pos %d %d %d %d", element ? element->uid : 0, mode,
                                      to.x, to.y));
-    if (applies_scroll && element) element->set_scroll_position(to, false);
+    if (!applies_scroll || !element) return false;
+    gool::point old = element->scroll_position();
+    element->set_scroll_position(to, false);
+    return element->scroll_position() != old;
 }
 
 void recording_view::set_capture(block* element) {
@@ -380,8 +383,7 @@ void recording_view::set_capture_grab(block* element) {
 }
 
 block* recording_view::find_element_at(const gool::point& p) {
-    (void)p;
-    return element_at_point.ptr();
+    return element_at_point ? element_at_point.ptr() : view::find_element_at(p);
 }
 
 void recording_view::restyle_all() {

@@ -140,12 +140,12 @@ public:
     bool scroll_to_view_now(block* element, bool to_top, int mode) override;
     // Recorded as "set_scroll_pos <uid> <mode> <x> <y>"; with applies_scroll set the element's
     // scroll position is also set (clamped), as the view's immediate move does.
-    void set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) override;
+    bool set_scroll_pos(block* element, int mode, bool flag, const gool::point& to) override;
     bool applies_scroll = false;
     // Recorded as "set_capture <uid>" and kept.
     void set_capture(block* element) override;
     block* find_element_at(const gool::point& p) override;
-    // The answer of find_element_at.
+    // The answer of find_element_at when set; the view's own hit test otherwise.
     tool::handle<block> element_at_point;
     void restyle_all() override;
     void update_now() override;

@@ -127,7 +127,9 @@ void document::on_style_sheet_data(pump::request& request) {
     if (!v || request.data.is_empty()) return;
     const char* text = reinterpret_cast<const char*>(request.data.head());
     parse_style_text(tool::string(), text, text + request.data.size(), request.url);
-    invalidate_style(false);
+    // Deep: once the document's own style is dropped, a later invalidation of it stops there
+    // and its elements would keep the styles the new rules change.
+    invalidate_style(true);
     if (!v->is_closing()) v->restyle_all();
 }
 

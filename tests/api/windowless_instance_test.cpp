@@ -342,6 +342,11 @@ TEST_F(Windowless, TheHostAnswersDataRequests) {
                        PELLIK_OK);
              return 0;
          }},
+        {"later",
+         [&later](Windowless&, PellikLoadDataNotification& r) {
+             later.push_back(r.request);
+             return int(PELLIK_LOAD_DELAYED);
+         }},
     };
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -641,6 +641,18 @@ TEST_F(Windowless, ArgumentsAreChecked) {
     EXPECT_NE(e, nullptr);
     // Bytes without a pointer.
     EXPECT_EQ(PellikLoadFromBytes(instance, nullptr, nullptr, 4), 2);
+    // The root handed out before a new document came is stale: the element functions refuse
+    // it with 2, while the new root is live.
+    HELEMENT old_root = e;
+    ASSERT_EQ(load(page), PELLIK_OK);
+    HELEMENT new_root = nullptr;
+    ASSERT_EQ(PellikGetRootElement(instance, &new_root), PELLIK_OK);
+    EXPECT_NE(new_root, old_root);
+    EXPECT_EQ(Vantle_UseElement(old_root), RESULT_BAD_ELEMENT);
+    EXPECT_EQ(Vantle_UseElement(new_root), RESULT_OK);
+    EXPECT_EQ(Vantle_UnuseElement(new_root), RESULT_OK);
+    HELEMENT made_up = reinterpret_cast<HELEMENT>(uintptr_t(0x77000000CAFEull));
+    EXPECT_EQ(Vantle_UseElement(made_up), RESULT_BAD_ELEMENT);
 }
 
 // The C host and the records' layouts as C sees them.

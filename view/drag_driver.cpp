@@ -22,7 +22,7 @@ public:
     // in-view drag element with :drag-source, the document holding the capture.
     drag_driver_ctl(view* v, block* dragged, const event_mouse& started_by);
 
-    tool::string name() const override { return tool::string("drag-driver"); }
+    tool::string name() const override { return view::drag_driver_name(); }
     int class_number() const override { return 1; }
     // Escape cancels; every key is handled while the drag runs.
     bool on_key(view* v, block* element, event_key& e) override;

@@ -29,9 +29,10 @@ bool being_dragged(const block* e) {
     return e->state.has(STATE_MOVING) || e->state.has(STATE_COPYING);
 }
 
-bool runs_scroll_animation(const block* e) {
-    const animator* a = dynamic_cast<const animator*>(e->animator.ptr());
-    return a && a->kind() == animator::scroll_animation;
+scroll_animator* running_scroll(const block* e) {
+    block_animator* a = dynamic_cast<block_animator*>(e->animator.ptr());
+    return a && a->kind() == block_animator::scroll_animation ? static_cast<scroll_animator*>(a)
+                                                              : nullptr;
 }
 
 // A popup covers the point when its hit box does; its own hit test is then the answer, which
@@ -225,7 +226,7 @@ block* mouse_receiver(view* v, block* element) {
     block* start = element;
     road::chain_walker walk(v);
     for (block* b = element; b;) {
-        if (runs_scroll_animation(b)) {
+        if (running_scroll(b)) {
             start = b;
             break;
         }
@@ -330,7 +331,7 @@ bool view::drag_loop(block* element, event_mouse& e) {
     tool::handle<tool::resource> keep(this);
     tool::handle<block> dragged(element);
     end_finished_drag();
-    if (find_view_handler("drag-driver")) return false;
+    if (find_view_handler(drag_driver_name().c_str())) return false;
 
     event_mouse request = e;
     request.event_code = DRAG_REQUEST;
@@ -459,10 +460,16 @@ bool view::set_scroll_pos(block* element, int mode, bool close_popups, const goo
             if (int64_t(s.x) - to.x > width) s.x = clamped(int64_t(to.x) + width - 1);
             if (s != was) e->set_scroll_position(s, false);
         }
-        // Until the scroll animator exists the last view of distance scrolls at once.
+        if (scroll_animator* running = running_scroll(e.ptr())) {
+            running->restart(to.x, to.y);
+            return true;
+        }
+        tool::handle<scroll_animator> animation(new scroll_animator(to.x, to.y));
+        add_animation(e.ptr(), animation.ptr(), nullptr, nullptr);
+        return true;
     }
 
-    if (runs_scroll_animation(e.ptr())) remove_animation(e.ptr());
+    if (running_scroll(e.ptr())) remove_animation(e.ptr());
     gool::point old = e->scroll_position();
     e->set_scroll_position(to, false);
     gool::point now = e->scroll_position();

@@ -6,6 +6,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
 #include "platform/host_clock.h"
+#include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
 #include "view/html_event.h"
 #include "view/view_mouse.h"
@@ -387,28 +388,50 @@ TEST(ViewMouse, TheTopmostPopupHidesTheDocumentAtItsHitBox) {
     page.view.popups.clear();
 }
 
-TEST(ViewMouse, SmoothScrollingJumpsToWithinOneViewOfTheTarget) {
+TEST(ViewMouse, SmoothScrollingJumpsToWithinOneViewOfTheTargetAndAnimatesTheRest) {
+    host_clock_use_manual(132000000000000000LL, 1000);
     mouse_page page;
     block* scroller = page.by_id("scroller");
+    block* tall = page.by_id("tall");
     std::string id = page.uid("scroller");
     int view_height = scroller->content_size.height;
     ASSERT_GT(view_height, 50);
-    // Three views away: the position jumps to one view short at once, and the last view
-    // scrolls (at once until the scroll animator exists).
+    // Three views away: the position jumps to one view short at once, and an animation runs
+    // over the last view.
     int target = 3 * view_height;
     EXPECT_TRUE(page.view.set_scroll_pos(scroller, 2, false, gool::point(0, target)));
-    EXPECT_EQ(scroller->scroll_position().y, target);
-    EXPECT_EQ(page.count_calls("scroll_window 0 " + std::to_string(-(view_height - 1)) + " " + id),
-              1);
-    EXPECT_FALSE(page.view.set_scroll_pos(scroller, 2, false, gool::point(0, target)))
-        << "no change";
-    // Without smooth scrolling the whole distance scrolls at once.
+    tool::handle<html::scroll_animator> running(
+        dynamic_cast<html::scroll_animator*>(scroller->animator.ptr()));
+    ASSERT_TRUE(running);
+    int y = scroller->scroll_position().y;
+    EXPECT_GE(y, target - view_height + 1);
+    EXPECT_LT(y, target);
+    EXPECT_EQ(page.view.count_of("scroll_window"), 0);
+    // While the content slides, the mouse stays with the scrolling container.
+    EXPECT_EQ(mouse_receiver(&page.view, tall), scroller);
+    // A new target while it runs retargets the same animator.
+    EXPECT_TRUE(page.view.set_scroll_pos(scroller, 3, false, gool::point(0, target + 10)));
+    EXPECT_EQ(scroller->animator.ptr(), running.ptr());
+    EXPECT_EQ(running->target_y, target + 10);
+    for (int i = 0; i < 1000 && scroller->animator; ++i) {
+        host_clock_advance(html::scroll_animator::period_ms);
+        page.view.step_animations(uint32_t(host_clock_tick_milliseconds()));
+    }
+    EXPECT_EQ(scroller->scroll_position().y, target + 10);
+    EXPECT_EQ(mouse_receiver(&page.view, tall), tall);
+
+    // Modes 0 and 1 scroll at once, and so does mode 2 with smooth scrolling off; no change
+    // answers false.
+    EXPECT_TRUE(page.view.set_scroll_pos(scroller, 1, false, gool::point(0, target)));
+    EXPECT_EQ(page.count_calls("scroll_window 0 10 " + id), 1);
     page.view.smooth_scrolling = 0;
     EXPECT_TRUE(page.view.set_scroll_pos(scroller, 2, false, gool::point(0, 0)));
     EXPECT_EQ(page.count_calls("scroll_window 0 " + std::to_string(target) + " " + id), 1);
-    EXPECT_FALSE(page.view.set_scroll_pos(scroller, 1, false, gool::point(0, -50)))
+    EXPECT_FALSE(scroller->animator);
+    EXPECT_FALSE(page.view.set_scroll_pos(scroller, 2, false, gool::point(0, -50)))
         << "clamped to where it is";
     EXPECT_FALSE(page.view.set_scroll_pos(nullptr, 1, false, gool::point(0, 10)));
+    host_clock_use_real();
 }
 
 TEST(ViewMouse, AKeyboardContextMenuOpensAtTheCurrentItem) {

@@ -143,6 +143,11 @@ public:
     void init_states_from_attributes(view* v) override;
     void on_detach_from_view(view* v) override;
     bool on_data_arrived(view* v, pump::request& request) override;
+    // The document's own reactions (view/view_links.cpp), after the common element handling:
+    // a clicked link goes to a fragment, a named frame, the frame that holds the document or
+    // the whole view, a clicked command along the link road; page and arrow keys scroll.
+    bool on_behavior_event(view* v, event_behavior& e) override;
+    bool on_key(view* v, event_key& e) override;
 
     const tool::string& url() const { return url_; }
     image_table images;

@@ -76,7 +76,6 @@ public:
     void restyle_all() override {}
     void update_now() override {}
     void close_popups_within(block*) override {}
-    bool set_focus_element(block*, int) override { return {}; }
     void bind_prototype(block*, const html::style*) override {}
     bool is_closing() const override { return {}; }
     void on_document_windows_detached(document*) override {}

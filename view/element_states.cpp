@@ -344,38 +344,6 @@ bool view::restyle_on_state_change(document* d, block* element, bool few_childre
     return states_affect_style(element, few_children, changed);
 }
 
-namespace {
-
-class current_finder : public element_visitor {
-public:
-    bool visit(block* e) override {
-        if (!e->state.has(STATE_CURRENT)) return false;
-        found = e;
-        return true;
-    }
-    block* found = nullptr;
-};
-
-} // namespace
-
-block* view::find_current_element(block* element) {
-    block* scope = element ? element : focus_element.ptr();
-    while (scope && !scope->is_focus_candidate(this))
-        scope = scope->parent;
-    if (!scope) return nullptr;
-    current_finder finder;
-    scope->walk_pre_order(finder, walk_depth);
-    return finder.found;
-}
-
-bool view::set_current_element(block* element) {
-    block* current = find_current_element(element);
-    if (!current || current == element) return false;
-    tool::handle<block> keep(current);
-    current->clear_state_bits(this, STATE_CURRENT);
-    return true;
-}
-
 void view::invalidate_element(block* element, const gool::rect& area) {
     (void)element;
     if (!area.is_empty()) refresh_rect(area);

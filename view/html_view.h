@@ -215,11 +215,6 @@ public:
         (void)element;
         return true;
     }
-    virtual bool focus_leaves_view(bool forward) {
-        (void)forward;
-        return false;
-    }
-    virtual bool focus_can_wrap() { return true; }
     virtual bool notify_host_values(int code, const tool::value& first, const tool::value& second,
                                     tool::value& result) {
         (void)code;
@@ -384,8 +379,66 @@ public:
 
     // Closes every popup anchored inside the element, and the element's own.
     virtual void close_popups_within(block* element) = 0;
-    // Gives the element the focus; true when it took it.
-    virtual bool set_focus_element(block* element, int reason) = 0;
+
+    // --- Keyboard and focus (view/view_keyboard.cpp) ---
+    // The moves of advance_focus and focus_target; the "by program" forms give reason 0.
+    enum focus_move : int {
+        FOCUS_NEXT = 0,
+        FOCUS_PREVIOUS = 1,
+        FOCUS_FIRST = 2,
+        FOCUS_LAST = 3,
+        FOCUS_FIRST_BY_PROGRAM = 8,
+        FOCUS_LAST_BY_PROGRAM = 9,
+    };
+    // A key (code KEY_DOWN, KEY_UP or KEY_CHAR; modifiers Ctrl 1, Shift 2, Alt 4) goes to the
+    // focus element, or to the current item inside it, else to the document; when nobody
+    // handles it, the document-wide keys apply. False without a document.
+    virtual bool on_key(uint32_t code, uint32_t key, uint32_t modifiers);
+    using event_handler::on_key;
+    // Input-method text as a key event of code 4 (final) or 3 (still composed), with the
+    // converted clause (start, end) and the cursor.
+    virtual bool on_ime_text(bool final_text, const char16_t* text, int length,
+                             int32_t target_start, int32_t target_end, int32_t cursor);
+    // The document-wide keys: Tab and Shift+Tab, Enter and Esc on the default and cancel
+    // buttons, then the element whose accesskey names the key.
+    bool handle_access_keys(uint32_t code, uint32_t key, uint32_t modifiers);
+    // The access-key name of a key ("!X" plain, "^X" with Ctrl, "X" with Alt alone); empty
+    // when Shift is held, for the Alt key itself and for keys without a name.
+    static tool::string key_event_name(uint32_t key, uint32_t modifiers);
+    // The tab-order candidate that a move selects; wrapped tells that the order ran past
+    // its end. None when there is nothing to move to.
+    block* focus_target(int mode, bool& wrapped);
+    // Moves the focus in tab order; false when nothing changed.
+    bool advance_focus(int mode);
+    // Whether the tab order wraps at its end (a windowless view stops there).
+    virtual bool focus_can_wrap() { return true; }
+    // Tabbing ran off the end: true when the owner took the focus out of the view.
+    virtual bool focus_leaves_view(bool forward) {
+        (void)forward;
+        return false;
+    }
+    // Gives the focus to the element (a label's target, else its nearest focusable ancestor;
+    // none takes it away), with the focus events; a receiver of the loss may veto the move.
+    // Reasons: 0 by program, 1 by mouse, 2 and 3 by keyboard forward and backward. True unless
+    // the call was refused outright.
+    virtual bool set_focus_element(block* element, int reason, bool force = false);
+    // Told after each focus move; the base does nothing.
+    virtual void on_focus_changed(block* element, bool got) {
+        (void)element;
+        (void)got;
+    }
+    // The view's window got the keyboard focus (back to the last focus element, a dialog's
+    // default button, else the first tab stop) or lost it (the focus element loses it).
+    virtual bool on_window_focus(bool got);
+    // The element with CURRENT in the focus scope of the element (of the focus without one),
+    // nested focus scopes left out; none when there is none.
+    block* find_current_element(block* element);
+    // Clears CURRENT on the other current element of the element's focus scope; false when
+    // the element is that one.
+    bool set_current_element(block* element);
+    // The element under the root that hosts the window; none when none does.
+    static block* find_window_host(block* root, HWND window);
+
     // The element's behaviours were all detached: the script side forgets its handlers.
     virtual void detach_scripts(block* element) { (void)element; }
     // Gives the element the script class that its computed style's prototype names; the
@@ -787,12 +840,6 @@ public:
     // Whether a change of the bits can change a style of the element (few_children: the
     // element has fewer than 32 children).
     bool restyle_on_state_change(document* d, block* element, bool few_children, uint64_t changed);
-    // The element with CURRENT in the focus scope of the element (of the focus without one);
-    // none when there is none.
-    block* find_current_element(block* element);
-    // Clears CURRENT on the other current element of the element's focus scope; false when
-    // the element is that one or there is none.
-    bool set_current_element(block* element);
     // Repaints the rectangle (view coordinates) in the window that shows the element.
     virtual void invalidate_element(block* element, const gool::rect& area);
     // Closes the popup window that shows the element; the base closes the popup record.

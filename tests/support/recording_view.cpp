@@ -398,8 +398,9 @@ void recording_view::close_popups_within(block* element) {
     record("close_popups_within", element);
 }
 
-bool recording_view::set_focus_element(block* element, int reason) {
+bool recording_view::set_focus_element(block* element, int reason, bool force) {
     (void)reason;
+    (void)force;
     record("set_focus_element", element);
     return accepts_focus;
 }

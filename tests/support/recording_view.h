@@ -150,7 +150,7 @@ public:
     void restyle_all() override;
     void update_now() override;
     void close_popups_within(block* element) override;
-    bool set_focus_element(block* element, int reason) override;
+    bool set_focus_element(block* element, int reason, bool force = false) override;
     void detach_scripts(block* element) override;
     void bind_prototype(block* element, const style* old_record) override;
     bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) override;

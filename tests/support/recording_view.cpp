@@ -399,10 +399,8 @@ void recording_view::close_popups_within(block* element) {
 }
 
 bool recording_view::set_focus_element(block* element, int reason, bool force) {
-    (void)reason;
-    (void)force;
     record("set_focus_element", element);
-    return accepts_focus;
+    return accepts_focus && view::set_focus_element(element, reason, force);
 }
 
 void recording_view::detach_scripts(block* element) {

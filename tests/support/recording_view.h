@@ -150,6 +150,8 @@ public:
     void restyle_all() override;
     void update_now() override;
     void close_popups_within(block* element) override;
+    // Recorded as "set_focus_element <uid>"; refused (false) while accepts_focus is false,
+    // else the view's own move.
     bool set_focus_element(block* element, int reason, bool force = false) override;
     void detach_scripts(block* element) override;
     void bind_prototype(block* element, const style* old_record) override;

@@ -113,7 +113,11 @@ TEST(ElementStates, DisablingMovesTheFocusAndNotifiesTheSubtreeAfterTheDrain) {
         f.view().count_of(tool::string::format("set_focus_element %d", box->parent->uid).c_str()),
         1);
     EXPECT_TRUE(leaf->is_style_unresolved());
-    EXPECT_TRUE(log.empty()); // the notice waits for the posted tasks
+    // The focus element hears its loss at once; the notice waits for the posted tasks.
+    EXPECT_NE(f.view().focus_element.ptr(), leaf);
+    EXPECT_EQ(log, (view_test::event_log{"box 8000", "child 8000", "leaf 8000", "leaf 0", "child 0",
+                                         "box 0"}));
+    log.clear();
     f.view().drain_posted();
     EXPECT_EQ(log, (view_test::event_log{"box 12", "child 12", "leaf 12"}));
 

@@ -289,11 +289,36 @@ TEST(ViewElementServices, UpdateElementDropsTheStylesItsFlagsName) {
     }
 }
 
+TEST(ViewElementServices, UpdateElementPlacesAPositionedElementAgain) {
+    struct layout_case {
+        uint32_t flags;
+        int x;         // the element's left edge in the view afterwards
+        int refreshes; // of the element itself, at the least
+    };
+    // The element's own style moves it from 10 to 50 pixels; only a new layout shows it.
+    const layout_case cases[] = {{0x10, 10, 1}, {0x11, 50, 3}, {0x12, 50, 2}, {0x13, 10, 1}};
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        page p(R"(<html><style>body { margin: 0; }
+#pos { position: absolute; left: 10px; top: 5px; width: 20px; height: 20px; }
+</style><body><div id="pos"></div></body></html>)");
+        block* pos = p.by_id("pos");
+        if (!pos->runtime_style) pos->runtime_style = new html::style();
+        pos->runtime_style->rect.left.set_pixels(50);
+        p.view.update_element(pos, c.flags);
+        EXPECT_EQ(pos->position_in_view(&p.view).x, c.x);
+        EXPECT_GE(p.view.count(line("refresh_element", pos)), c.refreshes);
+        if (c.refreshes == 1) {
+            EXPECT_EQ(p.view.count(line("refresh_element", pos)), 1);
+        }
+    }
+}
+
 const char* move_page = R"(<html><style>
 body { margin: 0; }
 div { display: block; }
 #mover { width: 40px; height: 20px; }
-</style><body><div id="mover"></div><div id="rest"></div></body></html>)";
+</style><body><div id="mover"></div><div id="rest">some words</div></body></html>)";
 
 TEST(ViewElementServices, MoveWithANegativeSizeMeasuresFromTheFarEdge) {
     page p(move_page);
@@ -342,6 +367,19 @@ TEST(ViewElementServices, MoveOutOfTheWindowOpensAToolWindowAndBackClosesIt) {
     // Asked for as a window, it gets one even where it fits.
     p.view.move_element(mover, 10, 10, &size, true);
     EXPECT_EQ(p.view.count_of("open_tool_window"), 2);
+}
+
+TEST(ViewElementServices, MoveWithoutASizeLaysTheElementOut) {
+    page p(move_page);
+    block* rest = p.by_id("rest");
+    p.view.move_element(rest, 5, 6, nullptr, false);
+    EXPECT_EQ(rest->position_in_view(&p.view), gool::point(5, 6));
+    // One line of the 16-pixel test face.
+    EXPECT_EQ(rest->border_box(&p.view).height(), 16);
+    // Shrunk to its words.
+    int width = rest->border_box(&p.view).width();
+    EXPECT_GT(width, 0);
+    EXPECT_LT(width, 400);
 }
 
 TEST(ViewElementServices, PrintingPaintsOnePageBand) {

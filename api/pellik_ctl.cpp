@@ -391,11 +391,6 @@ bool PELLIK_CTL::set_focus_element(block* element, int reason) {
     return true;
 }
 
-block* PELLIK_CTL::find_element_at(const gool::point& p) {
-    if (!doc) return nullptr;
-    return doc->hit_test(this, p.x, p.y);
-}
-
 bool PELLIK_CTL::advance_focus_by(unsigned int command) {
     (void)command;
     return false;

@@ -92,13 +92,11 @@ public:
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 
-    // Least forms of the view's input services: PELLIK_CTL answers them itself until the view
-    // defines them. set_focus_element moves the focus field and repaints both elements,
-    // find_element_at hit-tests the document, advance_focus_by moves nothing, on_key_input
-    // sends the key along the focus element's road. on_element_timer is the view's element
-    // timer entry.
+    // Least forms of the view's keyboard services: PELLIK_CTL answers them itself until the
+    // view defines them. set_focus_element moves the focus field and repaints both elements,
+    // advance_focus_by moves nothing, on_key_input sends the key along the focus element's
+    // road. on_element_timer is the view's element timer entry.
     bool set_focus_element(block* element, int reason) override;
-    block* find_element_at(const gool::point& p) override;
     bool advance_focus_by(unsigned int command);
     bool on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers);
     bool on_element_timer(uint32_t id);

@@ -3,6 +3,7 @@
 #include "vantle_pellik.h"
 
 #include "platform/gdi32.h"
+#include "platform/host_clock.h"
 #include "platform/host_resources.h"
 #include "platform/kernel32_module.h"
 #include "platform/kernel32_resource.h"
@@ -556,6 +557,124 @@ TEST_F(Windowless, TheHostSuppliesUnknownBehaviors) {
     ASSERT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
     instance = nullptr;
     EXPECT_EQ(calls.groups.back(), unsigned(VANTLE_HANDLE_INITIALIZATION));
+}
+
+// Scripted input: hover, press and release over an element with :hover and :active rules reach
+// a host behaviour in order, and the frames differ.
+struct mouse_calls {
+    std::vector<unsigned> codes;
+};
+
+int VANTLE_API mouse_proc(void* tag, HELEMENT element, unsigned int group, void* params) {
+    (void)element;
+    if (group == VANTLE_HANDLE_MOUSE) {
+        unsigned cmd = static_cast<VantleMouseParams*>(params)->cmd;
+        if (!(cmd & 0x8000)) static_cast<mouse_calls*>(tag)->codes.push_back(cmd & 0xFF);
+    }
+    return 0;
+}
+
+TEST_F(Windowless, HoverPressAndReleaseReachTheElementAndChangeTheFrames) {
+    mouse_calls calls;
+    the_host.on_behavior = [&](PellikAttachBehaviorNotification& r) {
+        if (std::strcmp(r.behavior_name, "host-button") != 0) return;
+        r.element_proc = mouse_proc;
+        r.element_tag = &calls;
+    };
+    ASSERT_EQ(load("<html><head><style>"
+                   "body { margin:0; background:#ffffff }"
+                   "div { behavior:host-button; width:40px; height:20px; background:#808080 }"
+                   "div:hover { background:#0000ff }"
+                   "div:active { background:#ff0000 }"
+                   "</style></head><body><div></div></body></html>"),
+              PELLIK_OK);
+    bitmap target(60, 30, 24);
+    auto frame = [&] {
+        EXPECT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 60, 30), PELLIK_OK);
+        return target.rgb(10, 10);
+    };
+    auto send = [&](unsigned cmd, int x, int y, unsigned buttons) {
+        VantleMouseInput m;
+        std::memset(&m, 0, sizeof m);
+        m.cmd = cmd;
+        m.pos_view.x = x;
+        m.pos_view.y = y;
+        m.button_state = buttons;
+        int handled = -1;
+        EXPECT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_MOUSE, &m, &handled), PELLIK_OK);
+        answer_posted_work();
+    };
+    EXPECT_EQ(frame(), 0x808080u);
+    send(VANTLE_MOUSE_MOVE, 10, 10, 0);
+    EXPECT_EQ(frame(), 0x0000FFu) << ":hover";
+    send(VANTLE_MOUSE_DOWN, 10, 10, VANTLE_MAIN_MOUSE_BUTTON);
+    EXPECT_EQ(frame(), 0xFF0000u) << ":active";
+    send(VANTLE_MOUSE_UP, 10, 10, VANTLE_MAIN_MOUSE_BUTTON);
+    EXPECT_EQ(frame(), 0x0000FFu) << "released, still hovered";
+    send(VANTLE_MOUSE_MOVE, 55, 25, 0);
+    EXPECT_EQ(frame(), 0x808080u) << "left";
+    // The behaviour saw the element entered, the press, the release and the leave, in order.
+    std::vector<unsigned> order;
+    for (unsigned c : calls.codes)
+        if (c == VANTLE_MOUSE_ENTER || c == VANTLE_MOUSE_DOWN || c == VANTLE_MOUSE_UP ||
+            c == VANTLE_MOUSE_LEAVE)
+            order.push_back(c);
+    EXPECT_EQ(order, (std::vector<unsigned>{VANTLE_MOUSE_ENTER, VANTLE_MOUSE_DOWN, VANTLE_MOUSE_UP,
+                                            VANTLE_MOUSE_LEAVE}));
+}
+
+// The manual clock for one test, the real one again afterwards.
+struct manual_clock {
+    manual_clock() { host_clock_use_manual(0, 100000); }
+    ~manual_clock() { host_clock_use_real(); }
+};
+
+// A hover transition runs on the animation timer the instance arms: the host answers each
+// 0xB20 notice of timer 2 with PellikTraverseUIEvent kind 16 as the manual clock moves on.
+TEST_F(Windowless, AnimationTimersDriveATransitionOnTheManualClock) {
+    manual_clock clock;
+    ASSERT_EQ(load("<html><head><style>"
+                   "body { margin:0; background:#ffffff }"
+                   "div { width:40px; height:20px; background:#808080 }"
+                   "div:hover { background:#0000ff; transition:blend }"
+                   "</style></head><body><div></div></body></html>"),
+              PELLIK_OK);
+    bitmap target(60, 30, 24);
+    auto frame = [&] {
+        EXPECT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 60, 30), PELLIK_OK);
+        return target.rgb(10, 10);
+    };
+    EXPECT_EQ(frame(), 0x808080u);
+    the_host.notices.clear();
+    VantleMouseInput m;
+    std::memset(&m, 0, sizeof m);
+    m.cmd = VANTLE_MOUSE_MOVE;
+    m.pos_view.x = 10;
+    m.pos_view.y = 10;
+    int handled = -1;
+    ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_MOUSE, &m, &handled), PELLIK_OK);
+    // The transition asked for the animation timer at once.
+    auto animation_timer = [&]() -> int64_t {
+        for (auto it = the_host.notices.rbegin(); it != the_host.notices.rend(); ++it)
+            if (it->code == PELLIK_SET_TIMER && it->fields[0] == PELLIK_TIMER_ANIMATION)
+                return it->fields[1];
+        return -1;
+    };
+    ASSERT_EQ(animation_timer(), 1);
+    EXPECT_EQ(frame(), 0x808080u) << "the old look while the transition runs";
+    // The host's timer loop: wait the time asked, then answer the timer.
+    int ticks = 0;
+    for (int64_t wait = animation_timer(); wait > 0 && ticks < 100; wait = animation_timer()) {
+        the_host.notices.clear();
+        host_clock_advance(uint64_t(wait));
+        PellikTimerInput timer{PELLIK_TIMER_ANIMATION};
+        ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled), PELLIK_OK);
+        ++ticks;
+        if (animation_timer() < 0) break;
+    }
+    EXPECT_GT(ticks, 2) << "several frames";
+    EXPECT_EQ(animation_timer(), 0) << "killed when the transition ended";
+    EXPECT_EQ(frame(), 0x0000FFu) << "the new look at the end";
 }
 
 // Every export refuses a null, destroyed or made-up instance with 1; the record and out

@@ -1,0 +1,277 @@
+// vantle-render: loads a document into a windowless instance, lets its timers run on a manual
+// clock, replays scripted input and writes what the view paints as a PNG.
+#include "tools/render/event_script.h"
+#include "tools/render/png_output.h"
+#include "tools/render/windowless_host.h"
+
+#include "core/tool_startup.h"
+#include "core/tool_utf.h"
+#include "platform/host_clock.h"
+#include "platform/kernel32_module.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Leaks of the system's fontconfig, which the platform's fonts use to find faces: parsing its
+// XML configuration loses a few hundred bytes once per process. The leak checker of sanitizer
+// builds skips allocations made inside that library; every other leak still fails the run.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+// The exit codes, one per kind of failure.
+enum exit_code {
+    exit_done = 0,
+    exit_usage = 1,
+    exit_unreadable_input = 2,
+    exit_load_failed = 3,
+    exit_bad_events = 4,
+    exit_png_failed = 5,
+    exit_engine_failed = 6,
+};
+
+constexpr char usage_text[] =
+    "usage: vantle-render [--size WxH] [--media M] [--events FILE] input out.png\n"
+    "  input         an HTML file, or a file:, http: or https: URL\n"
+    "  --size WxH    the view's size in pixels (default 1024x768)\n"
+    "  --media M     the media type the document is styled for (default screen)\n"
+    "  --events FILE input to replay after loading, one step a line:\n"
+    "                move X Y | down X Y [main|secondary|middle] | up X Y [button]\n"
+    "                wheel X Y LINES | key KEY | char TEXT | wait MS\n"
+    "                (mouse and key steps may end with ctrl, shift, alt; # starts a comment)\n"
+    "exit codes: 0 written, 1 usage, 2 unreadable input, 3 load failed, 4 bad events file,\n"
+    "            5 PNG not written, 6 engine failure\n";
+
+struct options {
+    int width = 1024;
+    int height = 768;
+    std::string media;
+    std::string events_path;
+    std::string input;
+    std::string output;
+};
+
+int fail(exit_code code, const std::string& message) {
+    std::fprintf(stderr, "vantle-render: %s\n", message.c_str());
+    if (code == exit_usage) std::fputs(usage_text, stderr);
+    return code;
+}
+
+// "WxH" with each side from 1 to 16384.
+bool parse_size(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+    auto side = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        long value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value < 1 || value > 16384) return false;
+        out = int(value);
+        return true;
+    };
+    return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
+}
+
+// Reads the arguments; on a fault answers false with the message.
+bool parse_arguments(int argc, char** argv, options& out, std::string& message) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name, std::string& into) {
+            if (i + 1 >= argc) {
+                message = std::string(name) + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--size") {
+            std::string size;
+            if (!value("--size", size)) return false;
+            if (!parse_size(size, out.width, out.height)) {
+                message = "bad size \"" + size + "\" (WxH, each side from 1 to 16384)";
+                return false;
+            }
+        } else if (arg == "--media") {
+            if (!value("--media", out.media)) return false;
+            if (out.media.empty()) {
+                message = "--media needs a media type";
+                return false;
+            }
+        } else if (arg == "--events") {
+            if (!value("--events", out.events_path)) return false;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            message = "unknown option \"" + arg + "\"";
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        message =
+            positional.size() < 2 ? "needs an input and an output file" : "too many arguments";
+        return false;
+    }
+    out.input = positional[0];
+    out.output = positional[1];
+    return true;
+}
+
+// Whether the text starts with a URL scheme of at least two characters ("c:" is no scheme).
+bool has_scheme(const std::string& text) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2) return false;
+    for (size_t i = 0; i < colon; ++i) {
+        char c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            return false;
+    }
+    return true;
+}
+
+// The absolute path of a readable regular file, escaped for the instance's file loading,
+// which percent-decodes paths and reads "?" and "#" as the start of a query or fragment.
+bool local_input(const std::string& path, std::string& out, std::string& message) {
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved)) {
+        message = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) {
+        message = "cannot read " + path + ": not a regular file";
+        return false;
+    }
+    std::ifstream probe(resolved, std::ios::binary);
+    if (!probe) {
+        message = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    out.clear();
+    for (const char* c = resolved; *c; ++c) {
+        if (*c == '%')
+            out += "%25";
+        else if (*c == '?')
+            out += "%3F";
+        else if (*c == '#')
+            out += "%23";
+        else
+            out += *c;
+    }
+    return true;
+}
+
+std::u16string utf16(const std::string& text) {
+    tool::ustring converted = tool::from_utf8(text.data(), int(text.size()));
+    return std::u16string(converted.c_str(), size_t(converted.length()));
+}
+
+bool read_file(const std::string& path, std::string& out, std::string& message) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        message = "cannot read the events file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // One byte past the limit is enough for the parser to refuse the file.
+    std::vector<char> bytes(render_tool::max_script_bytes + 1);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    if (in.bad()) {
+        message = "cannot read the events file " + path;
+        return false;
+    }
+    out.assign(bytes.data(), size_t(in.gcount()));
+    return true;
+}
+
+int run(const options& opt) {
+    std::vector<render_tool::script_step> steps;
+    if (!opt.events_path.empty()) {
+        std::string text, message;
+        if (!read_file(opt.events_path, text, message)) return fail(exit_bad_events, message);
+        render_tool::script_error error;
+        if (!render_tool::parse_event_script(text, steps, error))
+            return fail(exit_bad_events, opt.events_path + ": " + render_tool::describe(error));
+    }
+    std::string url = opt.input;
+    if (!has_scheme(opt.input)) {
+        std::string message;
+        if (!local_input(opt.input, url, message)) return fail(exit_unreadable_input, message);
+    }
+
+    render_tool::windowless_host host;
+    if (!host.valid()) return fail(exit_engine_failed, "the engine made no windowless instance");
+    if (!opt.media.empty() && host.set_media_type(utf16(opt.media)) != 0)
+        return fail(exit_engine_failed, "the engine refused the media type " + opt.media);
+    int loaded = host.load_file(utf16(url));
+    if (loaded != 0)
+        return fail(exit_load_failed,
+                    "cannot load " + opt.input + " (result " + std::to_string(loaded) + ")");
+    if (host.resize(opt.width, opt.height) != 0)
+        return fail(exit_engine_failed, "the instance has no document to size");
+
+    bool idle = host.run_until_idle();
+    for (const render_tool::script_step& step : steps) {
+        int result = host.replay(step);
+        if (result != 0)
+            return fail(exit_engine_failed, opt.events_path + ", line " +
+                                                std::to_string(step.line) +
+                                                ": the instance refused the input (result " +
+                                                std::to_string(result) + ")");
+    }
+    if (!steps.empty()) idle = host.run_until_idle();
+    if (!idle)
+        std::fprintf(stderr,
+                     "vantle-render: timers still run after %llu ms of simulated time; "
+                     "rendering the view as it is\n",
+                     static_cast<unsigned long long>(render_tool::idle_limits{}.max_milliseconds));
+
+    render_tool::dib_section bitmap(opt.width, opt.height);
+    if (!bitmap.valid())
+        return fail(exit_engine_failed, "the platform made no bitmap of that size");
+    int rendered = host.render(bitmap);
+    if (rendered != 0)
+        return fail(exit_engine_failed,
+                    "the instance did not paint (result " + std::to_string(rendered) + ")");
+    std::string error;
+    if (!render_tool::write_png(opt.output, bitmap.pixels(), bitmap.stride(), bitmap.width(),
+                                bitmap.height(), error))
+        return fail(exit_png_failed, "cannot write " + opt.output + ": " + error);
+    std::printf("vantle-render: wrote %s (%d x %d)\n", opt.output.c_str(), bitmap.width(),
+                bitmap.height());
+    std::fflush(stdout);
+    return exit_done;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage_text, stdout);
+        return exit_done;
+    }
+    options opt;
+    std::string message;
+    if (!parse_arguments(argc, argv, opt, message)) return fail(exit_usage, message);
+    // The engine is linked in: attach it as the shared library's load would.
+    tool::startup::process_attach(platform_engine_module());
+    // Simulated time from a fixed start (2026-01-01 00:00 UTC), so that runs repeat exactly.
+    host_clock_use_manual(134116992000000000LL, 1000);
+    int code = run(opt);
+    tool::startup::process_detach();
+    return code;
+}

@@ -1,14 +1,23 @@
-# Project commands: test, bench, fuzz. Each installs what is missing first.
+# Project commands: demo, test, bench, fuzz. Each installs what is missing first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN := -G Ninja
 
-.PHONY: all test bench fuzz deps clean
+.PHONY: all demo test bench fuzz deps clean
 
 all: test
 
 deps:
 	@tools/install-deps.sh
+
+# Renders the sample page with vantle-render from a release build.
+DEMO_PNG := build/demo/sample.png
+demo: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target vantle-render
+	@mkdir -p $(dir $(DEMO_PNG))
+	build/release/tools/render/vantle-render tools/render/sample/index.html $(DEMO_PNG)
+	@echo "The sample page is rendered: $(CURDIR)/$(DEMO_PNG)"
 
 test: deps
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \

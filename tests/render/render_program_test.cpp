@@ -152,6 +152,15 @@ TEST(RenderProgram, SamplePagePaintsItsParts) {
     EXPECT_GE(ink, 300) << "no text beside the image";
 }
 
+TEST(RenderProgram, EveryStepKindReplays) {
+    test_support::png_picture p =
+        render_sample("render_" + test_name() + ".png",
+                      "move 100 300\nwheel 100 300 -2\ndown 100 300\nup 100 300\n"
+                      "down 100 300 secondary\nup 100 300 secondary\nkey tab\nkey a shift\n"
+                      "char Lantern \xF0\x9F\x8F\xAE\nwait 500\nmove 1000 700 ctrl\n");
+    EXPECT_EQ(p.width, 1024);
+}
+
 TEST(RenderProgram, FailuresHaveTheirExitCodeAndMessage) {
     std::string out = test_support::output_path("render_" + test_name() + ".png");
     std::string bad_events = test_support::output_path("render_" + test_name() + ".events");
@@ -173,6 +182,7 @@ TEST(RenderProgram, FailuresHaveTheirExitCodeAndMessage) {
         {{"--media", "", sample_page, out}, 1, "--media needs a media type"},
         {{"--colour", "red", sample_page, out}, 1, "unknown option \"--colour\""},
         {{missing, out}, 2, "No such file"},
+        {{"mailto:someone", out}, 3, "cannot load mailto:someone (result 3)"},
         {{sample_folder, out}, 2, "not a regular file"},
         {{"--events", missing, sample_page, out}, 4, "cannot read the events file"},
         {{"--events", bad_events, sample_page, out}, 4, "line 2: bad wait \"soon\""},

@@ -8,6 +8,7 @@
 #include "dom/html_tags.h"
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
+#include "layout/clip_guard.h"
 #include "layout/html_flex_distributor.h"
 #include "layout/html_float_lists.h"
 #include "layout/html_flow_layout.h"
@@ -249,26 +250,6 @@ bool is_positioned_style(const rect_style& r) {
 gool::rect painted_rect(view* v, block* e) {
     return e->margin_box(v) | e->update_area(v, false);
 }
-
-// Pops the clip that drawing the children pushed, also when drawing leaves by an exception.
-class clip_guard {
-public:
-    explicit clip_guard(gool::surface& surface) : surface_(surface) {}
-    ~clip_guard() {
-        if (pushed_) surface_.pop_clip();
-    }
-    clip_guard(const clip_guard&) = delete;
-    clip_guard& operator=(const clip_guard&) = delete;
-    // False when nothing of the rectangle is visible (nothing is pushed then).
-    bool push(const gool::rect& area) {
-        pushed_ = surface_.push_clip(area);
-        return pushed_;
-    }
-
-private:
-    gool::surface& surface_;
-    bool pushed_ = false;
-};
 
 } // namespace
 

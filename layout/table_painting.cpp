@@ -6,6 +6,7 @@
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "graphics/gool_surface.h"
+#include "layout/clip_guard.h"
 #include "layout/html_flex_distributor.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_layer_list.h"
@@ -30,26 +31,6 @@ bool is_positioned_style(const rect_style& r) {
 bool meets(const gool::rect& a, const gool::rect& b) {
     return !(a & b).is_empty();
 }
-
-// Pops the clip it pushed, also when drawing leaves by an exception.
-class clip_scope {
-public:
-    explicit clip_scope(gool::surface& surface) : surface_(surface) {}
-    ~clip_scope() {
-        if (pushed_) surface_.pop_clip();
-    }
-    clip_scope(const clip_scope&) = delete;
-    clip_scope& operator=(const clip_scope&) = delete;
-    // False when nothing of the rectangle is visible (nothing is pushed then).
-    bool push(const gool::rect& area) {
-        pushed_ = surface_.push_clip(area);
-        return pushed_;
-    }
-
-private:
-    gool::surface& surface_;
-    bool pushed_ = false;
-};
 
 // What a cell paints, in the row section's coordinates.
 gool::rect cell_extent(view* v, block* cell) {
@@ -186,7 +167,7 @@ void block_table::draw_children(view* v, gool::surface& surface, const gool::poi
         int32_t(std::min<int64_t>(int64_t(client.top) + band, int64_t(client.bottom) + 1)),
         client.right, client.bottom);
     {
-        clip_scope guard(surface);
+        clip_guard guard(surface);
         bool clipped = (clip && clips(s->rect)) || f > 0;
         bool shown = !clipped || guard.push(body);
         gool::rect area = surface.clip_box() & body;
@@ -261,7 +242,7 @@ void block_table::draw_header_rows(view* v, gool::surface& surface, const gool::
     gool::rect band(client.left, client.top, client.right,
                     int32_t(std::min<int64_t>(int64_t(client.top) + header - 1, client.bottom)));
     if (!meets(band, surface.clip_box())) return;
-    clip_scope guard(surface);
+    clip_guard guard(surface);
     if (clips(get_style(v)->rect) && !guard.push(band)) return;
     gool::point scroll = scroll_position();
     gool::point origin(at.x - scroll.x + content.left, at.y + content.top);

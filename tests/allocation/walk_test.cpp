@@ -16,6 +16,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using test_support::allocation_failed;
@@ -247,7 +249,9 @@ std::u16string utf16(const std::string& s) {
 }
 
 TEST(AllocationWalk, StorageCommit) {
-    const std::string path = testing::TempDir() + "allocation_walk_storage.db";
+    // A name of this process's own: two runs of the suite at once would share a fixed one.
+    const std::string path =
+        testing::TempDir() + "allocation_walk_storage." + std::to_string(getpid()) + ".db";
     const std::u16string file = utf16(path);
     const std::u16string create =
         u"var s = Storage.open(\"" + file + u"\"); s.root = {a: 1, list: [\"x\"]}; s.close()";

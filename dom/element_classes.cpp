@@ -303,17 +303,26 @@ void block_table_cell::apply_mapping(view* v, html::style& target) {
     percent_to_flex(target.rect.height);
 }
 
-// The character and paragraph parts of the source, its set border widths and defined border
-// styles; the border colours are left to the table.
+// The character and paragraph parts of the source, its set border widths, defined border
+// styles and paddings, and its heights (a maximum only when positive); the border colours are
+// left to the table.
 void block_table_cell::merge_cell_style(html::style& target, const html::style& source) {
     inherit_style(target, source);
+    rect_style& to = target.rect;
+    const rect_style& from = source.rect;
     for (int side = 0; side < 4; ++side) {
-        if (!source.rect.border_width[side].is_undefined())
-            target.rect.border_width[side] = source.rect.border_width[side];
-        if (source.rect.border_style[side] != UNDEFINED_INT)
-            target.rect.border_style[side] = source.rect.border_style[side];
-        target.rect.border_color[side] = 0xFFFFFFFFu;
+        if (!from.border_width[side].is_undefined())
+            to.border_width[side].assign(from.border_width[side]);
+        to.border_color[side] = 0xFFFFFFFFu;
+        if (from.border_style[side] != UNDEFINED_INT)
+            to.border_style[side] = from.border_style[side];
     }
+    for (int side = 0; side < 4; ++side)
+        if (!from.padding[side].is_undefined()) to.padding[side].assign(from.padding[side]);
+    if (!from.height.is_undefined()) to.height.assign(from.height);
+    if (!from.min_height.is_undefined()) to.min_height.assign(from.min_height);
+    if (!from.max_height.is_undefined() && from.max_height.primary.value > 0)
+        to.max_height.assign(from.max_height);
 }
 
 bool block_table_cell::is_empty_cell() const {

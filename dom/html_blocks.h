@@ -208,6 +208,12 @@ public:
     // Installs the automatic (kind 3) or the fixed manager (kind 4) by the outermost table's
     // flow; a manager of the wanted kind is kept. Releases the style it is given.
     void choose_layout(view* v, tool::handle<html::style> s);
+    // The restyle request (layout/table_fixed_layout.cpp), taken by the outermost table: a
+    // fixed table drops its own style and measurements, the styles and layout of its rows up
+    // to the first displayed body row and only the layout of the rows after it; an automatic
+    // one drops the styles of its whole subtree. Then, as for any element, it is re-measured
+    // in place and refreshed.
+    void reset_style(view* v, bool force) override;
 
     virtual void mark_grid_dirty();
     // Rebuilds the row and cell grid before layout or painting when it (or one of its row
@@ -383,6 +389,13 @@ public:
     int insert_child_at(block* child, int position) override;
     bool remove_child(block* child) override;
     void set_content(const tool::array<content_item>& items) override;
+    // Child moves (layout/table_model.cpp) take the cells of the first row found in the
+    // source (take_content exchanges the two rows' cells; without a row, the content of a
+    // container source becomes one new cell); the columns then grow to the row's slots and
+    // the grid is rebuilt when the two differ.
+    void take_content(view* v, block* source) override;
+    void adopt_children(view* v, block* source, bool at_front) override;
+    void insert_children_from(view* v, block* source, int index, bool replace) override;
     // height, bgcolor, background, nowrap, valign and align as style.
     void apply_presentational_attributes(html::style& target) override;
 
@@ -416,6 +429,9 @@ public:
     void layout_cell(view* v, block_table_cell* cell, int column);
     void draw_row_outlines(view* v, gool::surface& surface, const gool::point& origin);
     gool::rect row_extent(view* v);
+    // The end of the row's moves: the outermost table's columns grown to the row's slots and
+    // the section's grid rebuilt when the two differ.
+    void after_cells_moved(view* v);
 
     size_value height_spec;          // the row height that the table layout uses
     int32_t spare_words[2] = {0, 0}; // zero in a new row; copied with the row

@@ -1,6 +1,7 @@
 // The fixed table layout: columns measured from the header rows and the first displayed body
 // row only, every other body row given that sample row's height, and a row's cells laid out
-// only when the row is drawn.
+// only when the row is drawn; the table's restyle request, which restyles only the rows the
+// measure reads.
 #include "layout/html_table_layout.h"
 
 #include "css/html_style.h"
@@ -8,8 +9,10 @@
 #include "dom/html_tags.h"
 #include "layout/html_flex_distributor.h"
 #include "layout/html_layout_lengths.h"
+#include "view/html_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace html {
 
@@ -389,6 +392,38 @@ void block_table_row::layout_cell(view* v, block_table_cell* cell, int column) {
     cell->set_content_size_from_outer(gool::size(bound_extent(w), bound_extent(h)));
     cell->layout_content(v);
     cell->set_height(v, cell->content_size.height);
+}
+
+// A restyle of a fixed table restyles only what its measure reads, the header rows and the
+// first displayed body row; the rows after it are laid out again but keep their styles, so a
+// restyle costs the same however long the table is.
+void block_table::reset_style(view* v, bool force) {
+    if (is_nested_section()) {
+        outermost_table()->reset_style(v, force);
+        return;
+    }
+    tool::handle<block> keep(this);
+    if (layout_manager && layout_manager->kind() == flow_kind_table_fixed) {
+        drop_style();
+        drop_intrinsics();
+        bool past_sample = false;
+        walk_rows(this, [&](block_table_row* row) {
+            if (!past_sample) {
+                bool sample = row_displayed(v, row, this) && !row->is_header_row();
+                row->drop_style(true, INT32_MAX);
+                if (row->parent != this) row->parent->drop_style();
+                past_sample = sample;
+            }
+            row->layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
+            return true;
+        });
+    } else {
+        drop_style(true, INT32_MAX);
+    }
+    if (v) {
+        (void)relayout(v);
+        v->refresh_element(this);
+    }
 }
 
 } // namespace html

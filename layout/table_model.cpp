@@ -1,6 +1,7 @@
 // The table model's queries and child operations: covering cells through the index the grid
 // rebuild keeps, header rows, the row and table overrides of insertion, removal and moves,
-// the cell outer sizes, the cell's column-wise style sharing and its local relayout.
+// the row's moves of cells from another row, the cell outer sizes, the cell's column-wise
+// style sharing and its local relayout.
 #include "dom/html_blocks.h"
 
 #include "css/html_style.h"
@@ -23,19 +24,27 @@ block_table* as_table(block* b) {
     return b && b->class_number() == class_table ? static_cast<block_table*>(b) : nullptr;
 }
 
-// The first table element in the subtree (the element itself included), depth first.
-block_table* first_table_in(block* root) {
+// The first element of the class in the subtree (the element itself included), depth first.
+block* first_of_class_in(block* root, int class_number) {
     if (!root) return nullptr;
     tool::array<block*> pending;
     pending.push(root);
     while (!pending.is_empty()) {
         block* e = pending.last();
         pending.pop();
-        if (block_table* t = as_table(e)) return t;
+        if (e->class_number() == class_number) return e;
         for (int i = e->children.size() - 1; i >= 0; --i)
             if (block* child = e->children[i].ptr()) pending.push(child);
     }
     return nullptr;
+}
+
+block_table* first_table_in(block* root) {
+    return static_cast<block_table*>(first_of_class_in(root, class_table));
+}
+
+block_table_row* first_row_in(block* root) {
+    return static_cast<block_table_row*>(first_of_class_in(root, class_table_row));
 }
 
 std::atomic<uint64_t>& cascade_counter() {
@@ -220,6 +229,56 @@ void block_table::insert_children_from(view* v, block* source, int index, bool r
     match_columns(outermost_table(), other->outermost_table());
     block_container::insert_children_from(v, other, index, replace);
     (void)rebuild_grid_if_dirty(v);
+}
+
+// --- Row child moves ---
+
+// After cells moved into the row: the columns grow to its slots, and the grid is rebuilt when
+// the slots and the column count differ.
+void block_table_row::after_cells_moved(view* v) {
+    block_table* section = as_table(parent);
+    if (!section) return;
+    block_table* outer = section->outermost_table();
+    if (children.size() == outer->column_count()) return;
+    if (outer->columns.size() < children.size()) outer->columns.set_size(children.size());
+    (void)section->rebuild_grid_if_dirty(v);
+}
+
+void block_table_row::take_content(view* v, block* source) {
+    if (!source || source == this) return;
+    tool::handle<block> keep(source);
+    block_table_row* other = first_row_in(source);
+    if (!other) {
+        // Content without a row becomes one cell of the row.
+        if (!source->is_container()) return;
+        tool::handle<block_table_cell> cell(new block_table_cell(source->tag));
+        cell->take_content(v, source);
+        append_child(cell.ptr());
+        after_cells_moved(v);
+        return;
+    }
+    if (other == this) return;
+    // The rows exchange their cells: both grids change.
+    block::take_content(v, other);
+    other->mark_table_dirty();
+    mark_table_dirty();
+    after_cells_moved(v);
+}
+
+void block_table_row::adopt_children(view* v, block* source, bool at_front) {
+    block_table_row* other = first_row_in(source);
+    if (!other || other == this) return;
+    tool::handle<block> keep(source);
+    block::adopt_children(v, other, at_front);
+    after_cells_moved(v);
+}
+
+void block_table_row::insert_children_from(view* v, block* source, int index, bool replace) {
+    block_table_row* other = first_row_in(source);
+    if (!other || other == this) return;
+    tool::handle<block> keep(source);
+    block::insert_children_from(v, other, index, replace);
+    after_cells_moved(v);
 }
 
 // --- Row child operations ---

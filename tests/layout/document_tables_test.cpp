@@ -2,7 +2,7 @@
 // grid rebuilt once the table is complete.
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "dom/html_tree_builder.h"
+#include "tests/layout/table_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,53 +10,9 @@
 
 namespace {
 
-tool::handle<html::document> parse(const std::string& markup) {
-    tool::handle<html::document> doc(new html::document("http://h.com/"));
-    html::element_stack stack(doc.ptr());
-    html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
-                               int(markup.size()), true);
-    builder.parse();
-    return doc;
-}
-
-html::block_table* first_table(html::block* b) {
-    if (b->class_number() == html::class_table) return static_cast<html::block_table*>(b);
-    for (int i = 0; i < b->children.size(); ++i)
-        if (html::block* c = b->children[i].ptr())
-            if (html::block_table* t = first_table(c)) return t;
-    return nullptr;
-}
-
-// One line per row ("|" between rows): a cell by its id, "." for an empty slot, and a cell
-// standing outside its origin marked with "*"; row sections in brackets.
-std::string grid_of(html::block_table* t) {
-    std::string out;
-    for (int i = 0; i < t->children.size(); ++i) {
-        html::block* child = t->children[i].ptr();
-        if (!child) continue;
-        if (!out.empty()) out += "|";
-        if (child->class_number() == html::class_table) {
-            out += "[" + grid_of(static_cast<html::block_table*>(child)) + "]";
-            continue;
-        }
-        if (child->class_number() != html::class_table_row) {
-            out += "<" + std::string(child->get_tag_name().c_str()) + ">";
-            continue;
-        }
-        auto* row = static_cast<html::block_table_row*>(child);
-        for (int c = 0; c < row->children.size(); ++c) {
-            if (c) out += " ";
-            html::block_table_cell* cell = row->cell_at(c);
-            if (!cell) {
-                out += ".";
-                continue;
-            }
-            out += tool::string(cell->get_id()).c_str();
-            if (cell->parent != row || cell->index != c) out += "*";
-        }
-    }
-    return out;
-}
+using table_test::first_table;
+using table_test::grid_of;
+using table_test::parse_document;
 
 struct grid_case {
     const char* markup;
@@ -82,7 +38,7 @@ TEST(DocumentTables, CellsArePlacedByTheirSpans) {
         {"<table><caption>t</caption><tr><td id=a></table>", "<caption>|a", 1},
     };
     for (const grid_case& c : cases) {
-        tool::handle<html::document> doc = parse(c.markup);
+        tool::handle<html::document> doc = parse_document(c.markup);
         html::block_table* t = first_table(doc.ptr());
         ASSERT_NE(t, nullptr) << c.markup;
         EXPECT_EQ(grid_of(t), c.grid) << c.markup;
@@ -92,7 +48,8 @@ TEST(DocumentTables, CellsArePlacedByTheirSpans) {
 }
 
 TEST(DocumentTables, RowsThatARowspanAppendedGoOneAtEachRebuild) {
-    tool::handle<html::document> doc = parse("<table><tr><td id=a><td id=b rowspan=3></table>");
+    tool::handle<html::document> doc =
+        parse_document("<table><tr><td id=a><td id=b rowspan=3></table>");
     html::block_table* t = first_table(doc.ptr());
     ASSERT_NE(t, nullptr);
     // Two anonymous rows were appended; the rebuild at the end of the table took the first.
@@ -157,7 +114,7 @@ TEST(DocumentTables, SpanAttributesCannotMultiplyMemory) {
     std::string many;
     for (int i = 0; i < 50; ++i)
         many += "<table><td id=x rowspan=500 colspan=500></table>";
-    tool::handle<html::document> tables = parse(many);
+    tool::handle<html::document> tables = parse_document(many);
     EXPECT_LE(tables->table_span_slots, html::block_table::max_span_slots);
     int rows = 0, spanning = 0;
     for (int i = 0; i < tables->children.size(); ++i) {
@@ -173,7 +130,7 @@ TEST(DocumentTables, SpanAttributesCannotMultiplyMemory) {
     std::string markup = "<table>";
     for (int i = 0; i < 200; ++i)
         markup += "<tr><td rowspan=999 colspan=999>";
-    tool::handle<html::document> doc = parse(markup + "</table>");
+    tool::handle<html::document> doc = parse_document(markup + "</table>");
     html::block_table* t = first_table(doc.ptr());
     ASSERT_NE(t, nullptr);
     int64_t slots = 0, spanned = 0;

@@ -7,56 +7,24 @@
 #include "dom/html_tags.h"
 #include "layout/html_flex_distributor.h"
 #include "tests/layout/document_page.h"
+#include "tests/layout/table_test_support.h"
+#include "tests/support/render_document.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
 namespace {
 
 using layout_test::document_page;
-
-html::block_table* first_table(html::block* b) {
-    if (b->class_number() == html::class_table) return static_cast<html::block_table*>(b);
-    for (int i = 0; i < b->children.size(); ++i)
-        if (html::block* c = b->children[i].ptr())
-            if (html::block_table* t = first_table(c)) return t;
-    return nullptr;
-}
-
-// One line per row ("|" between rows): a cell by its id, "." for an empty slot; row sections
-// in brackets, other children by their tag in angle brackets.
-std::string grid_of(html::block_table* t) {
-    std::string out;
-    for (int i = 0; i < t->children.size(); ++i) {
-        html::block* child = t->children[i].ptr();
-        if (!child) continue;
-        if (!out.empty()) out += "|";
-        if (child->class_number() == html::class_table) {
-            out += "[" + grid_of(static_cast<html::block_table*>(child)) + "]";
-            continue;
-        }
-        if (child->class_number() != html::class_table_row) {
-            out += "<" + std::string(child->get_tag_name().c_str()) + ">";
-            continue;
-        }
-        auto* row = static_cast<html::block_table_row*>(child);
-        for (int c = 0; c < row->children.size(); ++c) {
-            if (c) out += " ";
-            html::block_table_cell* cell = row->cell_at(c);
-            out += cell ? tool::string(cell->get_id()).c_str() : ".";
-        }
-    }
-    return out;
-}
+using table_test::first_table;
+using table_test::grid_of;
+using table_test::row_at;
 
 std::string page_of(const std::string& body) {
     return "<html><body>" + body + "</body></html>";
-}
-
-html::block_table_row* row_at(html::block* section, int i) {
-    return static_cast<html::block_table_row*>(section->children[i].ptr());
 }
 
 TEST(TableModel, GridCases) {
@@ -349,6 +317,128 @@ TEST(TableModel, CellsShareTheStyleOfTheCellAbove) {
     }
     // Row 50 and row 51 (whose upper neighbour differs) run it for their four other cells.
     EXPECT_EQ(html::block_table_cell::cascade_runs() - before, 5u + 99u + 4u + 4u);
+}
+
+// The cell's style transfer: the character and paragraph parts, the defined border widths and
+// styles (border colours reset for the table), the defined paddings, the height and minimum
+// height, and a maximum height only when positive; what the source leaves undefined stays.
+TEST(TableModel, CellStyleTransferTakesEdgesAndHeights) {
+    struct transfer_case {
+        const char* source;
+        // paddings left, top, right and bottom; height, min-height, max-height; the top
+        // border's width and style
+        const char* expected;
+    };
+    const transfer_case cases[] = {
+        {"padding: 3px 4px 5px 6px; height: 20px; min-height: 10px; max-height: 30px",
+         "6 3 4 5|20|10|30|2|solid"},
+        // Nothing defined: the destination keeps its own.
+        {"", "1 1 1 1|50|40|60|9|none"},
+        {"padding-left: 7px; height: 25px", "7 1 1 1|25|40|60|9|none"},
+        // A maximum of 0 is not taken.
+        {"max-height: 0px; min-height: 0px", "1 1 1 1|50|0|60|9|none"},
+    };
+    tool::handle<html::block_table_cell> cell(new html::block_table_cell(html::tag_td));
+    for (const transfer_case& c : cases) {
+        SCOPED_TRACE(c.source);
+        tool::handle<html::style> source(test_support::parsed_style(c.source));
+        tool::handle<html::style> target(test_support::parsed_style(
+            "padding: 1px; height: 50px; min-height: 40px; max-height: 60px; color: blue"));
+        target->rect.border_width[1].set_pixels(9);
+        // The first case also sets the top border.
+        if (c.source == cases[0].source) {
+            source->rect.border_width[1].set_pixels(2);
+            source->rect.border_style[1] = 1;
+        }
+        source->chars.color = 0x123456;
+        cell->merge_cell_style(*target, *source);
+        const html::rect_style& r = target->rect;
+        auto px = [](const html::size_value& v) { return std::to_string(v.primary.value); };
+        std::string got = px(r.padding[0]) + " " + px(r.padding[1]) + " " + px(r.padding[2]) + " " +
+                          px(r.padding[3]) + "|" + px(r.height) + "|" + px(r.min_height) + "|" +
+                          px(r.max_height) + "|" + px(r.border_width[1]) + "|" +
+                          (r.border_style[1] == html::UNDEFINED_INT ? "none" : "solid");
+        EXPECT_EQ(got, c.expected);
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(r.border_color[side], 0xFFFFFFFFu);
+        EXPECT_EQ(target->chars.color, 0x123456u); // the character part is the source's
+    }
+}
+
+// The row's moves take the cells of the first row in the source; the columns grow to the
+// row's slots and the grid is rebuilt. A container source without a row becomes one cell; any
+// other source leaves the row alone.
+TEST(TableModel, RowMovesTakeTheCellsOfAnotherRow) {
+    const std::string markup =
+        page_of("<table id=t><tr id=r><td id=a></table>"
+                "<div id=src><table id=u><tr id=q><td id=x><td id=y><td id=z></table></div>"
+                "<div id=plain><p id=p>text</p></div>");
+    struct move_case {
+        const char* name;
+        std::function<void(html::block_table_row*, document_page&)> move;
+        const char* grid;   // the row's table afterwards
+        const char* source; // the source's table afterwards
+        int columns;
+    };
+    const move_case cases[] = {
+        {"adopt at the end",
+         [](html::block_table_row* r, document_page& p) {
+             r->adopt_children(&p.view, p.by_id(u"src"), false);
+         },
+         "a x y z", "", 4},
+        {"insert at the front",
+         [](html::block_table_row* r, document_page& p) {
+             r->insert_children_from(&p.view, p.by_id(u"src"), 0, false);
+         },
+         "x y z a", "", 4},
+        {"take content",
+         [](html::block_table_row* r, document_page& p) {
+             r->take_content(&p.view, p.by_id(u"src"));
+         },
+         "x y z", "a", 3},
+        {"take content without a row",
+         [](html::block_table_row* r, document_page& p) {
+             r->take_content(&p.view, p.by_id(u"plain"));
+         },
+         "a ", "x y z", 2},
+        {"take content of a paragraph",
+         [](html::block_table_row* r, document_page& p) {
+             r->take_content(&p.view, p.by_id(u"p"));
+         },
+         "a", "x y z", 1},
+    };
+    for (const move_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document_page page(markup);
+        page.layout();
+        auto* t = static_cast<html::block_table*>(page.by_id(u"t"));
+        auto* u = static_cast<html::block_table*>(page.by_id(u"u"));
+        auto* r = static_cast<html::block_table_row*>(page.by_id(u"r"));
+        ASSERT_TRUE(t && u && r);
+        c.move(r, page);
+        while (t->rebuild_grid_if_dirty(&page.view)) {
+        }
+        while (u->rebuild_grid_if_dirty(&page.view)) {
+        }
+        EXPECT_EQ(grid_of(t), c.grid);
+        EXPECT_EQ(t->column_count(), c.columns);
+        EXPECT_EQ(grid_of(u), c.source);
+        for (int i = 0; i < r->children.size(); ++i)
+            if (html::block* cell = r->children[i].ptr()) {
+                EXPECT_EQ(cell->parent, r);
+                EXPECT_EQ(cell->index, i);
+            }
+    }
+    // The cell made of a container's content holds that content, under the container's tag.
+    document_page page(markup);
+    page.layout();
+    auto* r = static_cast<html::block_table_row*>(page.by_id(u"r"));
+    r->take_content(&page.view, page.by_id(u"plain"));
+    html::block_table_cell* made = r->cell_at(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->tag, uint32_t(html::tag_div));
+    EXPECT_EQ(page.by_id(u"p")->parent, made);
+    EXPECT_EQ(page.by_id(u"plain")->children.size(), 0);
 }
 
 } // namespace

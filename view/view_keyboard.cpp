@@ -95,7 +95,7 @@ public:
 };
 
 // One tab stop: its tab index and its place in document order.
-struct focus_candidate {
+struct tab_stop {
     block* element;
     int32_t tab_index;
     int32_t order;
@@ -110,7 +110,7 @@ public:
         if (e == root) return false;
         int n = e->get_tabindex();
         if (n == UNDEFINED_TABINDEX || n < 0 || !e->is_focus_candidate(v)) return false;
-        found.push(focus_candidate{e, n, int32_t(found.size()) + 1});
+        found.push(tab_stop{e, n, int32_t(found.size()) + 1});
         return false;
     }
     bool filter(block* e) override {
@@ -119,7 +119,7 @@ public:
     }
     view* v;
     block* root;
-    tool::array<focus_candidate> found;
+    tool::array<tab_stop> found;
 };
 
 class window_host_finder : public element_visitor {
@@ -249,13 +249,12 @@ block* view::focus_target(int mode, bool& wrapped) {
     if (!root) return nullptr;
     candidate_collector collector(this, root);
     root->walk_pre_order(collector, walk_limit);
-    tool::array<focus_candidate>& list = collector.found;
-    if (list.is_empty()) list.push(focus_candidate{root, 0, 1});
-    std::stable_sort(list.begin(), list.end(),
-                     [](const focus_candidate& a, const focus_candidate& b) {
-                         if (a.tab_index != b.tab_index) return a.tab_index < b.tab_index;
-                         return a.order < b.order;
-                     });
+    tool::array<tab_stop>& list = collector.found;
+    if (list.is_empty()) list.push(tab_stop{root, 0, 1});
+    std::stable_sort(list.begin(), list.end(), [](const tab_stop& a, const tab_stop& b) {
+        if (a.tab_index != b.tab_index) return a.tab_index < b.tab_index;
+        return a.order < b.order;
+    });
     int last = list.size() - 1;
     int index = -1;
     for (int i = last; i >= 0; --i)

@@ -379,28 +379,15 @@ void PELLIK_CTL::on_document_windows_detached(document* d) {
     (void)d;
 }
 
-// --- Least forms of the view's input and element services. ---
-
-bool PELLIK_CTL::set_focus_element(block* element, int reason) {
-    (void)reason;
-    if (focus_element.ptr() == element) return true;
-    tool::handle<block> old = focus_element;
-    focus_element = element;
-    if (old) refresh_element(old.ptr());
-    if (element) refresh_element(element);
-    return true;
-}
+// --- Input entries. ---
 
 bool PELLIK_CTL::advance_focus_by(unsigned int command) {
-    (void)command;
-    return false;
+    if (command > unsigned(FOCUS_LAST)) return false;
+    return advance_focus(int(command));
 }
 
 bool PELLIK_CTL::on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers) {
-    block* target = focus_element ? focus_element.ptr() : doc.ptr();
-    if (!target) return false;
-    event_key e(target, code, key_code, modifiers);
-    return send_event_to_tree(target, e);
+    return on_key(code, key_code, modifiers);
 }
 
 bool PELLIK_CTL::on_element_timer(uint32_t id) {

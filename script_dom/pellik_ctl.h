@@ -92,13 +92,13 @@ public:
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 
-    // Least forms of the view's keyboard services: PELLIK_CTL answers them itself until the
-    // view defines them. set_focus_element moves the focus field and repaints both elements,
-    // advance_focus_by moves nothing, on_key_input sends the key along the focus element's
-    // road. on_element_timer is the view's element timer entry.
-    bool set_focus_element(block* element, int reason) override;
+    // The windowless forms of the input entries: the focus moves by tab order (0 next, 1
+    // previous, 2 first, 3 last; true when it moved) without wrapping at either end, and keys
+    // go to the view's key entry.
     bool advance_focus_by(unsigned int command);
     bool on_key_input(uint32_t code, uint32_t key_code, uint32_t modifiers);
+    bool focus_can_wrap() override { return false; }
+    // A tick of the element timer of the owner id; true when its entry took it.
     bool on_element_timer(uint32_t id);
 
     bool closing = false;

@@ -677,6 +677,66 @@ TEST_F(Windowless, AnimationTimersDriveATransitionOnTheManualClock) {
     EXPECT_EQ(frame(), 0x0000FFu) << "the new look at the end";
 }
 
+// Focus moves by tab order and stops at the ends; keys go to the focus element.
+struct key_calls {
+    std::vector<std::pair<unsigned, unsigned>> keys; // code, key code
+};
+
+int VANTLE_API key_proc(void* tag, HELEMENT element, unsigned int group, void* params) {
+    (void)element;
+    if (group == VANTLE_HANDLE_KEY) {
+        auto* k = static_cast<VantleKeyParams*>(params);
+        if (!(k->cmd & 0x8000))
+            static_cast<key_calls*>(tag)->keys.push_back({k->cmd & 0xFF, k->key_code});
+    }
+    return 0;
+}
+
+TEST_F(Windowless, FocusMovesByTabOrderAndKeysReachTheFocusElement) {
+    key_calls calls;
+    the_host.on_behavior = [&](PellikAttachBehaviorNotification& r) {
+        if (std::strcmp(r.behavior_name, "host-keys") != 0) return;
+        r.element_proc = key_proc;
+        r.element_tag = &calls;
+    };
+    ASSERT_EQ(
+        load("<html><head><style>"
+             "body { margin:0; background:#ffffff }"
+             "div { width:20px; height:20px; background:#808080 }"
+             "div:focus { background:#00ff00 }"
+             "</style></head><body>"
+             "<div id=a tabindex=1></div><div id=b tabindex=2 style='behavior:host-keys'></div>"
+             "</body></html>"),
+        PELLIK_OK);
+    bitmap target(30, 50, 24);
+    auto colors = [&] {
+        EXPECT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 30, 50), PELLIK_OK);
+        return std::make_pair(target.rgb(10, 10), target.rgb(10, 30));
+    };
+    EXPECT_EQ(colors(), std::make_pair(0x808080u, 0x808080u));
+    int handled = -1;
+    ASSERT_EQ(PellikAdvanceFocus(instance, PELLIK_FOCUS_FIRST, &handled), PELLIK_OK);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(colors(), std::make_pair(0x00FF00u, 0x808080u));
+    ASSERT_EQ(PellikAdvanceFocus(instance, PELLIK_FOCUS_NEXT, &handled), PELLIK_OK);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(colors(), std::make_pair(0x808080u, 0x00FF00u));
+    // A windowless view does not wrap: past the last stop nothing moves.
+    ASSERT_EQ(PellikAdvanceFocus(instance, PELLIK_FOCUS_NEXT, &handled), PELLIK_OK);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(colors(), std::make_pair(0x808080u, 0x00FF00u));
+    ASSERT_EQ(PellikAdvanceFocus(instance, 7, &handled), PELLIK_OK);
+    EXPECT_EQ(handled, 0) << "an unknown command moves nothing";
+
+    VantleKeyInput key;
+    std::memset(&key, 0, sizeof key);
+    key.cmd = VANTLE_KEY_CHAR;
+    key.key_code = 'q';
+    ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_KEY, &key, &handled), PELLIK_OK);
+    ASSERT_FALSE(calls.keys.empty());
+    EXPECT_EQ(calls.keys.back(), std::make_pair(unsigned(VANTLE_KEY_CHAR), unsigned('q')));
+}
+
 // Every export refuses a null, destroyed or made-up instance with 1; the record and out
 // pointers of PellikTraverseUIEvent are checked first.
 TEST(WindowlessBadInput, EveryExportRefusesABadInstance) {

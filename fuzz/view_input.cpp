@@ -1,0 +1,298 @@
+// Drives byte-coded input through a view over a random document. The input up to its first NUL
+// byte is loaded as the document (the layout corpus gives the seeds); the rest is a program of
+// operations, each a code byte and its operands: mouse presses, moves and clicks, the wheel,
+// keys, element timers, posted behaviour events, focus moves, update, scroll and move requests
+// and repaints. Test behaviours attached to elements act while the events run: they remove
+// their element, detach themselves, move the focus, post events and start timers.
+#include "behaviors/html_ctl.h"
+#include "dom/html_blocks.h"
+#include "dom/html_document.h"
+#include "dom/html_state.h"
+#include "fuzz/fuzz_documents.h"
+#include "graphics/gool_dib.h"
+#include "graphics/image_surfaces.h"
+#include "view/html_event.h"
+#include "view/tree_walker.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The most operations one input runs, and the most elements an operation chooses among.
+constexpr int max_operations = 256;
+constexpr int max_candidates = 512;
+
+// Reads operands from the program; past its end every read gives 0.
+struct reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool done() const { return at >= end; }
+    uint8_t byte() { return at < end ? *at++ : 0; }
+    int word() {
+        uint16_t low = byte();
+        uint16_t high = byte();
+        return int(int16_t(uint16_t(low | high << 8)));
+    }
+};
+
+// The view of the run: the recording view with its updates, scrolls, refreshes and flushes
+// done as the base view does them.
+class input_view : public html::recording_view {
+public:
+    input_view() {
+        applies_updates = true;
+        applies_scroll = true;
+        client_size = gool::size(320, 240);
+    }
+    void refresh_element(html::block* e) override { html::view::refresh_element(e); }
+    void update_now() override { html::view::update_now(); }
+};
+
+// Acting behaviours run their action only this deep in one another.
+thread_local int acting_depth = 0;
+
+// A behaviour that acts on every event it hears, by its action byte: the low three bits choose
+// the action, bit 7 the answer.
+class acting_behavior : public html::ctl {
+public:
+    explicit acting_behavior(uint8_t what) : action(what) {}
+    tool::string name() const override { return tool::string(" fuzz-acting"); }
+    int class_number() const override { return 1; }
+    bool on_mouse(html::view* v, html::block* e, html::event_mouse& ev) override {
+        return act(v, e, ev.code());
+    }
+    bool on_key(html::view* v, html::block* e, html::event_key& ev) override {
+        return act(v, e, ev.code());
+    }
+    bool on_focus(html::view* v, html::block* e, html::event_focus& ev) override {
+        return act(v, e, ev.code());
+    }
+    bool on_event(html::view* v, html::block* e, html::event_behavior& ev) override {
+        return act(v, e, ev.code());
+    }
+    bool on_scroll(html::view* v, html::block* e, html::event_scroll& ev) override {
+        return act(v, e, ev.code());
+    }
+    bool on_timer(html::view* v, html::block* e, uint32_t timer_id, int kind) override {
+        return act(v, e, timer_id + uint32_t(kind));
+    }
+
+private:
+    bool act(html::view* v, html::block* e, uint32_t code) {
+        bool answer = (action & 0x80) != 0;
+        if (!v || !e || acting_depth >= 3) return answer;
+        // Every third event acts, so that a sequence sees the behaviour both ways.
+        if ((++heard + code) % 3 != 0) return answer;
+        ++acting_depth;
+        tool::handle<html::ctl> self(this);
+        tool::handle<html::block> keep(e);
+        switch (action & 7) {
+        case 1:
+            (void)html::block::remove_from_parent(e, true);
+            break;
+        case 2:
+            e->detach_handler(v, this);
+            break;
+        case 3:
+            (void)v->set_focus_element(e->parent ? e->parent : e, 0);
+            break;
+        case 4:
+            v->post_behavior_event(e, action >> 3, (action & 0x40) != 0);
+            break;
+        case 5:
+            v->request_element_update(e, true);
+            (void)v->scroll_to_view(e, (action & 8) != 0, 0);
+            break;
+        case 6:
+            v->start_element_timer(e, 10 + (action >> 3), action, 0, 1);
+            break;
+        case 7:
+            (void)e->set_state_bits(v, html::STATE_CHECKED | html::STATE_EXPANDED);
+            break;
+        default:
+            break;
+        }
+        --acting_depth;
+        return answer;
+    }
+
+    uint8_t action;
+    uint32_t heard = 0;
+};
+
+// The element the byte chooses among the document and its descendants; none without a
+// document.
+html::block* pick(html::view& v, uint8_t which) {
+    if (!v.doc) return nullptr;
+    html::block* chosen[max_candidates];
+    int count = 0;
+    chosen[count++] = v.doc.ptr();
+    html::tree_walker walk(v.doc.ptr(), nullptr, nullptr);
+    html::block* e = nullptr;
+    while (count < max_candidates && walk.next(e))
+        chosen[count++] = e;
+    return chosen[which % count];
+}
+
+const uint32_t mouse_codes[] = {html::MOUSE_MOVE,   html::MOUSE_DOWN,  html::MOUSE_UP,
+                                html::MOUSE_DCLICK, html::MOUSE_ENTER, html::MOUSE_LEAVE,
+                                html::MOUSE_TICK,   html::MOUSE_IDLE};
+const uint32_t key_codes[] = {html::KEY_DOWN, html::KEY_UP, html::KEY_CHAR};
+
+gool::point point_of(reader& r) {
+    return gool::point(int(r.byte()) * 2 - 40, int(r.byte()) * 2 - 40);
+}
+
+void paint(input_view& v) {
+    if (!v.doc) return;
+    tool::handle<gool::dib32> image(new gool::dib32(80, 60));
+    gool::dib_surface surface(image.ptr(), false);
+    v.paint_layers(surface, gool::rect(0, 0, 79, 59));
+}
+
+void run_operation(input_view& v, reader& r) {
+    uint8_t op = r.byte();
+    switch (op % 14) {
+    case 0: {
+        uint32_t code = mouse_codes[r.byte() % 8];
+        uint8_t bits = r.byte();
+        (void)v.on_mouse(code, bits & 3, (bits >> 2) & 7, point_of(r));
+        break;
+    }
+    case 1: {
+        int lines = int(int8_t(r.byte()));
+        uint32_t modifiers = r.byte() & 7;
+        (void)v.on_mouse(html::MOUSE_WHEEL, uint32_t(lines), modifiers, point_of(r));
+        break;
+    }
+    case 2: {
+        uint32_t code = key_codes[r.byte() % 3];
+        uint32_t key = r.byte();
+        (void)v.on_key(code, key, r.byte() & 7);
+        break;
+    }
+    case 3:
+        if (html::block* e = pick(v, r.byte()))
+            e->append_behavior(&v, new acting_behavior(r.byte()));
+        break;
+    case 4:
+        if (html::block* e = pick(v, r.byte())) v.post_behavior_event(e, r.byte(), (op & 16) != 0);
+        break;
+    case 5:
+        (void)v.process_posted();
+        (void)v.run_posted_calls();
+        break;
+    case 6: {
+        // A timer started, then the owner's timer of a running one (or an id of the owner's
+        // own) fires.
+        html::block* e = pick(v, r.byte());
+        uint32_t cookie = r.byte();
+        int kind = 1 + r.byte() % 4;
+        uint8_t which = r.byte();
+        if (e) v.start_element_timer(e, 1 + (which & 31), cookie, which >> 5, kind);
+        uint32_t owner_id = which;
+        if (!v.element_timers.is_empty() && (which & 1))
+            owner_id = v.element_timers[which % v.element_timers.size()].owner_id;
+        (void)v.on_timer(owner_id);
+        break;
+    }
+    case 7:
+        // The focus moves to an element, or along the tab order by the mode byte.
+        if (op & 64) {
+            (void)v.advance_focus(r.byte() % 10);
+        } else if (html::block* e = pick(v, r.byte())) {
+            tool::handle<html::block> keep(e);
+            (void)v.set_focus_element(e, r.byte() & 3, (op & 32) != 0);
+        }
+        break;
+    case 8: {
+        html::block* e = pick(v, r.byte());
+        uint8_t how = r.byte();
+        if (!e) break;
+        tool::handle<html::block> keep(e);
+        switch (how & 3) {
+        case 0:
+            v.request_element_update(e, (how & 4) != 0);
+            break;
+        case 1:
+            v.refresh_element(e);
+            break;
+        case 2:
+            v.update_element(e, how);
+            break;
+        default:
+            v.update_now();
+            break;
+        }
+        break;
+    }
+    case 9:
+        if (html::block* e = pick(v, r.byte())) {
+            tool::handle<html::block> keep(e);
+            uint8_t how = r.byte();
+            if (how & 1)
+                (void)v.scroll_to_view_now(e, (how & 2) != 0, how >> 2 & 3);
+            else
+                (void)v.scroll_to_view(e, (how & 2) != 0, how >> 2 & 3);
+        }
+        break;
+    case 10:
+        if (html::block* e = pick(v, r.byte())) {
+            tool::handle<html::block> keep(e);
+            gool::point at(r.word(), r.word());
+            gool::size size(r.word(), r.word());
+            v.move_element(e, at.x, at.y, (op & 16) ? &size : nullptr, (op & 32) != 0);
+        }
+        break;
+    case 11:
+        if (html::block* e = pick(v, r.byte())) {
+            tool::handle<html::block> keep(e);
+            (void)html::block::remove_from_parent(e, (op & 16) != 0);
+        }
+        break;
+    case 12:
+        v.client_size = gool::size(r.byte() * 2, r.byte() * 2);
+        v.on_size(v.client_size.width, v.client_size.height);
+        paint(v);
+        break;
+    default:
+        if (html::block* e = pick(v, r.byte())) {
+            tool::handle<html::block> keep(e);
+            uint64_t bits = uint64_t(1) << (r.byte() % 12);
+            if (op & 16)
+                (void)e->set_state_bits(&v, bits);
+            else
+                (void)e->clear_state_bits(&v, bits);
+        }
+        break;
+    }
+    v.clear_calls();
+    v.posted_events_seen.clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 16384) return 0;
+    const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    size_t markup_length = split ? size_t(split - data) : size;
+    reader program{split ? split + 1 : data + size, data + size};
+
+    tool::handle<input_view> view(new input_view());
+    if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length)))
+        return 0;
+    tool::handle<html::document> doc = view->doc;
+    view->on_size(320, 240);
+    paint(*view);
+    for (int i = 0; i < max_operations && !program.done(); ++i)
+        run_operation(*view, program);
+    (void)view->process_posted();
+    view->update_now();
+    paint(*view);
+
+    view->shutdown();
+    if (doc) doc->release_content();
+    return 0;
+}

@@ -141,8 +141,11 @@ const uint32_t mouse_codes[] = {html::MOUSE_MOVE,   html::MOUSE_DOWN,  html::MOU
                                 html::MOUSE_TICK,   html::MOUSE_IDLE};
 const uint32_t key_codes[] = {html::KEY_DOWN, html::KEY_UP, html::KEY_CHAR};
 
+// Operands are read one statement at a time, so that their order is the program's.
 gool::point point_of(reader& r) {
-    return gool::point(int(r.byte()) * 2 - 40, int(r.byte()) * 2 - 40);
+    int x = int(r.byte()) * 2 - 40;
+    int y = int(r.byte()) * 2 - 40;
+    return gool::point(x, y);
 }
 
 void paint(input_view& v) {
@@ -241,8 +244,12 @@ void run_operation(input_view& v, reader& r) {
     case 10:
         if (html::block* e = pick(v, r.byte())) {
             tool::handle<html::block> keep(e);
-            gool::point at(r.word(), r.word());
-            gool::size size(r.word(), r.word());
+            int x = r.word();
+            int y = r.word();
+            int width = r.word();
+            int height = r.word();
+            gool::point at(x, y);
+            gool::size size(width, height);
             v.move_element(e, at.x, at.y, (op & 16) ? &size : nullptr, (op & 32) != 0);
         }
         break;
@@ -252,11 +259,14 @@ void run_operation(input_view& v, reader& r) {
             (void)html::block::remove_from_parent(e, (op & 16) != 0);
         }
         break;
-    case 12:
-        v.client_size = gool::size(r.byte() * 2, r.byte() * 2);
-        v.on_size(v.client_size.width, v.client_size.height);
+    case 12: {
+        int width = r.byte() * 2;
+        int height = r.byte() * 2;
+        v.client_size = gool::size(width, height);
+        v.on_size(width, height);
         paint(v);
         break;
+    }
     default:
         if (html::block* e = pick(v, r.byte())) {
             tool::handle<html::block> keep(e);

@@ -1,6 +1,6 @@
 // vantle-render as a user runs it: the sample page's picture (its page colour, the card's
-// border, text beside the floated image, the image's own pixels) and the exit code and message
-// of each kind of failure.
+// border, text beside the floated image, the image's own pixels), a hover replayed from an
+// events file, and the exit code and message of each kind of failure.
 #include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,8 @@ const std::string sample_page = sample_folder + "/index.html";
 constexpr uint32_t page_colour = 0xF4EFE6;
 constexpr uint32_t card_border = 0x2F6F8F;
 constexpr uint32_t lantern_body = 0xD9412B;
+constexpr uint32_t button_colour = 0x1F7A5C;
+constexpr uint32_t button_hover = 0xC3573A;
 
 struct run_result {
     int exit_code = -1;
@@ -150,6 +152,25 @@ TEST(RenderProgram, SamplePagePaintsItsParts) {
             if (px[0] + px[1] + px[2] < 3 * 100) ++ink;
         }
     EXPECT_GE(ink, 300) << "no text beside the image";
+}
+
+TEST(RenderProgram, HoverFromTheEventsFileChangesTheButton) {
+    const test_support::png_picture before = sample_picture();
+    box button = pixels_of(before, button_colour);
+    ASSERT_GE(button.count, 500) << "the button is not painted";
+    // A point of the button's background: left of its centred label, halfway down.
+    int x = button.left + 4, y = (button.top + button.bottom) / 2;
+    ASSERT_EQ(rgb(before, x, y), button_colour);
+
+    test_support::png_picture hovered = render_sample(
+        "render_" + test_name() + "_hovered.png",
+        "# the pointer comes in from the left and rests on the button\nmove 5 5\nmove " +
+            std::to_string(x) + " " + std::to_string(y) + "\nwait 100\n");
+    ASSERT_EQ(hovered.width, before.width);
+    EXPECT_EQ(rgb(hovered, x, y), button_hover);
+    EXPECT_LT(pixels_of(hovered, button_colour).count, button.count / 10);
+    // The rest of the page stays as it was.
+    EXPECT_EQ(rgb(hovered, 10, 400), page_colour);
 }
 
 TEST(RenderProgram, EveryStepKindReplays) {

@@ -341,25 +341,30 @@ struct column_probe {
 bool block::point_in_rounded_box(const gool::point& p) {
     tool::handle<html::style> s = get_style(get_view());
     gool::rect b = border_box(get_view());
+    if (p.x < b.left || p.x > b.right || p.y < b.top || p.y > b.bottom) return false;
     corner_radii radii;
     (void)box_corner_radii(*s, gool::size(b.width(), b.height()), radii);
+    // The rasterizer's cell arithmetic shifts coordinates left, which is undefined for
+    // negative values: the box is moved so that it and its clip lie at positive coordinates.
+    const double dx = 2.0 - double(b.left), dy = 2.0 - double(b.top);
+    const int px = int(int64_t(p.x) - b.left) + 2, py = int(int64_t(p.y) - b.top) + 2;
     // The outline runs along the outer edges of the box's pixels, so that every pixel of a
     // square stretch of the box counts as inside.
-    agg::rounded_rect outline(double(b.left), double(b.top), double(b.right) + 1,
-                              double(b.bottom) + 1, 0);
+    agg::rounded_rect outline(double(b.left) + dx, double(b.top) + dy, double(b.right) + 1 + dx,
+                              double(b.bottom) + 1 + dy, 0);
     const gool::size* c = radii.corners;
     outline.radius(c[0].width, c[0].height, c[1].width, c[1].height, c[2].width, c[2].height,
                    c[3].width, c[3].height);
     agg2d_raster::rasterizer rasterizer;
     // Only the point's row is rasterized.
-    rasterizer.clip_box(double(b.left) - 1, double(p.y), double(b.right) + 2, double(p.y) + 1);
+    rasterizer.clip_box(1.0, double(py), double(b.right) + 2 + dx, double(py) + 1);
     rasterizer.add_path(outline);
     if (!rasterizer.rewind_scanlines()) return false;
-    if (p.y < rasterizer.min_y() || p.y > rasterizer.max_y()) return false;
-    column_probe probe{p.x};
+    if (py < rasterizer.min_y() || py > rasterizer.max_y()) return false;
+    column_probe probe{px};
     while (rasterizer.sweep_scanline(probe)) {
-        if (probe.row == p.y) return probe.covered;
-        if (probe.row > p.y) return false;
+        if (probe.row == py) return probe.covered;
+        if (probe.row > py) return false;
     }
     return false;
 }

@@ -176,8 +176,8 @@ void block_table::build_covering_index() {
         std::sort(begin, end,
                   [](const covered_span& a, const covered_span& b) { return a.first < b.first; });
         // Overlapping spans (a malformed grid) leave the answers to the walk.
-        for (covered_span* s = begin; s + 1 < end; ++s)
-            if (s[1].first <= s->last) return;
+        for (ptrdiff_t k = 1; k < end - begin; ++k)
+            if (begin[k].first <= begin[k - 1].last) return;
     }
     row_starts_.set_size(n, 0);
     for (int i = 0; i < n; ++i) {

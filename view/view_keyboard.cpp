@@ -148,7 +148,7 @@ void move_focus(view* v, block* old, block* target, int reason, bool force) {
     event_focus got(old, GOT_FOCUS, uint32_t(reason), force);
     v->send_focus_event(target, got);
     if (target != v->last_focus_element.ptr()) {
-        if (!target->state.has(STATE_POPUP)) v->scroll_to_view_now(target, false, 2);
+        if (!target->state.has(STATE_POPUP)) (void)v->scroll_to_view(target, false, 2);
         v->last_focus_element = target;
     }
     v->enable_ime(!got.cancel && got.wants_ime);

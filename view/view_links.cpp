@@ -81,7 +81,7 @@ bool follow_link(view* v, document* d, block* link) {
         parsed.path.is_empty()) {
         if (block* found = find_named(d, tool::ustring(parsed.anchor), false)) {
             tool::handle<block> keep(found);
-            v->scroll_to_view_now(found, true, 2);
+            (void)v->scroll_to_view(found, true, 2);
             return true;
         }
     }

@@ -313,6 +313,8 @@ void view::set_event_grabber(block* element) {
     set_capture(nullptr);
     update_now();
     event_grabber = element && element != doc.ptr() ? element : nullptr;
+    if (focus_element && event_grabber && !focus_element->is_inside(event_grabber.ptr(), false))
+        advance_focus(FOCUS_FIRST_BY_PROGRAM);
 }
 
 // --- The in-view drag ---

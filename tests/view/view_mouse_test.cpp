@@ -99,7 +99,7 @@ div { display: block; }
 #tall { height: 1000px; }
 </style><body id="body">
 <div id="parent"><div id="a"></div><div id="b"></div></div>
-<div id="off"><div id="inner"></div></div>
+<div id="off"><div id="inner" tabindex="0"></div></div>
 <div id="grip"><div id="handle"></div></div>
 <div id="pop"></div>
 <div id="scroller"><div id="tall"></div></div>
@@ -369,6 +369,28 @@ TEST(ViewMouse, AGrabKeepsEveryEventWhereAPlainCaptureLetsDescendantsHaveThem) {
         EXPECT_EQ(page.log, event_log({"inner 0", "inner 1", "parent 0", "parent 3", "parent 1",
                                        "inner 0", "inner 2"}));
     }
+}
+
+TEST(ViewMouse, AnEventGrabberTakesTheFocusInsideItAndDropsTheCapture) {
+    mouse_page page;
+    block* off = page.by_id("off");
+    block* inner = page.by_id("inner");
+    page.view.focus_element = page.by_id("a");
+    page.view.set_capture(page.by_id("parent"));
+    page.view.set_event_grabber(off);
+    EXPECT_EQ(page.view.get_event_grabber(), off);
+    EXPECT_FALSE(page.view.get_capture());
+    EXPECT_EQ(page.view.focus_element.ptr(), inner) << "the first tab stop inside";
+    page.view.clear_calls();
+    page.view.set_event_grabber(off);
+    EXPECT_EQ(page.view.count_of("set_focus_element"), 0) << "the focus is inside already";
+    // Mouse input aimed outside the grabber goes to it.
+    page.log_on("off");
+    page.run({{MOUSE_DOWN, 1, on_a}});
+    EXPECT_EQ(page.log, event_log({"off 0", "off 4"}));
+    page.view.set_event_grabber(page.doc.ptr());
+    EXPECT_FALSE(page.view.get_event_grabber()) << "the document grabs nothing";
+    page.view.focus_element = nullptr;
 }
 
 TEST(ViewMouse, TheTopmostPopupHidesTheDocumentAtItsHitBox) {

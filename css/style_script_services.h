@@ -15,6 +15,7 @@ namespace html {
 
 class block;
 class style_sheet;
+class view;
 
 // Compiles a condition (comma-separated alternatives; the first that holds wins) into the
 // program and sets its hash. False, with the program left as it was, on a syntax error, which
@@ -22,12 +23,12 @@ class style_sheet;
 bool css_script_compile_expression(style_sheet& program, const char16_t* text, int length);
 // The media variables of a view, by name: media type names hold true, other names any value.
 typedef tool::hash_table<tool::ustring, tool::value> media_variable_table;
-// Runs a compiled condition over the media variables: a bare name is the variable of that name
-// ("all" always holds, an unknown name is undefined). True with the result set to 1 when the
-// condition holds and 0 when not; on a run-time error, which is reported on the debug output,
-// false with the result as it was.
-bool css_script_eval_condition(style_sheet& program, const media_variable_table& variables,
-                               uint8_t& result);
+// Runs a compiled condition of the element (a document) in the view: a bare name is "all"
+// (true), a media variable of the view or a constant of the element's document, else
+// undefined; a function is a method call by name to the view (undefined when nobody answers).
+// True with the result set to 1 when the condition holds and 0 when not; on a run-time error,
+// which is reported on the debug output, false with the result as it was.
+bool css_script_eval_condition(style_sheet& program, view& v, block* element, uint8_t& result);
 // True when two compiled programs have the same byte code and equal constants.
 bool css_script_same_program(const style_sheet& a, const style_sheet& b);
 // Compiles handler statements, or the text of a calc() value, into the program and sets its

@@ -1,37 +1,69 @@
-// Media conditions run over a view's media variables, and the comparison by which a document
-// shares one compiled condition among the blocks that spell it alike.
+// Media conditions run over a view's media variables and its document's constants, and the
+// comparison by which a document shares one compiled condition among the blocks that spell it
+// alike.
 #include "css/style_script_services.h"
 
 #include "core/tool_debug.h"
+#include "css/html_style_set.h"
 #include "css/html_style_sheet.h"
+#include "dom/html_document.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"
 #include "style_script/css_script_value.h"
 #include "style_script/css_script_vm.h"
+#include "view/html_event.h"
+#include "view/html_view.h"
 
 namespace html {
 
 namespace {
 
-// The context of one evaluation: bare names read the media variables. It lives on the native
-// stack of the evaluation, so releasing its last reference does not free it.
+// The context of one evaluation, for the view and the element being evaluated. It lives on the
+// native stack of the evaluation, so releasing its last reference does not free it.
 class media_environment : public css_script_object {
 public:
-    explicit media_environment(const media_variable_table& variables) : variables_(variables) {}
+    media_environment(view& v, block* element) : view_(v), element_(element) {}
 
     void finalize() override {}
     bool get_constant(tool::wchars name, tool::value& out) override {
         tool::ustring key(name.start, name.length);
+        out.clear();
         if (key == u"all") {
             out = tool::value::make_bool(true);
             return true;
         }
-        if (!variables_.find(key, out)) out.clear();
+        if (view_.media_variables.find(key, out)) return true;
+        document* d = element_ ? element_->get_document() : nullptr;
+        style_set* set = d ? d->style_set() : nullptr;
+        tool::array<tool::value> values;
+        if (set && set->find_constant(tool::string(key), values) && !values.is_empty()) {
+            if (values.size() == 1) {
+                out = values[0];
+                return true;
+            }
+            for (int i = 0; i < values.size(); ++i)
+                out.array_push(values[i]);
+        }
+        return true;
+    }
+    // Offered to the view as a method call by name; undefined when nobody answers.
+    bool call_method(tool::wchars name, int argc, const tool::value* argv,
+                     tool::value& out) override {
+        const int longest = 63;
+        method_params call;
+        call.method_id = METHOD_BY_NAME;
+        call.name =
+            tool::string(tool::ustring(name.start, name.length < longest ? name.length : longest));
+        call.argc = argc;
+        call.argv = argv;
+        out.clear();
+        if (view_.call_method(call)) out = call.result;
         return true;
     }
 
 private:
-    const media_variable_table& variables_;
+    view& view_;
+    block* element_;
 };
 
 css_script_code* code_of(const style_sheet& program) {
@@ -42,11 +74,10 @@ css_script_code* code_of(const style_sheet& program) {
 
 } // namespace
 
-bool css_script_eval_condition(style_sheet& program, const media_variable_table& variables,
-                               uint8_t& result) {
+bool css_script_eval_condition(style_sheet& program, view& v, block* element, uint8_t& result) {
     css_script_code* code = code_of(program);
     if (!code) return false;
-    media_environment context(variables);
+    media_environment context(v, element);
     context.add_ref();
     try {
         css_script_frame frame(code, &context, nullptr);

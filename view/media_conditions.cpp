@@ -10,9 +10,8 @@
 namespace html {
 
 bool view::eval_css_script(document* d, style_sheet* program, uint8_t& result) {
-    (void)d;
     if (!program) return false;
-    return css_script_eval_condition(*program, media_variables, result);
+    return css_script_eval_condition(*program, *this, d, result);
 }
 
 void view::set_media_var(const tool::ustring& name, const tool::value& value) {

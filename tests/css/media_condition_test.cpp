@@ -1,6 +1,7 @@
 // Media conditions of @media blocks: rules that hold while the view's media variables say so,
 // conditions shared per document, evaluated again when a variable changes, bad and missing
 // heads, blocks nested too deep, and the order of the rules around a block.
+#include "behaviors/html_ctl.h"
 #include "core/tool_debug.h"
 #include "css/css_parser.h"
 #include "css/html_selector.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,10 +102,51 @@ TEST_F(MediaConditions, ConditionsAreEvaluatedWhenMadeAndSharedBySpelling) {
 }
 
 TEST_F(MediaConditions, RunTimeErrorsAreReportedAndTheResultStays) {
-    parse("@media nowhere(1) { a {} }");
+    parse("@media \"a\" * \"b\" { a {} }");
     ASSERT_NE(rule("a"), nullptr);
     EXPECT_EQ(rule("a")->condition->result, 0);
     EXPECT_EQ(output.rfind("ACSS! RUNTIME ERROR evaluating:", 0), 0u) << output;
+}
+
+// A view-level handler that answers the method calls by name of media conditions.
+class media_function_handler : public html::ctl {
+public:
+    tool::string name() const override { return tool::string("media-functions"); }
+    int class_number() const override { return 1; }
+    bool on_method_call(html::view* v, html::block* element, html::method_params& p) override {
+        (void)v;
+        (void)element;
+        calls.push_back(std::string(p.name.c_str()) + "/" + std::to_string(p.argc));
+        if (p.method_id != html::METHOD_BY_NAME || std::string(p.name.c_str()) != "wide-enough")
+            return false;
+        p.result = tool::value::make_bool(p.argc == 1 && p.argv[0].get_int() > 100);
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(MediaConditions, FunctionsAreMethodCallsToTheViewAndNamesReadTheConstants) {
+    tool::handle<media_function_handler> handler(new media_function_handler());
+    handler->subscriptions = html::METHOD_CALL;
+    view->append_view_handler(handler.ptr());
+    parse("@media wide-enough(120) { a {} }\n@media wide-enough(80) { b {} }\n"
+          "@media nobody-knows(1, 2) { c {} }");
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(rule("a")->condition->result, 1);
+    EXPECT_EQ(rule("b")->condition->result, 0);
+    // Nobody answers: undefined, which does not hold, and no error.
+    EXPECT_EQ(rule("c")->condition->result, 0);
+    EXPECT_EQ(handler->calls,
+              (std::vector<std::string>{"wide-enough/1", "wide-enough/1", "nobody-knows/2"}));
+
+    // A bare name that is no media variable is a constant of the document's style sheets.
+    parse("@const big: 5px;\n@media big { e {} }\n@media small { d {} }");
+    EXPECT_EQ(rule("d")->condition->result, 0);
+    EXPECT_EQ(rule("e")->condition->result, 1);
+    // A media variable of the same name comes first.
+    view->set_media_var(tool::ustring(u"big"), tool::value::make_bool(false));
+    EXPECT_EQ(rule("e")->condition->result, 0);
+    view->remove_view_handler(handler.ptr());
 }
 
 TEST_F(MediaConditions, BadAndMissingHeads) {

@@ -184,7 +184,7 @@ TEST(ViewAnimations, AnimatorsByNumber) {
                         {2, block_animator::slide_animation},
                         {9, block_animator::css_script_animation},
                         {0, -1},
-                        {3, -1},
+                        {4, -1},
                         {10, -1}};
     for (const row& r : rows) {
         animation_tree t;

@@ -99,7 +99,12 @@ private:
             (void)v->set_focus_element(e->parent ? e->parent : e, 0);
             break;
         case 4:
-            v->post_behavior_event(e, action >> 3, (action & 0x40) != 0);
+            // A behaviour that posts on every posted event it hears would keep the view's
+            // queue from ever running dry: each posts a few times at most.
+            if (posts_left > 0) {
+                --posts_left;
+                v->post_behavior_event(e, action >> 3, (action & 0x40) != 0);
+            }
             break;
         case 5:
             v->request_element_update(e, true);
@@ -120,6 +125,7 @@ private:
 
     uint8_t action;
     uint32_t heard = 0;
+    int posts_left = 8;
 };
 
 // The element the byte chooses among the document and its descendants; none without a

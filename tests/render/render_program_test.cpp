@@ -25,8 +25,8 @@ const std::string sample_page = sample_folder + "/index.html";
 constexpr uint32_t page_colour = 0xF4EFE6;
 constexpr uint32_t card_border = 0x2F6F8F;
 constexpr uint32_t lantern_body = 0xD9412B;
-constexpr uint32_t button_colour = 0x1F7A5C;
-constexpr uint32_t button_hover = 0xC3573A;
+constexpr uint32_t odd_row_colour = 0xE8F0F3;
+constexpr uint32_t row_hover_colour = 0xFBE3A6;
 
 struct run_result {
     int exit_code = -1;
@@ -154,21 +154,24 @@ TEST(RenderProgram, SamplePagePaintsItsParts) {
     EXPECT_GE(ink, 300) << "no text beside the image";
 }
 
-TEST(RenderProgram, HoverFromTheEventsFileChangesTheButton) {
+TEST(RenderProgram, HoverFromTheEventsFileChangesARow) {
     const test_support::png_picture before = sample_picture();
-    box button = pixels_of(before, button_colour);
-    ASSERT_GE(button.count, 500) << "the button is not painted";
-    // A point of the button's background: left of its centred label, halfway down.
-    int x = button.left + 4, y = (button.top + button.bottom) / 2;
-    ASSERT_EQ(rgb(before, x, y), button_colour);
+    box rows = pixels_of(before, odd_row_colour);
+    ASSERT_GE(rows.count, 2000) << "the programme's odd rows are not painted";
+    // A point of the first odd row's cell padding, below the cell's top border.
+    int x = rows.left + 3, y = rows.top + 3;
+    ASSERT_EQ(rgb(before, x, y), odd_row_colour);
 
     test_support::png_picture hovered = render_sample(
         "render_" + test_name() + "_hovered.png",
-        "# the pointer comes in from the left and rests on the button\nmove 5 5\nmove " +
+        "# the pointer comes in from the corner and rests on the row\nmove 5 5\nmove " +
             std::to_string(x) + " " + std::to_string(y) + "\nwait 100\n");
     ASSERT_EQ(hovered.width, before.width);
-    EXPECT_EQ(rgb(hovered, x, y), button_hover);
-    EXPECT_LT(pixels_of(hovered, button_colour).count, button.count / 10);
+    EXPECT_EQ(rgb(hovered, x, y), row_hover_colour);
+    // One of the two odd rows changed.
+    box after = pixels_of(hovered, odd_row_colour);
+    EXPECT_LT(after.count, rows.count * 3 / 4);
+    EXPECT_GT(after.count, rows.count / 4);
     // The rest of the page stays as it was.
     EXPECT_EQ(rgb(hovered, 10, 400), page_colour);
 }

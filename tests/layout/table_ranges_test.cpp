@@ -5,7 +5,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "dom/html_tree_builder.h"
+#include "tests/layout/table_test_support.h"
 #include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +23,7 @@ using html::block;
 using html::block_table;
 using html::block_table_cell;
 using html::block_table_row;
-
-tool::handle<html::document> parse(const std::string& markup) {
-    tool::handle<html::document> doc(new html::document("http://h.com/"));
-    html::element_stack stack(doc.ptr());
-    html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
-                               int(markup.size()), true);
-    builder.parse();
-    return doc;
-}
+using table_test::parse_document;
 
 void collect_tables(block* b, std::vector<block_table*>& out) {
     if (b->class_number() == html::class_table) {
@@ -53,7 +45,7 @@ struct parsed_table {
     tool::handle<html::document> doc;
     block_table* table = nullptr;
 
-    explicit parsed_table(const std::string& markup) : doc(parse(markup)) {
+    explicit parsed_table(const std::string& markup) : doc(parse_document(markup)) {
         table = first_table(doc.ptr());
         if (table)
             while (table->rebuild_grid_if_dirty(nullptr)) {
@@ -406,7 +398,7 @@ TEST(TableRanges, RandomSpanPatternsTakeTheColumnsWeasyprintGivesThem) {
             }
         }
     }
-    tool::handle<html::document> doc = parse(markup);
+    tool::handle<html::document> doc = parse_document(markup);
     std::vector<block_table*> all;
     collect_tables(doc.ptr(), all);
     ASSERT_EQ(int(all.size()), tables);

@@ -35,12 +35,25 @@ struct array_run {
     int length;
 };
 
+// Where an array takes its blocks: the foundation's raw blocks. An owner may give an array a
+// storage of its own with the same three operations (release is told the block's size).
+struct heap_storage {
+    static void* allocate(size_t bytes) { return allocate_block(bytes); }
+    static void* reallocate(void* block, size_t old_bytes, size_t new_bytes) {
+        return reallocate_block(block, old_bytes, new_bytes);
+    }
+    static void release(void* block, size_t bytes) noexcept {
+        (void)bytes;
+        free_block(block);
+    }
+};
+
 // Invariants: elements_ is null (length 0, capacity 0) or addresses the first element of a
 // block holding {capacity, length} (signed 32-bit) just in front of it; elements [0, length)
 // are live, [length, capacity) are raw storage. The block never shrinks; clear() frees it.
 // A block that cannot be had (memory exhausted, or more than max_capacity() elements) throws
 // std::bad_alloc and leaves the array as it was.
-template <class T>
+template <class T, class Storage = heap_storage>
 class array {
     struct header {
         int32_t capacity;
@@ -181,6 +194,11 @@ public:
         head_of()->length = length + count;
     }
     void append(const array& other) { append(other.elements_, other.size()); }
+    // The elements of an array kept in another storage.
+    template <class Other>
+    void append(const array<T, Other>& other) {
+        append(other.head(), other.size());
+    }
 
     void push_front(const T& element) { insert(0, element); }
 
@@ -298,7 +316,7 @@ public:
     void clear() {
         if (!elements_) return;
         destroy(elements_, size());
-        free_block(block_of());
+        Storage::release(block_of(), block_bytes(capacity()));
         elements_ = nullptr;
     }
 
@@ -319,6 +337,7 @@ private:
         return reinterpret_cast<header*>(reinterpret_cast<char*>(elements_) - sizeof(header));
     }
     void* block_of() const { return reinterpret_cast<char*>(elements_) - header_offset; }
+    static size_t block_bytes(int capacity) { return header_offset + size_t(capacity) * sizeof(T); }
 
     bool overlaps(const T* p) const {
         std::less<const T*> before;
@@ -341,14 +360,14 @@ private:
     // cannot be had.
     void reallocate(int new_capacity) {
         int length = size();
-        size_t bytes = header_offset + size_t(new_capacity) * sizeof(T);
+        size_t bytes = block_bytes(new_capacity);
         char* block;
         if constexpr (plain) {
-            size_t old_bytes = elements_ ? header_offset + size_t(capacity()) * sizeof(T) : 0;
+            size_t old_bytes = elements_ ? block_bytes(capacity()) : 0;
             block = static_cast<char*>(
-                reallocate_block(elements_ ? block_of() : nullptr, old_bytes, bytes));
+                Storage::reallocate(elements_ ? block_of() : nullptr, old_bytes, bytes));
         } else {
-            block = static_cast<char*>(allocate_block(bytes));
+            block = static_cast<char*>(Storage::allocate(bytes));
             T* fresh = reinterpret_cast<T*>(block + header_offset);
             if constexpr (std::is_nothrow_move_constructible<T>::value) {
                 for (int i = 0; i < length; ++i) {
@@ -363,12 +382,12 @@ private:
                         new (fresh + i) T(elements_[i]);
                 } catch (...) {
                     destroy(fresh, i);
-                    free_block(block);
+                    Storage::release(block, bytes);
                     throw;
                 }
                 destroy(elements_, length);
             }
-            if (elements_) free_block(block_of());
+            if (elements_) Storage::release(block_of(), block_bytes(capacity()));
         }
         elements_ = reinterpret_cast<T*>(block + header_offset);
         head_of()->capacity = new_capacity;
@@ -457,8 +476,8 @@ private:
     T* elements_ = nullptr;
 };
 
-template <class T>
-void swap(array<T>& a, array<T>& b) noexcept {
+template <class T, class Storage>
+void swap(array<T, Storage>& a, array<T, Storage>& b) noexcept {
     a.swap(b);
 }
 

@@ -31,7 +31,7 @@ void split_paragraph_text(para& head, int position, para& tail) {
         if (is_placeholder_char(c) && c - first_placeholder < old_count)
             goes[c - first_placeholder] = true;
 
-    tool::array<tool::handle<block>> old;
+    child_list old;
     old.swap(head.children);
     tool::array<int> renumbered;
     renumbered.set_size(old_count, -1);

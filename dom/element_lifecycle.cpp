@@ -12,6 +12,7 @@
 #include "layout/html_layer_list.h"
 
 #include <atomic>
+#include <cassert>
 #include <new>
 
 namespace html {
@@ -143,14 +144,25 @@ block::~block() {
     style.release();
 }
 
+namespace {
+
+block_container* container_of(block* b) {
+    assert(dynamic_cast<block_container*>(b) && "container kind without the container class");
+    return static_cast<block_container*>(b);
+}
+
+} // namespace
+
 void block::drop_style() {
     html::style* unresolved = html::style::placeholder();
     if (style.ptr() != unresolved) style = unresolved;
     flags &= ~uint32_t(flag_styled);
     // List numbers read the display and list-style-type of the items: the numbers of this
     // element's children and of its siblings go with the style.
-    if (auto* c = dynamic_cast<block_container*>(this)) c->drop_list_numbers();
-    if (auto* c = dynamic_cast<block_container*>(parent)) c->drop_list_numbers();
+    // The container classes are the ones of the container kind (one virtual call where a
+    // dynamic_cast walked the class tree on every child appended).
+    if (is_container_kind()) container_of(this)->drop_list_numbers();
+    if (parent && parent->is_container_kind()) container_of(parent)->drop_list_numbers();
     // The cached fixed-attachment answers of the element and of its ancestors depend on it.
     for (block* b = this; b; b = b->parent)
         b->layout_flags &= ~uint32_t(layout_attachments_computed | layout_no_fixed_attachments);

@@ -101,7 +101,7 @@ void block::remove_all_children(view* v) {
         v->request_element_update(this, true);
         drop_intrinsics();
     }
-    tool::array<tool::handle<block>> old;
+    child_list old;
     old.swap(children);
     for (int i = 0; i < old.size(); ++i) {
         block* child = old[i].ptr();

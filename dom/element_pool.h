@@ -3,9 +3,12 @@
 // document and every element from it are gone.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 namespace html {
 
@@ -57,6 +60,28 @@ private:
     char* bump_ = nullptr; // the free part of the newest arena
     char* bump_end_ = nullptr;
     void* free_[size_classes] = {};
+};
+
+// The storage of the arrays an element keeps (tool::array's Storage): blocks come from the
+// pool that is current on this thread, as the element objects do, so that a parsed tree's
+// small arrays are neither taken from nor given back to malloc one by one.
+struct element_storage {
+    static void* allocate(size_t bytes) {
+        void* block = element_pool::allocate_element(bytes);
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+    static void* reallocate(void* block, size_t old_bytes, size_t new_bytes) {
+        void* fresh = allocate(new_bytes);
+        if (block) {
+            std::memcpy(fresh, block, std::min(old_bytes, new_bytes));
+            release(block, old_bytes);
+        }
+        return fresh;
+    }
+    static void release(void* block, size_t bytes) noexcept {
+        element_pool::free_element(block, bytes);
+    }
 };
 
 // Makes the pool current on this thread for its lifetime (the previous one comes back after).

@@ -258,7 +258,7 @@ void para::children_changed() {
 void block::detach_children() {
     for (int i = 0; i < children.size(); ++i)
         if (block* child = children[i].ptr()) child->parent = nullptr;
-    tool::array<tool::handle<block>> old;
+    child_list old;
     old.swap(children);
     old.clear();
 }

@@ -6,6 +6,7 @@
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "core/tool_symbol_atoms.h"
+#include "dom/element_pool.h"
 #include "dom/html_length.h"
 
 #include <cstdint>
@@ -87,7 +88,7 @@ public:
     void set_cached_hash(uint32_t hash) { hash_ = hash; }
 
 private:
-    tool::array<pair> pairs_;
+    tool::array<pair, element_storage> pairs_;
     uint32_t hash_ = 0;
 };
 

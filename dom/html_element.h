@@ -56,6 +56,8 @@ namespace pump {
 class request;
 }
 class block;
+// An element's children, kept in the storage of the document's element pool.
+using child_list = tool::array<tool::handle<block>, element_storage>;
 struct bookmark;
 namespace style_def {
 class callback;
@@ -1029,7 +1031,7 @@ public:
     HWND hwnd = nullptr;
     // The running animator of the element (a counted object of the animation code).
     tool::handle<tool::resource> animator;
-    tool::array<tool::handle<block>> children;
+    child_list children;
     tool::array<char16_t> text;
     int32_t outlined_descendants = 0;
     tool::handle<flow_layout> layout_manager;

@@ -60,7 +60,7 @@ void para::adopt_children(view* v, block* other, bool at_front) {
     invalidate_style(true);
     tool::array<char16_t> moved;
     moved.swap(source->text);
-    tool::array<tool::handle<block>> taken;
+    child_list taken;
     taken.swap(source->children);
     for (int i = 0; i < taken.size(); ++i)
         if (block* child = taken[i].ptr()) child->parent = nullptr;

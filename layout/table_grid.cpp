@@ -295,7 +295,7 @@ void block_table::drop_empty_rows(tool::array<uint8_t>& empty_columns, bool& rem
             cell->rowspan = span > 1 ? span : 0;
         }
     }
-    tool::array<tool::handle<block>> kept;
+    child_list kept;
     for (int i = 0; i < count; ++i) {
         block* child = children[i].ptr();
         if (gone[i]) {
@@ -331,7 +331,7 @@ void block_table::drop_columns(const tool::array<uint8_t>& dropped,
         }
         block_table_row* row = row_of(child);
         if (!row) continue;
-        tool::array<tool::handle<block>> kept;
+        child_list kept;
         for (int j = 0; j < row->children.size(); ++j) {
             if (j < count && dropped[j]) continue;
             block_table_cell* cell = row->cell_at(j);

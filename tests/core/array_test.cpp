@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -316,6 +319,69 @@ TEST(Array, EnsureBlockGivesAnEmptyZeroedText) {
     const char16_t* block = text.begin();
     text.ensure_block();
     EXPECT_EQ(text.begin(), block);
+}
+
+// A storage that checks every block comes back once, told the size it was taken with.
+struct checked_storage {
+    static std::map<void*, size_t>& live() {
+        static std::map<void*, size_t> blocks;
+        return blocks;
+    }
+    static int mismatches;
+    static void* allocate(size_t bytes) {
+        void* block = tool::allocate_block(bytes);
+        live()[block] = bytes;
+        return block;
+    }
+    static void* reallocate(void* block, size_t old_bytes, size_t new_bytes) {
+        void* fresh = allocate(new_bytes);
+        if (block) {
+            std::memcpy(fresh, block, std::min(old_bytes, new_bytes));
+            release(block, old_bytes);
+        }
+        return fresh;
+    }
+    static void release(void* block, size_t bytes) noexcept {
+        auto found = live().find(block);
+        if (found == live().end() || found->second != bytes) {
+            ++mismatches;
+        } else {
+            live().erase(found);
+        }
+        tool::free_block(block);
+    }
+};
+int checked_storage::mismatches = 0;
+
+TEST(Array, OwnStorageGetsEveryBlockBackWithItsSize) {
+    checked_storage::mismatches = 0;
+    int tracked_before = tracked::live;
+    {
+        array<int, checked_storage> units; // plain kind: grown by reallocate
+        for (int i = 0; i < 100; ++i)
+            units.push(i);
+        units.insert(3, 7);
+        units.set_size(250);
+        array<int, checked_storage> copy(units);
+        array<int> other;
+        other.append(copy);
+        EXPECT_EQ(other.size(), 250);
+        EXPECT_EQ(other[4], 3);
+
+        array<tracked, checked_storage> objects; // class kind: moved to a fresh block
+        for (int i = 0; i < 40; ++i)
+            objects.push(tracked(i));
+        objects.remove(0);
+        array<tracked, checked_storage> moved(std::move(objects));
+        moved.swap(objects);
+        EXPECT_EQ(objects.size(), 39);
+        EXPECT_EQ(objects[0].value, 1);
+        units.clear();
+        EXPECT_EQ(units.capacity(), 0);
+    }
+    EXPECT_EQ(checked_storage::mismatches, 0);
+    EXPECT_TRUE(checked_storage::live().empty());
+    EXPECT_EQ(tracked::live, tracked_before);
 }
 
 } // namespace

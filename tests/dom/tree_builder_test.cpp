@@ -232,7 +232,8 @@ TEST(TreeBuilder, MillionNestedTagsStayWithinTheLimit) {
 }
 
 // Parsed elements come from their document's pool: one held past the document stays whole,
-// and every element made after the parse (no pool current) lives on its own.
+// with its children and attributes, and every element made after the parse (no pool current)
+// lives on its own.
 TEST(TreeBuilder, ElementsOutliveTheirDocument) {
     tool::handle<html::block> kept;
     tool::handle<html::block> made_later;
@@ -258,6 +259,19 @@ TEST(TreeBuilder, ElementsOutliveTheirDocument) {
     }
     EXPECT_NE(kept->tag, 0u);
     EXPECT_EQ(made_later->tag, uint32_t(html::tag_div));
+    // Its children and attributes came from the pool as well: they are read, grow past their
+    // blocks (now from malloc) and go after the document.
+    ASSERT_EQ(kept->child_count(), 1);
+    EXPECT_EQ(kept->child_at(0)->tag, uint32_t(html::tag_b));
+    for (int i = 0; i < 20; ++i) {
+        tool::handle<html::block> child(html::create_element(html::tag_span));
+        kept->append_child(child.ptr());
+        kept->attributes.set(uint32_t(html::attr_id), tool::ustring(u"kept"));
+        kept->attributes.set(uint32_t(html::attr_class + i % 2), tool::ustring(u"x"));
+    }
+    EXPECT_EQ(kept->child_count(), 21);
+    EXPECT_EQ(kept->child_at(20)->tag, uint32_t(html::tag_span));
+    EXPECT_EQ(kept->attributes.value_or_empty(uint32_t(html::attr_id)), tool::ustring(u"kept"));
     kept = nullptr;
     made_later = nullptr;
 }

@@ -1,0 +1,8 @@
+# The script folder's build settings.
+# The interpreter loop: GCC merges the handlers' identical jumps to the next opcode into one
+# shared indirect jump, which the processor predicts far worse than one jump per handler; these
+# options keep the jumps apart.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/script/vm/opcode_handlers.cpp"
+    PROPERTIES COMPILE_OPTIONS "-fno-gcse;--param=max-goto-duplication-insns=40")
+endif()

@@ -95,11 +95,7 @@ public:
 };
 
 // One tab stop: its tab index and its place in document order.
-struct tab_stop {
-    block* element;
-    int32_t tab_index;
-    int32_t order;
-};
+typedef view::focus_candidate tab_stop;
 
 // Collects the tab stops under a root in document order, entering only displayed elements
 // and popups and passing over disabled subtrees.
@@ -251,10 +247,7 @@ block* view::focus_target(int mode, bool& wrapped) {
     root->walk_pre_order(collector, walk_limit);
     tool::array<tab_stop>& list = collector.found;
     if (list.is_empty()) list.push(tab_stop{root, 0, 1});
-    std::stable_sort(list.begin(), list.end(), [](const tab_stop& a, const tab_stop& b) {
-        if (a.tab_index != b.tab_index) return a.tab_index < b.tab_index;
-        return a.order < b.order;
-    });
+    std::stable_sort(list.begin(), list.end(), tab_stop::less);
     int last = list.size() - 1;
     int index = -1;
     for (int i = last; i >= 0; --i)

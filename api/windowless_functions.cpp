@@ -415,6 +415,9 @@ VANTLE_EXPORT int VANTLE_API PellikTraverseUIEvent(HPELLIK instance, unsigned in
         }
         default: {
             uint32_t id = static_cast<const PellikTimerInput*>(record)->timer_id;
+            // The posted-work timer is killed before the work runs, so that a host whose timers
+            // repeat does not answer it for ever; work posted meanwhile arms it again.
+            if (id == PELLIK_TIMER_POSTED_WORK) v->set_timer(PELLIK_TIMER_POSTED_WORK, 0);
             (void)v->process_posted();
             if (id == PELLIK_TIMER_POSTED_WORK) {
                 // Posted work includes the pending element updates.

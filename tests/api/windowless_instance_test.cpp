@@ -466,6 +466,20 @@ TEST_F(Windowless, AWakeFromAnotherThreadReachesTheHostOnItsOwnThread) {
     EXPECT_EQ(timer->fields, (std::vector<int64_t>{PELLIK_TIMER_POSTED_WORK, 1}));
 }
 
+// The posted-work timer is one-shot for a host whose timers repeat: answering it kills it, and
+// only work posted while it runs arms it again.
+TEST_F(Windowless, ThePostedWorkTimerIsKilledOnceItsWorkRan) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    answer_posted_work();
+    the_host.notices.clear();
+    PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
+    int handled = -1;
+    ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled), PELLIK_OK);
+    const host::notice* last = the_host.last(PELLIK_SET_TIMER);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->fields, (std::vector<int64_t>{PELLIK_TIMER_POSTED_WORK, 0}));
+}
+
 // "res:" URLs: style sheets from RT_HTML, PNG images from the type "png", other extensions not
 // served, and nothing for a document that came over the network.
 TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {

@@ -3,13 +3,11 @@
 #pragma once
 
 #include "platform/user32_window.h"
+#include "view/window_messages.h"
 
 namespace html {
 
 class view;
-
-// The answer of an engine window to "VantleWhois".
-constexpr LRESULT whois_answer = 175;
 
 // The id of the registered message "VantleWhois".
 UINT whois_message();

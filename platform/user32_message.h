@@ -177,6 +177,14 @@ struct MSG {
 typedef MSG* LPMSG;
 typedef MSG* PMSG;
 
+// The head of every WM_NOTIFY record: the sending window, its control id and the code.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+typedef NMHDR* LPNMHDR;
+
 // Every thread that uses windows has a queue. A thread retrieves the messages of its own windows
 // and its thread messages (hwnd null), in this order: first the messages other threads send
 // to it run (they are dispatched inside the call, never returned), then posted messages in the

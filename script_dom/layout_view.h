@@ -1,0 +1,242 @@
+// The window view: the script-aware view that shows a document in a window of the engine's
+// class (or a host window routed through the engine's message handler). Declared beside the
+// script-aware view it derives from; its bodies are the view subsystem's (view/layout_view.cpp,
+// view/window_*.cpp).
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_geometry.h"
+#include "core/tool_resource.h"
+#include "core/tool_string.h"
+#include "core/tool_value.h"
+#include "platform/gdi32.h"
+#include "platform/kernel32.h"
+#include "platform/user32_input.h"
+#include "platform/user32_message.h"
+#include "platform/user32_paint.h"
+#include "platform/user32_window.h"
+#include "script_dom/xview.h"
+#include "view/window_messages.h"
+#include "view/window_table.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace html {
+
+// Invariants: the window handle is non-zero from construction until WM_DESTROY; while it is
+// non-zero the view stands in the window-to-view table, which holds one reference on it. The
+// window lock exists for the whole life of the object and is taken before the view's own lock
+// when both are needed.
+class layout_view : public qrl::xview {
+public:
+    // Made by the window procedure on WM_CREATE and WM_INITDIALOG for the window; the parent
+    // window view (or null) lends its script VM.
+    layout_view(HWND window, bool right_to_left, layout_view* parent_view);
+    ~layout_view() override;
+    layout_view(const layout_view&) = delete;
+    layout_view& operator=(const layout_view&) = delete;
+
+    // --- The window-to-view table. ---
+    // The view of the window with a reference into out; false (out unchanged) for a window
+    // without one.
+    static bool from_hwnd(HWND window, tool::handle<layout_view>& out);
+    // The view of the window, no reference kept; the caller knows the window is alive.
+    static layout_view* get(HWND window);
+    // Marks the window's view as a modal dialog's view (view kind 3).
+    static void set_view_mode(HWND window);
+    // Gives the window's view the record of the modal dialog it shows.
+    static void set_dialog_record(HWND window, void* record);
+
+    // --- The window view's own operations. ---
+    // Answers false in every form.
+    virtual bool reserved_query(void* argument);
+    // A message the view may want to translate before it is dispatched; none is.
+    virtual int translate_message(MSG* message);
+    // Sets the window's native scroll positions, then places the child windows again.
+    virtual void set_scroll_position(int x, int y);
+    // Repaints the rectangle (inclusive corners) of the window: InvalidateRect, or for a
+    // layered window a "VantleRefresh" to itself.
+    virtual void refresh_window_rect(HWND window, const gool::rect& area);
+    // The animation tick: steps the animations and re-arms the clock.
+    virtual void animation_step();
+
+    // The handler of behaviour events: tells accessibility clients about popups and menus.
+    bool notify_accessibility(block* element, event_behavior& e);
+    // The window hosted by the nearest element, from the element itself upward, that hosts one;
+    // the view's window without one.
+    HWND window_of_element(block* element);
+    // The window is gone: the view shuts down, leaves the table and lets go of its window.
+    void detach_from_window();
+
+    // --- View operations in their window form. ---
+    gool::point origin_in_window() override;
+    gool::point origin_on_screen() override;
+    gool::point cursor_pos() override;
+    block* element_under_cursor(const gool::point& p) override;
+    HWND get_hwnd() override { return window; }
+    gool::rect client_rect() override;
+    void adjust_window_rect(gool::rect& r) override;
+    void move_window(const gool::rect& r) override;
+    void set_capture(block* element) override;
+    void refresh() override;
+    void refresh_rect(const gool::rect& area) override;
+    void invalidate(const gool::rect& area) override;
+    void on_focus_changed(block* element, bool got) override;
+    int scrollbar_width() override;
+    int scrollbar_height() override;
+    void enable_ime(bool on) override;
+    void update_now() override;
+    void update_window_now() override;
+    bool focus_leaves_view(bool forward) override;
+    bool is_print_view() const override { return false; }
+    void place_window(HWND child, const gool::rect& where, bool visible) override;
+    style_set* style_set_of(block* element) override;
+    bool post_call(block* element, element_delegate* call) override;
+    bool request_data(pump::request& request) override;
+    void on_requests_complete(document* d) override;
+    void close_popups_within(block* element) override;
+    void bind_prototype(block* element, const style* old_record) override;
+    bool is_closing() const override { return closing; }
+    void on_document_windows_detached(document* d) override;
+    // Behaviour events reach notify_accessibility; the view's other handlers answer false.
+    bool on_event(view* v, block* element, event_behavior& e) override;
+
+    // --- Window procedure handlers (called with the window lock held). ---
+    struct paint_buffer {
+        // Opens the back buffer over the window's paint; false when none could be made.
+        bool begin(HWND target);
+        // Copies the back buffer to the window and lets go of it.
+        void end();
+        HWND window = nullptr;
+        HDC window_dc = nullptr;
+        HDC memory_dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ previous_bitmap = nullptr;
+        PAINTSTRUCT paint{};
+    };
+    bool on_mouse_down(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_mouse_up(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_mouse_dblclick(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_mouse_move(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_mouse_wheel(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_key_down(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_char(UINT message, WPARAM wparam, LPARAM lparam);
+    bool on_kill_focus(HWND to);
+    bool on_timer_message(WPARAM id);
+    void on_window_size(WPARAM kind, int width, int height);
+    bool on_scroll_message(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT hit_test_frame(LPARAM lparam);
+    bool reflect_control_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    HBRUSH on_ctl_color(HDC dc, HWND control);
+    void paint_client_edge(HRGN region);
+    bool needs_parent_background();
+    void paint_parent_background(HDC dc, const RECT& area);
+    LRESULT notify_parent(int code, NMHDR* record = nullptr);
+    static uint32_t key_modifiers(bool async_state);
+    bool on_gesture_notify(LPARAM lparam);
+    bool on_gesture_message(WPARAM wparam, LPARAM lparam);
+
+    // --- Cursors and host requests. ---
+    // The host's notification callback and its parameter.
+    struct host_callback {
+        void* function = nullptr;
+        void* parameter = nullptr;
+    };
+    // A cursor loaded from an absolute URL; its id is 32 plus its place in the table.
+    struct cursor_entry {
+        tool::string url;
+        HCURSOR cursor = nullptr;
+    };
+    tool::array<cursor_entry> cursor_table;
+    std::mutex cursor_table_lock;
+    static HCURSOR hand_cursor();
+    void set_cursor(int32_t cursor) override;
+    int cursor_id(const tool::string& url) override;
+    void on_cursor_data(pump::request& request) override;
+    bool load_data(pump::request& request, bool asynchronous) override;
+    bool announce_data_loaded(pump::request& request) override;
+    bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
+    bool notify_host_values(int code, const tool::value& first, const tool::value& second,
+                            tool::value& result) override;
+
+    // --- Caption, state and clocks. ---
+    // The document-drawn frame: the elements the root's selectors found, or empty.
+    struct custom_frame {
+        tool::handle<block> caption;
+        tool::handle<block> minimize_button;
+        tool::handle<block> maximize_button;
+        tool::handle<block> icon;
+        tool::handle<block> close_button;
+        tool::handle<block> size_grip;
+    };
+    static void set_caption(layout_view* v, const tool::ustring& text);
+    static tool::ustring get_caption(layout_view* v);
+    static int get_window_state(layout_view* v);
+    static void set_window_state(layout_view* v, int state);
+    static void set_window_frame(layout_view* v, custom_frame* frame);
+    static void CALLBACK timer_proc(HWND target, UINT message, UINT_PTR id, DWORD time);
+    static void CALLBACK animation_callback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR first,
+                                            DWORD_PTR second);
+    static uint32_t clamp(uint32_t value, uint32_t low, uint32_t high);
+    uint32_t time_ms() override;
+    void wake() override;
+    void set_timer(int32_t id, uint32_t ms) override;
+    bool add_animation(block* element, block_animator* animator, const style* new_record,
+                       const style* old_record) override;
+    void stop_all_animations() override;
+    bool handle_behavior(block* element, event_behavior& e) override;
+
+    // --- Media variables. ---
+    void init_media_vars() override;
+
+    // --- The window view's fields, after those of its bases. ---
+    // A re-entrant critical section held by the window procedure, the timer procedure, the
+    // animation step and every exported window function.
+    class window_lock {
+    public:
+        window_lock() { InitializeCriticalSection(&section_); }
+        ~window_lock() { DeleteCriticalSection(&section_); }
+        window_lock(const window_lock&) = delete;
+        window_lock& operator=(const window_lock&) = delete;
+        void lock() { EnterCriticalSection(&section_); }
+        void unlock() { LeaveCriticalSection(&section_); }
+
+    private:
+        CRITICAL_SECTION section_;
+    };
+    // The input method's state of the window.
+    struct ime_state {
+        uint8_t composing = 0;
+        uint8_t present = 0;
+        uint16_t keyboard_language = 0x0400;
+        uint8_t caret_created = 0;
+        uint8_t context_active = 0;
+    };
+
+    uint16_t cursor = 0;
+    HWND window = nullptr;
+    HFONT font = nullptr;
+    int32_t last_show_command = 0;
+    std::unique_ptr<custom_frame> frame;
+    uint8_t mouse_inside = 0;
+    // Non-null only during a load-data notification.
+    tool::array<uint8_t>* pending_sync_data = nullptr;
+    uint8_t redraw_off = 0;
+    gool::point last_client_mouse;
+    uint8_t focus_by_click = 0;
+    int32_t wheel_scroll_lines = 3;
+    host_callback callback;
+    uint8_t transparent_painting = 0;
+    window_lock window_guard;
+    ime_state ime;
+    uint32_t animation_timer = 0;
+    uint32_t animation_interval = 0;
+    // Set from the start of the view's shutdown.
+    bool closing = false;
+    // The modal dialog record the view shows, not owned.
+    void* dialog_record = nullptr;
+};
+
+} // namespace html

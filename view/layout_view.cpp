@@ -1,0 +1,242 @@
+// The window view: construction and destruction, and the view operations that need its window
+// (geometry, repainting, capture, focus leaving the view, the element under the cursor).
+#include "script_dom/layout_view.h"
+
+#include "dom/element_delegate.h"
+#include "dom/html_document.h"
+#include "net/html_request.h"
+#include "platform/user32.h"
+
+namespace html {
+
+namespace {
+
+// A delayed element call run as a posted task of the view.
+class delegate_task : public task {
+public:
+    explicit delegate_task(element_delegate* call) : call_(call) {}
+    void run() override {
+        if (call_) call_->run();
+    }
+
+private:
+    tool::handle<element_delegate> call_;
+};
+
+} // namespace
+
+layout_view::layout_view(HWND window_handle, bool rtl, layout_view* parent_view)
+    : qrl::xview(parent_view, rtl, 0), window(window_handle) {
+    init_media_vars();
+}
+
+layout_view::~layout_view() {
+    closing = true;
+    shutdown();
+    stop();
+}
+
+void layout_view::detach_from_window() {
+    if (!window) return;
+    closing = true;
+    shutdown();
+    HWND gone = window;
+    tool::handle<layout_view> entered;
+    bool was_entered = view_table::find(gone, entered);
+    view_table::remove(gone);
+    window = nullptr;
+    // The table's own reference goes; the caller still holds one.
+    if (was_entered) release();
+}
+
+bool layout_view::reserved_query(void* argument) {
+    (void)argument;
+    return false;
+}
+
+int layout_view::translate_message(MSG* message) {
+    (void)message;
+    return 0;
+}
+
+void layout_view::set_scroll_position(int x, int y) {
+    (void)x;
+    (void)y;
+    update_child_windows();
+}
+
+void layout_view::refresh_window_rect(HWND target, const gool::rect& area) {
+    if (!target) return;
+    if (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_LAYERED) {
+        (void)PostMessageA(target, window_messages().refresh, 0, 0);
+        return;
+    }
+    RECT r{area.left, area.top, area.right + 1, area.bottom + 1};
+    (void)InvalidateRect(target, &r, FALSE);
+}
+
+bool layout_view::notify_accessibility(block* element, event_behavior& e) {
+    (void)element;
+    (void)e;
+    return false;
+}
+
+HWND layout_view::window_of_element(block* element) {
+    block* host = element ? element->nearest_window_element(true) : nullptr;
+    HWND hosted = host ? host->get_hwnd() : nullptr;
+    return hosted ? hosted : window;
+}
+
+bool layout_view::on_event(view* v, block* element, event_behavior& e) {
+    (void)v;
+    return notify_accessibility(element, e);
+}
+
+// --- Geometry. ---
+
+gool::point layout_view::origin_in_window() {
+    return gool::point(0, 0);
+}
+
+gool::point layout_view::origin_on_screen() {
+    POINT p{0, 0};
+    if (window) (void)MapWindowPoints(window, nullptr, &p, 1);
+    return gool::point(p.x, p.y);
+}
+
+gool::point layout_view::cursor_pos() {
+    POINT p{0, 0};
+    if (!window || !GetCursorPos(&p)) return last_client_mouse;
+    (void)ScreenToClient(window, &p);
+    return gool::point(p.x, p.y);
+}
+
+block* layout_view::element_under_cursor(const gool::point& p) {
+    return find_element_at(p);
+}
+
+gool::rect layout_view::client_rect() {
+    RECT r{0, 0, 0, 0};
+    if (window) (void)GetClientRect(window, &r);
+    client_width = r.right - r.left;
+    client_height = r.bottom - r.top;
+    return gool::rect(0, 0, client_width - 1, client_height - 1);
+}
+
+void layout_view::adjust_window_rect(gool::rect& r) {
+    if (!window) return;
+    RECT w{r.left, r.top, r.right + 1, r.bottom + 1};
+    DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
+    DWORD ex_style = DWORD(GetWindowLongA(window, GWL_EXSTYLE));
+    if (!AdjustWindowRectEx(&w, style, FALSE, ex_style)) return;
+    r = gool::rect(w.left, w.top, w.right - 1, w.bottom - 1);
+}
+
+void layout_view::move_window(const gool::rect& r) {
+    if (!window) return;
+    (void)MoveWindow(window, r.left, r.top, r.width(), r.height(), TRUE);
+}
+
+// --- Repainting. ---
+
+void layout_view::refresh() {
+    refresh_window_rect(window, client_rect());
+}
+
+void layout_view::refresh_rect(const gool::rect& area) {
+    if (area.is_empty()) return;
+    refresh_window_rect(window, area);
+}
+
+void layout_view::invalidate(const gool::rect& area) {
+    refresh_rect(area);
+}
+
+void layout_view::update_now() {
+    view::update_now();
+    if (window && paint_depth.load() == 0) (void)UpdateWindow(window);
+}
+
+void layout_view::update_window_now() {
+    if (!window || paint_depth.load() != 0 || !doc) return;
+    (void)UpdateWindow(window);
+}
+
+// --- Capture, focus and input. ---
+
+void layout_view::set_capture(block* element) {
+    if (window) {
+        if (element)
+            (void)SetCapture(window);
+        else if (GetCapture() == window)
+            (void)ReleaseCapture();
+    }
+    view::set_capture(element);
+}
+
+void layout_view::on_focus_changed(block* element, bool got) {
+    (void)element;
+    (void)got;
+}
+
+int layout_view::scrollbar_width() {
+    return GetSystemMetrics(SM_CXVSCROLL);
+}
+
+int layout_view::scrollbar_height() {
+    return GetSystemMetrics(SM_CYHSCROLL);
+}
+
+void layout_view::enable_ime(bool on) {
+    (void)on;
+}
+
+bool layout_view::focus_leaves_view(bool forward) {
+    (void)forward;
+    return false;
+}
+
+// --- What every view must answer. ---
+
+void layout_view::place_window(HWND child, const gool::rect& where, bool visible) {
+    if (!child) return;
+    (void)SetWindowPos(child, nullptr, where.left, where.top, where.width(), where.height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+style_set* layout_view::style_set_of(block* element) {
+    (void)element;
+    return nullptr;
+}
+
+bool layout_view::post_call(block* element, element_delegate* call) {
+    (void)element;
+    if (!call) return false;
+    tool::handle<task> t(new delegate_task(call));
+    return post_task(t.ptr(), false);
+}
+
+bool layout_view::request_data(pump::request& request) {
+    if (!load_data(request, !request.synchronous)) return false;
+    (void)announce_data_loaded(request);
+    return true;
+}
+
+void layout_view::on_requests_complete(document* d) {
+    post_document_complete(d);
+}
+
+void layout_view::close_popups_within(block* element) {
+    (void)element;
+}
+
+void layout_view::bind_prototype(block* element, const style* old_record) {
+    (void)element;
+    (void)old_record;
+}
+
+void layout_view::on_document_windows_detached(document* d) {
+    (void)d;
+}
+
+} // namespace html

@@ -1,0 +1,261 @@
+// The window view's members whose bodies are still being written: each answers the least (no
+// work, false, null) until its real body replaces it here.
+#include "script_dom/layout_view.h"
+
+namespace html {
+
+// --- Window procedure handlers. ---
+
+bool layout_view::paint_buffer::begin(HWND target) {
+    window = target;
+    return false;
+}
+
+void layout_view::paint_buffer::end() {
+    window = nullptr;
+}
+
+bool layout_view::on_mouse_down(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_mouse_up(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_mouse_dblclick(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_mouse_move(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_mouse_wheel(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_key_down(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_char(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_kill_focus(HWND to) {
+    (void)to;
+    return false;
+}
+
+bool layout_view::on_timer_message(WPARAM id) {
+    (void)id;
+    return false;
+}
+
+void layout_view::on_window_size(WPARAM kind, int width, int height) {
+    (void)kind;
+    (void)width;
+    (void)height;
+}
+
+bool layout_view::on_scroll_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+LRESULT layout_view::hit_test_frame(LPARAM lparam) {
+    (void)lparam;
+    return 0;
+}
+
+bool layout_view::reflect_control_message(UINT message, WPARAM wparam, LPARAM lparam,
+                                          LRESULT& result) {
+    (void)message;
+    (void)wparam;
+    (void)lparam;
+    (void)result;
+    return false;
+}
+
+HBRUSH layout_view::on_ctl_color(HDC dc, HWND control) {
+    (void)dc;
+    (void)control;
+    return nullptr;
+}
+
+void layout_view::paint_client_edge(HRGN region) {
+    (void)region;
+}
+
+bool layout_view::needs_parent_background() {
+    return false;
+}
+
+void layout_view::paint_parent_background(HDC dc, const RECT& area) {
+    (void)dc;
+    (void)area;
+}
+
+LRESULT layout_view::notify_parent(int code, NMHDR* record) {
+    (void)code;
+    (void)record;
+    return 0;
+}
+
+uint32_t layout_view::key_modifiers(bool async_state) {
+    (void)async_state;
+    return 0;
+}
+
+bool layout_view::on_gesture_notify(LPARAM lparam) {
+    (void)lparam;
+    return false;
+}
+
+bool layout_view::on_gesture_message(WPARAM wparam, LPARAM lparam) {
+    (void)wparam;
+    (void)lparam;
+    return false;
+}
+
+// --- Cursors and host requests. ---
+
+HCURSOR layout_view::hand_cursor() {
+    return nullptr;
+}
+
+void layout_view::set_cursor(int32_t id) {
+    cursor = uint16_t(id);
+}
+
+int layout_view::cursor_id(const tool::string& url) {
+    return view::cursor_id(url);
+}
+
+void layout_view::on_cursor_data(pump::request& request) {
+    (void)request;
+}
+
+bool layout_view::load_data(pump::request& request, bool asynchronous) {
+    return view::load_data(request, asynchronous);
+}
+
+bool layout_view::announce_data_loaded(pump::request& request) {
+    return view::announce_data_loaded(request);
+}
+
+bool layout_view::find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
+    return view::find_behavior_library(name, behavior);
+}
+
+bool layout_view::notify_host_values(int code, const tool::value& first, const tool::value& second,
+                                     tool::value& result) {
+    return view::notify_host_values(code, first, second, result);
+}
+
+// --- Caption, state and clocks. ---
+
+void layout_view::set_caption(layout_view* v, const tool::ustring& text) {
+    (void)v;
+    (void)text;
+}
+
+tool::ustring layout_view::get_caption(layout_view* v) {
+    (void)v;
+    return tool::ustring();
+}
+
+int layout_view::get_window_state(layout_view* v) {
+    (void)v;
+    return 0;
+}
+
+void layout_view::set_window_state(layout_view* v, int state) {
+    (void)v;
+    (void)state;
+}
+
+void layout_view::set_window_frame(layout_view* v, custom_frame* frame_record) {
+    (void)v;
+    (void)frame_record;
+}
+
+void CALLBACK layout_view::timer_proc(HWND target, UINT message, UINT_PTR id, DWORD time) {
+    (void)target;
+    (void)message;
+    (void)id;
+    (void)time;
+}
+
+void CALLBACK layout_view::animation_callback(UINT id, UINT message, DWORD_PTR user,
+                                              DWORD_PTR first, DWORD_PTR second) {
+    (void)id;
+    (void)message;
+    (void)user;
+    (void)first;
+    (void)second;
+}
+
+uint32_t layout_view::clamp(uint32_t value, uint32_t low, uint32_t high) {
+    (void)high;
+    (void)value;
+    return low;
+}
+
+void layout_view::animation_step() {}
+
+uint32_t layout_view::time_ms() {
+    return view::time_ms();
+}
+
+void layout_view::wake() {}
+
+void layout_view::set_timer(int32_t id, uint32_t ms) {
+    (void)id;
+    (void)ms;
+}
+
+bool layout_view::add_animation(block* element, block_animator* animator, const style* new_record,
+                                const style* old_record) {
+    return view::add_animation(element, animator, new_record, old_record);
+}
+
+void layout_view::stop_all_animations() {
+    view::stop_all_animations();
+}
+
+bool layout_view::handle_behavior(block* element, event_behavior& e) {
+    return view::handle_behavior(element, e);
+}
+
+// --- Media variables. ---
+
+void layout_view::init_media_vars() {
+    view::init_media_vars();
+}
+
+} // namespace html

@@ -297,6 +297,7 @@ int GetStretchBltMode(HDC hdc);
 #define RC_BITBLT 1
 #define RC_BITMAP64 8
 #define RC_DI_BITMAP 0x0080
+#define RC_PALETTE 0x0100
 #define RC_DIBTODEV 0x0200
 #define RC_STRETCHBLT 0x0800
 #define RC_STRETCHDIB 0x2000

@@ -21,6 +21,7 @@
 #include "platform/kernel32_version.h"
 #include "platform/msimg32.h"
 #include "platform/ole32.h"
+#include "platform/oleaut32.h"
 #include "platform/shell32.h"
 #include "platform/urlmon.h"
 #include "platform/user32.h"

@@ -1,8 +1,9 @@
-// Image lists of the common controls: lists of equally sized icons with their masks, drawn
-// normally or as their mask.
+// The common controls: image lists (lists of equally sized icons with their masks, drawn
+// normally or as their mask) and the common notification codes and records that controls send
+// their parents with WM_NOTIFY.
 #pragma once
 
-#include "platform/user32.h"
+#include "platform/user32_message.h"
 
 struct _IMAGELIST;
 typedef _IMAGELIST* HIMAGELIST;
@@ -16,6 +17,37 @@ typedef _IMAGELIST* HIMAGELIST;
 #define ILD_MASK 0x10
 
 #define CLR_NONE 0xFFFFFFFF
+
+// Common notification codes.
+#define NM_FIRST (0U - 0U)
+#define NM_OUTOFMEMORY (NM_FIRST - 1)
+#define NM_CLICK (NM_FIRST - 2)
+#define NM_DBLCLK (NM_FIRST - 3)
+#define NM_RETURN (NM_FIRST - 4)
+#define NM_RCLICK (NM_FIRST - 5)
+#define NM_RDBLCLK (NM_FIRST - 6)
+#define NM_SETFOCUS (NM_FIRST - 7)
+#define NM_KILLFOCUS (NM_FIRST - 8)
+#define NM_KEYDOWN (NM_FIRST - 15)
+#define NM_RELEASEDCAPTURE (NM_FIRST - 16)
+#define NM_SETCURSOR (NM_FIRST - 17)
+#define NM_CHAR (NM_FIRST - 18)
+
+// NM_KEYDOWN: the virtual key and the high word of the key message's lParam.
+struct NMKEY {
+    NMHDR hdr;
+    UINT nVKey;
+    UINT uFlags;
+};
+typedef NMKEY* LPNMKEY;
+// NM_CHAR: the character and the items before and after it.
+struct NMCHAR {
+    NMHDR hdr;
+    UINT ch;
+    DWORD dwItemPrev;
+    DWORD dwItemNext;
+};
+typedef NMCHAR* LPNMCHAR;
 
 // A list of cx x cy images; ILC_COLOR32 keeps the alpha of icons that have it. cInitial and
 // cGrow are not read. Null with ERROR_INVALID_PARAMETER for sizes below 1 or an image of more

@@ -240,6 +240,14 @@ BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c);
 
 #define MM_TEXT 1
 int GetMapMode(HDC hdc);
+// Only MM_TEXT is provided: SetMapMode answers the previous mode (MM_TEXT) for it and 0 for any
+// other mode. Under MM_TEXT both extents are (1, 1) and setting them changes nothing (TRUE), as
+// Windows does for that mode.
+int SetMapMode(HDC hdc, int iMode);
+BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 
 // The brush origin, in device pixels: where the brush's pattern starts.
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);

@@ -290,6 +290,42 @@ int GetMapMode(HDC hdc) {
     return dc_of(hdc) ? MM_TEXT : 0;
 }
 
+int SetMapMode(HDC hdc, int iMode) {
+    if (!dc_of(hdc) || iMode != MM_TEXT) return 0;
+    return MM_TEXT;
+}
+
+namespace {
+
+// The extents of the MM_TEXT mapping, the only one provided.
+BOOL text_extent(HDC hdc, LPSIZE out) {
+    if (!dc_of(hdc)) return FALSE;
+    if (out) *out = SIZE{1, 1};
+    return TRUE;
+}
+
+} // namespace
+
+BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize) {
+    return text_extent(hdc, lpsize);
+}
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+    (void)x;
+    (void)y;
+    return text_extent(hdc, lpsz);
+}
+
+BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize) {
+    return text_extent(hdc, lpsize);
+}
+
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+    (void)x;
+    (void)y;
+    return text_extent(hdc, lpsz);
+}
+
 int SetBkMode(HDC hdc, int mode) {
     std::shared_ptr<dc_object> dc = dc_of(hdc);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

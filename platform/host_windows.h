@@ -44,6 +44,11 @@ bool host_char(char32_t character);
 bool host_gesture(DWORD id, DWORD flags, int x, int y, ULONGLONG arguments, DWORD instance = 0,
                   DWORD sequence = 0);
 
+// SendMessage as a thread of another process would make it: the window procedure runs as for
+// any send (on the window's thread), while GetSendingProcessId answers process there.
+LRESULT host_send_message_as_process(DWORD process, HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam);
+
 // Timed input for the calling thread: each event happens time milliseconds of the platform
 // clock after the call, in order; the calling thread injects them as its waits pass their time.
 enum class host_input_kind {

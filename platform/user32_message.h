@@ -262,6 +262,17 @@ LRESULT SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, U
                             UINT uTimeout, PDWORD_PTR lpdwResult);
 // Whether the calling thread is running a message another thread sent to it.
 BOOL InSendMessage();
+#define ISMEX_NOSEND 0x00000000
+#define ISMEX_SEND 0x00000001
+// ISMEX_SEND while the calling thread runs a message another thread sent to it, else
+// ISMEX_NOSEND (lpReserved must be null).
+DWORD InSendMessageEx(LPVOID lpReserved);
+// Not a Windows function: the process whose thread sent the message the calling thread is
+// running now (GetCurrentProcessId () for its own sends and for messages that were not sent).
+// Every window here belongs to this process, so only a host that sends as another process
+// (platform/host_windows.h) gives another answer: a window procedure that must not trust
+// other processes (an address in lParam) tells them apart with it.
+DWORD GetSendingProcessId();
 
 // The time (the platform clock's milliseconds) and the cursor's screen position (x in the low
 // word, y in the high word) of the message the thread retrieved last.

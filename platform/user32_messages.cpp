@@ -18,6 +18,20 @@ namespace user32 {
 namespace {
 
 thread_local int sent_depth = 0; // running a message another thread sent
+// The process of the send the thread runs (0: this process), and the one its own sends are
+// made as (0: this process; host_send_message_as_process sets another).
+thread_local DWORD running_send_process = 0;
+thread_local DWORD sending_as_process = 0;
+
+// Runs a window procedure as a send of the process.
+LRESULT call_as_send_of(DWORD process, WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam,
+                        LPARAM lparam) {
+    DWORD saved = running_send_process;
+    running_send_process = process;
+    LRESULT result = proc(hwnd, message, wparam, lparam);
+    running_send_process = saved;
+    return result;
+}
 
 bool manual_clock() {
     return host_clock_current_kind() == host_clock_kind::manual;
@@ -71,7 +85,8 @@ bool run_one_sent(guard& g, thread_queue& q) {
         ++q.running_sent;
         g.unlock();
         ++sent_depth;
-        result = proc(m->hwnd, m->message, m->wparam, m->lparam);
+        result =
+            call_as_send_of(m->sender_process, proc, m->hwnd, m->message, m->wparam, m->lparam);
         --sent_depth;
         g.lock();
         --q.running_sent;
@@ -352,7 +367,7 @@ LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags, 
         WNDPROC proc = w->proc;
         g.unlock();
         ok = true;
-        return proc(hwnd, message, wparam, lparam);
+        return call_as_send_of(sending_as_process, proc, hwnd, message, wparam, lparam);
     }
     DWORD thread = w->thread;
     thread_queue* target = existing_queue(thread);
@@ -374,6 +389,7 @@ LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags, 
     m->wparam = wparam;
     m->lparam = lparam;
     m->sender = mine;
+    m->sender_process = sending_as_process;
     target->sent.push_back(m);
     target->wake.notify_all();
     uint64_t deadline = now() + timeout;
@@ -680,6 +696,24 @@ LRESULT SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, U
 
 BOOL InSendMessage() {
     return sent_depth > 0;
+}
+
+DWORD InSendMessageEx(LPVOID lpReserved) {
+    (void)lpReserved;
+    return sent_depth > 0 ? ISMEX_SEND : ISMEX_NOSEND;
+}
+
+DWORD GetSendingProcessId() {
+    return running_send_process ? running_send_process : GetCurrentProcessId();
+}
+
+LRESULT host_send_message_as_process(DWORD process, HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+    DWORD saved = sending_as_process;
+    sending_as_process = process == GetCurrentProcessId() ? 0 : process;
+    LRESULT result = SendMessageA(window, message, wParam, lParam);
+    sending_as_process = saved;
+    return result;
 }
 
 LONG GetMessageTime() {

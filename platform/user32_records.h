@@ -170,6 +170,7 @@ struct sent_message {
     WPARAM wparam;
     LPARAM lparam;
     std::shared_ptr<thread_queue> sender;
+    DWORD sender_process = 0; // 0: this process
     bool done = false;
     bool failed = false;
     bool abandoned = false;

@@ -24,6 +24,15 @@ TEST(DeviceContext, StartsWithTheDocumentedState) {
     EXPECT_EQ(GetTextAlign(dc), UINT(TA_LEFT | TA_TOP));
     EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
     EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+    // Only MM_TEXT is provided, whose extents are one to one.
+    EXPECT_EQ(SetMapMode(dc, MM_TEXT), MM_TEXT);
+    EXPECT_EQ(SetMapMode(dc, 8), 0);
+    SIZE extent{0, 0};
+    EXPECT_TRUE(SetWindowExtEx(dc, 5, 7, &extent));
+    EXPECT_TRUE(GetWindowExtEx(dc, &extent));
+    EXPECT_EQ(extent.cx, 1);
+    EXPECT_TRUE(GetViewportExtEx(dc, &extent));
+    EXPECT_EQ(extent.cy, 1);
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0)); // the stock bitmap holds no pixels: black
     EXPECT_EQ(GetPixel(dc, 1, 0), CLR_INVALID);  // outside its one pixel
     EXPECT_TRUE(DeleteDC(dc));

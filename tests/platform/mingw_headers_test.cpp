@@ -895,6 +895,9 @@ TEST(MingwHeaders, TheLayoutCalculatorAgreesWithTheCompiler) {
         {"GESTURECONFIG", sizeof(GESTURECONFIG)},
         {"UPDATELAYEREDWINDOWINFO", sizeof(UPDATELAYEREDWINDOWINFO)},
         {"TIMECAPS", sizeof(TIMECAPS)},
+        {"NMHDR", sizeof(NMHDR)},
+        {"NMKEY", sizeof(NMKEY)},
+        {"NMCHAR", sizeof(NMCHAR)},
     };
     for (const auto& k : cases) {
         std::optional<layout> computed = own.of_struct(k.name);

@@ -66,6 +66,38 @@ TEST(QueueThreads, AWorkersSendRunsInsideTheWindowThreadsGetMessage) {
     EXPECT_TRUE(sent_flag);
 }
 
+TEST(QueueThreads, AProcedureTellsSendsOfAnotherProcessApart) {
+    window_class c;
+    HWND w = c.create(WS_POPUP, rect(0, 0, 10, 10));
+    std::vector<DWORD> senders;
+    std::vector<DWORD> kinds;
+    c.on([&](HWND, UINT id, WPARAM, LPARAM, LRESULT& r) {
+        if (id != WM_USER) return false;
+        senders.push_back(GetSendingProcessId());
+        kinds.push_back(InSendMessageEx(nullptr));
+        r = 7;
+        return true;
+    });
+    const DWORD own = GetCurrentProcessId();
+    const DWORD other = own + 4;
+    EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 7);
+    EXPECT_EQ(host_send_message_as_process(other, w, WM_USER, 0, 0), 7);
+    // From another thread, as this process and as another one.
+    std::thread worker([&] {
+        SendMessageW(w, WM_USER, 0, 0);
+        host_send_message_as_process(other, w, WM_USER, 0, 0);
+        PostMessageW(w, WM_USER + 1, 0, 0);
+    });
+    MSG m;
+    ASSERT_GT(GetMessageW(&m, nullptr, 0, 0), 0);
+    worker.join();
+    EXPECT_EQ(senders, (std::vector<DWORD>{own, other, own, other}));
+    EXPECT_EQ(kinds, (std::vector<DWORD>{ISMEX_NOSEND, ISMEX_NOSEND, ISMEX_SEND, ISMEX_SEND}));
+    // Outside any send the process is this one.
+    EXPECT_EQ(GetSendingProcessId(), own);
+    DestroyWindow(w);
+}
+
 TEST(QueueThreads, ASendToAThreadThatDoesNotPumpFailsAtItsTimeOut) {
     fixtures::manual_clock clock;
     window_class c;

@@ -148,6 +148,18 @@ public:
     // the whole view, a clicked command along the link road; page and arrow keys scroll.
     bool on_behavior_event(view* v, event_behavior& e) override;
     bool on_key(view* v, event_key& e) override;
+    // The tooltips (view/view_tooltips.cpp): a mouse event away from where the thread's
+    // tooltip was shown hides it; MOUSE_IDLE shows the tooltip of the element under the mouse
+    // or of its nearest ancestor that has one; anything else is a container's mouse event.
+    bool on_mouse(view* v, event_mouse& e) override;
+    // Builds a tooltip of a kind (0 the element whose id is the text, 1 plain text, 2 HTML
+    // text, 3 a copy of the source's content) with role "tooltip"; null for another kind or
+    // when kind 0 names no element. The thread's tooltip is hidden first.
+    block* make_tooltip(view* v, const tool::ustring& text, int kind, block* source);
+    // The hidden container of engine-made popups, the root's last _SERVICE child, made and
+    // appended when missing (view/view_popups.cpp); and an element appended to it.
+    block* service_element();
+    void adopt_service_child(block* element);
 
     const tool::string& url() const { return url_; }
     image_table images;

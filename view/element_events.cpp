@@ -18,6 +18,7 @@
 #include "view/html_event.h"
 #include "view/html_view.h"
 #include "view/style_from_top.h"
+#include "view/view_tooltips.h"
 
 namespace html {
 
@@ -85,16 +86,6 @@ bool parse_html_into(view* v, block* target, const tool::array<uint8_t>& bytes) 
     }
     if (v) v->request_element_update(target, true);
     return true;
-}
-
-// The document's service container, made as its last child on first use.
-block* service_container(document* d) {
-    for (int i = d->children.size() - 1; i >= 0; --i)
-        if (block* c = d->children[i].ptr())
-            if (c->tag == tag_service) return c;
-    block* service = create_element(tag_service);
-    d->append_child(service);
-    return service;
 }
 
 } // namespace
@@ -406,7 +397,8 @@ block* block::load_menu(view* v, const tool::string& url, event* e) {
         inner->state.set_bits(STATE_SYNTHETIC, true);
         menu = inner;
     }
-    service_container(d)->append_child(menu.ptr());
+    (void)tooltip_of_thread(v, TOOLTIP_HIDE, nullptr);
+    d->adopt_service_child(menu.ptr());
     return menu.ptr();
 }
 

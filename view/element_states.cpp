@@ -349,8 +349,4 @@ void view::invalidate_element(block* element, const gool::rect& area) {
     if (!area.is_empty()) refresh_rect(area);
 }
 
-void view::close_popup_window(block* element) {
-    if (element) (void)close_popup(element);
-}
-
 } // namespace html

@@ -14,6 +14,7 @@
 #include "platform/kernel32_locale.h"
 #include "platform/user32.h"
 #include "view/html_event.h"
+#include "view/view_tooltips.h"
 
 namespace html {
 
@@ -186,7 +187,9 @@ void view::shutdown() {
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
         popups.clear();
+        open_elements.clear();
     }
+    forget_tooltip_of_view(this);
     if (tool::handle<document> d = doc) {
         d->on_detach_from_view(this);
         d->shown_in = nullptr;

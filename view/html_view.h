@@ -90,10 +90,17 @@ private:
     bool force_;
 };
 
-// An open popup: the element it is anchored to and the popup element.
+// A popup shown next to an anchor or at a point: the anchor (the popup's document when it was
+// shown at a point without one), the popup, and the element that had the focus when the popup
+// took it (empty when it did not take the focus).
 struct popup_record {
-    block* owner = nullptr;
+    popup_record() = default;
+    popup_record(block* anchor, block* popup_element, block* focus_element = nullptr)
+        : owner(anchor), popup(popup_element), focus(focus_element) {}
+
+    tool::handle<block> owner;
     tool::handle<block> popup;
+    tool::handle<block> focus;
 };
 
 // A view is its own finished-request queue and its own loader: the loader's workers hand
@@ -457,6 +464,49 @@ public:
     // document's root; a popup's window goes over its visual border box on the screen, any
     // other over its content box in view coordinates, shown while the element is visible.
     void update_child_window(block* element);
+
+    // --- Popups (view/view_popups.cpp). Every operation holds the view lock for its run. ---
+    // Placement codes of show_popup: keypad points 1-9 (a corner, an edge's middle or the
+    // centre of the popup on the same point of the anchor), 2 below and 8 above the anchor, 20
+    // left and 22 right of it; 2, 4, 6, 8, 20 and 22 flip to their opposite, at most once,
+    // when the work area cuts the popup. With bits 16-19 set, the word is two keypad points:
+    // the popup's (bits 16-19) goes on the anchor's (bits 0-3), fitted without flipping.
+    static constexpr uint32_t placement_keypad_shift = 16;
+    // Shows the popup next to the anchor: closes the other popups that do not hold the anchor
+    // (none for the thread's tooltip, which never takes the focus), records it, lays it out in
+    // the work area, places it and writes a flipped code back. False when it is shown already
+    // or the code is unknown (the record then stands, and the caller hides the popup).
+    virtual bool show_popup(block* anchor, block* popup, uint32_t& placement, bool focus);
+    // Shows the popup with its keypad point (1-9, anything else 7) on a view point; without an
+    // anchor the popup's document stands in the record.
+    virtual bool show_popup_at(block* anchor, const gool::point& at, block* popup, bool focus,
+                               int placement);
+    // Shows an element free-standing (a tool window's) with its keypad point on a view point.
+    virtual bool show_popup_in(block* element, int& placement, const gool::point& at, bool focus);
+    // Takes the popup's record away: POPUP_DISMISSED, out of the service container, the hover
+    // and focus repaired, the anchor's OWNS_POPUP cleared by a task after the current event.
+    // Always true.
+    virtual bool hide_popup(block* popup);
+    // Closes every recorded popup that is not dragged and does not hold the element kept open.
+    virtual void close_all_popups(block* keep_open);
+    // A free-standing element's window closed: false when it was not open.
+    virtual bool popup_closed(block* element);
+    // The area popups may lie in, in view coordinates: the base answers the screen.
+    virtual bool work_area(block* element, gool::rect& out);
+    // Moves the rectangle into the area available to popups next to the anchor rectangle (the
+    // view's own area in the base); true when it fitted already.
+    virtual bool fits_work_area(gool::rect& area, const gool::rect& anchor);
+    virtual int screen_width();
+    virtual int screen_height();
+    // Shows the popup next to the anchor in a popup window of its own; flags 1 animates, 2
+    // gives it the focus. The base view has no windows and opens none.
+    virtual bool open_popup_window(block* popup, block* anchor, int placement, uint32_t flags) {
+        (void)popup;
+        (void)anchor;
+        (void)placement;
+        (void)flags;
+        return false;
+    }
 
     // True when the element is a popup that stands in the list of open popups.
     bool has_popup(const block* element) const;
@@ -842,7 +892,8 @@ public:
     bool restyle_on_state_change(document* d, block* element, bool few_children, uint64_t changed);
     // Repaints the rectangle (view coordinates) in the window that shows the element.
     virtual void invalidate_element(block* element, const gool::rect& area);
-    // Closes the popup window that shows the element; the base closes the popup record.
+    // Closes the popup window that shows the element: the element hears code 19 first. A view
+    // without windows then hides the popup itself (or closes the free-standing element).
     virtual void close_popup_window(block* element);
 
     // --- Mouse input, hit testing, capture and scroll position (view/view_mouse.cpp) ---

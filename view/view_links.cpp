@@ -9,6 +9,7 @@
 #include "net/html_request.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
+#include "view/view_tooltips.h"
 
 namespace html {
 
@@ -146,7 +147,7 @@ bool document::on_behavior_event(view* v, event_behavior& e) {
 }
 
 bool document::on_key(view* v, event_key& e) {
-    // Hiding the thread's tooltip on a key comes with the popups of the view.
+    (void)tooltip_of_thread(v, TOOLTIP_HIDE, nullptr);
     if (block_container::on_key(v, e)) return true;
     if (!v || e.event_code != KEY_DOWN || e.modifier_bits != 0) return false;
     for (const key_scroll& k : key_scrolls) {

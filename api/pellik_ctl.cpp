@@ -357,19 +357,6 @@ gool::rect PELLIK_CTL::client_rect() {
     return gool::rect(0, 0, width - 1, height - 1);
 }
 
-void PELLIK_CTL::close_popups_within(block* element) {
-    if (!element) return;
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    for (int i = popups.size() - 1; i >= 0; --i) {
-        if (i >= popups.size()) continue;
-        popup_record record = popups[i];
-        if (!record.owner || !record.popup) continue;
-        if (record.owner->is_inside(element, true) && !element->is_inside(record.popup.ptr(), true))
-            close_popup_window(record.popup.ptr());
-    }
-    if (element->state.has(STATE_POPUP)) close_popup_window(element);
-}
-
 void PELLIK_CTL::bind_prototype(block* element, const style* old_record) {
     (void)element;
     (void)old_record;

@@ -1,6 +1,7 @@
 // Image lists of the common controls over the platform's icons: creation, replacing icons,
 // their size, drawing normally or as a mask, and the table of live lists.
 #include "platform/comctl32.h"
+#include "platform/process_lifetime.h"
 
 #include "platform/gdi32_objects.h"
 #include "platform/kernel32.h"
@@ -29,7 +30,8 @@ struct list_table {
 };
 
 list_table& table() {
-    static list_table* lists = new list_table; // outlives every static destructor
+    static list_table* lists =
+        platform_detail::keep_for_process(new list_table); // outlives every static destructor
     return *lists;
 }
 

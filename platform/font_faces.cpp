@@ -3,6 +3,7 @@
 // metric-compatible faces stand in for, fonts installed from memory and the test face; and how
 // a logical font chooses its face.
 #include "platform/font_faces.h"
+#include "platform/process_lifetime.h"
 
 #include "platform/host_display.h"
 #include "platform/kernel32.h"
@@ -94,7 +95,8 @@ struct catalogue {
 };
 
 catalogue& shared() {
-    static catalogue* state = new catalogue; // outlives every static destructor
+    static catalogue* state =
+        platform_detail::keep_for_process(new catalogue); // outlives every static destructor
     return *state;
 }
 

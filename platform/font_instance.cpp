@@ -2,6 +2,7 @@
 // ascent and descent), glyph advances, rendered glyphs and outlines through FreeType, and the
 // test face's boxes. Instances are shared between equal logical fonts while any is in use.
 #include "platform/font_faces.h"
+#include "platform/process_lifetime.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -58,7 +59,8 @@ struct instance_cache {
 };
 
 instance_cache& cache() {
-    static instance_cache* made = new instance_cache; // outlives every static destructor
+    static instance_cache* made =
+        platform_detail::keep_for_process(new instance_cache); // outlives every static destructor
     return *made;
 }
 

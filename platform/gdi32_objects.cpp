@@ -1,6 +1,7 @@
 // The table of live GDI objects, the stock objects, object descriptions and deletion, and the
 // pixel, rectangle, raster-operation and brush helpers that every drawing function shares.
 #include "platform/gdi32_objects.h"
+#include "platform/process_lifetime.h"
 
 #include "platform/kernel32.h"
 
@@ -96,7 +97,8 @@ void make_stock_objects(object_table& t) {
 
 object_table& table() {
     static object_table* objects = [] {
-        auto* made = new object_table; // outlives every static destructor
+        auto* made =
+            platform_detail::keep_for_process(new object_table); // outlives every static destructor
         make_stock_objects(*made);
         return made;
     }();

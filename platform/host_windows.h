@@ -132,6 +132,16 @@ struct host_animation {
 std::vector<host_animation> host_animations();
 void host_clear_animations();
 
+// NotifyWinEvent's calls (the last 1024), oldest first.
+struct host_win_event {
+    DWORD event;
+    HWND window;
+    LONG object;
+    LONG child;
+};
+std::vector<host_win_event> host_win_events();
+void host_clear_win_events();
+
 // A window's gesture configuration as SetGestureConfig left it, and how many gesture handles
 // are open.
 std::vector<GESTURECONFIG> host_gesture_config(HWND window);

@@ -1,6 +1,7 @@
 // Global memory blocks: one table of live blocks, so that a stale or forged handle is refused.
 // Moveable handles are slot-and-generation values that no block address can take.
 #include "platform/kernel32_global.h"
+#include "platform/process_lifetime.h"
 
 #include "platform/kernel32.h"
 
@@ -49,7 +50,8 @@ struct block_table {
 };
 
 block_table& table() {
-    static block_table* made = new block_table; // outlives every static destructor
+    static block_table* made =
+        platform_detail::keep_for_process(new block_table); // outlives every static destructor
     return *made;
 }
 

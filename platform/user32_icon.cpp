@@ -1,6 +1,7 @@
 // Icons from the bytes of icon resources (BMP entries with their AND mask, PNG entries through
 // libpng), their bitmaps, DrawIconEx on the platform's device contexts, and the icon table.
 #include "platform/user32_icon.h"
+#include "platform/process_lifetime.h"
 
 #include "platform/gdi32_objects.h"
 #include "platform/kernel32.h"
@@ -26,7 +27,8 @@ struct icon_table {
 };
 
 icon_table& table() {
-    static icon_table* icons = new icon_table; // outlives every static destructor
+    static icon_table* icons =
+        platform_detail::keep_for_process(new icon_table); // outlives every static destructor
     return *icons;
 }
 

@@ -1,6 +1,7 @@
 // System colours, system metrics and non-client metrics: one table of the classic Windows
 // defaults at 96 dots per inch (the "Windows Classic" colour scheme, Tahoma 8-point system
 // fonts), which a host may change through platform/host_display.h.
+#include "platform/process_lifetime.h"
 #include "platform/user32.h"
 
 #include "platform/host_display.h"
@@ -189,7 +190,8 @@ struct display_settings {
 };
 
 display_settings& settings() {
-    static display_settings* made = new display_settings; // outlives every static destructor
+    static display_settings* made =
+        platform_detail::keep_for_process(new display_settings); // outlives every static destructor
     return *made;
 }
 

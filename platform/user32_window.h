@@ -522,3 +522,14 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 // FALSE for a bar that was never set and has no style bit.
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+
+// Accessibility events. NotifyWinEvent records each call for hosts and tests (platform/
+// host_windows.h); no accessibility client listens here.
+#define EVENT_SYSTEM_MENUPOPUPSTART 0x0006
+#define EVENT_SYSTEM_MENUPOPUPEND 0x0007
+#define EVENT_OBJECT_SHOW 0x8002
+#define EVENT_OBJECT_HIDE 0x8003
+#define EVENT_OBJECT_FOCUS 0x8005
+#define OBJID_WINDOW 0
+#define CHILDID_SELF 0
+void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);

@@ -1,5 +1,6 @@
 // The window table, creating and destroying windows, window longs, texts and the queries on the
 // window tree; the lock and the state every user32 source shares.
+#include "platform/process_lifetime.h"
 #include "platform/user32_window.h"
 
 #include "platform/user32_records.h"
@@ -14,12 +15,13 @@
 namespace user32 {
 
 std::mutex& lock() {
-    static std::mutex* made = new std::mutex; // outlives every static destructor
+    static std::mutex* made =
+        platform_detail::keep_for_process(new std::mutex); // outlives every static destructor
     return *made;
 }
 
 desktop& state() {
-    static desktop* made = new desktop;
+    static desktop* made = platform_detail::keep_for_process(new desktop);
     return *made;
 }
 

@@ -81,6 +81,12 @@ public:
     void move_window(const gool::rect& r) override;
     void set_capture(block* element) override;
     void refresh() override;
+    void refresh_all() override;
+    gool::size window_size() override;
+    int screen_width() override;
+    int screen_height() override;
+    gool::point document_origin_on_screen() override;
+    gool::point window_position() override;
     void refresh_rect(const gool::rect& area) override;
     void invalidate(const gool::rect& area) override;
     void on_focus_changed(block* element, bool got) override;
@@ -96,7 +102,6 @@ public:
     bool post_call(block* element, element_delegate* call) override;
     bool request_data(pump::request& request) override;
     void on_requests_complete(document* d) override;
-    void close_popups_within(block* element) override;
     void bind_prototype(block* element, const style* old_record) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;

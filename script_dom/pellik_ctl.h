@@ -87,7 +87,6 @@ public:
     void on_requests_complete(document* d) override;
     void on_cursor_data(pump::request& request) override;
     gool::rect client_rect() override;
-    void close_popups_within(block* element) override;
     void bind_prototype(block* element, const style* old_record) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;

@@ -15,6 +15,9 @@
 #include "platform/user32.h"
 #include "view/html_event.h"
 #include "view/view_tooltips.h"
+#include "view/window_table.h"
+
+#include <algorithm>
 
 namespace html {
 
@@ -244,10 +247,8 @@ bool view::states_affect_style(block* element, bool around, uint64_t changed_mas
 }
 
 view* view_of_window_if_alive(HWND window) {
-    // No window of this process answers the who-is message until the engine's window
-    // classes exist.
-    (void)window;
-    return nullptr;
+    block* root = root_element_of_window_same_thread(window);
+    return root ? root->get_view() : nullptr;
 }
 
 } // namespace html
@@ -311,6 +312,68 @@ int view::open_popup_index(const block* element) const {
     for (int i = open_elements.size() - 1; i >= 0; --i)
         if (open_elements[i].ptr() == element) return i;
     return -1;
+}
+
+} // namespace html
+
+// --- The base bodies that every form of view shares. ---
+
+namespace html {
+
+namespace {
+
+// A measured size, or 0 for one not measured.
+int measured(int size) {
+    return size == UNDEFINED_SIZE || size < 0 ? 0 : size;
+}
+
+} // namespace
+
+void view::close_popups_within(block* element) {
+    if (!element) return;
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    for (int i = popups.size() - 1; i >= 0; --i) {
+        if (i >= popups.size()) continue;
+        popup_record record = popups[i];
+        if (!record.owner || !record.popup) continue;
+        if (record.owner->is_inside(element, true) && !element->is_inside(record.popup.ptr(), true))
+            close_popup_window(record.popup.ptr());
+    }
+    if (element->state.has(STATE_POPUP)) close_popup_window(element);
+}
+
+void view::ensure_layout() {
+    updates.flush(*this);
+    if (doc) doc->check_box_change(this, true, 1);
+}
+
+int view::content_height() {
+    tool::handle<document> d = doc;
+    if (!d) return 0;
+    // The height the content asks for, laid out first when it is not known yet (the content
+    // box itself stretches to the client area).
+    int content = measured(d->content_height_at_width(this));
+    int minimum = measured(d->get_style_min_height(this, false));
+    return d->margins.top + d->borders.top + d->paddings.top + std::max(content, minimum) +
+           d->paddings.bottom + d->borders.bottom + d->margins.bottom;
+}
+
+int view::content_width() {
+    tool::handle<document> d = doc;
+    if (!d) return 0;
+    updates.flush(*this);
+    int extras = d->margins.left + d->borders.left + d->paddings.left + d->paddings.right +
+                 d->borders.right + d->margins.right;
+    int intrinsic =
+        std::max(measured(d->max_intrinsic_width(this)), measured(d->min_intrinsic_width(this)));
+    int minimum = measured(d->get_style_min_width(this, false));
+    return extras + std::max(intrinsic, minimum);
+}
+
+void view::restyle_all_and_refresh() {
+    restyle_all();
+    refresh_all();
+    update_child_windows();
 }
 
 } // namespace html

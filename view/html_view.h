@@ -384,8 +384,35 @@ public:
     // Flushes the deferred updates; the window forms then repaint their window at once.
     virtual void update_now();
 
-    // Closes every popup anchored inside the element, and the element's own.
-    virtual void close_popups_within(block* element) = 0;
+    // Closes every popup anchored inside the element (unless the element lies inside that
+    // popup), then the element itself when it is a popup.
+    virtual void close_popups_within(block* element);
+
+    // --- What the forms of view answer about their owner's screen and window. ---
+    // The size of the whole window; the client size in the base.
+    virtual gool::size window_size() { return client_size(); }
+    // The screen's usable size; the client size in the base.
+    virtual int screen_width() { return client_rect().width(); }
+    virtual int screen_height() { return client_rect().height(); }
+    // The area windows may take on the screen: {0, 0, width - 1, height - 1} of the screen in
+    // the base; false when there is none.
+    virtual bool work_area(gool::rect& area) {
+        area = gool::rect(0, 0, screen_width() - 1, screen_height() - 1);
+        return true;
+    }
+    // The screen point of the document's client origin, and the top-left corner of the window
+    // that shows it; (0, 0) in the base.
+    virtual gool::point document_origin_on_screen() { return gool::point(0, 0); }
+    virtual gool::point window_position() { return gool::point(0, 0); }
+    // The height and width the document needs: its margins, borders and paddings around its
+    // content, or around its minimum size when that is larger; 0 without a document. The
+    // height lays the document out first.
+    int content_height();
+    int content_width();
+    // Flushes the deferred updates, then recomputes the document's boxes where needed.
+    void ensure_layout();
+    // Restyles the whole document, repaints it and places the hosted windows again.
+    void restyle_all_and_refresh();
 
     // --- Keyboard and focus (view/view_keyboard.cpp) ---
     // The moves of advance_focus and focus_target; the "by program" forms give reason 0.
@@ -878,7 +905,7 @@ public:
     // Places the hosted windows of the document's elements again.
     virtual void update_child_windows();
     // Repaints the whole client area when it has a size.
-    void refresh_all();
+    virtual void refresh_all();
     // Whether a displayed element of this view on the layer ring meets the rectangle; whether
     // one above the element (its owner none or inside it) meets the element's border box.
     bool layer_hit(const gool::rect& area);

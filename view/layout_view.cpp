@@ -4,8 +4,11 @@
 
 #include "dom/element_delegate.h"
 #include "dom/html_document.h"
+#include "dom/html_tags.h"
 #include "net/html_request.h"
+#include "platform/kernel32.h"
 #include "platform/user32.h"
+#include "view/html_event.h"
 
 namespace html {
 
@@ -76,8 +79,20 @@ void layout_view::refresh_window_rect(HWND target, const gool::rect& area) {
 }
 
 bool layout_view::notify_accessibility(block* element, event_behavior& e) {
-    (void)element;
-    (void)e;
+    block* target = e.target.ptr();
+    if (!target) return false;
+    uint32_t code = e.code() & ~HANDLED;
+    bool menu = target->tag == tag_menu;
+    if (code == POPUP_READY) {
+        block* shown = menu ? target : element;
+        NotifyWinEvent(menu ? EVENT_SYSTEM_MENUPOPUPSTART : EVENT_OBJECT_SHOW,
+                       window_of_element(shown), OBJID_WINDOW, CHILDID_SELF);
+    } else if (code == POPUP_DISMISSED) {
+        NotifyWinEvent(menu ? EVENT_SYSTEM_MENUPOPUPEND : EVENT_OBJECT_HIDE,
+                       window_of_element(target), OBJID_WINDOW, CHILDID_SELF);
+    } else if (code == MENU_ITEM_ACTIVE) {
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, window_of_element(target), OBJID_WINDOW, 0x7FFFFFFF);
+    }
     return false;
 }
 
@@ -112,7 +127,19 @@ gool::point layout_view::cursor_pos() {
 }
 
 block* layout_view::element_under_cursor(const gool::point& p) {
-    return find_element_at(p);
+    if (!window || !doc) return nullptr;
+    POINT screen{0, 0};
+    if (!GetCursorPos(&screen)) return find_element_at(p);
+    HWND under = WindowFromPoint(screen);
+    block* candidate = nullptr;
+    if (under == window)
+        candidate = doc.ptr();
+    else if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId())
+        candidate = root_element_of_window_same_thread(under);
+    if (!candidate || !candidate->is_inside(doc.ptr(), true)) return nullptr;
+    POINT client = screen;
+    (void)ScreenToClient(window, &client);
+    return find_element_at(gool::point(client.x, client.y));
 }
 
 gool::rect layout_view::client_rect() {
@@ -139,6 +166,44 @@ void layout_view::move_window(const gool::rect& r) {
 
 // --- Repainting. ---
 
+void layout_view::refresh_all() {
+    if (window && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED)) {
+        (void)PostMessageA(window, window_messages().refresh, 0, 0);
+        return;
+    }
+    view::refresh_all();
+}
+
+gool::size layout_view::window_size() {
+    RECT r{0, 0, 0, 0};
+    if (window) (void)GetWindowRect(window, &r);
+    return gool::size(r.right - r.left, r.bottom - r.top);
+}
+
+int layout_view::screen_width() {
+    return GetSystemMetrics(SM_CXFULLSCREEN);
+}
+
+int layout_view::screen_height() {
+    return GetSystemMetrics(SM_CYFULLSCREEN);
+}
+
+gool::point layout_view::document_origin_on_screen() {
+    if (!doc) return gool::point(0, 0);
+    HWND shown = window_of_element(doc.ptr());
+    POINT p{0, 0};
+    if (shown) (void)ClientToScreen(shown, &p);
+    return gool::point(p.x, p.y);
+}
+
+gool::point layout_view::window_position() {
+    if (!doc) return gool::point(0, 0);
+    HWND shown = window_of_element(doc.ptr());
+    RECT r{0, 0, 0, 0};
+    if (shown) (void)GetWindowRect(shown, &r);
+    return gool::point(r.left, r.top);
+}
+
 void layout_view::refresh() {
     refresh_window_rect(window, client_rect());
 }
@@ -159,6 +224,13 @@ void layout_view::update_now() {
 
 void layout_view::update_window_now() {
     if (!window || paint_depth.load() != 0 || !doc) return;
+    tool::array<tool::handle<block>> hosts;
+    doc->elements_with_windows(hosts);
+    for (int i = hosts.size() - 1; i >= 0; --i) {
+        block* host = hosts[i].ptr();
+        if (host == doc.ptr()) continue;
+        if (HWND hosted = host->get_hwnd()) (void)UpdateWindow(hosted);
+    }
     (void)UpdateWindow(window);
 }
 
@@ -187,13 +259,21 @@ int layout_view::scrollbar_height() {
     return GetSystemMetrics(SM_CYHSCROLL);
 }
 
+// The input method itself comes with its own work: until then the focus element's caret
+// rectangle has nowhere to go and turning it off has no input context to remove.
 void layout_view::enable_ime(bool on) {
     (void)on;
 }
 
 bool layout_view::focus_leaves_view(bool forward) {
-    (void)forward;
-    return false;
+    if (!window) return false;
+    HWND owner = GetParent(window);
+    if (!owner || !IsWindowEnabled(owner)) return false;
+    LRESULT answer = SendMessageA(owner, window_messages().transfer_focus, forward ? 1 : 0,
+                                  reinterpret_cast<LPARAM>(window));
+    if (answer == whois_answer) return GetFocus() != window;
+    if (SendMessageA(owner, WM_NEXTDLGCTL, forward ? 0 : 1, 0) != 0) return false;
+    return GetFocus() != window;
 }
 
 // --- What every view must answer. ---
@@ -224,10 +304,6 @@ bool layout_view::request_data(pump::request& request) {
 
 void layout_view::on_requests_complete(document* d) {
     post_document_complete(d);
-}
-
-void layout_view::close_popups_within(block* element) {
-    (void)element;
 }
 
 void layout_view::bind_prototype(block* element, const style* old_record) {

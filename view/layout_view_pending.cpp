@@ -2,6 +2,8 @@
 // work, false, null) until its real body replaces it here.
 #include "script_dom/layout_view.h"
 
+#include "api/include/vantle_window.h"
+
 namespace html {
 
 // --- Window procedure handlers. ---
@@ -259,3 +261,46 @@ void layout_view::init_media_vars() {
 }
 
 } // namespace html
+
+// --- The window procedure: the least form makes the view on WM_CREATE, answers "VantleWhois"
+// and lets the view go on WM_DESTROY. ---
+
+extern "C" {
+
+VANTLE_EXPORT intptr_t VANTLE_API VantleProcND(HWND window, unsigned int message, uintptr_t wparam,
+                                               intptr_t lparam, int* handled) {
+    (void)wparam;
+    if (handled) *handled = TRUE;
+    if (message == WM_CREATE) {
+        html::layout_view* v = new html::layout_view(window, false, nullptr);
+        v->add_ref();
+        (void)html::view_table::insert(window, v);
+        return 0;
+    }
+    tool::handle<html::layout_view> v;
+    if (!html::layout_view::from_hwnd(window, v)) {
+        if (handled) *handled = FALSE;
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        v->detach_from_window();
+        html::remove_thread_hook();
+        return 0;
+    }
+    if (message == html::window_messages().whois) {
+        if (lparam) *reinterpret_cast<html::block**>(lparam) = v->root_element();
+        return html::whois_answer;
+    }
+    if (handled) *handled = FALSE;
+    return 0;
+}
+
+VANTLE_EXPORT intptr_t VANTLE_API VantleProc(HWND window, unsigned int message, uintptr_t wparam,
+                                             intptr_t lparam) {
+    int handled = FALSE;
+    LRESULT result = VantleProcND(window, message, wparam, lparam, &handled);
+    if (!handled) return DefWindowProcA(window, message, wparam, lparam);
+    return result;
+}
+
+} // extern "C"

@@ -4,7 +4,9 @@
 #include "core/tool_hash.h"
 #include "graphics/theme.h"
 #include "platform/kernel32.h"
+#include "platform/user32_window.h"
 #include "script_dom/layout_view.h"
+#include "view/window_messages.h"
 
 #include <cstdint>
 #include <mutex>
@@ -106,6 +108,20 @@ void layout_view::set_view_mode(HWND window) {
 void layout_view::set_dialog_record(HWND window, void* record) {
     tool::handle<layout_view> found;
     if (from_hwnd(window, found)) found->dialog_record = record;
+}
+
+block* root_element_of_window(HWND window) {
+    if (!window) return nullptr;
+    block* answer = nullptr;
+    LRESULT reply =
+        SendMessageA(window, window_messages().whois, 0, reinterpret_cast<LPARAM>(&answer));
+    return reply == whois_answer ? answer : nullptr;
+}
+
+block* root_element_of_window_same_thread(HWND window) {
+    if (!window || !IsWindow(window)) return nullptr;
+    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
+    return root_element_of_window(window);
 }
 
 HHOOK thread_hook() {

@@ -9,6 +9,7 @@
 namespace html {
 
 class layout_view;
+class block;
 
 // Keyed by the whole pointer-sized window handle. Each entry holds one reference on its view,
 // taken by whoever enters it and released by whoever takes it out. Every read and write is
@@ -26,6 +27,12 @@ public:
     static tool::array<tool::handle<layout_view>> views();
     static int size();
 };
+
+// The element an engine window shows (the document root of a view window), asked with
+// "VantleWhois"; null for a window that does not answer it. The same-thread form asks only a
+// live window of the calling thread.
+block* root_element_of_window(HWND window);
+block* root_element_of_window_same_thread(HWND window);
 
 // Installs the calling thread's WH_GETMESSAGE hook once; its handle, or null when no hook
 // could be had.

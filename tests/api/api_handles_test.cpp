@@ -3,7 +3,8 @@
 // and their callback forms.
 #include "api/api_handles.h"
 #include "api/text_results.h"
-#include "api/window_views.h"
+#include "view/window_messages.h"
+#include "view/window_table.h"
 
 #include "core/tool_live_table.h"
 #include "dom/element_handles.h"
@@ -160,19 +161,19 @@ TEST(ApiHandles, AnInstanceWhoseTagIsGoneIsRefused) {
 
 // A window procedure that answers the who-is question as an engine window does, for the
 // windows whose title starts with "engine".
-int view_marker;
+int root_marker;
 LRESULT CALLBACK answering_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == html::whois_message()) {
+    if (message == html::window_messages().whois) {
         char16_t title[16] = {};
         GetWindowTextW(window, title, 16);
         if (std::u16string(title).rfind(u"engine", 0) != 0) return 0;
-        *reinterpret_cast<html::view**>(l) = reinterpret_cast<html::view*>(&view_marker);
+        *reinterpret_cast<html::block**>(l) = reinterpret_cast<html::block*>(&root_marker);
         return html::whois_answer;
     }
     return DefWindowProcW(window, message, w, l);
 }
 
-TEST(ApiHandles, WindowsAreAskedForTheirViews) {
+TEST(ApiHandles, WindowsAreAskedForTheirRootElements) {
     WNDCLASSW c{};
     c.lpfnWndProc = answering_procedure;
     c.lpszClassName = u"ApiWhoisTest";
@@ -182,16 +183,17 @@ TEST(ApiHandles, WindowsAreAskedForTheirViews) {
     HWND other = CreateWindowExW(0, u"ApiWhoisTest", u"other", WS_POPUP, 0, 0, 10, 10, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(engine, nullptr);
-    html::view* expected = reinterpret_cast<html::view*>(&view_marker);
-    EXPECT_EQ(html::view_of_window(engine), expected);
-    EXPECT_EQ(html::view_of_window_same_thread(engine), expected);
-    EXPECT_EQ(html::view_of_window(other), nullptr);
-    EXPECT_EQ(html::view_of_window_same_thread(other), nullptr);
-    EXPECT_EQ(html::view_of_window(nullptr), nullptr);
+    html::block* expected = reinterpret_cast<html::block*>(&root_marker);
+    EXPECT_EQ(html::root_element_of_window(engine), expected);
+    EXPECT_EQ(html::root_element_of_window_same_thread(engine), expected);
+    EXPECT_EQ(html::root_element_of_window(other), nullptr);
+    EXPECT_EQ(html::root_element_of_window_same_thread(other), nullptr);
+    EXPECT_EQ(html::root_element_of_window(nullptr), nullptr);
     DestroyWindow(engine);
     DestroyWindow(other);
-    EXPECT_EQ(html::view_of_window_same_thread(engine), nullptr); // no longer a window
-    EXPECT_EQ(html::view_of_window_same_thread(reinterpret_cast<HWND>(uintptr_t(0x1234))), nullptr);
+    EXPECT_EQ(html::root_element_of_window_same_thread(engine), nullptr); // no longer a window
+    EXPECT_EQ(html::root_element_of_window_same_thread(reinterpret_cast<HWND>(uintptr_t(0x1234))),
+              nullptr);
     UnregisterClassW(u"ApiWhoisTest", nullptr);
 }
 

@@ -13,38 +13,6 @@
 
 namespace test_support {
 
-// Stands in for the engine's window procedure while that is not registered with the class: it
-// makes the view on WM_CREATE, enters it into the table and lets it go on WM_DESTROY.
-inline LRESULT CALLBACK placeholder_window_proc(HWND window, UINT message, WPARAM wparam,
-                                                LPARAM lparam) {
-    if (message == WM_CREATE) {
-        html::layout_view* v = new html::layout_view(window, false, nullptr);
-        v->add_ref();
-        (void)html::view_table::insert(window, v);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        tool::handle<html::layout_view> v;
-        if (html::layout_view::from_hwnd(window, v)) v->detach_from_window();
-        html::remove_thread_hook();
-        return 0;
-    }
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-// Registers "VANTLE" with the placeholder procedure unless the engine registered it already.
-inline void ensure_window_class() {
-    WNDCLASSEXA c;
-    std::memset(&c, 0, sizeof c);
-    c.cbSize = sizeof c;
-    c.style = CS_DBLCLKS | CS_OWNDC | CS_GLOBALCLASS;
-    c.lpfnWndProc = placeholder_window_proc;
-    c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    c.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    c.lpszClassName = "VANTLE";
-    (void)RegisterClassExA(&c);
-}
-
 // Each test gets a shown 640 x 480 client area at the screen's top-left on the manual clock,
 // which starts at tick 10000.
 class window_test : public ::testing::Test {
@@ -54,7 +22,6 @@ protected:
 
     void SetUp() override {
         host_clock_use_manual(0, 10000);
-        ensure_window_class();
         window = create_window(WS_POPUP | WS_VISIBLE, 0, nullptr);
         ASSERT_NE(window, nullptr);
     }

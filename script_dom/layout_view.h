@@ -4,6 +4,7 @@
 // view/window_*.cpp).
 #pragma once
 
+#include "api/include/vantle_notify.h"
 #include "core/tool_array.h"
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
@@ -11,6 +12,7 @@
 #include "core/tool_value.h"
 #include "platform/gdi32.h"
 #include "platform/kernel32.h"
+#include "platform/oleaut32.h"
 #include "platform/user32_input.h"
 #include "platform/user32_message.h"
 #include "platform/user32_paint.h"
@@ -144,9 +146,9 @@ public:
     bool on_gesture_message(WPARAM wparam, LPARAM lparam);
 
     // --- Cursors and host requests. ---
-    // The host's notification callback and its parameter.
+    // The host's notification callback and its parameter (VantleSetCallback).
     struct host_callback {
-        void* function = nullptr;
+        VantleNotifyCallback function = nullptr;
         void* parameter = nullptr;
     };
     // A cursor loaded from an absolute URL; its id is 32 plus its place in the table.
@@ -154,17 +156,60 @@ public:
         tool::string url;
         HCURSOR cursor = nullptr;
     };
-    tool::array<cursor_entry> cursor_table;
-    std::mutex cursor_table_lock;
+    // The view's own table of URL cursors, appended to only, so an id stays valid for the life
+    // of the view; at most max_url_cursors entries (a further URL gets the arrow, 0). Read and
+    // written under its lock; the cursors it made go with it.
+    static constexpr int max_url_cursors = 256;
+    struct url_cursors {
+        url_cursors() = default;
+        url_cursors(const url_cursors&) = delete;
+        url_cursors& operator=(const url_cursors&) = delete;
+        ~url_cursors();
+        std::mutex lock;
+        tool::array<cursor_entry> entries;
+    };
+    url_cursors cursor_table;
+    // Cursor ids 13 to 17: the hand (IDC_HAND, or a cursor drawn here on systems older than
+    // Windows 2000) and the engine module's cursors; made once per process and kept.
     static HCURSOR hand_cursor();
+    static HCURSOR module_cursor(int id);
+    // Stores the id and shows its cursor: URL cursors from the table, the system and engine
+    // cursors of ids 0 to 17; the arrow for any other id and for a URL cursor without data.
     void set_cursor(int32_t cursor) override;
     int cursor_id(const tool::string& url) override;
+    // A URL cursor's bytes: a cursor or icon file read by the engine's icon reader.
     void on_cursor_data(pump::request& request) override;
+    void set_cursor_data(const tool::string& url, const uint8_t* bytes, size_t size);
+    // Asks the host first (the load-data notification), then serves "res:" from the engine
+    // module's resources, then loads as the script-aware view does.
     bool load_data(pump::request& request, bool asynchronous) override;
+    // The data-loaded notification: true when the host took the data over.
     bool announce_data_loaded(pump::request& request) override;
+    // The attach-behaviour notification, then the behaviour libraries for library:name.
     bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
+    bool find_element_behavior(block* element, const char* name,
+                               tool::handle<ctl>& behavior) override;
+    // The host-call notification (code 5); false without a callback.
     bool notify_host_values(int code, const tool::value& first, const tool::value& second,
                             tool::value& result) override;
+    // Calls the host's callback with a notification record; 0 without a callback.
+    unsigned int notify_host(void* record);
+    // VantleDataReady during a load-data notification: the bytes become the request's data.
+    // False outside a notification and for no bytes.
+    bool data_ready(const uint8_t* data, size_t size);
+    // The requests whose data the host promised to deliver later: their ids stay in the
+    // request table (which keeps them alive) until the host delivers or the view goes.
+    struct held_requests {
+        held_requests() = default;
+        held_requests(const held_requests&) = delete;
+        held_requests& operator=(const held_requests&) = delete;
+        // Takes the ids that are still held out of the request table.
+        ~held_requests();
+        void hold(uint32_t request_id);
+        std::mutex lock;
+        tool::array<uint32_t> ids;
+    };
+    held_requests requests_held_for_host;
 
     // --- Caption, state and clocks. ---
     // The document-drawn frame: the elements the root's selectors found, or empty.
@@ -176,25 +221,49 @@ public:
         tool::handle<block> close_button;
         tool::handle<block> size_grip;
     };
+    // The window state codes.
+    enum window_state : int {
+        window_shown = 1,
+        window_minimized = 2,
+        window_maximized = 3,
+        window_hidden = 4,
+        window_full_screen = 5,
+    };
+    // The window's text (at most 1023 characters read back); nothing without a window.
     static void set_caption(layout_view* v, const tool::ustring& text);
     static tool::ustring get_caption(layout_view* v);
+    // The state from the show command of the last WM_SIZE (0 without a window); full screen is
+    // a maximized window with WS_POPUP, WS_BORDER and WS_SYSMENU.
     static int get_window_state(layout_view* v);
     static void set_window_state(layout_view* v, int state);
-    static void set_window_frame(layout_view* v, custom_frame* frame);
+    // A frame drawn by the document (the window becomes layered), or null for the standard
+    // frame (WS_CAPTION again); the frame is recomputed at once.
+    static void set_window_frame(layout_view* v, std::unique_ptr<custom_frame> frame);
     static void CALLBACK timer_proc(HWND target, UINT message, UINT_PTR id, DWORD time);
     static void CALLBACK animation_callback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR first,
                                             DWORD_PTR second);
+    // low when low >= high, else value kept within [low, high].
     static uint32_t clamp(uint32_t value, uint32_t low, uint32_t high);
     uint32_t time_ms() override;
+    // On the window's thread: the posted-work timer (20 ms) unless it is armed already; from
+    // any other thread, which cannot set the window's timers: "VantleAsyncUpdate" to the
+    // window.
     void wake() override;
     void set_timer(int32_t id, uint32_t ms) override;
     bool add_animation(block* element, block_animator* animator, const style* new_record,
                        const style* old_record) override;
     void stop_all_animations() override;
+    // The script-aware view's handlers, then the buttons of a custom frame.
     bool handle_behavior(block* element, event_behavior& e) override;
+    // Whether the posted-work timer is armed; only the window's thread reads and writes it.
+    bool posted_work_armed = false;
 
     // --- Media variables. ---
     void init_media_vars() override;
+    // The window got a new client size: "width", "height" and "aspect-ratio" follow it, and
+    // the media conditions run again when they changed. The window procedure calls it on
+    // WM_SIZE before the view lays out for the new size.
+    void refresh_size_media_vars(int width, int height);
 
     // --- The window view's fields, after those of its bases. ---
     // A re-entrant critical section held by the window procedure, the timer procedure, the
@@ -243,5 +312,14 @@ public:
     // The modal dialog record the view shows, not owned.
     void* dialog_record = nullptr;
 };
+
+// One message of a modal capture loop (the drag loop, the column resizer): false on WM_QUIT,
+// which is posted again with its code for the application's own loop, and on an error.
+bool pump_one_message();
+
+// A COM variant as the engine's value (the script-call export's arguments): integers from
+// VT_I2, VT_I4 and VT_UI1, floats from VT_R4 and VT_R8, strings from VT_BSTR, bools from
+// VT_BOOL; undefined for every other type.
+tool::value value_from_variant(const VARIANT& v);
 
 } // namespace html

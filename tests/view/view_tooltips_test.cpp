@@ -158,6 +158,16 @@ TEST(ViewTooltips, AKeyOrABusyButtonOrAnInactiveViewGivesNoTooltip) {
     EXPECT_EQ(page.view.count_of("open_popup_window"), 0);
 }
 
+TEST(ViewTooltips, AViewThatShutsDownLeavesNoTooltipInTheSlot) {
+    popup_page page(page_markup);
+    ASSERT_TRUE(page.view.on_mouse(MOUSE_IDLE, 0, 0, gool::point(310, 130)));
+    tool::handle<block> tip(shown_popup(page));
+    ASSERT_TRUE(tooltip_of_thread(&page.view, TOOLTIP_TEST, tip.ptr()));
+    page.view.shutdown();
+    EXPECT_FALSE(tooltip_of_thread(&page.view, TOOLTIP_TEST, tip.ptr()));
+    EXPECT_FALSE(page.view.has_popup_records());
+}
+
 TEST(ViewTooltips, ClippedTextShowsAWholeCopyLaidOverItsOwnContent) {
     popup_page page(page_markup);
     struct clip_case {

@@ -523,8 +523,6 @@ public:
     // Moves the rectangle into the area available to popups next to the anchor rectangle (the
     // view's own area in the base); true when it fitted already.
     virtual bool fits_work_area(gool::rect& area, const gool::rect& anchor);
-    virtual int screen_width();
-    virtual int screen_height();
     // Shows the popup next to the anchor in a popup window of its own; flags 1 animates, 2
     // gives it the focus. The base view has no windows and opens none.
     virtual bool open_popup_window(block* popup, block* anchor, int placement, uint32_t flags) {

@@ -412,14 +412,6 @@ bool view::fits_work_area(gool::rect& area, const gool::rect& anchor) {
     return area == before;
 }
 
-int view::screen_width() {
-    return GetSystemMetrics(SM_CXSCREEN);
-}
-
-int view::screen_height() {
-    return GetSystemMetrics(SM_CYSCREEN);
-}
-
 block* document::service_element() {
     for (int i = children.size() - 1; i >= 0; --i)
         if (block* c = children[i].ptr())

@@ -511,6 +511,10 @@ locale_value_kind locale_value(LCTYPE type, std::u16string& text, DWORD& number)
     case LOCALE_IFIRSTDAYOFWEEK:
         number = DWORD(first_day_of_week());
         break;
+    case LOCALE_IDEFAULTANSICODEPAGE:
+        // The ANSI code page of every locale is UTF-8 here.
+        number = CP_UTF8;
+        break;
     default:
         return locale_value_kind::none;
     }

@@ -123,11 +123,13 @@ int CompareStringW(LCID Locale, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCoun
 #define LOCALE_SMONTHNAME1 0x00000038
 #define LOCALE_SABBREVMONTHNAME1 0x00000044
 #define LOCALE_IFIRSTDAYOFWEEK 0x0000100C
+#define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
 
 // The locale's value of one of the LCTYPE ids above (day and month names: SDAYNAME1 is
 // Monday, SMONTHNAME1 to SMONTHNAME1 + 11 and SABBREVMONTHNAME1 to SABBREVMONTHNAME1 + 11 the
 // months). With LOCALE_RETURN_NUMBER a numeric id (IDATE, ITIME, ITLZERO, IFIRSTDAYOFWEEK)
-// writes its value as a DWORD into the buffer. Returns the characters written, the zero
+// writes its value as a DWORD into the buffer; IDEFAULTANSICODEPAGE is 65001 (UTF-8, the ANSI
+// code page here) for every locale. Returns the characters written, the zero
 // included (a DWORD counts as 2 WCHARs or 4 CHARs), or with cchData 0 the characters needed;
 // 0 on failure with the last error: ERROR_INVALID_FLAGS (an id not provided, or
 // LOCALE_RETURN_NUMBER with a text id), ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_PARAMETER.

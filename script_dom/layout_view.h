@@ -110,40 +110,77 @@ public:
     // Behaviour events reach notify_accessibility; the view's other handlers answer false.
     bool on_event(view* v, block* element, event_behavior& e) override;
 
-    // --- Window procedure handlers (called with the window lock held). ---
+    // --- Window procedure handlers (view/window_procedure.cpp, window_paint.cpp,
+    // window_input.cpp); each runs with the window lock held unless it says otherwise. ---
+    // Control 1, shift 2, alt 4: from the queue's key states (GetKeyState) for key-down
+    // messages, from the keys' states now (GetAsyncKeyState) otherwise.
+    static uint32_t key_modifiers(bool from_queue);
+    // Tells the parent of a child window with WM_NOTIFY (NM_KEYDOWN: the key and its flags,
+    // NM_CHAR: the character); true when the parent took the notice.
+    bool notify_parent(UINT code, UINT first = 0, UINT second = 0);
+    void on_mouse_down(LPARAM lParam, bool left);
+    bool on_mouse_up(LPARAM lParam, bool left);
+    bool on_mouse_dblclick(LPARAM lParam, bool left);
+    bool on_mouse_move(WPARAM wParam, LPARAM lParam);
+    bool on_mouse_wheel(WPARAM wParam, LPARAM lParam);
+    // True when the key or the character was consumed.
+    bool on_key_down(WPARAM wParam, LPARAM lParam);
+    bool on_char(uint32_t character);
+    // WM_CHAR: a non-Unicode window's bytes are read in the input code page.
+    bool on_char_message(WPARAM wParam);
+    void on_kill_focus(HWND to);
+    // True for the window's own timers (-81, -82, -83, -85) and for element timers the view
+    // handled.
+    bool on_timer_message(uint32_t id);
+    // The leave check: MOUSE_LEAVE unless the cursor is over this window or a window showing
+    // an element of this document.
+    void check_mouse_left();
+    void on_window_size(int width, int height);
+    void on_scroll_message(UINT message, WPARAM wParam);
+    // WM_NCHITTEST for a document-drawn frame; handled FALSE without one or outside the client
+    // area.
+    LRESULT hit_test_frame(LPARAM lParam, BOOL& handled);
+    LRESULT on_get_min_max_info(WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT reflect_control_message(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT on_ctl_color(HDC dc, HWND child, BOOL& handled);
+    // The widget element of the document that hosts the child window; none when none does.
+    block* widget_of_window(HWND child);
+    // WM_NCPAINT of a window with a client edge: 0 when the themed edge was drawn, else 1.
+    LRESULT paint_client_edge(HRGN update);
+    bool needs_parent_background();
+    void paint_parent_background(HWND target, HDC dc);
+    // The gesture messages; they take the window lock themselves.
+    LRESULT on_gesture_notify(LPARAM lParam, BOOL& handled);
+    LRESULT on_gesture_message(WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // The paint road of WM_PAINT (handled FALSE for an empty client area), its transparent
+    // form, WM_PRINTCLIENT's whole client area and the theme change.
+    LRESULT on_paint_message(BOOL& handled);
+    void paint_transparent();
+    void print_client(HDC dc);
+    void on_theme_changed();
+    // WM_PAINT of a window without a view.
+    static void paint_failure(HWND window);
+    // The window of the last WM_PAINT that reached a view.
+    static HWND current_paint_window();
+    // The ANSI code page of the keyboard language (WM_INPUTLANGCHANGE).
+    static UINT input_code_page();
+    // The back buffer of one paint: BeginPaint, a memory device context with a bitmap of the
+    // paint rectangle, filled white; end copies it to the window and ends the paint.
     struct paint_buffer {
-        // Opens the back buffer over the window's paint; false when none could be made.
+        // False when there is nothing to paint into (an empty rectangle, no memory context).
         bool begin(HWND target);
-        // Copies the back buffer to the window and lets go of it.
         void end();
         HWND window = nullptr;
-        HDC window_dc = nullptr;
+        PAINTSTRUCT ps{};
+        RECT area{0, 0, 0, 0}; // logical, exclusive
         HDC memory_dc = nullptr;
         HBITMAP bitmap = nullptr;
-        HGDIOBJ previous_bitmap = nullptr;
-        PAINTSTRUCT paint{};
+        HGDIOBJ old_bitmap = nullptr;
+        HGDIOBJ old_font = nullptr;
     };
-    bool on_mouse_down(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_mouse_up(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_mouse_dblclick(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_mouse_move(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_mouse_wheel(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_key_down(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_char(UINT message, WPARAM wparam, LPARAM lparam);
-    bool on_kill_focus(HWND to);
-    bool on_timer_message(WPARAM id);
-    void on_window_size(WPARAM kind, int width, int height);
-    bool on_scroll_message(UINT message, WPARAM wparam, LPARAM lparam);
-    LRESULT hit_test_frame(LPARAM lparam);
-    bool reflect_control_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
-    HBRUSH on_ctl_color(HDC dc, HWND control);
-    void paint_client_edge(HRGN region);
-    bool needs_parent_background();
-    void paint_parent_background(HDC dc, const RECT& area);
-    LRESULT notify_parent(int code, NMHDR* record = nullptr);
-    static uint32_t key_modifiers(bool async_state);
-    bool on_gesture_notify(LPARAM lparam);
-    bool on_gesture_message(WPARAM wparam, LPARAM lparam);
+    // The lead bytes of a character of a non-Unicode window waiting for the rest.
+    char pending_chars[4] = {};
+    int pending_char_bytes = 0;
 
     // --- Cursors and host requests. ---
     // The host's notification callback and its parameter (VantleSetCallback).

@@ -100,6 +100,7 @@ public:
         (void)e;
         if (ev.code() & html::SINKING) return false;
         uint32_t code = ev.plain_code();
+        if (code == html::MOUSE_CHECK) return false;
         owner_->log.push_back({html::MOUSE, code, GetTickCount(), int32_t(ev.buttons())});
         return code == html::MOUSE_TICK && owner_->handle_ticks;
     }
@@ -119,6 +120,7 @@ event_recorder::event_recorder(html::layout_view* v, const char16_t* id) {
     element = id ? by_id(v, id) : (v ? v->doc.ptr() : nullptr);
     EXPECT_NE(element, nullptr);
     if (!element) return;
+    element_ref = element;
     behavior_ = new recorder(this);
     behavior_->next = element->behaviors;
     element->behaviors = behavior_;

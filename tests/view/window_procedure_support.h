@@ -71,7 +71,8 @@ private:
 };
 
 // A behaviour at the head of an element's chain (the document's without an id) that records
-// what the element hears on the way up, with the platform clock's time.
+// what the element hears on the way up, with the platform clock's time; the view's own
+// re-checks of the element under the cursor (MOUSE_CHECK) are left out.
 class event_recorder {
 public:
     event_recorder(html::layout_view* v, const char16_t* id);
@@ -95,6 +96,8 @@ public:
 
     html::block* element = nullptr;
     bool handle_ticks = false;
+    // Keeps the element alive past its window's end.
+    tool::handle<html::block> element_ref;
     std::vector<heard> log;
 
 private:

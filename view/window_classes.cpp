@@ -237,7 +237,9 @@ LRESULT CALLBACK VantleDialogProc(HWND window, UINT message, WPARAM wparam, LPAR
 } // namespace html
 
 // The messages and the narrow classes come with the view subsystem's attach; the classes go at
-// the very end of the shutdown, after every other table (a foundation step detaches last).
+// the very end of the shutdown, after every other table (a foundation step detaches last). The
+// tooltip slot is the thread's own here and goes with its thread: touching it while the library
+// unloads would leave a thread-local destructor in unloaded code.
 VANTLE_STARTUP_STEP(window_classes_step, view, html::attach_windows, nullptr);
 VANTLE_STARTUP_STEP(window_classes_end_step, foundation, nullptr, html::detach_windows);
 

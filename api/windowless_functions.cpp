@@ -215,9 +215,8 @@ VANTLE_EXPORT int VANTLE_API PellikRenderOnBitmap(HPELLIK instance, HBITMAP bitm
         v->resize(bw, bh);
         gool::rect area =
             gool::rect(x, y, x + width - 1, y + height - 1) & gool::rect(0, 0, bw - 1, bh - 1);
-        // Only bottom-up sections have the layout of the engine's images.
-        bool section = got == int(sizeof description) && description.dsBm.bmBits &&
-                       description.dsBmih.biHeight > 0;
+        // A DIB section in either row order is painted through its pixels.
+        bool section = got == int(sizeof description) && description.dsBm.bmBits;
         int depth = description.dsBm.bmBitsPixel;
         if (section && depth == 24) {
             tool::handle<gool::dib_section> picture = gool::dib_section::from_hbitmap(bitmap);
@@ -232,10 +231,15 @@ VANTLE_EXPORT int VANTLE_API PellikRenderOnBitmap(HPELLIK instance, HBITMAP bitm
                 picture->set_clip(area);
                 picture->fill_rect(area, 0xFFFFFFFFu);
                 {
+                    // Drawing stays inside the area, whose pixels alone are converted below.
                     gool::dib_surface surface(picture.ptr(), true);
-                    paint_view(*v, surface, area);
+                    if (surface.push_clip(area)) {
+                        paint_view(*v, surface, area);
+                        surface.pop_clip();
+                    }
                 }
-                gool::premultiply(*picture);
+                // Pixels outside the area hold an earlier frame, already premultiplied.
+                gool::premultiply_rect(*picture, area);
             }
             let_go(*picture);
         } else {

@@ -48,8 +48,10 @@ tool::handle<dib_section> dib_section::from_hbitmap(HBITMAP section) {
         return picture;
     }
     picture->bitmap = section;
+    // A 24-bit section in either row order is adopted; any other bitmap is deleted.
     if (got != int(sizeof description) || description.dsBm.bmBitsPixel != 24 ||
-        !description.dsBm.bmBits || description.dsBmih.biHeight <= 0) {
+        !description.dsBm.bmBits || description.dsBmih.biHeight == 0 ||
+        description.dsBmih.biHeight == INT32_MIN) {
         picture->reset();
         return picture;
     }

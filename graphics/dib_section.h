@@ -18,8 +18,8 @@ public:
 
     // The rectangle (inclusive, logical) of the surface's pixels.
     static tool::handle<dib_section> from_surface(surface* source, const rect& area);
-    // Adopts a 24-bit bottom-up DIB section (deleted with the image); a handle that is not one
-    // gives an invalid image.
+    // Adopts a 24-bit DIB section, bottom-up or top-down (deleted with the image); a handle
+    // that is not one gives an invalid image.
     static tool::handle<dib_section> from_hbitmap(HBITMAP section);
 
     void draw(surface* target, const rect& dst, const rect& src) override;

@@ -17,9 +17,14 @@ int32_t dib_data::header_stride() const {
     return int32_t((width * (header.biBitCount / 8) + 3) & ~int64_t(3));
 }
 
+int32_t dib_data::row_count() const {
+    // INT32_MIN has no positive counterpart; no section is made that tall.
+    if (header.biHeight == INT32_MIN) return 0;
+    return header.biHeight < 0 ? -header.biHeight : header.biHeight;
+}
+
 int32_t dib_data::byte_size() const {
-    int64_t height = header.biHeight > 0 ? header.biHeight : 0;
-    return int32_t(int64_t(header_stride()) * height);
+    return int32_t(int64_t(header_stride()) * row_count());
 }
 
 void dib_data::reset() {
@@ -74,8 +79,7 @@ bool dib::is_valid() const {
 }
 
 gool::size dib::size() const {
-    return gool::size(header.biWidth > 0 ? header.biWidth : 0,
-                      header.biHeight > 0 ? header.biHeight : 0);
+    return gool::size(header.biWidth > 0 ? header.biWidth : 0, row_count());
 }
 
 int32_t dib::stride() const {
@@ -84,16 +88,21 @@ int32_t dib::stride() const {
 }
 
 int32_t dib::byte_size() const {
-    return int32_t(int64_t(stride()) * (header.biHeight > 0 ? header.biHeight : 0));
+    return int32_t(int64_t(stride()) * row_count());
 }
 
 int32_t dib::signed_stride() const {
-    return -stride();
+    return is_top_down() ? stride() : -stride();
 }
 
 uint8_t* dib::row(int32_t y) {
     assert(y >= 0 && y < size().height && "dib::row: row outside the image");
+    if (is_top_down()) return bits + ptrdiff_t(stride()) * y;
     return bits + ptrdiff_t(stride()) * (size().height - 1 - y);
+}
+
+int32_t dib::gdi_source_y(const rect& src) const {
+    return is_top_down() ? src.top : size().height - src.bottom - 1;
 }
 
 const uint8_t* dib::row_for_read(int32_t y) const {
@@ -219,9 +228,10 @@ tool::handle<dib32> dib32::from_hbitmap(HBITMAP section) {
         return picture;
     }
     picture->bitmap = section;
-    // Only a bottom-up 32-bit section has the layout of this image; any other is deleted.
+    // A 32-bit section in either row order is adopted; any other bitmap is deleted.
     if (got != int(sizeof description) || description.dsBm.bmBitsPixel != 32 ||
-        !description.dsBm.bmBits || description.dsBmih.biHeight <= 0) {
+        !description.dsBm.bmBits || description.dsBmih.biHeight == 0 ||
+        description.dsBmih.biHeight == INT32_MIN) {
         picture->reset();
         return picture;
     }

@@ -16,8 +16,13 @@ namespace gool {
 struct dib_data {
     static constexpr uint32_t valid_tag = 0xAFEDDEFA;
 
-    // stride * max(0, height), the bytes of the pixels.
+    // stride * rows, the bytes of the pixels.
     virtual int32_t byte_size() const;
+    // The number of rows, whatever their order in memory.
+    int32_t row_count() const;
+    // Whether the first row in memory is the top row (an adopted section with a negative
+    // height); the engine's own sections are bottom-up.
+    bool is_top_down() const { return header.biHeight < 0; }
 
     // Deletes the bitmap, zeroes the format and forgets the pixels; the image is then invalid.
     void reset();
@@ -91,7 +96,8 @@ struct filter_slot {
 enum class resize_mode { blank, scale };
 
 // An image over a DIB section; the base of the pixel kinds. Rows are bottom-up: row y counted
-// from the top starts at bits + stride * (height - 1 - y).
+// from the top starts at bits + stride * (height - 1 - y); only a section adopted from a host
+// may be top-down (row y at bits + stride * y), and row, grid and signed_stride follow it.
 // Caches: the mirrored copies, the filter results, the scaled copies and the nine-part solid
 // analysis are made from the pixels and dropped by drop_derived, which every operation that
 // writes pixels from a colour or another image runs first; the in-place colour transforms
@@ -143,7 +149,7 @@ public:
     virtual rect clip_rect() const;
     virtual bool has_alpha_channel() const = 0;
     virtual int32_t bytes_per_pixel() const = 0;
-    // Bytes from a row to the one below it: negative, rows run bottom-up.
+    // Bytes from a row to the one below it: negative when rows run bottom-up.
     virtual int32_t signed_stride() const;
     // Tiles the source rectangle of the image over the area of this image by copying.
     virtual void tile_copy(const rect& area, image* source, const rect& src, int32_t offset_x,
@@ -172,6 +178,8 @@ public:
     // The first byte of row y (0 .. height - 1) counted from the top.
     virtual uint8_t* row(int32_t y);
     virtual const uint8_t* row_for_read(int32_t y) const;
+    // The source y that StretchDIBits takes for the rectangle's rows of this image.
+    int32_t gdi_source_y(const rect& src) const;
     // A new blank image of this kind; null when it cannot be made.
     virtual tool::handle<dib> create_same_kind(int32_t width, int32_t height) = 0;
     virtual void resize(const gool::size& extent, resize_mode mode);
@@ -203,16 +211,17 @@ protected:
 };
 
 // The 32-bit image: pixels blue, green, red, T with T = 255 - alpha, colours not
-// premultiplied, rows bottom-up, stride width * 4. Pixel writes respect the pixel clip.
+// premultiplied, rows bottom-up (top-down only when adopted so), stride width * 4. Pixel
+// writes respect the pixel clip.
 class dib32 : public dib {
 public:
     // A bottom-up section of the size; an image that cannot have one is invalid with size (0, 0).
     dib32(int32_t width, int32_t height);
     ~dib32() override;
 
-    // Adopts a 32-bit bottom-up DIB section (deleted with the image). The clip stays empty
-    // until reset_clip. A handle that is not a live bitmap gives an invalid image; a live
-    // bitmap of another kind is adopted and deleted at once, leaving the image invalid.
+    // Adopts a 32-bit DIB section, bottom-up or top-down (deleted with the image). The clip
+    // stays empty until reset_clip. A handle that is not a live bitmap gives an invalid image;
+    // a live bitmap of another kind is adopted and deleted at once, leaving the image invalid.
     static tool::handle<dib32> from_hbitmap(HBITMAP bitmap);
     // The rectangle (inclusive, logical) of the surface's pixels, copied with SRCCOPY.
     static tool::handle<dib32> from_dc(surface* source, const rect& area);
@@ -294,6 +303,8 @@ void set_alpha_byte(dib32& picture, uint8_t b);
 void apply_opacity(dib32& picture, uint8_t o);
 // Alpha into the fourth byte and the colours multiplied by it.
 void premultiply(dib32& picture);
+// The same for the pixels of the rectangle (clipped to the image) only.
+void premultiply_rect(dib32& picture, const rect& area);
 // Back from premultiplied form; the fourth byte stays alpha, alpha 0 gives four zero bytes.
 void unpremultiply(dib32& picture);
 // Text drawn black on white into coloured text: each pixel whose T is not 255 becomes the

@@ -251,6 +251,17 @@ void premultiply(dib32& picture) {
     each_byte_quad(picture, premultiply_pixel);
 }
 
+void premultiply_rect(dib32& picture, const rect& area) {
+    if (!picture.is_valid()) return;
+    rect inside = area & rect(point(0, 0), picture.size());
+    if (inside.is_empty()) return;
+    for (int32_t y = inside.top; y <= inside.bottom; ++y) {
+        uint8_t* p = picture.row(y) + ptrdiff_t(inside.left) * 4;
+        for (int32_t x = inside.left; x <= inside.right; ++x, p += 4)
+            premultiply_pixel(p);
+    }
+}
+
 void unpremultiply(dib32& picture) {
     each_byte_quad(picture, unpremultiply_pixel);
 }

@@ -100,9 +100,9 @@ bool stretch_dib_to_dc(surface* target, dib* picture, const rect& dst, const rec
     if (!target || !picture || !picture->is_valid()) return false;
     gdi_box d = box_of(dst), s = box_of(src);
     SetStretchBltMode(target->dc, COLORONCOLOR);
-    StretchDIBits(target->dc, d.x, d.y, d.width, d.height, s.x,
-                  picture->size().height - src.bottom - 1, s.width, s.height, picture->bits,
-                  reinterpret_cast<const BITMAPINFO*>(&picture->header), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(target->dc, d.x, d.y, d.width, d.height, s.x, picture->gdi_source_y(src), s.width,
+                  s.height, picture->bits, reinterpret_cast<const BITMAPINFO*>(&picture->header),
+                  DIB_RGB_COLORS, SRCCOPY);
     return false;
 }
 
@@ -141,9 +141,9 @@ void dib::draw(surface* target, const rect& dst, const rect& src) {
     gdi_box d = box_of(dst), s = box_of(src);
     if (GetDeviceCaps(target->dc, TECHNOLOGY) == DT_RASPRINTER) {
         SetStretchBltMode(target->dc, COLORONCOLOR);
-        StretchDIBits(target->dc, d.x, d.y, d.width, d.height, s.x, size().height - src.bottom - 1,
-                      s.width, s.height, bits, reinterpret_cast<const BITMAPINFO*>(&header),
-                      DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(target->dc, d.x, d.y, d.width, d.height, s.x, gdi_source_y(src), s.width,
+                      s.height, bits, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                      SRCCOPY);
         return;
     }
     selected_bitmap source(target->dc, bitmap);

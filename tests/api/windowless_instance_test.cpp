@@ -123,14 +123,18 @@ constexpr uint32_t premultiplied(uint32_t rgb) {
            ((rgb & 0xFF) * 255 >> 8);
 }
 
-// A 32- or 24-bit bottom-up DIB section and its pixels.
+// The order of a section's rows in memory.
+enum class rows { bottom_up, top_down };
+
+// A 32- or 24-bit DIB section and its pixels.
 struct bitmap {
-    bitmap(int w, int h, int bits) : width(w), height(h), depth(bits) {
+    bitmap(int w, int h, int bits, rows order = rows::bottom_up)
+        : width(w), height(h), depth(bits), top_down(order == rows::top_down) {
         BITMAPINFO info;
         std::memset(&info, 0, sizeof info);
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = h;
+        info.bmiHeader.biHeight = top_down ? -h : h;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = WORD(bits);
         info.bmiHeader.biCompression = BI_RGB;
@@ -145,7 +149,8 @@ struct bitmap {
 
     // The bytes of the pixel at (x, y) from the top: blue, green, red (and the fourth byte).
     const uint8_t* at(int x, int y) const {
-        return static_cast<const uint8_t*>(pixels) + (height - 1 - y) * stride + x * (depth / 8);
+        int line = top_down ? y : height - 1 - y;
+        return static_cast<const uint8_t*>(pixels) + line * stride + x * (depth / 8);
     }
     uint32_t rgb(int x, int y) const {
         const uint8_t* p = at(x, y);
@@ -156,10 +161,12 @@ struct bitmap {
     void write(const std::string& name) const {
         const uint8_t* top = at(0, 0);
         EXPECT_TRUE(test_support::write_png(test_support::output_path(name), width, height, top,
-                                            -stride, test_support::png_alpha::keep));
+                                            top_down ? stride : -stride,
+                                            test_support::png_alpha::keep));
     }
 
     int width, height, depth, stride;
+    bool top_down;
     HBITMAP handle = nullptr;
     void* pixels = nullptr;
 };
@@ -228,6 +235,60 @@ TEST_F(Windowless, PaintsOntoA32BitSectionInPremultipliedAlpha) {
         for (int x = 14; x < 60; ++x)
             if (target.rgb(x, y) == 0 && target.alpha(x, y) == 255) ++ink;
     EXPECT_GT(ink, 20) << "text ink";
+}
+
+// Both row orders of both depths: a band at the top and a block lower down land on their own
+// rows; 32-bit sections get premultiplied alpha, 0 where the page is transparent.
+TEST_F(Windowless, PaintsOntoSectionsInEitherRowOrder) {
+    ASSERT_EQ(load("<html style='background:transparent'><body style='margin:0'>"
+                   "<div style='height:10px; background:#ff0000'></div>"
+                   "<div style='margin-top:20px; width:20px; height:10px; background:#0000ff'>"
+                   "</div></body></html>"),
+              PELLIK_OK);
+    const struct {
+        int depth;
+        rows order;
+        const char* picture;
+    } cases[] = {
+        {32, rows::bottom_up, "windowless_rows_32_bottom_up.png"},
+        {32, rows::top_down, "windowless_rows_32_top_down.png"},
+        {24, rows::bottom_up, nullptr},
+        {24, rows::top_down, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.depth << " bits, top-down " << (c.order == rows::top_down));
+        bitmap target(60, 50, c.depth, c.order);
+        ASSERT_NE(target.handle, nullptr);
+        ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 60, 50), PELLIK_OK);
+        if (c.picture) target.write(c.picture);
+        bool alpha = c.depth == 32;
+        EXPECT_EQ(target.rgb(30, 5), alpha ? premultiplied(0xFF0000) : 0xFF0000u) << "top band";
+        EXPECT_EQ(target.rgb(10, 35), alpha ? premultiplied(0x0000FF) : 0x0000FFu) << "block";
+        EXPECT_NE(target.rgb(30, 35), target.rgb(10, 35)) << "right of the block";
+        EXPECT_NE(target.rgb(30, 45), target.rgb(30, 5)) << "below everything";
+        if (!alpha) continue;
+        EXPECT_EQ(target.alpha(30, 5), 255);
+        EXPECT_EQ(target.alpha(10, 35), 255);
+        EXPECT_EQ(target.alpha(30, 45), 0);
+        EXPECT_EQ(target.rgb(30, 45), 0u);
+    }
+}
+
+// A host repainting a part of a 32-bit section keeps the rest of it as the last frame left it:
+// only the area painted is premultiplied again.
+TEST_F(Windowless, RepaintingAnAreaLeavesTheRestOfTheSection) {
+    ASSERT_EQ(load(page), PELLIK_OK);
+    for (rows order : {rows::bottom_up, rows::top_down}) {
+        SCOPED_TRACE(order == rows::top_down ? "top-down" : "bottom-up");
+        bitmap target(200, 100, 32, order);
+        ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 200, 100), PELLIK_OK);
+        ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 50, 30), PELLIK_OK);
+        EXPECT_EQ(target.rgb(190, 90), premultiplied(0x00FF00)) << "outside the area";
+        EXPECT_EQ(target.alpha(190, 90), 255);
+        EXPECT_EQ(target.rgb(11, 11), premultiplied(0xFF0000)) << "inside the area";
+        EXPECT_EQ(target.alpha(11, 11), 255);
+    }
 }
 
 TEST_F(Windowless, PaintsOntoA24BitSection) {

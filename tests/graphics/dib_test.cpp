@@ -3,6 +3,7 @@
 #include "graphics/gool_dib.h"
 
 #include "image_fixtures.h"
+#include "platform/user32.h"
 
 #include <gtest/gtest.h>
 
@@ -98,15 +99,8 @@ TEST(Dib32, IsFullyTransparentOnlyWhenSmallAndClear) {
 }
 
 TEST(Dib32, AdoptsASectionAndKeepsItsClipEmptyUntilReset) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 4;
-    info.bmiHeader.biHeight = 2;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = fixtures::host_section(4, 2, 32, &bits);
     ASSERT_NE(section, nullptr);
     {
         handle<gool::dib32> picture = gool::dib32::from_hbitmap(section);
@@ -124,20 +118,46 @@ TEST(Dib32, AdoptsASectionAndKeepsItsClipEmptyUntilReset) {
     // The image owned the section and deleted it.
     EXPECT_EQ(GetObjectA(section, 0, nullptr), 0);
 
-    // A 24-bit or top-down section is not a dib32: adopted and deleted, the image invalid.
-    info.bmiHeader.biBitCount = 24;
-    HBITMAP deep24 = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biHeight = -2;
-    HBITMAP top_down = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    for (HBITMAP other : {deep24, top_down}) {
-        ASSERT_NE(other, nullptr);
-        handle<gool::dib32> refused = gool::dib32::from_hbitmap(other);
-        EXPECT_FALSE(refused->is_valid());
-        EXPECT_EQ(GetObjectA(other, 0, nullptr), 0);
-    }
+    // A 24-bit section is not a dib32: adopted and deleted, the image invalid.
+    HBITMAP deep24 = fixtures::host_section(4, 2, 24, &bits);
+    ASSERT_NE(deep24, nullptr);
+    handle<gool::dib32> refused = gool::dib32::from_hbitmap(deep24);
+    EXPECT_FALSE(refused->is_valid());
+    EXPECT_EQ(GetObjectA(deep24, 0, nullptr), 0);
     EXPECT_FALSE(gool::dib32::from_hbitmap(nullptr)->is_valid());
     EXPECT_FALSE(gool::dib32::from_hbitmap(section)->is_valid()); // already deleted
+}
+
+// A host's top-down section keeps its row order: row 0 is the first in memory, and the pixel
+// routines, the grid and GDI drawing through a device context agree on it.
+TEST(Dib32, AdoptsATopDownSectionInItsRowOrder) {
+    void* bits = nullptr;
+    HBITMAP section = fixtures::host_section(4, -3, 32, &bits);
+    ASSERT_NE(section, nullptr);
+    handle<gool::dib32> picture = gool::dib32::from_hbitmap(section);
+    ASSERT_TRUE(picture->is_valid());
+    EXPECT_TRUE(picture->is_top_down());
+    EXPECT_EQ(picture->size(), gool::size(4, 3));
+    EXPECT_EQ(picture->byte_size(), 48);
+    EXPECT_EQ(picture->signed_stride(), 16);
+    EXPECT_EQ(picture->row(0), static_cast<uint8_t*>(bits));
+    EXPECT_EQ(picture->row(2), static_cast<uint8_t*>(bits) + 32);
+    picture->reset_clip();
+    picture->fill_rect(rect(0, 0, 3, 0), 0x00FFFFFF); // the top row
+    const uint8_t* memory = static_cast<const uint8_t*>(bits);
+    EXPECT_EQ(memory[0], 255) << "the top row is first in memory";
+    EXPECT_EQ(memory[32], 0) << "the bottom row is untouched";
+    // GDI through a device context writes the same rows the image reads.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ saved = SelectObject(dc, section);
+    RECT bottom{0, 2, 4, 3};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &bottom, red);
+    DeleteObject(red);
+    SelectObject(dc, saved);
+    DeleteDC(dc);
+    EXPECT_EQ(pixel_at(*picture, 1, 2) & 0x00FFFFFFu, bgrt(0, 0, 255, 0));
+    EXPECT_EQ(memory[32 + 2], 255) << "red of the bottom row, last in memory";
 }
 
 TEST(Dib32, SetClipNarrowsFromTheWholeImage) {

@@ -1,6 +1,6 @@
 // Small pictures for the image tests: 32-bit and 24-bit images filled with known pixels, pixel
-// values in memory byte order, and pixel grids over exactly sized heap buffers (so that the
-// address sanitizer sees any access past a picture).
+// values in memory byte order, pixel grids over exactly sized heap buffers (so that the
+// address sanitizer sees any access past a picture), and DIB sections as a host makes them.
 #pragma once
 
 #include "graphics/gool_dib.h"
@@ -16,6 +16,18 @@ namespace fixtures {
 // A pixel value in memory byte order: blue | green << 8 | red << 16 | T << 24.
 constexpr uint32_t bgrt(uint32_t blue, uint32_t green, uint32_t red, uint32_t t) {
     return blue | green << 8 | red << 16 | t << 24;
+}
+
+// A DIB section as a host makes one (BI_RGB); a negative height asks for top-down rows.
+inline HBITMAP host_section(int width, int height, int bit_count, void** pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = WORD(bit_count);
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, pixels, nullptr, 0);
 }
 
 inline uint32_t pixel_at(gool::dib& picture, int x, int y) {

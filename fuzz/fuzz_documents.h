@@ -1,29 +1,15 @@
-// What the document fuzz targets share: the engine's start-up, the leak suppression for the
-// system's font configuration, and a document parsed from the input and shown in the test view.
+// What the document fuzz targets share: the engine's start-up (fuzz_startup.h) and a document
+// parsed from the input and shown in the test view.
 // Included by one source per target: it defines the target's start-up entry points.
 #pragma once
 
-#include "core/tool_startup.h"
+#include "fuzz/fuzz_startup.h"
+
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
-#include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include <cstdint>
-
-// The system's fontconfig, which finds the faces, loses a few hundred bytes once per process
-// while it reads its configuration; every other leak still fails the run.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-// The start-up steps fill the tag, attribute, symbol and property tables.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
-    tool::startup::process_attach(platform_engine_module());
-    return 0;
-}
 
 namespace fuzz_documents {
 

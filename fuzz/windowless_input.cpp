@@ -5,29 +5,14 @@
 // may crash or leak; every answer is one of the result codes.
 #include "api/include/vantle_pellik.h"
 
-#include "core/tool_startup.h"
+#include "fuzz/fuzz_startup.h"
 #include "platform/gdi32.h"
-#include "platform/kernel32_module.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-// The system's fontconfig loses a few hundred bytes once per process while it reads its
-// configuration; every other leak still fails the run.
-extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-// The start-up steps fill the tag, attribute, symbol and property tables, as the library's load.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    (void)argc;
-    (void)argv;
-    tool::startup::process_attach(platform_engine_module());
-    return 0;
-}
 
 namespace {
 
@@ -45,12 +30,13 @@ void check(int result) {
     if (result < 0 || result > 5) std::abort();
 }
 
-HBITMAP make_bitmap(int width, int height, int bits) {
+// A section of the size and depth; top-down when asked (a negative height).
+HBITMAP make_bitmap(int width, int height, int bits, bool top_down = false) {
     BITMAPINFO info;
     std::memset(&info, 0, sizeof info);
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biHeight = top_down ? -height : height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = WORD(bits);
     info.bmiHeader.biCompression = BI_RGB;
@@ -107,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         'f', '/', 'p', '.', 'h', 't', 'm', 0};
     check(PellikLoadFromBytes(instance, base, data, unsigned(split)));
 
-    HBITMAP bitmaps[2] = {make_bitmap(48, 32, 32), make_bitmap(40, 24, 24)};
+    HBITMAP bitmaps[4] = {make_bitmap(48, 32, 32), make_bitmap(40, 24, 24),
+                          make_bitmap(36, 20, 32, true), make_bitmap(30, 16, 24, true)};
     int handled = 0;
     for (int step = 0; step < 64 && in.more(); ++step) {
         uint8_t op = in.byte();
@@ -148,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 in.byte() % 200));
             break;
         case 4:
-            check(PellikRenderOnBitmap(target, bitmaps[in.byte() & 1], in.small(), in.small(),
+            check(PellikRenderOnBitmap(target, bitmaps[in.byte() & 3], in.small(), in.small(),
                                        in.byte() % 64, in.byte() % 64));
             break;
         case 5: {

@@ -25,6 +25,22 @@ bool is_start(int kind) {
     return kind == token_start_tag || kind == token_empty_tag;
 }
 
+bool is_section_tag(uint32_t tag) {
+    return tag == tag_tbody || tag == tag_thead || tag == tag_tfoot;
+}
+
+// Whether a loop outside the innermost one waits for the end tag: the tag is on the tag stack
+// below its top entry.
+bool enclosing_loop_waits_for(const tool::array<uint16_t>& tag_stack, uint32_t tag) {
+    for (int i = 0; i + 1 < tag_stack.size(); ++i)
+        if (tag_stack[i] == tag) return true;
+    return false;
+}
+
+// What ends a cell's content: the tags that the row and table loops place themselves.
+const std::initializer_list<uint32_t> cell_stop_tags = {tag_tr,    tag_th,    tag_td,   tag_caption,
+                                                        tag_tbody, tag_thead, tag_tfoot};
+
 tool::ustring trimmed(const tool::ustring& s) {
     const char16_t* p = s.c_str();
     int start = 0, end = s.length();
@@ -1053,6 +1069,11 @@ void tree_builder::section_rules(bool empty) {
                     break;
                 }
                 if (tag == own) break;
+                // The end of an enclosing section ends this nested one too.
+                if (is_section_tag(tag) && enclosing_loop_waits_for(tag_stack_, tag)) {
+                    scanner_->push_back();
+                    break;
+                }
                 continue;
             }
             table_token(kind, counter, true);
@@ -1091,7 +1112,9 @@ void tree_builder::row_rules(int row_index, bool explicit_row) {
                         cell_rules(row_index, kind == token_start_tag ? 1 : 2);
                         continue;
                     }
-                    if (tag == tag_tr || tag == tag_caption) {
+                    // A section start ends the row as a new row does: the section is the
+                    // table's, not a cell's.
+                    if (tag == tag_tr || tag == tag_caption || is_section_tag(tag)) {
                         scanner_->push_back();
                         break;
                     }
@@ -1106,6 +1129,12 @@ void tree_builder::row_rules(int row_index, bool explicit_row) {
                         break;
                     }
                     if (tag == tag_tr || tag == tag_caption) break;
+                    // The end of the section holding the row ends the row; the section's loop
+                    // takes the end tag.
+                    if (is_section_tag(tag) && enclosing_loop_waits_for(tag_stack_, tag)) {
+                        scanner_->push_back();
+                        break;
+                    }
                 }
             }
         }
@@ -1126,10 +1155,10 @@ void tree_builder::cell_rules(int row_index, int mode) {
     target_->open.push(tool::handle<block>(cell));
     if (mode == 0) {
         tag_stack_.push(uint16_t(tag_td));
-        main_loop(tag_td, {tag_tr, tag_th, tag_td, tag_caption}, false);
+        main_loop(tag_td, cell_stop_tags, false);
         tag_stack_.set_size(tag_stack_.size() - 1);
     } else if (mode == 1) {
-        parse_content(tag, {tag_tr, tag_th, tag_td, tag_caption});
+        parse_content(tag, cell_stop_tags);
     }
     while (target_->open.size() > 1) {
         block* b = top();

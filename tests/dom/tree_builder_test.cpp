@@ -71,6 +71,25 @@ const tree_case rule_cases[] = {
     {"SectionsAndImpliedRow", "<table><tbody><td>a<td>b</tbody></table>",
      "<html>\n  <table>\n    <tbody>\n      <tr>\n        <td>\n          <text>\n"
      "            \"a\"\n        <td>\n          <text>\n            \"b\"\n"},
+    // A section's end tag or another section's start tag met in a cell closes the cell and the
+    // row (and the section): the sections are siblings in the table.
+    {"SectionEndClosesCellAndRow", "<table><thead><tr><td>a</thead><tbody><tr><td>b</table>",
+     "<html>\n  <table>\n    <thead>\n      <tr>\n        <td>\n          <text>\n"
+     "            \"a\"\n    <tbody>\n      <tr>\n        <td>\n          <text>\n"
+     "            \"b\"\n"},
+    {"SectionStartClosesCellAndRow", "<table><tr><td>a<tbody><tr><td>b</table>",
+     "<html>\n  <table>\n    <tr>\n      <td>\n        <text>\n          \"a\"\n"
+     "    <tbody>\n      <tr>\n        <td>\n          <text>\n            \"b\"\n"},
+    {"SectionStartClosesImpliedCell", "<table>a<tfoot><td>b</table>",
+     "<html>\n  <table>\n    <tr>\n      <td>\n        <text>\n          \"a\"\n"
+     "    <tfoot>\n      <tr>\n        <td>\n          <text>\n            \"b\"\n"},
+    {"EndOfOuterSectionClosesNestedOne", "<table><tbody><thead><tr><td>a</tbody>b</table>",
+     "<html>\n  <table>\n    <tbody>\n      <thead>\n        <tr>\n          <td>\n"
+     "            <text>\n              \"a\"\n    <tr>\n      <td>\n        <text>\n"
+     "          \"b\"\n"},
+    {"SectionEndOfNoOpenSectionIsIgnored", "<table><tr><td>a</thead>b</table>",
+     "<html>\n  <table>\n    <tr>\n      <td>\n        <text>\n          \"a\"\n"
+     "        <text>\n          \"b\"\n"},
     {"StrayInlineEndTag", "<p>a </i>b</p>", "<html>\n  <p>\n    \"a b\"\n"},
     {"StrayBlockEndTag", "<div>a</ul>b</div>",
      "<html>\n  <div>\n    <text>\n      \"a\"\n"

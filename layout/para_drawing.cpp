@@ -10,6 +10,7 @@
 #include "dom/html_tags.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
+#include "layout/clip_guard.h"
 #include "layout/html_flex_distributor.h"
 #include "layout/html_float_lists.h"
 #include "layout/html_layout_lengths.h"
@@ -82,22 +83,6 @@ bool inside_relative_span(view* v, block* e, block* host) {
 bool belongs_to(const text_run& r, block* e) {
     return r.element && r.element->is_inside(e, true);
 }
-
-// Pops the pushed clip on every way out.
-class clip_scope {
-public:
-    explicit clip_scope(gool::surface& surface) : surface_(surface) {}
-    ~clip_scope() {
-        if (pushed_) surface_.pop_clip();
-    }
-    clip_scope(const clip_scope&) = delete;
-    clip_scope& operator=(const clip_scope&) = delete;
-    bool push(const gool::rect& area) { return pushed_ = surface_.push_clip(area); }
-
-private:
-    gool::surface& surface_;
-    bool pushed_ = false;
-};
 
 // The three painters share one interface: a line starts, then each of its runs is drawn (false
 // when the painter left it out). The run rectangle may shrink or grow with what was drawn.
@@ -565,7 +550,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
     }
 
     gool::rect area(origin, content_size);
-    clip_scope clip(surface);
+    clip_guard clip(surface);
     if (content_clips(s->rect)) {
         if (!clip.push(area)) return;
         visible = surface.clip_box();

@@ -4,6 +4,8 @@
    vantle_pellik.h is C. It answers 0, or the number of the first check that failed. */
 #include "vantle_pellik.h"
 
+#include "windowless_record_layout.h"
+
 #include <stddef.h>
 #include <string.h>
 
@@ -80,46 +82,7 @@ int windowless_host_program(void) {
 }
 
 int windowless_record_layouts(size_t* out, int capacity) {
-    size_t all[] = {
-        sizeof(HPELLIK),
-        sizeof(VantleMouseInput),
-        offsetof(VantleMouseInput, target),
-        offsetof(VantleMouseInput, pos),
-        offsetof(VantleMouseInput, pos_view),
-        offsetof(VantleMouseInput, button_state),
-        offsetof(VantleMouseInput, alt_state),
-        sizeof(VantleKeyInput),
-        offsetof(VantleKeyInput, target),
-        offsetof(VantleKeyInput, key_code),
-        offsetof(VantleKeyInput, alt_state),
-        sizeof(PellikTimerInput),
-        sizeof(PellikNotification),
-        offsetof(PellikNotification, window),
-        sizeof(PellikLoadDataNotification),
-        offsetof(PellikLoadDataNotification, url),
-        offsetof(PellikLoadDataNotification, out_data),
-        offsetof(PellikLoadDataNotification, out_data_size),
-        offsetof(PellikLoadDataNotification, data_type),
-        offsetof(PellikLoadDataNotification, request),
-        offsetof(PellikLoadDataNotification, requester),
-        offsetof(PellikLoadDataNotification, initiator),
-        sizeof(PellikDataLoadedNotification),
-        offsetof(PellikDataLoadedNotification, data),
-        offsetof(PellikDataLoadedNotification, data_size),
-        offsetof(PellikDataLoadedNotification, status),
-        sizeof(PellikAttachBehaviorNotification),
-        offsetof(PellikAttachBehaviorNotification, element),
-        offsetof(PellikAttachBehaviorNotification, behavior_name),
-        offsetof(PellikAttachBehaviorNotification, element_proc),
-        offsetof(PellikAttachBehaviorNotification, element_tag),
-        sizeof(PellikInvalidateRectNotification),
-        offsetof(PellikInvalidateRectNotification, area),
-        sizeof(PellikSetTimerNotification),
-        offsetof(PellikSetTimerNotification, timer_id),
-        offsetof(PellikSetTimerNotification, elapse),
-        sizeof(PellikSetCursorNotification),
-        offsetof(PellikSetCursorNotification, cursor_id),
-    };
+    size_t all[] = {WINDOWLESS_RECORD_LAYOUT(WINDOWLESS_RECORD_ENTRY)};
     int count = (int)(sizeof all / sizeof all[0]), i;
     if (count > capacity) return -1;
     for (i = 0; i < count; ++i)

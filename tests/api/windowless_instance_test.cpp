@@ -9,6 +9,7 @@
 #include "platform/kernel32_resource.h"
 #include "tests/support/engine_environment.h"
 #include "tests/support/png_io.h"
+#include "windowless_record_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -915,46 +916,7 @@ TEST(WindowlessHost, RunsFromC) {
 }
 
 TEST(WindowlessHost, RecordsHaveOneLayoutInCAndCpp) {
-    const std::vector<size_t> expected = {
-        sizeof(HPELLIK),
-        sizeof(VantleMouseInput),
-        offsetof(VantleMouseInput, target),
-        offsetof(VantleMouseInput, pos),
-        offsetof(VantleMouseInput, pos_view),
-        offsetof(VantleMouseInput, button_state),
-        offsetof(VantleMouseInput, alt_state),
-        sizeof(VantleKeyInput),
-        offsetof(VantleKeyInput, target),
-        offsetof(VantleKeyInput, key_code),
-        offsetof(VantleKeyInput, alt_state),
-        sizeof(PellikTimerInput),
-        sizeof(PellikNotification),
-        offsetof(PellikNotification, window),
-        sizeof(PellikLoadDataNotification),
-        offsetof(PellikLoadDataNotification, url),
-        offsetof(PellikLoadDataNotification, out_data),
-        offsetof(PellikLoadDataNotification, out_data_size),
-        offsetof(PellikLoadDataNotification, data_type),
-        offsetof(PellikLoadDataNotification, request),
-        offsetof(PellikLoadDataNotification, requester),
-        offsetof(PellikLoadDataNotification, initiator),
-        sizeof(PellikDataLoadedNotification),
-        offsetof(PellikDataLoadedNotification, data),
-        offsetof(PellikDataLoadedNotification, data_size),
-        offsetof(PellikDataLoadedNotification, status),
-        sizeof(PellikAttachBehaviorNotification),
-        offsetof(PellikAttachBehaviorNotification, element),
-        offsetof(PellikAttachBehaviorNotification, behavior_name),
-        offsetof(PellikAttachBehaviorNotification, element_proc),
-        offsetof(PellikAttachBehaviorNotification, element_tag),
-        sizeof(PellikInvalidateRectNotification),
-        offsetof(PellikInvalidateRectNotification, area),
-        sizeof(PellikSetTimerNotification),
-        offsetof(PellikSetTimerNotification, timer_id),
-        offsetof(PellikSetTimerNotification, elapse),
-        sizeof(PellikSetCursorNotification),
-        offsetof(PellikSetCursorNotification, cursor_id),
-    };
+    const std::vector<size_t> expected = {WINDOWLESS_RECORD_LAYOUT(WINDOWLESS_RECORD_ENTRY)};
     std::vector<size_t> from_c(expected.size() + 8);
     int count = windowless_record_layouts(from_c.data(), int(from_c.size()));
     ASSERT_EQ(size_t(count), expected.size());

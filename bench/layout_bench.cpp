@@ -15,6 +15,7 @@
 #include "tests/support/recording_view.h"
 
 #include "support/cairo_container.h"
+#include "support/peer_master_sheet.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -35,29 +36,8 @@ constexpr int viewport_height = 768;
 constexpr int viewports = 10;
 constexpr int narrow_width = 800;
 
-// litehtml's master sheet: the block and inline kinds, the list, table and heading defaults
-// and the faces of the engine's (the window font and a fixed-pitch face).
-constexpr char peer_master_sheet[] = R"(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3,
-h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre { display: block }
-head, script, style, title, meta, link { display: none }
-li { display: list-item }
-table { display: table; border-spacing: 2px }
-tr { display: table-row } thead { display: table-header-group } tbody { display: table-row-group }
-td, th { display: table-cell; padding: 1px }
-body { margin: 8px; color: black; background: white }
-h1 { font-size: 2em; margin: .67em 0; font-weight: bold }
-h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold }
-h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold }
-h4, h5, h6, b, strong, th { font-weight: bold }
-p, dl, ul, ol, blockquote, pre { margin: 1em 0 }
-ul, ol, dd { padding-left: 40px }
-ul { list-style-type: disc } ol { list-style-type: decimal }
-pre, tt, code, kbd, samp { font-family: "DejaVu Sans Mono" }
-pre { white-space: pre }
-i, em, cite, var { font-style: italic }
-a { color: #0000cc; text-decoration: underline }
-)";
+// What litehtml's master sheet adds to the shared one: the page's colours.
+constexpr char peer_own_rules[] = "body { margin: 8px; color: black; background: white }\n";
 
 const std::string& manual() {
     static const std::string text = [] {
@@ -197,9 +177,9 @@ struct peer_page {
     litehtml::document::ptr doc;
     peer_page() {
         const engine_page& e = engine();
-        std::string sheet = std::string(peer_master_sheet) + "body { font-family: \"" +
-                            e.body_family + "\"; font-size: " + std::to_string(e.body_pixels) +
-                            "px }\n";
+        std::string sheet = bench_support::peer_master_sheet(peer_own_rules) +
+                            "body { font-family: \"" + e.body_family +
+                            "\"; font-size: " + std::to_string(e.body_pixels) + "px }\n";
         context.load_master_stylesheet(sheet.c_str());
         doc = litehtml::document::createFromString(manual().c_str(), &container, &context);
     }

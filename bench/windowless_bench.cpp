@@ -13,6 +13,7 @@
 #include "platform/kernel32_module.h"
 
 #include "support/cairo_container.h"
+#include "support/peer_master_sheet.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -37,30 +38,11 @@ constexpr int narrow_width = 800;
 constexpr uint32_t sample_page = 0xF4EFE6;
 constexpr uint32_t manual_page = 0xFFFFFF;
 
-// litehtml's master sheet: the block and inline kinds, the list, table and heading defaults
-// and the engine's base face (Tahoma at 10 points, 13 pixels).
-constexpr char peer_master_sheet[] = R"(
-html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3,
-h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre { display: block }
-head, script, style, title, meta, link { display: none }
-li { display: list-item }
-table { display: table; border-spacing: 2px }
-tr { display: table-row } thead { display: table-header-group } tbody { display: table-row-group }
-td, th { display: table-cell; padding: 1px }
-img { display: inline-block }
-body { margin: 8px; color: black; font-family: Tahoma; font-size: 13px }
-h1 { font-size: 2em; margin: .67em 0; font-weight: bold }
-h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold }
-h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold }
-h4, h5, h6, b, strong, th { font-weight: bold }
-p, dl, ul, ol, blockquote, pre { margin: 1em 0 }
-ul, ol, dd { padding-left: 40px }
-ul { list-style-type: disc } ol { list-style-type: decimal }
-pre, tt, code, kbd, samp { font-family: "DejaVu Sans Mono" }
-pre { white-space: pre }
-i, em, cite, var { font-style: italic }
-a { color: #0000cc; text-decoration: underline }
-)";
+// What litehtml's master sheet adds to the shared one: images as inline blocks and the
+// engine's base face (Tahoma at 10 points, 13 pixels).
+constexpr char peer_own_rules[] = "img { display: inline-block }\n"
+                                  "body { margin: 8px; color: black; font-family: Tahoma; "
+                                  "font-size: 13px }\n";
 
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -224,7 +206,9 @@ public:
 };
 
 struct peer_context {
-    peer_context() { context.load_master_stylesheet(peer_master_sheet); }
+    peer_context() {
+        context.load_master_stylesheet(bench_support::peer_master_sheet(peer_own_rules).c_str());
+    }
     litehtml::context context;
 };
 

@@ -220,6 +220,7 @@ void html_scanner::notify(const uint8_t* p) {
 
 bool html_scanner::pop_finished_inputs() {
     bool popped = false;
+    if (position_ >= end_ && inputs_) tag_name(); // its bytes may go with the input
     while (position_ >= end_ && inputs_) {
         std::unique_ptr<input_frame> top = std::move(inputs_);
         begin_ = top->saved_begin;
@@ -306,6 +307,7 @@ int html_scanner::next_token() {
                                [](uint8_t b) { return b != '<' && b != '&' && !is_space_char(b); });
             else if (!keep_white_space_)
                 take_ascii_run(nullptr, [](uint8_t b) { return is_space_char(b); });
+            if (!space && join_words_ && join_white_space()) continue;
             read_state before = save();
             uint32_t d = read_char();
             if (d == no_char) break;
@@ -323,6 +325,53 @@ int html_scanner::next_token() {
         notify(s);
         return finish_token(space ? token_space : token_text, s);
     }
+}
+
+// The white space after a word, when white space is not kept and a word that starts with a
+// plain ASCII character follows: the spaces that its space and line-break tokens would add
+// (one per token; a CR where a token starts is dropped) go into the text, and the word goes
+// on. False, with nothing taken, where the token ends as before: the input is not UTF-8, the
+// word so far is the U+0001 that the tree builder drops or ends in a CR (which keeps spaces
+// out), or a marked position lies in the white space or at the next word.
+bool html_scanner::join_white_space() {
+    const uint8_t* p = position_;
+    if (keep_white_space_ || pending_low_ || decoder_.kind != decoder_kind::utf8 || p >= end_ ||
+        !is_space_char(*p))
+        return false;
+    int n = text_.size();
+    if (n == 0 || text_[n - 1] == u'\r' || (n == 1 && text_[0] == 0x0001)) return false;
+    int spaces = 0, lines = 0;
+    while (p < end_) {
+        uint8_t b = *p;
+        if (b == '\r') {
+            ++p;
+        } else if (b == '\n') {
+            ++spaces;
+            ++lines;
+            ++p;
+        } else if (is_space_char(b)) {
+            ++spaces;
+            while (p < end_ && is_space_char(*p)) {
+                lines += *p == '\n';
+                ++p;
+            }
+        } else {
+            break;
+        }
+    }
+    if (p >= end_ || *p <= ' ' || *p >= 0x7F || *p == '<' || *p == '&') return false;
+    if (watcher_) {
+        uintptr_t from = reinterpret_cast<uintptr_t>(position_),
+                  to = reinterpret_cast<uintptr_t>(p);
+        for (const uint8_t* mark : {watcher_->start_mark, watcher_->end_mark}) {
+            uintptr_t at = reinterpret_cast<uintptr_t>(mark);
+            if (mark && at >= from && at <= to) return false;
+        }
+    }
+    text_.set_size(n + spaces, u' ');
+    line_ += lines;
+    position_ = p;
+    return true;
 }
 
 void html_scanner::skip_space_bytes() {
@@ -356,8 +405,10 @@ int html_scanner::scan_tag(const uint8_t* start) {
     while (position_ < end_ && !ends_tag_name(*position_))
         ++position_;
     if (position_ >= end_) return finish_token(token_end, start);
-    tag_name_.assign(reinterpret_cast<const char*>(name), int(position_ - name));
-    tag_id_ = tag_id_of(tag_name_.c_str(), tag_name_.length());
+    tag_name_start_ = name;
+    tag_name_length_ = int(position_ - name);
+    tag_name_made_ = false;
+    tag_id_ = tag_id_of(reinterpret_cast<const char*>(name), tag_name_length_);
     if (end_tag) {
         const uint8_t* close =
             static_cast<const uint8_t*>(std::memchr(position_, '>', size_t(end_ - position_)));
@@ -397,17 +448,60 @@ uint32_t html_scanner::tag_id_of(const char* name, int length) {
     return code;
 }
 
-tool::ustring html_scanner::value_string(const char16_t* units, int length) {
-    if (length == 0) return tool::ustring();
-    if (length > shared_value_length) return tool::ustring(units, length);
-    if (shared_values_.is_empty()) shared_values_.set_size(value_slots);
-    uint32_t h = 2166136261u;
+namespace {
+
+// A string of the units, which are bytes below 0x80 or UTF-16 units.
+tool::ustring string_of(const char16_t* units, int length) {
+    return tool::ustring(units, length);
+}
+tool::ustring string_of(const uint8_t* bytes, int length) {
+    tool::ustring s(u' ', length);
+    char16_t* to = s.writable_at(0);
     for (int i = 0; i < length; ++i)
-        h = (h ^ units[i]) * 16777619u;
-    tool::ustring& slot = shared_values_[int((h ^ (h >> 15)) % value_slots)];
-    if (slot.length() == length && std::equal(units, units + length, slot.c_str())) return slot;
-    slot = tool::ustring(units, length);
-    return slot;
+        to[i] = char16_t(bytes[i]);
+    return s;
+}
+
+// A hash of the units' bytes, eight at a time, with their count.
+template <class Unit>
+uint64_t value_hash(const Unit* units, int length) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(units);
+    size_t n = size_t(length) * sizeof(Unit);
+    uint64_t h = uint64_t(n) * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, bytes + i, n - i);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+}
+
+} // namespace
+
+// A slot keeps its value's hash beside it, so that a value that is not there is told from the
+// slot alone.
+template <class Unit>
+tool::ustring html_scanner::value_string(const Unit* units, int length) {
+    if (length == 0) return tool::ustring();
+    if (length > shared_value_length) return string_of(units, length);
+    if (shared_values_.is_empty()) shared_values_.set_size(value_slots);
+    uint64_t h = value_hash(units, length);
+    shared_value& slot = shared_values_[int(h % value_slots)];
+    if (slot.hash == h && slot.text.length() == length) {
+        const char16_t* held = slot.text.c_str();
+        int i = 0;
+        while (i < length && held[i] == char16_t(units[i]))
+            ++i;
+        if (i == length) return slot.text;
+    }
+    slot.text = string_of(units, length);
+    slot.hash = h;
+    return slot.text;
 }
 
 int html_scanner::attribute_id_of(const char* name, int length) {
@@ -432,8 +526,44 @@ void html_scanner::set_attribute(const char* name, int length, const tool::ustri
 bool html_scanner::read_attribute_value(tool::ustring& value) {
     value_.set_size(0);
     uint8_t quote = *position_;
-    if (quote == '"' || quote == '\'') {
+    bool quoted = quote == '"' || quote == '\'';
+    // The common value of UTF-8 input, plain ASCII without references, is taken from the
+    // bytes where they lie; anything else goes on character by character from where it is.
+    if (!pending_low_ && decoder_.kind == decoder_kind::utf8) {
+        const uint8_t* from = position_ + (quoted ? 1 : 0);
+        const uint8_t* p = from;
+        int lines = 0;
+        if (quoted) {
+            while (p < end_ && *p != quote && *p != '&' && *p < 0x80) {
+                lines += *p == '\n';
+                ++p;
+            }
+            if (p < end_ && *p == quote) {
+                line_ += lines;
+                position_ = p + 1;
+                value = value_string(from, int(p - from));
+                return true;
+            }
+        } else {
+            while (p < end_ && *p != '>' && *p != '&' && *p < 0x80 && !is_space_char(*p))
+                ++p;
+            if (p == end_ || *p == '>' || is_space_char(*p)) {
+                position_ = p;
+                value = value_string(from, int(p - from));
+                return true;
+            }
+        }
+        int at = value_.size();
+        value_.set_size(at + int(p - from));
+        char16_t* to = value_.begin() + at;
+        for (const uint8_t* b = from; b < p; ++b)
+            *to++ = char16_t(*b);
+        line_ += lines;
+        position_ = p;
+    } else if (quoted) {
         ++position_;
+    }
+    if (quoted) {
         for (;;) {
             take_ascii_run(&value_, [quote](uint8_t b) { return b != quote && b != '&'; });
             uint32_t c = read_char();
@@ -492,14 +622,17 @@ int html_scanner::scan_attributes() {
             if (!apply_shorthand(text, length)) set_attribute(text, length, tool::ustring());
             continue;
         }
-        tool::string& lowered = lowered_name_;
-        lowered.assign(text, length);
-        lowered.to_lower();
-        if (apply_shorthand(lowered.c_str(), length)) continue;
+        // Names are looked up in any case; only the shorthand's value is taken lowered.
+        if (text[0] == '#' || text[0] == '.') {
+            tool::string& lowered = lowered_name_;
+            lowered.assign(text, length);
+            lowered.to_lower();
+            if (apply_shorthand(lowered.c_str(), length)) continue;
+        }
         skip_space_bytes();
         if (position_ >= end_) return token_end;
         if (*position_ != '=') {
-            set_attribute(lowered.c_str(), length, tool::ustring());
+            set_attribute(text, length, tool::ustring());
             continue;
         }
         ++position_;
@@ -507,7 +640,7 @@ int html_scanner::scan_attributes() {
         if (position_ >= end_) return token_end;
         tool::ustring value;
         if (!read_attribute_value(value)) return token_end;
-        set_attribute(lowered.c_str(), length, value);
+        set_attribute(text, length, value);
     }
 }
 

@@ -87,8 +87,14 @@ public:
     const tool::array<char16_t>& text() const { return text_; }
     tool::ustring text_string() const;
     uint32_t tag_id() const { return tag_id_; }
-    // The tag name as written.
-    const tool::string& tag_name() const { return tag_name_; }
+    // The tag name as written (made from the input's bytes when first asked for).
+    const tool::string& tag_name() const {
+        if (!tag_name_made_) {
+            tag_name_.assign(reinterpret_cast<const char*>(tag_name_start_), tag_name_length_);
+            tag_name_made_ = true;
+        }
+        return tag_name_;
+    }
     const attribute_list& attributes() const { return attributes_; }
     attribute_list& attributes() { return attributes_; }
 
@@ -100,6 +106,10 @@ public:
     bool keep_white_space() const { return keep_white_space_; }
     void set_keep_white_space(bool keep) { keep_white_space_ = keep; }
     void set_watcher(scan_watcher* watcher) { watcher_ = watcher; }
+    // Whether a text token goes on over the white space between two words, holding the spaces
+    // that the space and line-break tokens in between would have added to a paragraph (off by
+    // default: each word and each run of white space is a token of its own).
+    void set_join_words(bool join) { join_words_ = join; }
     int input_depth() const;
 
     // The character that no further input gives.
@@ -141,6 +151,7 @@ private:
     void take_ascii_run(tool::array<char16_t>* out, Plain plain);
     void notify(const uint8_t* p);
     bool pop_finished_inputs();
+    bool join_white_space();
     void skip_space_bytes();
     int scan_tag(const uint8_t* start);
     int scan_attributes();
@@ -160,10 +171,15 @@ private:
     scan_watcher* watcher_ = nullptr;
     tool::array<char16_t> text_;
     uint32_t tag_id_ = 0;
-    tool::string tag_name_;
+    // The last tag's name lies in the input until the next token is scanned.
+    const uint8_t* tag_name_start_ = nullptr;
+    int tag_name_length_ = 0;
+    mutable tool::string tag_name_;
+    mutable bool tag_name_made_ = true;
     std::unique_ptr<input_frame> inputs_;
     byte_decoder decoder_;
     bool keep_white_space_ = false;
+    bool join_words_ = false;
     int line_ = 1;
     char16_t pending_low_ = 0;
     attribute_list attributes_;
@@ -182,12 +198,17 @@ private:
     tool::array<known_attribute> known_tags_;
     uint32_t tag_id_of(const char* name, int length);
     // Short attribute values met in this parse (class names, types, languages repeat), so
-    // that equal values share one string: slots by a hash of the units, the last value of
-    // each slot kept.
+    // that equal values share one string: slots by a hash of the units (of the bytes for a
+    // value taken from ASCII input), the last value of each slot kept with its hash.
     static constexpr int value_slots = 1024;
     static constexpr int shared_value_length = 48;
-    tool::array<tool::ustring> shared_values_;
-    tool::ustring value_string(const char16_t* units, int length);
+    struct shared_value {
+        uint64_t hash = 0;
+        tool::ustring text;
+    };
+    tool::array<shared_value> shared_values_;
+    template <class Unit>
+    tool::ustring value_string(const Unit* units, int length);
 };
 
 // The text as HTML character data: the five characters that markup gives meaning become

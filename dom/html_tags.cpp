@@ -6,6 +6,7 @@
 #include "css/html_style.h"
 #include "dom/html_name_index.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace html {
@@ -46,6 +47,14 @@ struct definition_table {
 definition_table& tags() {
     static definition_table table;
     return table;
+}
+
+// Set while rows 0..builtin_tag_count-1 are the built-in rows in their order, so that the
+// display model of a built-in tag is read from builtin_rows without the DOM lock (the parse
+// asks it for every tag). Changed only under the lock.
+std::atomic<bool>& builtin_rows_in_place() {
+    static std::atomic<bool> in_place{false};
+    return in_place;
 }
 
 // The built-in tag names and the fixed attribute names with their ids, for the scanner's
@@ -118,6 +127,10 @@ void fill_builtin_rows(definition_table& t) {
             attribute_id_by_cstr(name);
     }
     t.filled = true;
+    bool in_place = t.rows.size() >= int(builtin_tag_count);
+    for (int k = 0; in_place && k < int(builtin_tag_count); ++k)
+        in_place = t.rows[k].display_model == builtin_rows[k].display_model;
+    builtin_rows_in_place().store(in_place, std::memory_order_release);
 }
 
 } // namespace
@@ -171,6 +184,8 @@ tool::string tag_name_by_id(uint32_t id) {
 }
 
 int32_t tag_display_model(uint32_t id) {
+    if (id < uint32_t(builtin_tag_count) && builtin_rows_in_place().load(std::memory_order_acquire))
+        return builtin_rows[id].display_model;
     tool::critical_section_guard locked(dom_lock());
     definition_table& t = tags();
     return id < uint32_t(t.rows.size()) ? t.rows[int(id)].display_model : model_inline;
@@ -208,6 +223,7 @@ void release_element_definitions() {
         tool::critical_section_guard locked(dom_lock());
         definition_table& t = tags();
         rows.swap(t.rows);
+        builtin_rows_in_place().store(false, std::memory_order_release);
         t.names.clear();
         t.filled = false;
     }

@@ -66,6 +66,7 @@ tree_builder::tree_builder(element_stack* target, const uint8_t* bytes, int leng
     : target_(target), scanner_(new html_scanner(
                            bytes, length, utf8 ? input_encoding::utf8 : input_encoding::ansi)) {
     scanner_->set_watcher(this);
+    scanner_->set_join_words(true);
     use_style_sheet_loader();
 }
 
@@ -73,6 +74,7 @@ tree_builder::tree_builder(element_stack* target, const uint8_t* bytes, int leng
                            const char* charset)
     : target_(target), scanner_(new html_scanner(bytes, length, charset)) {
     scanner_->set_watcher(this);
+    scanner_->set_join_words(true);
     use_style_sheet_loader();
 }
 

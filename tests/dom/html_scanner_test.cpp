@@ -468,6 +468,29 @@ TEST(HtmlScanner, WatcherIsToldAtMarks) {
     EXPECT_EQ(w.events, "SE");
 }
 
+TEST(HtmlScanner, JoinedWordsTakeTheirSpacesAndStopWhereTokensMatter) {
+    // Joined, a text token holds the spaces its space and line-break tokens would add; it
+    // stops before markup, at a word that is not plain ASCII, after a word that ends in a CR,
+    // and where a mark lies, and the lines are counted all the same.
+    std::string input = "ab cd\n ef <i>x</i> g&#13; h\r\n i \xC3\xA9 j &amp;k l m";
+    const uint8_t* base = bytes_of(input);
+    html::html_scanner s(base, int(input.size()), html::input_encoding::utf8);
+    s.set_join_words(true);
+    recording_watcher w;
+    w.start_mark = base + input.find('l');
+    s.set_watcher(&w);
+    EXPECT_EQ(tokens_of(s),
+              (tokens{"4:ab cd  ef", "5: ", "1<i>", "4:x", "3<i>", "5: ", "4:g\r", "5: ", "4:h  i",
+                      "5: ", "4:\xC3\xA9 j", "5: ", "4:&k", "5: ", "4:l m"}));
+    EXPECT_EQ(s.line(), 3);
+    EXPECT_EQ(w.events, "S");
+    // Kept white space is never joined.
+    html::html_scanner kept(base, int(input.size()), html::input_encoding::utf8);
+    kept.set_join_words(true);
+    kept.set_keep_white_space(true);
+    EXPECT_EQ(tokens_of(kept)[0], "4:ab");
+}
+
 TEST(HtmlScanner, SniffsMimeTypes) {
     const std::pair<std::string, const char*> cases[] = {
         {"\x89PNG\r\n\x1A\n....", "image/png"},

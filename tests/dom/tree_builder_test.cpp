@@ -109,6 +109,21 @@ const tree_case rule_cases[] = {
      "<html>\n  <optgroup label=\"L\">\n    <caption>\n      \"L\"\n    <option>\n      \"o\"\n"},
     {"UnknownTagsDropped", "<div><zork>a</zork></div>",
      "<html>\n  <div>\n    <text>\n      \"a\"\n"},
+    // White space between words: a space per run of spaces and per line feed that starts a
+    // run, a CR where a run would start dropped, and no space after a word that ends in a CR
+    // or after the U+0001 that is dropped.
+    {"WordsAndWhiteSpaceRuns", "<p>a b\n c\r\nd\re \n\n f</p>",
+     "<html>\n  <p>\n    \"a b  c de f\"\n"},
+    {"CarriageReturnReferenceKeepsSpaceOut", "<p>a&#13; b</p>", "<html>\n  <p>\n    \"a\\rb\"\n"},
+    {"DroppedControlWord", "<p>\x01 b c</p>", "<html>\n  <p>\n    \"b c\"\n"},
+    {"SpacesBeforeInlineAndEnd", "<p>a \t\f b <b>c d</b> e\n</p>",
+     "<html>\n  <p>\n    \"a b {0} e\"\n    <b>\n      \"c d\"\n"},
+    {"WordsInTableText", "<table>a b c</table>",
+     "<html>\n  <table>\n    <tr>\n      <td>\n        <text>\n          \"a b c\"\n"},
+    {"WordsAroundInlineInDiv", "<div>x  y <i>z</i>\n\nw</div>",
+     "<html>\n  <div>\n    <text>\n      \"x y {0}  w\"\n      <i>\n        \"z\"\n"},
+    {"WordsWithReferencesAndUtf8", "<p>\xC3\xA9 b c&amp;d e \xC3\xA9</p>",
+     "<html>\n  <p>\n    \"\\u00E9 b c&d e \\u00E9\"\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, TreeRules, ::testing::ValuesIn(rule_cases),

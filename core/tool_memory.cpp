@@ -1,8 +1,6 @@
 // The foundation's raw blocks over the C++ allocator's operator new and delete.
 #include "core/tool_memory.h"
 
-#include "platform/msvcrt_heap.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -24,10 +22,6 @@ void* reallocate_block(void* block, size_t old_bytes, size_t new_bytes) {
         free_block(block);
     }
     return fresh;
-}
-
-size_t usable_size(void* block) noexcept {
-    return block ? _msize(block) : 0;
 }
 
 } // namespace tool

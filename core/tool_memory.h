@@ -2,6 +2,8 @@
 // here, from the C++ allocator, so that running out of memory is answered in one way.
 #pragma once
 
+#include "platform/msvcrt_heap.h"
+
 #include <cstddef>
 
 namespace tool {
@@ -23,6 +25,8 @@ void* reallocate_block(void* block, size_t old_bytes, size_t new_bytes);
 // blocks from malloc here (the C++ library, the sanitizers and the test allocators all do), so
 // the C runtime reads the size from the block's header; under the sanitizers it is the size
 // asked for.
-size_t usable_size(void* block) noexcept;
+inline size_t usable_size(void* block) noexcept {
+    return block ? _msize(block) : 0;
+}
 
 } // namespace tool

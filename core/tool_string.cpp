@@ -820,12 +820,22 @@ ustring& ustring::operator+=(const char16_t* text) {
     return append(text, text_length(text, max_length));
 }
 
+// The most units r for which allocation_for(r) fits in the bytes the allocator tells of, so
+// that a block filled to r still has at least allocation_for of its length (a chunk whose
+// usable size is not 16k + 8, as a mapped one, holds fewer units than its bytes would).
 inline int ustring::room_of(ustring_block* block, int length) noexcept {
     int room = room_for(length);
     size_t bytes = usable_size(block);
     if (bytes <= allocation_for(room)) return room;
     size_t units = (bytes - sizeof(ustring_block)) / sizeof(char16_t) - 1;
-    return units < size_t(max_length) ? int(units) : max_length;
+    int r = units < size_t(max_length) ? int(units) : max_length;
+    while (r > room && allocation_for(r) > bytes) {
+        size_t step = step_for(r);
+        size_t text = (bytes - sizeof(ustring_block)) & ~(step - 1);
+        int fits = int(text / sizeof(char16_t)) - 1;
+        r = fits < r ? fits : r - 1;
+    }
+    return r > room ? r : room;
 }
 
 ustring& ustring::append_unit(char16_t unit) {
@@ -837,12 +847,13 @@ ustring& ustring::append_unit(char16_t unit) {
         block->length = length + 1;
         return *this;
     }
-    return append(&unit, 1);
+    return grow_and_append(&unit, 1);
 }
 
 // An unshared block takes the units in place while its room lasts, then is moved into a block
-// with room to grow; units that lie in the block itself are copied into a new block.
-ustring& ustring::append(const char16_t* units, int count) {
+// with room to grow (twice its text while it is short, half as much again past 4096 units);
+// units that lie in the block itself are copied into a new block.
+ustring& ustring::append_grown(const char16_t* units, int count) {
     if (!units || count <= 0) return *this;
     int length = block_->length;
     if (count > max_length - length) fail_allocation();
@@ -854,9 +865,20 @@ ustring& ustring::append(const char16_t* units, int count) {
         block_->units()[n] = 0;
         return *this;
     }
+    return grow_and_append(units, count);
+}
+
+// append once the block has no room for the units (or is shared or the empty block).
+ustring& ustring::grow_and_append(const char16_t* units, int count) {
+    int length = block_->length;
+    if (count > max_length - length) fail_allocation();
+    int n = length + count;
+    bool own = block_ != empty_block() && !is_shared();
     int room = n;
-    if (own)
-        room = length < max_length - length / 2 ? std::max(n, length + length / 2) : max_length;
+    if (own) {
+        int more = length < 4096 ? length : length / 2;
+        room = length < max_length - more ? std::max(n, length + more) : max_length;
+    }
     std::less<const char16_t*> before;
     bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
     if (own && !inside) {

@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace tool {
 
@@ -255,7 +257,23 @@ public:
         block->length = length + 1;
         return *this;
     }
-    ustring& append(const char16_t* units, int count);
+    // Units that fit where the length alone tells of room in an unshared block, and lie
+    // outside it, are copied in place; anything else is append_grown.
+    ustring& append(const char16_t* units, int count) {
+        ustring_block* block = block_;
+        int length = block->length;
+        std::less<const char16_t*> before;
+        if (units && count > 0 && count <= room_for(length) - length &&
+            block->ref_count.load(std::memory_order_acquire) == 1 &&
+            (before(units, block->units()) || !before(units, block->units() + length + 1))) {
+            char16_t* to = block->units() + length;
+            std::memcpy(to, units, size_t(count) * sizeof(char16_t));
+            to[count] = 0;
+            block->length = length + count;
+            return *this;
+        }
+        return append_grown(units, count);
+    }
 
     // As tool::string::substr.
     ustring substr(int start, int count = -1) const;
@@ -327,26 +345,50 @@ private:
 
     static ustring_empty_storage empty_storage_;
     static ustring_block* empty_block() { return &empty_storage_.head; }
-    // The bytes asked of the allocator for a block of room for n units: its head, units and
-    // zero, rounded up to 16k + 8 bytes, the usable size of the C library's chunks, so the
-    // rounding costs no memory. Every block has at least this size for its length (a block
-    // whose length went down, or that was taken with room to grow, is larger), so the room
-    // read from the length alone is always there; the allocator tells of any more.
-    static size_t allocation_for(int n) {
-        size_t bytes = sizeof(ustring_block) + (size_t(n) + 1) * sizeof(char16_t);
-        return ((bytes + 7) & ~size_t(15)) + 8;
+    // The step that a block of room for n units is rounded up to: 16 bytes, the step of the C
+    // library's chunks, while the units and zero take at most 512 bytes; past that an eighth
+    // of the power of two below their size (at most an eighth more memory), so that a long
+    // string grown unit by unit reads its room from its length more often. The step changes
+    // only where the size is a multiple of both steps, so allocation_for never goes down.
+    static size_t step_for(int n) {
+        size_t text = (size_t(n) + 1) * sizeof(char16_t);
+        if (text <= 512) return 16;
+        int k = 63 - __builtin_clzll(uint64_t(text - 1)); // 2^k < text <= 2^(k+1)
+        return size_t(1) << (k - 3);
     }
-    // The most units a block of n units surely has room for.
+    // The bytes asked of the allocator for a block of room for n units: its units and zero
+    // rounded up to the step, then its 8-byte head (16k + 8 bytes below 512, the usable size
+    // of the C library's chunks, so the rounding costs no memory there). Every block has at
+    // least this size for its length (a block whose length went down, or that was taken with
+    // room to grow, is larger), so the room read from the length alone is always there; the
+    // allocator tells of any more.
+    static size_t allocation_for(int n) {
+        size_t text = (size_t(n) + 1) * sizeof(char16_t);
+        size_t step = step_for(n);
+        return ((text + step - 1) & ~(step - 1)) + sizeof(ustring_block);
+    }
+    // The most units a block of n units surely has room for (allocation_for gives the same
+    // size for it: the rounded size stays within the same power of two).
     static int room_for(int n) {
         size_t units = (allocation_for(n) - sizeof(ustring_block)) / sizeof(char16_t) - 1;
         return units < size_t(max_length) ? int(units) : max_length;
     }
-    // Whether a block of length units surely has room for one more: length < room_for(length),
-    // read from the length's place in its 16-byte step (the head and the zero take 10 bytes, so
-    // the last of each 8 units fills a step).
-    static bool room_after(int length) { return (length & 7) != 7 && length < max_length; }
+    // Whether a block of length units surely has room for one more, with allocation_for
+    // unchanged: the length's units and zero do not end their step. The head and the zero
+    // take 10 bytes, so the last of each 8 units fills a 16-byte step; from 256 units on the
+    // steps are 32 units or more, from 1024 on 128 or more (the test of each finer step is
+    // made first, and passes for most lengths).
+    static bool room_after(int length) {
+        bool within_step =
+            (length & 7) != 7 ||
+            (length >= 256 && ((length & 31) != 31 || (length >= 1024 && (length & 127) != 127)));
+        return within_step && length < max_length;
+    }
     // The most units block, of length units, has room for, as the allocator tells.
     static int room_of(ustring_block* block, int length) noexcept;
+    // append when the length alone does not tell of room.
+    ustring& append_grown(const char16_t* units, int count);
+    ustring& grow_and_append(const char16_t* units, int count);
     // operator+=(unit) when the length alone does not tell of room.
     ustring& append_unit(char16_t unit);
     // A new block of n units (n at least 1) with count 1 and room for room units (at least

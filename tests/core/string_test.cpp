@@ -264,18 +264,36 @@ TEST(UString, GrowingInPlaceMatchesAModel) {
 }
 
 TEST(UString, OneUnitAfterEveryExactLength) {
-    // A block made for exactly n units takes one more: in place where the allocator's rounding
-    // leaves room, else in a new block. Under the address sanitizer the allocation is the size
-    // asked for, so a unit stored past it shows.
-    std::u16string text(600, u'q');
-    for (int n = 1; n <= 600; ++n) {
-        ustring s(text.data(), n);
-        s += u'!';
-        s += u'?';
-        ASSERT_EQ(s.length(), n + 2);
-        ASSERT_EQ(s[n], u'!');
-        ASSERT_EQ(s[n + 1], u'?');
-        ASSERT_EQ(s.c_str()[n + 2], u'\0');
+    // A block made for exactly n units takes more: in place where the allocator's rounding
+    // (or the step of long blocks) leaves room, else in a new block. Every n up to 600, and
+    // the lengths around each power of two and each step up to 2^15, take units one by one
+    // and in runs. Under the address sanitizer the allocation is the size asked for, so a
+    // unit stored past it shows.
+    std::vector<int> lengths;
+    for (int n = 1; n <= 600; ++n)
+        lengths.push_back(n);
+    for (int k = 9; k <= 15; ++k)
+        for (int step : {0, 1 << (k - 4), 1 << (k - 3), 3 << (k - 3)})
+            for (int d = -3; d <= 3; ++d)
+                lengths.push_back((1 << k) + step + d);
+    std::u16string text(size_t(1) << 16, u'q');
+    const char16_t run[] = u"0123456789abcdefghijklmnopqrstuvwxyzABCD";
+    for (int n : lengths) {
+        for (int count : {1, 3, 16, 40}) {
+            ustring s(text.data(), n);
+            std::u16string model = text.substr(0, size_t(n));
+            for (int i = 0; i < 3; ++i) {
+                if (count == 1)
+                    s += run[i];
+                else
+                    s.append(run, count);
+                model.append(run, size_t(count == 1 ? 0 : count));
+                if (count == 1) model += run[i];
+            }
+            ASSERT_EQ(s.length(), int(model.size())) << n << " " << count;
+            ASSERT_EQ(std_of(s), model) << n << " " << count;
+            ASSERT_EQ(s.c_str()[s.length()], u'\0');
+        }
     }
 }
 

@@ -190,6 +190,7 @@ void layout_view::on_window_size(int width, int height) {
         last_show_command = int32_t(placement.showCmd);
         on_state_changed();
     }
+    refresh_size_media_vars(width, height);
     on_size(width, height);
     // Layered windows are painted as the others until layered painting exists.
 }

@@ -71,6 +71,52 @@ TEST_F(WindowProcedure, AKeyTheParentTakesNeverReachesTheView) {
     DestroyWindow(w);
 }
 
+TEST_F(WindowProcedure, ANarrowWindowsCharacterBytesMakeWholeCharacters) {
+    HWND w = make_window(200, 100);
+    ASSERT_TRUE(load(w, target_page));
+    ASSERT_FALSE(IsWindowUnicode(w));
+    event_recorder events(html::layout_view::get(w), nullptr);
+    SetFocus(w);
+    host_run_for(1);
+    // One byte, two bytes, four bytes (a pair of UTF-16 units) of the UTF-8 code page.
+    host_char(U'a');
+    host_char(U'\u00E9');
+    host_char(U'\U0001F600');
+    host_run_for(1);
+    EXPECT_EQ(events.characters(), (std::vector<uint32_t>{'a', 0xE9, 0xD83D, 0xDE00}));
+    DestroyWindow(w);
+}
+
+TEST_F(WindowProcedure, TheSystemCaptureGoingElsewhereEndsTheElementCapture) {
+    HWND w = make_window(200, 100);
+    ASSERT_TRUE(load(w, target_page));
+    html::layout_view* v = html::layout_view::get(w);
+    v->set_capture(by_id(v, u"target"));
+    EXPECT_EQ(GetCapture(), w);
+    own_window other(300, 0, 100, 100, nullptr);
+    SetCapture(other.window);
+    // Released, not taken back.
+    EXPECT_EQ(v->get_capture(), nullptr);
+    EXPECT_EQ(GetCapture(), other.window);
+    ReleaseCapture();
+    DestroyWindow(w);
+}
+
+TEST_F(WindowProcedure, ASetCursorForAChildWindowChangesNothing) {
+    HWND w = make_window(200, 100);
+    ASSERT_TRUE(load(w, target_page));
+    own_window other(300, 0, 100, 100, nullptr);
+    BOOL handled = FALSE;
+    EXPECT_EQ(
+        VantleProcND(w, WM_SETCURSOR, WPARAM(other.window), MAKELPARAM(HTCLIENT, 0), &handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(VantleProcND(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, 0), &handled), 1);
+    EXPECT_TRUE(handled);
+    VantleProcND(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCAPTION, 0), &handled);
+    EXPECT_FALSE(handled);
+    DestroyWindow(w);
+}
+
 TEST_F(WindowProcedure, HoldingTheButtonTicksAfterTheDoubleClickTimeThenEveryEighth) {
     HWND w = make_window(200, 100);
     ASSERT_TRUE(load(w, target_page));

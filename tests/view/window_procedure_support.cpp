@@ -108,7 +108,7 @@ public:
         (void)v;
         (void)e;
         if (ev.code() & html::SINKING) return false;
-        owner_->log.push_back({html::KEY, ev.plain_code(), GetTickCount(), 0});
+        owner_->log.push_back({html::KEY, ev.plain_code(), GetTickCount(), int32_t(ev.key_code())});
         return false;
     }
 
@@ -162,6 +162,13 @@ int event_recorder::key_downs() const {
     return int(std::count_if(log.begin(), log.end(), [](const heard& h) {
         return h.group == html::KEY && h.code == html::KEY_DOWN;
     }));
+}
+
+std::vector<uint32_t> event_recorder::characters() const {
+    std::vector<uint32_t> out;
+    for (const heard& h : log)
+        if (h.group == html::KEY && h.code == html::KEY_CHAR) out.push_back(uint32_t(h.buttons));
+    return out;
 }
 
 int event_recorder::last_wheel_lines() const {

@@ -5,6 +5,7 @@
 
 #include "tests/view/window_fixtures.h"
 
+#include "api/include/vantle_window.h"
 #include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
@@ -14,7 +15,6 @@
 #include "script_dom/layout_view.h"
 #include "view/html_event.h"
 #include "view/window_messages.h"
-#include "api/include/vantle_window.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +84,15 @@ public:
         uint32_t group;
         uint32_t code;
         uint32_t time;
-        int32_t buttons;
+        int32_t buttons; // the buttons, the wheel's lines or the key
     };
     std::vector<uint32_t> mouse_codes() const;
     size_t count(uint32_t mouse_code) const;
     uint32_t time_of(uint32_t mouse_code) const;
     std::vector<uint32_t> tick_times() const;
     int key_downs() const;
+    // The characters of the KEY_CHAR events, in order.
+    std::vector<uint32_t> characters() const;
     int last_wheel_lines() const;
     void clear();
 

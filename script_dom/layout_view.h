@@ -298,9 +298,11 @@ public:
     // --- Media variables. ---
     void init_media_vars() override;
     // The window got a new client size: "width", "height" and "aspect-ratio" follow it, and
-    // the media conditions run again when they changed. The window procedure calls it on
-    // WM_SIZE before the view lays out for the new size.
+    // the media conditions run again when they changed.
     void refresh_size_media_vars(int width, int height);
+    // A new client size (WM_SIZE): the size variables follow it before the view lays out for
+    // it; a height of 0 (a measure at a width, a minimized window) leaves them as they were.
+    void on_size(int width, int height) override;
 
     // --- The window view's fields, after those of its bases. ---
     // A re-entrant critical section held by the window procedure, the timer procedure, the

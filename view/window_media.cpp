@@ -178,4 +178,9 @@ void layout_view::refresh_size_media_vars(int width, int height) {
     (void)evaluate_media(true);
 }
 
+void layout_view::on_size(int width, int height) {
+    if (width > 0 && height > 0) refresh_size_media_vars(width, height);
+    qrl::xview::on_size(width, height);
+}
+
 } // namespace html

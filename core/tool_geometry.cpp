@@ -74,6 +74,22 @@ void rect::align_to_point(int n, const point& p) {
     offset(wrap(int64_t(new_left) - left), wrap(int64_t(new_top) - top));
 }
 
+void rect::fit_into(const rect& bounds) {
+    if (width() > bounds.width()) right = wrap(int64_t(left) + bounds.width() - 1);
+    if (height() > bounds.height()) bottom = wrap(int64_t(top) + bounds.height() - 1);
+    int32_t new_left = left;
+    if (left < bounds.left)
+        new_left = bounds.left;
+    else if (right > bounds.right)
+        new_left = wrap(int64_t(left) - (int64_t(right) - bounds.right));
+    int32_t new_top = top;
+    if (top < bounds.top)
+        new_top = bounds.top;
+    else if (bottom > bounds.bottom)
+        new_top = wrap(int64_t(top) - (int64_t(bottom) - bounds.bottom));
+    offset(wrap(int64_t(new_left) - left), wrap(int64_t(new_top) - top));
+}
+
 } // namespace gool
 
 namespace tool {

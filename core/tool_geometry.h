@@ -129,6 +129,10 @@ struct rect {
     // leaves the rectangle unchanged. For an even width the centre used here (left + width / 2)
     // lies one pixel right of the one anchor_point gives.
     void align_to_point(int n, const point& p);
+    // Moves the rectangle inside the bounds: first its right and bottom edges are cut so that it
+    // is no wider or higher than the bounds, then it is shifted right or down onto their left or
+    // top edge, or left or up by what lies past their right or bottom edge.
+    void fit_into(const rect& bounds);
 
 private:
     static constexpr int32_t wrap(int64_t v) { return static_cast<int32_t>(uint32_t(v)); }

@@ -1,8 +1,71 @@
-// A window's client size and its scroll ranges, over the window's client rectangle and
-// SetScrollInfo.
+// Monitor rectangles over the optional monitor functions, a window's client size and its
+// scroll ranges, over the window's client rectangle and SetScrollInfo.
 #include "view/window_geometry.h"
 
+#include "core/tool_startup_tables.h"
 #include "platform/user32_window.h"
+
+namespace {
+
+typedef HMONITOR(WINAPI* monitor_from_point_fn)(POINT, DWORD);
+typedef HMONITOR(WINAPI* monitor_from_window_fn)(HWND, DWORD);
+typedef BOOL(WINAPI* get_monitor_info_fn)(HMONITOR, LPMONITORINFO);
+
+template <class F>
+F bound(const win32::func_proxy& proxy) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(proxy.function));
+}
+
+// The monitor functions count as present only when MonitorFromPoint is.
+bool monitor_functions_bound() {
+    const win32::optional_functions& f = win32::optional();
+    return f.MonitorFromPoint && f.MonitorFromWindow && f.GetMonitorInfoA;
+}
+
+gool::rect primary_work_area() {
+    RECT r = {0, 0, 0, 0};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return gool::rect::from_exclusive(r.left, r.top, r.right, r.bottom);
+}
+
+gool::rect screen_of(HMONITOR monitor) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!monitor || !bound<get_monitor_info_fn>(win32::optional().GetMonitorInfoA)(monitor, &info))
+        return primary_work_area();
+    const RECT& m = info.rcMonitor;
+    return gool::rect::from_exclusive(m.left, m.top, m.right, m.bottom);
+}
+
+bool fit_into_checked(gool::rect& r, const gool::rect& bounds) {
+    gool::rect before = r;
+    r.fit_into(bounds);
+    return r == before;
+}
+
+} // namespace
+
+gool::rect monitor_rect_of_window(HWND window) {
+    if (!monitor_functions_bound()) return primary_work_area();
+    return screen_of(bound<monitor_from_window_fn>(win32::optional().MonitorFromWindow)(
+        window, MONITOR_DEFAULTTONEAREST));
+}
+
+gool::rect monitor_rect_at(const gool::rect& area) {
+    if (!monitor_functions_bound()) return primary_work_area();
+    POINT centre = {area.left + (area.right - area.left) / 2,
+                    area.top + (area.bottom - area.top) / 2};
+    return screen_of(bound<monitor_from_point_fn>(win32::optional().MonitorFromPoint)(
+        centre, MONITOR_DEFAULTTONEAREST));
+}
+
+bool fit_rect_in_monitor_of_window(HWND window, gool::rect& r) {
+    return fit_into_checked(r, monitor_rect_of_window(window));
+}
+
+bool fit_rect_in_monitor_at(gool::rect& r, const gool::rect& reference) {
+    return fit_into_checked(r, monitor_rect_at(reference));
+}
 
 namespace win32 {
 

@@ -1,9 +1,21 @@
-// The helpers through which the view subsystem maps geometry onto windows: a window's client
-// size and the window's own scroll bars, which a document shown directly in a window uses.
+// The helpers through which the view subsystem maps geometry onto windows: the screen of the
+// monitor a window or a rectangle lies on and the fitting of rectangles into it, a window's
+// client size and the window's own scroll bars, which a document shown directly in a window uses.
 #pragma once
 
 #include "core/tool_geometry.h"
 #include "platform/user32.h"
+
+// The whole screen rectangle (not the work area) of the monitor nearest to the window, inclusive;
+// the primary work area when the monitor functions are missing or fail.
+gool::rect monitor_rect_of_window(HWND window);
+// The same for the monitor nearest to the rectangle's centre.
+gool::rect monitor_rect_at(const gool::rect& area);
+// Fits the rectangle into monitor_rect_of_window (gool::rect::fit_into); true when it already
+// fitted.
+bool fit_rect_in_monitor_of_window(HWND window, gool::rect& r);
+// Fits the rectangle into monitor_rect_at(reference); true when it already fitted.
+bool fit_rect_in_monitor_at(gool::rect& r, const gool::rect& reference);
 
 namespace win32 {
 

@@ -157,6 +157,31 @@ TEST(Rect, AlignToPointKeepsSize) {
     EXPECT_EQ(r.anchor_point(gool::anchor_centre), point(99, 49));
 }
 
+TEST(Rect, FitIntoMovesAndCuts) {
+    struct row {
+        rect start;
+        rect expected;
+    };
+    const rect monitor(0, 0, 1023, 767);
+    const row rows[] = {
+        {{-50, 10, 249, 209}, {0, 10, 299, 209}},       // 300 x 200 at x = -50 moves to 0
+        {{900, 700, 1099, 799}, {824, 668, 1023, 767}}, // past the right and bottom edges
+        {{100, 100, 3099, 199}, {0, 100, 1023, 199}},   // 3000 wide: cut, then at the left edge
+        {{10, -5, 20, 2000}, {10, 0, 20, 767}},         // too high: cut at the bottom, moved down
+        {{5, 5, 10, 10}, {5, 5, 10, 10}},               // inside: unchanged
+        {monitor, monitor},
+    };
+    for (const row& c : rows) {
+        rect r = c.start;
+        r.fit_into(monitor);
+        EXPECT_EQ(r, c.expected) << c.start.left << "," << c.start.top;
+    }
+    rect offset_bounds(-1280, 0, -1, 1023); // a monitor left of the primary one
+    rect r(-10, 10, 89, 109);
+    r.fit_into(offset_bounds);
+    EXPECT_EQ(r, rect(-100, 10, -1, 109));
+}
+
 TEST(Range, IntersectUniteWiden) {
     range a(0, 10), b(5, 20), empty;
     EXPECT_TRUE(empty.is_empty());

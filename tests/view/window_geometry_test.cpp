@@ -1,12 +1,15 @@
-// The window helpers of the view: a window's client size with its defaults, and the scroll
-// ranges that show and hide the window's own bars.
+// The window helpers of the view: the monitor a window or a rectangle lies on and fitting into
+// it, a window's client size with its defaults, and the scroll ranges that show and hide the
+// window's own bars.
 #include "view/window_geometry.h"
 
+#include "platform/host_windows.h"
 #include "platform/user32_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,3 +90,44 @@ TEST_F(WindowGeometry, AClientAreaUnderTwoPixelsGetsAnEmptyRange) {
 }
 
 } // namespace
+
+// Two monitors side by side: the primary 1024 x 768 one and a 800 x 600 one to its right.
+class WindowMonitors : public WindowGeometry {
+protected:
+    void SetUp() override {
+        std::vector<host_monitor> monitors(2);
+        monitors[0].monitor = {0, 0, 1024, 768};
+        monitors[0].work = {0, 0, 1024, 728};
+        monitors[0].primary = true;
+        monitors[1].monitor = {1024, 0, 1824, 600};
+        monitors[1].work = {1024, 0, 1824, 560};
+        ASSERT_TRUE(host_set_monitors(monitors));
+    }
+    void TearDown() override { host_set_monitors({}); }
+};
+
+TEST_F(WindowMonitors, TheNearestMonitorsWholeScreen) {
+    HWND w = make_window(200, 100);
+    EXPECT_EQ(monitor_rect_of_window(w), gool::rect(0, 0, 1023, 767));
+    SetWindowPos(w, nullptr, 1500, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(monitor_rect_of_window(w), gool::rect(1024, 0, 1823, 599));
+    // By the rectangle's centre, and the nearest monitor for a point on none.
+    EXPECT_EQ(monitor_rect_at(gool::rect(900, 10, 1299, 20)), gool::rect(1024, 0, 1823, 599));
+    EXPECT_EQ(monitor_rect_at(gool::rect(-500, 10, -400, 20)), gool::rect(0, 0, 1023, 767));
+    DestroyWindow(w);
+}
+
+TEST_F(WindowMonitors, FittingAnswersWhetherTheRectangleAlreadyFitted) {
+    HWND w = make_window(200, 100);
+    gool::rect inside(10, 10, 309, 209);
+    EXPECT_TRUE(fit_rect_in_monitor_of_window(w, inside));
+    EXPECT_EQ(inside, gool::rect(10, 10, 309, 209));
+    gool::rect past(-50, 10, 249, 209);
+    EXPECT_FALSE(fit_rect_in_monitor_of_window(w, past));
+    EXPECT_EQ(past, gool::rect(0, 10, 299, 209));
+    // On the monitor of the reference: the second one's bottom edge is at 599.
+    gool::rect menu(1100, 550, 1199, 649);
+    EXPECT_FALSE(fit_rect_in_monitor_at(menu, gool::rect(1100, 540, 1150, 549)));
+    EXPECT_EQ(menu, gool::rect(1100, 500, 1199, 599));
+    DestroyWindow(w);
+}

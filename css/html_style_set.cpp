@@ -140,6 +140,10 @@ void rule_index::candidates(block* element, tool::array<int>& out) const {
 
 style_set::style_set(style_set* container_set) : container(container_set) {}
 
+style_set::~style_set() {
+    clear();
+}
+
 style_set* style_set::find_named_set(const tool::string& name) {
     tool::handle<style_set> found;
     return named_sets.get(name, found) ? found.ptr() : nullptr;

@@ -30,7 +30,8 @@ public:
 
 // A table of interned style records: the records in order of insertion (an entry's index
 // never changes) and 1037 buckets of {hash, index} pairs. Records stay until the table is
-// cleared with its style set.
+// cleared with its style set; clearing keeps the buckets and the storage, so the table fills
+// again without new arrays, and a record an element still holds lives on with it.
 class style_cache {
 public:
     static constexpr int bucket_count = 1037;
@@ -40,8 +41,9 @@ public:
     };
 
     void clear() {
-        styles.clear();
-        buckets.clear();
+        for (tool::array<entry>& bucket : buckets)
+            bucket.set_size(0);
+        styles.set_size(0);
     }
     int size() const { return styles.size(); }
     // The shared record equal to the scratch record (same parts and handler slots), a copy
@@ -86,6 +88,9 @@ class style_set : public tool::resource {
 public:
     // An empty set defined in the container (null for a document's or the master set).
     explicit style_set(style_set* container = nullptr);
+    // Clears the set first, so rules and cached records go before the constants and the
+    // attribute dependencies.
+    ~style_set() override;
     style_set(const style_set&) = delete;
     style_set& operator=(const style_set&) = delete;
 
@@ -122,8 +127,9 @@ public:
     // Takes the parent's rules (sharing the rule objects), named sets, constants and rule
     // counter: «@set name < parent».
     void inherit_from(const style_set& parent);
-    // Counter to 0, caches, named sets and rules emptied; constants and attribute
-    // dependencies stay.
+    // Counter to 0, caches, named sets and rules emptied (the rule list's storage freed, the
+    // caches' kept); constants, attribute dependencies and the container stay. The set can be
+    // filled again at once; rules added after it are numbered from 1.
     void clear();
     // The values of the @const of that name, looked up in this set and then in the sets that
     // contain it; false when none defines it.

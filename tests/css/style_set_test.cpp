@@ -386,6 +386,43 @@ TEST_F(StyleSets, AttributeDependenciesSurviveClear) {
     EXPECT_EQ(set->rules[0]->sequence_number, 1);
 }
 
+TEST_F(StyleSets, ClearEmptiesInPlaceAndKeepsHeldRecords) {
+    // A set that was never filled, cleared twice, stays usable.
+    tool::handle<html::style_set> fresh(new html::style_set());
+    fresh->clear();
+    fresh->clear();
+    add(*fresh, "p", z_index(4));
+    EXPECT_EQ(fresh->rules[0]->sequence_number, 1);
+    int z = 0;
+    EXPECT_EQ(apply(*fresh, leaf, z), "p");
+    EXPECT_EQ(z, 4);
+
+    // A record an element holds survives the clear of the cache that shared it; an equal
+    // record interned afterwards is a new one, and the buckets are kept.
+    tool::handle<html::style_set> set(new html::style_set());
+    html::style_cache& cache = set->style_caches[2];
+    tool::handle<html::style> scratch = z_index(9);
+    tool::handle<html::style> held = cache.intern(*scratch);
+    EXPECT_EQ(cache.intern(*scratch).ptr(), held.ptr());
+    set->clear();
+    EXPECT_EQ(cache.size(), 0);
+    EXPECT_EQ(cache.buckets.size(), html::style_cache::bucket_count);
+    EXPECT_EQ(held->rect.z_index, 9);
+    tool::handle<html::style> again = cache.intern(*scratch);
+    EXPECT_NE(again.ptr(), held.ptr());
+    EXPECT_EQ(cache.intern(*scratch).ptr(), again.ptr());
+
+    // Destroying a cleared set, with a rule shared with another set, releases each once (the
+    // sanitizers see a double release).
+    add(*set, "p", z_index(1));
+    tool::handle<html::style_set> sharer(new html::style_set());
+    sharer->inherit_from(*set);
+    set->clear();
+    set = nullptr;
+    EXPECT_EQ(apply(*sharer, leaf, z), "p");
+    EXPECT_EQ(z, 1);
+}
+
 TEST_F(StyleSets, DerivedSetsAndConstants) {
     tool::handle<html::style_set> container(new html::style_set());
     tool::handle<html::style_set> parent(new html::style_set(container.ptr()));

@@ -6,6 +6,7 @@
 #include "tests/view/window_fixtures.h"
 #include "tests/view/window_host_fixtures.h"
 
+#include "api/include/vantle_behavior.h"
 #include "api/include/vantle_window.h"
 #include "platform/host_dialogs.h"
 #include "platform/user32_message.h"
@@ -39,6 +40,8 @@ struct dialog_run {
     html::view* creating_view = nullptr;
     // What the test does with the shown dialog from inside its modal loop.
     std::function<void(HWND dialog)> during;
+    // A dialog object shown with its own fields (owner, place, styles) instead of the above.
+    vantle::dialog* object = nullptr;
 
     bool in_show_modal = false;
     bool loop_ran = false;
@@ -80,10 +83,15 @@ void CALLBACK start_dialog(HWND, UINT, UINT_PTR id, DWORD) {
     dialog_run& run = *current_run;
     (void)SetTimer(nullptr, 0, 20, during_loop);
     run.in_show_modal = true;
-    run.result = vantle::dialog::show_modal(
-        run.owner, run.position, vantle::dialog::default_style,
-        vantle::dialog::default_extended_style, nullptr, run.html, uint32_t(std::strlen(run.html)),
-        tool::ustring(u"file:///dialog.htm"), run.creating_view, run.x, run.y);
+    tool::ustring base(u"file:///dialog.htm");
+    uint32_t length = uint32_t(std::strlen(run.html));
+    if (run.object)
+        run.result = run.object->show(run.html, length, base, run.creating_view);
+    else
+        run.result =
+            vantle::dialog::show_modal(run.owner, run.position, vantle::dialog::default_style,
+                                       vantle::dialog::default_extended_style, nullptr, run.html,
+                                       length, base, run.creating_view, run.x, run.y);
     run.in_show_modal = false;
     MSG quit;
     if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
@@ -207,6 +215,59 @@ TEST_F(WindowDialogs, the_dialog_takes_its_title_from_the_document_and_is_a_dial
     EXPECT_TRUE(run_dialog(run));
     EXPECT_EQ(run.title, u"Confirm");
     EXPECT_EQ(run.view_kind, 3);
+}
+
+// A dialog object that counts the mouse events of its window's document.
+class counting_dialog : public vantle::dialog {
+public:
+    int on_event(VantleElement_* element, unsigned int group, void* params) override {
+        (void)element;
+        (void)params;
+        if (group == VANTLE_HANDLE_MOUSE) ++mouse_events;
+        return 0;
+    }
+    int mouse_events = 0;
+};
+
+counting_dialog* counted = nullptr;
+int counted_before_close = 0;
+
+// Later in the modal loop, once the input went through: the document asks to close.
+void CALLBACK close_counted_dialog(HWND, UINT, UINT_PTR id, DWORD) {
+    (void)KillTimer(nullptr, id);
+    counted_before_close = counted->mouse_events;
+    if (current_run && current_run->dialog)
+        (void)SendMessageW(current_run->dialog, WM_CLOSE, 0, html::layout_view::close_request_code);
+}
+
+TEST_F(WindowDialogs, the_dialog_object_hears_its_windows_events_while_it_runs) {
+    counting_dialog object;
+    object.owner = window;
+    object.position = 5;
+    object.x = 400;
+    object.y = 300;
+    counted = &object;
+    counted_before_close = 0;
+    dialog_run run;
+    run.object = &object;
+    run.during = [](HWND) {
+        host_mouse_move(400, 300);
+        (void)host_mouse_button(VK_LBUTTON, true);
+        (void)host_mouse_button(VK_LBUTTON, false);
+        (void)SetTimer(nullptr, 0, 30, close_counted_dialog);
+    };
+    EXPECT_TRUE(run_dialog(run));
+    ASSERT_NE(run.dialog, nullptr);
+    EXPECT_EQ(centre_of(run.rect).x, 400);
+    EXPECT_GT(counted_before_close, 0);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_FALSE(IsWindow(run.dialog));
+    // The handler went with the window: the owner's clicks are not the dialog's.
+    int after = object.mouse_events;
+    click(320, 240);
+    run_for(50);
+    EXPECT_EQ(object.mouse_events, after);
+    counted = nullptr;
 }
 
 TEST_F(WindowDialogs, wm_quit_during_the_loop_is_posted_again_with_its_code) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host_clock.h"
+#include "platform/host_dialogs.h"
 #include "platform/host_display.h"
 #include "platform/host_internet.h"
 #include "platform/host_locale.h"

@@ -1,5 +1,9 @@
-// Special folders by the XDG base-directory and user-directory rules.
+// Special folders by the XDG base-directory and user-directory rules; the folder browser over
+// the host's dialog hook.
 #include "platform/shell32.h"
+
+#include "platform/host_dialogs.h"
+#include "platform/urlmon.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -107,5 +111,60 @@ BOOL SHGetSpecialFolderPathA(HWND /*hwnd*/, LPSTR pszPath, int csidl, BOOL fCrea
     if (folder.empty() || folder.size() >= MAX_PATH) return FALSE;
     if (create && !make_folders(folder)) return FALSE;
     std::memcpy(pszPath, folder.c_str(), folder.size() + 1);
+    return TRUE;
+}
+
+// The item list of a folder: the length of its path, followed by the path's UTF-16 units (no
+// zero).
+struct _ITEMIDLIST {
+    size_t length;
+};
+
+namespace {
+
+const char16_t* path_of(const _ITEMIDLIST* list) {
+    return reinterpret_cast<const char16_t*>(list + 1);
+}
+
+} // namespace
+
+PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW lpbi) {
+    if (!lpbi) return nullptr;
+    host_dialog_request request;
+    request.kind = host_dialog_kind::folder;
+    request.owner = lpbi->hwndOwner;
+    if (lpbi->lpszTitle) request.title = lpbi->lpszTitle;
+    request.flags = lpbi->ulFlags;
+    std::u16string chosen;
+    if (!host_answer_dialog(request, chosen) || chosen.empty()) return nullptr;
+    for (char16_t& c : chosen)
+        if (c == u'\\') c = u'/';
+    // The display name is the folder's last part ("/" for the root), cut to MAX_PATH.
+    if (lpbi->pszDisplayName) {
+        std::u16string name = chosen;
+        while (name.size() > 1 && name.back() == u'/')
+            name.pop_back();
+        size_t slash = name.find_last_of(u'/');
+        if (slash != std::u16string::npos && name.size() > 1) name = name.substr(slash + 1);
+        if (name.size() >= MAX_PATH) name.resize(MAX_PATH - 1);
+        name.copy(lpbi->pszDisplayName, name.size());
+        lpbi->pszDisplayName[name.size()] = 0;
+    }
+    auto* list = static_cast<_ITEMIDLIST*>(
+        CoTaskMemAlloc(sizeof(_ITEMIDLIST) + chosen.size() * sizeof(char16_t)));
+    if (!list) return nullptr;
+    list->length = chosen.size();
+    chosen.copy(const_cast<char16_t*>(path_of(list)), chosen.size());
+    return list;
+}
+
+BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR pszPath) {
+    if (!pszPath) return FALSE;
+    pszPath[0] = 0;
+    if (!pidl || pidl->length + 1 > MAX_PATH) return FALSE;
+    const char16_t* path = path_of(pidl);
+    for (size_t i = 0; i < pidl->length; ++i)
+        pszPath[i] = path[i];
+    pszPath[pidl->length] = 0;
     return TRUE;
 }

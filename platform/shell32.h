@@ -1,4 +1,4 @@
-// Shell services: the paths of special folders.
+// Shell services: the paths of special folders and the folder browser.
 #pragma once
 
 #include "platform/win32_types.h"
@@ -30,3 +30,37 @@
 // The Windows, system and program-files folders have no counterpart here: FALSE, as for any
 // other CSIDL, for a home folder that cannot be found, or a path that does not fit.
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR pszPath, int csidl, BOOL fCreate);
+
+// --- The folder browser. ---
+#define BIF_EDITBOX 0x00000010
+#define BIF_NEWDIALOGSTYLE 0x00000040
+#define BIF_BROWSEINCLUDEURLS 0x00000080
+
+// An item list names one folder; its layout is this platform's own. Made by SHBrowseForFolderW
+// with CoTaskMemAlloc and freed by the caller with CoTaskMemFree.
+struct _ITEMIDLIST;
+typedef struct _ITEMIDLIST ITEMIDLIST;
+typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+typedef ITEMIDLIST* LPITEMIDLIST;
+
+typedef int(CALLBACK* BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
+
+typedef struct _browseinfoW {
+    HWND hwndOwner;
+    PCIDLIST_ABSOLUTE pidlRoot;
+    LPWSTR pszDisplayName;
+    LPCWSTR lpszTitle;
+    UINT ulFlags;
+    BFFCALLBACK lpfn;
+    LPARAM lParam;
+    int iImage;
+} BROWSEINFOW, *PBROWSEINFOW, *LPBROWSEINFOW;
+
+// Asks the host's dialog hook (platform/host_dialogs.h) for a folder: on an answer,
+// pszDisplayName (MAX_PATH characters) gets the folder's last part and the item list of the
+// folder is returned; null for a cancel or a null record.
+PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW lpbi);
+// Writes the item list's path ('/' between its parts, at most MAX_PATH characters with the
+// zero) to pszPath; FALSE (pszPath empty) for a null list or a path that does not fit.
+BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR pszPath);

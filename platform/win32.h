@@ -4,6 +4,7 @@
 
 #include "platform/advapi32.h"
 #include "platform/comctl32.h"
+#include "platform/comdlg32.h"
 #include "platform/gdi32.h"
 #include "platform/gdi32_region.h"
 #include "platform/kernel32.h"

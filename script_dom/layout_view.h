@@ -276,6 +276,21 @@ public:
     // A frame drawn by the document (the window becomes layered), or null for the standard
     // frame (WS_CAPTION again); the frame is recomputed at once.
     static void set_window_frame(layout_view* v, std::unique_ptr<custom_frame> frame);
+
+    // --- Dialogs and closing. ---
+    // The lParam of the WM_CLOSE by which a view asks its own window to close (a modal dialog
+    // then answers 1), and the reply by which a window refuses.
+    static constexpr LPARAM close_request_code = 0xAFED;
+    static constexpr LRESULT close_refused_reply = 175;
+    // Asks the top-level window of the view's document to close; true when it agreed (a reply
+    // of 0). A refusal leaves the view unmarked; otherwise the view is marked and the window
+    // procedure destroys its window after the message it is processing. A child window is only
+    // marked (false); false without a document or a window.
+    bool request_close();
+    // After each message of an engine window: destroys the document's window of a marked view.
+    static void destroy_if_close_requested(HWND window);
+    // Set by request_close.
+    bool close_requested = false;
     static void CALLBACK timer_proc(HWND target, UINT message, UINT_PTR id, DWORD time);
     static void CALLBACK animation_callback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR first,
                                             DWORD_PTR second);

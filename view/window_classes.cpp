@@ -230,10 +230,6 @@ LRESULT CALLBACK layered_tool_window_proc_w(HWND window, UINT message, WPARAM wp
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LRESULT CALLBACK VantleDialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
 } // namespace html
 
 // The messages and the narrow classes come with the view subsystem's attach; the classes go at

@@ -417,7 +417,7 @@ VANTLE_EXPORT intptr_t VANTLE_API VantleProc(HWND hwnd, unsigned int msg, uintpt
                                              intptr_t lParam) {
     BOOL handled = FALSE;
     LRESULT result = VantleProcND(hwnd, msg, wParam, lParam, &handled);
-    // The close request of a modal dialog's document comes with the dialogs.
+    html::layout_view::destroy_if_close_requested(hwnd);
     if (!handled) return DefWindowProcA(hwnd, msg, wParam, lParam);
     return result;
 }

@@ -29,6 +29,9 @@ VANTLE_EXPORT intptr_t VANTLE_API VantleProc(HWND window, unsigned int message, 
    processing for the message. */
 VANTLE_EXPORT intptr_t VANTLE_API VantleProcND(HWND window, unsigned int message, uintptr_t wparam,
                                                intptr_t lparam, int* handled);
+/* The window procedure of the engine's modal dialog class "VANTLE-DIALOG-W". */
+VANTLE_EXPORT intptr_t VANTLE_API VantleDialogProc(HWND window, unsigned int message,
+                                                   uintptr_t wparam, intptr_t lparam);
 
 #ifdef __cplusplus
 }

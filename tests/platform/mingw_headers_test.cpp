@@ -571,6 +571,7 @@ private:
             {"TIMERPROC", 8},
             {"HOOKPROC", 8},
             {"LPTIMECALLBACK", 8},
+            {"BFFCALLBACK", 8},
         };
         std::vector<std::string> kept;
         for (const std::string& w : words)
@@ -898,6 +899,8 @@ TEST(MingwHeaders, TheLayoutCalculatorAgreesWithTheCompiler) {
         {"NMHDR", sizeof(NMHDR)},
         {"NMKEY", sizeof(NMKEY)},
         {"NMCHAR", sizeof(NMCHAR)},
+        {"OPENFILENAMEW", sizeof(OPENFILENAMEW)},
+        {"BROWSEINFOW", sizeof(BROWSEINFOW)},
     };
     for (const auto& k : cases) {
         std::optional<layout> computed = own.of_struct(k.name);

@@ -14,6 +14,7 @@
 #include "view/window_messages.h"
 #include "view/window_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -97,6 +98,10 @@ public:
 private:
     uint32_t wanted_;
 };
+
+const char target_page[] = "<html><body style='margin:0'>"
+                           "<div id=target style='width:100px; height:50px'></div>"
+                           "</body></html>";
 
 const char gesture_page[] = "<html><body style='margin:0'>"
                             "<div id=pad style='width:200px; height:100px'></div>"
@@ -499,6 +504,89 @@ TEST_F(WindowProcedure, AnEditsFocusNoticeMovesTheFocusElement) {
     v->focus_element = nullptr;
     VantleProcND(w, WM_COMMAND, MAKEWPARAM(7, 0x200), LPARAM(child), &handled);
     EXPECT_EQ(v->focus_element.ptr(), nullptr);
+}
+
+// A child window tells its parent when the focus comes from or goes to a window outside it, and
+// of characters, double clicks and set-cursors in its document; the focus moving between it
+// and a window inside it (an element's window) only moves the focus element.
+TEST_F(WindowProcedure, AChildTellsItsParent) {
+    parent_window parent;
+    HWND w = make_child(parent.window, 5, 200, 100);
+    ASSERT_TRUE(load(w, "<html><body><div id=target tabindex=0>t</div></body></html>"));
+    html::layout_view* v = html::layout_view::get(w);
+    html::block* target = by_id(v, u"target");
+    HWND inner = hosted_child(w, target);
+    auto heard = [&](int code) {
+        std::vector<UINT> codes = parent.codes();
+        return std::count(codes.begin(), codes.end(), UINT(code));
+    };
+    SetFocus(parent.window);
+    SetFocus(w);
+    EXPECT_EQ(heard(NM_SETFOCUS), 1);
+    SetFocus(inner);
+    EXPECT_EQ(heard(NM_KILLFOCUS), 0);
+    EXPECT_EQ(v->focus_element.ptr(), target);
+    SetFocus(w);
+    EXPECT_EQ(heard(NM_SETFOCUS), 1);
+    SetFocus(parent.window);
+    EXPECT_EQ(heard(NM_KILLFOCUS), 1);
+
+    SetFocus(w);
+    host_char('x');
+    host_run_for(1);
+    EXPECT_EQ(heard(NM_CHAR), 1);
+    SendMessageA(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(heard(NM_SETCURSOR), 1);
+    host_mouse_move(20, 20);
+    for (int i = 0; i < 2; ++i) {
+        host_mouse_button(VK_LBUTTON, true);
+        host_mouse_button(VK_LBUTTON, false);
+    }
+    host_run_for(1);
+    EXPECT_EQ(heard(NM_DBLCLK), 1);
+    EXPECT_EQ(parent.last_id, 5u);
+}
+
+// With a document-drawn frame the smallest tracking size is the document's cached minimum
+// size, a size not measured yet counting 0; with the standard frame the default answers.
+TEST_F(WindowProcedure, AFramedDocumentGivesTheSmallestTrackingSize) {
+    HWND w = make_window(300, 200);
+    ASSERT_TRUE(load(w, target_page));
+    html::layout_view* v = html::layout_view::get(w);
+    MINMAXINFO info{};
+    int handled = TRUE;
+    VantleProcND(w, WM_GETMINMAXINFO, 0, LPARAM(&info), &handled);
+    EXPECT_FALSE(handled);
+    give_custom_frame(v, nullptr);
+    v->doc->intrinsic[html::intrinsic_min_width] = 123;
+    v->doc->intrinsic[html::intrinsic_height] = html::UNDEFINED_SIZE;
+    VantleProcND(w, WM_GETMINMAXINFO, 0, LPARAM(&info), &handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(info.ptMinTrackSize.x, 123);
+    EXPECT_EQ(info.ptMinTrackSize.y, 0);
+    v->frame.reset();
+}
+
+// The scroll bar's codes scroll the document: a line and a page on, the top and the bottom;
+// the end of a scroll changes nothing.
+TEST_F(WindowProcedure, ScrollBarCodesScrollTheDocument) {
+    HWND w = make_window(200, 100, 0);
+    ASSERT_TRUE(load(w, "<html><body style='margin:0'>"
+                        "<div style='width:100px; height:1000px'></div></body></html>"));
+    html::layout_view* v = html::layout_view::get(w);
+    // Where the document is once a smooth scroll has had its time.
+    auto scrolled = [&](WPARAM code) {
+        SendMessageA(w, WM_VSCROLL, code, 0);
+        host_run_for(2000);
+        return v->doc->scroll_position().y;
+    };
+    int line = scrolled(SB_LINEDOWN);
+    EXPECT_GT(line, 0);
+    int page = scrolled(SB_PAGEDOWN);
+    EXPECT_GT(page, line);
+    EXPECT_EQ(scrolled(SB_ENDSCROLL), page);
+    EXPECT_GT(scrolled(SB_BOTTOM), page);
+    EXPECT_EQ(scrolled(SB_TOP), 0);
 }
 
 } // namespace

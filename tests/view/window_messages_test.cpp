@@ -1,7 +1,8 @@
 // The window procedure's remaining messages: gestures from the notice to the element's events,
 // control colours from the element that hosts the child, the themed client edge, a close the
-// document refuses, and the small answers (dialog code, font, erase, frame size, printing,
-// posted work, control notices).
+// document refuses, a child's notices to its parent, the tracking size of a framed document,
+// the scroll bar's codes, key releases and system characters, and the small answers (dialog
+// code, font, erase, frame size, printing, posted work, control notices).
 #include "tests/view/window_procedure_support.h"
 
 #include "dom/html_document.h"
@@ -15,9 +16,8 @@
 #include "view/window_table.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -587,6 +587,22 @@ TEST_F(WindowProcedure, ScrollBarCodesScrollTheDocument) {
     EXPECT_EQ(scrolled(SB_ENDSCROLL), page);
     EXPECT_GT(scrolled(SB_BOTTOM), page);
     EXPECT_EQ(scrolled(SB_TOP), 0);
+}
+
+// Key releases and system characters reach the document as KEY_UP and KEY_CHAR with their keys.
+TEST_F(WindowProcedure, KeyReleasesAndSystemCharactersReachTheDocument) {
+    HWND w = make_window(200, 100);
+    ASSERT_TRUE(load(w, target_page));
+    event_recorder events(html::layout_view::get(w), nullptr);
+    SetFocus(w);
+    SendMessageA(w, WM_KEYUP, 'K', 0);
+    SendMessageA(w, WM_SYSKEYUP, 'L', 0);
+    SendMessageA(w, WM_SYSCHAR, 'm', 0);
+    std::vector<std::pair<uint32_t, int32_t>> keys;
+    for (const event_recorder::heard& h : events.log)
+        if (h.group == html::KEY) keys.push_back({h.code, h.buttons});
+    EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, int32_t>>{
+                        {html::KEY_UP, 'K'}, {html::KEY_UP, 'L'}, {html::KEY_CHAR, 'm'}}));
 }
 
 } // namespace

@@ -4,80 +4,15 @@
 
 #include "behaviors/behavior_libraries.h"
 #include "behaviors/ext_ctl.h"
-#include "core/tool_startup.h"
-#include "core/tool_url.h"
-#include "dom/element_delegate.h"
 #include "dom/html_document.h"
-#include "dom/html_tags.h"
 #include "platform/kernel32.h"
-#include "platform/kernel32_resource.h"
 #include "platform/winmm.h"
+#include "view/element_call_task.h"
+#include "view/resource_requests.h"
 
 #include <cstring>
 
 namespace html {
-
-namespace {
-
-// A delayed element call run as a posted task of the view.
-class delegate_task : public task {
-public:
-    explicit delegate_task(element_delegate* call) : call_(call) {}
-    void run() override {
-        if (call_) call_->run();
-    }
-
-private:
-    tool::handle<element_delegate> call_;
-};
-
-// The document a request belongs to: its requester's, else the view's.
-document* document_of(view& v, pump::request& r) {
-    block* from = dynamic_cast<block*>(r.requester.ptr());
-    for (block* b = from; b; b = b->parent)
-        if (b->class_number() == class_document) return static_cast<document*>(b);
-    return v.doc.ptr();
-}
-
-// A sub-resource that the requesting element's document may not load (a local URL asked by a
-// document that came over the network). A request without a requester is the view's own (a
-// new document), which the document it replaces does not restrict.
-bool refused_to_requester(pump::request& r) {
-    block* from = dynamic_cast<block*>(r.requester.ptr());
-    if (!from) return false;
-    document* d = from->get_document();
-    return d && !d->may_load(r.url);
-}
-
-// The bytes of a resource of the engine module for a "res:" URL: "htm" and "css" files as
-// RT_HTML, "png" and "gif" files under a type of that name; anything else is not served.
-bool load_res_url(pump::request& r) {
-    tool::url u(r.url.c_str());
-    tool::string ext = u.ext();
-    ext.to_lower();
-    LPCSTR type = nullptr;
-    if (ext == "htm" || ext == "css")
-        type = MAKEINTRESOURCEA(23);
-    else if (ext == "png")
-        type = "png";
-    else if (ext == "gif")
-        type = "gif";
-    else
-        return false;
-    tool::string name = u.name();
-    HMODULE module = tool::startup::engine_module();
-    if (!module || name.is_empty()) return false;
-    HRSRC found = FindResourceA(module, name.c_str(), type);
-    if (!found) return false;
-    HGLOBAL loaded = LoadResource(module, found);
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) return false;
-    r.data.clear();
-    r.data.append(static_cast<const uint8_t*>(bytes), int(SizeofResource(module, found)));
-    return true;
-}
-
-} // namespace
 
 PELLIK_CTL::PELLIK_CTL() : qrl::xview(nullptr, false, 0) {}
 
@@ -161,29 +96,14 @@ bool PELLIK_CTL::load_data(pump::request& request, bool asynchronous) {
         if (answer == PELLIK_LOAD_DELAYED) {
             request.answered_later = true;
             held_requests_.push(keep);
-            if (document* d = document_of(*this, request)) {
-                if (request.kind >= pump::kind_image && request.kind <= pump::kind_script)
-                    ++d->pending_requests;
-                if (request.kind == pump::kind_style_sheet) {
-                    ++d->pending_style_sheets;
-                    ++d->host_style_sheets;
-                }
-            }
+            count_request_held_for_host(*this, request);
             return false;
         }
         (void)pump::release_request(id);
         if (answer != PELLIK_LOAD_DEFAULT) return false;
     }
     if (!request.data.is_empty()) return true;
-    tool::url u(request.url.c_str());
-    if (u.scheme == "res") {
-        // A document that came over the network reads no module resource.
-        if (refused_to_requester(request)) {
-            request.status = ERROR_ACCESS_DENIED;
-            return false;
-        }
-        return load_res_url(request);
-    }
+    if (is_res_request(request)) return load_res_request(request, res_pictures::png_gif);
     return view::load_data(request, asynchronous);
 }
 
@@ -348,9 +268,7 @@ style_set* PELLIK_CTL::style_set_of(block* element) {
 
 bool PELLIK_CTL::post_call(block* element, element_delegate* call) {
     (void)element;
-    if (!call) return false;
-    tool::handle<task> t(new delegate_task(call));
-    return post_task(t.ptr(), false);
+    return post_element_call(*this, call);
 }
 
 gool::rect PELLIK_CTL::client_rect() {

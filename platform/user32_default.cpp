@@ -233,13 +233,17 @@ void paint_caption_button(HDC dc, const caption_button& b, bool zoomed) {
 
 } // namespace
 
-void paint_frame(HWND hwnd) {
+void paint_frame(HWND hwnd, HRGN update) {
     frame_layout f;
     if (!layout_of(hwnd, f)) return;
     int width = f.window.right - f.window.left, height = f.window.bottom - f.window.top;
     if (width <= 0 || height <= 0) return;
     HDC dc = window_dc(hwnd, true, nullptr);
     if (!dc) return;
+    RECT box{0, 0, 0, 0};
+    if (update && update != reinterpret_cast<HRGN>(uintptr_t(1)) && GetRgnBox(update, &box) != 0)
+        IntersectClipRect(dc, box.left - f.window.left, box.top - f.window.top,
+                          box.right - f.window.left, box.bottom - f.window.top);
     SIZE b = border_of(f.style, f.ex_style);
     RECT outer{0, 0, width, height};
     // The border ring.
@@ -360,7 +364,7 @@ LRESULT default_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
     case WM_NCHITTEST:
         return hit_test(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
     case WM_NCPAINT:
-        paint_frame(hwnd);
+        paint_frame(hwnd, reinterpret_cast<HRGN>(wparam));
         return 0;
     case WM_NCACTIVATE: {
         {

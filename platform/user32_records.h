@@ -410,8 +410,10 @@ void invalidate_all(window& w, bool erase);
 // The window of the thread that waits for WM_PAINT first (the filter as GetMessage's), or
 // null. Locked.
 HWND window_to_paint(DWORD thread, HWND filter);
-// Draws the default frame into the store. Unlocked.
-void paint_frame(HWND hwnd);
+// Draws the default frame into the store; with a region of WM_NCPAINT (screen coordinates; null
+// or 1 for the whole frame) only within its bounding box, as the device contexts here clip to
+// rectangles. Unlocked.
+void paint_frame(HWND hwnd, HRGN update = nullptr);
 
 // --- Multimedia timers (winmm.cpp) ---
 

@@ -589,6 +589,9 @@ public:
     // Starts an animator by its number (1 blend, 2 slide, 9 the style's animation handlers)
     // towards the new style; false for other numbers.
     virtual bool create_animator(block* element, int number, const style* new_style);
+    // Starts the animator on the element as a transition from its earlier style to its
+    // current one (resolved first while it is unresolved): add_animation with both.
+    virtual bool start_transition(block* element, block_animator* animator);
     // Stops the element's animation: detached, ended, refreshed and announced.
     virtual void stop_animation(block* element);
     virtual void remove_animation(block* element);

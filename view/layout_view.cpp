@@ -2,31 +2,15 @@
 // (geometry, repainting, capture, focus leaving the view, the element under the cursor).
 #include "script_dom/layout_view.h"
 
-#include "dom/element_delegate.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
+#include "view/element_call_task.h"
 #include "view/html_event.h"
 
 namespace html {
-
-namespace {
-
-// A delayed element call run as a posted task of the view.
-class delegate_task : public task {
-public:
-    explicit delegate_task(element_delegate* call) : call_(call) {}
-    void run() override {
-        if (call_) call_->run();
-    }
-
-private:
-    tool::handle<element_delegate> call_;
-};
-
-} // namespace
 
 layout_view::layout_view(HWND window_handle, bool rtl, layout_view* parent_view)
     : qrl::xview(parent_view, rtl, 0), window(window_handle) {
@@ -291,9 +275,7 @@ style_set* layout_view::style_set_of(block* element) {
 
 bool layout_view::post_call(block* element, element_delegate* call) {
     (void)element;
-    if (!call) return false;
-    tool::handle<task> t(new delegate_task(call));
-    return post_task(t.ptr(), false);
+    return post_element_call(*this, call);
 }
 
 bool layout_view::request_data(pump::request& request) {

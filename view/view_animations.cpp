@@ -62,6 +62,13 @@ bool view::create_animator(block* element, int number, const style* new_style) {
     return add_animation(element, made.ptr(), new_style, before.ptr());
 }
 
+bool view::start_transition(block* element, block_animator* animator) {
+    if (!element) return false;
+    tool::handle<style> current = element->get_style(this);
+    tool::handle<style> earlier = element->previous_style;
+    return add_animation(element, animator, current.ptr(), earlier.ptr());
+}
+
 void view::stop_animation(block* element) {
     html::stop_animation(this, element);
 }

@@ -467,7 +467,7 @@ bool view::set_scroll_pos(block* element, int mode, bool close_popups, const goo
             return true;
         }
         tool::handle<scroll_animator> animation(new scroll_animator(to.x, to.y));
-        add_animation(e.ptr(), animation.ptr(), nullptr, nullptr);
+        (void)start_transition(e.ptr(), animation.ptr());
         return true;
     }
 

@@ -74,55 +74,44 @@ constexpr int class_count = int(sizeof class_rows / sizeof class_rows[0]);
 // The atom each row got (0 while it is not registered); the main rows' atoms are the sets'.
 ATOM class_atoms[class_count] = {};
 
+// The fields the four forms of class record share.
+template <class Record, class Name>
+void fill_class_record(Record& c, UINT style, WNDPROC proc, HBRUSH brush, Name name) {
+    c.style = style;
+    c.lpfnWndProc = proc;
+    c.hInstance = tool::startup::engine_module();
+    c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    c.hbrBackground = brush;
+    c.lpszClassName = name;
+}
+
 ATOM register_row(const class_row& row) {
     uint32_t version = tool::os_version();
     if (row.condition == needs::windows_2000 && version < tool::os_windows_2000) return 0;
     UINT style = row.style;
     if (row.shadow_from_xp && version >= tool::os_windows_xp) style |= CS_DROPSHADOW;
-    HINSTANCE module = tool::startup::engine_module();
-    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     HBRUSH brush = static_cast<HBRUSH>(GetStockObject(row.brush));
     switch (row.how) {
     case registration::ex_a: {
         WNDCLASSEXA c{};
         c.cbSize = sizeof c;
-        c.style = style;
-        c.lpfnWndProc = row.proc;
-        c.hInstance = module;
-        c.hCursor = arrow;
-        c.hbrBackground = brush;
-        c.lpszClassName = row.name_a;
+        fill_class_record(c, style, row.proc, brush, row.name_a);
         return RegisterClassExA(&c);
     }
     case registration::ex_w: {
         WNDCLASSEXW c{};
         c.cbSize = sizeof c;
-        c.style = style;
-        c.lpfnWndProc = row.proc;
-        c.hInstance = module;
-        c.hCursor = arrow;
-        c.hbrBackground = brush;
-        c.lpszClassName = row.name_w;
+        fill_class_record(c, style, row.proc, brush, row.name_w);
         return RegisterClassExW(&c);
     }
     case registration::plain_a: {
         WNDCLASSA c{};
-        c.style = style;
-        c.lpfnWndProc = row.proc;
-        c.hInstance = module;
-        c.hCursor = arrow;
-        c.hbrBackground = brush;
-        c.lpszClassName = row.name_a;
+        fill_class_record(c, style, row.proc, brush, row.name_a);
         return RegisterClassA(&c);
     }
     case registration::plain_w: {
         WNDCLASSW c{};
-        c.style = style;
-        c.lpfnWndProc = row.proc;
-        c.hInstance = module;
-        c.hCursor = arrow;
-        c.hbrBackground = brush;
-        c.lpszClassName = row.name_w;
+        fill_class_record(c, style, row.proc, brush, row.name_w);
         return RegisterClassW(&c);
     }
     }

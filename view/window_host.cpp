@@ -6,14 +6,12 @@
 #include "api/include/vantle_notify.h"
 #include "behaviors/behavior_libraries.h"
 #include "behaviors/ext_ctl.h"
-#include "core/tool_startup.h"
 #include "core/tool_url.h"
 #include "dom/element_handles.h"
 #include "dom/html_document.h"
-#include "dom/html_tags.h"
 #include "net/request_handles.h"
-#include "platform/kernel32_resource.h"
 #include "platform/oleaut32.h"
+#include "view/resource_requests.h"
 
 #include <cstring>
 #include <mutex>
@@ -24,51 +22,6 @@ namespace {
 
 HELEMENT handle_of(tool::resource* element) {
     return reinterpret_cast<HELEMENT>(element_handle(dynamic_cast<block*>(element)));
-}
-
-// The document a request belongs to: its requester's, else the view's.
-document* document_of(view& v, pump::request& r) {
-    block* from = dynamic_cast<block*>(r.requester.ptr());
-    for (block* b = from; b; b = b->parent)
-        if (b->class_number() == class_document) return static_cast<document*>(b);
-    return v.doc.ptr();
-}
-
-// A sub-resource that the requesting element's document may not load (a local URL asked by a
-// document that came over the network). A request without a requester is the view's own (a new
-// document), which the document it replaces does not restrict.
-bool refused_to_requester(pump::request& r) {
-    block* from = dynamic_cast<block*>(r.requester.ptr());
-    if (!from) return false;
-    document* d = from->get_document();
-    return d && !d->may_load(r.url);
-}
-
-// The bytes of the engine module's resource for a "res:" URL: "png", "gif" and "jpg" files
-// under a type of that name, "htm" and "css" files as RT_HTML; other extensions are not served.
-bool load_module_resource_url(pump::request& r) {
-    tool::url u(r.url.c_str());
-    tool::string ext = u.ext();
-    ext.to_lower();
-    LPCSTR type = nullptr;
-    if (ext == "png" || ext == "gif" || ext == "jpg")
-        type = ext.c_str();
-    else if (ext == "htm" || ext == "css")
-        type = MAKEINTRESOURCEA(23);
-    else
-        return false;
-    tool::string name = u.name();
-    HMODULE module = tool::startup::engine_module();
-    if (!module || name.is_empty()) return false;
-    HRSRC found = FindResourceA(module, name.c_str(), type);
-    if (!found) return false;
-    HGLOBAL loaded = LoadResource(module, found);
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    DWORD size = SizeofResource(module, found);
-    if (!bytes || size == 0) return false;
-    r.data.clear();
-    r.data.append(static_cast<const uint8_t*>(bytes), int(size));
-    return true;
 }
 
 } // namespace
@@ -136,30 +89,13 @@ bool layout_view::load_data(pump::request& request, bool asynchronous) {
             // The table keeps the request alive for the host until it delivers the data.
             request.answered_later = true;
             requests_held_for_host.hold(id);
-            if (document* d = document_of(*this, request)) {
-                if (request.kind >= pump::kind_image && request.kind <= pump::kind_script)
-                    ++d->pending_requests;
-                if (request.kind == pump::kind_style_sheet) {
-                    ++d->pending_style_sheets;
-                    ++d->host_style_sheets;
-                }
-            }
+            count_request_held_for_host(*this, request);
             return record.data_size > 0;
         }
         (void)pump::release_request(id);
         if (answer != VANTLE_LOAD_DEFAULT) return record.data_size != 0;
     }
-    tool::url u(request.url.c_str());
-    tool::string scheme = u.scheme;
-    scheme.to_lower();
-    if (scheme == "res") {
-        // A document that came over the network reads no module resource.
-        if (refused_to_requester(request)) {
-            request.status = ERROR_ACCESS_DENIED;
-            return false;
-        }
-        return load_module_resource_url(request);
-    }
+    if (is_res_request(request)) return load_res_request(request, res_pictures::png_gif_jpg);
     return qrl::xview::load_data(request, asynchronous);
 }
 

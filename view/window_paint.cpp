@@ -253,7 +253,10 @@ LRESULT layout_view::paint_client_edge(HRGN update) {
     int edge_y = GetSystemMetrics(SM_CYEDGE);
     RECT inner{outer.left + edge_x, outer.top + edge_y, outer.right - edge_x,
                outer.bottom - edge_y};
-    HRGN inner_region = CreateRectRgnIndirect(&inner);
+    // The region for the rest of the frame is in screen coordinates, as WM_NCPAINT's own.
+    RECT inner_on_screen{placed.left + edge_x, placed.top + edge_y, placed.right - edge_x,
+                         placed.bottom - edge_y};
+    HRGN inner_region = CreateRectRgnIndirect(&inner_on_screen);
     if (update && HANDLE(update) != HANDLE(1))
         CombineRgn(inner_region, inner_region, update, RGN_AND);
     // The edge bands only: the theme background drawn cut to each band leaves the inside.

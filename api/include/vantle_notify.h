@@ -10,19 +10,10 @@
 
 #include "vantle_behavior.h"
 #include "vantle_dom.h"
+#include "vantle_platform_handles.h"
 
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#ifndef VANTLE_PLATFORM_HANDLES
-#define VANTLE_PLATFORM_HANDLES
-struct HWND__;
-struct HDC__;
-struct HBITMAP__;
-typedef struct HWND__* HWND;
-typedef struct HDC__* HDC;
-typedef struct HBITMAP__* HBITMAP;
 #endif
 
 typedef unsigned int(VANTLE_API* VantleNotifyCallback)(void* record, void* parameter);

@@ -13,24 +13,13 @@
 
 #include "vantle_behavior.h"
 #include "vantle_dom.h"
+#include "vantle_platform_handles.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef struct PellikInstance_* HPELLIK;
-
-/* The platform's window, device context and bitmap handles (the same types as the platform
-   layer's own). */
-#ifndef VANTLE_PLATFORM_HANDLES
-#define VANTLE_PLATFORM_HANDLES
-struct HWND__;
-struct HDC__;
-struct HBITMAP__;
-typedef struct HWND__* HWND;
-typedef struct HDC__* HDC;
-typedef struct HBITMAP__* HBITMAP;
-#endif
 
 enum PELLIK_RESULT {
     PELLIK_OK = 0,

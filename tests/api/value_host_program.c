@@ -4,6 +4,7 @@
    the number of the first check that failed. */
 #include "vantle_behavior.h"
 #include "vantle_dom.h"
+#include "vantle_notify.h"
 #include "vantle_pellik.h"
 #include "vantle_value.h"
 

@@ -542,8 +542,9 @@ TEST_F(Windowless, ThePostedWorkTimerIsKilledOnceItsWorkRan) {
     EXPECT_EQ(last->fields, (std::vector<int64_t>{PELLIK_TIMER_POSTED_WORK, 0}));
 }
 
-// "res:" URLs: style sheets from RT_HTML, PNG images from the type "png", other extensions not
-// served, and nothing for a document that came over the network.
+// "res:" URLs: style sheets from RT_HTML, PNG images from the type "png", other extensions (a
+// "jpg" too, which only the window view serves) not served, and nothing for a document that
+// came over the network.
 TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {
     static const char sheet[] = "body { background:#0000ff }";
     std::vector<uint8_t> png = red_png();
@@ -551,9 +552,10 @@ TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {
         {MAKEINTRESOURCEA(23), "WINDOWLESS-SHEET", sheet, DWORD(std::strlen(sheet))},
         {"png", "WINDOWLESS-LOGO", png.data(), DWORD(png.size())},
         {MAKEINTRESOURCEA(23), "WINDOWLESS-LOGO", png.data(), DWORD(png.size())},
+        {"jpg", "WINDOWLESS-LOGO", png.data(), DWORD(png.size())},
     };
     HMODULE module = platform_engine_module();
-    ASSERT_TRUE(host_register_module_resources(module, resources, 3));
+    ASSERT_TRUE(host_register_module_resources(module, resources, 4));
     const std::string linked = "<html><head><style>body { margin:0; background:#ff0000 }</style>"
                                "<link rel='stylesheet' href='%s'></head><body></body></html>";
     auto sheet_page = [&](const char* href) {
@@ -579,6 +581,7 @@ TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {
         {with_source("res:windowless-logo.png"), local, 4, 4, 0xFF0000, true},
         {with_source("res:windowless-logo.gif"), local, 4, 4, 0xFF0000, false},
         {with_source("res:windowless-logo.txt"), local, 4, 4, 0xFF0000, false},
+        {with_source("res:windowless-logo.jpg"), local, 4, 4, 0xFF0000, false},
         {with_source("res:windowless-logo.png"), remote, 4, 4, 0xFF0000, false},
     };
     for (const res_case& c : cases) {

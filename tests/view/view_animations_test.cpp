@@ -94,6 +94,34 @@ TEST(ViewAnimations, AnEmptyListAnswers0AndRunsNoPostedWork) {
     EXPECT_EQ(task->runs, 1);
 }
 
+// A transition starts from the element's earlier style towards its current one, which is
+// resolved first while it is still the placeholder.
+TEST(ViewAnimations, ATransitionGoesFromTheEarlierStyleToTheCurrentOne) {
+    class records_animator : public block_animator {
+    public:
+        int kind() const override { return 40; }
+        void start_with(html::view* v, block* e, const html::style* a,
+                        const html::style* b) override {
+            first = a;
+            second = b;
+            block_animator::start_with(v, e, a, b);
+        }
+        const html::style* first = nullptr;
+        const html::style* second = nullptr;
+    };
+    animation_tree t;
+    tool::handle<html::style> earlier(new html::style());
+    t.div->previous_style = earlier;
+    ASSERT_TRUE(t.div->style->is_placeholder());
+    tool::handle<records_animator> a(new records_animator());
+    EXPECT_TRUE(t.v->start_transition(t.div, a.ptr()));
+    EXPECT_FALSE(t.div->style->is_placeholder());
+    EXPECT_EQ(a->first, t.div->style.ptr());
+    EXPECT_EQ(a->second, earlier.ptr());
+    EXPECT_EQ(t.div->animator.ptr(), a.ptr());
+    EXPECT_FALSE(t.v->start_transition(nullptr, a.ptr()));
+}
+
 TEST(ViewAnimations, AddingStartsStepsAtOnceAndTheStepAnswersTheShortestDelay) {
     animation_tree t;
     t.give(t.div, "div");

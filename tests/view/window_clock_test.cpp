@@ -122,7 +122,6 @@ TEST_F(WindowClock, PostedWorkRunsTwentyMillisecondsAfterTheWake) {
 // Finished requests and posted events from a worker thread reach the window's thread by the
 // wake-up message alone: no timer, no other message is needed.
 TEST_F(WindowClock, AWorkersRequestsAndEventsAreProcessedWithNoOtherMessage) {
-    SKIP_WITHOUT_ENGINE_PROCEDURE();
     std::atomic<int> runs{0};
     std::vector<uint8_t> file = test_support::small_cursor_file();
     int cursor = view()->cursor_id(tool::string("file:///none/later.cur"));
@@ -151,7 +150,6 @@ TEST_F(WindowClock, AWorkersRequestsAndEventsAreProcessedWithNoOtherMessage) {
 }
 
 TEST_F(WindowClock, TheAnimationClockTicksAtLeastEveryEightMilliseconds) {
-    SKIP_WITHOUT_ENGINE_PROCEDURE();
     struct row {
         const char* what;
         std::vector<uint32_t> delays;
@@ -181,7 +179,6 @@ TEST_F(WindowClock, TheAnimationClockTicksAtLeastEveryEightMilliseconds) {
 }
 
 TEST_F(WindowClock, StoppingAllAnimationsStopsTheClock) {
-    SKIP_WITHOUT_ENGINE_PROCEDURE();
     tool::handle<timed_animator> a(new timed_animator({20, 20, 20, 20}));
     ASSERT_TRUE(view()->add_animation(div, a.ptr(), nullptr, nullptr));
     // Steps as it is added, at the first tick (+8) and 20 ms later.

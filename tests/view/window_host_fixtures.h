@@ -84,16 +84,6 @@ private:
     }
 };
 
-// Whether the window's procedure is the engine's: it stores the show command at each WM_SIZE,
-// which the stand-in procedure of the window fixture does not. The tests of what only the
-// engine's procedure delivers (sizes, the animation tick, the wake-up message) wait for it.
-inline bool engine_procedure_runs(html::layout_view* v) {
-    return v && v->last_show_command != 0;
-}
-#define SKIP_WITHOUT_ENGINE_PROCEDURE()                                                            \
-    if (!test_support::engine_procedure_runs(view()))                                              \
-    GTEST_SKIP() << "the window class has the stand-in procedure, not the engine's"
-
 // A cursor file of one 16 x 16 monochrome image with its hot spot at (3, 7): a black square
 // with a white inside on a transparent ground.
 inline std::vector<uint8_t> small_cursor_file() {

@@ -9,6 +9,7 @@
 #include "graphics/image_factory.h"
 #include "net/html_request.h"
 #include "net/request_handles.h"
+#include "platform/host_resources.h"
 #include "platform/kernel32_resource.h"
 #include "platform/oleaut32.h"
 #include "tests/view/window_fixtures.h"
@@ -110,9 +111,17 @@ TEST_F(WindowHost, TheUrlReachesTheHostWithItsEscapesDecoded) {
     EXPECT_EQ(host.notices[0].url, u"file:///app/a b\u00e9.css");
 }
 
-// "res:" URLs: pictures under a type named by the extension, "htm" and "css" as RT_HTML, any
-// other extension and a missing name not served.
+// "res:" URLs: pictures under a type named by the extension ("jpg" too, which the windowless
+// view does not serve), "htm" and "css" as RT_HTML; any other extension, a missing name and an
+// empty resource not served.
 TEST_F(WindowHost, ResUrlsServeTheEngineModulesResources) {
+    static const char photo[] = "not decoded here";
+    host_resource registered[] = {
+        {"jpg", "HOST-PHOTO", photo, DWORD(sizeof photo)},
+        {MAKEINTRESOURCEA(23), "HOST-EMPTY", photo, 0},
+    };
+    HMODULE module = tool::startup::engine_module();
+    ASSERT_TRUE(host_register_module_resources(module, registered, 2));
     struct row {
         const char* url;
         const char* name;
@@ -128,8 +137,9 @@ TEST_F(WindowHost, ResUrlsServeTheEngineModulesResources) {
         {"res:default.html", nullptr, nullptr, false},
         {"res:icon-alert.bmp", nullptr, nullptr, false},
         {"res:no-such-icon.png", nullptr, nullptr, false},
+        {"res:host-photo.jpg", "HOST-PHOTO", "JPG", true},
+        {"res:host-empty.htm", nullptr, nullptr, false},
     };
-    HMODULE module = tool::startup::engine_module();
     for (const row& c : rows) {
         SCOPED_TRACE(c.url);
         tool::handle<html::pump::request> r = request(c.url, 1);
@@ -144,6 +154,7 @@ TEST_F(WindowHost, ResUrlsServeTheEngineModulesResources) {
         ASSERT_EQ(r->data.size(), int(size));
         EXPECT_EQ(std::memcmp(r->data.head(), LockResource(LoadResource(module, found)), size), 0);
     }
+    host_unregister_module_resources(module);
 }
 
 TEST_F(WindowHost, ADocumentFromTheNetworkReadsNoModuleResource) {

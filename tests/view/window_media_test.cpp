@@ -5,7 +5,6 @@
 #include "dom/html_document.h"
 #include "platform/host_display.h"
 #include "tests/view/window_fixtures.h"
-#include "tests/view/window_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +88,6 @@ TEST_F(WindowMedia, ARefillKeepsWhatItDoesNotWrite) {
 }
 
 TEST_F(WindowMedia, TheSizeVariablesFollowTheWindow) {
-    SKIP_WITHOUT_ENGINE_PROCEDURE();
     ASSERT_TRUE(load_html("<html><head><style>"
                           "@media width > 700px { div { color: red } }"
                           "</style></head><body><div>text</div></body></html>"));

@@ -3,7 +3,6 @@
 // pump that gives the application its quit message back.
 #include "dom/html_element.h"
 #include "tests/view/window_fixtures.h"
-#include "tests/view/window_host_fixtures.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +60,6 @@ TEST_F(WindowState, TheCaptionReadsBackItsFirst1023Characters) {
 // Each state from the one before, as the table goes: full screen is topmost and frameless, and
 // restoring gives the overlapped frame back and leaves the topmost band.
 TEST_F(WindowState, StatesFollowTheShowCommandOfTheLastSize) {
-    SKIP_WITHOUT_ENGINE_PROCEDURE();
     struct row {
         int set;
         int reads;
@@ -101,7 +99,6 @@ TEST_F(WindowState, StatesFollowTheShowCommandOfTheLastSize) {
 }
 
 TEST_F(WindowState, ACustomFrameLayersTheWindowAndItsButtonsWork) {
-    SKIP_WITHOUT_ENGINE_PROCEDURE();
     auto frame = std::make_unique<layout_view::custom_frame>();
     frame->caption = element(u"window-caption");
     frame->minimize_button = element(u"window-minimize");

@@ -291,6 +291,9 @@ public:
     static void destroy_if_close_requested(HWND window);
     // Set by request_close.
     bool close_requested = false;
+    // Set when the document refused a WM_CLOSE (its close handler vetoed); request_close reads
+    // it so that a refused close is not carried out after the message.
+    bool close_refused = false;
     static void CALLBACK timer_proc(HWND target, UINT message, UINT_PTR id, DWORD time);
     static void CALLBACK animation_callback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR first,
                                             DWORD_PTR second);

@@ -331,8 +331,10 @@ bool layout_view::request_close() {
     bool top_level = !(GetWindowLongA(target, GWL_STYLE) & WS_CHILD);
     LRESULT reply = 0;
     if (top_level) {
+        close_refused = false;
         reply = SendMessageA(target, WM_CLOSE, 0, close_request_code);
-        if (reply == close_refused_reply) return false;
+        // The document's own close handler may refuse too: the window then stays.
+        if (reply == close_refused_reply || close_refused) return false;
     }
     close_requested = true;
     return top_level && reply == 0;

@@ -217,7 +217,10 @@ LRESULT run_locked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPA
         return v.on_paint_message(handled);
     case WM_CLOSE:
         // A close handler of the document may veto: the window then stays.
-        if (v.can_close_document(v.doc.ptr(), false)) handled = FALSE;
+        if (v.can_close_document(v.doc.ptr(), false))
+            handled = FALSE;
+        else
+            v.close_refused = true;
         return 0;
     case WM_ERASEBKGND: {
         // The paint draws the background; the erase only makes sure the area is painted.

@@ -386,6 +386,12 @@ TEST_F(WindowProcedure, ACloseTheDocumentRefusesKeepsTheWindow) {
     SendMessageA(w, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(w));
     EXPECT_EQ(v->asked_forced, (std::vector<bool>{false, false}));
+    // A close the view asks for itself is refused the same way: the view stays unmarked and
+    // the window outlives the next message.
+    EXPECT_FALSE(v->request_close());
+    EXPECT_FALSE(v->close_requested);
+    SendMessageA(w, WM_NULL, 0, 0);
+    EXPECT_TRUE(IsWindow(w));
     v->refuse = false;
     SendMessageA(w, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(w));

@@ -426,6 +426,39 @@ TEST_F(WindowIme, TheKeyboardLanguageIsReadOnEachChange) {
     EXPECT_TRUE(v->ime.is_ime);
 }
 
+TEST_F(WindowIme, TheHelpersDoNothingWithoutAContextOrAPosition) {
+    html::layout_view::ime_state state;
+    state.language = 0x0411;
+    host_ime_clear_log(window);
+    // No caret position known: nothing is placed.
+    html::layout_view::ime_update_windows(state, window);
+    EXPECT_TRUE(ime().candidates.empty());
+    // An inverted rectangle is no position.
+    html::layout_view::ime_set_position(state, window, 10, 10, 9, 20);
+    html::layout_view::ime_set_position(state, window, 10, 10, 20, 9);
+    EXPECT_TRUE(state.caret_rect.is_empty());
+    EXPECT_TRUE(ime().candidates.empty());
+    html::layout_view::ime_set_position(state, window, 10, 10, 11, 29);
+    EXPECT_EQ(state.caret_rect, gool::rect(10, 10, 11, 29));
+    EXPECT_EQ(ime().candidates.size(), 2u);
+
+    // Without a context no string is read and the state stays as it was.
+    ASSERT_TRUE(host_ime_set_composition(window, composition_of(u"か", {1}, 1)));
+    ASSERT_TRUE(ImmAssociateContextEx(window, nullptr, 0));
+    html::ime_composition record;
+    EXPECT_FALSE(
+        html::layout_view::ime_get_composition(state, window, GCS_COMPSTR | GCS_COMPATTR, record));
+    EXPECT_FALSE(state.composing);
+    host_ime_clear_log(window);
+    html::layout_view::ime_update_windows(state, window);
+    EXPECT_TRUE(ime().candidates.empty());
+    ASSERT_TRUE(ImmAssociateContextEx(window, nullptr, IACE_DEFAULT));
+    // An empty composition string is none; the state still counts as composing.
+    ASSERT_TRUE(host_ime_set_composition(window, host_composition()));
+    EXPECT_FALSE(html::layout_view::ime_get_composition(state, window, GCS_COMPSTR, record));
+    EXPECT_TRUE(state.composing);
+}
+
 TEST_F(WindowIme, AnInputShowingItsCompositionForAPerson) {
     host_ime_start_composition(window);
     host_composition typed;

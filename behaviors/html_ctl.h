@@ -220,6 +220,14 @@ public:
     // styles of the target's subtree) and answers true.
     virtual bool set_element_state(view* v, block* owner, block* target, uint64_t& bits);
     virtual bool clear_element_state(view* v, block* owner, block* target, uint64_t& bits);
+    // The caret rectangle of the element (in its coordinates), where the input method's
+    // windows go while the element composes; false when the behaviour does not answer.
+    virtual bool get_caret_rect(view* v, block* element, gool::rect& caret) {
+        (void)v;
+        (void)element;
+        (void)caret;
+        return false;
+    }
     // A query the element offers to its behaviours; true when the behaviour answered it.
     virtual bool query(int question, block* element, tool::value& answer) {
         (void)question;

@@ -5,6 +5,7 @@
 #include "platform/host_clock.h"
 #include "platform/host_dialogs.h"
 #include "platform/host_display.h"
+#include "platform/host_input_method.h"
 #include "platform/host_internet.h"
 #include "platform/host_locale.h"
 #include "platform/host_resources.h"

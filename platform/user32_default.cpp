@@ -5,6 +5,7 @@
 
 #include "platform/user32_records.h"
 
+#include "platform/host_input_method.h"
 #include "platform/kernel32.h"
 
 #include <algorithm>
@@ -555,6 +556,10 @@ LRESULT default_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
         if (window* w = find_window(hwnd)) w->redraw_off = wparam == FALSE;
         return 0;
     }
+    case WM_IME_SETCONTEXT:
+        // The input method shows the windows the flags name for the window.
+        imm32_internal::default_set_context(hwnd, lparam);
+        return 0;
     default:
         return 0;
     }

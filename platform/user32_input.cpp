@@ -482,10 +482,6 @@ BOOL GetKeyboardState(PBYTE lpKeyState) {
     return TRUE;
 }
 
-HKL GetKeyboardLayout(DWORD) {
-    return reinterpret_cast<HKL>(uintptr_t(0x04090409));
-}
-
 BOOL GetCursorPos(LPPOINT lpPoint) {
     if (!lpPoint) return FALSE;
     guard g(lock());

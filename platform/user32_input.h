@@ -120,7 +120,8 @@ BOOL GetKeyboardState(PBYTE lpKeyState);
 
 struct HKL__;
 typedef HKL__* HKL;
-// The US keyboard (0x04090409) for every thread.
+// The keyboard layout of every thread (the input language in the low word): the US keyboard
+// (0x04090409) until a host chooses another (platform/host_input_method.h).
 HKL GetKeyboardLayout(DWORD idThread);
 
 // The cursor's position on the screen; SetCursorPos moves it as a mouse move would.

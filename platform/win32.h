@@ -7,6 +7,7 @@
 #include "platform/comdlg32.h"
 #include "platform/gdi32.h"
 #include "platform/gdi32_region.h"
+#include "platform/imm32.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_codepage.h"
 #include "platform/kernel32_file.h"

@@ -18,6 +18,7 @@
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
 #include "script_dom/xview.h"
+#include "view/window_ime.h"
 #include "view/window_messages.h"
 #include "view/window_table.h"
 
@@ -322,6 +323,43 @@ public:
     // it; a height of 0 (a measure at a width, a minimized window) leaves them as they were.
     void on_size(int width, int height) override;
 
+    // --- Input method. ---
+    // The input method's state of the window (below with the fields).
+    struct ime_state;
+    // A composition start: a Chinese or Japanese input method gets a 1x1 system caret (made
+    // once), then the candidate window and the caret go to the caret rectangle.
+    static void ime_begin_composition(ime_state& state, HWND window);
+    // Places the candidate window and the caret at the caret rectangle; nothing while it is
+    // empty or without an input context.
+    static void ime_update_windows(ime_state& state, HWND window);
+    static void ime_place_windows(ime_state& state, HIMC context);
+    // Commits an unfinished composition (the input method sends it back as the result).
+    static void ime_complete_composition(ime_state& state, HWND window);
+    // The composition string of WM_IME_COMPOSITION with its cursor and converted clause; marks
+    // the state composing. False without a string or an input context.
+    static bool ime_get_composition(ime_state& state, HWND window, LPARAM flags,
+                                    ime_composition& out);
+    // The clause being converted: from the attributes for Japanese, the composed character for
+    // Korean with CS_NOMOVECARET, none otherwise.
+    static void ime_target_clause(ime_state& state, HIMC context, LPARAM flags,
+                                  ime_composition& out);
+    // The focus element's box as the caret rectangle: the window's own context comes back, an
+    // unfinished composition is committed, and a non-empty box places the windows.
+    static void ime_set_caret_rect(ime_state& state, HWND window, const gool::rect& caret);
+    // The caret rectangle the focus element's behaviour reports, in client coordinates.
+    static void ime_set_position(ime_state& state, HWND window, int left, int top, int right,
+                                 int bottom);
+    // The window procedure's input-method messages.
+    void on_ime_start_composition();
+    void on_ime_composition(LPARAM flags);
+    void on_ime_end_composition();
+    void on_ime_set_context(WPARAM active, LPARAM show_flags);
+    // WM_INPUTLANGCHANGE: the keyboard language and whether its layout is an input method.
+    void on_input_language_change();
+    // An unfinished composition belongs to the element it was typed into: it is committed
+    // there before the focus moves on.
+    bool set_focus_element(block* element, int reason, bool force = false) override;
+
     // --- The window view's fields, after those of its bases. ---
     // A re-entrant critical section held by the window procedure, the timer procedure, the
     // animation step and every exported window function.
@@ -337,12 +375,15 @@ public:
     private:
         CRITICAL_SECTION section_;
     };
-    // The input method's state of the window.
+    // The input method's state of the window. composing is set while a composition string the
+    // view got is unfinished; the caret rectangle is inclusive, in client coordinates, empty
+    // while no caret position is known; the language is the keyboard layout's low word.
     struct ime_state {
         uint8_t composing = 0;
-        uint8_t present = 0;
-        uint16_t keyboard_language = 0x0400;
+        uint8_t is_ime = 0;
+        uint16_t language = 0x0400;
         uint8_t caret_created = 0;
+        gool::rect caret_rect{0, 0, -1, -1};
         uint8_t context_active = 0;
     };
 

@@ -243,12 +243,6 @@ int layout_view::scrollbar_height() {
     return GetSystemMetrics(SM_CYHSCROLL);
 }
 
-// The input method itself comes with its own work: until then the focus element's caret
-// rectangle has nowhere to go and turning it off has no input context to remove.
-void layout_view::enable_ime(bool on) {
-    (void)on;
-}
-
 bool layout_view::focus_leaves_view(bool forward) {
     if (!window) return false;
     HWND owner = GetParent(window);

@@ -260,10 +260,24 @@ LRESULT run_locked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPA
     case WM_GETFONT:
         return LRESULT(v.font);
     case WM_INPUTLANGCHANGE:
-        // Whether the layout has an input method comes with the input-method part of the view.
-        v.ime.keyboard_language = LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)));
+        v.on_input_language_change();
         handled = FALSE;
         return 0;
+    // --- Input method. ---
+    case WM_IME_STARTCOMPOSITION:
+        v.on_ime_start_composition();
+        return 0;
+    case WM_IME_COMPOSITION:
+        v.on_ime_composition(lParam);
+        return 0;
+    case WM_IME_ENDCOMPOSITION:
+        v.on_ime_end_composition();
+        handled = FALSE;
+        return 0;
+    case WM_IME_SETCONTEXT:
+        v.on_ime_set_context(wParam, lParam);
+        return 0;
+    // --- End of the input method. ---
     case WM_CONTEXTMENU: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(window, &p);
@@ -314,6 +328,8 @@ LRESULT run_locked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
+        // A click acts on the text as it stands: an unfinished composition is committed first.
+        if (message == WM_LBUTTONDOWN) layout_view::ime_complete_composition(v.ime, window);
         v.on_mouse_down(lParam, message == WM_LBUTTONDOWN);
         handled = FALSE;
         return 0;
@@ -346,8 +362,8 @@ LRESULT run_locked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPA
     case run_posted_message:
         if (IsWindow(window)) v.process_posted();
         return 0;
-    // The accessibility object (WM_GETOBJECT) and the input-method messages come with their
-    // own parts of the view; until then the default processing has them.
+    // The accessibility object (WM_GETOBJECT) comes with its own part of the view; until then
+    // the default processing has it.
     default:
         handled = FALSE;
         return 0;

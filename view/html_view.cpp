@@ -204,7 +204,7 @@ void view::update_child_window(block* element) {
     if (!element || !element->hwnd || !element->parent) return;
     gool::rect where = element->state.has(STATE_POPUP) ? element->visual_box_on_screen(this)
                                                        : element->content_rect_in_view(this);
-    place_window(element->hwnd, where, element->is_visible_resolving(this));
+    place_child_window(element->hwnd, where, element->is_visible_resolving(this));
 }
 
 bool view::has_popup(const block* element) const {

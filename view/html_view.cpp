@@ -15,6 +15,7 @@
 #include "platform/user32.h"
 #include "view/html_event.h"
 #include "view/view_tooltips.h"
+#include "view/window_geometry.h"
 #include "view/window_table.h"
 
 #include <algorithm>
@@ -247,7 +248,7 @@ bool view::states_affect_style(block* element, bool around, uint64_t changed_mas
 }
 
 view* view_of_window_if_alive(HWND window) {
-    block* root = root_element_of_window_same_thread(window);
+    block* root = root_element_of_window_if_alive(window);
     return root ? root->get_view() : nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include "tests/view/window_procedure_support.h"
 
 #include "dom/html_document.h"
+#include "dom/html_tags.h"
+#include "graphics/gool_dib.h"
 #include "platform/host_windows.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_handle.h"
@@ -114,6 +116,30 @@ TEST_F(WindowScrolling, InvalidationIsClippedByHiddenOverflowAndWidenedByElement
     paint_now();
     v->invalidate_element(tall, gool::rect(0, 0, 9, 9));
     EXPECT_TRUE(update_rect(window).is_empty());
+}
+
+TEST_F(WindowScrolling, AnImageGoesStraightOntoTheWindowOfItsElement) {
+    ASSERT_TRUE(load_html(clipping_page));
+    html::block* mirror = element(u"mirror");
+    ASSERT_TRUE(mirror);
+    paint_now();
+    tool::handle<gool::dib32> picture(new gool::dib32(10, 10));
+    picture->clear(0x00202020u);
+    // The element's content box starts at (30, 120) of the window.
+    EXPECT_TRUE(mirror->blit_image_to_window(picture.ptr(), gool::rect(0, 0, 19, 9),
+                                             gool::point(5, 5), gool::rect(0, 0, 9, 9)));
+    host_image image = store();
+    EXPECT_NE(window_procedure_test::rgb(image, 35, 125), 0xFFFFFFu);
+    EXPECT_NE(window_procedure_test::rgb(image, 54, 134), 0xFFFFFFu);
+    EXPECT_EQ(window_procedure_test::rgb(image, 55, 125), 0xFFFFFFu);
+    EXPECT_EQ(window_procedure_test::rgb(image, 34, 125), 0xFFFFFFu);
+    EXPECT_EQ(window_procedure_test::rgb(image, 35, 135), 0xFFFFFFu);
+    EXPECT_FALSE(mirror->blit_image_to_window(nullptr, gool::rect(0, 0, 9, 9), gool::point(0, 0),
+                                              gool::rect(0, 0, 9, 9)));
+    // An element outside any view shows in no window.
+    tool::handle<html::block> loose(new html::block_container(html::tag_div));
+    EXPECT_FALSE(loose->blit_image_to_window(picture.ptr(), gool::rect(0, 0, 9, 9),
+                                             gool::point(0, 0), gool::rect(0, 0, 9, 9)));
 }
 
 const char* const scrolling_page = R"(<html><body style="margin:0">

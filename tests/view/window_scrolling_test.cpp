@@ -186,6 +186,35 @@ TEST_F(WindowScrolling, ACopyingScrollLeavesThePixelsOfAWholeRepaint) {
     EXPECT_EQ(window_procedure_test::rgb(repainted, 150, 12), 0x40C040u);
 }
 
+TEST_F(WindowScrolling, TheDocumentScrollsItsWindow) {
+    std::string page = R"(<html style="background:white"><body style="margin:0">)";
+    const char* colours[] = {"#c04040", "#40c040", "#4040c0", "#c0c040", "#40c0c0", "#c040c0"};
+    for (int i = 0; i < 24; ++i)
+        page += std::string("<div style=\"height:50px;background:") + colours[i % 6] + "\">row " +
+                std::to_string(i) + "</div>";
+    page += "</body></html>";
+    ASSERT_TRUE(load_html(page.c_str()));
+    html::layout_view* v = view();
+    paint_now();
+    EXPECT_EQ(v->document_scroll_pos(), gool::point(0, 0));
+    ASSERT_TRUE(v->set_scroll_pos(v->doc.ptr(), 0, false, gool::point(0, 75)));
+    EXPECT_EQ(v->document_scroll_pos(), gool::point(0, 75));
+    EXPECT_EQ(win32::get_scroll_positions(window).y, 75);
+    host_image scrolled = store();
+    write(scrolled, "window_scrolling_document.png");
+    paint_now();
+    host_image repainted = store();
+    int differing = 0;
+    for (size_t i = 0; i < scrolled.pixels.size(); ++i)
+        if ((scrolled.pixels[i] & 0xFFFFFFu) != (repainted.pixels[i] & 0xFFFFFFu)) ++differing;
+    EXPECT_EQ(differing, 0);
+    // Row 75 of the document (the second row's middle) stands at the top.
+    EXPECT_EQ(window_procedure_test::rgb(repainted, 300, 10), 0x40C040u);
+
+    v->set_document_scroll_pos(0, 20);
+    EXPECT_EQ(v->document_scroll_pos(), gool::point(0, 20));
+}
+
 TEST_F(WindowScrolling, ScrollsThatCannotCopyRepaint) {
     struct scroll_case {
         const char* name;
@@ -298,6 +327,18 @@ TEST_F(WindowScrolling, HostedWindowsFollowTheirElements) {
     v->update_child_windows();
     EXPECT_TRUE(a.shown());
     EXPECT_EQ(a.rect(), gool::rect(15, 30, 134, 49));
+
+    // A popup's own top-level window goes over the popup's box on the screen.
+    SetWindowPos(window, nullptr, 100, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    window_procedure_test::own_window popup(0, 0, 5, 5, second);
+    (void)second->set_hwnd(popup.window);
+    second->state.set_bits(html::STATE_POPUP, true);
+    second->content_origin = gool::point(40, 70);
+    v->update_child_windows();
+    EXPECT_EQ(child_window_rect_in_parent(popup.window), gool::rect(140, 130, 199, 169));
+    EXPECT_EQ(child_window_rect_in_parent(popup.window), second->visual_box_on_screen(v));
+    second->state.set_bits(html::STATE_POPUP, false);
+    (void)second->set_hwnd(nullptr);
 }
 
 TEST_F(WindowScrolling, PlacingAHostedWindow) {

@@ -255,12 +255,6 @@ void PELLIK_CTL::on_animation_timer() {
 
 // --- Windowless answers. ---
 
-void PELLIK_CTL::place_window(HWND window, const gool::rect& where, bool visible) {
-    (void)window;
-    (void)where;
-    (void)visible;
-}
-
 style_set* PELLIK_CTL::style_set_of(block* element) {
     (void)element;
     return nullptr;

@@ -156,7 +156,10 @@ enum block_flag : uint32_t {
     flag_style_serial_mask = 0xFF,   //   elements
     flag_styled = 0x8000,            // cleared whenever the style is dropped
     flag_box_check_busy = 0x200000,  // check_box_change runs its notices
-    percent_dependents = 0x20000,    // the width pass drops intrinsic sizes first
+    // The element paints beyond its box (a reflection effect): a repaint of anything inside
+    // it covers its whole outer box.
+    flag_paints_beyond_box = 0x400000,
+    percent_dependents = 0x20000, // the width pass drops intrinsic sizes first
     // The disabled and read-only states were taken from the attributes, at the first style
     // computation; later ones leave both states alone.
     flag_states_from_attributes = 0x40000,
@@ -916,6 +919,11 @@ public:
     // From the element (or its parent) upwards, the first element that hosts a window; else
     // the topmost element reached.
     block* nearest_window_element(bool include_self);
+    // Draws the image's source rectangle stretched into the destination rectangle placed at
+    // the point (element coordinates) straight onto the window that shows the element, outside
+    // the paint cycle; false when no element from this one up hosts a window.
+    bool blit_image_to_window(gool::image* picture, const gool::rect& destination,
+                              const gool::point& at, const gool::rect& source);
     // The last child whose tag is body; none without one.
     block* find_body() const;
     // Accessibility navigation by NAVDIR code (5 next, 6 previous, 7 first child, 8 last

@@ -60,7 +60,6 @@ public:
     bool is_print_view() const override { return {}; }
     gool::point origin_in_window() override { return {}; }
     gool::point origin_on_screen() override { return {}; }
-    void place_window(HWND, const gool::rect&, bool) override {}
     style_set* style_set_of(block*) override { return {}; }
     bool post_call(block*, element_delegate*) override { return {}; }
     void on_requests_complete(document*) override {}

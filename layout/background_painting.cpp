@@ -62,7 +62,10 @@ bool is_blank(gool::image* picture) {
 // transparency, then the layer's transformation.
 tool::handle<gool::image> layer_picture(gool::image* picture, const image_layer& layer) {
     tool::handle<gool::image> out(picture);
-    if (gool::dib32* pixels = picture->as_dib32(); pixels && pixels->canvas_form) {
+    // A 24-bit image answers a new 32-bit copy that the caller owns: the handle keeps it for
+    // the test and lets it go after.
+    tool::handle<gool::dib32> pixels(picture->as_dib32());
+    if (pixels && pixels->canvas_form) {
         tool::handle<gool::dib> copy = pixels->copy();
         if (copy && copy->as_dib32()) {
             gool::dib32* plain = copy->as_dib32();

@@ -271,9 +271,11 @@ void para::inline_part_rects(view* v, tool::array<gool::rect>& rects) {
 
 namespace html {
 
-// Popups placed by the view keep their origin in view coordinates.
+// Popups placed by the view keep their origin in view coordinates: the elements the view shows
+// as popups and those whose computed position is popup.
 bool block::is_out_of_flow(view* v) {
     if (!parent) return false;
+    if (state.has(STATE_POPUP)) return true;
     return get_style(v ? v : get_view())->rect.position == position_popup;
 }
 

@@ -137,7 +137,7 @@ void scrollbar::invalidate(view* v, block* owner) {
     gool::rect r = rect;
     if (vertical) r.bottom = owner->content_size.height - 1;
     if (r.is_empty()) return;
-    v->invalidate_element(owner, r + owner->position_in_view(v));
+    v->invalidate_element(owner, r);
 }
 
 int scrollbar::bar_width(view* v, block* owner) {

@@ -100,7 +100,34 @@ public:
     void update_window_now() override;
     bool focus_leaves_view(bool forward) override;
     bool is_print_view() const override { return false; }
-    void place_window(HWND child, const gool::rect& where, bool visible) override;
+    void place_child_window(HWND child, const gool::rect& where, bool visible) override;
+    // --- Geometry, child windows and scrolling. ---
+    // The whole screen of the monitor the view's window lies on, in screen coordinates.
+    bool work_area(block* element, gool::rect& out) override;
+    // Keeps the rectangle (view coordinates) on the monitor of the anchor rectangle; true when
+    // it fitted already.
+    bool fits_work_area(gool::rect& area, const gool::rect& anchor) override;
+    // Repaints the rectangle (relative to the element) in the window that shows the element,
+    // clipped by the clipping containers on the way and widened by elements that paint beyond
+    // their boxes.
+    void invalidate_element(block* element, const gool::rect& area) override;
+    void destroy_window(HWND child) override;
+    bool has_child_windows() override;
+    // Places the listed elements' windows in one deferred batch, showing and hiding them with
+    // their elements, and the popup windows in a second one.
+    void move_child_windows(block* element, const tool::array<tool::handle<block>>& hosts) override;
+    // Scrolls the element's content on the screen by (dx, dy): by copying pixels where that
+    // gives the same picture, by repainting elsewhere.
+    void scroll_window(int dx, int dy, block* element, int unused) override;
+    // A hosted window takes the system focus for its element; any other element takes it into
+    // the view's window first.
+    bool set_focus_element(block* element, int reason, bool force = false) override;
+    // Codes 2 and 3 (by keyboard) let an engine view in the window go on with its own focus
+    // traversal; otherwise, or when it is no engine view, the window gets the focus.
+    void focus_child_window(HWND child, int reason) override;
+    // Flushes the deferred updates, then repaints at once the window that shows the element
+    // (the view's window without one), unless the view is painting.
+    void update_now(block* element);
     style_set* style_set_of(block* element) override;
     bool post_call(block* element, element_delegate* call) override;
     bool request_data(pump::request& request) override;

@@ -80,7 +80,6 @@ public:
     bool is_print_view() const override { return false; }
     gool::point origin_in_window() override { return gool::point(0, 0); }
     gool::point origin_on_screen() override { return gool::point(0, 0); }
-    void place_window(HWND window, const gool::rect& where, bool visible) override;
     style_set* style_set_of(block* element) override;
     bool post_call(block* element, element_delegate* call) override;
     bool request_data(pump::request& request) override;

@@ -30,9 +30,9 @@ block* restyle_root(block* e, view* v) {
     return n ? n : e;
 }
 
-// The rectangle the element paints, outlines included, in view coordinates.
+// The rectangle the element paints, outlines included, in its own coordinates.
 gool::rect paint_area(block* e, view* v) {
-    return e->update_area(v, false) + e->position_in_view(v);
+    return e->update_area(v, false);
 }
 
 bool has_transition(const html::style& s) {
@@ -344,9 +344,21 @@ bool view::restyle_on_state_change(document* d, block* element, bool few_childre
     return states_affect_style(element, few_children, changed);
 }
 
+// The rectangle, relative to the element, goes into the view's coordinates and then into those
+// of the nearest element that hosts a window (the document of a windowless view).
 void view::invalidate_element(block* element, const gool::rect& area) {
-    (void)element;
-    if (!area.is_empty()) refresh_rect(area);
+    if (!element || area.is_empty()) return;
+    gool::rect r = area + element->position_in_view(this);
+    block* host = element->nearest_window_element(true);
+    if (host && host->get_hwnd()) {
+        gool::point at = host->position_in_view(this);
+        if (host->is_position_absolute(this)) {
+            at.x -= host->near_frame_horizontal();
+            at.y -= host->near_frame_vertical();
+        }
+        r = r + gool::point(-at.x, -at.y);
+    }
+    refresh_rect(r);
 }
 
 } // namespace html

@@ -15,6 +15,7 @@
 #include "platform/user32.h"
 #include "view/html_event.h"
 #include "view/view_tooltips.h"
+#include "view/window_geometry.h"
 #include "view/window_table.h"
 
 #include <algorithm>
@@ -204,7 +205,7 @@ void view::update_child_window(block* element) {
     if (!element || !element->hwnd || !element->parent) return;
     gool::rect where = element->state.has(STATE_POPUP) ? element->visual_box_on_screen(this)
                                                        : element->content_rect_in_view(this);
-    place_window(element->hwnd, where, element->is_visible_resolving(this));
+    place_child_window(element->hwnd, where, element->is_visible_resolving(this));
 }
 
 bool view::has_popup(const block* element) const {
@@ -247,7 +248,7 @@ bool view::states_affect_style(block* element, bool around, uint64_t changed_mas
 }
 
 view* view_of_window_if_alive(HWND window) {
-    block* root = root_element_of_window_same_thread(window);
+    block* root = root_element_of_window_if_alive(window);
     return root ? root->get_view() : nullptr;
 }
 

@@ -244,8 +244,13 @@ public:
     // The view's origin in its window and on the screen.
     virtual gool::point origin_in_window() = 0;
     virtual gool::point origin_on_screen() = 0;
-    // Moves a hosted child window to a rectangle and shows or hides it.
-    virtual void place_window(HWND window, const gool::rect& where, bool visible) = 0;
+    // Moves a hosted child window to a rectangle (inclusive corners) and shows or hides it; the
+    // base has no windows to place.
+    virtual void place_child_window(HWND window, const gool::rect& where, bool visible) {
+        (void)window;
+        (void)where;
+        (void)visible;
+    }
     // A behaviour of the name from the host or an external library; false when none knows it.
     virtual bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) {
         (void)name;
@@ -394,12 +399,6 @@ public:
     // The screen's usable size; the client size in the base.
     virtual int screen_width() { return client_rect().width(); }
     virtual int screen_height() { return client_rect().height(); }
-    // The area windows may take on the screen: {0, 0, width - 1, height - 1} of the screen in
-    // the base; false when there is none.
-    virtual bool work_area(gool::rect& area) {
-        area = gool::rect(0, 0, screen_width() - 1, screen_height() - 1);
-        return true;
-    }
     // The screen point of the document's client origin, and the top-left corner of the window
     // that shows it; (0, 0) in the base.
     virtual gool::point document_origin_on_screen() { return gool::point(0, 0); }
@@ -903,8 +902,20 @@ public:
     virtual void on_size(int width, int height);
     // A hosted child window reports its size.
     void set_child_window_size(int width, int height, block* element);
-    // Places the hosted windows of the document's elements again.
+    // Places the hosted windows of the document's elements again, when the view has child
+    // windows or popups at all.
     virtual void update_child_windows();
+    // For an element that hosts a window: the windows hosted by the elements inside it are
+    // placed again (move_child_windows).
+    virtual void update_child_windows_of(block* element);
+    // The elements below the element that host windows, in document order.
+    static void window_hosts_inside(block* element, tool::array<tool::handle<block>>& out);
+    // Places the windows of the listed elements inside the element; the base places each one on
+    // its own (update_child_window).
+    virtual void move_child_windows(block* element, const tool::array<tool::handle<block>>& hosts);
+    // The document's scroll position; (0, 0) and nothing without a document.
+    virtual gool::point document_scroll_pos();
+    virtual void set_document_scroll_pos(int x, int y);
     // Repaints the whole client area when it has a size.
     virtual void refresh_all();
     // Whether a displayed element of this view on the layer ring meets the rectangle; whether
@@ -918,7 +929,7 @@ public:
     // Whether a change of the bits can change a style of the element (few_children: the
     // element has fewer than 32 children).
     bool restyle_on_state_change(document* d, block* element, bool few_children, uint64_t changed);
-    // Repaints the rectangle (view coordinates) in the window that shows the element.
+    // Repaints the rectangle (relative to the element) in the window that shows the element.
     virtual void invalidate_element(block* element, const gool::rect& area);
     // Closes the popup window that shows the element: the element hears code 19 first. A view
     // without windows then hides the popup itself (or closes the free-standing element).

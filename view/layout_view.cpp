@@ -46,12 +46,6 @@ int layout_view::translate_message(MSG* message) {
     return 0;
 }
 
-void layout_view::set_scroll_position(int x, int y) {
-    (void)x;
-    (void)y;
-    update_child_windows();
-}
-
 void layout_view::refresh_window_rect(HWND target, const gool::rect& area) {
     if (!target) return;
     if (GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_LAYERED) {
@@ -255,12 +249,6 @@ bool layout_view::focus_leaves_view(bool forward) {
 }
 
 // --- What every view must answer. ---
-
-void layout_view::place_window(HWND child, const gool::rect& where, bool visible) {
-    if (!child) return;
-    (void)SetWindowPos(child, nullptr, where.left, where.top, where.width(), where.height(),
-                       SWP_NOZORDER | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-}
 
 style_set* layout_view::style_set_of(block* element) {
     (void)element;

@@ -50,9 +50,9 @@ void resolve_again(view* v, block* e) {
     e->get_style(v);
 }
 
-// The rectangle the element paints, outlines and overflow included, in view coordinates.
+// The rectangle the element paints, outlines and overflow included, in its own coordinates.
 gool::rect paint_area(view* v, block* e) {
-    return e->update_area(v, false) + e->position_in_view(v);
+    return e->update_area(v, false);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ void view::request_element_update(block* element, bool relayout) {
 void view::refresh_element(block* element) {
     for (block* e = element; e; e = e->parent) {
         if (e->state.has(STATE_POPUP)) {
-            invalidate_element(e, e->border_box(this) + e->position_in_view(this));
+            invalidate_element(e, e->border_box(this));
             return;
         }
         e->get_style(this);

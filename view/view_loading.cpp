@@ -207,11 +207,8 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
 
     if (d->pending_requests > 0) wait_for_style_sheets(d.ptr());
 
-    if (HWND window = get_hwnd()) {
-        gool::size client;
-        (void)win32::set_horizontal_scroll_range(window, false, client, 0, 0);
-        (void)win32::set_vertical_scroll_range(window, false, client, 0, 0);
-    }
+    // The new document starts unscrolled, its window's own bars hidden.
+    win32::reset_scroll_bars(d->get_hwnd());
     d->init_states_from_attributes(this);
     run_document_scripts(d.ptr());
     updates.flush(*this);

@@ -228,14 +228,6 @@ void view::set_child_window_size(int width, int height, block* element) {
     update_child_window(element);
 }
 
-void view::update_child_windows() {
-    if (!doc) return;
-    tool::array<tool::handle<block>> hosts;
-    doc->elements_with_windows(hosts);
-    for (tool::handle<block>& e : hosts)
-        update_child_window(e.ptr());
-}
-
 void view::restyle_all() {
     --layout_suspend_count;
     if (tool::handle<document> d = doc) {

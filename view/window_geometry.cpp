@@ -1,9 +1,12 @@
-// Monitor rectangles over the optional monitor functions, a window's client size and its
-// scroll ranges, over the window's client rectangle and SetScrollInfo.
+// Monitor rectangles over the optional monitor functions, a window's client size, its scroll
+// ranges and positions over the window's client rectangle and SetScrollInfo, and the live-window
+// check of the element a window shows.
 #include "view/window_geometry.h"
 
 #include "core/tool_startup_tables.h"
+#include "dom/html_element.h"
 #include "platform/user32_window.h"
+#include "view/window_table.h"
 
 namespace {
 
@@ -67,6 +70,15 @@ bool fit_rect_in_monitor_at(gool::rect& r, const gool::rect& reference) {
     return fit_into_checked(r, monitor_rect_at(reference));
 }
 
+gool::rect child_window_rect_in_parent(HWND window) {
+    RECT r = {0, 0, 0, 0};
+    if (!window || !GetWindowRect(window, &r)) return gool::rect(0, 0, -1, -1);
+    HWND parent = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    (void)MapWindowPoints(nullptr, parent, corners, 2);
+    return gool::rect::from_exclusive(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+}
+
 namespace win32 {
 
 namespace {
@@ -118,4 +130,59 @@ bool set_vertical_scroll_range(HWND window, bool disable_no_scroll, gool::size& 
     return set_scroll_range(window, SB_VERT, disable_no_scroll, client, minimum, maximum);
 }
 
+namespace {
+
+void set_scroll_position(HWND window, int bar, int position) {
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(window, bar, &info, TRUE);
+}
+
+int scroll_position(HWND window, int bar) {
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    return GetScrollInfo(window, bar, &info) ? info.nPos : 0;
+}
+
+} // namespace
+
+void set_scroll_positions(HWND window, int x, int y) {
+    if (!window) return;
+    set_scroll_position(window, SB_VERT, y);
+    set_scroll_position(window, SB_HORZ, x);
+}
+
+gool::point get_scroll_positions(HWND window) {
+    if (!window) return gool::point(0, 0);
+    return gool::point(scroll_position(window, SB_HORZ), scroll_position(window, SB_VERT));
+}
+
+void reset_scroll_bars(HWND window) {
+    if (!window) return;
+    set_scroll_positions(window, 0, 0);
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        SetScrollInfo(window, bar, &info, TRUE);
+    }
+}
+
 } // namespace win32
+
+namespace html {
+
+gool::point window_client_origin(block* host, view* v) {
+    if (!host || !host->is_out_of_flow(v)) return gool::point(0, 0);
+    return gool::point(host->near_frame_horizontal(), host->near_frame_vertical());
+}
+
+block* root_element_of_window_if_alive(HWND window) {
+    if (!window || !IsWindow(window)) return nullptr;
+    return root_element_of_window_same_thread(window);
+}
+
+} // namespace html

@@ -611,7 +611,7 @@ TEST(ViewHandOver, HostedWindowsArePlacedOverTheirElement) {
     EXPECT_EQ(e->window_of(true), nullptr); // the root hosts none
     e->place_child_window(&v);
     ASSERT_EQ(v.calls.size(), 1);
-    EXPECT_EQ(v.calls[0], "place_window 5 6 14 9 shown");
+    EXPECT_EQ(v.calls[0], "place_child_window 5 6 14 9 shown");
     root->set_hwnd(reinterpret_cast<HWND>(0x20));
     root->place_child_window(&v); // the root's own window is not moved
     EXPECT_EQ(v.calls.size(), 1);

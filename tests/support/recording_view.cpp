@@ -98,10 +98,10 @@ int recording_view::count_of(const char* prefix) const {
     return n;
 }
 
-void recording_view::place_window(HWND window, const gool::rect& where, bool visible) {
+void recording_view::place_child_window(HWND window, const gool::rect& where, bool visible) {
     (void)window;
-    record_text(tool::string::format("place_window %d %d %d %d %s", int(where.left), int(where.top),
-                                     int(where.right), int(where.bottom),
+    record_text(tool::string::format("place_child_window %d %d %d %d %s", int(where.left),
+                                     int(where.top), int(where.right), int(where.bottom),
                                      visible ? "shown" : "hidden"));
 }
 

@@ -112,7 +112,7 @@ public:
     bool is_print_view() const override { return false; }
     gool::point origin_in_window() override { return window_origin; }
     gool::point origin_on_screen() override { return screen_origin; }
-    void place_window(HWND window, const gool::rect& where, bool visible) override;
+    void place_child_window(HWND window, const gool::rect& where, bool visible) override;
     bool find_behavior_library(const char* name, tool::handle<ctl>& behavior) override;
     style_set* style_set_of(block* element) override;
     bool dispatch_behavior_event(block* source, block* target, uint32_t code, int reason) override;

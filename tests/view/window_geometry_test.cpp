@@ -89,6 +89,43 @@ TEST_F(WindowGeometry, AClientAreaUnderTwoPixelsGetsAnEmptyRange) {
     DestroyWindow(thin);
 }
 
+TEST_F(WindowGeometry, ScrollPositionsAndTheirReset) {
+    HWND w = make_window(200, 100);
+    gool::size client;
+    (void)win32::set_horizontal_scroll_range(w, false, client, 0, 999);
+    (void)win32::set_vertical_scroll_range(w, false, client, 0, 999);
+    win32::set_scroll_positions(w, 30, 70);
+    EXPECT_EQ(win32::get_scroll_positions(w), gool::point(30, 70));
+    // Positions stay within the range less the page (the horizontal page of 200 was set
+    // before the vertical bar took its width).
+    win32::set_scroll_positions(w, 5000, -5);
+    EXPECT_EQ(win32::get_scroll_positions(w), gool::point(999 - 200 + 1, 0));
+    // The reset puts both back at 0 and hides the bars: the whole window is client area again.
+    win32::reset_scroll_bars(w);
+    EXPECT_EQ(win32::get_scroll_positions(w), gool::point(0, 0));
+    EXPECT_EQ(bar(w, SB_HORZ), "0 0 0");
+    EXPECT_EQ(bar(w, SB_VERT), "0 0 0");
+    EXPECT_EQ(win32::client_size(w, 0, 0), gool::size(200, 100));
+    DestroyWindow(w);
+    // Nothing to read or set without a window.
+    EXPECT_EQ(win32::get_scroll_positions(nullptr), gool::point(0, 0));
+    win32::set_scroll_positions(nullptr, 1, 2);
+    win32::reset_scroll_bars(nullptr);
+}
+
+TEST_F(WindowGeometry, AChildWindowsRectangleInItsParent) {
+    HWND parent = make_window(300, 200);
+    SetWindowPos(parent, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND child = CreateWindowExW(0, u"WindowGeometryTest", u"", WS_CHILD, 10, 20, 50, 25, parent,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child_window_rect_in_parent(child), gool::rect(10, 20, 59, 44));
+    // A top-level window's rectangle is on the screen.
+    EXPECT_EQ(child_window_rect_in_parent(parent), gool::rect(40, 30, 339, 229));
+    DestroyWindow(parent);
+    EXPECT_TRUE(child_window_rect_in_parent(child).is_empty());
+}
+
 } // namespace
 
 // Two monitors side by side: the primary 1024 x 768 one and a 800 x 600 one to its right.

@@ -119,7 +119,8 @@ public:
     // Scrolls the element's content on the screen by (dx, dy): by copying pixels where that
     // gives the same picture, by repainting elsewhere.
     void scroll_window(int dx, int dy, block* element, int unused) override;
-    // A hosted window takes the system focus for its element; any other element takes it into
+    // An unfinished composition is committed to the element it was typed into first. Then a
+    // hosted window takes the system focus for its element; any other element takes it into
     // the view's window first.
     bool set_focus_element(block* element, int reason, bool force = false) override;
     // Codes 2 and 3 (by keyboard) let an engine view in the window go on with its own focus
@@ -383,9 +384,6 @@ public:
     void on_ime_set_context(WPARAM active, LPARAM show_flags);
     // WM_INPUTLANGCHANGE: the keyboard language and whether its layout is an input method.
     void on_input_language_change();
-    // An unfinished composition belongs to the element it was typed into: it is committed
-    // there before the focus moves on.
-    bool set_focus_element(block* element, int reason, bool force = false) override;
 
     // --- The window view's fields, after those of its bases. ---
     // A re-entrant critical section held by the window procedure, the timer procedure, the

@@ -122,6 +122,9 @@ void layout_view::move_child_windows(block* element,
 }
 
 bool layout_view::set_focus_element(block* element, int reason, bool force) {
+    // The composition belongs to the element it was typed into.
+    if (ime.composing && window && element != focus_element.ptr())
+        ime_complete_composition(ime, window);
     if (!force && element && element->get_hwnd() && element->parent &&
         !element->is_out_of_flow(this)) {
         focus_child_window(element->get_hwnd(), reason);
@@ -131,7 +134,7 @@ bool layout_view::set_focus_element(block* element, int reason, bool force) {
         (void)SetFocus(window);
         (void)SetForegroundWindow(window);
     }
-    return view::set_focus_element(element, reason, force);
+    return xview::set_focus_element(element, reason, force);
 }
 
 void layout_view::focus_child_window(HWND child, int reason) {

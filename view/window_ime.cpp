@@ -254,12 +254,6 @@ void layout_view::on_input_language_change() {
     ime.context_active = ime.is_ime;
 }
 
-bool layout_view::set_focus_element(block* element, int reason, bool force) {
-    if (ime.composing && window && element != focus_element.ptr())
-        ime_complete_composition(ime, window);
-    return xview::set_focus_element(element, reason, force);
-}
-
 void layout_view::enable_ime(bool on) {
     if (!window) return;
     if (on) {

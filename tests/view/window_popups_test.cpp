@@ -471,6 +471,24 @@ TEST_F(window_popups, closing_an_element_without_a_window_only_sends_code_19) {
     EXPECT_TRUE(IsWindow(window));
 }
 
+TEST_F(window_popups, the_view_window_going_takes_its_popup_and_tool_windows_along) {
+    html::layout_view* v = view();
+    html::block* popup = id(u"menu");
+    html::block* tool = id(u"toolbox");
+    tool::handle<html::block> keep_popup(popup), keep_tool(tool);
+    ASSERT_TRUE(v->open_popup_window_at(popup, id(u"button"), gool::point(300, 200), 7, 0));
+    ASSERT_TRUE(v->open_tool_window(tool, 7, 500, 300, 0));
+    HWND popup_window = popup->get_hwnd();
+    HWND tool_window = tool->get_hwnd();
+    ASSERT_TRUE(DestroyWindow(window));
+    window = nullptr;
+    run_for(0);
+    EXPECT_FALSE(IsWindow(popup_window));
+    EXPECT_FALSE(IsWindow(tool_window));
+    EXPECT_EQ(popup->get_hwnd(), nullptr);
+    EXPECT_EQ(tool->get_hwnd(), nullptr);
+}
+
 TEST_F(window_popups, a_layered_view_window_is_painted_with_per_pixel_alpha) {
     HWND layered = CreateWindowExA(WS_EX_LAYERED, "VANTLE", "", WS_POPUP | WS_VISIBLE, 700, 0, 200,
                                    100, nullptr, nullptr, nullptr, nullptr);

@@ -139,6 +139,24 @@ public:
     // Behaviour events reach notify_accessibility; the view's other handlers answer false.
     bool on_event(view* v, block* element, event_behavior& e) override;
 
+    // --- Popup and tool windows. ---
+    // The elements the view's popup operations place are shown in top-level windows of their
+    // own, owned by the view's window (view/window_popups.cpp). Flags: 1 animates, 2 gives the
+    // popup the focus.
+    // True when the view's window is the active window or a child of it.
+    bool is_active() override;
+    bool open_popup_window_at(block* popup, block* anchor, const gool::point& at, int placement,
+                              uint32_t flags) override;
+    bool open_popup_window(block* popup, block* anchor, int placement, uint32_t flags) override;
+    // The element hears code 19 and leaves the popup records, then its window is destroyed; true
+    // when a window was destroyed.
+    bool close_popup_window(block* element) override;
+    // Runs the thread's messages while the menu is open; the item chosen, or none.
+    tool::handle<block> track_popup_window_at(block* popup, block* anchor, const gool::point& at,
+                                              int placement, bool animate) override;
+    bool open_tool_window(block* element, int placement, int x, int y, uint32_t flags) override;
+    bool close_tool_window(block* element) override;
+
     // --- Window procedure handlers (view/window_procedure.cpp, window_paint.cpp,
     // window_input.cpp); each runs with the window lock held unless it says otherwise. ---
     // Control 1, shift 2, alt 4: from the queue's key states (GetKeyState) for key-down

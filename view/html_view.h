@@ -932,8 +932,9 @@ public:
     // Repaints the rectangle (relative to the element) in the window that shows the element.
     virtual void invalidate_element(block* element, const gool::rect& area);
     // Closes the popup window that shows the element: the element hears code 19 first. A view
-    // without windows then hides the popup itself (or closes the free-standing element).
-    virtual void close_popup_window(block* element);
+    // without windows then hides the popup itself (or closes the free-standing element); true.
+    // The window view answers whether a window was destroyed.
+    virtual bool close_popup_window(block* element);
 
     // --- Mouse input, hit testing, capture and scroll position (view/view_mouse.cpp) ---
     // A mouse message in view coordinates: finds the receiver, keeps the hover element with
@@ -991,6 +992,19 @@ public:
         (void)placement;
         (void)flags;
         return false;
+    }
+    // Opens the menu as open_popup_window_at does, with the focus, and answers the item the user
+    // chose (MENU_ITEM_CLICK) once the menu has closed; the base view has no popup windows and
+    // answers none.
+    virtual tool::handle<block> track_popup_window_at(block* menu, block* anchor,
+                                                      const gool::point& at, int placement,
+                                                      bool animate) {
+        (void)menu;
+        (void)anchor;
+        (void)at;
+        (void)placement;
+        (void)animate;
+        return tool::handle<block>();
     }
     // A gesture starts at the point: its receiver becomes the gesture element and says which
     // gestures it wants (flags). Then each step of it, with deltas from the previous step.

@@ -357,9 +357,11 @@ bool view::popup_closed(block* element) {
     if (!element) return false;
     tool::handle<block> keep(element);
     int at = open_popup_index(element);
-    close_popups_within(element);
     bool was_popup = element->state.has(STATE_POPUP);
+    // The element stops being a popup first: closing the popups inside it must not close it
+    // again, which would come back here.
     element->state.set_bits(STATE_POPUP, false);
+    close_popups_within(element);
     element->drop_style(false, 0x0FFFFFFF);
     if (at < 0) return false;
     // Closing the popups inside may have changed the list.
@@ -372,8 +374,8 @@ bool view::popup_closed(block* element) {
     return true;
 }
 
-void view::close_popup_window(block* element) {
-    if (!element) return;
+bool view::close_popup_window(block* element) {
+    if (!element) return true;
     tool::handle<block> keep(element);
     event_behavior closing(element, element, 19, 0);
     (void)send_behavior_event(closing);
@@ -383,6 +385,7 @@ void view::close_popup_window(block* element) {
         (void)hide_popup(element);
     else if (open_popup_index(element) >= 0)
         (void)popup_closed(element);
+    return true;
 }
 
 bool view::work_area(block* element, gool::rect& out) {

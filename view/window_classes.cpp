@@ -192,33 +192,6 @@ ATOM wide_class_atom() {
     return main_atom(class_set::wide);
 }
 
-LRESULT CALLBACK popup_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK layered_popup_window_proc(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam) {
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK tool_window_proc_a(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK tool_window_proc_w(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK layered_tool_window_proc_a(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) {
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK layered_tool_window_proc_w(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) {
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
 } // namespace html
 
 // The messages and the narrow classes come with the view subsystem's attach; the classes go at

@@ -18,9 +18,7 @@ void unregister_window_classes();
 ATOM narrow_class_atom();
 ATOM wide_class_atom();
 
-// The procedures of the popup and tool window classes (the dialog class has the exported
-// VantleDialogProc); until those windows are built they hand every message to the default
-// procedure of their set.
+// The procedures of the popup and tool window classes (view/window_popups.cpp).
 LRESULT CALLBACK popup_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK layered_popup_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK tool_window_proc_a(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

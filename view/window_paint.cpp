@@ -3,6 +3,7 @@
 // themed client edge, control colours and the theme change.
 #include "script_dom/layout_view.h"
 
+#include "core/tool_startup_tables.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "graphics/gool_dib.h"
@@ -15,6 +16,7 @@
 #include "platform/user32.h"
 #include "platform/user32_paint.h"
 #include "platform/uxtheme.h"
+#include "view/window_popups.h"
 
 #include <atomic>
 
@@ -27,10 +29,6 @@ std::atomic<HWND> paint_window{nullptr};
 
 // The brush answered to WM_CTLCOLOR messages, replaced on each.
 HBRUSH control_brush = nullptr;
-
-// The background repeat codes that cover the whole box: "repeat" and plain "stretch".
-constexpr int32_t background_repeat = 0;
-constexpr int32_t background_stretch = 4;
 
 bool rect_is_empty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
@@ -138,7 +136,21 @@ LRESULT layout_view::on_paint_message(BOOL& handled) {
         EndPaint(window, &ps);
         return 0;
     }
-    // Layered windows are painted as the others until layered painting exists.
+    if (extended & WS_EX_LAYERED) {
+        // A layered window without attributes of its own is painted with per-pixel alpha.
+        const win32::func_proxy& attributes = win32::optional().GetLayeredWindowAttributes;
+        DWORD flags = 0;
+        auto get_attributes = reinterpret_cast<decltype(&GetLayeredWindowAttributes)>(
+            reinterpret_cast<void (*)()>(attributes.function));
+        if (!attributes || !get_attributes(window, nullptr, nullptr, &flags) || flags == 0) {
+            RECT update{0, 0, 0, 0};
+            GetUpdateRect(window, &update, FALSE);
+            BeginPaint(window, &ps);
+            EndPaint(window, &ps);
+            if (!rect_is_empty(update)) (void)update_layered_view_window(window, inclusive(update));
+            return 0;
+        }
+    }
     paint_buffer buffer;
     if (buffer.begin(window)) {
         gool::surface surface(buffer.memory_dc, true);
@@ -188,38 +200,7 @@ void layout_view::print_client(HDC dc) {
 bool layout_view::needs_parent_background() {
     block* root = root_element();
     if (!root) return true;
-    tool::handle<style> s = root->get_style(this);
-    if (!s) return false;
-    const rect_style& r = s->rect;
-    // A see-through root: opacity, a transparent background that no opaque covering image
-    // hides, rounded corners, an offset background or a border leave pixels unpainted.
-    if (r.opacity != UNDEFINED_OPACITY && r.opacity != 255) return true;
-    bool transparent_color = false;
-    for (uint32_t c : r.background_corner_colors)
-        if (gool::color_is_transparent(c)) transparent_color = true;
-    if (transparent_color) {
-        gool::image* picture = r.background.image.image();
-        if (!picture) return true;
-        gool::dib* pixels = gool::dib::pixel_source(picture);
-        if (pixels ? pixels->has_alpha_channel() : picture->has_transparency()) return true;
-        if (r.background.repeat != UNDEFINED_INT && r.background.repeat != background_repeat &&
-            r.background.repeat != background_stretch)
-            return true;
-    }
-    for (int corner = 0; corner < 4; ++corner) {
-        const size_value& x = r.border_radius[corner * 2];
-        const size_value& y = r.border_radius[corner * 2 + 1];
-        if (x.is_undefined() || y.is_undefined()) continue;
-        int32_t x_pixels = 0, y_pixels = 0, flex = 0, second = 0;
-        x.split_x(root, 0, x_pixels, flex, second);
-        y.split_y(root, 0, y_pixels, flex, second);
-        if (x_pixels != 0 && y_pixels != 0) return true;
-    }
-    for (const size_value& offset : r.background.offset)
-        if (!offset.is_undefined()) return true;
-    for (int side = 0; side < 4; ++side)
-        if (r.has_border_side(side)) return true;
-    return false;
+    return is_see_through(this, root);
 }
 
 void layout_view::paint_parent_background(HWND target, HDC dc) {

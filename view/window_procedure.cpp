@@ -12,6 +12,7 @@
 #include "platform/user32_paint.h"
 #include "script_dom/layout_view.h"
 #include "view/window_messages.h"
+#include "view/window_popups.h"
 #include "view/window_table.h"
 
 #include <cstdlib>
@@ -106,12 +107,28 @@ void answer_whois(HWND window, LPARAM lParam) {
     *reinterpret_cast<block**>(lParam) = v->root_element();
 }
 
-// "VantleRefresh": the queued copies are dropped and the whole client area repaints once.
+bool is_layered(HWND window) {
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+}
+
+// The whole client area of a layered window, painted into its store at once.
+bool update_layered_client(HWND window) {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(window, &client);
+    return update_layered_view_window(
+        window, gool::rect(client.left, client.top, client.right - 1, client.bottom - 1));
+}
+
+// "VantleRefresh": the queued copies are dropped and the whole client area repaints once (a
+// window that is not layered repaints through WM_PAINT).
 void refresh_collapsed(HWND window, UINT message) {
     MSG queued;
     while (PeekMessageA(&queued, window, message, message, PM_REMOVE | PM_NOYIELD)) {
     }
-    InvalidateRect(window, nullptr, FALSE);
+    if (is_layered(window))
+        (void)update_layered_client(window);
+    else
+        InvalidateRect(window, nullptr, FALSE);
 }
 
 // "VantleTransferFocus" (forward, from): the window takes the focus and moves it into the
@@ -147,8 +164,10 @@ bool run_unlocked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPAR
         result = DLGC_WANTTAB | DLGC_WANTALLKEYS;
         return true;
     case repaint_now_message:
-        // A layered window is painted as any other until layered painting exists.
-        UpdateWindow(window);
+        if (is_layered(window))
+            (void)update_layered_client(window);
+        else
+            UpdateWindow(window);
         handled = FALSE;
         return true;
     case WM_GESTURE:
@@ -189,6 +208,10 @@ LRESULT run_locked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPA
         RECT client{0, 0, 0, 0};
         GetClientRect(window, &client);
         v.on_window_size(client.right - client.left, client.bottom - client.top);
+        if (!v.redraw_off && is_layered(window))
+            (void)update_layered_view_window(
+                window,
+                gool::rect(0, 0, client.right - client.left - 1, client.bottom - client.top - 1));
         return 0;
     }
     case WM_ACTIVATE: {

@@ -7,6 +7,7 @@
 #include "platform/user32_window.h"
 #include "script_dom/layout_view.h"
 #include "view/window_messages.h"
+#include "view/window_popups.h"
 
 #include <cstdint>
 #include <mutex>
@@ -155,24 +156,6 @@ void remove_thread_hook() {
     (void)UnhookWindowsHookEx(hook);
     (void)TlsSetValue(hook_slot, nullptr);
 }
-
-namespace {
-
-// The popup and tool windows' filters come with those windows: until then no view takes a
-// message.
-bool popup_message_filter(layout_view* v, MSG* message) {
-    (void)v;
-    (void)message;
-    return false;
-}
-
-bool tool_message_filter(layout_view* v, MSG* message) {
-    (void)v;
-    (void)message;
-    return false;
-}
-
-} // namespace
 
 LRESULT CALLBACK thread_message_hook(int code, WPARAM wparam, LPARAM lparam) {
     HHOOK hook = thread_hook();

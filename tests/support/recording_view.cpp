@@ -477,8 +477,9 @@ bool recording_view::create_animator(block* element, int number, const style* ne
     return animators_start && view::create_animator(element, number, new_style);
 }
 
-void recording_view::close_popup_window(block* element) {
+bool recording_view::close_popup_window(block* element) {
     record("close_popup_window", element);
+    return true;
 }
 
 void recording_view::stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,

@@ -176,7 +176,7 @@ public:
     bool animators_start = false;
     // "close_popup_window <uid>", "stop_element_timer <uid> <cookie> <kind>" (the cookie's
     // high and low words in hexadecimal), "invalidate_element <uid> <l> <t> <r> <b>".
-    void close_popup_window(block* element) override;
+    bool close_popup_window(block* element) override;
     void stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,
                             int kind) override;
     void invalidate_element(block* element, const gool::rect& area) override;

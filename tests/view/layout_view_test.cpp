@@ -80,7 +80,10 @@ TEST_F(layout_view_test, an_event_posted_only_once_is_queued_once) {
 class popup_recording_view : public html::layout_view {
 public:
     explicit popup_recording_view(HWND w) : layout_view(w, false, nullptr) {}
-    void close_popup_window(html::block* element) override { closed.push_back(element); }
+    bool close_popup_window(html::block* element) override {
+        closed.push_back(element);
+        return true;
+    }
     std::vector<html::block*> closed;
 };
 

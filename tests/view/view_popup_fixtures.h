@@ -41,9 +41,9 @@ public:
         return false;
     }
     // Recorded, then closed as a view without windows closes it.
-    void close_popup_window(block* element) override {
-        recording_view::close_popup_window(element);
-        html::view::close_popup_window(element);
+    bool close_popup_window(block* element) override {
+        (void)recording_view::close_popup_window(element);
+        return html::view::close_popup_window(element);
     }
     // The client area stands for the monitor's work area.
     bool work_area(block* element, gool::rect& out) override {

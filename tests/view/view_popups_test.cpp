@@ -296,6 +296,14 @@ TEST(ViewPopups, AtAPointAndFreeStanding) {
     EXPECT_FALSE(menu->state.has(STATE_POPUP));
     EXPECT_EQ(page.count_calls("dispatch_behavior_event " + self + " 9 0"), 1);
     EXPECT_FALSE(page.view.popup_closed(menu)) << "not open";
+
+    // Closed as a popup window is: dismissed once, without closing itself again.
+    ASSERT_TRUE(page.view.show_popup_in(menu, code, gool::point(500, 200), false));
+    page.view.clear_calls();
+    EXPECT_TRUE(page.view.html::view::close_popup_window(menu));
+    EXPECT_FALSE(page.view.has_open_popups());
+    EXPECT_FALSE(menu->state.has(STATE_POPUP));
+    EXPECT_EQ(page.count_calls("dispatch_behavior_event " + self + " 9 0"), 1);
 }
 
 TEST(ViewPopups, TheServiceContainerIsMadeOnceAsTheRootsLastChild) {

@@ -60,7 +60,7 @@ div { display: block; }
 </body></html>)";
 
 // Put at the head of an element's chain, it plays a menu: a release over an item sends
-// MENU_ITEM_CLICK for it, Escape (going down or up) closes the menu; it records the behaviour event
+// MENU_ITEM_CLICK for it, Escape closes the menu; it records the behaviour event
 // codes it hears and where mouse presses landed in view coordinates.
 class menu_double : public html::ctl {
 public:
@@ -82,9 +82,7 @@ public:
     }
     bool on_key(html::view* v, html::block* element, html::event_key& e) override {
         if (e.code() & html::SINKING) return false;
-        uint32_t code = e.plain_code();
-        if ((code != html::KEY_DOWN && code != html::KEY_UP) || e.key_code() != VK_ESCAPE)
-            return false;
+        if (e.plain_code() != html::KEY_DOWN || e.key_code() != VK_ESCAPE) return false;
         (void)v->close_popup_window(element);
         return true;
     }
@@ -402,6 +400,7 @@ protected:
         running = this;
         (void)SetFocus(window);
         host_schedule_input(input);
+        // The timer (at least 10 ms) starts the tracking before the scripted input plays.
         (void)SetTimer(nullptr, 0, 1, &menu_tracking::start);
         (void)host_run_for(1000);
         running = nullptr;
@@ -432,9 +431,9 @@ menu_tracking* menu_tracking::running = nullptr;
 
 TEST_F(menu_tracking, answers_the_item_clicked) {
     tool::handle<html::block> chosen = track_with({
-        {10, host_input_kind::mouse_move, 350, 230},
-        {20, host_input_kind::button_down, 0, 0, VK_LBUTTON},
-        {30, host_input_kind::button_up, 0, 0, VK_LBUTTON},
+        {50, host_input_kind::mouse_move, 350, 230},
+        {60, host_input_kind::button_down, 0, 0, VK_LBUTTON},
+        {70, host_input_kind::button_up, 0, 0, VK_LBUTTON},
     });
     EXPECT_EQ(chosen.ptr(), id(u"item2"));
     EXPECT_FALSE(view()->has_popup_records());
@@ -444,17 +443,17 @@ TEST_F(menu_tracking, answers_the_item_clicked) {
 
 TEST_F(menu_tracking, answers_nothing_after_escape) {
     tool::handle<html::block> chosen = track_with({
-        {10, host_input_kind::key_down, 0, 0, VK_ESCAPE},
-        {20, host_input_kind::key_up, 0, 0, VK_ESCAPE},
+        {50, host_input_kind::key_down, 0, 0, VK_ESCAPE},
+        {60, host_input_kind::key_up, 0, 0, VK_ESCAPE},
     });
     EXPECT_FALSE(chosen);
 }
 
 TEST_F(menu_tracking, answers_nothing_after_a_press_outside) {
     tool::handle<html::block> chosen = track_with({
-        {10, host_input_kind::mouse_move, 100, 400},
-        {20, host_input_kind::button_down, 0, 0, VK_LBUTTON},
-        {30, host_input_kind::button_up, 0, 0, VK_LBUTTON},
+        {50, host_input_kind::mouse_move, 100, 400},
+        {60, host_input_kind::button_down, 0, 0, VK_LBUTTON},
+        {70, host_input_kind::button_up, 0, 0, VK_LBUTTON},
     });
     EXPECT_FALSE(chosen);
     EXPECT_TRUE(menu->pressed.empty());

@@ -15,11 +15,15 @@ namespace {
 
 class WindowGeometry : public ::testing::Test {
 protected:
+    // Once per process: the suites deriving from this one share the class.
     static void SetUpTestSuite() {
+        static bool registered = false;
+        if (registered) return;
         WNDCLASSW c = {};
         c.lpfnWndProc = DefWindowProcW;
         c.lpszClassName = u"WindowGeometryTest";
         ASSERT_NE(RegisterClassW(&c), 0);
+        registered = true;
     }
     HWND make_window(int width, int height) {
         HWND w = CreateWindowExW(0, u"WindowGeometryTest", u"", WS_POPUP, 0, 0, width, height,

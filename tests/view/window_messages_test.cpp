@@ -537,9 +537,11 @@ TEST_F(WindowProcedure, AChildTellsItsParent) {
     SetFocus(parent.window);
     EXPECT_EQ(heard(NM_KILLFOCUS), 1);
 
+    // The view gives the focus back to its focus element, whose own window then takes the
+    // system focus; a character reaching the view's window still tells the parent.
     SetFocus(w);
-    host_char('x');
-    host_run_for(1);
+    EXPECT_EQ(GetFocus(), inner);
+    SendMessageW(w, WM_CHAR, 'x', 1);
     EXPECT_EQ(heard(NM_CHAR), 1);
     SendMessageA(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(heard(NM_SETCURSOR), 1);

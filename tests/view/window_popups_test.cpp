@@ -546,7 +546,7 @@ TEST_F(window_popups, a_layered_view_window_is_painted_with_per_pixel_alpha) {
 
 TEST_F(window_popups, the_screen_shows_a_menu_under_its_button_and_a_translucent_tooltip) {
     const char* markup = R"(<html><style>
-body { margin: 0; background: #f4f4f4; font-family: "Vantle Test Box"; font-size: 12px; }
+body { margin: 0; background: #f4f4f4; font-family: "Tahoma"; font-size: 11px; }
 div { display: block; }
 #bar { position: absolute; left: 0; top: 0; width: 640px; height: 28px; background: #d8dce4; }
 #file { position: absolute; left: 8px; top: 4px; width: 60px; height: 20px;
@@ -555,17 +555,17 @@ div { display: block; }
         background: #ffffff; border: 1px solid #a0a0a0; }
 #menu { position: popup; width: 140px; background: #ffffff; border: 1px solid #707070;
         transition: none; }
-.item { height: 22px; margin: 2px; background: #e8ecf4; }
-#hot { background: #3366cc; }
+.item { height: 22px; margin: 2px; background: #e8ecf4; line-height: 22px; padding-left: 6px; }
+#hot { background: #3366cc; color: white; }
 #tip { position: popup; width: 180px; height: 40px; background: #ffffc0;
        border: 2px solid #806000; border-radius: 10px; opacity: 0.8; }
 #menu, #tip { visibility: hidden; }
 #menu:popup, #tip:popup { visibility: visible; }
 </style><body>
-<div id="bar"><div id="file"></div></div>
-<div id="text"></div>
-<div id="menu"><div class="item"></div><div class="item" id="hot"></div><div class="item"></div></div>
-<div id="tip"></div>
+<div id="bar"><div id="file">File</div></div>
+<div id="text" style="text-align: right">A text area</div>
+<div id="menu"><div class="item">Open</div><div class="item" id="hot">Save</div><div class="item">Close</div></div>
+<div id="tip">Saves the document</div>
 </body></html>)";
     ASSERT_TRUE(load_html(markup));
     html::layout_view* v = view();

@@ -822,20 +822,21 @@ ustring& ustring::operator+=(const char16_t* text) {
 
 // The most units r for which allocation_for(r) fits in the bytes the allocator tells of, so
 // that a block filled to r still has at least allocation_for of its length (a chunk whose
-// usable size is not 16k + 8, as a mapped one, holds fewer units than its bytes would).
+// usable size is not 16k + 8, as a mapped one, holds fewer units than its bytes would). Every
+// block has at least allocation_for of its length, so r is never below room_for(length). The
+// text bytes, rounded down to their own step, are the largest rounded size they hold: a
+// smaller text has a step no larger (the steps are powers of two that grow with the size),
+// and the power of two that begins a step's range is a multiple of that step, so no rounded
+// size lies between.
 inline int ustring::room_of(ustring_block* block, int length) noexcept {
-    int room = room_for(length);
     size_t bytes = usable_size(block);
-    if (bytes <= allocation_for(room)) return room;
-    size_t units = (bytes - sizeof(ustring_block)) / sizeof(char16_t) - 1;
-    int r = units < size_t(max_length) ? int(units) : max_length;
-    while (r > room && allocation_for(r) > bytes) {
-        size_t step = step_for(r);
-        size_t text = (bytes - sizeof(ustring_block)) & ~(step - 1);
-        int fits = int(text / sizeof(char16_t)) - 1;
-        r = fits < r ? fits : r - 1;
-    }
-    return r > room ? r : room;
+    if (bytes <= sizeof(ustring_block)) return room_for(length); // the allocator cannot tell
+    size_t text = bytes - sizeof(ustring_block);
+    if (text <= 512) return int(text / 16 * 8) - 1; // 16-byte steps of 8 units
+    size_t units = text / sizeof(char16_t) - 1;
+    if (units >= size_t(max_length)) return max_length;
+    text &= ~(step_for(int(units)) - 1);
+    return int(text / sizeof(char16_t)) - 1;
 }
 
 ustring& ustring::append_unit(char16_t unit) {
@@ -852,17 +853,18 @@ ustring& ustring::append_unit(char16_t unit) {
 
 // An unshared block takes the units in place while its room lasts, then is moved into a block
 // with room to grow (twice its text while it is short, half as much again past 4096 units);
-// units that lie in the block itself are copied into a new block.
+// units that lie in the block itself are copied into a new block. The inline append has
+// found no room from the length alone, so the allocator is asked at once.
 ustring& ustring::append_grown(const char16_t* units, int count) {
     if (!units || count <= 0) return *this;
-    int length = block_->length;
+    ustring_block* block = block_;
+    int length = block->length;
     if (count > max_length - length) fail_allocation();
     int n = length + count;
-    bool own = block_ != empty_block() && !is_shared();
-    if (own && (n <= room_for(length) || n <= room_of(block_, length))) {
-        std::memmove(block_->units() + length, units, size_t(count) * sizeof(char16_t));
-        block_->length = n;
-        block_->units()[n] = 0;
+    if (block != empty_block() && !block_is_shared(block) && n <= room_of(block, length)) {
+        std::memmove(block->units() + length, units, size_t(count) * sizeof(char16_t));
+        block->length = n;
+        block->units()[n] = 0;
         return *this;
     }
     return grow_and_append(units, count);

@@ -61,6 +61,15 @@ void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const r
         src_first = staged.begin();
         src_step = ptrdiff_t(src_bytes);
     }
+    // The rows are independent, so they are taken in the order of their addresses: the
+    // processor's prefetching follows rising addresses far better than a bottom-up image's
+    // falling rows (a bottom-up destination composited row by row from the top ran at half
+    // the speed).
+    if (dst.step < 0) {
+        for (int32_t i = rows - 1; i >= 0; --i)
+            op(dst_first + dst.step * i, src_first + src_step * i, count);
+        return;
+    }
     for (int32_t i = 0; i < rows; ++i)
         op(dst_first + dst.step * i, src_first + src_step * i, count);
 }
@@ -72,6 +81,12 @@ void fill_rows(const pixel_grid& grid, const rect& area, Op op) {
     rect r = area & grid.writable();
     if (r.is_empty()) return;
     int32_t count = r.right - r.left + 1;
+    // In the order of the rows' addresses, as blit takes them.
+    if (grid.step < 0) {
+        for (int32_t y = r.bottom; y >= r.top; --y)
+            op(grid.row(y) + ptrdiff_t(r.left) * Bpp, count);
+        return;
+    }
     for (int32_t y = r.top; y <= r.bottom; ++y)
         op(grid.row(y) + ptrdiff_t(r.left) * Bpp, count);
 }

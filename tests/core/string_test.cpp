@@ -322,6 +322,34 @@ TEST(UString, LongGrowthKeepsEveryUnit) {
     EXPECT_EQ(std_of(copies.back().first).substr(0, 100), model.substr(0, 100));
 }
 
+TEST(UString, RunsKeepEveryUnitAcrossTheBlockSteps) {
+    // Runs (16 units, as text is often built, and lengths that fall across the steps) appended
+    // to 70,000 units, so that the room of grown blocks is read from the allocator at every
+    // step size, with the string shortened once far below its block and grown back in place.
+    // Under the address sanitizer a write past a block's allocation shows.
+    const char16_t run[] = u"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    for (int count : {16, 7, 33}) {
+        SCOPED_TRACE(count);
+        ustring s;
+        std::u16string model;
+        bool shortened = false;
+        while (model.size() < 70000) {
+            const char16_t* units = run + model.size() % 9;
+            s.append(units, count);
+            model.append(units, size_t(count));
+            ASSERT_EQ(s.length(), int(model.size()));
+            ASSERT_EQ(s[-1], model.back());
+            if (!shortened && model.size() > 40000) {
+                s.shorten(50);
+                model.resize(50);
+                shortened = true;
+            }
+        }
+        EXPECT_EQ(std_of(s), model);
+        EXPECT_EQ(s.c_str()[s.length()], u'\0');
+    }
+}
+
 TEST(String, Concatenation) {
     const string ab("ab");
     const string none;

@@ -406,30 +406,35 @@ TEST(BlendColorSpan, ComposesOneValueOverARun) {
 }
 
 TEST(Fills, StayInsideTheBoundsAndTheClip) {
-    owned_grid g(4, 3, 4);
-    g.grid.clip = rect(1, 0, 3, 1);
-    g.fill(bgrt(0, 0, 0, 0));
-    gool::fill32(g.grid, rect(-5, -5, 100, 100), bgrt(7, 7, 7, 7));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(g.pixel(x, y), (x >= 1 && y <= 1) ? bgrt(7, 7, 7, 7) : 0u) << x << "," << y;
-    gool::fill32(g.grid, rect(2, 0, 2, 0), bgrt(1, 2, 3, 4));
-    EXPECT_EQ(g.pixel(2, 0), bgrt(1, 2, 3, 4));
-    gool::set_transparency32(g.grid, rect(0, 0, 3, 2), 99);
-    EXPECT_EQ(g.pixel(2, 0), bgrt(1, 2, 3, 99));
-    EXPECT_EQ(g.pixel(0, 0), 0u);
-    gool::blend_fill32(g.grid, rect(3, 1, 3, 1), bgrt(200, 100, 50, 128));
-    EXPECT_EQ(g.pixel(3, 1), compose32(bgrt(7, 7, 7, 99), bgrt(200, 100, 50, 128)));
+    // Top-down and bottom-up grids (whose rows are filled from the last one up).
+    for (bool bottom_up : {false, true}) {
+        SCOPED_TRACE(bottom_up ? "bottom-up" : "top-down");
+        owned_grid g(4, 3, 4, bottom_up);
+        g.grid.clip = rect(1, 0, 3, 1);
+        g.fill(bgrt(0, 0, 0, 0));
+        gool::fill32(g.grid, rect(-5, -5, 100, 100), bgrt(7, 7, 7, 7));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(g.pixel(x, y), (x >= 1 && y <= 1) ? bgrt(7, 7, 7, 7) : 0u)
+                    << x << "," << y;
+        gool::fill32(g.grid, rect(2, 0, 2, 0), bgrt(1, 2, 3, 4));
+        EXPECT_EQ(g.pixel(2, 0), bgrt(1, 2, 3, 4));
+        gool::set_transparency32(g.grid, rect(0, 0, 3, 2), 99);
+        EXPECT_EQ(g.pixel(2, 0), bgrt(1, 2, 3, 99));
+        EXPECT_EQ(g.pixel(0, 0), 0u);
+        gool::blend_fill32(g.grid, rect(3, 1, 3, 1), bgrt(200, 100, 50, 128));
+        EXPECT_EQ(g.pixel(3, 1), compose32(bgrt(7, 7, 7, 99), bgrt(200, 100, 50, 128)));
 
-    owned_grid h(3, 2, 3);
-    gool::fill24(h.grid, rect(1, 1, 9, 9), 1, 2, 3);
-    EXPECT_EQ(h.pixel(2, 1), bgrt(1, 2, 3, 0));
-    EXPECT_EQ(h.pixel(0, 1), 0u);
-    EXPECT_EQ(h.pixel(2, 0), 0u);
-    gool::blend_fill24(h.grid, h.grid.bounds(), gool::bgr{255, 0, 128}, 64);
-    EXPECT_EQ(h.pixel(0, 0), bgrt(63, 0, 32, 0));
-    EXPECT_EQ(h.pixel(2, 1),
-              bgrt(1 + ((254 * 64) >> 8), 2 + ((-2 * 64) >> 8), 3 + ((125 * 64) >> 8), 0));
+        owned_grid h(3, 2, 3, bottom_up);
+        gool::fill24(h.grid, rect(1, 1, 9, 9), 1, 2, 3);
+        EXPECT_EQ(h.pixel(2, 1), bgrt(1, 2, 3, 0));
+        EXPECT_EQ(h.pixel(0, 1), 0u);
+        EXPECT_EQ(h.pixel(2, 0), 0u);
+        gool::blend_fill24(h.grid, h.grid.bounds(), gool::bgr{255, 0, 128}, 64);
+        EXPECT_EQ(h.pixel(0, 0), bgrt(63, 0, 32, 0));
+        EXPECT_EQ(h.pixel(2, 1),
+                  bgrt(1 + ((254 * 64) >> 8), 2 + ((-2 * 64) >> 8), 3 + ((125 * 64) >> 8), 0));
+    }
 }
 
 TEST(UniformColor, AnswersEngineColoursAndNoColourForEmptyAreas) {

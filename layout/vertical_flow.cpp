@@ -98,7 +98,9 @@ void vertical_flow::width_pass(view* v, block* c, const style& s) {
         block* child = held.ptr();
         if (!child) continue;
         int display = resolved_flow_display(v, child);
-        const rect_style& r = child->style->rect;
+        // Held: the child's width pass may give it a new record while its fields are read.
+        tool::handle<style> child_style = child->style;
+        const rect_style& r = child_style->rect;
         bool collapsed = r.visibility == visibility_collapse;
         if (display == display_none && !collapsed) continue;
         child->width_pass(v, W, H);
@@ -196,7 +198,8 @@ void vertical_flow::flex_height_pass(view* v, block* c, const style& s) {
             child->layout_at(v, c->content_size.width, B);
             continue;
         }
-        const rect_style& r = child->style->rect;
+        tool::handle<style> child_style = child->style; // held while its fields are read
+        const rect_style& r = child_style->rect;
         add_gap(d, v, c, prev, child);
         add_part(d, child, ll::border_length(r, side_top), B);
         add_part(d, child, r.padding[side_top], B);

@@ -23,20 +23,8 @@ using html::block;
 using html::view;
 typedef tool::handle<block> held_block;
 
-template <class F>
-int guarded(F&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return RESULT_FAILED;
-    }
-}
-
-template <class F>
-int under_view_lock(view* v, F&& body) {
-    std::lock_guard<std::recursive_mutex> guard(v->lock);
-    return body();
-}
+using api::guarded;
+using api::under_view_lock;
 
 tool::value& value_of(VantleValue& record) {
     return *reinterpret_cast<tool::value*>(&record);

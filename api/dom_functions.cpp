@@ -35,34 +35,9 @@ using html::block;
 using html::view;
 typedef tool::handle<block> held_block;
 
-// Every export answers its failure code when memory runs out or the engine throws.
-template <class F>
-int guarded(F&& body) {
-    try {
-        return body();
-    } catch (...) {
-        return RESULT_FAILED;
-    }
-}
-
-// Runs the body under the view's lock.
-template <class F>
-int under_view_lock(view* v, F&& body) {
-    std::lock_guard<std::recursive_mutex> guard(v->lock);
-    return body();
-}
-
-// Runs the body with the window's view held and its window lock taken; RESULT_BAD_WINDOW for a
-// window the engine did not make (or one destroyed).
-template <class F>
-int under_window(HWND window, F&& body) {
-    return guarded([&] {
-        tool::handle<html::layout_view> v = api::window_view(window);
-        if (!v) return int(RESULT_BAD_WINDOW);
-        api::window_lock_scope lock(*v);
-        return body(*v);
-    });
-}
+using api::guarded;
+using api::under_view_lock;
+using api::under_window;
 
 // Text from the host as an 8-bit string in the system code page (UTF-8).
 tool::string narrow(const char* text) {

@@ -2,8 +2,11 @@
 // the window lock held around the view's work. The window functions grow from here.
 #pragma once
 
+#include "api/include/vantle_dom.h"
 #include "core/tool_resource.h"
 #include "platform/win32_types.h"
+
+#include <mutex>
 
 namespace html {
 class layout_view;
@@ -27,5 +30,34 @@ public:
 private:
     html::layout_view& view_;
 };
+
+// Every export answers RESULT_FAILED when memory runs out or the engine throws.
+template <class F>
+int guarded(F&& body) {
+    try {
+        return body();
+    } catch (...) {
+        return RESULT_FAILED;
+    }
+}
+
+// Runs the body under the view's lock.
+template <class View, class F>
+int under_view_lock(View* v, F&& body) {
+    std::lock_guard<std::recursive_mutex> guard(v->lock);
+    return body();
+}
+
+// Runs the body with the window's view held and its window lock taken; RESULT_BAD_WINDOW for a
+// window the engine did not make (or one destroyed).
+template <class F>
+int under_window(HWND window, F&& body) {
+    return guarded([&] {
+        tool::handle<html::layout_view> v = window_view(window);
+        if (!v) return int(RESULT_BAD_WINDOW);
+        window_lock_scope lock(*v);
+        return body(*v);
+    });
+}
 
 } // namespace api

@@ -137,11 +137,11 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
         d = get_document();
         if (!d) return style;
         if (runtime_style) {
-            if (!style->is_null)
-                style = html::style::null_style();
-            else
-                style->assign(*html::style::placeholder());
-            compute_style(v, d, *style);
+            // Computed into a record of its own, held for the computation: resolving a parent
+            // or a popup's owner may drop this element's style meanwhile.
+            tool::handle<html::style> record = html::style::null_style();
+            compute_style(v, d, *record);
+            style = record;
         } else {
             tool::handle<html::style> scratch(new html::style());
             compute_style(v, d, *scratch);

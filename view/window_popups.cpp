@@ -21,6 +21,7 @@
 #include "platform/user32.h"
 #include "platform/user32_paint.h"
 #include "script_dom/layout_view.h"
+#include "view/accessible.h"
 #include "view/html_event.h"
 #include "view/window_classes.h"
 #include "view/window_geometry.h"
@@ -299,7 +300,8 @@ LRESULT element_window_handler(window_kind kind, HWND window, UINT message, WPAR
         }
         handled = FALSE;
         return 0;
-    // WM_GETOBJECT waits for the accessibility objects: the default procedure answers it.
+    case WM_GETOBJECT:
+        return accessible::on_get_object(window, element, wParam, lParam, handled);
     default:
         break;
     }

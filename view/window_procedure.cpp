@@ -11,6 +11,7 @@
 #include "platform/user32_input.h"
 #include "platform/user32_paint.h"
 #include "script_dom/layout_view.h"
+#include "view/accessible.h"
 #include "view/window_messages.h"
 #include "view/window_popups.h"
 #include "view/window_table.h"
@@ -385,8 +386,8 @@ LRESULT run_locked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPA
     case run_posted_message:
         if (IsWindow(window)) v.process_posted();
         return 0;
-    // The accessibility object (WM_GETOBJECT) comes with its own part of the view; until then
-    // the default processing has it.
+    case WM_GETOBJECT:
+        return accessible::on_get_object(window, v.doc.ptr(), wParam, lParam, handled);
     default:
         handled = FALSE;
         return 0;

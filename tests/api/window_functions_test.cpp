@@ -5,6 +5,7 @@
 
 #include "api/view_operations.h"
 #include "core/tool_debug.h"
+#include "dom/element_handles.h"
 #include "net/request_handles.h"
 #include "platform/gdi32.h"
 #include "vantle_window.h"
@@ -385,6 +386,64 @@ TEST_F(window_functions, reset_url_data_hands_the_bytes_over_as_a_finished_reque
     EXPECT_EQ(VantleResetURLData(window, u"file:///window/a.css", nullptr, 6, 2), 1);
     EXPECT_EQ(VantleResetURLData(window, u"file:///window/a.css", bytes, 0, 2), 1);
     EXPECT_EQ(VantleDataReadyAsync(window, u"file:///window/b.png", bytes, 6, nullptr), 1);
+    host_run_for(0);
+}
+
+// The popup exports show the popup in a window of its own; tracking runs the thread's messages
+// until the menu closes and writes the item chosen (none after Escape).
+const char* const popup_page = "<html><head><style>"
+                               ".pop { position: popup; width: 100px; height: 50px; "
+                               "background: white }</style></head>"
+                               "<body><div id='button'>b</div><div class='pop' id='menu' "
+                               "tabindex='-1'><div id='item1'>one</div></div></body></html>";
+
+HWND window_of(HELEMENT e) {
+    tool::handle<html::block> b = html::element_of_handle(reinterpret_cast<uintptr_t>(e));
+    return b ? b->get_hwnd() : nullptr;
+}
+
+HELEMENT tracked_popup = nullptr;
+HELEMENT tracked_choice = nullptr;
+int tracked_result = -2;
+
+void CALLBACK start_tracking(HWND target, UINT message, UINT_PTR timer, DWORD time) {
+    (void)message;
+    (void)time;
+    (void)KillTimer(target, timer);
+    tracked_result = VantleTrackPopupAt(tracked_popup, 300, 200, 0, &tracked_choice);
+}
+
+TEST_F(window_functions, popup_exports_open_popup_windows) {
+    ASSERT_TRUE(load_html(popup_page));
+    HELEMENT menu = find("#menu");
+    HELEMENT button = find("#button");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(VantleShowPopup(menu, button, 2), RESULT_OK);
+    ASSERT_NE(window_of(menu), nullptr);
+    EXPECT_TRUE(IsWindow(window_of(menu)));
+    EXPECT_EQ(VantleHidePopup(menu), RESULT_OK);
+    host_run_for(0);
+    EXPECT_EQ(window_of(menu), nullptr);
+    EXPECT_EQ(VantleShowPopupAt(menu, 300, 200, 7u << 16), RESULT_OK);
+    ASSERT_NE(window_of(menu), nullptr);
+    EXPECT_EQ(VantleHidePopup(menu), RESULT_OK);
+    host_run_for(0);
+
+    tracked_popup = menu;
+    tracked_choice = button;
+    tracked_result = -2;
+    (void)SetFocus(window);
+    host_schedule_input({
+        {50, host_input_kind::key_down, 0, 0, VK_ESCAPE},
+        {60, host_input_kind::key_up, 0, 0, VK_ESCAPE},
+    });
+    // The timer starts the tracking before the scripted input plays.
+    (void)SetTimer(nullptr, 0, 1, &start_tracking);
+    (void)host_run_for(1000);
+    EXPECT_EQ(tracked_result, RESULT_OK);
+    EXPECT_EQ(tracked_choice, nullptr);
+    (void)VantleHidePopup(menu);
     host_run_for(0);
 }
 

@@ -770,8 +770,8 @@ VANTLE_EXPORT int VANTLE_API VantleShowPopup(HELEMENT popup, HELEMENT anchor,
         view* v = d->get_view();
         if (!v) return int(RESULT_BAD_WINDOW);
         return under_view_lock(v, [&] {
-            uint32_t where = placement;
-            if (!v->show_popup(a.ptr(), p.ptr(), where, true)) (void)v->hide_popup(p.ptr());
+            // Animated, in a popup window of its own next to the anchor.
+            (void)v->open_popup_window(p.ptr(), a.ptr(), int(placement), 1);
             return int(RESULT_OK);
         });
     });
@@ -786,8 +786,9 @@ VANTLE_EXPORT int VANTLE_API VantleShowPopupAt(HELEMENT popup, int x, int y, uns
         view* v = d->get_view();
         if (!v) return int(RESULT_BAD_WINDOW);
         return under_view_lock(v, [&] {
-            (void)v->show_popup_at(p->parent, gool::point(x, y), p.ptr(), (mode & 0xFFFF) != 0,
-                                   int(mode >> 16));
+            // The high word of the mode is the placement, a non-zero low word animates.
+            (void)v->open_popup_window_at(p.ptr(), p->parent, gool::point(x, y), int(mode >> 16),
+                                          (mode & 0xFFFF) != 0 ? 1u : 0u);
             return int(RESULT_OK);
         });
     });
@@ -802,10 +803,12 @@ VANTLE_EXPORT int VANTLE_API VantleTrackPopupAt(HELEMENT popup, int x, int y, un
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
         if (!v) return int(RESULT_BAD_WINDOW);
-        // The views have no modal popup loop: the popup is shown at the point and nothing is
-        // chosen by the time the call returns.
-        (void)v->show_popup_at(p->parent, gool::point(x, y), p.ptr(), mode != 0, 7);
-        if (chosen) *chosen = nullptr;
+        // The view runs the thread's messages while the menu is open; the item chosen is handed
+        // out without a host reference. The popup's parent is held for the loop.
+        held_block anchor(p->parent);
+        held_block item =
+            v->track_popup_window_at(p.ptr(), anchor.ptr(), gool::point(x, y), 7, mode != 0);
+        if (chosen) *chosen = api::handle_of(item.ptr());
         return int(RESULT_OK);
     });
 }

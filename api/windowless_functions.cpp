@@ -3,6 +3,7 @@
 #include "api/include/vantle_pellik.h"
 
 #include "api/api_handles.h"
+#include "api/view_operations.h"
 #include "core/tool_url.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -59,29 +60,6 @@ html::block* body_of(html::document* d) {
     return nullptr;
 }
 
-// The largest measure of the document and of the elements directly in it (its root element):
-// the document box itself answers none of its own.
-template <class F>
-int widest_of(PELLIK_CTL& v, F&& measure) {
-    int best = measure(v.doc.ptr());
-    for (int i = 0; i < v.doc->children.size(); ++i)
-        if (html::block* child = v.doc->children[i].ptr()) {
-            int m = measure(child);
-            if (m > best) best = m;
-        }
-    return best;
-}
-
-// The request kind a URL's name suggests (case-sensitive, as the wildcard patterns match).
-uint32_t kind_from_url(const tool::string& url) {
-    if (url.ends_with(".png") || url.ends_with(".gif") || url.ends_with(".jpg") ||
-        url.ends_with(".jpeg"))
-        return html::pump::kind_image;
-    if (url.ends_with(".css")) return html::pump::kind_style_sheet;
-    if (url.ends_with(".qrl") || url.ends_with(".js")) return html::pump::kind_script;
-    return html::pump::kind_document;
-}
-
 // Runs the pending restyles and relayouts, then paints the area onto the surface.
 void paint_view(PELLIK_CTL& v, gool::surface& surface, const gool::rect& area) {
     v.updates.flush(v);
@@ -99,13 +77,6 @@ void paint_on_device_bitmap(PELLIK_CTL& v, HBITMAP bitmap, int w, int h) {
     }
     if (saved) SelectObject(dc, saved);
     DeleteDC(dc);
-}
-
-// The host's bitmap stays the host's: the image wrapped around it lets go of it unfreed.
-template <class I>
-void let_go(I& picture) {
-    picture.bitmap = nullptr;
-    picture.bits = nullptr;
 }
 
 } // namespace
@@ -140,20 +111,7 @@ VANTLE_EXPORT int VANTLE_API PellikLoadFromFile(HPELLIK instance, const VANTLE_U
     tool::handle<PELLIK_CTL> v = instance_of(instance);
     if (!v) return PELLIK_BAD_INSTANCE;
     return locked(*v, PELLIK_LOAD_URL_FAILED, [&] {
-        tool::string text(text_of(url));
-        bool loaded = false;
-        if (!text.is_empty()) {
-            tool::url u(text.c_str());
-            if (u.scheme.is_empty() || u.scheme == "file") {
-                tool::string path = u.scheme.is_empty() ? text : u.path;
-                loaded = v->load_file_path(tool::url_unescape(path.c_str()));
-            } else if (!u.host.is_empty()) {
-                loaded = v->load_url(tool::ustring(text));
-            }
-        }
-        if (loaded) return PELLIK_OK;
-        (void)v->load_blank();
-        return PELLIK_LOAD_URL_FAILED;
+        return api::load_location(*v, text_of(url)) ? PELLIK_OK : PELLIK_LOAD_URL_FAILED;
     });
 }
 
@@ -215,36 +173,10 @@ VANTLE_EXPORT int VANTLE_API PellikRenderOnBitmap(HPELLIK instance, HBITMAP bitm
         v->resize(bw, bh);
         gool::rect area =
             gool::rect(x, y, x + width - 1, y + height - 1) & gool::rect(0, 0, bw - 1, bh - 1);
-        // A DIB section in either row order is painted through its pixels.
-        bool section = got == int(sizeof description) && description.dsBm.bmBits;
-        int depth = description.dsBm.bmBitsPixel;
-        if (section && depth == 24) {
-            tool::handle<gool::dib_section> picture = gool::dib_section::from_hbitmap(bitmap);
-            if (picture->is_valid() && !area.is_empty()) {
-                gool::dib_surface surface(picture.ptr(), false);
-                paint_view(*v, surface, area);
-            }
-            let_go(*picture);
-        } else if (section && depth == 32) {
-            tool::handle<gool::dib32> picture = gool::dib32::from_hbitmap(bitmap);
-            if (picture->is_valid() && !area.is_empty()) {
-                picture->set_clip(area);
-                picture->fill_rect(area, 0xFFFFFFFFu);
-                {
-                    // Drawing stays inside the area, whose pixels alone are converted below.
-                    gool::dib_surface surface(picture.ptr(), true);
-                    if (surface.push_clip(area)) {
-                        paint_view(*v, surface, area);
-                        surface.pop_clip();
-                    }
-                }
-                // Pixels outside the area hold an earlier frame, already premultiplied.
-                gool::premultiply_rect(*picture, area);
-            }
-            let_go(*picture);
-        } else {
+        // A DIB section in either row order is painted through its pixels, any other bitmap
+        // through a device context.
+        if (!api::paint_on_dib_section(*v, bitmap, area))
             paint_on_device_bitmap(*v, bitmap, bw, bh);
-        }
         return PELLIK_OK;
     });
 }
@@ -282,7 +214,8 @@ VANTLE_EXPORT int VANTLE_API PellikSetDataReadyAsync(HPELLIK instance, const VAN
         using namespace html::pump;
         if (!request) {
             tool::string text(text_of(url));
-            tool::handle<html::pump::request> r(new html::pump::request(text, kind_from_url(text)));
+            tool::handle<html::pump::request> r(
+                new html::pump::request(text, api::kind_from_url(text)));
             r->data.append(data, int(count));
             v->request_done(r);
             return PELLIK_OK;
@@ -306,8 +239,7 @@ VANTLE_EXPORT int VANTLE_API PellikGetDocumentMinWidth(HPELLIK instance, int* ou
     if (!out) return PELLIK_BAD_PARAMETER;
     return locked(*v, PELLIK_BAD_PARAMETER, [&] {
         if (!v->doc || !body_of(v->doc.ptr())) return PELLIK_NO_DOCUMENT;
-        v->updates.flush(*v);
-        *out = widest_of(*v, [&](html::block* e) { return e->min_outer_width(v.ptr()); });
+        *out = api::document_min_width(*v);
         return PELLIK_OK;
     });
 }
@@ -318,9 +250,7 @@ VANTLE_EXPORT int VANTLE_API PellikGetDocumentMinHeight(HPELLIK instance, int* o
     if (!out) return PELLIK_BAD_PARAMETER;
     return locked(*v, PELLIK_BAD_PARAMETER, [&] {
         if (!v->doc || !body_of(v->doc.ptr())) return PELLIK_NO_DOCUMENT;
-        v->updates.flush(*v);
-        *out =
-            widest_of(*v, [&](html::block* e) { return e->height_for_width(v.ptr(), v->width); });
+        *out = api::document_height_for_width(*v, v->width);
         return PELLIK_OK;
     });
 }

@@ -2,10 +2,11 @@
 // close handler; and the close request by which a view asks its own window to close.
 #include "view/window_dialog.h"
 
+#include "api/include/vantle_dom.h"
+#include "api/include/vantle_dom_events.h"
 #include "api/include/vantle_window.h"
-#include "behaviors/ext_ctl.h"
 #include "core/tool_startup.h"
-#include "core/tool_url.h"
+#include "dom/element_handles.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "platform/user32_input.h"
@@ -32,84 +33,6 @@ constexpr uint32_t all_groups = 0xFFFF;
 
 dialog_params* params_of(HWND window) {
     return reinterpret_cast<dialog_params*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-// The engine operations behind the exported window functions the dialog uses (VantleLoadHtml,
-// VantleLoadFile, VantleGetRootElement, VantleGetMinWidth, VantleGetMinHeight and the window's
-// event-handler exports), each under the window lock; they become those exports' calls when
-// the exports exist.
-
-// HTML bytes with their base URL; the blank document when they give none.
-bool load_html(html::layout_view& v, const uint8_t* bytes, uint32_t length,
-               const tool::ustring& base_url) {
-    window_scope guard(v.window_guard);
-    if (bytes && length > 0 && length <= uint32_t(INT32_MAX) &&
-        v.load_bytes(tool::string(base_url), bytes, int(length)))
-        return true;
-    (void)v.load_blank();
-    return false;
-}
-
-// A file path, a file: URL or a URL the view fetches; the blank document when it gives none.
-bool load_file(html::layout_view& v, const char16_t* location) {
-    window_scope guard(v.window_guard);
-    tool::string text(tool::ustring(location ? location : u""));
-    bool loaded = false;
-    if (!text.is_empty()) {
-        tool::url u(text.c_str());
-        if (u.scheme.is_empty() || u.scheme == "file") {
-            tool::string path = u.scheme.is_empty() ? text : u.path;
-            loaded = v.load_file_path(tool::url_unescape(path.c_str()));
-        } else {
-            loaded = v.load_url(tool::ustring(text));
-        }
-    }
-    if (!loaded) (void)v.load_blank();
-    return loaded;
-}
-
-tool::handle<html::block> root_of(html::layout_view& v) {
-    window_scope guard(v.window_guard);
-    return tool::handle<html::block>(v.root_element());
-}
-
-// The largest measure of the document and of the elements directly in it: the document box
-// answers none of its own.
-template <class F>
-int widest_of(html::layout_view& v, F&& measure) {
-    window_scope guard(v.window_guard);
-    if (!v.doc) return 0;
-    v.updates.flush(v);
-    int best = measure(v.doc.ptr());
-    for (int i = 0; i < v.doc->children.size(); ++i)
-        if (html::block* child = v.doc->children[i].ptr()) {
-            int m = measure(child);
-            if (m > best) best = m;
-        }
-    return best;
-}
-
-int min_width(html::layout_view& v) {
-    return widest_of(v, [&](html::block* e) { return e->min_outer_width(&v); });
-}
-
-int min_height(html::layout_view& v, int width) {
-    return widest_of(v, [&](html::block* e) { return e->height_for_width(&v, width); });
-}
-
-void attach_event_handler(html::layout_view& v, dialog_params::event_proc handler, void* tag) {
-    window_scope guard(v.window_guard);
-    v.append_view_handler(html::ext_ctl::ext_ctl_for_callback(handler, tag, all_groups).ptr());
-}
-
-void detach_event_handler(html::layout_view& v, dialog_params::event_proc handler, void* tag) {
-    window_scope guard(v.window_guard);
-    for (html::ctl* b = v.view_handlers.ptr(); b; b = b->next.ptr()) {
-        if (!b->is_external()) continue;
-        if (!static_cast<html::ext_ctl*>(b)->is_handler_of(handler, tag)) continue;
-        v.remove_view_handler(b);
-        return;
-    }
 }
 
 // The anchor point of the keypad's number (1 bottom-left ... 5 centre ... 9 top-right) on the
@@ -268,12 +191,16 @@ uint8_t dialog::show_modal(HWND owner, int position, DWORD style, DWORD extended
     if (creating_view) v->parent = creating_view;
 
     if (source_length > 0)
-        (void)load_html(*v, static_cast<const uint8_t*>(source), source_length, base_url);
+        (void)VantleLoadHtml(window, static_cast<const uint8_t*>(source), source_length,
+                             base_url.c_str());
     else
-        (void)load_file(*v, static_cast<const char16_t*>(source));
+        (void)VantleLoadFile(window, static_cast<const char16_t*>(source));
     if (!IsWindow(window) || !params.alive) return params.result;
 
-    tool::handle<html::block> root = root_of(*v);
+    HELEMENT root_handle = nullptr;
+    if (VantleGetRootElement(window, &root_handle) != RESULT_OK) return params.result;
+    tool::handle<html::block> root =
+        html::element_of_handle(reinterpret_cast<uintptr_t>(root_handle));
     if (!root) return params.result;
     tool::handle<html::block> title(html::select_first(root.ptr(), html::wchars(u"title", 5)));
     if (title) {
@@ -281,10 +208,12 @@ uint8_t dialog::show_modal(HWND owner, int position, DWORD style, DWORD extended
         title->get_text(text);
         (void)SetWindowTextW(window, text.c_str());
     }
-    if (params.handler) attach_event_handler(*v, params.handler, params.handler_tag);
+    if (params.handler)
+        (void)VantleWindowAttachEventHandler(window, params.handler, params.handler_tag,
+                                             all_groups);
 
-    int width = min_width(*v);
-    int height = min_height(*v, width);
+    int width = VantleGetMinWidth(window);
+    int height = VantleGetMinHeight(window, width);
     RECT frame{x, y, x + width - 1, y + height - 1};
     (void)AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
                              DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
@@ -358,9 +287,8 @@ VANTLE_EXPORT intptr_t VANTLE_API VantleDialogProc(HWND window, unsigned int mes
     switch (message) {
     case WM_DESTROY: {
         vantle::dialog_params* p = vantle::params_of(window);
-        tool::handle<html::layout_view> v;
-        if (p && p->handler && html::layout_view::from_hwnd(window, v))
-            vantle::detach_event_handler(*v, p->handler, p->handler_tag);
+        if (p && p->handler)
+            (void)VantleWindowDetachEventHandler(window, p->handler, p->handler_tag);
         return 0;
     }
     case WM_CLOSE:

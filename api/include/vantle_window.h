@@ -5,14 +5,13 @@
 #ifndef VANTLE_WINDOW_H
 #define VANTLE_WINDOW_H
 
+#include "vantle_notify.h"
+#include "vantle_platform_handles.h"
 #include "vantle_value.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-struct HWND__;
-typedef struct HWND__* HWND;
 
 /* The name of the engine's window class "VANTLE"; registers the narrow classes when they are not
    registered yet. */
@@ -32,6 +31,101 @@ VANTLE_EXPORT intptr_t VANTLE_API VantleProcND(HWND window, unsigned int message
 /* The window procedure of the engine's modal dialog class "VANTLE-DIALOG-W". */
 VANTLE_EXPORT intptr_t VANTLE_API VantleDialogProc(HWND window, unsigned int message,
                                                    uintptr_t wparam, intptr_t lparam);
+
+/* ---- Window functions ----
+   Each takes the window handle of a window the engine made; for any other window, a destroyed
+   one or null they answer 0 and change nothing. Texts from the host are UTF-16 unless told
+   otherwise; texts passed on as 8-bit go through the system code page (UTF-8).
+
+   Local content and remote documents: a document that came neither from a local file nor from a
+   module resource (one loaded from http: or https:, or from bytes under such a base URL) may not
+   load images from local URLs ("file:", "res:") nor include "file:", "res:" or "vantle:"
+   content. No host setting lifts this; it is always in force. Native libraries are loaded only
+   from the folders the host names: VantleSetBehaviorLibraryFolder (vantle_behavior.h; no folder
+   by default, so no behaviour library loads) and VantleSetScriptLibraryFolder (vantle_quarl.h;
+   no folder by default, so scripts import no native library). */
+
+/* Loads the document at a URL or local file path; on failure the blank document is shown and
+   the result is 0. */
+VANTLE_EXPORT int VANTLE_API VantleLoadFile(HWND window, const VANTLE_UTF16* url);
+/* Loads the document from HTML bytes found at the base URL (may be null); null bytes, a count of
+   0 or a failed load show the blank document and answer 0. */
+VANTLE_EXPORT int VANTLE_API VantleLoadHtml(HWND window, const uint8_t* html, unsigned int count,
+                                            const VANTLE_UTF16* base_url);
+/* The host's notification callback of the window (vantle_notify.h) and its parameter; a null
+   callback turns the notifications off. */
+VANTLE_EXPORT void VANTLE_API VantleSetCallback(HWND window, VantleNotifyCallback callback,
+                                                void* parameter);
+/* Answers the request being served, from inside the window's VANTLE_LOAD_DATA notification: the
+   bytes become its data (the URL is not looked at). 0 outside a notification or for no bytes. */
+VANTLE_EXPORT int VANTLE_API VantleDataReady(HWND window, const VANTLE_UTF16* url,
+                                             const uint8_t* data, unsigned int count);
+/* Completes a request later, from any thread. With the handle of a request the host answered
+   VANTLE_LOAD_DELAYED to, the bytes (may be none) are added to its data and it is finished;
+   the handle is then spent. Without a valid handle, bytes make a new finished request for the
+   URL, of the kind its name gives (.png .gif .jpg .jpeg image, .css style sheet, .qrl .js
+   script, otherwise document; case-sensitive); with neither nothing is done. 1 when the window
+   has a view. */
+VANTLE_EXPORT int VANTLE_API VantleDataReadyAsync(HWND window, const VANTLE_UTF16* url,
+                                                  const uint8_t* data, unsigned int count,
+                                                  void* request);
+/* Bytes for the URL as a finished request of the given kind (0 document, 1 image, 2 style
+   sheet, 4 script); no bytes do nothing. 1 when the window has a view. */
+VANTLE_EXPORT int VANTLE_API VantleResetURLData(HWND window, const VANTLE_UTF16* url,
+                                                const uint8_t* data, unsigned int count,
+                                                unsigned int kind);
+/* The document's minimal width, and its height laid out at a width, in pixels; 0 without a
+   view or a document. */
+VANTLE_EXPORT int VANTLE_API VantleGetMinWidth(HWND window);
+VANTLE_EXPORT int VANTLE_API VantleGetMinHeight(HWND window, int width);
+/* The media type (a comma-separated list of names) replaces the media variables and the
+   document is restyled; 0 for a null text. */
+VANTLE_EXPORT int VANTLE_API VantleSetMediaType(HWND window, const VANTLE_UTF16* media_type);
+/* The entries of a map value are merged into the media variables; 0 for a null value. */
+VANTLE_EXPORT int VANTLE_API VantleSetMediaVars(HWND window, const VantleValue* media_vars);
+/* Paints the area (left, top, right, bottom; right and bottom exclusive, clipped to the bitmap)
+   of the view into a 24- or 32-bit DIB section; a 32-bit one receives premultiplied alpha.
+   0 for any other bitmap. */
+VANTLE_EXPORT int VANTLE_API VantleRender(HWND window, HBITMAP bitmap, int left, int top, int right,
+                                          int bottom);
+/* Replaces the rules of the document's style set (those of its style sheets and STYLE elements)
+   with the UTF-8 style-sheet text, relative URLs taken against the base URL, and restyles the
+   document. A media type (may be null) first replaces the media variables. 0 for null bytes or
+   a count of 0. */
+VANTLE_EXPORT int VANTLE_API VantleSetCSS(HWND window, const uint8_t* css, unsigned int count,
+                                          const VANTLE_UTF16* base_url,
+                                          const VANTLE_UTF16* media_type);
+/* The extra header lines (8-bit, CRLF-separated) sent with every HTTP request of the window. */
+VANTLE_EXPORT int VANTLE_API VantleSetHttpHeaders(HWND window, const char* headers,
+                                                  unsigned int count);
+/* The base URL of the window's scripts. */
+VANTLE_EXPORT int VANTLE_API VantleSetHomeURL(HWND window, const VANTLE_UTF16* url);
+/* Lays out and paints what is pending, at once. */
+VANTLE_EXPORT void VANTLE_API VantleUpdateWindow(HWND window);
+
+/* Options of VantleSetOption. */
+enum VANTLE_OPTION {
+    VANTLE_SMOOTH_SCROLL = 1,      /* per window: animated scrolling (default 1) */
+    VANTLE_CONNECTION_TIMEOUT = 2, /* process: HTTP connection time-out in ms (default 20000) */
+    VANTLE_HTTPS_ERROR = 3,        /* process: unknown certificate authority: 1 ask the user,
+                                      2 ignore, other values fail (default 1) */
+    VANTLE_FONT_SMOOTHING = 4,     /* process: 0 .. 3, the text quality (default 0) */
+    VANTLE_TRANSPARENT_WINDOW = 6  /* per window: paints through a 32-bit image with alpha
+                                      (default 0) */
+};
+/* Sets an option; process options (2 to 4) answer 1 whatever the window, per-window ones 1 when
+   the window has a view, and unknown numbers 0. */
+VANTLE_EXPORT int VANTLE_API VantleSetOption(HWND window, unsigned int option, unsigned int value);
+
+/* Replaces the master style sheet, or appends to it, with UTF-8 text; 0 for null bytes or a
+   count of 0. Hosts call them before they create windows. */
+VANTLE_EXPORT int VANTLE_API VantleSetMasterCSS(const uint8_t* css, unsigned int count);
+VANTLE_EXPORT int VANTLE_API VantleAppendMasterCSS(const uint8_t* css, unsigned int count);
+
+/* The engine's diagnostic text goes to output(parameter, character), one character per call; a
+   null output turns it off (the default). */
+typedef void(VANTLE_API* VantleDebugOutputProc)(void* parameter, int character);
+VANTLE_EXPORT void VANTLE_API VantleSetupDebugOutput(void* parameter, VantleDebugOutputProc output);
 
 #ifdef __cplusplus
 }

@@ -39,3 +39,7 @@ target_compile_definitions(${target} PRIVATE
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/windowless_host_program.c)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/windowless_host_program.c PROPERTIES
                             COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+# The window host program, compiled as C99 as well.
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/window_host_program.c)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/window_host_program.c PROPERTIES
+                            COMPILE_OPTIONS "-std=c99;-pedantic-errors")

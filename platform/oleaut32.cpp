@@ -56,3 +56,9 @@ UINT SysStringLen(BSTR pbstr) {
     std::memcpy(&stored, reinterpret_cast<const char*>(pbstr) - sizeof stored, sizeof stored);
     return stored / sizeof(OLECHAR);
 }
+
+void VariantInit(VARIANT* pvarg) {
+    if (!pvarg) return;
+    std::memset(pvarg, 0, sizeof(VARIANT));
+    pvarg->vt = VT_EMPTY;
+}

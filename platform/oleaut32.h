@@ -75,3 +75,6 @@ BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui);
 void SysFreeString(BSTR bstrString);
 // The length in characters (0 for null), which may count NULs inside the text.
 UINT SysStringLen(BSTR pbstr);
+
+// Makes the variant empty (VT_EMPTY) without freeing what it held.
+void VariantInit(VARIANT* pvarg);

@@ -52,6 +52,13 @@ public:
     // Gives the window's view the record of the modal dialog it shows.
     static void set_dialog_record(HWND window, void* record);
 
+    // --- The modal message-loop step of scripts that wait. ---
+    // Mode 0 waits for one message, mode 1 takes one if there is one (else sleeps 1 ms), mode 2
+    // takes every waiting one and then sleeps 1 ms; each message is translated and dispatched.
+    // False when the window is gone or hidden, for WM_QUIT (posted again with its code for the
+    // application's own loop) and for any other mode.
+    bool do_event(int mode);
+
     // --- The window view's own operations. ---
     // Answers false in every form.
     virtual bool reserved_query(void* argument);

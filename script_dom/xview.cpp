@@ -1,17 +1,127 @@
-// The script-aware view's construction: the VM it shares with its parent view or its thread.
+// The script-aware view's construction (the VM it shares with its parent view or its thread, or
+// makes), the documents' namespaces and the run of their scripts.
 #include "script_dom/xview.h"
 
+#include "core/tool_url.h"
+#include "dom/html_document.h"
+#include "dom/html_select.h"
+#include "dom/html_tags.h"
+#include "net/html_request.h"
+#include "net/url_combine.h"
+#include "script/io/stream.h"
+#include "script/vm/symbols.h"
+
+#include <new>
+
 namespace qrl {
+
+namespace {
+
+// Heap argument of the VMs that views make.
+constexpr size_t view_vm_heap = 0x800000;
+
+// Runs the body with the VM's script errors reported on its error stream (the exit error is
+// silent) and a lack of memory reported there too; the caller's work goes on.
+template <class F>
+void reporting_errors(VM& vm, F&& body) {
+    try {
+        body();
+    } catch (const error_event& e) {
+        vm.report_error(e);
+    } catch (const std::bad_alloc&) {
+        vm.report_out_of_memory();
+    }
+}
+
+} // namespace
 
 xview::xview(html::view* parent_view, bool right_to_left, int reserved)
     : html::view(parent_view, right_to_left) {
     (void)reserved;
     if (xview* scripted_parent = dynamic_cast<xview*>(parent_view)) vm = scripted_parent->vm;
     if (!vm) vm = VM::current();
+    if (vm) {
+        if (vm->ref_count() > 0) vm_reference = vm;
+        return;
+    }
+    try {
+        vm_reference = new VM(feature_all, view_vm_heap, view_vm_heap);
+        vm = vm_reference.ptr();
+        vm_owner = true;
+    } catch (const std::bad_alloc&) {
+        vm = nullptr; // the view works without scripts
+    }
 }
 
 xview::~xview() {
     shutdown();
+}
+
+void xview::on_document_created(html::document* d) {
+    if (!vm || !d) return;
+    reporting_errors(*vm, [&] {
+        value outer = null_value;
+        if (d->parent)
+            if (html::document* holder = d->parent->get_document())
+                if (!holder->script_namespace().is_empty())
+                    outer = holder->script_namespace().get();
+        value ns = vm->new_object(outer);
+        d->script_namespace().set(vm, ns);
+        namespace_scope scope(*vm, d->script_namespace().get());
+        value name = symbol_value_from_cstr("Behavior");
+        value behavior = vm->new_class(name, undefined_value);
+        vm->define_constant(name, behavior);
+    });
+}
+
+void xview::run_document_scripts(html::document* d) {
+    if (!vm || !d || d->script_namespace().is_empty()) return;
+    tool::handle<html::view> keep(this);
+    tool::handle<html::document> held(d);
+    reporting_errors(*vm, [&] {
+        tool::array<tool::handle<html::block>> scripts;
+        html::select_all(
+            scripts, d,
+            html::wchars(u"script[type='text/quarl'],script[type='application/quarl']"));
+        for (int i = 0; i < scripts.size(); ++i) {
+            run_script_element(d, d->script_namespace().get(), scripts[i].ptr());
+            // A script that closed the view ends the run.
+            if (shutdown_flushed || is_closing()) return;
+        }
+    });
+    reporting_errors(*vm, [&] { vm->collect_garbage(); });
+}
+
+void xview::run_script_element(html::document* d, value namespace_value, html::block* element) {
+    tool::ustring src;
+    if (element->attributes.get(html::attr_src, src)) {
+        tool::string url = html::combine_url(d->url(), tool::string(src));
+        tool::handle<html::pump::request> r(new html::pump::request(url, html::pump::kind_script));
+        r->synchronous = true;
+        if (!html::pump::request_data_sync(this, *r) || r->data.is_empty()) {
+            if (vm->std_error)
+                (void)vm->std_error->printf(u"Warning: cannot load %S\n", url.c_str());
+        } else {
+            reporting_errors(*vm, [&] {
+                string_stream input(reinterpret_cast<const char*>(r->data.head()), r->data.size());
+                input.set_name(tool::url_unescape(url.c_str()));
+                (void)vm->load_file(namespace_value, input, nullptr, 0);
+            });
+        }
+    }
+    tool::ustring text;
+    element->get_text(text);
+    if (text.is_empty()) return;
+    tool::ustring name = tool::url_unescape(d->url().c_str());
+    tool::ustring id;
+    if (element->attributes.get(html::attr_id, id)) {
+        name += u"#";
+        name += id;
+    }
+    reporting_errors(*vm, [&] {
+        string_i_stream input(text.c_str(), uint32_t(text.length()), name);
+        (void)vm->load_file(namespace_value, input, nullptr, 0);
+    });
 }
 
 } // namespace qrl

@@ -1,6 +1,8 @@
 // The script-aware view: every concrete view is one. It holds the script VM of the view it was
-// made for, else the VM current on its thread, and carries the mouse road and the bare mouse
-// walks. Its script offers pass every event on to the view until the bindings exist.
+// made for, else the VM current on its thread, else one it makes; it gives each document a
+// script namespace in that VM and runs the document's scripts there, and it carries the mouse
+// road and the bare mouse walks. Its script offers pass every event on to the view until the
+// bindings exist.
 #pragma once
 
 #include "core/tool_resource.h"
@@ -27,9 +29,25 @@ public:
     static bool dispatch_bubbling(html::view* v, html::block* element, html::block* stop,
                                   html::event_mouse& e);
 
-    // The VM of the view's scripts, null when the thread has none. Not owned: the thread or
-    // the host that made it ends it, and a view only hands it on.
+    // The document's namespace: an Object whose class is the namespace of the document that
+    // holds it in a frame (null for the view's own), with the class `Behavior` defined in it.
+    void on_document_created(html::document* d) override;
+    // Runs the document's "text/quarl" and "application/quarl" script elements in document
+    // order in its namespace, each "src" file before the element's text, then collects
+    // garbage. Script errors go to the VM's error stream; the other scripts still run.
+    void run_document_scripts(html::document* d) override;
+
+    // The VM of the view's scripts, null only when no VM could be made.
     VM* vm = nullptr;
+    // The counted reference on a counted VM (one that a view or the host made); a VM that
+    // nobody counts stays its maker's alone and is only pointed to.
+    tool::handle<VM> vm_reference;
+    // Set when this view made the VM.
+    bool vm_owner = false;
+
+private:
+    // One script element: its "src" file, then its text.
+    void run_script_element(html::document* d, value namespace_value, html::block* element);
 };
 
 } // namespace qrl

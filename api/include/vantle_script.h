@@ -53,6 +53,19 @@ VANTLE_EXPORT int VANTLE_API VantleNativeDefineClass(HVM vm, const VantleNativeC
    kept) or the machine is not a live one. */
 VANTLE_EXPORT int VANTLE_API VantleSetExceptionValue(HVM vm, const VANTLE_UTF16* text);
 
+/* Evaluates length characters of UTF-16 source text in the namespace of the machine's top
+   scope and stores the value it gives in *result (when result is not null). Answers 1, or 0
+   for a machine that is not a live one, null text and a script error (written on the machine's
+   error stream). */
+VANTLE_EXPORT int VANTLE_API VantleVmEval(HVM vm, const VANTLE_UTF16* text, unsigned int length,
+                                          VantleValue* result);
+/* Evaluates the zero-terminated UTF-16 class text as VantleVmEval does and makes a new object
+   of what it gives (a native class, a Class, an Object or a native class instance) through the
+   new-instance handler of its type; the object is stored in *result. Answers 1, or 0 as
+   VantleVmEval does and when the text gives no such value. */
+VANTLE_EXPORT int VANTLE_API VantleCreateObject(HVM vm, const VANTLE_UTF16* class_text,
+                                                VantleValue* result);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,7 @@
 // Native classes that a host defines through the public interface: the method and property
 // records whose trampolines convert between script values and the shared variant and call the
-// host's functions, the finaliser trampoline, and the exports VantleNativeDefineClass and
-// VantleSetExceptionValue.
+// host's functions, the finaliser trampoline, and the exports VantleNativeDefineClass,
+// VantleSetExceptionValue, VantleVmEval and VantleCreateObject.
 #include "api/include/vantle_script.h"
 
 #include "script/io/stream.h"
@@ -22,6 +22,9 @@ static_assert(sizeof(VantleValue) == sizeof(tool::value), "the value record is t
 // The host calls at most this many arguments.
 constexpr int host_argument_limit = 32;
 
+tool::value* variant_of(VantleValue& record) {
+    return reinterpret_cast<tool::value*>(&record);
+}
 VantleValue* record_of(tool::value& v) {
     return reinterpret_cast<VantleValue*>(&v);
 }
@@ -147,6 +150,46 @@ int define_host_class(VM& vm, const VantleNativeClassDef& def) {
     return 1;
 }
 
+// The value of source text in the namespace of the machine's top scope record.
+value eval_in_top_scope(VM& vm, const char16_t* text, uint32_t length) {
+    return vm.eval_text(text, length, vm.current_namespace_scope().namespace_value,
+                        tool::ustring());
+}
+
+// True for a class object that stands for a native class's type record.
+bool is_native_class_object(VM& vm, value v) {
+    if (!is_class_object(vm, v)) return false;
+    const type_record* record = class_object_record(v);
+    for (const type_record* t = vm.native_types; t; t = t->next_native)
+        if (t == record) return true;
+    return false;
+}
+
+// A new object of what the value names: the type record's own handler for a native class's
+// class object, the handler of the value's type for a Class, an Object-based value or a native
+// class instance; null for anything else.
+value new_object_of(VM& vm, value v) {
+    if (is_native_class_object(vm, v)) return class_object_record(v)->new_instance(vm, v);
+    if (!is_object_like(v) && !is_native_class_instance(v)) return value{};
+    const type_record* t = class_of(v);
+    if (!t || !t->new_instance) return value{};
+    return t->new_instance(vm, v);
+}
+
+// Runs the body; a script error or a lack of memory is reported on the machine's error stream
+// and answers 0.
+template <class F>
+int reporting(VM& vm, F&& body) {
+    try {
+        return body();
+    } catch (const error_event& e) {
+        vm.report_error(e);
+    } catch (const std::bad_alloc&) {
+        vm.report_out_of_memory();
+    }
+    return 0;
+}
+
 } // namespace
 
 } // namespace qrl
@@ -171,4 +214,31 @@ extern "C" VANTLE_EXPORT int VANTLE_API VantleSetExceptionValue(HVM vm, const VA
     VM* machine = reinterpret_cast<VM*>(vm);
     if (!VM::is_live(machine)) return 0;
     return machine->set_pending_exception(text) ? 1 : 0;
+}
+
+extern "C" VANTLE_EXPORT int VANTLE_API VantleVmEval(HVM vm, const VANTLE_UTF16* text,
+                                                     unsigned int length, VantleValue* result) {
+    VM* machine = reinterpret_cast<VM*>(vm);
+    if (!text || !VM::is_live(machine)) return 0;
+    return qrl::reporting(*machine, [&] {
+        qrl::value v = qrl::eval_in_top_scope(*machine, text, length);
+        if (result) *qrl::variant_of(*result) = qrl::variant_from_script(*machine, v);
+        return 1;
+    });
+}
+
+extern "C" VANTLE_EXPORT int VANTLE_API VantleCreateObject(HVM vm, const VANTLE_UTF16* class_text,
+                                                           VantleValue* result) {
+    VM* machine = reinterpret_cast<VM*>(vm);
+    if (!class_text || !VM::is_live(machine)) return 0;
+    uint32_t length = 0;
+    while (class_text[length])
+        ++length;
+    return qrl::reporting(*machine, [&] {
+        qrl::value named = qrl::eval_in_top_scope(*machine, class_text, length);
+        qrl::value made = qrl::new_object_of(*machine, named);
+        if (made == qrl::value{}) return 0;
+        if (result) *qrl::variant_of(*result) = qrl::variant_from_script(*machine, made);
+        return 1;
+    });
 }

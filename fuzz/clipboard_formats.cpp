@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!html::clipboard_parse_html_header(start_html, end_html, tool::bytes(text),
                                                start_fragment, end_fragment, url))
             std::abort();
-        if (start_html != 97 || end_html != text.size() - 1 || start_fragment < 97 ||
-            end_fragment <= start_fragment)
+        // The offsets name the first markers, so a fragment holding an end marker before its
+        // start marker gives an end before the start.
+        if (start_html != 97 || end_html != text.size() - 1 || start_fragment < 109 ||
+            end_fragment < 109 || start_fragment >= end_html || end_fragment > end_html)
             std::abort();
         if (!html::clipboard_write_html_bytes(text.begin(), text.size() - 1)) std::abort();
         if (!html::clipboard_read_html_document(document, source)) std::abort();

@@ -93,6 +93,11 @@ TEST(ClipboardHtmlFormat, MarkersAreAddedOnlyToAFragmentWithoutThem) {
     h = parse(text_of(format_of("<!--StartFragment-->z", false)));
     EXPECT_EQ(h.start_fragment, 109);
     EXPECT_EQ(h.end_fragment, 130);
+
+    // The offsets name the first markers, in whatever order the fragment holds them.
+    h = parse(text_of(format_of("<!--EndFragment--><!--StartFragment-->", false)));
+    EXPECT_EQ(h.start_fragment, 127);
+    EXPECT_EQ(h.end_fragment, 109);
 }
 
 TEST(ClipboardHtmlFormat, TextsBeyondEightDigitsAreRefused) {

@@ -1,0 +1,86 @@
+// The system clipboard: which kinds of data it holds, emptying it, copying a range of a
+// document as text and "HTML Format", putting and reading text, images, "HTML Format" and
+// links. Every function opens the clipboard itself (with no owner window) and closes it before
+// it returns. Also the one writer and reader of the "HTML Format" text and its header.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_slice.h"
+#include "core/tool_string.h"
+#include "dom/html_element.h"
+#include "graphics/gool_dib.h"
+
+#include <cstdint>
+
+namespace html {
+
+class view;
+
+namespace clipboard {
+
+// Asked for each kind of data the clipboard holds; true takes the kind.
+class callback {
+public:
+    virtual bool on_item(int32_t kind) = 0;
+
+protected:
+    ~callback() = default;
+};
+
+} // namespace clipboard
+
+// Length of the "HTML Format" header as written: five lines, each value eight digits.
+constexpr int clipboard_html_header_length = 97;
+// Values are eight digits wide: a text of this many bytes or more cannot be described.
+constexpr int clipboard_html_max_length = 100000000;
+
+// Empties the clipboard; false when it cannot be opened.
+bool clipboard_empty();
+// The kinds the clipboard holds as bits (text 1, HTML 2, link 4, picture 32); 0 when it holds
+// nothing or cannot be opened.
+uint32_t clipboard_available_formats();
+// Offers each kind the clipboard holds to the callback (text, link and picture once unless
+// refused, HTML each time it is listed); non-zero when the clipboard was enumerated.
+int clipboard_enum_formats(clipboard::callback& cb);
+
+// Empties the clipboard and puts the range on it (the ends in either order) as UTF-16 text,
+// 8-bit text and "HTML Format".
+void clipboard_copy_all(view* v, const bookmark& start, const bookmark& end);
+// The plain text of the range; nothing is put on the clipboard.
+tool::ustring clipboard_write_selection_text(const bookmark& start, const bookmark& end);
+// The "HTML Format" text of the range, its terminating zero included in the length; empty when
+// the ends have no common ancestor or the text would reach clipboard_html_max_length bytes.
+tool::array<uint8_t> clipboard_write_html(view* v, const bookmark& start, const bookmark& end);
+// The "HTML Format" text around a serialised fragment (UTF-8): the header, the document with
+// a right-to-left body when asked, the fragment markers unless the fragment has its own, and
+// the terminating zero. Empty when the text would reach clipboard_html_max_length bytes.
+tool::array<uint8_t> clipboard_html_format_text(const uint8_t* fragment, int length, bool rtl);
+
+// Puts prepared "HTML Format" bytes on the clipboard as they are, with a zero after them.
+bool clipboard_write_html_bytes(const uint8_t* bytes, int length);
+// Puts the text as UTF-16 and as 8-bit text; false when the clipboard cannot be opened.
+bool clipboard_write_text(const char16_t* characters, int count);
+// Puts the 32-bit image as a packed DIB (the clipboard is not emptied first); false for no
+// image or when the clipboard cannot be opened.
+bool clipboard_write_image(gool::dib32* image);
+
+// The clipboard's text, at most 65,535 units, control characters other than tab, line feed
+// and carriage return read as '?'. False when there is no text or it cannot be read.
+bool clipboard_read_text(tool::ustring& out);
+// The clipboard's picture (a packed DIB of 24 or 32 bits, else a device bitmap).
+bool clipboard_read_image(tool::handle<gool::dib>& out);
+// The raw "HTML Format" text up to its first zero, then one zero byte (counted in the length).
+bool clipboard_read_html(tool::array<uint8_t>& out);
+// Reads the header of an "HTML Format" text: the four offsets (0 when absent) and "SourceUrl".
+// Names are matched without regard to ASCII case. True when the offsets are all non-zero, or
+// when StartHTML is reached before the header ends.
+bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes text,
+                                 int& start_fragment, int& end_fragment, tool::string& source_url);
+// The document part of the clipboard's "HTML Format" text (StartHTML to EndHTML, cut to the
+// bytes there are) and its source URL; the whole text when its header cannot be read.
+bool clipboard_read_html_document(tool::array<uint8_t>& out, tool::string& source_url);
+// The clipboard's link and its title (the first dropped file's name without ".url", else the
+// url).
+bool clipboard_read_url(tool::ustring& url, tool::ustring& title);
+
+} // namespace html

@@ -1,0 +1,36 @@
+// Style records that the DOM calls make the engine replace while it is still reading or writing
+// them: call sequences the DOM fuzz target found, reduced to the calls that show each fault.
+#include "tests/api/dom_fixtures.h"
+
+#include <string>
+
+namespace {
+
+using test_support::dom_window_test;
+
+const char* const table_page = "<html><body><ul id=list><li>one</li><li>two</li><li>three</li>"
+                               "</ul><table id=grid><tr><td>a</td><td>b</td></tr>"
+                               "<tr><td id=c>c</td></tr></table><p id=para>text</p></body></html>";
+
+class dom_style_records : public dom_window_test {};
+
+// The table shown as a popup over one of its own cells: resolving the table's run-time style
+// resolves the popup's owner, whose chain of parents reaches the table and drops its record
+// while the table's style is being computed.
+TEST_F(dom_style_records, a_popup_anchored_inside_itself_takes_a_runtime_style) {
+    load(table_page);
+    HELEMENT table = find("#grid");
+    HELEMENT cell = find("#c");
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(VantleShowPopup(table, cell, 22), RESULT_OK);
+    ASSERT_EQ(VantleSetStyleAttribute(table, "color", u"red"), RESULT_OK);
+    const VANTLE_UTF16* value = nullptr;
+    ASSERT_EQ(VantleGetStyleAttribute(table, "color", &value), RESULT_OK);
+    ASSERT_NE(value, nullptr);
+    EXPECT_FALSE(std::u16string(value).empty());
+    EXPECT_EQ(VantleHidePopup(table), RESULT_OK);
+    EXPECT_EQ(VantleUpdateElement(table, 1), RESULT_OK);
+}
+
+} // namespace

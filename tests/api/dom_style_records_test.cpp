@@ -33,4 +33,29 @@ TEST_F(dom_style_records, a_popup_anchored_inside_itself_takes_a_runtime_style) 
     EXPECT_EQ(VantleUpdateElement(table, 1), RESULT_OK);
 }
 
+// The body shown as a popup over a cell, a list with a run-time style, and a cell's text swapped
+// with a list item: laying out the row again gives the moved item a new record during its own
+// width pass, while the flow around it still reads the fields of the record it had.
+TEST_F(dom_style_records, a_child_restyled_during_its_width_pass_keeps_the_record_being_read) {
+    load(table_page);
+    HELEMENT body = find("body");
+    HELEMENT list = find("#list");
+    HELEMENT cell = find("#c");
+    HELEMENT row = find("tr");
+    HELEMENT item = find("li:nth-child(3)");
+    HELEMENT text = nullptr;
+    ASSERT_EQ(VantleGetNthChild(cell, 0, &text), RESULT_OK);
+    ASSERT_EQ(VantleSetStyleAttribute(list, "color", u"red"), RESULT_OK);
+    ASSERT_EQ(VantleShowPopup(body, cell, 5), RESULT_OK);
+    ASSERT_EQ(VantleSwapElements(text, item), RESULT_OK);
+    ASSERT_EQ(VantleUpdateElement(row, 0), RESULT_OK);
+
+    HELEMENT parent = nullptr;
+    ASSERT_EQ(VantleGetParentElement(item, &parent), RESULT_OK);
+    EXPECT_EQ(parent, cell);
+    EXPECT_EQ(text_of(item), u"three");
+    EXPECT_EQ(children_of(list).size(), 3u);
+    EXPECT_EQ(VantleHidePopup(body), RESULT_OK);
+}
+
 } // namespace

@@ -232,6 +232,14 @@ VANTLE_EXPORT int VANTLE_API VantleSetHttpHeaders(HWND window, const char* heade
     });
 }
 
+VANTLE_EXPORT int VANTLE_API VantleSetHomeURL(HWND window, const VANTLE_UTF16* url) {
+    // The view's own field, read on its thread only: no lock, as for the other plain settings.
+    return with_view(window, 0, [&](layout_view& v) {
+        v.set_script_base_url(narrow(url));
+        return 1;
+    });
+}
+
 VANTLE_EXPORT void VANTLE_API VantleUpdateWindow(HWND window) {
     (void)under_window(window, 0, [&](layout_view& v) {
         v.update_now();

@@ -2,6 +2,8 @@
 // a run of calls chosen by the input's bytes. Element handles come from the document, from
 // elements made and released, from deleted ones and from made-up words; HTML, selector, attribute
 // and URL texts come from the input. No call may crash or leak; every answer is a result code.
+// Each call reads its input bytes into locals first, in order, so that an input means the same
+// calls whatever order a compiler evaluates arguments in.
 #include "api/include/vantle_dom.h"
 #include "api/include/vantle_dom_events.h"
 #include "api/include/vantle_pellik.h"
@@ -165,7 +167,9 @@ void run_call(reader& in, pool& p) {
         VantleDomPoint a, c;
         VantleDomRect r;
         check(VantleGetScrollInfo(e, &a, &r, &c));
-        check(VantleSetScrollPos(e, in.small(), in.small(), in.byte() & 1));
+        int x = in.small();
+        int y = in.small();
+        check(VantleSetScrollPos(e, x, y, in.byte() & 1));
         break;
     }
     case 14:
@@ -195,9 +199,11 @@ void run_call(reader& in, pool& p) {
             p.held.push_back(out);
         }
         break;
-    case 19:
-        check(VantleInsertElement(e, p.pick(in), in.byte() % 8));
+    case 19: {
+        HELEMENT parent = p.pick(in);
+        check(VantleInsertElement(e, parent, in.byte() % 8));
         break;
+    }
     case 20:
         check(VantleDetachElement(e));
         break;
@@ -206,7 +212,8 @@ void run_call(reader& in, pool& p) {
         break;
     case 22: {
         unsigned int calls = 0;
-        check(VantleSortElements(e, in.byte() % 8, in.byte() % 12, compare_handles, &calls));
+        unsigned int first = in.byte() % 8;
+        check(VantleSortElements(e, first, in.byte() % 12, compare_handles, &calls));
         break;
     }
     case 23:
@@ -226,9 +233,11 @@ void run_call(reader& in, pool& p) {
         check(VantleGetStyleAttribute(e, name.c_str(), &text));
         break;
     }
-    case 26:
-        check(VantleSetTimer(e, in.byte() % 3 * 10, in.byte()));
+    case 26: {
+        unsigned int ms = in.byte() % 3 * 10;
+        check(VantleSetTimer(e, ms, in.byte()));
         break;
+    }
     case 27:
         check(VantleSetCapture(e));
         check(VantleReleaseCapture(e));
@@ -239,12 +248,18 @@ void run_call(reader& in, pool& p) {
     case 29:
         check(VantleDetachEventHandler(e, handler, reinterpret_cast<void*>(uintptr_t(in.byte()))));
         break;
-    case 30:
-        check(VantleSendEvent(e, in.byte(), p.pick(in), in.byte(), &flag));
+    case 30: {
+        unsigned int code = in.byte();
+        HELEMENT source = p.pick(in);
+        check(VantleSendEvent(e, code, source, in.byte(), &flag));
         break;
-    case 31:
-        check(VantlePostEvent(e, in.byte(), p.pick(in), in.byte()));
+    }
+    case 31: {
+        unsigned int code = in.byte();
+        HELEMENT source = p.pick(in);
+        check(VantlePostEvent(e, code, source, in.byte()));
         break;
+    }
     case 32: {
         VantleMouseInput m{};
         m.cmd = in.byte() % 8;
@@ -288,14 +303,16 @@ void run_call(reader& in, pool& p) {
     case 36: {
         // Data URLs only: the run stays within the process.
         std::u16string url = u"data:text/html," + in.wide();
-        check(VantleRequestElementData(e, url.c_str(), in.byte() % 9, p.pick(in)));
+        unsigned int kind = in.byte() % 9;
+        check(VantleRequestElementData(e, url.c_str(), kind, p.pick(in)));
         break;
     }
     case 37: {
         std::u16string url = u"data:," + in.wide();
         VantleRequestParam pairs[2] = {{u"a", u"1"}, {u"b", nullptr}};
-        check(
-            VantleHttpRequest(e, url.c_str(), in.byte() % 9, in.byte() % 6, pairs, in.byte() % 3));
+        unsigned int kind = in.byte() % 9;
+        unsigned int type = in.byte() % 6;
+        check(VantleHttpRequest(e, url.c_str(), kind, type, pairs, in.byte() % 3));
         break;
     }
     case 38:
@@ -306,10 +323,12 @@ void run_call(reader& in, pool& p) {
         check(VantleGetElementType(e, &bytes));
         check(VantleClearAttributes(in.byte() == 0 ? e : nullptr));
         break;
-    default:
-        check(VantleShowPopup(e, p.pick(in), in.byte() % 24));
+    default: {
+        HELEMENT anchor = p.pick(in);
+        check(VantleShowPopup(e, anchor, in.byte() % 24));
         check(VantleHidePopup(e));
         break;
+    }
     }
 }
 

@@ -2,6 +2,7 @@
 // makes), the documents' namespaces and the run of their scripts.
 #include "script_dom/xview.h"
 
+#include "core/tool_os.h"
 #include "core/tool_url.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
@@ -55,6 +56,13 @@ xview::xview(html::view* parent_view, bool right_to_left, int reserved)
 
 xview::~xview() {
     shutdown();
+}
+
+const tool::string& xview::script_base_url() {
+    if (script_base.is_empty())
+        script_base =
+            tool::string("file://") + tool::url_escape(tool::host_exe_folder().c_str(), true);
+    return script_base;
 }
 
 void xview::on_document_created(html::document* d) {

@@ -45,7 +45,15 @@ public:
     // Set when this view made the VM.
     bool vm_owner = false;
 
+    // The base URL against which "vantle:" URLs resolve: the host's (VantleSetHomeURL), else,
+    // from the first time it is asked for, "file://" and the escaped folder of the host
+    // executable.
+    const tool::string& script_base_url();
+    // An empty URL goes back to the executable's folder.
+    void set_script_base_url(const tool::string& url) { script_base = url; }
+
 private:
+    tool::string script_base;
     // One script element: its "src" file, then its text.
     void run_script_element(html::document* d, value namespace_value, html::block* element);
 };

@@ -98,7 +98,9 @@ VANTLE_EXPORT int VANTLE_API VantleSetCSS(HWND window, const uint8_t* css, unsig
 /* The extra header lines (8-bit, CRLF-separated) sent with every HTTP request of the window. */
 VANTLE_EXPORT int VANTLE_API VantleSetHttpHeaders(HWND window, const char* headers,
                                                   unsigned int count);
-/* The base URL of the window's scripts. */
+/* The base URL against which the window's "vantle:" URLs resolve; a null or empty URL goes back
+   to "file://" and the folder of the host executable, the default. 0 for a window the engine did
+   not make. */
 VANTLE_EXPORT int VANTLE_API VantleSetHomeURL(HWND window, const VANTLE_UTF16* url);
 /* Lays out and paints what is pending, at once. */
 VANTLE_EXPORT void VANTLE_API VantleUpdateWindow(HWND window);

@@ -4,7 +4,10 @@
 #include "tests/support/png_io.h"
 
 #include "api/view_operations.h"
+#include "api/window_frame.h"
 #include "core/tool_debug.h"
+#include "core/tool_os.h"
+#include "core/tool_url.h"
 #include "dom/element_handles.h"
 #include "net/request_handles.h"
 #include "platform/gdi32.h"
@@ -369,6 +372,7 @@ TEST_F(window_functions, unknown_windows_answer_zero) {
         EXPECT_EQ(VantleRender(w, s.handle, 0, 0, 8, 8), 0);
         EXPECT_EQ(VantleSetCSS(w, bytes, 6, base_url, nullptr), 0);
         EXPECT_EQ(VantleSetHttpHeaders(w, "X: 1", 4), 0);
+        EXPECT_EQ(VantleSetHomeURL(w, u"file:///srv/app/"), 0);
         VantleUpdateWindow(w);
         EXPECT_EQ(VantleSetOption(w, 1, 1), 0);
         EXPECT_EQ(VantleSetOption(w, 6, 1), 0);
@@ -377,6 +381,18 @@ TEST_F(window_functions, unknown_windows_answer_zero) {
     // The render left the bitmap as it was.
     EXPECT_EQ(static_cast<const uint8_t*>(s.pixels)[0], 0x5A);
     DestroyWindow(foreign);
+}
+
+TEST_F(window_functions, the_home_url_is_the_hosts_or_the_executables_folder) {
+    tool::handle<html::layout_view> v = api::window_view(window);
+    ASSERT_TRUE(v);
+    const tool::string folder =
+        tool::string("file://") + tool::url_escape(tool::host_exe_folder().c_str(), true);
+    EXPECT_EQ(std::string(v->script_base_url().c_str()), std::string(folder.c_str()));
+    EXPECT_EQ(VantleSetHomeURL(window, u"file:///srv/app/"), 1);
+    EXPECT_STREQ(v->script_base_url().c_str(), "file:///srv/app/");
+    EXPECT_EQ(VantleSetHomeURL(window, nullptr), 1);
+    EXPECT_EQ(std::string(v->script_base_url().c_str()), std::string(folder.c_str()));
 }
 
 TEST_F(window_functions, reset_url_data_hands_the_bytes_over_as_a_finished_request) {

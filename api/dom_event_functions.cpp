@@ -25,6 +25,7 @@ typedef tool::handle<block> held_block;
 
 using api::guarded;
 using api::under_view_lock;
+using api::with_element;
 
 tool::value& value_of(VantleValue& record) {
     return *reinterpret_cast<tool::value*>(&record);
@@ -193,9 +194,7 @@ VANTLE_EXPORT int VANTLE_API VantleTraverseUIEvent(unsigned int kind, const void
 
 VANTLE_EXPORT int VANTLE_API VantleCallBehaviorMethod(HELEMENT element,
                                                       VantleMethodParams* params) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!params) return int(RESULT_BAD_PARAMETER);
         tool::handle<view> v(e->get_view());
         if (!v) return int(RESULT_NOT_IN_VIEW);
@@ -212,9 +211,7 @@ VANTLE_EXPORT int VANTLE_API VantleCallBehaviorMethod(HELEMENT element,
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingMethod(HELEMENT element, const char* name,
                                                        const VantleValue* argv, unsigned int argc,
                                                        VantleValue* result) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!name) return int(RESULT_BAD_PARAMETER);
         tool::handle<view> v(e->get_view());
         if (!v) return int(RESULT_NOT_IN_VIEW);
@@ -238,9 +235,7 @@ VANTLE_EXPORT int VANTLE_API VantleCallScriptingFunction(HELEMENT element, const
     (void)argv;
     (void)argc;
     (void)result;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!name) return int(RESULT_BAD_PARAMETER);
         if (!e->get_view()) return int(RESULT_NOT_IN_VIEW);
         // The script bindings that call a document's functions for the host are not part of
@@ -274,9 +269,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetValue(HELEMENT element, const VantleValue*
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementNamespace(HELEMENT element, uint32_t* out_words) {
     if (!out_words) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         qrl::value ns = d->script_namespace().get();
@@ -290,9 +283,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementNamespace(HELEMENT element, uint32_
 
 VANTLE_EXPORT int VANTLE_API VantleRequestElementData(HELEMENT element, const VANTLE_UTF16* url,
                                                       unsigned int kind, HELEMENT initiator) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!url) return int(RESULT_BAD_PARAMETER);
         tool::handle<view> v(e->get_view());
         if (!v) return int(RESULT_NOT_IN_VIEW);
@@ -311,9 +302,7 @@ VANTLE_EXPORT int VANTLE_API VantleHttpRequest(HELEMENT element, const VANTLE_UT
                                                unsigned int kind, unsigned int type,
                                                const VantleRequestParam* params,
                                                unsigned int count) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!url) return int(RESULT_BAD_PARAMETER);
         tool::handle<view> v(e->get_view());
         if (!v) return int(RESULT_NOT_IN_VIEW);

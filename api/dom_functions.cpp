@@ -38,6 +38,7 @@ typedef tool::handle<block> held_block;
 using api::guarded;
 using api::under_view_lock;
 using api::under_window;
+using api::with_element;
 
 // Text from the host as an 8-bit string in the system code page (UTF-8).
 tool::string narrow(const char* text) {
@@ -228,9 +229,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementByUID(HWND window, int uid, HELEMEN
 
 VANTLE_EXPORT int VANTLE_API VantleGetParentElement(HELEMENT element, HELEMENT* out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = api::handle_of(e->parent);
         return int(RESULT_OK);
     });
@@ -246,9 +245,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetChildrenCount(HELEMENT element, unsigned i
 
 VANTLE_EXPORT int VANTLE_API VantleGetNthChild(HELEMENT element, unsigned int n, HELEMENT* out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (n >= unsigned(e->children.size())) return int(RESULT_BAD_PARAMETER);
         *out = api::handle_of(e->children[int(n)].ptr());
         return int(RESULT_OK);
@@ -265,9 +262,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementIndex(HELEMENT element, unsigned in
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementType(HELEMENT element, const char** out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         // The tag table keeps its names for the life of the process: the text of the copy is
         // the table's own.
         tool::string name = html::tag_name_by_id(e->tag);
@@ -287,9 +282,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementUID(HELEMENT element, int* out) {
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementHwnd(HELEMENT element, HWND* out, int root_window) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!root_window && e->get_hwnd()) {
             *out = e->get_hwnd();
             return int(RESULT_OK);
@@ -305,9 +298,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementHwnd(HELEMENT element, HWND* out, i
 }
 
 VANTLE_EXPORT int VANTLE_API VantleAttachHwndToElement(HELEMENT element, HWND window) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!e->get_document()) return int(RESULT_NOT_IN_VIEW);
         if (e->get_hwnd() && window) return int(RESULT_BAD_PARAMETER);
         (void)e->set_hwnd(window);
@@ -317,9 +308,7 @@ VANTLE_EXPORT int VANTLE_API VantleAttachHwndToElement(HELEMENT element, HWND wi
 
 VANTLE_EXPORT int VANTLE_API VantleIsElementVisible(HELEMENT element, int* out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = e->is_visible() ? 1 : 0;
         return int(RESULT_OK);
     });
@@ -327,9 +316,7 @@ VANTLE_EXPORT int VANTLE_API VantleIsElementVisible(HELEMENT element, int* out) 
 
 VANTLE_EXPORT int VANTLE_API VantleIsElementEnabled(HELEMENT element, int* out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = (e->get_state(true) & html::STATE_DISABLED) ? 0 : 1;
         return int(RESULT_OK);
     });
@@ -337,9 +324,7 @@ VANTLE_EXPORT int VANTLE_API VantleIsElementEnabled(HELEMENT element, int* out) 
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementState(HELEMENT element, unsigned int* out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = uint32_t(e->get_state(true));
         return int(RESULT_OK);
     });
@@ -347,9 +332,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementState(HELEMENT element, unsigned in
 
 VANTLE_EXPORT int VANTLE_API VantleControlGetType(HELEMENT element, unsigned int* out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = unsigned(e->ui_class());
         return int(RESULT_OK);
     });
@@ -380,9 +363,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetNthAttribute(HELEMENT element, unsigned in
 VANTLE_EXPORT int VANTLE_API VantleGetAttributeByName(HELEMENT element, const char* name,
                                                       const VANTLE_UTF16** out) {
     if (!name || !out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = nullptr;
         int id = attribute_id(name);
         int position = 0;
@@ -395,9 +376,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetAttributeByName(HELEMENT element, const ch
 VANTLE_EXPORT int VANTLE_API VantleSetAttributeByName(HELEMENT element, const char* name,
                                                       const VANTLE_UTF16* value) {
     if (!name) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         int id = attribute_id(name);
         if (id < 0) return int(RESULT_BAD_PARAMETER);
         if (value)
@@ -418,9 +397,7 @@ VANTLE_EXPORT int VANTLE_API VantleClearAttributes(HELEMENT element) {
 VANTLE_EXPORT int VANTLE_API VantleGetStyleAttribute(HELEMENT element, const char* name,
                                                      const VANTLE_UTF16** out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = nullptr;
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
@@ -440,9 +417,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetStyleAttribute(HELEMENT element, const cha
 VANTLE_EXPORT int VANTLE_API VantleSetStyleAttribute(HELEMENT element, const char* name,
                                                      const VANTLE_UTF16* value) {
     if (!name) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!e->get_view()) return int(RESULT_NOT_IN_VIEW);
         if (!value)
             e->remove_style_property(narrow(name));
@@ -456,9 +431,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetStyleAttribute(HELEMENT element, const cha
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementText(HELEMENT element, const VANTLE_UTF16** out) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         *out = api::text_result(element_text(e.ptr()));
         return int(RESULT_OK);
     });
@@ -467,9 +440,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementText(HELEMENT element, const VANTLE
 VANTLE_EXPORT int VANTLE_API VantleGetElementTextCB(HELEMENT element, VantleStringReceiver receiver,
                                                     void* param) {
     if (!receiver) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         tool::ustring text = element_text(e.ptr());
         api::pass_text(receiver, param, text.c_str(), text.length());
         return int(RESULT_OK);
@@ -480,9 +451,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetElementText(HELEMENT element, const VANTLE
                                                   unsigned int length) {
     if (!text) return RESULT_BAD_PARAMETER;
     if (length > unsigned(INT_MAX)) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         (void)e->set_text(html::wchars(text, int(length)));
         return int(RESULT_OK);
     });
@@ -490,9 +459,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetElementText(HELEMENT element, const VANTLE
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementHtml(HELEMENT element, const char** out, int outer) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         tool::array<uint8_t> bytes = element_html(e.ptr(), outer != 0);
         *out = api::bytes_result(reinterpret_cast<const char*>(bytes.head()), bytes.size());
         return int(RESULT_OK);
@@ -502,9 +469,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementHtml(HELEMENT element, const char**
 VANTLE_EXPORT int VANTLE_API VantleGetElementHtmlCB(HELEMENT element, int outer,
                                                     VantleByteReceiver receiver, void* param) {
     if (!receiver) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         tool::array<uint8_t> bytes = element_html(e.ptr(), outer != 0);
         api::pass_bytes(receiver, param, bytes.head(), bytes.size());
         return int(RESULT_OK);
@@ -531,9 +496,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementRawText(HELEMENT element, VANTLE_UT
 VANTLE_EXPORT int VANTLE_API VantleSetElementHtml(HELEMENT element, const uint8_t* html,
                                                   unsigned int count, unsigned int placement) {
     if (!html || count == 0 || count > unsigned(INT_MAX)) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -595,9 +558,7 @@ VANTLE_EXPORT int VANTLE_API VantleSelectParentW(HELEMENT element, const VANTLE_
 VANTLE_EXPORT int VANTLE_API VantleGetElementLocation(HELEMENT element, VantleDomRect* out,
                                                       unsigned int area) {
     if (!out) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         gool::rect box = area_box(e.ptr(), v, area);
@@ -611,9 +572,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementLocation(HELEMENT element, VantleDo
 }
 
 VANTLE_EXPORT int VANTLE_API VantleScrollToView(HELEMENT element, unsigned int flags) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -629,9 +588,7 @@ VANTLE_EXPORT int VANTLE_API VantleScrollToView(HELEMENT element, unsigned int f
 VANTLE_EXPORT int VANTLE_API VantleGetScrollInfo(HELEMENT element, VantleDomPoint* position,
                                                  VantleDomRect* view_rect,
                                                  VantleDomPoint* content_size) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!position || !view_rect || !content_size) return int(RESULT_BAD_PARAMETER);
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
@@ -653,9 +610,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetScrollInfo(HELEMENT element, VantleDomPoin
 }
 
 VANTLE_EXPORT int VANTLE_API VantleSetScrollPos(HELEMENT element, int x, int y, int smooth) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         return under_view_lock(v, [&] {
@@ -667,9 +622,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetScrollPos(HELEMENT element, int x, int y, 
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementIntrinsicWidths(HELEMENT element, int* min_width,
                                                              int* max_width) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         if (!min_width || !max_width) return int(RESULT_BAD_PARAMETER);
@@ -683,9 +636,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementIntrinsicWidths(HELEMENT element, i
 
 VANTLE_EXPORT int VANTLE_API VantleGetElementIntrinsicHeight(HELEMENT element, int width,
                                                              int* height) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         if (!height) return int(RESULT_BAD_PARAMETER);
@@ -699,9 +650,7 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementIntrinsicHeight(HELEMENT element, i
 }
 
 VANTLE_EXPORT int VANTLE_API VantleUpdateElement(HELEMENT element, int update_window) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -718,9 +667,7 @@ VANTLE_EXPORT int VANTLE_API VantleUpdateElement(HELEMENT element, int update_wi
 }
 
 VANTLE_EXPORT int VANTLE_API VantleRefreshElementArea(HELEMENT element, VantleDomRect area) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -734,9 +681,7 @@ VANTLE_EXPORT int VANTLE_API VantleRefreshElementArea(HELEMENT element, VantleDo
 }
 
 VANTLE_EXPORT int VANTLE_API VantleMoveElement(HELEMENT element, int x, int y) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         v->move_element(e.ptr(), x, y, nullptr, false);
@@ -746,9 +691,7 @@ VANTLE_EXPORT int VANTLE_API VantleMoveElement(HELEMENT element, int x, int y) {
 
 VANTLE_EXPORT int VANTLE_API VantleMoveElementEx(HELEMENT element, int x, int y, int width,
                                                  int height) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         gool::size size(width, height);
@@ -814,9 +757,7 @@ VANTLE_EXPORT int VANTLE_API VantleTrackPopupAt(HELEMENT popup, int x, int y, un
 }
 
 VANTLE_EXPORT int VANTLE_API VantleHidePopup(HELEMENT element) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         for (block* b = e.ptr(); b; b = b->parent) {
             if (!b->get_hwnd() || !b->state.has(html::STATE_POPUP)) continue;
             (void)DestroyWindow(b->get_hwnd());
@@ -853,9 +794,7 @@ VANTLE_EXPORT int VANTLE_API VantleCreateElement(const char* tag, const VANTLE_U
 }
 
 VANTLE_EXPORT int VANTLE_API VantleCloneElement(HELEMENT element, HELEMENT* out) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!out) return int(RESULT_BAD_PARAMETER);
         held_block copy(e->clone());
         if (!copy) return int(RESULT_FAILED);
@@ -882,9 +821,7 @@ VANTLE_EXPORT int VANTLE_API VantleInsertElement(HELEMENT element, HELEMENT pare
 }
 
 VANTLE_EXPORT int VANTLE_API VantleDetachElement(HELEMENT element) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         held_block p(e->parent);
         if (!p) return int(RESULT_OK);
         view* v = p->get_view();
@@ -896,9 +833,7 @@ VANTLE_EXPORT int VANTLE_API VantleDetachElement(HELEMENT element) {
 }
 
 VANTLE_EXPORT int VANTLE_API VantleDeleteElement(HELEMENT element) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -917,9 +852,7 @@ VANTLE_EXPORT int VANTLE_API VantleDeleteElement(HELEMENT element) {
 
 VANTLE_EXPORT int VANTLE_API VantleSetTimer(HELEMENT element, unsigned int milliseconds,
                                             uintptr_t timer_id) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         view* v = e->get_view();
         if (!v) return int(RESULT_NOT_IN_VIEW);
         uint64_t id = uint64_t(timer_id);
@@ -936,9 +869,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetTimer(HELEMENT element, unsigned int milli
 }
 
 VANTLE_EXPORT int VANTLE_API VantleSetCapture(HELEMENT element) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -951,9 +882,7 @@ VANTLE_EXPORT int VANTLE_API VantleSetCapture(HELEMENT element) {
 }
 
 VANTLE_EXPORT int VANTLE_API VantleReleaseCapture(HELEMENT element) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         view* v = d->get_view();
@@ -968,9 +897,7 @@ VANTLE_EXPORT int VANTLE_API VantleReleaseCapture(HELEMENT element) {
 VANTLE_EXPORT int VANTLE_API VantleSortElements(HELEMENT element, unsigned int first,
                                                 unsigned int end,
                                                 VantleElementComparator comparator, void* param) {
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         if (!comparator) return int(RESULT_BAD_PARAMETER);
         unsigned int count = unsigned(e->children.size());
         if (first > count) first = count;
@@ -1031,9 +958,7 @@ VANTLE_EXPORT int VANTLE_API VantleSwapElements(HELEMENT a, HELEMENT b) {
 VANTLE_EXPORT int VANTLE_API VantleCombineURL(HELEMENT element, VANTLE_UTF16* url,
                                               unsigned int size) {
     if (!url || size == 0) return RESULT_BAD_PARAMETER;
-    return guarded([&] {
-        held_block e = api::element_of(element);
-        if (!e) return int(RESULT_BAD_ELEMENT);
+    return with_element(element, [&](held_block& e) {
         html::document* d = e->get_document();
         if (!d) return int(RESULT_NOT_IN_VIEW);
         // The host's text is read only up to the buffer's size: it need not be terminated.

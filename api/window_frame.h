@@ -2,6 +2,7 @@
 // the window lock held around the view's work. The window functions grow from here.
 #pragma once
 
+#include "api/api_handles.h"
 #include "api/include/vantle_dom.h"
 #include "core/tool_resource.h"
 #include "platform/win32_types.h"
@@ -46,6 +47,17 @@ template <class View, class F>
 int under_view_lock(View* v, F&& body) {
     std::lock_guard<std::recursive_mutex> guard(v->lock);
     return body();
+}
+
+// Runs the body with the host's element held; RESULT_BAD_ELEMENT for a null, released or
+// made-up handle.
+template <class F>
+int with_element(HELEMENT element, F&& body) {
+    return guarded([&] {
+        tool::handle<html::block> e = element_of(element);
+        if (!e) return int(RESULT_BAD_ELEMENT);
+        return body(e);
+    });
 }
 
 // Runs the body with the window's view held and its window lock taken; RESULT_BAD_WINDOW for a

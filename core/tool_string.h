@@ -368,10 +368,15 @@ private:
         return ((text + step - 1) & ~(step - 1)) + sizeof(ustring_block);
     }
     // The most units a block of n units surely has room for (allocation_for gives the same
-    // size for it: the rounded size stays within the same power of two).
+    // size for it: the rounded size stays within the same power of two). That is n with the
+    // bits below allocation_for's step set: the step is 8 units below 256 units, else an eighth
+    // of n's highest power of two.
     static int room_for(int n) {
-        size_t units = (allocation_for(n) - sizeof(ustring_block)) / sizeof(char16_t) - 1;
-        return units < size_t(max_length) ? int(units) : max_length;
+        uint32_t units = uint32_t(n);
+        uint32_t below_step =
+            units < 256 ? 7u : (uint32_t(1) << (31 - __builtin_clz(units))) / 8 - 1;
+        uint32_t room = units | below_step;
+        return room < uint32_t(max_length) ? int(room) : max_length;
     }
     // Whether a block of length units surely has room for one more, with allocation_for
     // unchanged: the length's units and zero do not end their step. The head and the zero

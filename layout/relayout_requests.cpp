@@ -372,6 +372,11 @@ void block::size_popup(view* v, int width_base, int height_base, int available_w
     }
     layout_content_if_needed(v);
 
+    // The height comes from the style, not from the height the popup was last given: an
+    // externally sized popup answers its kept content height, which is 0 for one that was not
+    // displayed until now.
+    uint32_t sized_flag = flags & sized_externally;
+    flags &= ~sized_externally;
     if (!vertical_flex(*s)) {
         int32_t h = used_height(v, height_base);
         content_size.height = h > AH ? AH : h;
@@ -384,6 +389,7 @@ void block::size_popup(view* v, int width_base, int height_base, int available_w
             content_size.height = h > AH ? AH : h;
         }
     }
+    flags |= sized_flag;
     set_height(v, content_size.height);
 }
 

@@ -325,4 +325,27 @@ TEST(ViewPopups, TheServiceContainerIsMadeOnceAsTheRootsLastChild) {
     (void)page.view.drain_posted();
 }
 
+// A popup displayed only through :popup had no height of its own yet: it is sized from its
+// declared height, or from its content when that is auto.
+TEST(ViewPopups, APopupDisplayedOnlyWhileShownIsSizedFromItsStyle) {
+    popup_page page(R"(<html><style>
+body { margin: 0; }
+#a { position: absolute; left: 100px; top: 100px; width: 80px; height: 20px; display: block; }
+#menu { position: popup; display: none; width: 100px; height: 50px; }
+#menu:popup { display: block; }
+#free { position: popup; display: none; width: 100px; }
+#free:popup { display: block; }
+</style><body><div id="a"></div><div id="menu"></div>
+<div id="free"><div style="display:block;height:30px"></div></div></body></html>)");
+    for (const char* id : {"menu", "free"}) {
+        SCOPED_TRACE(id);
+        uint32_t word = 2;
+        block* popup = page.by_id(id);
+        ASSERT_TRUE(page.view.show_popup(page.by_id("a"), popup, word, false));
+        EXPECT_EQ(popup->content_size, gool::size(100, std::string(id) == "menu" ? 50 : 30));
+        EXPECT_TRUE(page.view.hide_popup(popup));
+        (void)page.view.drain_posted();
+    }
+}
+
 } // namespace

@@ -129,8 +129,9 @@ void drag_blocks(const uint8_t* data, size_t size) {
             std::abort();
         if (item->kind == html::clipboard::kind_file) {
             auto* files = static_cast<html::clipboard::file_item*>(item.ptr());
+            // A name has at most one unit per byte of the block (ANSI names) or per two.
             for (int k = 0; k < files->names.size(); ++k)
-                if (size_t(files->names[k].length()) * 2 > blocks[2].size()) std::abort();
+                if (size_t(files->names[k].length()) > blocks[2].size()) std::abort();
         }
     }
     for (POINTL at : {first, second}) {

@@ -1,6 +1,9 @@
-// Shell services: the paths of special folders and the folder browser.
+// Shell services: the paths of special folders, the folder browser, dropped-file lists and the
+// standard enumerator of data formats.
 #pragma once
 
+#include "platform/gdi32.h"
+#include "platform/ole32_data.h"
 #include "platform/win32_types.h"
 
 #ifndef MAX_PATH
@@ -64,3 +67,28 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW lpbi);
 // Writes the item list's path ('/' between its parts, at most MAX_PATH characters with the
 // zero) to pszPath; FALSE (pszPath empty) for a null list or a path that does not fit.
 BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR pszPath);
+
+// --- Dropped files (CF_HDROP). ---
+// A global block that starts with this record; the names follow from pFiles on, each ending in
+// a zero, the list in an empty name: UTF-16 with fWide, else bytes of the ANSI code page.
+struct DROPFILES {
+    DWORD pFiles;
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+};
+typedef DROPFILES* LPDROPFILES;
+
+struct HDROP__;
+typedef HDROP__* HDROP;
+
+// iFile 0xFFFFFFFF: the number of names. With a null buffer: the length of name iFile in
+// UTF-16 units, without its zero. Otherwise copies at most cch - 1 units of the name and a
+// zero, answering the units copied. 0 for a name that is not there or a bad block. The list is
+// read within the block's GlobalSize: a name the block cuts off ends at the block's end.
+UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
+
+// --- The standard format enumerator. ---
+// An enumerator over a copy of the cfmt formats (their target devices copied too), with one
+// reference; E_INVALIDARG for a null result or no formats with a count, E_OUTOFMEMORY.
+HRESULT SHCreateStdEnumFmtEtc(UINT cfmt, const FORMATETC afmt[], IEnumFORMATETC** ppenumFormatEtc);

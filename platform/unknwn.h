@@ -45,6 +45,10 @@ struct DISPPARAMS {
     UINT cNamedArgs;
 };
 
+struct EXCEPINFO;
+// Fills the record in later, when the exception is reported.
+typedef HRESULT (*LPEXCEPFINO_DEFERRED_FILLIN)(EXCEPINFO*);
+
 struct EXCEPINFO {
     WORD wCode;
     WORD wReserved;
@@ -53,7 +57,7 @@ struct EXCEPINFO {
     BSTR bstrHelpFile;
     DWORD dwHelpContext;
     void* pvReserved;
-    HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
+    LPEXCEPFINO_DEFERRED_FILLIN pfnDeferredFillIn;
     HRESULT scode;
 };
 

@@ -23,6 +23,8 @@
 #include "platform/kernel32_version.h"
 #include "platform/msimg32.h"
 #include "platform/ole32.h"
+#include "platform/ole32_data.h"
+#include "platform/ole32_drag.h"
 #include "platform/oleaut32.h"
 #include "platform/shell32.h"
 #include "platform/urlmon.h"

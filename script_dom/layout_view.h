@@ -18,6 +18,7 @@
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
 #include "script_dom/xview.h"
+#include "view/drop_target.h"
 #include "view/window_ime.h"
 #include "view/window_messages.h"
 #include "view/window_table.h"
@@ -32,7 +33,7 @@ namespace html {
 // non-zero the view stands in the window-to-view table, which holds one reference on it. The
 // window lock exists for the whole life of the object and is taken before the view's own lock
 // when both are needed.
-class layout_view : public qrl::xview {
+class layout_view : public qrl::xview, public drop_target<layout_view> {
 public:
     // Made by the window procedure on WM_CREATE and WM_INITDIALOG for the window; the parent
     // window view (or null) lends its script VM.
@@ -79,6 +80,13 @@ public:
     HWND window_of_element(block* element);
     // The window is gone: the view shuts down, leaves the table and lets go of its window.
     void detach_from_window();
+
+    // --- System drag and drop (view/drop_target.h). ---
+    // The window's drop target is the view's own, registered while the window lives. A drag
+    // of the data (a clipboard data) from the element with the allowed DROPEFFECT_ bits runs
+    // the system's modal loop: 1 dropped as a copy, 2 as a move, 0 cancelled or dropped with
+    // no effect, -1 when no drag could run.
+    int do_drag_drop(block* source, tool::resource* data, uint32_t allowed_effects) override;
 
     // --- View operations in their window form. ---
     gool::point origin_in_window() override;
@@ -460,6 +468,8 @@ public:
     // The modal dialog record the view shows, not owned.
     void* dialog_record = nullptr;
 };
+
+extern template class drop_target<layout_view>;
 
 // One message of a modal capture loop (the drag loop, the column resizer): false on WM_QUIT,
 // which is posted again with its code for the application's own loop, and on an error.

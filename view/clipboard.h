@@ -34,6 +34,19 @@ constexpr int clipboard_html_header_length = 97;
 // Values are eight digits wide: a text of this many bytes or more cannot be described.
 constexpr int clipboard_html_max_length = 100000000;
 
+// The registered formats of the system's clipboard and drags ("HTML Format",
+// "UniformResourceLocatorW", "FileGroupDescriptorW", "JSON Data Format"), registered on first
+// use and kept for the process.
+unsigned int clipboard_html_format();
+unsigned int clipboard_url_format();
+unsigned int clipboard_file_group_format();
+unsigned int clipboard_json_format();
+// The title of a link from a "FileGroupDescriptorW" block: the first file's name (at most 260
+// units, read within the block's size) without a final ".url"; the url when the block holds no
+// name or the name is empty.
+tool::ustring clipboard_link_title(const tool::ustring& url, const uint8_t* descriptor,
+                                   size_t size);
+
 // Empties the clipboard; false when it cannot be opened.
 bool clipboard_empty();
 // The kinds the clipboard holds as bits (text 1, HTML 2, link 4, picture 32); 0 when it holds

@@ -21,19 +21,14 @@ constexpr int max_read_text = 65535;
 constexpr size_t first_descriptor_name = 76;
 constexpr size_t descriptor_name_units = 260;
 
-// The registered formats, each registered once per process (the same name always gives the
-// same number, so two threads racing here agree).
 UINT html_format() {
-    static UINT id = RegisterClipboardFormatW(u"HTML Format");
-    return id;
+    return clipboard_html_format();
 }
 UINT url_format() {
-    static UINT id = RegisterClipboardFormatW(u"UniformResourceLocatorW");
-    return id;
+    return clipboard_url_format();
 }
 UINT file_group_format() {
-    static UINT id = RegisterClipboardFormatW(u"FileGroupDescriptorW");
-    return id;
+    return clipboard_file_group_format();
 }
 
 // Keeps the clipboard open for one operation.
@@ -149,6 +144,46 @@ Unit visible(Unit c) {
 }
 
 } // namespace
+
+// Each registered once per process (the same name always gives the same number, so two threads
+// racing here agree).
+UINT clipboard_html_format() {
+    static UINT id = RegisterClipboardFormatW(u"HTML Format");
+    return id;
+}
+UINT clipboard_url_format() {
+    static UINT id = RegisterClipboardFormatW(u"UniformResourceLocatorW");
+    return id;
+}
+UINT clipboard_file_group_format() {
+    static UINT id = RegisterClipboardFormatW(u"FileGroupDescriptorW");
+    return id;
+}
+UINT clipboard_json_format() {
+    static UINT id = RegisterClipboardFormatW(u"JSON Data Format");
+    return id;
+}
+
+tool::ustring clipboard_link_title(const tool::ustring& url, const uint8_t* descriptor,
+                                   size_t size) {
+    if (!descriptor || size <= first_descriptor_name) return url;
+    const uint8_t* name_at = descriptor + first_descriptor_name;
+    size_t room = (size - first_descriptor_name) / 2;
+    if (room > descriptor_name_units) room = descriptor_name_units;
+    tool::array<char16_t> units;
+    for (size_t n = 0; n < room; ++n) {
+        char16_t u;
+        std::memcpy(&u, name_at + n * 2, 2);
+        if (u == 0) break;
+        units.push(u);
+    }
+    int length = units.size();
+    if (length >= 4 && units[length - 4] == u'.' && units[length - 3] == u'u' &&
+        units[length - 2] == u'r' && units[length - 1] == u'l')
+        length -= 4;
+    if (length == 0) return url;
+    return tool::ustring(units.head(), length);
+}
 
 bool clipboard_empty() {
     open_clipboard open;
@@ -337,21 +372,7 @@ bool clipboard_read_url(tool::ustring& url, tool::ustring& title) {
     tool::ustring name = text;
     if (!text.is_empty() && IsClipboardFormatAvailable(file_group_format())) {
         locked_block files(GetClipboardData(file_group_format()));
-        if (files.bytes() && files.size() > first_descriptor_name) {
-            const auto* units =
-                reinterpret_cast<const char16_t*>(files.bytes() + first_descriptor_name);
-            size_t room = (files.size() - first_descriptor_name) / 2;
-            if (room > descriptor_name_units) room = descriptor_name_units;
-            size_t n = 0;
-            while (n < room && units[n] != 0)
-                ++n;
-            name = tool::ustring(units, int(n));
-            int length = name.length();
-            if (length >= 4 && name[length - 4] == u'.' && name[length - 3] == u'u' &&
-                name[length - 2] == u'r' && name[length - 1] == u'l')
-                name = tool::ustring(name.c_str(), length - 4);
-            if (name.is_empty()) name = text;
-        }
+        if (files.bytes()) name = clipboard_link_title(text, files.bytes(), files.size());
     }
     url = text;
     title = name;

@@ -6,7 +6,10 @@
 #include "dom/html_tags.h"
 #include "net/html_request.h"
 #include "platform/kernel32.h"
+#include "platform/ole32_drag.h"
 #include "platform/user32.h"
+#include "view/clipboard_data.h"
+#include "view/drop_data_object.h"
 #include "view/element_call_task.h"
 #include "view/html_event.h"
 
@@ -15,9 +18,12 @@ namespace html {
 layout_view::layout_view(HWND window_handle, bool rtl, layout_view* parent_view)
     : qrl::xview(parent_view, rtl, 0), window(window_handle) {
     init_media_vars();
+    // Without OLE on the thread the window takes no drops, as on a system without it.
+    if (window) (void)RegisterDragDrop(window, as_drop_target());
 }
 
 layout_view::~layout_view() {
+    if (window) (void)RevokeDragDrop(window);
     closing = true;
     shutdown();
     stop();
@@ -28,12 +34,42 @@ void layout_view::detach_from_window() {
     closing = true;
     shutdown();
     HWND gone = window;
+    (void)RevokeDragDrop(gone);
     tool::handle<layout_view> entered;
     bool was_entered = view_table::find(gone, entered);
     view_table::remove(gone);
     window = nullptr;
     // The table's own reference goes; the caller still holds one.
     if (was_entered) release();
+}
+
+int layout_view::do_drag_drop(block* source, tool::resource* data, uint32_t allowed_effects) {
+    auto* package = dynamic_cast<clipboard::data*>(data);
+    if (!package || !window) return -1;
+    // The view may lose its window in the loop; it stays alive until the drag has ended.
+    tool::handle<tool::resource> keep(this);
+    // The source element and the data object go when the drag ends, however it ends.
+    struct drag_scope {
+        drag_scope(layout_view& v, drop_data_object* o, block* source) : view(v), object(o) {
+            object->AddRef();
+            view.drag_source_element = source;
+        }
+        ~drag_scope() {
+            view.drag_source_element = nullptr;
+            object->Release();
+        }
+        layout_view& view;
+        drop_data_object* object;
+    };
+    drag_scope scope(*this, new drop_data_object(package), source);
+    DWORD effect = DROPEFFECT_NONE;
+    HRESULT result = DoDragDrop(scope.object, as_drop_source(), allowed_effects, &effect);
+    if (result == DRAGDROP_S_DROP) {
+        if (effect == DROPEFFECT_COPY) return 1;
+        if (effect == DROPEFFECT_MOVE) return 2;
+        return 0;
+    }
+    return result == DRAGDROP_S_CANCEL ? 0 : -1;
 }
 
 bool layout_view::reserved_query(void* argument) {

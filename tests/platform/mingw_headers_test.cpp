@@ -511,6 +511,7 @@ private:
             {"WCHAR", 2},
             {"COLOR16", 2},
             {"LANGID", 2},
+            {"CLIPFORMAT", 2},
             {"short", 2},
             {"char16_t", 2},
             {"DWORD", 4},
@@ -543,6 +544,7 @@ private:
             {"INT_PTR", 8},
             {"DWORD_PTR", 8},
             {"LPARAM", 8},
+            {"BSTR", 8},
             {"WPARAM", 8},
             {"LRESULT", 8},
             {"int64_t", 8},
@@ -840,6 +842,9 @@ TEST(MingwHeaders, EveryStructureHasItsWindowsSize) {
     for (const auto& entry : s->ours.structs) {
         const std::string& name = entry.first;
         if (opaque_structures.count(name)) continue;
+        // COM interfaces are tables of virtual operations, not structures with a layout.
+        if (!entry.second.empty() && entry.second[0].find("virtual ") != std::string::npos)
+            continue;
         std::optional<layout> ours = own.of_struct(name);
         ASSERT_TRUE(ours.has_value()) << "cannot lay out " << name;
         size_t variants = windows.variants(name);

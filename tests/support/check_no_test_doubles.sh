@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails when the engine library holds a test double (the recording view, the memory loader):
-# those live in the test support library only.
+# Fails when the engine library holds a test double (the recording view, the memory loader, the
+# foreign data object): those live in the test support library only.
 set -euo pipefail
 lib="$1"
 symbols=$(nm -C --defined-only "$lib")
@@ -9,7 +9,7 @@ if ! grep -q 'html::document::document' <<<"$symbols"; then
   echo "no internal symbols in $lib: cannot check it"
   exit 1
 fi
-bad=$(grep -E 'recording_view|memory_loader' <<<"$symbols" || true)
+bad=$(grep -E 'recording_view|memory_loader|foreign_data_object' <<<"$symbols" || true)
 if [[ -n "$bad" ]]; then
   echo "test doubles in $lib:"
   echo "$bad" | head -20

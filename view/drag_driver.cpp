@@ -94,7 +94,11 @@ constexpr uint32_t key_escape = 27;
 constexpr uint32_t key_control = 17;
 constexpr int max_walk_depth = 65535;
 
-enum draggable_code : int32_t { draggable_only_copy = 1, draggable_only_move = 2, copy_move = 3 };
+enum draggable_code : int32_t {
+    draggable_only_copy = 1,
+    draggable_only_move = 2,
+    draggable_copy_move = 3
+};
 enum drop_code : int32_t {
     drop_insert = 0,
     drop_recycle = 1,
@@ -118,7 +122,7 @@ int32_t drop_of(view* v, block* e) {
 // The wanted mode as draggable allows it: copy-move keeps it, only-copy copies, every other
 // value (and none) moves.
 uint32_t allowed_mode(int32_t draggable, uint32_t wanted) {
-    if (draggable == copy_move) return wanted;
+    if (draggable == draggable_copy_move) return wanted;
     if (draggable == draggable_only_copy) return DRAGGING_COPY;
     return DRAGGING_MOVE;
 }
@@ -147,6 +151,12 @@ uint64_t isqrt64(uint64_t value) {
     return root;
 }
 
+int32_t clamped(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int32_t(value);
+}
+
 // Twice the centre, so that odd sizes keep their half pixel.
 int64_t doubled_centre(int32_t low, int32_t high) {
     return int64_t(low) + high;
@@ -157,9 +167,13 @@ int64_t doubled_centre(int32_t low, int32_t high) {
 int64_t distance(const gool::rect& a, const gool::rect& b, bool row_weighted) {
     gool::rect shared = a & b;
     if (!shared.is_empty()) return -(int64_t(shared.width()) * shared.height());
+    // Each difference is below 2^32, so its square fits; the weighted sum saturates.
     int64_t dx = (doubled_centre(a.left, a.right) - doubled_centre(b.left, b.right)) / 2;
     int64_t dy = (doubled_centre(a.top, a.bottom) - doubled_centre(b.top, b.bottom)) / 2;
-    uint64_t square = uint64_t(dx * dx) + uint64_t(dy * dy) * (row_weighted ? 10000u : 1u);
+    uint64_t x2 = uint64_t(dx < 0 ? -dx : dx) * uint64_t(dx < 0 ? -dx : dx);
+    uint64_t y2 = uint64_t(dy < 0 ? -dy : dy) * uint64_t(dy < 0 ? -dy : dy);
+    const uint64_t weight = row_weighted ? 10000u : 1u;
+    uint64_t square = y2 > (UINT64_MAX - x2) / weight ? UINT64_MAX : y2 * weight + x2;
     return int64_t(isqrt64(square));
 }
 
@@ -190,7 +204,14 @@ class drop_target_marker : public element_visitor {
 public:
     drop_target_marker(view* v, block* e, bool on) : v_(v), element_(e), on_(on) {}
     bool visit(block* candidate) override {
-        if (!candidate->style_selector_accepts(v_, element_)) return false;
+        // Marking off also clears what the element no longer accepts as it accepted the start.
+        bool marked = !on_ && candidate->state.has(STATE_DROP_TARGET | STATE_DRAG_OVER);
+        if (!candidate->style_selector_accepts(v_, element_)) {
+            if (!marked) return false;
+            candidate->state.set_bits(STATE_DROP_TARGET | STATE_DRAG_OVER, false);
+            v_->request_element_update(candidate, false);
+            return false;
+        }
         if (on_)
             candidate->state.set_bits(STATE_DROP_TARGET, true);
         else
@@ -243,7 +264,8 @@ drag_driver_ctl::drag_driver_ctl(view* v, block* dragged, const event_mouse& sta
     dragged->set_state_bits(v, STATE_DRAG_SOURCE);
     ghost_position = dragged->position_in_view(v);
     gool::point at = started_by.view_position();
-    grab_offset = gool::point(at.x - ghost_position.x, at.y - ghost_position.y);
+    grab_offset = gool::point(clamped(int64_t(at.x) - ghost_position.x),
+                              clamped(int64_t(at.y) - ghost_position.y));
 
     if (mode == DRAGGING_COPY) {
         ghost->set_state_bits(v, STATE_COPYING);
@@ -440,13 +462,14 @@ bool drag_driver_ctl::on_key(view* v, block* element, event_key& e) {
     (void)element;
     if (mode == 0) return false;
     tool::handle<tool::resource> keep(this);
-    if (e.event_code == (KEY_DOWN | SINKING) && e.key_value == key_escape) {
+    uint32_t code = e.event_code & ~HANDLED;
+    if (code == (KEY_DOWN | SINKING) && e.key_value == key_escape) {
         cancel(v);
         return true;
     }
     if (!ghost) return false;
-    bool ctrl_down = e.event_code == (KEY_DOWN | SINKING);
-    bool ctrl_up = e.event_code == (KEY_UP | SINKING);
+    bool ctrl_down = code == (KEY_DOWN | SINKING);
+    bool ctrl_up = code == (KEY_UP | SINKING);
     if ((ctrl_down || ctrl_up) && e.key_value == key_control) {
         uint32_t wanted = ctrl_down ? DRAGGING_COPY : DRAGGING_MOVE;
         int32_t draggable = draggable_of(v, ghost.ptr());
@@ -476,18 +499,23 @@ void drag_driver_ctl::move_step(view* v, const gool::point& mouse) {
     tool::handle<block> g = ghost;
     gool::rect before = ghost_rect(v);
     last_mouse = mouse;
-    gool::point wanted(mouse.x - grab_offset.x, mouse.y - grab_offset.y);
+    gool::point wanted(clamped(int64_t(mouse.x) - grab_offset.x),
+                       clamped(int64_t(mouse.y) - grab_offset.y));
     if (only_target) {
         gool::rect box = ghost_border_box() + wanted;
         gool::rect container = only_target->view_rect(v);
-        if (g->margins.left < 0) container.left += 2 * g->margins.left;
-        if (g->margins.top < 0) container.top += 2 * g->margins.top;
-        if (g->margins.right < 0) container.right -= 2 * g->margins.right;
-        if (g->margins.bottom < 0) container.bottom -= 2 * g->margins.bottom;
+        // Twice a negative margin on a side widens the container on that side.
+        auto widened = [](int32_t edge, int32_t margin, int direction) {
+            return margin < 0 ? clamped(int64_t(edge) + direction * 2 * int64_t(margin)) : edge;
+        };
+        container.left = widened(container.left, g->margins.left, 1);
+        container.top = widened(container.top, g->margins.top, 1);
+        container.right = widened(container.right, g->margins.right, -1);
+        container.bottom = widened(container.bottom, g->margins.bottom, -1);
         gool::rect confined = box;
         confined.fit_into(container);
-        wanted.x += confined.left - box.left;
-        wanted.y += confined.top - box.top;
+        wanted.x = clamped(int64_t(wanted.x) + confined.left - box.left);
+        wanted.y = clamped(int64_t(wanted.y) + confined.top - box.top);
         v->refresh_rect(container);
     }
     ghost_position = wanted;
@@ -625,8 +653,8 @@ void drag_driver_ctl::cancel(view* v) {
         v->refresh_element(g.ptr());
         (void)mark_drop_targets(v, g.ptr(), false);
     } else if (v->drag_element) {
-        // A ghost taken out of the document accepts nothing any more: the targets are found
-        // again from the element.
+        // A ghost taken out of the document accepts nothing: the marked targets are cleared
+        // by the walk for the element.
         (void)mark_drop_targets(v, v->drag_element.ptr(), false);
     }
     finish(v);

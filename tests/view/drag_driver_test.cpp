@@ -2,6 +2,7 @@
 // Ctrl at the start and during the drag, the drop modes, the only target's confinement, the
 // row-weighted distance of horizontal flows and keys that do nothing; in a view without a window
 // (the drag runs on through later input) and in a window view (the drag runs its modal loop).
+#include "behaviors/html_ctl.h"
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/gool_dib.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,87 @@ TEST(DragDriver, ScriptedDragsLeaveTheDocumentAsTheirDropSays) {
     }
 }
 
+// Writes the drag codes it hears on the way up (DRAG_ENTER "enter", DRAG_LEAVE "leave", DROP
+// "drop") and lets a test react to the mouse events.
+class drag_listener : public html::ctl {
+public:
+    explicit drag_listener(std::vector<std::string>* to) : log(to) {}
+    tool::string name() const override { return tool::string(" listener"); }
+    int class_number() const override { return 1; }
+    bool on_mouse(html::view* v, block* e, html::event_mouse& ev) override {
+        (void)v;
+        (void)e;
+        if (ev.event_code & html::SINKING) return false;
+        uint32_t code = ev.event_code & ~html::HANDLED;
+        if (code == html::DRAG_ENTER) log->push_back("enter");
+        if (code == html::DRAG_LEAVE) log->push_back("leave");
+        if (code == html::DROP) log->push_back("drop");
+        return react ? react(ev) : false;
+    }
+    std::vector<std::string>* log;
+    std::function<bool(html::event_mouse&)> react;
+};
+
+void listen(block* e, drag_listener* l) {
+    l->next = e->behaviors;
+    e->behaviors = l;
+}
+
+TEST(DragDriver, TargetsHearTheDragAndReceiversMayRefuseTheDrop) {
+    struct {
+        const char* name;
+        // What the list's listener does with the marked events; true handles one.
+        std::function<bool(html::event_mouse&)> react;
+        const char* order;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"an unhandled release drops", nullptr, "b c a d", {"enter", "drop"}},
+        {"a handled release cancels",
+         [](html::event_mouse& e) { return e.event_code == (MOUSE_UP | DRAGGING); },
+         "a b c d",
+         {"enter"}},
+        {"a dragging mode set to 0 cancels",
+         [](html::event_mouse& e) {
+             if ((e.event_code & ~HANDLED) == (MOUSE_MOVE | DRAGGING)) e.dragging = 0;
+             return false;
+         },
+         "a b c d",
+         {"enter"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag_page page(std::string(list_style) + list_body);
+        std::vector<std::string> heard;
+        tool::handle<drag_listener> on_list(new drag_listener(&heard));
+        on_list->react = c.react;
+        listen(page.by_id("list"), on_list.ptr());
+        page.start_drag(gool::point(50, 10));
+        page.mouse(MOUSE_MOVE, 1, gool::point(50, 50));
+        page.mouse(MOUSE_UP, 0, gool::point(50, 50));
+        EXPECT_FALSE(page.dragging());
+        EXPECT_EQ(page.ids("list"), c.order);
+        EXPECT_EQ(heard, c.heard);
+    }
+    {
+        // Leaving a target tells it so; a ghost taken out of the document ends the drag.
+        drag_page page(std::string(list_style) + list_body);
+        std::vector<std::string> heard;
+        tool::handle<drag_listener> on_list(new drag_listener(&heard));
+        listen(page.by_id("list"), on_list.ptr());
+        page.start_drag(gool::point(50, 10));
+        page.mouse(MOUSE_MOVE, 1, gool::point(50, 50));
+        page.mouse(MOUSE_MOVE, 1, gool::point(50, 155));
+        EXPECT_EQ(heard, std::vector<std::string>({"enter", "leave"}));
+        tool::handle<block> ghost = page.view.drag_ghost;
+        ASSERT_TRUE(ghost);
+        ASSERT_TRUE(block::remove_from_parent(ghost.ptr(), false));
+        page.mouse(MOUSE_MOVE, 1, gool::point(50, 160));
+        EXPECT_FALSE(page.dragging());
+        EXPECT_EQ(page.ids("list"), "a b c d");
+        EXPECT_FALSE(page.by_id("bin")->state.has(STATE_DROP_TARGET));
+    }
+}
+
 TEST(DragDriver, TheStartMarksTheSourceTheGhostAndTheTargets) {
     drag_page page(std::string(list_style) + list_body);
     block* a = page.by_id("a");
@@ -402,9 +485,10 @@ TEST(DragDriver, OtherKeysDoNothingWhileADragRuns) {
     EXPECT_EQ(page.ids("list"), "a b ghost");
     page.key(KEY_DOWN, escape);
     EXPECT_FALSE(page.dragging());
-    // Once the drag has ended the keys reach the document again.
-    page.mouse(MOUSE_MOVE, 0, gool::point(300, 390));
-    EXPECT_FALSE(page.view.find_view_handler("drag-driver"));
+    EXPECT_FALSE(page.view.find_view_handler("drag-driver")) << "the key closed the drag";
+    EXPECT_FALSE(page.view.drag_driver);
+    // Keys reach the document again.
+    EXPECT_FALSE(page.view.on_key(KEY_DOWN, 65, 0));
 }
 
 TEST(DragDriver, TheOnlyTargetConfinesTheGhostWidenedByNegativeMargins) {

@@ -36,8 +36,8 @@ ul, div { width: 200px; }
 li { height: 20px; width: 100px; }
 .item { draggable: only-move; }
 .copy { draggable: copy-move; }
-#list { accept-drop: "li.item"; }
-#copies { accept-drop: "li.copy"; }
+#list { accept-drop: selector(li.item); }
+#copies { accept-drop: selector(li.copy); }
 #bin { accept-drop: li; drop: recycle; height: 40px; }
 #swap { accept-drop: li; drop: replace; height: 60px; }
 #tail { accept-drop: li; drop: append; }
@@ -547,7 +547,7 @@ TEST(DragDriver, AHorizontalFlowWeighsRowsAHundredTimes) {
     const char* markup = R"(<style>
 body { margin: 0; }
 ul, li { display: block; margin: 0; padding: 0; }
-#row { accept-drop: "li.chip"; flow: horizontal-flow; position: absolute; left: 0; top: 0;
+#row { accept-drop: selector(li.chip); flow: horizontal-flow; position: absolute; left: 0; top: 0;
        width: 300px; }
 #row li { height: 20px; margin-bottom: 40px; }
 #w { width: 200px; } #v { width: 100px; } #u { width: 100px; }

@@ -371,13 +371,20 @@ TEST(DragDriver, TargetsHearTheDragAndReceiversMayRefuseTheDrop) {
         EXPECT_EQ(heard, c.heard);
     }
     {
-        // Leaving a target tells it so; a ghost taken out of the document ends the drag.
+        // The cursor a target gives its enter goes to the move; leaving a target tells it so;
+        // a ghost taken out of the document ends the drag.
         drag_page page(std::string(list_style) + list_body);
         std::vector<std::string> heard;
         tool::handle<drag_listener> on_list(new drag_listener(&heard));
+        on_list->react = [](html::event_mouse& e) {
+            if ((e.event_code & ~HANDLED) == DRAG_ENTER) e.cursor = 15;
+            return false;
+        };
         listen(page.by_id("list"), on_list.ptr());
         page.start_drag(gool::point(50, 10));
+        page.view.clear_calls();
         page.mouse(MOUSE_MOVE, 1, gool::point(50, 50));
+        EXPECT_EQ(page.view.count_of("set_cursor 15"), 1);
         page.mouse(MOUSE_MOVE, 1, gool::point(50, 155));
         EXPECT_EQ(heard, std::vector<std::string>({"enter", "leave"}));
         tool::handle<block> ghost = page.view.drag_ghost;
@@ -686,6 +693,21 @@ TEST_F(DragDriverWindow, ALoopEndedByQuitCancelsTheDrag) {
     EXPECT_EQ(ids("list"), "a b c d");
     EXPECT_FALSE(view()->drag_driver);
     EXPECT_FALSE(view()->drag_ghost);
+}
+
+TEST_F(DragDriverWindow, AGhostPastTheWindowEdgeLeavesNoWindowBehind) {
+    // The ghost (100 x 20) sticks out of the client area at the bottom-right corner, where the
+    // view may show it in a tool window of its own.
+    host_schedule_input({at(10, host_input_kind::mouse_move, 50, 10),
+                         at(20, host_input_kind::button_down, 50, 10, VK_LBUTTON),
+                         at(30, host_input_kind::mouse_move, 50, 14),
+                         at(40, host_input_kind::mouse_move, 635, 475),
+                         key(50, host_input_kind::key_down, VK_ESCAPE),
+                         at(60, host_input_kind::button_up, 635, 475, VK_LBUTTON)});
+    run_for(200);
+    EXPECT_EQ(ids("list"), "a b c d");
+    EXPECT_FALSE(view()->drag_driver);
+    EXPECT_FALSE(view()->has_open_popups());
 }
 
 } // namespace

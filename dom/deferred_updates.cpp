@@ -182,6 +182,10 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
             while (top->parent && !top->is_layout_boundary(&owner) &&
                    top->size_affects_parent(&owner))
                 top = top->parent;
+            // The elements between hold measures that the change makes stale: without them
+            // the relayout from the top would keep their old layout and never reach the element.
+            for (block* b = e; b && b != top; b = b->parent)
+                b->invalidate_layout(&owner);
             top->relayout(&owner);
             for (int i = at + 1; i < list.size(); ++i)
                 if (list[i] && list[i]->is_inside(top, true)) list[i] = nullptr;

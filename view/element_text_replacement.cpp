@@ -62,8 +62,10 @@ bool block::style_selector_accepts(view* v, block* dragged) {
     const tool::string& accepted = s->rect.accept_drop;
     if (accepted.is_empty() || accepted == "none") return false;
     if (s->rect.drop != UNDEFINED_INT && s->rect.drop > 0 && dragged->parent == this) return false;
+    // Both belong to a document: the candidate to receive the element, the element for its
+    // selectors to match.
     document* d = dragged->get_document();
-    if (!d) return false;
+    if (!d || !get_document()) return false;
     tool::ustring wide(accepted);
     selector_list selectors;
     if (!parse_selector_list(tool::slice<char16_t>(wide.c_str(), wide.length()), selectors))

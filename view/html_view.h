@@ -971,14 +971,16 @@ public:
     // Ends the in-view drag whose driver set its mode to 0: the capture is released and the
     // driver leaves the view-level list. False when no ended drag was waiting.
     bool end_finished_drag();
-    // The drag loop's hold on the mouse and its message pump. The base view has no window:
-    // no system capture, no nested loop (runs_drag_loop false).
-    virtual bool runs_drag_loop() { return false; }
-    virtual void take_drag_capture() {}
-    virtual bool holds_drag_capture() { return true; }
-    virtual void release_drag_capture() {}
+    // The drag loop's hold on the mouse and its message pump, over the view's window
+    // (get_hwnd): a view with a window takes the system capture and runs a nested loop until
+    // the drag ends; a view without one (windowless) has no system capture and no loop
+    // (runs_drag_loop false).
+    virtual bool runs_drag_loop();
+    virtual void take_drag_capture();
+    virtual bool holds_drag_capture();
+    virtual void release_drag_capture();
     // One message of the nested loop; false on WM_QUIT (or with nothing to pump).
-    virtual bool pump_drag_message() { return false; }
+    virtual bool pump_drag_message();
     // A context-menu request at a view point; negative x and y come from the keyboard and
     // place the menu at the focus element's current item. True when a menu opened.
     virtual bool on_context_menu(int x, int y);

@@ -175,7 +175,10 @@ bool view::on_key(uint32_t code, uint32_t key, uint32_t modifiers) {
         if (block* current = find_current_element(nullptr))
             if (block* enabled = nearest_enabled(current)) target = enabled;
         event_key e(target.ptr(), code, key, modifiers);
-        if (send_event_to_tree(target.ptr(), e)) return true;
+        bool handled = send_event_to_tree(target.ptr(), e);
+        // A key that ended an in-view drag (Escape) closes it here, as mouse input would.
+        end_finished_drag();
+        if (handled) return true;
     }
     return handle_access_keys(code, key, modifiers);
 }

@@ -8,6 +8,8 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "layout/html_flow_steps.h"
+#include "platform/user32_input.h"
+#include "script_dom/layout_view.h"
 #include "script_dom/xview.h"
 #include "style_script/html_animator.h"
 #include "view/event_road.h"
@@ -108,10 +110,12 @@ bool deliver(view& v, block* target, event_mouse& e) {
 }
 
 // Step 5 of the drag loop: the system capture goes when the view still holds it and the driver
-// leaves the view-level list.
+// leaves the view-level list. A drag that the loop left running (WM_QUIT, the capture taken
+// away) is cancelled first, so the element returns to its place and no ghost stays behind.
 void close_drag(view& v) {
     tool::handle<ctl> driver = v.drag_driver;
     if (!driver) return;
+    cancel_drag_driver(&v, driver.ptr());
     if (v.holds_drag_capture()) v.release_drag_capture();
     v.remove_view_handler(driver.ptr());
     v.drag_driver = nullptr;
@@ -352,6 +356,28 @@ bool view::drag_loop(block* element, event_mouse& e) {
     }
     close_drag(*this);
     return true;
+}
+
+bool view::runs_drag_loop() {
+    return get_hwnd() != nullptr;
+}
+
+void view::take_drag_capture() {
+    if (HWND window = get_hwnd()) (void)SetCapture(window);
+}
+
+bool view::holds_drag_capture() {
+    HWND window = get_hwnd();
+    return !window || GetCapture() == window;
+}
+
+void view::release_drag_capture() {
+    HWND window = get_hwnd();
+    if (window && GetCapture() == window) (void)ReleaseCapture();
+}
+
+bool view::pump_drag_message() {
+    return get_hwnd() && pump_one_message();
 }
 
 bool view::end_finished_drag() {

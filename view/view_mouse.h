@@ -22,10 +22,14 @@ block* mouse_receiver(view* v, block* element);
 
 // A new driver (unowned, for a handle) of the drag of the element that the mouse event began:
 // the behaviour named "drag-driver" that the drag loop puts into the view-level list. Its
-// start marks the element as the view's in-view drag element and gives the document the
-// capture.
+// start makes the element the view's in-view drag element, puts a ghost of it under the mouse,
+// marks the drop targets and takes the capture.
 ctl* create_drag_driver(view* v, block* dragged, const event_mouse& started_by);
 // The driver's mode: 1 move, 2 copy; 0 once the drag has ended, and for any other behaviour.
 uint32_t drag_driver_mode(const ctl* driver);
+// Cancels the drag that the driver still runs (its mode is not 0): the element goes back to
+// where it started and the ghost leaves the document. Nothing for an ended drag or another
+// behaviour.
+void cancel_drag_driver(view* v, ctl* driver);
 
 } // namespace html

@@ -46,6 +46,9 @@ unsigned int clipboard_json_format();
 // name or the name is empty.
 tool::ustring clipboard_link_title(const tool::ustring& url, const uint8_t* descriptor,
                                    size_t size);
+// A new global block (GlobalAlloc with the flags) of the bytes followed by zero_bytes zeros,
+// as the clipboard and drag sources hand data over; null when it cannot be had.
+void* clipboard_block_of(const void* bytes, size_t count, size_t zero_bytes, unsigned int flags);
 
 // Empties the clipboard; false when it cannot be opened.
 bool clipboard_empty();

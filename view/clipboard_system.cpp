@@ -67,21 +67,6 @@ private:
     size_t size_;
 };
 
-// A new block of the bytes followed by zero_bytes zeros; null when it cannot be had.
-HGLOBAL block_of(const void* bytes, size_t count, size_t zero_bytes) {
-    HGLOBAL block = GlobalAlloc(block_flags, count + zero_bytes);
-    if (!block) return nullptr;
-    auto* at = static_cast<uint8_t*>(GlobalLock(block));
-    if (!at) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    if (count) std::memcpy(at, bytes, count);
-    std::memset(at + count, 0, zero_bytes);
-    GlobalUnlock(block);
-    return block;
-}
-
 // Gives the block to the clipboard, which owns it from then on; a block it refuses is freed.
 void hand_over(UINT format, HGLOBAL block) {
     if (block && !SetClipboardData(format, block)) GlobalFree(block);
@@ -144,6 +129,20 @@ Unit visible(Unit c) {
 }
 
 } // namespace
+
+void* clipboard_block_of(const void* bytes, size_t count, size_t zero_bytes, unsigned int flags) {
+    HGLOBAL block = GlobalAlloc(flags, count + zero_bytes);
+    if (!block) return nullptr;
+    auto* at = static_cast<uint8_t*>(GlobalLock(block));
+    if (!at) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    if (count) std::memcpy(at, bytes, count);
+    std::memset(at + count, 0, zero_bytes);
+    GlobalUnlock(block);
+    return block;
+}
 
 // Each registered once per process (the same name always gives the same number, so two threads
 // racing here agree).
@@ -227,7 +226,7 @@ bool clipboard_write_html_bytes(const uint8_t* bytes, int length) {
     UINT format = html_format();
     open_clipboard open;
     if (!open.is_open()) return false;
-    hand_over(format, block_of(bytes, size_t(length), 1));
+    hand_over(format, clipboard_block_of(bytes, size_t(length), 1, block_flags));
     return true;
 }
 
@@ -236,8 +235,8 @@ bool clipboard_write_text(const char16_t* characters, int count) {
     tool::string ansi(characters, count);
     open_clipboard open;
     if (!open.is_open()) return false;
-    hand_over(CF_UNICODETEXT, block_of(characters, size_t(count) * 2, 2));
-    hand_over(CF_TEXT, block_of(ansi.c_str(), size_t(ansi.length()), 1));
+    hand_over(CF_UNICODETEXT, clipboard_block_of(characters, size_t(count) * 2, 2, block_flags));
+    hand_over(CF_TEXT, clipboard_block_of(ansi.c_str(), size_t(ansi.length()), 1, block_flags));
     return true;
 }
 

@@ -17,21 +17,6 @@ FORMATETC listed_format(UINT format) {
     return FORMATETC{CLIPFORMAT(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
-// A new moveable block of the bytes and zero_bytes zeros; null when it cannot be had.
-HGLOBAL block_of(const void* bytes, size_t count, size_t zero_bytes) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count + zero_bytes);
-    if (!block) return nullptr;
-    auto* at = static_cast<uint8_t*>(GlobalLock(block));
-    if (!at) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    if (count) std::memcpy(at, bytes, count);
-    std::memset(at + count, 0, zero_bytes);
-    GlobalUnlock(block);
-    return block;
-}
-
 // The text in the ANSI code page.
 tool::array<char> ansi_of(const tool::ustring& text) {
     tool::array<char> bytes;
@@ -100,15 +85,16 @@ HRESULT drop_data_object::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
             clipboard::item* html = data->find_html_item();
             if (!html) return DV_E_FORMATETC;
             tool::bytes bytes = html->as_bytes();
-            block = block_of(bytes.start, size_t(bytes.length), 1);
+            block = clipboard_block_of(bytes.start, size_t(bytes.length), 1, GMEM_MOVEABLE);
         } else {
             auto* text = static_cast<clipboard::text_item*>(data->find_text_item());
             if (!text) return DV_E_FORMATETC;
             if (format == CF_TEXT) {
                 tool::array<char> ansi = ansi_of(text->text);
-                block = block_of(ansi.head(), size_t(ansi.size()), 1);
+                block = clipboard_block_of(ansi.head(), size_t(ansi.size()), 1, GMEM_MOVEABLE);
             } else {
-                block = block_of(text->text.c_str(), size_t(text->text.length()) * 2, 2);
+                block = clipboard_block_of(text->text.c_str(), size_t(text->text.length()) * 2, 2,
+                                           GMEM_MOVEABLE);
             }
         }
     } catch (const std::bad_alloc&) {

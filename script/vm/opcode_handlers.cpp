@@ -206,18 +206,24 @@ QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
 // below) and y (the accumulator): the result and whether it is a comparison. False for a byte
 // of no such operation. The comparisons (bytes LT to GT) read their answer from one word of
 // three bits each (less, equal, greater), so that no jump depends on the operator.
+static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
+                  opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
+                  opcode::op_GT == opcode::op_LT + 5,
+              "the comparisons are consecutive bytes");
+
+// The answer of comparison (the opcode byte less LT, at most 5) on two Integers.
+QRL_HOT bool integer_comparison(unsigned comparison, int32_t x, int32_t y) {
+    // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
+    constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
+    unsigned order = x < y ? 0 : x == y ? 1 : 2;
+    return (answers >> (comparison * 3 + order)) & 1;
+}
+
 QRL_HOT bool integer_step(unsigned char op, int32_t x, int32_t y, value& out, bool& compared) {
-    static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
-                      opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
-                      opcode::op_GT == opcode::op_LT + 5,
-                  "the comparisons are consecutive bytes");
     unsigned comparison = unsigned(op) - opcode::op_LT;
     if (comparison <= 5) {
-        // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
-        constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
-        unsigned order = x < y ? 0 : x == y ? 1 : 2;
         compared = true;
-        out = make_boolean((answers >> (comparison * 3 + order)) & 1);
+        out = make_boolean(integer_comparison(comparison, x, y));
         return true;
     }
     compared = false;
@@ -299,14 +305,11 @@ QRL_HOT bool fold_step(VM& vm, hot_registers& r, bool& compared) {
         r.pc = p + 5;
     } else {
         int32_t z;
-        if (p[4] != opcode::op_PUSH || !integer_operand(r, p + 5, z) ||
-            !integer_operations.of[p[8]] || !integer_operations.of[p[9]] ||
-            r.sp - vm.stack_limit < 2)
+        if (p[4] != opcode::op_PUSH || !integer_operand(r, p + 5, z) || r.sp - vm.stack_limit < 2)
             return false;
         value inner;
         bool inner_compared;
-        integer_step(p[8], y, z, inner, inner_compared);
-        if (inner_compared ||
+        if (!integer_step(p[8], y, z, inner, inner_compared) || inner_compared ||
             !integer_step(p[9], integer_of(r.acc), integer_of(inner), result, compared))
             return false;
         r.pc = p + 10;
@@ -338,22 +341,39 @@ QRL_HOT void fold_loop_test(VM& vm, hot_registers& r) {
     if (p[0] != opcode::op_GET_LOCAL || p[3] != opcode::op_PUSH) return;
     const value* slot = unmoved_slot(r, p[1], p[2]);
     int32_t y;
-    if (!slot || !is_integer(*slot) || !integer_operand(r, p + 4, y) ||
-        unsigned(p[7]) - opcode::op_LT > 5 || r.sp - vm.stack_limit < 1)
+    unsigned comparison = unsigned(p[7]) - opcode::op_LT;
+    if (!slot || !is_integer(*slot) || !integer_operand(r, p + 4, y) || comparison > 5 ||
+        r.sp - vm.stack_limit < 1)
         return;
-    value result;
-    bool compared;
-    integer_step(p[7], integer_of(*slot), y, result, compared);
-    r.acc = result;
+    bool result = integer_comparison(comparison, integer_of(*slot), y);
+    r.acc = make_boolean(result);
     r.pc = p + 8;
-    take_conditional_jump(vm, r, result == true_value);
+    take_conditional_jump(vm, r, result);
+}
+
+// A `for` loop's step at the target of its body's closing jump, GET_LOCAL of an Integer, its
+// INCREMENT or DECREMENT, SET_LOCAL of the same slot and the JUMP to the test, runs with the
+// jump. Nothing is done unless the whole sequence folds.
+QRL_HOT void fold_loop_step(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] != opcode::op_GET_LOCAL ||
+        (p[3] != opcode::op_INCREMENT && p[3] != opcode::op_DECREMENT) ||
+        p[4] != opcode::op_SET_LOCAL || p[5] != p[1] || p[6] != p[2] || p[7] != opcode::op_JUMP)
+        return;
+    value* slot = unmoved_slot(r, p[1], p[2]);
+    if (!slot || !is_integer(*slot)) return;
+    uint32_t step = p[3] == opcode::op_INCREMENT ? 1u : ~0u;
+    r.acc = make_integer(int32_t(uint32_t(integer_of(*slot)) + step));
+    *slot = r.acc;
+    r.pc = vm.code_start + (unsigned(p[8]) | (unsigned(p[9]) << 8));
 }
 
 // A JUMP right after, as a loop's last statement has, is taken with the instruction before it,
-// and the loop's test with it.
+// and the loop's step and test with it.
 QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     if (*r.pc != opcode::op_JUMP) return;
     r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+    fold_loop_step(vm, r);
     fold_loop_test(vm, r);
 }
 

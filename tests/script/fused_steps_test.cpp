@@ -143,9 +143,10 @@ TEST(FusedSteps, ChainsOfOperations) {
     check_values(cases);
 }
 
-// A loop's test run with the jump that closes its body: bounds in a literal and in slots of the
-// loop's and of enclosing blocks, each comparison, a bound that changes or stops being an Integer
-// inside the loop, a counter captured by a closure, and loops that end at once.
+// A loop's step and test run with the jump that closes its body: bounds in a literal and in slots
+// of the loop's and of enclosing blocks, each comparison, a bound or a counter that changes or
+// stops being an Integer inside the loop, a counter that wraps, a counter captured by a closure,
+// `continue`, and loops that end at once.
 TEST(FusedSteps, LoopTestsAtTheClosingJump) {
     static const value_case cases[] = {
         {"function f() { var r = []; for (var i = 0; i < 3; ++i) r.push(i); for (var j = 3; j > 0; "
@@ -185,6 +186,21 @@ TEST(FusedSteps, LoopTestsAtTheClosingJump) {
         {"function f() { var x = 1.5; var r = []; for (var i = 0; i < x; ++i) r.push(i); return r; "
          "} f()",
          "0,1"},
+        {"function f() { var r = []; for (var i = 0; i < 5; ++i) { if (i == 2) i = 2.5; r.push(i); "
+         "} "
+         "return r; } f()",
+         "0,1,2.500000,3.500000,4.500000"},
+        {"function f() { var r = []; for (var i = 0; i < 3; ++i) { if (i == 1) i = \"x\"; "
+         "r.push(i); "
+         "} return r; } f()",
+         "error: Wrong type - String(x)"},
+        {"function f() { var r = []; for (var i = 3; i != 0; --i) r.push(i); for (var j = "
+         "2147483646; j > 0; ++j) r.push(j); return r; } f()",
+         "3,2,1,2147483646,2147483647"},
+        {"function f() { var r = []; for (var i = 0; i < 6; ++i) { if (i % 2) continue; r.push(i); "
+         "} "
+         "return r; } f()",
+         "0,2,4"},
     };
     check_values(cases);
 }

@@ -168,6 +168,20 @@ QRL_HOT int out_of_loop(VM& vm, hot_registers& r, Body body) {
     return result;
 }
 
+// Slot (depth, index) when the environments up to that depth did not move and the index lies
+// inside the slots, else null (the full walk answers or raises).
+QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned index) {
+    vector_layout* slots = r.environment;
+    if (!slots) return nullptr;
+    for (unsigned d = 0; d < depth; ++d) {
+        value parent = slots->count ? slots->values()[0] : undefined_value;
+        if (!is_unmoved_environment(parent)) return nullptr;
+        slots = object_of<vector_layout>(parent);
+    }
+    if (index < 1 || index + 2 > slots->count) return nullptr;
+    return &slots->values()[slots->count - index];
+}
+
 // The operator on two Integers as integer_binary answers it. A remainder whose dividend lies
 // below twice a positive divisor, as a sum kept modulo a constant has, needs no division.
 QRL_HOT bool integer_operation(binary_operator op, int32_t x, int32_t y, int32_t& out) {
@@ -188,28 +202,28 @@ QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
     }
 }
 
-// A JUMP right after, as a loop's last statement has, is taken with the instruction before it.
-QRL_HOT void take_jump(VM& vm, hot_registers& r) {
-    if (*r.pc == opcode::op_JUMP)
-        r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
-}
-
 // The Integer path of the operation whose opcode byte is op, on the operands x (the value
 // below) and y (the accumulator): the result and whether it is a comparison. False for a byte
 // of no such operation. The comparisons (bytes LT to GT) read their answer from one word of
 // three bits each (less, equal, greater), so that no jump depends on the operator.
+static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
+                  opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
+                  opcode::op_GT == opcode::op_LT + 5,
+              "the comparisons are consecutive bytes");
+
+// The answer of comparison (the opcode byte less LT, at most 5) on two Integers.
+QRL_HOT bool integer_comparison(unsigned comparison, int32_t x, int32_t y) {
+    // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
+    constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
+    unsigned order = x < y ? 0 : x == y ? 1 : 2;
+    return (answers >> (comparison * 3 + order)) & 1;
+}
+
 QRL_HOT bool integer_step(unsigned char op, int32_t x, int32_t y, value& out, bool& compared) {
-    static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
-                      opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
-                      opcode::op_GT == opcode::op_LT + 5,
-                  "the comparisons are consecutive bytes");
     unsigned comparison = unsigned(op) - opcode::op_LT;
     if (comparison <= 5) {
-        // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
-        constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
-        unsigned order = x < y ? 0 : x == y ? 1 : 2;
         compared = true;
-        out = make_boolean((answers >> (comparison * 3 + order)) & 1);
+        out = make_boolean(integer_comparison(comparison, x, y));
         return true;
     }
     compared = false;
@@ -253,29 +267,114 @@ constexpr operation_table integer_operations = make_operation_table();
 // pushed with it, as an argument is.
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r);
 
-// After an instruction that left an Integer in the accumulator, the sequence PUSH, LOAD_LITERAL
-// of an Integer, and an Integer operation (and the conditional jump after a comparison) runs as
-// one step: the pushed value is the operation's left operand and never reaches the stack. False,
-// with nothing changed, when the code there is another or an operand is no Integer.
-QRL_HOT bool fold_literal_operation(VM& vm, hot_registers& r) {
+// An Integer operand of a fused sequence at p: GET_LOCAL of a slot that did not move, or
+// LOAD_LITERAL, three bytes either way. False when the code there is another or the value is no
+// Integer.
+QRL_HOT bool integer_operand(const hot_registers& r, const unsigned char* p, int32_t& out) {
+    value v;
+    if (p[0] == opcode::op_GET_LOCAL) {
+        const value* slot = unmoved_slot(r, p[1], p[2]);
+        if (!slot) return false;
+        v = *slot;
+    } else if (p[0] == opcode::op_LOAD_LITERAL) {
+        unsigned index = unsigned(p[1]) | (unsigned(p[2]) << 8);
+        if (index >= r.literals->count) return false;
+        v = r.literals->values()[index];
+    } else {
+        return false;
+    }
+    out = integer_of(v);
+    return is_integer(v);
+}
+
+// One operation on the Integer in the accumulator whose operand the code pushes it for: PUSH, an
+// operand and the operation; or PUSH, an operand, PUSH, a second operand and two operations, as
+// `a + b * 3` has, the first on the two operands and the second on the accumulator and that
+// result. The pushed values never reach the stack. False, with nothing changed, when the code
+// there is another, an operand is no Integer or the stack has no room for the pushes.
+QRL_HOT bool fold_step(VM& vm, hot_registers& r, bool& compared) {
     const unsigned char* p = r.pc;
-    if (p[0] != opcode::op_PUSH || p[1] != opcode::op_LOAD_LITERAL ||
-        !integer_operations.of[p[4]] || !is_integer(r.acc))
+    int32_t y;
+    if (p[0] != opcode::op_PUSH || !is_integer(r.acc) || !integer_operand(r, p + 1, y))
         return false;
-    unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
-    if (index >= r.literals->count || r.sp - vm.stack_limit < 1) return false;
-    value k = r.literals->values()[index];
     value result;
-    bool compared;
-    if (!is_integer(k) || !integer_step(p[4], integer_of(r.acc), integer_of(k), result, compared))
-        return false;
-    r.pc = p + 5;
+    if (integer_operations.of[p[4]]) {
+        if (r.sp - vm.stack_limit < 1 ||
+            !integer_step(p[4], integer_of(r.acc), y, result, compared))
+            return false;
+        r.pc = p + 5;
+    } else {
+        int32_t z;
+        if (p[4] != opcode::op_PUSH || !integer_operand(r, p + 5, z) || r.sp - vm.stack_limit < 2)
+            return false;
+        value inner;
+        bool inner_compared;
+        if (!integer_step(p[8], y, z, inner, inner_compared) || inner_compared ||
+            !integer_step(p[9], integer_of(r.acc), integer_of(inner), result, compared))
+            return false;
+        r.pc = p + 10;
+    }
     r.acc = result;
+    return true;
+}
+
+// After an instruction that left an Integer in the accumulator, up to two operations of
+// fold_step run as one step, as `(s + i * 3) % k` has; the conditional jump after a comparison
+// is taken with them, any other result handed on. False, with nothing changed, when the first
+// does not fold.
+QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
+    bool compared = false;
+    if (!fold_step(vm, r, compared)) return false;
+    if (!compared) fold_step(vm, r, compared);
     if (compared)
-        take_conditional_jump(vm, r, result == true_value);
+        take_conditional_jump(vm, r, r.acc == true_value);
     else
         hand_on_result(vm, r);
     return true;
+}
+
+// A loop's test at the target of its closing jump, GET_LOCAL of an Integer, PUSH, an operand,
+// a comparison and the conditional jump after it, runs with the jump, as `i < n` of a `for` loop
+// has. Nothing is done unless the whole sequence folds.
+QRL_HOT void fold_loop_test(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] != opcode::op_GET_LOCAL || p[3] != opcode::op_PUSH) return;
+    const value* slot = unmoved_slot(r, p[1], p[2]);
+    int32_t y;
+    unsigned comparison = unsigned(p[7]) - opcode::op_LT;
+    if (!slot || !is_integer(*slot) || !integer_operand(r, p + 4, y) || comparison > 5 ||
+        r.sp - vm.stack_limit < 1)
+        return;
+    bool result = integer_comparison(comparison, integer_of(*slot), y);
+    r.acc = make_boolean(result);
+    r.pc = p + 8;
+    take_conditional_jump(vm, r, result);
+}
+
+// A `for` loop's step at the target of its body's closing jump, GET_LOCAL of an Integer, its
+// INCREMENT or DECREMENT, SET_LOCAL of the same slot and the JUMP to the test, runs with the
+// jump. Nothing is done unless the whole sequence folds.
+QRL_HOT void fold_loop_step(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] != opcode::op_GET_LOCAL ||
+        (p[3] != opcode::op_INCREMENT && p[3] != opcode::op_DECREMENT) ||
+        p[4] != opcode::op_SET_LOCAL || p[5] != p[1] || p[6] != p[2] || p[7] != opcode::op_JUMP)
+        return;
+    value* slot = unmoved_slot(r, p[1], p[2]);
+    if (!slot || !is_integer(*slot)) return;
+    uint32_t step = p[3] == opcode::op_INCREMENT ? 1u : ~0u;
+    r.acc = make_integer(int32_t(uint32_t(integer_of(*slot)) + step));
+    *slot = r.acc;
+    r.pc = vm.code_start + (unsigned(p[8]) | (unsigned(p[9]) << 8));
+}
+
+// A JUMP right after, as a loop's last statement has, is taken with the instruction before it,
+// and the loop's step and test with it.
+QRL_HOT void take_jump(VM& vm, hot_registers& r) {
+    if (*r.pc != opcode::op_JUMP) return;
+    r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+    fold_loop_step(vm, r);
+    fold_loop_test(vm, r);
 }
 
 // Out of line, so that the handlers' Integer paths need no frame.
@@ -403,7 +502,7 @@ QRL_HOT int op_ADD(VM& vm, hot_registers& r) {
     if (is_integer(a) && is_integer(r.acc)) {
         ++r.sp;
         r.acc = make_integer(int32_t(uint32_t(integer_of(a)) + uint32_t(integer_of(r.acc))));
-        if (!fold_literal_operation(vm, r)) hand_on_result(vm, r);
+        if (!fold_operations(vm, r)) hand_on_result(vm, r);
         return step_continue;
     }
     return out_of_loop(vm, r, add_general);
@@ -759,20 +858,6 @@ __attribute__((noinline)) int local_access_walk(VM& vm, unsigned depth, unsigned
     return step_continue;
 }
 
-// Slot (depth, index) when the environments up to that depth did not move and the index lies
-// inside the slots, else null (the full walk answers or raises).
-QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned index) {
-    vector_layout* slots = r.environment;
-    if (!slots) return nullptr;
-    for (unsigned d = 0; d < depth; ++d) {
-        value parent = slots->count ? slots->values()[0] : undefined_value;
-        if (!is_unmoved_environment(parent)) return nullptr;
-        slots = object_of<vector_layout>(parent);
-    }
-    if (index < 1 || index + 2 > slots->count) return nullptr;
-    return &slots->values()[slots->count - index];
-}
-
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[0] == opcode::op_PUSH) {
@@ -812,9 +897,9 @@ QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
 // one step (an Integer operation with a literal or with another local slot, a cached property
 // read); else the PUSH is done here.
 QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
+    if (fold_operations(vm, r)) return;
     const unsigned char* p = r.pc;
     if (p[1] == opcode::op_LOAD_LITERAL) {
-        if (fold_literal_operation(vm, r)) return;
         if (fold_property_read(vm, r)) {
             if (*r.pc == opcode::op_PUSH) {
                 ++r.pc;
@@ -831,22 +916,6 @@ QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
             r.sp -= 2;
             r.acc = k;
             r.pc = p + 5;
-            return;
-        }
-    } else if (p[1] == opcode::op_GET_LOCAL && integer_operations.of[p[4]] && is_integer(r.acc) &&
-               r.sp - vm.stack_limit >= 1) {
-        // PUSH, GET_LOCAL and an Integer operation on the two slots.
-        value* other = unmoved_slot(r, p[2], p[3]);
-        value result;
-        bool compared;
-        if (other && is_integer(*other) &&
-            integer_step(p[4], integer_of(r.acc), integer_of(*other), result, compared)) {
-            r.pc = p + 5;
-            r.acc = result;
-            if (compared)
-                take_conditional_jump(vm, r, result == true_value);
-            else
-                hand_on_result(vm, r);
             return;
         }
     }

@@ -1,7 +1,8 @@
 // Instruction sequences the interpreter runs as one step (a slot or an operation's result followed
-// by PUSH and an operation with a literal or another slot, a comparison and its conditional
-// jump, a result stored or pushed, a slot and a literal pushed, a slot's own increment, a store
-// before a jump, a member read after its object's slot): each program gives what the engine gave
+// by PUSH and an operation with a literal or another slot, or two operations on an operand pair,
+// chains of them, a comparison and its conditional jump, a result stored or pushed, a slot and a
+// literal pushed, a slot's own increment, a store before a jump and the loop's test after it, a
+// member read after its object's slot): each program gives what the engine gave
 // before these steps existed. Calls and returns of plain functions are run by the loop too.
 #include "quarl_eval.h"
 
@@ -95,6 +96,111 @@ TEST(FusedSteps, RemaindersWithAndWithoutADivision) {
         {"function f() { var s = 0; for (var i = 0; i < 1000; ++i) s = (s + i * 7919) % 10007; "
          "return s; } f()",
          "3561"},
+    };
+    check_values(cases);
+}
+
+// Two operations on a slot and an operand pair, as `a + b * 3` has, and chains of two on one
+// result, as `(a + b * 3) % k` has: every operator in either place, Floats, Strings, `undefined`
+// and comparisons among the operands, and results stored, pushed or tested.
+TEST(FusedSteps, ChainsOfOperations) {
+    static const value_case cases[] = {
+        {"function f() { var a = 100; var b = 7; var r = []; r.push(a + b * 3, a - b * 3, a * b - "
+         "3, a / (b + 3), a % (b - 3), a & (b | 8), a | b & 3, a ^ b ^ 5, a >> (b - 4), a << (b - "
+         "5), a - (b << 2), a + (b >>> 1)); return r; } f()",
+         "121,79,697,10,0,4,103,102,12,400,72,103"},
+        {"function f() { var a = 100; var b = 7; var r = []; r.push(a < b * 20, a > b * 20, a == b "
+         "* 14 + 2, a != b + 93, a <= b * 15 - 5, a >= b * 15); return r; } f()",
+         "true,false,true,false,true,false"},
+        {"function f() { var s = 5; var i = 9; var t = (s + i * 3) % 11; var u = (s - i) * 2 + 1; "
+         "var v = s * i % 7 - i; return [t, u, v]; } f()",
+         "10,-7,-6"},
+        {"function f() { var a = 10; var b = 2.5; var r = []; r.push(a + b * 2, a - b * 2, a + 2 * "
+         "b, a * (b + 1)); return r; } f()",
+         "15.000000,5.000000,15.000000,35.000000"},
+        {"function f() { var a = 10; var b = \"x\"; return [a + b + 1, a + (b + 1)]; } f()",
+         "10x1,10x1"},
+        {"function f() { var a = 10; var u; return a + u * 2; } f()",
+         "error: Wrong type - undefined"},
+        {"function f() { var a = 10; var b = 3; return a + (b < 4); } f()",
+         "error: Wrong type - true"},
+        {"function f() { var a = 10; var b = 3; return [a == (b < 4), a != (b < 4)]; } f()",
+         "false,true"},
+        {"function f() { var a = 2147483647; var b = 2; return [a + b * 1, a * b + 2, (a + b) % "
+         "7]; "
+         "} f()",
+         "-2147483647,0,-1"},
+        {"function f() { var a = 9; var b = 0; return [a / (b * 1), a % (b + 0), (a + b) % 0]; } "
+         "f()",
+         "0,0,0"},
+        {"function g(x) { return x; } function f() { var a = 4; var b = 5; return g(a + b * 2) + "
+         "g((a + b) % 4); } f()",
+         "15"},
+        {"function f() { var a = 3; var b = 4; if (a * a + b * b == 25) return \"right\"; return "
+         "\"wrong\"; } f()",
+         "right"},
+    };
+    check_values(cases);
+}
+
+// A loop's step and test run with the jump that closes its body: bounds in a literal and in slots
+// of the loop's and of enclosing blocks, each comparison, a bound or a counter that changes or
+// stops being an Integer inside the loop, a counter that wraps, a counter captured by a closure,
+// `continue`, and loops that end at once.
+TEST(FusedSteps, LoopTestsAtTheClosingJump) {
+    static const value_case cases[] = {
+        {"function f() { var r = []; for (var i = 0; i < 3; ++i) r.push(i); for (var j = 3; j > 0; "
+         "--j) r.push(j); for (var k = 0; k <= 2; ++k) r.push(k); for (var m = 2; m >= 0; --m) "
+         "r.push(m); for (var n = 0; n != 2; ++n) r.push(n); return r; } f()",
+         "0,1,2,3,2,1,0,1,2,2,1,0,0,1"},
+        {"function f() { var n = 4; var s = 0; for (var i = 0; i < n; ++i) s = s + i; return s; } "
+         "f()",
+         "6"},
+        {"function f() { var n = 10; var s = 0; for (var i = 0; i < n; ++i) { s = s + i; n = n - "
+         "1; "
+         "} return [s, n]; } f()",
+         "10,5"},
+        {"function f() { var n = 3; var r = []; for (var i = 0; i < n; ++i) { r.push(i); if (i == "
+         "1) "
+         "n = 3.5; } return r; } f()",
+         "0,1,2,3"},
+        {"function f() { var n = 3; var r = []; for (var i = 0; i < n; ++i) { r.push(i); if (i == "
+         "1) "
+         "n = \"2\"; } return r; } f()",
+         "0,1"},
+        {"function f() { var fs = []; for (var i = 0; i < 3; ++i) fs.push(function() { return i; "
+         "}); "
+         "return [fs.length, fs[0](), fs[2]()]; } f()",
+         "3,3,3"},
+        {"function f() { var s = 0; for (var i = 5; i < 5; ++i) s = s + 1; var j = 0; while (j > "
+         "0) "
+         "j = j - 1; return [s, j]; } f()",
+         "0,0"},
+        {"function f() { var i = 0; var s = 0; while (i < 5) { s = s + i * i; i = i + 1; } return "
+         "[i, s]; } f()",
+         "5,30"},
+        {"function f() { var s = 0; for (var i = 0; i < 3; ++i) for (var j = 0; j < i; ++j) s = s "
+         "* "
+         "10 + j; return s; } f()",
+         "1"},
+        {"function f() { var x = 1.5; var r = []; for (var i = 0; i < x; ++i) r.push(i); return r; "
+         "} f()",
+         "0,1"},
+        {"function f() { var r = []; for (var i = 0; i < 5; ++i) { if (i == 2) i = 2.5; r.push(i); "
+         "} "
+         "return r; } f()",
+         "0,1,2.500000,3.500000,4.500000"},
+        {"function f() { var r = []; for (var i = 0; i < 3; ++i) { if (i == 1) i = \"x\"; "
+         "r.push(i); "
+         "} return r; } f()",
+         "error: Wrong type - String(x)"},
+        {"function f() { var r = []; for (var i = 3; i != 0; --i) r.push(i); for (var j = "
+         "2147483646; j > 0; ++j) r.push(j); return r; } f()",
+         "3,2,1,2147483646,2147483647"},
+        {"function f() { var r = []; for (var i = 0; i < 6; ++i) { if (i % 2) continue; r.push(i); "
+         "} "
+         "return r; } f()",
+         "0,2,4"},
     };
     check_values(cases);
 }

@@ -247,12 +247,14 @@ public:
     ustring& operator+=(const ustring& other);
     ustring& operator+=(const char16_t* text);
     // One unit into an unshared block with room is stored where it lies; anything else is
-    // append. The empty block's count stays 0, so the count's test leaves it out too.
+    // append. The empty block's count stays 0, so the count's test leaves it out too. A block
+    // with a room word has at least allocation_for of its length as well, so the length's
+    // test comes first and the word is read at the ends of its steps only.
     ustring& operator+=(char16_t unit) {
         ustring_block* block = block_;
         int length = block->length;
         if (block->ref_count.load(std::memory_order_acquire) != 1 ||
-            (has_room_word(block) ? length >= word_of(block).room : !room_after(length)))
+            (!room_after(length) && !(has_room_word(block) && length < word_of(block).room)))
             return append_unit(unit);
         char16_t* units = block->units();
         units[length] = unit;

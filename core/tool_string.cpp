@@ -592,11 +592,47 @@ string string::unique_text() {
 // ---------------------------------------------------------------------------------------------
 // tool::ustring: blocks
 
+inline void ustring::free_memory(ustring_block* block) noexcept {
+    if (has_room_word(block))
+        free_block(reinterpret_cast<char*>(block) - word_of(block).offset);
+    else
+        free_block(block);
+}
+
+inline ustring_block* ustring::take_memory(size_t bytes, bool with_word) {
+    if (!with_word) {
+        void* memory = allocate_block(bytes);
+        if ((reinterpret_cast<uintptr_t>(memory) & room_word_bit) == 0) [[likely]]
+            return static_cast<ustring_block*>(memory);
+        free_block(memory); // an allocator that aligns to 8 only: this block takes a word too
+    }
+    return take_memory_with_word(bytes);
+}
+
+ustring_block* ustring::take_memory_with_word(size_t bytes) {
+    // The word goes 8 bytes in; where the allocation starts at an odd multiple of 8, 16 in.
+    size_t asked = bytes + sizeof(room_word);
+    char* memory = static_cast<char*>(allocate_block(asked));
+    size_t offset = sizeof(room_word);
+    if (reinterpret_cast<uintptr_t>(memory) & room_word_bit) {
+        free_block(memory);
+        asked = bytes + 2 * sizeof(room_word);
+        memory = static_cast<char*>(allocate_block(asked));
+        if (reinterpret_cast<uintptr_t>(memory) & room_word_bit) offset = 2 * sizeof(room_word);
+    }
+    size_t held = asked - offset - sizeof(ustring_block);
+    size_t units = held / sizeof(char16_t) - 1;
+    room_word* word = reinterpret_cast<room_word*>(memory + offset) - 1;
+    word->room = units < size_t(max_length) ? int32_t(units) : max_length;
+    word->offset = int32_t(offset);
+    return reinterpret_cast<ustring_block*>(memory + offset);
+}
+
 ustring_block* ustring::allocate(int n, int room) {
     assert(n >= 1 && n <= room && "ustring::allocate: length must be positive and fit");
     if (room > max_length) fail_allocation();
-    void* memory = allocate_block(allocation_for(room));
-    ustring_block* block = new (memory) ustring_block;
+    bool with_word = room > n && room >= least_room_with_word;
+    ustring_block* block = new (take_memory(allocation_for(room), with_word)) ustring_block;
     block->ref_count.store(1, std::memory_order_relaxed);
     block->length = n;
     block->units()[n] = 0;
@@ -604,7 +640,12 @@ ustring_block* ustring::allocate(int n, int room) {
 }
 
 void ustring::release() noexcept {
-    release_block(block_, empty_block());
+    ustring_block* block = block_;
+    if (block == empty_block()) return;
+    if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~ustring_block();
+        free_memory(block);
+    }
 }
 
 void ustring::take(ustring_block* block) noexcept {
@@ -711,7 +752,8 @@ void ustring::assign_ansi(const char* text, int count) {
     ustring_block* block = allocate(n);
     int written = MultiByteToWideChar(CP_ACP, 0, text, count, block->units(), n);
     if (written <= 0) {
-        free_block(block);
+        block->~ustring_block();
+        free_memory(block);
         clear();
         return;
     }
@@ -732,7 +774,7 @@ void ustring::clear_secret() {
     if (block->ref_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     explicit_bzero(block->units(), size_t(block->length) * sizeof(char16_t));
     block->~ustring_block();
-    free_block(block);
+    free_memory(block);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -829,6 +871,7 @@ ustring& ustring::operator+=(const char16_t* text) {
 // and the power of two that begins a step's range is a multiple of that step, so no rounded
 // size lies between.
 inline int ustring::room_of(ustring_block* block, int length) noexcept {
+    if (has_room_word(block)) return word_of(block).room;
     size_t bytes = usable_size(block);
     if (bytes <= sizeof(ustring_block)) return room_for(length); // the allocator cannot tell
     size_t text = bytes - sizeof(ustring_block);
@@ -881,22 +924,19 @@ ustring& ustring::grow_and_append(const char16_t* units, int count) {
         int more = length < 4096 ? length : length / 2;
         room = length < max_length - more ? std::max(n, length + more) : max_length;
     }
-    std::less<const char16_t*> before;
-    bool inside = !before(units, block_->units()) && before(units, block_->units() + length + 1);
-    if (own && !inside) {
-        void* memory =
-            reallocate_block(block_, sizeof(ustring_block) + size_t(length) * sizeof(char16_t),
-                             allocation_for(room));
-        block_ = static_cast<ustring_block*>(memory);
-        std::memcpy(block_->units() + length, units, size_t(count) * sizeof(char16_t));
-        block_->length = n;
-        block_->units()[n] = 0;
-        return *this;
-    }
+    // The units may lie in the old block: they are copied before it goes. A block of this
+    // string alone is freed without its count's atomic step.
     ustring_block* block = allocate(n, room);
     std::memcpy(block->units(), block_->units(), size_t(length) * sizeof(char16_t));
     std::memcpy(block->units() + length, units, size_t(count) * sizeof(char16_t));
-    take(block);
+    if (!own) {
+        take(block);
+        return *this;
+    }
+    ustring_block* old = block_;
+    block_ = block;
+    old->~ustring_block();
+    free_memory(old);
     return *this;
 }
 

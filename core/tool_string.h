@@ -47,7 +47,8 @@ struct string_empty_storage {
     string_block head;
     char zero;
 };
-struct ustring_empty_storage {
+// Aligned to 16, so that its address does not look like a block with a room word.
+struct alignas(16) ustring_empty_storage {
     ustring_block head;
     char16_t zero;
 };
@@ -198,7 +199,8 @@ string concat(const string& s, const char* chars, int count);
 // block is shortened in place (the units past the new length zeroed) and grows by appending
 // where it lies while it has room. A block that must grow for an append is taken with room for
 // half as much again as the text, so that a text grown unit by unit moves a number of times that
-// grows with the logarithm of its length.
+// grows with the logarithm of its length; such a block carries the word of its room (room_word),
+// so that the appends that fill it are told of their room without asking the allocator.
 class ustring {
 public:
     // Largest length a string can have: the block, head and zero included, stays below 2 GB.
@@ -245,11 +247,14 @@ public:
     ustring& operator+=(const ustring& other);
     ustring& operator+=(const char16_t* text);
     // One unit into an unshared block with room is stored where it lies; anything else is
-    // append. The empty block's count stays 0, so the count's test leaves it out too.
+    // append. The empty block's count stays 0, so the count's test leaves it out too. A block
+    // with a room word has at least allocation_for of its length as well, so the length's
+    // test comes first and the word is read at the ends of its steps only.
     ustring& operator+=(char16_t unit) {
         ustring_block* block = block_;
         int length = block->length;
-        if (block->ref_count.load(std::memory_order_acquire) != 1 || !room_after(length))
+        if (block->ref_count.load(std::memory_order_acquire) != 1 ||
+            (!room_after(length) && !(has_room_word(block) && length < word_of(block).room)))
             return append_unit(unit);
         char16_t* units = block->units();
         units[length] = unit;
@@ -257,13 +262,13 @@ public:
         block->length = length + 1;
         return *this;
     }
-    // Units that fit where the length alone tells of room in an unshared block, and lie
-    // outside it, are copied in place; anything else is append_grown.
+    // Units that fit where the block's word or its length tells of room in an unshared
+    // block, and lie outside it, are copied in place; anything else is append_grown.
     ustring& append(const char16_t* units, int count) {
         ustring_block* block = block_;
         int length = block->length;
         std::less<const char16_t*> before;
-        if (units && count > 0 && count <= room_for(length) - length &&
+        if (units && count > 0 && count <= known_room(block, length) - length &&
             block->ref_count.load(std::memory_order_acquire) == 1 &&
             (before(units, block->units()) || !before(units, block->units() + length + 1))) {
             char16_t* to = block->units() + length;
@@ -389,15 +394,48 @@ private:
             (length >= 256 && ((length & 31) != 31 || (length >= 1024 && (length & 127) != 127)));
         return within_step && length < max_length;
     }
-    // The most units block, of length units, has room for, as the allocator tells.
+    // A block taken with room to grow (a text grown by appending) lies behind a word of its
+    // own in its allocation: the word tells how many units it has room for and where the
+    // allocation begins, so that appends into it never ask the allocator. Every other block
+    // lies at the start of its allocation, which the allocator aligns to 16 bytes; a word is
+    // 8 bytes and the block after it is placed at an address with bit 3 set, so the address
+    // tells the two kinds apart. (Should an allocator hand out a block at such an address, the
+    // block is given a word too; the empty block is aligned to 16.)
+    struct room_word {
+        int32_t room;   // units the block has room for, the zero aside
+        int32_t offset; // bytes from the allocation's start to the block
+    };
+    static constexpr uintptr_t room_word_bit = 8;
+    // Grown blocks of less room than this take no word: their few appends may ask the
+    // allocator, and a short string grown by a few units costs no more memory than before.
+    static constexpr int least_room_with_word = 32;
+    static bool has_room_word(const ustring_block* block) {
+        return (reinterpret_cast<uintptr_t>(block) & room_word_bit) != 0;
+    }
+    static const room_word& word_of(const ustring_block* block) {
+        return reinterpret_cast<const room_word*>(block)[-1];
+    }
+    // The most units block, of length units, has room for, as its word or the allocator
+    // tells.
     static int room_of(ustring_block* block, int length) noexcept;
+    // The units a block of length units surely has room for, without asking the allocator.
+    static int known_room(const ustring_block* block, int length) {
+        return has_room_word(block) ? word_of(block).room : room_for(length);
+    }
+    // The memory of a block of bytes (head and units), with a word when with_word is set or
+    // the allocator's address asks for one (the word's room set from the bytes asked).
+    static ustring_block* take_memory(size_t bytes, bool with_word);
+    static ustring_block* take_memory_with_word(size_t bytes);
+    // Gives a block's memory back, from the start of its allocation.
+    static void free_memory(ustring_block* block) noexcept;
     // append when the length alone does not tell of room.
     ustring& append_grown(const char16_t* units, int count);
     ustring& grow_and_append(const char16_t* units, int count);
     // operator+=(unit) when the length alone does not tell of room.
     ustring& append_unit(char16_t unit);
     // A new block of n units (n at least 1) with count 1 and room for room units (at least
-    // n); its text is not set.
+    // n); its text is not set. A block of room beyond n (and at least least_room_with_word)
+    // has a word.
     static ustring_block* allocate(int n, int room);
     static ustring_block* allocate(int n) { return allocate(n, n); }
     static ustring joined(const char16_t* a, int a_length, const char16_t* b, int b_length);

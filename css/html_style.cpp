@@ -3,21 +3,19 @@
 
 #include "core/tool_startup.h"
 
-#include <atomic>
-#include <mutex>
+#include <new>
 
 namespace html {
 
 namespace {
 
-std::mutex& placeholder_lock() {
-    static std::mutex lock;
-    return lock;
-}
+// The placeholder's storage. The record is never destroyed, so elements that outlive the
+// process's detach (or static destruction) still hold a valid record; a default record owns
+// no memory, so nothing is lost by not destroying it.
+alignas(style) unsigned char placeholder_storage[sizeof(style)];
 
-std::atomic<style*>& placeholder_slot() {
-    static std::atomic<style*> slot{nullptr};
-    return slot;
+bool is_placeholder_record(const style* record) {
+    return static_cast<const void*>(record) == static_cast<const void*>(placeholder_storage);
 }
 
 int32_t code_or_zero(int32_t code, int32_t unset) {
@@ -41,28 +39,23 @@ bool same_sizes(const size_value* a, const size_value* b, int count) {
 
 } // namespace
 
-// Every style query compares with the placeholder, so the made record is read without the
-// lock; the lock only orders its making.
 style* style::placeholder() {
-    std::atomic<style*>& slot = placeholder_slot();
-    if (style* made = slot.load(std::memory_order_acquire)) return made;
-    std::lock_guard<std::mutex> guard(placeholder_lock());
-    style* made = slot.load(std::memory_order_relaxed);
-    if (!made) {
-        made = new style();
-        made->add_ref();
-        slot.store(made, std::memory_order_release);
-    }
+    static style* const made = new (placeholder_storage) style();
     return made;
 }
 
 void release_placeholder_style() {
-    style* old = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(placeholder_lock());
-        old = placeholder_slot().exchange(nullptr);
-    }
-    if (old) old->release();
+    style::placeholder()->font = nullptr;
+}
+
+LONG style::add_ref() {
+    if (is_placeholder_record(this)) return 1;
+    return tool::resource::add_ref();
+}
+
+LONG style::release() {
+    if (is_placeholder_record(this)) return 1;
+    return tool::resource::release();
 }
 
 int32_t flow_value::kind() const {

@@ -338,11 +338,18 @@ public:
     tool::array<custom_property> custom_properties;
     tool::handle<style> important; // the !important declarations of a declared record
 
-    // The shared record that every element holds until its style is resolved; made on
-    // first use and released at process detach.
+    // The shared record that every element holds until its style is resolved: a default
+    // record made on first use in static storage, which lives as long as the process.
     static style* placeholder();
     // True when the record is the shared placeholder.
     bool is_placeholder() const { return this == placeholder(); }
+
+    // The placeholder is never counted: every element takes it three times when it is made
+    // and lets it go when it is freed, and one count that every element of every thread
+    // writes would cost each of them a contended atomic operation. Other records count as
+    // every resource does.
+    LONG add_ref() override;
+    LONG release() override;
 
     // display defined and not none, visibility unset or visible, opacity unset or not 0.
     bool is_visible() const;
@@ -407,12 +414,13 @@ public:
     bool has_border(int side) const;
 };
 
+// At process detach: the placeholder forgets the face it cached, since the font caches go
+// with the detach; the record itself stays for elements that are still alive.
+void release_placeholder_style();
+
 // Combines the behaviour list of the rules with the one of a "style" attribute: "~ " at the
 // front of the attribute's list adds it after the rules' list, " ~" at its end before; any
 // other list replaces the rules'. The result is interned in the CSS name pool.
 tool::string combine_behavior_lists(const tool::string& rules, const tool::string& attribute);
-
-// Drops the process-wide placeholder reference (the next use makes a new one).
-void release_placeholder_style();
 
 } // namespace html

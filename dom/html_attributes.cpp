@@ -66,6 +66,18 @@ bool attribute_list::set(uint32_t id, const tool::ustring& value) {
     return true;
 }
 
+bool attribute_list::set(uint32_t id, tool::ustring&& value) {
+    int position;
+    if (index_of(id, position)) {
+        if (pairs_[position].value == value) return false;
+        pairs_[position].value = std::move(value);
+    } else {
+        pairs_.push(pair{id, std::move(value)});
+    }
+    hash_ = 0;
+    return true;
+}
+
 bool attribute_list::differs(const attribute_list& other) const {
     if (hash_ != 0 && other.hash_ != 0 && hash_ != other.hash_) return true;
     return differs_deep(other);

@@ -44,6 +44,8 @@ public:
     // Replaces the id's value, or appends a pair when the id is absent; false, and nothing
     // changes, when the value is already the same. A change resets the cached hash.
     bool set(uint32_t id, const tool::ustring& value);
+    // The same, taking the value over (no count changes for a new pair).
+    bool set(uint32_t id, tool::ustring&& value);
 
     // True at once when both cached hashes are computed and unequal; otherwise whether the
     // pairs differ, compared in order.

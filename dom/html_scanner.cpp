@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace html {
 
@@ -516,9 +517,9 @@ int html_scanner::attribute_id_of(const char* name, int length) {
     return id;
 }
 
-void html_scanner::set_attribute(const char* name, int length, const tool::ustring& value) {
+void html_scanner::set_attribute(const char* name, int length, tool::ustring&& value) {
     int id = attribute_id_of(name, length);
-    if (id >= 0) attributes_.set(uint32_t(id), value);
+    if (id >= 0) attributes_.set(uint32_t(id), std::move(value));
 }
 
 // A quoted or unquoted value at the position, references decoded; false when the input ends
@@ -640,7 +641,7 @@ int html_scanner::scan_attributes() {
         if (position_ >= end_) return token_end;
         tool::ustring value;
         if (!read_attribute_value(value)) return token_end;
-        set_attribute(text, length, value);
+        set_attribute(text, length, std::move(value));
     }
 }
 

@@ -156,7 +156,7 @@ private:
     int scan_tag(const uint8_t* start);
     int scan_attributes();
     bool apply_shorthand(const char* name, int length);
-    void set_attribute(const char* name, int length, const tool::ustring& value);
+    void set_attribute(const char* name, int length, tool::ustring&& value);
     [[nodiscard]] bool read_attribute_value(tool::ustring& value);
     tool::ustring read_raw_text(const char* name);
     int finish_token(int kind, const uint8_t* start);

@@ -50,8 +50,8 @@ definition_table& tags() {
 }
 
 // Set while rows 0..builtin_tag_count-1 are the built-in rows in their order, so that the
-// display model of a built-in tag is read from builtin_rows without the DOM lock (the parse
-// asks it for every tag). Changed only under the lock.
+// display model and element class of a built-in tag are read from builtin_rows without the DOM
+// lock (the parse asks them for every tag). Changed only under the lock.
 std::atomic<bool>& builtin_rows_in_place() {
     static std::atomic<bool> in_place{false};
     return in_place;
@@ -129,7 +129,8 @@ void fill_builtin_rows(definition_table& t) {
     t.filled = true;
     bool in_place = t.rows.size() >= int(builtin_tag_count);
     for (int k = 0; in_place && k < int(builtin_tag_count); ++k)
-        in_place = t.rows[k].display_model == builtin_rows[k].display_model;
+        in_place = t.rows[k].display_model == builtin_rows[k].display_model &&
+                   t.rows[k].element_class == builtin_rows[k].element_class;
     builtin_rows_in_place().store(in_place, std::memory_order_release);
 }
 
@@ -192,6 +193,8 @@ int32_t tag_display_model(uint32_t id) {
 }
 
 int32_t tag_element_class(uint32_t id) {
+    if (id < uint32_t(builtin_tag_count) && builtin_rows_in_place().load(std::memory_order_acquire))
+        return builtin_rows[id].element_class;
     tool::critical_section_guard locked(dom_lock());
     definition_table& t = tags();
     return id < uint32_t(t.rows.size()) ? t.rows[int(id)].element_class : class_paragraph;

@@ -297,6 +297,53 @@ TEST(UString, OneUnitAfterEveryExactLength) {
     }
 }
 
+TEST(UString, AGrownBlockFillsInPlaceAndGoesLikeAnyOther) {
+    // A block grown by an append has room for twice the text it grew from: the appends that
+    // fill it leave it where it is, shortening and growing back stays in it too, and a copy
+    // shares it until either changes. Its memory goes back whichever way the string ends.
+    const char16_t run[] = u"0123456789abcdef";
+    for (int start : {40, 100, 1000}) {
+        SCOPED_TRACE(start);
+        std::u16string model(size_t(start), u'x');
+        ustring s(model.data(), start);
+        // Units until the block moves: the text it grew from had old units.
+        const char16_t* made = s.c_str();
+        int old = 0;
+        while (s.c_str() == made) {
+            old = s.length();
+            s += u'y';
+            model += u'y';
+        }
+        const char16_t* grown = s.c_str();
+        while (int(model.size()) + 17 <= 2 * old) {
+            s.append(run, 16);
+            model.append(run, 16);
+            s += u'z';
+            model += u'z';
+        }
+        EXPECT_EQ(s.c_str(), grown);
+        EXPECT_EQ(std_of(s), model);
+        s.shorten(old / 2);
+        model.resize(size_t(old / 2));
+        s.append(run, 16);
+        model.append(run, 16);
+        EXPECT_EQ(s.c_str(), grown);
+        ustring copy = s;
+        s.append(run, 3);
+        EXPECT_NE(s.c_str(), copy.c_str());
+        EXPECT_EQ(std_of(copy), model);
+        model.append(run, 3);
+        EXPECT_EQ(std_of(s), model);
+        ustring secret = copy;
+        copy.clear();
+        secret.clear_secret();
+        EXPECT_TRUE(secret.is_empty());
+        ustring moved = std::move(s);
+        EXPECT_EQ(std_of(moved), model);
+        EXPECT_EQ(moved.c_str()[moved.length()], u'\0');
+    }
+}
+
 TEST(UString, LongGrowthKeepsEveryUnit) {
     // Unit by unit across many steps of the block's size, with a shortened string grown back
     // past its old length and a copy taken at each power of two; under the address sanitizer a

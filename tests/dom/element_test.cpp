@@ -2,6 +2,7 @@
 // subscriptions and the destroy callback.
 #include "dom/html_element.h"
 
+#include "css/html_style.h"
 #include "dom_fixtures.h"
 #include "layout/html_flow_layout.h"
 
@@ -44,6 +45,33 @@ TEST(Element, NewElementIsDetachedAndUnresolved) {
     EXPECT_EQ(e->state.bits(), 0u);
     EXPECT_EQ(e->get_tag_name(), "p");
     EXPECT_EQ(e->type_id(), html::element::element_type_id());
+}
+
+// The placeholder is held by every new element without being counted, and stays the one
+// valid record through the detach of the style tables; other records count as before.
+TEST(Element, ThePlaceholderIsSharedUncountedAndOutlivesTheDetach) {
+    html::style* placeholder = html::style::placeholder();
+    const LONG before = placeholder->ref_count();
+    {
+        std::vector<tool::handle<block>> elements;
+        for (int i = 0; i < 100; ++i)
+            elements.emplace_back(new para(html::tag_p));
+        EXPECT_EQ(placeholder->ref_count(), before);
+        elements[0]->style = placeholder;
+        html::release_placeholder_style();
+        EXPECT_EQ(html::style::placeholder(), placeholder);
+        EXPECT_TRUE(elements[99]->is_style_unresolved());
+        EXPECT_EQ(placeholder->font, nullptr);
+    }
+    EXPECT_EQ(placeholder->ref_count(), before);
+
+    tool::handle<html::style> record(new html::style());
+    EXPECT_EQ(record->ref_count(), 1);
+    tool::handle<block> e(new para(html::tag_p));
+    e->style = record;
+    EXPECT_EQ(record->ref_count(), 2);
+    e.release();
+    EXPECT_EQ(record->ref_count(), 1);
 }
 
 TEST(Element, UidsIncreaseByOneAndWrapToOne) {

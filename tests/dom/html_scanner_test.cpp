@@ -204,6 +204,24 @@ TEST(HtmlScanner, Attributes) {
     EXPECT_EQ(s.tag_id(), 0u);
 }
 
+// A repeated attribute keeps its last value; a value shared from the scanner's table stays
+// whole in every list that took it.
+TEST(HtmlScanner, RepeatedAndSharedValuesStayApart) {
+    std::string input = "<p title=one class=c title='two'><p class=\"c\" title=one>";
+    html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    html::attribute_list first = s.attributes();
+    EXPECT_EQ(first.size(), 2);
+    EXPECT_EQ(narrow(first.value_or_empty(html::attr_title)), "two");
+    EXPECT_EQ(narrow(first.value_or_empty(html::attr_class)), "c");
+    ASSERT_EQ(s.next_token(), html::token_start_tag);
+    const html::attribute_list& second = s.attributes();
+    EXPECT_EQ(narrow(second.value_or_empty(html::attr_class)), "c");
+    EXPECT_EQ(narrow(second.value_or_empty(html::attr_title)), "one");
+    EXPECT_EQ(narrow(first.value_or_empty(html::attr_class)), "c");
+    EXPECT_EQ(narrow(first.value_or_empty(html::attr_title)), "two");
+}
+
 TEST(HtmlScanner, IdAndClassShorthand) {
     std::string input = "<div#main.a.b><span .c class=d>";
     html::html_scanner s(bytes_of(input), int(input.size()), html::input_encoding::utf8);

@@ -7,6 +7,7 @@
 #include "platform/ole32_drag.h"
 #include "platform/shell32.h"
 #include "platform/urlmon.h"
+#include "tests/support/foreign_data_object.h"
 
 #include <cstring>
 #include <string>
@@ -70,52 +71,6 @@ public:
     DWORD drop_answer = DROPEFFECT_COPY;
     POINTL last_point{0, 0};
     std::vector<std::string> log;
-};
-
-// A drop source with the usual rules (Escape cancels, no button held drops) that logs the key
-// states it is asked with and the effects it is told.
-class logging_source final : public IDropSource {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
-        asked.push_back(keys);
-        if (escape) return DRAGDROP_S_CANCEL;
-        if (!(keys & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
-        return S_OK;
-    }
-    HRESULT GiveFeedback(DWORD effect) override {
-        feedback.push_back(effect);
-        return DRAGDROP_S_USEDEFAULTCURSORS;
-    }
-    std::vector<DWORD> asked;
-    std::vector<DWORD> feedback;
-};
-
-// A data object that offers nothing; the loop only hands it on.
-class empty_data final : public IDataObject {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC*) override { return S_FALSE; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 };
 
 TEST(DragDropRegistration, KeepsOneTargetPerWindowWithAReference) {
@@ -192,8 +147,9 @@ protected:
     fixtures::window_class windows;
     HWND left = nullptr, right = nullptr, child = nullptr, source_window = nullptr;
     logging_target left_target, right_target;
-    logging_source source;
-    empty_data data;
+    test_support::logging_drop_source source;
+    // Offers nothing: the loop only hands it on.
+    test_support::foreign_data_object data;
     DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     HRESULT result = E_FAIL;
     DWORD effect = 99;
@@ -250,8 +206,9 @@ TEST_F(DragDropLoop, ADropOutsideEveryTargetHasNoEffect) {
 }
 
 TEST(DragDropCall, RefusesMissingArgumentsAndAThreadWithoutOle) {
-    logging_source source;
-    empty_data data;
+    test_support::logging_drop_source source;
+    // Offers nothing: the loop only hands it on.
+    test_support::foreign_data_object data;
     DWORD effect = 0;
     EXPECT_EQ(DoDragDrop(&data, &source, 1, &effect), CO_E_NOTINITIALIZED);
     ole_scope ole;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ole32_data.h"
+#include "platform/ole32_drag.h"
 
 #include <atomic>
 #include <cstdint>
@@ -82,5 +83,28 @@ std::string utf16_bytes(const std::u16string& text, bool with_zero = true);
 std::string drop_files_bytes(const std::vector<std::u16string>& paths);
 // A "FileGroupDescriptorW" block of one file descriptor with the name.
 std::string file_group_bytes(const std::u16string& name);
+
+// A drop source with the usual rules (Escape cancels, no button held drops) that logs the key
+// states it is asked with and the effects it is told.
+class logging_drop_source final : public IDropSource {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+        asked.push_back(keys);
+        if (escape) return DRAGDROP_S_CANCEL;
+        return keys & (MK_LBUTTON | MK_RBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT GiveFeedback(DWORD effect) override {
+        feedback.push_back(effect);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+    std::vector<DWORD> asked;
+    std::vector<DWORD> feedback;
+};
 
 } // namespace test_support

@@ -28,27 +28,6 @@ inline std::u16string text_of(const tool::ustring& s) {
     return std::u16string(s.c_str(), size_t(s.length()));
 }
 
-// A drop source with the usual rules (Escape cancels, no button held drops) that notes the
-// effects it is told.
-class standard_source final : public IDropSource {
-public:
-    HRESULT QueryInterface(REFIID, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
-        if (escape) return DRAGDROP_S_CANCEL;
-        return keys & (MK_LBUTTON | MK_RBUTTON) ? S_OK : DRAGDROP_S_DROP;
-    }
-    HRESULT GiveFeedback(DWORD effect) override {
-        feedback.push_back(effect);
-        return DRAGDROP_S_USEDEFAULTCURSORS;
-    }
-    std::vector<DWORD> feedback;
-};
-
 // A shown window of another program at screen (700, 0) - (800, 100): a press in it drags the
 // data with the allowed effects.
 class foreign_program {
@@ -60,7 +39,7 @@ public:
 
     HWND window = nullptr;
     test_support::foreign_data_object data;
-    standard_source source;
+    test_support::logging_drop_source source;
     DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     HRESULT result = E_FAIL;
     DWORD effect = 99;

@@ -61,6 +61,27 @@ bool rendered_document::write(const std::string& file_name) const {
                      image->signed_stride(), png_alpha::ignore);
 }
 
+tool::handle<html::document> show_markup(html::recording_view& view, const char* url,
+                                         const std::string& markup) {
+    tool::handle<html::document> doc(new html::document(tool::string(url)));
+    doc->shown_in = &view;
+    view.root = doc.ptr();
+    view.doc = doc;
+    html::element_stack stack(doc.ptr());
+    html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
+                               int(markup.size()), true);
+    builder.parse();
+    return doc;
+}
+
+void take_down(html::recording_view& view, html::document* doc) {
+    view.shutdown();
+    view.root = nullptr;
+    view.doc = nullptr;
+    doc->release_content();
+    doc->shown_in = nullptr;
+}
+
 std::unique_ptr<rendered_document> render_document(const std::string& markup,
                                                    const gool::size& client,
                                                    const render_options& options) {

@@ -64,6 +64,14 @@ public:
     uint32_t page_color = 0x00FFFFFFu;
 };
 
+// A new document at the URL with the markup parsed into it, shown in the view (the view's root
+// and document, the document's view); nothing is laid out.
+tool::handle<html::document> show_markup(html::recording_view& view, const char* url,
+                                         const std::string& markup);
+// Takes a document that show_markup put into the view out again: the view shut down, the
+// document's content released.
+void take_down(html::recording_view& view, html::document* doc);
+
 // Parses the markup into a document shown in a view of the client size (its elements styled by
 // the cascade with the master sheet and the document's own sheets), lays the document out with
 // layout_at at the client size and paints it from (0, 0).

@@ -4,7 +4,6 @@
 // (the drag runs on through later input) and in a window view (the drag runs its modal loop).
 #include "behaviors/html_ctl.h"
 #include "dom/html_document.h"
-#include "dom/html_tree_builder.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "tests/support/png_io.h"
@@ -15,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,29 +67,14 @@ public:
 struct drag_page {
     // The test face gives exact boxes; a picture for a person reads better in the view's own.
     explicit drag_page(const std::string& markup, bool test_face = true,
-                       gool::size client = gool::size(400, 400))
-        : doc(new html::document(tool::string("file:///drag/page.htm"))) {
+                       gool::size client = gool::size(400, 400)) {
         view.test_face = test_face;
         view.client_size = client;
-        doc->shown_in = &view;
-        view.root = doc.ptr();
-        view.doc = doc;
-        {
-            html::element_stack stack(doc.ptr());
-            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
-                                       int(markup.size()), true);
-            builder.parse();
-        }
+        doc = test_support::show_markup(view, "file:///drag/page.htm", markup);
         view.on_size(client.width, client.height);
         view.update_now();
     }
-    ~drag_page() {
-        view.shutdown();
-        view.root = nullptr;
-        view.doc = nullptr;
-        doc->release_content();
-        doc->shown_in = nullptr;
-    }
+    ~drag_page() { test_support::take_down(view, doc.ptr()); }
     drag_page(const drag_page&) = delete;
     drag_page& operator=(const drag_page&) = delete;
 

@@ -4,7 +4,6 @@
 // tree walker and the focus order.
 #include "css/html_style.h"
 #include "dom/html_document.h"
-#include "dom/html_tree_builder.h"
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
@@ -68,27 +67,13 @@ public:
 
 // A document parsed into the view and laid out by its size change.
 struct page {
-    explicit page(const std::string& markup, int width = 400, int height = 300)
-        : doc(new html::document(tool::string("file:///services/page.htm"))) {
+    explicit page(const std::string& markup, int width = 400, int height = 300) {
         view.client_size = gool::size(width, height);
-        doc->shown_in = &view;
-        view.root = doc.ptr();
-        view.doc = doc;
-        {
-            html::element_stack stack(doc.ptr());
-            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
-                                       int(markup.size()), true);
-            builder.parse();
-        }
+        doc = test_support::show_markup(view, "file:///services/page.htm", markup);
         view.on_size(width, height);
         view.clear_calls();
     }
-    ~page() {
-        view.root = nullptr;
-        view.doc = nullptr;
-        doc->release_content();
-        doc->shown_in = nullptr;
-    }
+    ~page() { test_support::take_down(view, doc.ptr()); }
     block* by_id(const char* id) { return doc->find_by_id(tool::ustring(tool::string(id)), true); }
     services_view view;
     tool::handle<html::document> doc;

@@ -4,7 +4,6 @@
 // hit test, scroll positions, the context menu and system drag-and-drop data.
 #include "behaviors/html_ctl.h"
 #include "dom/html_document.h"
-#include "dom/html_tree_builder.h"
 #include "platform/host_clock.h"
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
@@ -109,26 +108,12 @@ div { display: block; }
 // off (0, 100) holds inner, grip (0, 150) holds handle, pop stands at (320, 0), the scroller
 // at (0, 200).
 struct mouse_page {
-    mouse_page() : doc(new html::document(tool::string("file:///mouse/page.htm"))) {
+    mouse_page() {
         view.client_size = gool::size(400, 400);
-        doc->shown_in = &view;
-        view.root = doc.ptr();
-        view.doc = doc;
-        {
-            html::element_stack stack(doc.ptr());
-            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(page_markup),
-                                       int(std::strlen(page_markup)), true);
-            builder.parse();
-        }
+        doc = test_support::show_markup(view, "file:///mouse/page.htm", page_markup);
         view.on_size(400, 400);
     }
-    ~mouse_page() {
-        view.shutdown();
-        view.root = nullptr;
-        view.doc = nullptr;
-        doc->release_content();
-        doc->shown_in = nullptr;
-    }
+    ~mouse_page() { test_support::take_down(view, doc.ptr()); }
     mouse_page(const mouse_page&) = delete;
     mouse_page& operator=(const mouse_page&) = delete;
 

@@ -2,7 +2,6 @@
 // dirty rectangle alone, repaints that give the pixels of a full paint, the size change, the
 // scroll of a rectangle into view up the scrolling chain, and a picture for a person.
 #include "dom/html_document.h"
-#include "dom/html_tree_builder.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "tests/support/png_io.h"
@@ -45,31 +44,17 @@ public:
 // paint of its client area.
 struct page {
     explicit page(const std::string& markup, int width = 400, int height = 300,
-                  bool test_face = true)
-        : doc(new html::document(tool::string("file:///paint/page.htm"))) {
+                  bool test_face = true) {
         view.test_face = test_face;
         view.client_size = gool::size(width, height);
-        doc->shown_in = &view;
-        view.root = doc.ptr();
-        view.doc = doc;
-        {
-            html::element_stack stack(doc.ptr());
-            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
-                                       int(markup.size()), true);
-            builder.parse();
-        }
+        doc = test_support::show_markup(view, "file:///paint/page.htm", markup);
         view.on_size(width, height);
         full = new gool::dib32(width, height);
         full->clear(0xFFFFFFFFu);
         gool::dib_surface surface(full.ptr(), false);
         view.paint_layers(surface, gool::rect(0, 0, width - 1, height - 1));
     }
-    ~page() {
-        view.root = nullptr;
-        view.doc = nullptr;
-        doc->release_content();
-        doc->shown_in = nullptr;
-    }
+    ~page() { test_support::take_down(view, doc.ptr()); }
     block* by_id(const char16_t* id) { return doc->find_by_id(tool::ustring(id), true); }
     // The element that paints the rectangle alone, or "document".
     std::string chosen(const gool::rect& r) {

@@ -5,14 +5,12 @@
 #pragma once
 
 #include "dom/html_document.h"
-#include "dom/html_tree_builder.h"
 #include "tests/support/render_document.h"
 #include "view/html_view.h"
 #include "view/view_tooltips.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace popup_test {
@@ -56,28 +54,15 @@ public:
 
 // The markup parsed into a document shown in a popup view of 1024 x 768 and laid out.
 struct popup_page {
-    explicit popup_page(const char* markup)
-        : doc(new html::document(tool::string("file:///popups/page.htm"))) {
+    explicit popup_page(const char* markup) {
         view.client_size = gool::size(1024, 768);
-        doc->shown_in = &view;
-        view.root = doc.ptr();
-        view.doc = doc;
-        {
-            html::element_stack stack(doc.ptr());
-            html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup),
-                                       int(std::strlen(markup)), true);
-            builder.parse();
-        }
+        doc = test_support::show_markup(view, "file:///popups/page.htm", markup);
         view.on_size(1024, 768);
     }
     ~popup_page() {
         (void)html::tooltip_of_thread(nullptr, html::TOOLTIP_CLEAR, nullptr);
         html::set_tooltip_origin(gool::point(0, 0));
-        view.shutdown();
-        view.root = nullptr;
-        view.doc = nullptr;
-        doc->release_content();
-        doc->shown_in = nullptr;
+        test_support::take_down(view, doc.ptr());
     }
     popup_page(const popup_page&) = delete;
     popup_page& operator=(const popup_page&) = delete;

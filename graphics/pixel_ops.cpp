@@ -421,9 +421,21 @@ AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear)
     return _mm256_blendv_epi8(if_clear, if_set, mask);
 }
 
+// Whether some pixel of sixteen is kept or taken whole: st 0 or 255 (the lesser of st and
+// 255 - st is 0), or dt 255.
+AVX2_ROUTINE inline bool any_whole(__m256i st, __m256i dt) {
+    const __m256i all = _mm256_set1_epi16(255);
+    __m256i least = _mm256_min_epu16(_mm256_min_epu16(st, _mm256_xor_si256(st, all)),
+                                     _mm256_xor_si256(dt, all));
+    __m256i zero_lanes = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
+    return !_mm256_testz_si256(zero_lanes, zero_lanes);
+}
+
 // compose_pixel32 on sixteen pixels: s0, s1 and d0, d1 as they lie, the high halves of both
-// (red | T << 8) and their T planes. The rules that keep d or take s whole are applied only to
-// groups that hold such pixels; a clear source keeps d's colours by the formula itself (a = 0).
+// (red | T << 8) and their T planes. With Whole, the rules that keep d or take s whole follow
+// the general one (a clear source keeps d's colours by the formula itself, a = 0, but not its
+// T); groups without such pixels leave them out, which also frees registers.
+template <bool Whole>
 AVX2_ROUTINE inline void compose16(uint8_t* d, __m256i s0, __m256i s1, __m256i s_rt, __m256i st,
                                    __m256i d0, __m256i d1, __m256i d_rt, __m256i dt) {
     const __m256i zero = _mm256_setzero_si256();
@@ -439,11 +451,10 @@ AVX2_ROUTINE inline void compose16(uint8_t* d, __m256i s0, __m256i s1, __m256i s
     __m256i red = move_toward(_mm256_and_si256(s_rt, all), _mm256_and_si256(d_rt, all), f, f1);
     __m256i bg = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
     __m256i t = nt; // 0 over an opaque destination
-    __m256i keep_d = _mm256_cmpeq_epi16(st, all);
-    __m256i take_s = _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all));
-    __m256i whole = _mm256_or_si256(take_s, keep_d);
-    if (!_mm256_testz_si256(whole, whole)) {
-        take_s = _mm256_andnot_si256(keep_d, take_s);
+    if constexpr (Whole) {
+        __m256i keep_d = _mm256_cmpeq_epi16(st, all);
+        __m256i take_s = _mm256_andnot_si256(
+            keep_d, _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all)));
         bg = pick(take_s, s_bg, bg);
         red = pick(take_s, s_rt, red);
         t = pick(take_s, st, pick(keep_d, dt, t));
@@ -503,7 +514,11 @@ AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
             continue;
         }
         __m256i d_rt = high_halves(d0, d1);
-        compose16(d, s0, s1, s_rt, st, d0, d1, d_rt, _mm256_srli_epi16(d_rt, 8));
+        __m256i dt = _mm256_srli_epi16(d_rt, 8);
+        if (any_whole(st, dt))
+            compose16<true>(d, s0, s1, s_rt, st, d0, d1, d_rt, dt);
+        else
+            compose16<false>(d, s0, s1, s_rt, st, d0, d1, d_rt, dt);
     }
     compose_row32_sse2(d, s, n - i);
 }

@@ -155,7 +155,7 @@ TEST(ComposeOver32, RowsMatchTheRuleOverEveryPairOfTransparencies) {
 TEST(ComposeOver32, EveryPathGivesThePlainPathsBytes) {
     // The vector paths (those the processor has) against the plain one: every (source T,
     // destination T) pair with random colours, each next to different neighbours, in rows whose
-    // lengths leave every possible tail after the groups of four and eight pixels.
+    // lengths leave every possible tail after the groups of four and sixteen pixels.
     constexpr int pairs = 256 * 256;
     for (gool::pixel_path path : {gool::pixel_path::sse2, gool::pixel_path::avx2}) {
         if (!gool::has_pixel_path(path)) continue;

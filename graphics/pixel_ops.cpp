@@ -373,109 +373,103 @@ void compose_row32_sse2(uint8_t* d, const uint8_t* s, int32_t n) {
 #if defined(__x86_64__) || defined(__i386__)
 
 // Sixteen pixels at a time with AVX2, for processors that have it (chosen at run time). The
-// pixels are taken apart into planes (blue, green, red and T of all sixteen as 16-bit lanes),
-// so that the per-pixel weights need no spreading; the lanes hold the pixels in the order 0-3,
-// 8-11, 4-7, 12-15, the same in every plane, and are put back together in that order.
+// pixels are taken apart into planes of 16-bit lanes (blue, green, red and T of all sixteen):
+// lane 2i holds pixel i of the first eight, lane 2i + 1 pixel i of the second eight, which
+// keeps each pixel's halves in its own 32-bit lane and needs no shuffles either way.
+//
+// The general rule is a move from d toward s: with a = 255 - st and den = 255 - nt (the
+// numerator's weights a and st - nt add up to den), each colour is d + floor((s - d) * a / den);
+// over an opaque destination den 256 gives the mix of compose_pixel32 by the same formula. With
+// v = 2^16 a / den and F = floor(v), floor(x * a / den) for the difference x = s - d is
+// floor(x * (F + 1) / 2^16) when x >= 0 and floor(x * F / 2^16) when x < 0: either product lies
+// at or above x * a / den, a multiple of 1 / den, and less than |x| / 2^16 < 1 / den above it, so
+// in the same integer step. F comes from one correctly rounded float division: its error, below
+// 2^-9, is smaller than the distance (at least 1 / den) from v to any integer it does not equal,
+// so truncating it gives F exactly.
 #define AVX2_ROUTINE __attribute__((target("avx2")))
 
-struct planes {
-    __m256i blue, green, red, t;
-};
-
-// Within each 128-bit lane: the bytes of four pixels grouped by channel (and back again).
-AVX2_ROUTINE inline __m256i group_channels(__m256i v) {
-    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0,
-                                           4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    return _mm256_shuffle_epi8(v, order);
+// The low halves of the pixels of p0 and p1 (lanes 2i and 2i + 1), and their high halves.
+AVX2_ROUTINE inline __m256i low_halves(__m256i p0, __m256i p1) {
+    return _mm256_blend_epi16(p0, _mm256_slli_epi32(p1, 16), 0xAA);
+}
+AVX2_ROUTINE inline __m256i high_halves(__m256i p0, __m256i p1) {
+    return _mm256_blend_epi16(_mm256_srli_epi32(p0, 16), p1, 0xAA);
 }
 
-AVX2_ROUTINE inline planes to_planes(__m256i first, __m256i second) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i a = group_channels(first), b = group_channels(second);
-    __m256i blue_green = _mm256_unpacklo_epi32(a, b), red_t = _mm256_unpackhi_epi32(a, b);
-    return {_mm256_unpacklo_epi8(blue_green, zero), _mm256_unpackhi_epi8(blue_green, zero),
-            _mm256_unpacklo_epi8(red_t, zero), _mm256_unpackhi_epi8(red_t, zero)};
+// F = floor(2^16 a / den) for each 16-bit lane (a 0 to 255, den 1 to 256); 2^16 (a = den)
+// leaves 0. The even and odd lanes are divided as two sets of 32-bit floats.
+AVX2_ROUTINE inline __m256i fraction16(__m256i a, __m256i den) {
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    __m256 a_even = _mm256_cvtepi32_ps(_mm256_slli_epi32(a, 16));
+    __m256 a_odd = _mm256_cvtepi32_ps(_mm256_andnot_si256(low, a));
+    __m256 den_even = _mm256_cvtepi32_ps(_mm256_and_si256(den, low));
+    __m256 den_odd = _mm256_cvtepi32_ps(_mm256_srli_epi32(den, 16));
+    __m256i f_even = _mm256_cvttps_epi32(_mm256_div_ps(a_even, den_even));
+    __m256i f_odd = _mm256_cvttps_epi32(_mm256_div_ps(a_odd, den_odd));
+    return _mm256_blend_epi16(f_even, _mm256_slli_epi32(f_odd, 16), 0xAA);
 }
 
-AVX2_ROUTINE inline void from_planes(const planes& p, __m256i& first, __m256i& second) {
-    __m256i blue_green = _mm256_packus_epi16(p.blue, p.green);
-    __m256i red_t = _mm256_packus_epi16(p.red, p.t);
-    __m256i x = _mm256_shuffle_epi32(blue_green, 0xD8), y = _mm256_shuffle_epi32(red_t, 0xD8);
-    first = group_channels(_mm256_unpacklo_epi64(x, y));
-    second = group_channels(_mm256_unpackhi_epi64(x, y));
-}
-
-// m for each 16-bit lane of den (1 to 255); 2^16 (den 1) saturates to 2^16 - 1 in the pack.
-// Here the reciprocal is the processor's estimate refined by one Newton step, within 2^-21 of
-// 1 / den: it moves (2^16 + 1/2) / den, which lies at least 1 / (2 den) from any integer, by
-// less than that, so truncating it gives floor(2^16 / den) exactly.
-AVX2_ROUTINE inline __m256 refined_reciprocal(__m256 x) {
-    __m256 r = _mm256_rcp_ps(x);
-    return _mm256_mul_ps(r, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(x, r)));
-}
-
-AVX2_ROUTINE inline __m256i reciprocal16x(__m256i den) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256 scale = _mm256_set1_ps(65536.5f);
-    __m256i low = _mm256_unpacklo_epi16(den, zero), high = _mm256_unpackhi_epi16(den, zero);
-    __m256 r_low = refined_reciprocal(_mm256_cvtepi32_ps(low));
-    __m256 r_high = refined_reciprocal(_mm256_cvtepi32_ps(high));
-    __m256i m_low = _mm256_cvttps_epi32(_mm256_mul_ps(scale, r_low));
-    __m256i m_high = _mm256_cvttps_epi32(_mm256_mul_ps(scale, r_high));
-    return _mm256_packus_epi32(m_low, m_high);
-}
-
-AVX2_ROUTINE inline __m256i quotient16x(__m256i s, __m256i d, __m256i a, __m256i w, __m256i den,
-                                        __m256i m) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, w));
-    __m256i q = _mm256_mulhi_epu16(n, m);
-    __m256i rest = _mm256_sub_epi16(n, _mm256_mullo_epi16(q, den));
-    __m256i short_by_one = _mm256_cmpeq_epi16(_mm256_subs_epu16(den, rest), zero); // rest >= den
-    return _mm256_sub_epi16(q, short_by_one);
-}
-
-// mix(d, s, a) in 16-bit lanes, with a128 = a * 128: the high half of 2 (s - d) * 128 a.
-AVX2_ROUTINE inline __m256i mix16x(__m256i s, __m256i d, __m256i a128) {
-    return _mm256_add_epi16(d,
-                            _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s, d), 1), a128));
+// d + floor((s - d) * a / den) in 16-bit lanes, given F and F + 1 (see above). The difference
+// enters the unsigned high product as x + 2^16 when negative, which adds F to the product.
+AVX2_ROUTINE inline __m256i move_toward(__m256i s, __m256i d, __m256i f, __m256i f1) {
+    __m256i below = _mm256_cmpgt_epi16(d, s);
+    __m256i step = _mm256_mulhi_epu16(_mm256_sub_epi16(s, d), _mm256_add_epi16(f1, below));
+    return _mm256_sub_epi16(_mm256_add_epi16(d, step), _mm256_and_si256(below, f));
 }
 
 AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear) {
     return _mm256_blendv_epi8(if_clear, if_set, mask);
 }
 
-// compose_pixel32 on sixteen pixels in planes: the general quotient, the mix over opaque
-// destinations where there are any, then the rules that keep or take a pixel whole.
-AVX2_ROUTINE inline planes compose16(const planes& s, const planes& d) {
+// Whether some pixel of sixteen is kept or taken whole: st 0 or 255 (the lesser of st and
+// 255 - st is 0), or dt 255.
+AVX2_ROUTINE inline bool any_whole(__m256i st, __m256i dt) {
+    const __m256i all = _mm256_set1_epi16(255);
+    __m256i least = _mm256_min_epu16(_mm256_min_epu16(st, _mm256_xor_si256(st, all)),
+                                     _mm256_xor_si256(dt, all));
+    __m256i zero_lanes = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
+    return !_mm256_testz_si256(zero_lanes, zero_lanes);
+}
+
+// compose_pixel32 on sixteen pixels: s0, s1 and d0, d1 as they lie, the high halves of both
+// (red | T << 8) and their T planes. With Whole, the rules that keep d or take s whole follow
+// the general one (a clear source keeps d's colours by the formula itself, a = 0, but not its
+// T); groups without such pixels leave them out, which also frees registers.
+template <bool Whole>
+AVX2_ROUTINE inline void compose16(uint8_t* d, __m256i s0, __m256i s1, __m256i s_rt, __m256i st,
+                                   __m256i d0, __m256i d1, __m256i d_rt, __m256i dt) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i all = _mm256_set1_epi16(255);
-    __m256i st = s.t, dt = d.t;
+    __m256i s_bg = low_halves(s0, s1), d_bg = low_halves(d0, d1);
     __m256i a = _mm256_sub_epi16(all, st);
-    __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8);
-    __m256i w = _mm256_sub_epi16(st, nt), den = _mm256_sub_epi16(all, nt);
-    __m256i m = reciprocal16x(den);
-    planes out;
-    out.blue = quotient16x(s.blue, d.blue, a, w, den, m);
-    out.green = quotient16x(s.green, d.green, a, w, den, m);
-    out.red = quotient16x(s.red, d.red, a, w, den, m);
-    __m256i opaque_d = _mm256_cmpeq_epi16(dt, zero);
-    if (!_mm256_testz_si256(opaque_d, opaque_d)) {
-        __m256i a128 = _mm256_slli_epi16(a, 7);
-        out.blue = pick(opaque_d, mix16x(s.blue, d.blue, a128), out.blue);
-        out.green = pick(opaque_d, mix16x(s.green, d.green, a128), out.green);
-        out.red = pick(opaque_d, mix16x(s.red, d.red, a128), out.red);
+    __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8); // the product fits 16 bits
+    __m256i den = _mm256_sub_epi16(_mm256_sub_epi16(all, nt), _mm256_cmpeq_epi16(dt, zero));
+    __m256i f = fraction16(a, den);
+    __m256i f1 = _mm256_sub_epi16(f, _mm256_cmpeq_epi16(zero, zero));
+    __m256i blue = move_toward(_mm256_and_si256(s_bg, all), _mm256_and_si256(d_bg, all), f, f1);
+    __m256i green = move_toward(_mm256_srli_epi16(s_bg, 8), _mm256_srli_epi16(d_bg, 8), f, f1);
+    __m256i red = move_toward(_mm256_and_si256(s_rt, all), _mm256_and_si256(d_rt, all), f, f1);
+    __m256i bg = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
+    __m256i t = nt; // 0 over an opaque destination
+    if constexpr (Whole) {
+        __m256i keep_d = _mm256_cmpeq_epi16(st, all);
+        __m256i take_s = _mm256_andnot_si256(
+            keep_d, _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all)));
+        bg = pick(take_s, s_bg, bg);
+        red = pick(take_s, s_rt, red);
+        t = pick(take_s, st, pick(keep_d, dt, t));
     }
-    out.t = nt; // 0 over an opaque destination
-    __m256i take_s = _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all));
-    __m256i keep_d = _mm256_cmpeq_epi16(st, all);
-    __m256i whole = _mm256_or_si256(take_s, keep_d);
-    if (_mm256_testz_si256(whole, whole)) return out;
-    out.blue = pick(keep_d, d.blue, pick(take_s, s.blue, out.blue));
-    out.green = pick(keep_d, d.green, pick(take_s, s.green, out.green));
-    out.red = pick(keep_d, d.red, pick(take_s, s.red, out.red));
-    out.t = pick(keep_d, dt, pick(take_s, st, out.t));
-    return out;
+    __m256i rt = _mm256_or_si256(red, _mm256_slli_epi16(t, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                        _mm256_blend_epi16(bg, _mm256_slli_epi32(rt, 16), 0xAA));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32),
+                        _mm256_blend_epi16(_mm256_srli_epi32(bg, 16), rt, 0xAA));
+}
+
+// mix(d, s, a) in 16-bit lanes, with a128 = a * 128: the high half of 2 (s - d) * 128 a.
+AVX2_ROUTINE inline __m256i mix16x(__m256i s, __m256i d, __m256i a128) {
+    return _mm256_add_epi16(d,
+                            _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s, d), 1), a128));
 }
 
 // Eight pixels over an opaque destination, as they lie: mix(d, s, a) in 16-bit lanes with
@@ -494,30 +488,37 @@ AVX2_ROUTINE inline __m256i mix_opaque8(__m256i s, __m256i d, __m256i st) {
 
 AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
     int32_t i = 0;
-    const __m256i all = _mm256_set1_epi32(255);
+    const __m256i all = _mm256_set1_epi16(255);
+    const __m256i t_bytes = _mm256_set1_epi32(int(0xFF000000u));
     for (; i + 16 <= n; i += 16, d += 64, s += 64) {
         __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-        __m256i t0 = _mm256_srli_epi32(s0, 24), t1 = _mm256_srli_epi32(s1, 24);
-        __m256i ts = _mm256_or_si256(t0, t1);
-        if (_mm256_testz_si256(ts, ts)) { // every source pixel opaque
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s0);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), s1);
+        __m256i s_rt = high_halves(s0, s1);
+        __m256i st = _mm256_srli_epi16(s_rt, 8);
+        // One test tells a wholly opaque source (st all 0: copied) or a wholly clear one (all
+        // 255: passed over) from the rest.
+        if (!_mm256_testnzc_si256(st, all)) {
+            if (_mm256_testz_si256(st, all)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s0);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), s1);
+            }
             continue;
         }
-        __m256i clear = _mm256_and_si256(_mm256_cmpeq_epi32(t0, all), _mm256_cmpeq_epi32(t1, all));
-        if (_mm256_movemask_epi8(clear) == -1) continue;
         __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32));
-        if (_mm256_testz_si256(_mm256_or_si256(d0, d1), _mm256_set1_epi32(int(0xFF000000u)))) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), mix_opaque8(s0, d0, t0));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), mix_opaque8(s1, d1, t1));
+        if (_mm256_testz_si256(_mm256_or_si256(d0, d1), t_bytes)) { // every destination opaque
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                mix_opaque8(s0, d0, _mm256_srli_epi32(s0, 24)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32),
+                                mix_opaque8(s1, d1, _mm256_srli_epi32(s1, 24)));
             continue;
         }
-        planes result = compose16(to_planes(s0, s1), to_planes(d0, d1));
-        from_planes(result, d0, d1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), d0);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), d1);
+        __m256i d_rt = high_halves(d0, d1);
+        __m256i dt = _mm256_srli_epi16(d_rt, 8);
+        if (any_whole(st, dt))
+            compose16<true>(d, s0, s1, s_rt, st, d0, d1, d_rt, dt);
+        else
+            compose16<false>(d, s0, s1, s_rt, st, d0, d1, d_rt, dt);
     }
     compose_row32_sse2(d, s, n - i);
 }

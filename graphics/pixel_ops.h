@@ -131,9 +131,9 @@ void composite_premultiplied24(const pixel_grid& dst, const point& at, const pix
 // The rule of compose_over32 for one pixel: s over d, both blue, green, red, T.
 void compose_pixel32(uint8_t* d, const uint8_t* s);
 
-// The ways compose_over32 can take a row: one pixel at a time, four at a time with SSE2, eight
-// at a time with AVX2. Every path gives the same bytes; compose_over32 takes the quickest the
-// processor has.
+// The ways compose_over32 can take a row: one pixel at a time, four at a time with SSE2,
+// sixteen at a time with AVX2. Every path gives the same bytes; compose_over32 takes the
+// quickest the processor has.
 enum class pixel_path { plain, sse2, avx2 };
 bool has_pixel_path(pixel_path path);
 // The rule of compose_over32 over n pixels of a row by the path (nothing when the processor

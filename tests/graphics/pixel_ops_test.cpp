@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -154,7 +155,7 @@ TEST(ComposeOver32, RowsMatchTheRuleOverEveryPairOfTransparencies) {
 TEST(ComposeOver32, EveryPathGivesThePlainPathsBytes) {
     // The vector paths (those the processor has) against the plain one: every (source T,
     // destination T) pair with random colours, each next to different neighbours, in rows whose
-    // lengths leave every possible tail after the groups of four and eight pixels.
+    // lengths leave every possible tail after the groups of four and sixteen pixels.
     constexpr int pairs = 256 * 256;
     for (gool::pixel_path path : {gool::pixel_path::sse2, gool::pixel_path::avx2}) {
         if (!gool::has_pixel_path(path)) continue;
@@ -180,6 +181,48 @@ TEST(ComposeOver32, EveryPathGivesThePlainPathsBytes) {
                           gool::load_pixel(plain.data() + 4 * i))
                     << "path " << int(path) << ", round " << round << ", pixel " << i << ": "
                     << std::hex << gool::load_pixel(source.data() + 4 * i);
+        }
+    }
+}
+
+TEST(ComposeOver32, EveryPathGivesThePlainPathsBytesForEveryLevelDifference) {
+    // Over a translucent destination each colour is d plus a step that follows from the two T
+    // values and the difference s - d alone, so rows holding every difference from -255 to 255
+    // (three to a pixel, at varied levels) for every pair of T values try each step once.
+    std::vector<int> differences;
+    for (int x = -255; x <= 255; ++x)
+        differences.push_back(x);
+    differences.push_back(0); // to a whole number of pixels
+    const int per_pair = int(differences.size()) / 3;
+    const int count = 256 * per_pair;
+    std::vector<uint8_t> source(size_t(count) * 4), before(size_t(count) * 4);
+    for (int st = 0; st < 256; ++st) {
+        for (int dt = 0, i = 0; dt < 256; ++dt)
+            for (int k = 0; k < per_pair; ++k, ++i) {
+                uint8_t* s = source.data() + 4 * i;
+                uint8_t* d = before.data() + 4 * i;
+                for (int c = 0; c < 3; ++c) {
+                    int x = differences[size_t(3 * k + c)];
+                    int low = std::max(0, -x), span = 256 - std::abs(x);
+                    d[c] = uint8_t(low + (i * 37 + c * 11) % span);
+                    s[c] = uint8_t(d[c] + x);
+                }
+                s[3] = uint8_t(st);
+                d[3] = uint8_t(dt);
+            }
+        std::vector<uint8_t> plain = before;
+        gool::compose_row32(plain.data(), source.data(), count, gool::pixel_path::plain);
+        for (gool::pixel_path path : {gool::pixel_path::sse2, gool::pixel_path::avx2}) {
+            if (!gool::has_pixel_path(path)) continue;
+            std::vector<uint8_t> vector = before;
+            gool::compose_row32(vector.data(), source.data(), count, path);
+            if (plain == vector) continue;
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(gool::load_pixel(vector.data() + 4 * i),
+                          gool::load_pixel(plain.data() + 4 * i))
+                    << "path " << int(path) << ", source T " << st << ", pixel " << i << ": "
+                    << std::hex << gool::load_pixel(source.data() + 4 * i) << " over "
+                    << gool::load_pixel(before.data() + 4 * i);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "script/io/stream.h"
 #include "script/vm/call_steps.h"
 #include "script/vm/inline_caches.h"
+#include "script/vm/integer_steps.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
@@ -64,22 +65,10 @@ value& acc(VM& vm) {
     return vm.accumulator();
 }
 
-// A heap reference in one comparison: the address bits are set and no tag bit is.
-QRL_INLINE bool is_heap_address(value v) {
-    return v.bits - 1 < address_mask;
-}
-
 __attribute__((always_inline)) inline value literal(VM& vm, unsigned index) {
     const vector_layout* c = object_of<vector_layout>(vm.code);
     if (index >= c->count) vm.raise_error(qrl_error::internal_error);
     return c->values()[index];
-}
-
-// A stack or heap environment that did not move.
-QRL_INLINE bool is_unmoved_environment(value e) {
-    if (!is_heap_address(e)) return false;
-    const type_record* t = type_of_object(e);
-    return t == &stack_environment_type || t == &environment_type;
 }
 
 // The interpreter's hot state, kept in locals of the loop: the program counter, the stack
@@ -168,28 +157,9 @@ QRL_HOT int out_of_loop(VM& vm, hot_registers& r, Body body) {
     return result;
 }
 
-// Slot (depth, index) when the environments up to that depth did not move and the index lies
-// inside the slots, else null (the full walk answers or raises).
+// Slot (depth, index) of the current environment's chain, as unmoved_slot answers it.
 QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned index) {
-    vector_layout* slots = r.environment;
-    if (!slots) return nullptr;
-    for (unsigned d = 0; d < depth; ++d) {
-        value parent = slots->count ? slots->values()[0] : undefined_value;
-        if (!is_unmoved_environment(parent)) return nullptr;
-        slots = object_of<vector_layout>(parent);
-    }
-    if (index < 1 || index + 2 > slots->count) return nullptr;
-    return &slots->values()[slots->count - index];
-}
-
-// The operator on two Integers as integer_binary answers it. A remainder whose dividend lies
-// below twice a positive divisor, as a sum kept modulo a constant has, needs no division.
-QRL_HOT bool integer_operation(binary_operator op, int32_t x, int32_t y, int32_t& out) {
-    if (op == binary_operator::remainder && x >= 0 && y > 0 && int64_t(x) < 2 * int64_t(y)) {
-        out = x >= y ? x - y : x;
-        return true;
-    }
-    return integer_binary(op, x, y, out);
+    return unmoved_slot(r.environment, depth, index);
 }
 
 // A conditional jump right after a comparison, as loops have, is taken with it.
@@ -202,69 +172,15 @@ QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
     }
 }
 
-// The Integer path of the operation whose opcode byte is op, on the operands x (the value
-// below) and y (the accumulator): the result and whether it is a comparison. False for a byte
-// of no such operation. The comparisons (bytes LT to GT) read their answer from one word of
-// three bits each (less, equal, greater), so that no jump depends on the operator.
-static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
-                  opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
-                  opcode::op_GT == opcode::op_LT + 5,
-              "the comparisons are consecutive bytes");
-
-// The answer of comparison (the opcode byte less LT, at most 5) on two Integers.
-QRL_HOT bool integer_comparison(unsigned comparison, int32_t x, int32_t y) {
-    // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
-    constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
-    unsigned order = x < y ? 0 : x == y ? 1 : 2;
-    return (answers >> (comparison * 3 + order)) & 1;
-}
-
-QRL_HOT bool integer_step(unsigned char op, int32_t x, int32_t y, value& out, bool& compared) {
-    unsigned comparison = unsigned(op) - opcode::op_LT;
-    if (comparison <= 5) {
-        compared = true;
-        out = make_boolean(integer_comparison(comparison, x, y));
-        return true;
-    }
-    compared = false;
-    int32_t result = 0;
-    if (op == opcode::op_ADD) {
-        result = int32_t(uint32_t(x) + uint32_t(y));
-    } else if (op == opcode::op_SUB) {
-        result = int32_t(uint32_t(x) - uint32_t(y));
-    } else if (op == opcode::op_MUL) {
-        result = int32_t(uint32_t(x) * uint32_t(y));
-    } else if ((op >= opcode::op_DIV && op <= opcode::op_BIT_XOR) || op == opcode::op_SHR ||
-               op == opcode::op_SHL2 || op == opcode::op_USHR) {
-        integer_operation(binary_operator(op), x, y, result);
-    } else {
-        return false;
-    }
-    out = make_integer(result);
-    return true;
-}
-
-// The opcode bytes integer_step answers, looked up before its operands are read.
-struct operation_table {
-    bool of[256];
-};
-
-constexpr operation_table make_operation_table() {
-    operation_table t{};
-    for (unsigned char op :
-         {opcode::op_ADD, opcode::op_SUB, opcode::op_MUL, opcode::op_DIV, opcode::op_REM,
-          opcode::op_BIT_AND, opcode::op_BIT_OR, opcode::op_BIT_XOR, opcode::op_SHR,
-          opcode::op_SHL2, opcode::op_USHR, opcode::op_LT, opcode::op_LE, opcode::op_EQ,
-          opcode::op_NE, opcode::op_GE, opcode::op_GT})
-        t.of[op] = true;
-    return t;
-}
-
-constexpr operation_table integer_operations = make_operation_table();
+// What a jump taken at the end of a fused step does after the loop's step and test: nothing
+// more, or (in a step that began with a slot read) run the loop body at its target from the
+// body's decoded form.
+enum class loop_entry : bool { none, decoded_body };
 
 // An Integer result followed by SET_LOCAL of a slot that did not move is stored with it (and
 // the JUMP after that taken), as an assignment's last operation has; followed by PUSH, it is
 // pushed with it, as an argument is.
+template <loop_entry entry = loop_entry::none>
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r);
 
 // An Integer operand of a fused sequence at p: GET_LOCAL of a slot that did not move, or
@@ -322,6 +238,7 @@ QRL_HOT bool fold_step(VM& vm, hot_registers& r, bool& compared) {
 // fold_step run as one step, as `(s + i * 3) % k` has; the conditional jump after a comparison
 // is taken with them, any other result handed on. False, with nothing changed, when the first
 // does not fold.
+template <loop_entry entry = loop_entry::none>
 QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
     bool compared = false;
     if (!fold_step(vm, r, compared)) return false;
@@ -329,7 +246,7 @@ QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
     if (compared)
         take_conditional_jump(vm, r, r.acc == true_value);
     else
-        hand_on_result(vm, r);
+        hand_on_result<entry>(vm, r);
     return true;
 }
 
@@ -369,12 +286,21 @@ QRL_HOT void fold_loop_step(VM& vm, hot_registers& r) {
 }
 
 // A JUMP right after, as a loop's last statement has, is taken with the instruction before it,
-// and the loop's step and test with it.
+// and the loop's step and test with it. In a step that began with a slot read, a loop that goes
+// on at another slot read and PUSH (the start of its body, most often the slot read of this
+// step) runs from its body's decoded form there.
+template <loop_entry entry = loop_entry::none>
 QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     if (*r.pc != opcode::op_JUMP) return;
     r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
     fold_loop_step(vm, r);
     fold_loop_test(vm, r);
+    if (entry == loop_entry::decoded_body && r.pc[0] == opcode::op_GET_LOCAL &&
+        r.pc[3] == opcode::op_PUSH) {
+        loop_exit e = run_loop_body(vm, r.pc, r.acc, r.sp, r.literals, r.environment);
+        r.pc = e.pc;
+        r.acc = e.acc;
+    }
 }
 
 // Out of line, so that the handlers' Integer paths need no frame.
@@ -858,6 +784,7 @@ __attribute__((noinline)) int local_access_walk(VM& vm, unsigned depth, unsigned
     return step_continue;
 }
 
+template <loop_entry entry>
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[0] == opcode::op_PUSH) {
@@ -872,7 +799,7 @@ QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     if (!slot) return;
     *slot = r.acc;
     r.pc = p + 3;
-    take_jump(vm, r);
+    take_jump<entry>(vm, r);
 }
 
 // The object in the accumulator followed by PUSH, LOAD_LITERAL of a name and GET_PROP, when the
@@ -897,7 +824,7 @@ QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
 // one step (an Integer operation with a literal or with another local slot, a cached property
 // read); else the PUSH is done here.
 QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
-    if (fold_operations(vm, r)) return;
+    if (fold_operations<loop_entry::decoded_body>(vm, r)) return;
     const unsigned char* p = r.pc;
     if (p[1] == opcode::op_LOAD_LITERAL) {
         if (fold_property_read(vm, r)) {

@@ -18,6 +18,7 @@
 #include "script/vm/frames.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/inline_caches.h"
+#include "script/vm/loop_bodies.h"
 #include "script/vm/operators.h"
 #include "script/vm/type_record.h"
 #include "script/vm/value.h"
@@ -368,6 +369,8 @@ struct _VM {
     // removes a property tuple, changes a class link or a catch-all, or changes the namespace
     // scopes tells them.
     member_caches caches;
+    // The loop bodies the interpreter decoded, by site (loop_bodies.h).
+    loop_body_cache loop_bodies;
 };
 
 // Arguments of the error formatter: each placeholder but %M and %L consumes the next one.

@@ -378,4 +378,129 @@ TEST(FusedSteps, CallsAndReturns) {
     check_values(cases);
 }
 
+// Loop bodies that run from their decoded form after the first iteration: every operator in
+// either place, wrapping, division by 0, every comparison of the loop's test with a literal or
+// a slot bound, counters stepped up and down, a counter that is also the stored slot, loops
+// that end at once or after one iteration, `while` loops, nested loops whose inner loop starts
+// again with a new bound.
+TEST(FusedSteps, LoopBodiesRunFromTheirDecodedForm) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; for (var i = 0; i < 1000; ++i) s = (s + i * 3) % 1000003; "
+         "return s; } f()",
+         "498497"},
+        {"function f() { var r = []; var k = 1009; var s = 7; for (var i = 1; i < 60; ++i) s = "
+         "(s + i * 31) % k; r.push(s); s = 7; for (var i = 1; i < 60; ++i) s = (s + i * 31) - "
+         "k; r.push(s); s = 7; for (var i = 1; i < 60; ++i) s = (s * 31 + i) / 3; r.push(s); s "
+         "= 7; for (var i = 1; i < 60; ++i) s = (s + i * 31) & 4095; r.push(s); s = 7; for "
+         "(var i = 1; i < 60; ++i) s = (s - i * 31) | 3; r.push(s); s = 7; for (var i = 1; i < "
+         "60; ++i) s = (s + i * 31) ^ k; r.push(s); return r; } f()",
+         "391,-4654,-512272532,1629,-54773,59468"},
+        {"function f() { var r = []; var s = -7; for (var i = 1; i < 60; ++i) s = (s - i * 31) "
+         ">> 1; r.push(s); s = -7; for (var i = 1; i < 60; ++i) s = (s - i * 31) >>> 3; "
+         "r.push(s); s = 7; for (var i = 1; i < 60; ++i) s = (s ^ i) <<< 1; r.push(s); s = -7; "
+         "for (var i = 1; i < 60; ++i) s = (s - i * 5) % 97; r.push(s); s = 1; for (var i = 1; "
+         "i < 40; ++i) s = s * 3 + i; r.push(s); return r; } f()",
+         "-1799,8388347,518054198,-30,1118302719"},
+        {"function f() { var r = []; var s = 2147483000; for (var i = 0; i < 30; ++i) s = s + "
+         "i * 100; r.push(s); var k = 0; s = 0; for (var i = 0; i < 10; ++i) s = s + i / k; "
+         "r.push(s); s = 100; for (var i = 0; i < 10; ++i) s = s % (k * i) + 1; r.push(s); "
+         "return r; } f()",
+         "-2147440796,0,1"},
+        {"function f() { var r = []; var s = 0; for (var i = 10; i > 0; --i) s = s * 2 + i; "
+         "r.push(s); s = 0; for (var i = 0; i <= 10; ++i) s = s - i; r.push(s); s = 0; for "
+         "(var i = 0; i != 10; ++i) s = s + i * i; r.push(s); s = 0; for (var i = 20; i >= 10; "
+         "--i) s = s + i; r.push(s); s = 0; for (var i = 0; 10 > i; ++i) s = s + 3; r.push(s); "
+         "return r; } f()",
+         "9217,-55,285,165,30"},
+        {"function f() { var r = []; var s = 0; var i; for (i = 0; i == 0; ++i) s = s + 5; "
+         "r.push(s, i); s = 0; for (i = 5; i < 5; ++i) s = s + 5; r.push(s, i); var j; s = 0; "
+         "for (j = 2147483640; j > 0; ++j) s = s + 1; r.push(s, j); return r; } f()",
+         "5,1,0,5,8,-2147483648"},
+        {"function f() { var s = 0; var n = 25; var r = []; var i; for (i = 0; i < n; ++i) s = "
+         "s + i * 2; r.push(s); s = 0; i = 0; while (i < 100) i = i + 3; r.push(i); i = 0; "
+         "while (i < 100) i = i * 2 + 1; r.push(i); for (i = 1; i < 1000; ++i) i = i * 2; "
+         "r.push(i); s = 0; for (var k = 0; k < 30; ++k) s = k + s * 2; r.push(s); return r; } "
+         "f()",
+         "600,102,127,1023,1073741793"},
+        {"function f() { var s = 0; for (var i = 0; i < 20; ++i) for (var j = 0; j < i; ++j) s "
+         "= (s + i * j) % 1009; return s; } f()",
+         "671"},
+        {"function f() { var s = 0; for (var i = 0; i < 5; ++i) { for (var j = 0; j < 4; ++j) "
+         "s = s * 3 + j; s = s % 1000; } return s; } f()",
+         "490"},
+        {"function f() { var s = 0; for (var i = 0; i < 10; ++i) { s = s + i; } return s; } "
+         "f()",
+         "45"},
+        {"function f() { var s = 0; for (var i = 0; i < 10; ++i) s += i; return s; } f()", "45"},
+        {"function f() { var s = 0; var a = 3; var b = 4; for (var i = 0; i < 10; ++i) s = s + "
+         "a * b; return s; } f()",
+         "120"},
+    };
+    check_values(cases);
+}
+
+// A decoded loop body entered again in other environments: recursive calls that run the loop at
+// other depths, before and after the inner call; operands that are no Integers in some calls;
+// slots captured by closures (in the heap), before and while the loop runs; collections between
+// the runs, which move the code, its literals and the environments.
+TEST(FusedSteps, LoopBodiesInOtherEnvironments) {
+    static const value_case cases[] = {
+        {"function f(n) { var s = 0; for (var i = 0; i < 5; ++i) s = s + i * n; return n > 0 ? "
+         "s + f(n - 1) : s; } f(6)",
+         "210"},
+        {"function f(n) { var s = 0; for (var i = 0; i < 4; ++i) s = s * 10 + n; var t = n > 0 "
+         "? f(n - 1) : 0; for (var k = 0; k < 3; ++k) s = s + t; return s; } f(4)",
+         "64438"},
+        {"function f(x) { var s = x; for (var i = 0; i < 5; ++i) s = s + i; return s; } [f(1), "
+         "f(1.5), f(2), f(\"a\"), f(3)]",
+         "11,11.500000,12,a01234,13"},
+        {"function f(x) { var s = 0; for (var i = 0; i < x; ++i) s = s + i; return s; } [f(5), "
+         "f(5.5), f(\"9\"), f(6)]",
+         "10,15,36,15"},
+        {"function f() { var s = 0; var g = function() { return s; }; for (var i = 0; i < 10; "
+         "++i) s = s + i * 2; return [s, g()]; } f()",
+         "90,90"},
+        {"function f() { var i; var s = 0; var g = function() { return [i, s]; }; for (i = 0; "
+         "i < 10; ++i) s = s + i; return g(); } f()",
+         "10,45"},
+        {"function f() { var s = 0; var r = []; for (var k = 0; k < 3; ++k) { for (var i = 0; "
+         "i < 10; ++i) s = s + i * k; var g = function() { return s; }; r.push(g()); } return "
+         "r; } f()",
+         "0,45,135"},
+        {"function f() { var fs = []; var r = []; for (var k = 1; k < 4; ++k) { var s = k; "
+         "fs.push(function() { return s; }); for (var i = 0; i < 5; ++i) s = s * k + i; } for "
+         "(var j = 0; j < fs.length; ++j) r.push(fs[j]()); return r; } f()",
+         "11,90,787"},
+        {"function f(k) { var s = 0; for (var i = 0; i < 10; ++i) s = (s + i * k) % 13; return "
+         "s; } var r = []; for (var j = 0; j < 4; ++j) { r.push(f(j)); gc(); } r",
+         "0,6,12,5"},
+        {"function a() { var s = 1; for (var i = 0; i < 9; ++i) s = (s * 5 + i) % 101; return "
+         "s; } function b() { var t = 2; for (var i = 0; i < 9; ++i) t = (t - i * 3) % 7; "
+         "return t; } function c() { var u = 3; for (var i = 9; i > 0; --i) u = u * 7 + i; "
+         "return u; } var r = []; for (var j = 0; j < 4; ++j) { r.push(a()); gc(); "
+         "r.push(b()); gc(); r.push(c()); gc(); } r",
+         "47,-1,180470298,47,-1,180470298,47,-1,180470298,47,-1,180470298"},
+    };
+    check_values(cases);
+}
+
+// Code compiled after a collection can lie where collected code lay: a loop body decoded there
+// before is decoded again, not run with the old code's operations.
+TEST(FusedSteps, LoopBodiesOfCodeAtTheAddressOfCollectedCode) {
+    auto machine = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
+    qrl::VM& vm = *machine;
+    const char* add = "(function() { var s = 1; for (var i = 0; i < 9; ++i) s = (s + i * 5) % 101; "
+                      "return s; })()";
+    const char* subtract = "(function() { var s = 1; for (var i = 0; i < 9; ++i) s = (s - i * 5) "
+                           "% 103; return s; })()";
+    for (int round = 0; round < 2; ++round) {
+        vm.collect_garbage();
+        vm.collect_garbage();
+        EXPECT_EQ(quarl_eval_in(vm, add).text, "80");
+        vm.collect_garbage();
+        vm.collect_garbage();
+        EXPECT_EQ(quarl_eval_in(vm, subtract).text, "-76");
+    }
+}
+
 } // namespace

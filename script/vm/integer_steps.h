@@ -1,0 +1,116 @@
+// What the interpreter's fused steps share: the Integer answers of the operation and comparison
+// opcodes, and the local slots of environments that did not move. Inline: the interpreter loop
+// and the loop bodies run them on every step.
+#pragma once
+
+#include "script/vm/heap_layouts.h"
+#include "script/vm/opcodes.h"
+#include "script/vm/operators.h"
+
+#include <cstdint>
+
+namespace qrl {
+
+// A heap reference in one comparison: the address bits are set and no tag bit is.
+QRL_INLINE bool is_heap_address(value v) {
+    return v.bits - 1 < address_mask;
+}
+
+// A stack or heap environment that did not move.
+QRL_INLINE bool is_unmoved_environment(value e) {
+    if (!is_heap_address(e)) return false;
+    const type_record* t = type_of_object(e);
+    return t == &stack_environment_type || t == &environment_type;
+}
+
+// Slot (depth, index) from the slots of the given environment (null when it moved into the
+// heap) when the environments up to that depth did not move and the index lies inside the
+// slots, else null (the full walk answers or raises).
+QRL_INLINE value* unmoved_slot(vector_layout* environment, unsigned depth, unsigned index) {
+    vector_layout* slots = environment;
+    if (!slots) return nullptr;
+    for (unsigned d = 0; d < depth; ++d) {
+        value parent = slots->count ? slots->values()[0] : undefined_value;
+        if (!is_unmoved_environment(parent)) return nullptr;
+        slots = object_of<vector_layout>(parent);
+    }
+    if (index < 1 || index + 2 > slots->count) return nullptr;
+    return &slots->values()[slots->count - index];
+}
+
+// The operator on two Integers as integer_binary answers it. A remainder whose dividend lies
+// below twice a positive divisor, as a sum kept modulo a constant has, needs no division.
+QRL_INLINE bool integer_operation(binary_operator op, int32_t x, int32_t y, int32_t& out) {
+    if (op == binary_operator::remainder && x >= 0 && y > 0 && int64_t(x) < 2 * int64_t(y)) {
+        out = x >= y ? x - y : x;
+        return true;
+    }
+    return integer_binary(op, x, y, out);
+}
+
+// The Integer path of the operation whose opcode byte is op, on the operands x (the value
+// below) and y (the accumulator): the result and whether it is a comparison. False for a byte
+// of no such operation. The comparisons (bytes LT to GT) read their answer from one word of
+// three bits each (less, equal, greater), so that no jump depends on the operator.
+static_assert(opcode::op_LE == opcode::op_LT + 1 && opcode::op_EQ == opcode::op_LT + 2 &&
+                  opcode::op_NE == opcode::op_LT + 3 && opcode::op_GE == opcode::op_LT + 4 &&
+                  opcode::op_GT == opcode::op_LT + 5,
+              "the comparisons are consecutive bytes");
+
+// Whether the opcode byte is one of the comparisons LT to GT.
+QRL_INLINE constexpr bool is_comparison_byte(unsigned char op) {
+    return unsigned(op) - opcode::op_LT <= 5;
+}
+
+// The answer of comparison (the opcode byte less LT, at most 5) on two Integers.
+QRL_INLINE bool integer_comparison(unsigned comparison, int32_t x, int32_t y) {
+    // LT: less; LE: less, equal; EQ: equal; NE: less, greater; GE: equal, greater; GT: greater.
+    constexpr uint32_t answers = 01 | 03 << 3 | 02 << 6 | 05 << 9 | 06 << 12 | 04 << 15;
+    unsigned order = x < y ? 0 : x == y ? 1 : 2;
+    return (answers >> (comparison * 3 + order)) & 1;
+}
+
+QRL_INLINE bool integer_step(unsigned char op, int32_t x, int32_t y, value& out, bool& compared) {
+    unsigned comparison = unsigned(op) - opcode::op_LT;
+    if (comparison <= 5) {
+        compared = true;
+        out = make_boolean(integer_comparison(comparison, x, y));
+        return true;
+    }
+    compared = false;
+    int32_t result = 0;
+    if (op == opcode::op_ADD) {
+        result = int32_t(uint32_t(x) + uint32_t(y));
+    } else if (op == opcode::op_SUB) {
+        result = int32_t(uint32_t(x) - uint32_t(y));
+    } else if (op == opcode::op_MUL) {
+        result = int32_t(uint32_t(x) * uint32_t(y));
+    } else if ((op >= opcode::op_DIV && op <= opcode::op_BIT_XOR) || op == opcode::op_SHR ||
+               op == opcode::op_SHL2 || op == opcode::op_USHR) {
+        integer_operation(binary_operator(op), x, y, result);
+    } else {
+        return false;
+    }
+    out = make_integer(result);
+    return true;
+}
+
+// The opcode bytes integer_step answers, looked up before its operands are read.
+struct operation_table {
+    bool of[256];
+};
+
+constexpr operation_table make_operation_table() {
+    operation_table t{};
+    for (unsigned char op :
+         {opcode::op_ADD, opcode::op_SUB, opcode::op_MUL, opcode::op_DIV, opcode::op_REM,
+          opcode::op_BIT_AND, opcode::op_BIT_OR, opcode::op_BIT_XOR, opcode::op_SHR,
+          opcode::op_SHL2, opcode::op_USHR, opcode::op_LT, opcode::op_LE, opcode::op_EQ,
+          opcode::op_NE, opcode::op_GE, opcode::op_GT})
+        t.of[op] = true;
+    return t;
+}
+
+constexpr operation_table integer_operations = make_operation_table();
+
+} // namespace qrl

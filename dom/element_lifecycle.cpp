@@ -163,8 +163,11 @@ void block::drop_style() {
     // dynamic_cast walked the class tree on every child appended).
     if (is_container_kind()) container_of(this)->drop_list_numbers();
     if (parent && parent->is_container_kind()) container_of(parent)->drop_list_numbers();
-    // The cached fixed-attachment answers of the element and of its ancestors depend on it.
-    for (block* b = this; b; b = b->parent)
+    // The cached fixed-attachment answers of the element and of its ancestors depend on it. An
+    // answer is computed from answers computed for the children it reads, and each walk clears
+    // a chain up to an element without an answer, so no answer above that element reads one
+    // below it: the walk stops there (at once for the elements a parse appends to).
+    for (block* b = this; b && (b->layout_flags & layout_attachments_computed); b = b->parent)
         b->layout_flags &= ~uint32_t(layout_attachments_computed | layout_no_fixed_attachments);
 }
 

@@ -13,6 +13,13 @@ namespace html {
 
 namespace {
 
+// Whether the child is the parent or one of its ancestors, so that taking it in would put an
+// element under itself. An element without children is no one's ancestor: the walk up the
+// parent's chain is left out for it, as for every element that a parse appends.
+bool would_hold_itself(const block* parent, const block* child) {
+    return child == parent || (!child->children.is_empty() && parent->is_inside(child, true));
+}
+
 char16_t placeholder_of(int child_index) {
     return char16_t(first_placeholder + child_index);
 }
@@ -278,7 +285,7 @@ void para::release_content() {
 
 // An element under itself or under one of its descendants would make a cycle: refused.
 int block::append_child(block* child) {
-    if (!child || is_inside(child, true)) return 0;
+    if (!child || would_hold_itself(this, child)) return 0;
     children_changed();
     children.push(tool::handle<block>(child));
     child->parent = this;
@@ -287,14 +294,15 @@ int block::append_child(block* child) {
 }
 
 int para::append_child(block* child) {
-    if (!child || is_inside(child, true) || children.size() >= max_inline_children) return 0;
+    if (!child || would_hold_itself(this, child) || children.size() >= max_inline_children)
+        return 0;
     int at = block::append_child(child);
     if (child->parent == this) text.push(placeholder_of(at));
     return at;
 }
 
 int block::insert_child_at(block* child, int position) {
-    if (!child || is_inside(child, true)) return 0;
+    if (!child || would_hold_itself(this, child)) return 0;
     children_changed();
     int count = children.size();
     if (position < 0) position = 0;
@@ -312,7 +320,8 @@ int block::insert_child_at(block* child, int position) {
 }
 
 int para::insert_child_at(block* child, int position) {
-    if (!child || is_inside(child, true) || children.size() >= max_inline_children) return 0;
+    if (!child || would_hold_itself(this, child) || children.size() >= max_inline_children)
+        return 0;
     if (position < 0) position = 0;
     if (position >= text.size()) {
         append_child(child);

@@ -33,17 +33,27 @@ public:
     bool published() const { return ready_.load(std::memory_order_acquire); }
 
     // The id of the name (any case), or -1 when the index does not hold it or is not published.
+    // The name is lowered once into a zero-filled key, so that a slot is told apart by its
+    // length and a compare of whole words.
     int32_t find(const char* name, int length) const {
         if (length <= 0 || length > max_length || !ready_.load(std::memory_order_acquire))
             return -1;
-        for (uint32_t i = hash(name, length);; i = (i + 1) % slot_count) {
+        char key[max_length + 1] = {};
+        uint32_t h = 2166136261u;
+        for (int k = 0; k < length; ++k) {
+            key[k] = lower(name[k]);
+            h = (h ^ uint8_t(key[k])) * 16777619u;
+        }
+        int words = (length + 8) / 8; // the name's words with at least one zero byte after it
+        for (uint32_t i = (h ^ (h >> 16)) % slot_count;; i = (i + 1) % slot_count) {
             const slot& s = slots_[i];
             if (s.length == 0) return -1;
-            if (same(s, name, length)) return s.id;
+            if (s.length == length && same_words(s.name, key, words)) return s.id;
         }
     }
 
 private:
+    // A slot's name is lowered and zero-filled to its end.
     struct slot {
         char name[max_length + 1];
         uint8_t length;
@@ -56,6 +66,15 @@ private:
         for (int k = 0; k < length; ++k)
             h = (h ^ uint8_t(lower(name[k]))) * 16777619u;
         return (h ^ (h >> 16)) % slot_count;
+    }
+    static bool same_words(const char* a, const char* b, int words) {
+        for (int w = 0; w < words; ++w) {
+            uint64_t x, y;
+            std::memcpy(&x, a + 8 * w, 8);
+            std::memcpy(&y, b + 8 * w, 8);
+            if (x != y) return false;
+        }
+        return true;
     }
     static bool same(const slot& s, const char* name, int length) {
         if (s.length != length) return false;

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace html {
 
 namespace {
@@ -20,18 +24,110 @@ constexpr bool is_ascii_letter(uint8_t b) {
     return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
+// What a byte is to the tag scanner, one look-up per byte.
+enum : uint8_t { space_byte = 1, tag_name_end = 2, attribute_name_end = 4 };
+
+struct byte_classes {
+    uint8_t of[256] = {};
+    constexpr byte_classes() {
+        for (int b = 0; b < 256; ++b) {
+            bool space = is_space_char(uint32_t(b));
+            bool mark = b == '#' || b == '.' || b == '>' || b == '/';
+            of[b] = uint8_t((space ? space_byte : 0) | (space || mark ? tag_name_end : 0) |
+                            (space || mark || b == '=' ? attribute_name_end : 0));
+        }
+    }
+};
+constexpr byte_classes byte_class;
+
+constexpr bool is_space_byte(uint8_t b) {
+    return (byte_class.of[b] & space_byte) != 0;
+}
+
 // Bytes that end a tag name.
 constexpr bool ends_tag_name(uint8_t b) {
-    return is_space_char(b) || b == '#' || b == '.' || b == '>' || b == '/';
+    return (byte_class.of[b] & tag_name_end) != 0;
 }
 
 // Bytes that end an attribute name.
 constexpr bool ends_attribute_name(uint8_t b) {
-    return b == '=' || is_space_char(b) || b == '>' || b == '/' || b == '.' || b == '#';
+    return (byte_class.of[b] & attribute_name_end) != 0;
 }
 
 bool starts_with_bom(const uint8_t* bytes, int length, int at_least) {
     return bytes && length >= at_least && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+// A byte of a run of plain text: ASCII, neither markup ('<', '&') nor a space character.
+constexpr bool is_plain_text_byte(uint8_t b) {
+    return b < 0x80 && b != '<' && b != '&' && !is_space_byte(b);
+}
+
+// The first byte from p on that is not plain text; end when every byte is. Sixteen bytes are
+// looked at a time: a byte below 0x21 or from 0x80 up (both below 0x21 when read signed) or a
+// '<' or '&' is a candidate, which the byte test tells apart (controls that are no space
+// characters are plain).
+const uint8_t* plain_text_end(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+    const __m128i less = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), low = _mm_set1_epi8(0x21);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, amp)),
+                                   _mm_cmplt_epi8(v, low));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(hit)); mask; mask &= mask - 1) {
+            const uint8_t* at = p + __builtin_ctz(mask);
+            if (!is_plain_text_byte(*at)) return at;
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && is_plain_text_byte(*p))
+        ++p;
+    return p;
+}
+
+// The first byte from p on that is the quote, a '&' or from 0x80 up; end when there is none.
+// The line feeds before it are added to lines.
+const uint8_t* quoted_value_end(const uint8_t* p, const uint8_t* end, uint8_t quote, int& lines) {
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(char(quote)), amp = _mm_set1_epi8('&'),
+                  feed = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, amp)),
+                                   _mm_cmplt_epi8(v, zero));
+        unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)));
+        if (mask) {
+            int at = __builtin_ctz(mask);
+            feeds &= (1u << at) - 1;
+            if (feeds) lines += __builtin_popcount(feeds);
+            return p + at;
+        }
+        if (feeds) lines += __builtin_popcount(feeds);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != quote && *p != '&' && *p < 0x80) {
+        lines += *p == '\n';
+        ++p;
+    }
+    return p;
+}
+
+// The bytes (all below 0x80) as UTF-16 units.
+inline void widen_ascii(const uint8_t* from, int n, char16_t* to) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = char16_t(from[i]);
 }
 
 // Whether the bytes at p are "</" name ">" with the name's letters in either case.
@@ -176,17 +272,24 @@ void html_scanner::take_ascii_run(tool::array<char16_t>* out, Plain plain) {
         lines += *p == '\n';
         ++p;
     }
-    int n = int(p - position_);
+    take_run(out, p, lines);
+}
+
+inline void html_scanner::take_plain_text() {
+    if (pending_low_ || decoder_.kind != decoder_kind::utf8) return;
+    take_run(&text_, plain_text_end(position_, end_), 0); // plain text holds no line feed
+}
+
+inline void html_scanner::take_run(tool::array<char16_t>* out, const uint8_t* run_end, int lines) {
+    int n = int(run_end - position_);
     if (n == 0) return;
     if (out) {
         int at = out->size();
         out->set_size(at + n);
-        char16_t* to = out->begin() + at;
-        for (int i = 0; i < n; ++i)
-            to[i] = char16_t(position_[i]);
+        widen_ascii(position_, n, out->begin() + at);
     }
     line_ += lines;
-    position_ = p;
+    position_ = run_end;
 }
 
 void html_scanner::push_char(tool::array<char16_t>& out, uint32_t c) {
@@ -304,10 +407,9 @@ int html_scanner::next_token() {
         for (;;) {
             // Runs of plain ASCII text, and of white space that is not kept, in one step.
             if (!space)
-                take_ascii_run(&text_,
-                               [](uint8_t b) { return b != '<' && b != '&' && !is_space_char(b); });
+                take_plain_text();
             else if (!keep_white_space_)
-                take_ascii_run(nullptr, [](uint8_t b) { return is_space_char(b); });
+                take_ascii_run(nullptr, [](uint8_t b) { return is_space_byte(b); });
             if (!space && join_words_ && join_white_space()) continue;
             read_state before = save();
             uint32_t d = read_char();
@@ -337,7 +439,7 @@ int html_scanner::next_token() {
 bool html_scanner::join_white_space() {
     const uint8_t* p = position_;
     if (keep_white_space_ || pending_low_ || decoder_.kind != decoder_kind::utf8 || p >= end_ ||
-        !is_space_char(*p))
+        !is_space_byte(*p))
         return false;
     int n = text_.size();
     if (n == 0 || text_[n - 1] == u'\r' || (n == 1 && text_[0] == 0x0001)) return false;
@@ -350,9 +452,9 @@ bool html_scanner::join_white_space() {
             ++spaces;
             ++lines;
             ++p;
-        } else if (is_space_char(b)) {
+        } else if (is_space_byte(b)) {
             ++spaces;
-            while (p < end_ && is_space_char(*p)) {
+            while (p < end_ && is_space_byte(*p)) {
                 lines += *p == '\n';
                 ++p;
             }
@@ -376,7 +478,7 @@ bool html_scanner::join_white_space() {
 }
 
 void html_scanner::skip_space_bytes() {
-    while (position_ < end_ && is_space_char(*position_))
+    while (position_ < end_ && is_space_byte(*position_))
         ++position_;
 }
 
@@ -457,9 +559,7 @@ tool::ustring string_of(const char16_t* units, int length) {
 }
 tool::ustring string_of(const uint8_t* bytes, int length) {
     tool::ustring s(u' ', length);
-    char16_t* to = s.writable_at(0);
-    for (int i = 0; i < length; ++i)
-        to[i] = char16_t(bytes[i]);
+    widen_ascii(bytes, length, s.writable_at(0));
     return s;
 }
 
@@ -535,10 +635,7 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
         const uint8_t* p = from;
         int lines = 0;
         if (quoted) {
-            while (p < end_ && *p != quote && *p != '&' && *p < 0x80) {
-                lines += *p == '\n';
-                ++p;
-            }
+            p = quoted_value_end(p, end_, quote, lines);
             if (p < end_ && *p == quote) {
                 line_ += lines;
                 position_ = p + 1;
@@ -546,9 +643,9 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
                 return true;
             }
         } else {
-            while (p < end_ && *p != '>' && *p != '&' && *p < 0x80 && !is_space_char(*p))
+            while (p < end_ && *p != '>' && *p != '&' && *p < 0x80 && !is_space_byte(*p))
                 ++p;
-            if (p == end_ || *p == '>' || is_space_char(*p)) {
+            if (p == end_ || *p == '>' || is_space_byte(*p)) {
                 position_ = p;
                 value = value_string(from, int(p - from));
                 return true;
@@ -556,9 +653,7 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
         }
         int at = value_.size();
         value_.set_size(at + int(p - from));
-        char16_t* to = value_.begin() + at;
-        for (const uint8_t* b = from; b < p; ++b)
-            *to++ = char16_t(*b);
+        widen_ascii(from, int(p - from), value_.begin() + at);
         line_ += lines;
         position_ = p;
     } else if (quoted) {
@@ -575,7 +670,7 @@ bool html_scanner::read_attribute_value(tool::ustring& value) {
     } else {
         for (;;) {
             take_ascii_run(&value_,
-                           [](uint8_t b) { return b != '>' && b != '&' && !is_space_char(b); });
+                           [](uint8_t b) { return b != '>' && b != '&' && !is_space_byte(b); });
             read_state before = save();
             uint32_t c = read_char();
             if (c == no_char) break;

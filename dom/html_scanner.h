@@ -149,6 +149,10 @@ private:
     // line feeds counted.
     template <class Plain>
     void take_ascii_run(tool::array<char16_t>* out, Plain plain);
+    // The same for a run of plain text (no '<', '&', space character or byte from 0x80 up).
+    inline void take_plain_text();
+    // Takes the ASCII bytes from the position to run_end, which hold that many line feeds.
+    inline void take_run(tool::array<char16_t>* out, const uint8_t* run_end, int lines);
     void notify(const uint8_t* p);
     bool pop_finished_inputs();
     bool join_white_space();

@@ -131,14 +131,21 @@ bool tree_builder::top_is_para() const {
     return t && t->holds_inline_content();
 }
 
+// The stack's reference moves to the caller (references change atomically, so the steps of the
+// parse move them rather than copy them where they can).
 tool::handle<block> tree_builder::pop() {
-    tool::handle<block> b = target_->open.last();
+    tool::handle<block> b = std::move(target_->open.last());
     target_->open.set_size(target_->open.size() - 1);
     return b;
 }
 
+// The child may be new and held by no one: the hold frees it when the parent refuses it.
 bool tree_builder::attach(block* parent, block* child) {
     tool::handle<block> hold(child);
+    return attach_held(parent, child);
+}
+
+bool tree_builder::attach_held(block* parent, block* child) {
     if (!parent) return false;
     parent->append_child(child);
     return child->parent == parent;
@@ -146,8 +153,8 @@ bool tree_builder::attach(block* parent, block* child) {
 
 bool tree_builder::attach_and_push(block* child) {
     tool::handle<block> hold(child);
-    if (!attach(top(), child)) return false;
-    target_->open.push(hold);
+    if (!attach_held(top(), child)) return false;
+    target_->open.push(std::move(hold));
     return true;
 }
 
@@ -166,6 +173,21 @@ void tree_builder::stamp(block* b) {
     b->flags |= (style_serial & flag_style_serial_mask) << flag_style_serial_shift;
 }
 
+// Gives the start tag's attributes to a new element: moved out of the scanner, whose list the
+// next tag makes anew, and announced to the element as set_attributes does. An element that
+// came with attributes of its own takes them through set_attributes.
+void tree_builder::give_attributes(block* e) {
+    attribute_list& list = scanner_->attributes();
+    if (e->attributes.size()) {
+        e->set_attributes(list);
+        return;
+    }
+    e->attributes = std::move(list);
+    list.clear();
+    for (int i = e->attributes.size() - 1; i >= 0; --i)
+        e->on_attribute_set(e->attributes.at(i).id, e->attributes.at(i).value);
+}
+
 // --- Element creation steps ---
 // A new element is held by a handle from the moment it is made, so that it is freed when an
 // allocation throws (std::bad_alloc) before it is attached.
@@ -174,7 +196,7 @@ void tree_builder::open_container(uint32_t tag) {
     if (top_is_para()) close_paragraphs();
     tool::handle<block> c_held(new block_container(tag));
     block* c = c_held.ptr();
-    c->set_attributes(scanner_->attributes());
+    give_attributes(c);
     attach_and_push(c);
 }
 
@@ -182,7 +204,7 @@ void tree_builder::open_block_widget(uint32_t tag) {
     if (top_is_para()) close_paragraphs();
     tool::handle<block> w_held(new block_widget(tag));
     block* w = w_held.ptr();
-    w->set_attributes(scanner_->attributes());
+    give_attributes(w);
     attach_and_push(w);
 }
 
@@ -190,7 +212,7 @@ void tree_builder::open_inline_widget(uint32_t tag) {
     if (!top_is_para()) open_implied_paragraph();
     tool::handle<block> w_held(new block_widget(tag));
     block* w = w_held.ptr();
-    w->set_attributes(scanner_->attributes());
+    give_attributes(w);
     attach_and_push(w);
 }
 
@@ -484,7 +506,7 @@ void tree_builder::block_rules(bool empty) {
         if (top_is_para()) close_paragraphs();
         tool::handle<block> p_held(new para(tag));
         block* p = p_held.ptr();
-        p->set_attributes(scanner_->attributes());
+        give_attributes(p);
         if (!attach_and_push(p)) return;
         if (!empty) paragraph_loop(tag);
         close_paragraphs();
@@ -499,7 +521,7 @@ void tree_builder::block_rules(bool empty) {
         if (top_is_para()) close_paragraphs();
         tool::handle<block> h_held(new block_rule());
         block* h = h_held.ptr();
-        h->set_attributes(scanner_->attributes());
+        give_attributes(h);
         attach(top(), h);
         return;
     }
@@ -516,15 +538,15 @@ void tree_builder::block_rules(bool empty) {
     case tag_body: {
         tool::handle<block> b_held(new block_container(tag_body));
         block* b = b_held.ptr();
-        b->set_attributes(scanner_->attributes());
+        give_attributes(b);
         if (!attach_and_push(b)) return;
         parse_content(tag, {});
         close_by_tag(tag);
         return;
     }
     case tag_optgroup: {
-        open_container(tag);
         tool::ustring label = scanner_->attributes().value_or_empty(attr_label);
+        open_container(tag);
         if (label.length() && top()->tag == tag_optgroup) {
             tool::handle<block> caption_held(new para(tag_caption));
             block* caption = caption_held.ptr();
@@ -556,7 +578,7 @@ void tree_builder::block_rules(bool empty) {
         if (top_is_para()) close_paragraphs();
         tool::handle<block> e_held(create_element(tag));
         block* e = e_held.ptr();
-        e->set_attributes(scanner_->attributes());
+        give_attributes(e);
         if (!attach_and_push(e)) return;
         content_unless_empty(empty, tag);
         close_by_tag(tag);
@@ -607,7 +629,7 @@ void tree_builder::inline_block_rules(bool empty, bool in_pre) {
         reduce_trailing_spaces(top(), true);
         tool::handle<block> e_held(create_element(tag));
         block* e = e_held.ptr();
-        e->set_attributes(scanner_->attributes());
+        give_attributes(e);
         attach(top(), e);
         return;
     }
@@ -620,7 +642,7 @@ void tree_builder::inline_block_rules(bool empty, bool in_pre) {
         if (!top_is_para()) open_implied_paragraph();
         tool::handle<block> e_held(create_element(tag));
         block* e = e_held.ptr();
-        e->set_attributes(scanner_->attributes());
+        give_attributes(e);
         if (!attach_and_push(e)) return;
         if (!empty) {
             int element_class = tag_element_class(tag);
@@ -687,7 +709,7 @@ void tree_builder::inline_rules(bool empty) {
     if (!target_->keep_white_space) reduce_trailing_spaces(top(), false);
     tool::handle<block> e_held(new para(tag));
     block* e = e_held.ptr();
-    e->set_attributes(scanner_->attributes());
+    give_attributes(e);
     if (!attach_and_push(e)) return;
     if (empty) close_inline(tag);
 }

@@ -85,6 +85,8 @@ private:
     bool only_root() const { return target_->open.size() <= 1; }
     tool::handle<block> pop();
     bool attach(block* parent, block* child);
+    // attach for a child that the caller holds.
+    bool attach_held(block* parent, block* child);
     bool attach_and_push(block* child);
     tool::string document_url() const;
     bool too_deep() const;
@@ -125,6 +127,7 @@ private:
     void add_text();
     void add_white_space(const tool::array<char16_t>& chars);
     void stamp(block* b);
+    void give_attributes(block* e);
 
     element_stack* target_;
     std::unique_ptr<html_scanner> scanner_;

@@ -141,6 +141,27 @@ TEST(HtmlScanner, BulkRunsReadAsCharacterByCharacter) {
                 << input << (keep ? " (white space kept)" : "");
 }
 
+// The bulk reads look at sixteen bytes at a time: whatever ends a run (markup, a space
+// character, a reference, a byte from 0x80 up, the quote) and the controls that do not end it
+// give the same tokens at every position of a block and past it, line feeds in values counted.
+TEST(HtmlScanner, BulkRunsEndAtEveryPositionOfABlock) {
+    const std::string specials[] = {"<b>",  "&amp;", "&",    " ",        "\n", "\t", "\f",
+                                    "\r\n", "\x01",  "\x7f", "\xc3\xa9", "'",  "\""};
+    const std::string tail(21, 'y');
+    for (int at = 0; at < 40; ++at) {
+        const std::string run(size_t(at), 'x');
+        for (const std::string& special : specials) {
+            std::string input = run + special + tail + " <p title=\"" + run + special + "\n" +
+                                tail + "\" alt='" + tail + "\n" + run + special + run +
+                                "' lang=" + run + special + ">" + tail + special + run + "</p>";
+            for (bool keep : {false, true})
+                EXPECT_EQ(full_tokens_of(input, html::input_encoding::utf8, keep),
+                          full_tokens_of(input, html::input_encoding::ansi, keep))
+                    << at << " " << special << (keep ? " (white space kept)" : "");
+        }
+    }
+}
+
 // Names of tags and attributes are found in any case; a name with a colon gets a row of its
 // own, the same id each time it comes again.
 TEST(HtmlScanner, NamesInAnyCaseKeepTheirIds) {

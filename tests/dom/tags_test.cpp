@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace dom_test {
@@ -105,6 +106,37 @@ TEST(TagTable, AddedNamesNeverTakeBuiltInIds) {
     EXPECT_EQ(html::tag_id_by_name("div"), 38u);
     html::init_element_definitions();
     EXPECT_EQ(html::element_definition_count(), 100);
+}
+
+// The lock-free index of the built-in names finds each of them in any case, by its bytes, and
+// no name that differs from one in a letter or in length (names fill up to 31 bytes).
+TEST(TagTable, BuiltInNamesAreFoundByTheirBytesOnly) {
+    html::init_element_definitions();
+    for (uint32_t id = 0; id < uint32_t(html::builtin_tag_count); ++id) {
+        std::string name = html::tag_name_by_id(id).c_str();
+        std::string upper = name;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        EXPECT_EQ(html::builtin_tag_id(name.data(), int(name.size())), int32_t(id)) << name;
+        EXPECT_EQ(html::builtin_tag_id(upper.data(), int(upper.size())), int32_t(id)) << name;
+        std::string longer = name + "a";
+        EXPECT_NE(html::builtin_tag_id(longer.data(), int(longer.size())), int32_t(id)) << name;
+        EXPECT_NE(html::builtin_tag_id(name.data(), int(name.size()) - 1), int32_t(id)) << name;
+        std::string changed = name;
+        changed.back() = changed.back() == 'q' ? 'z' : 'q';
+        EXPECT_NE(html::builtin_tag_id(changed.data(), int(changed.size())), int32_t(id)) << name;
+    }
+    const std::string long_name(40, 'a');
+    for (int length : {0, 8, 16, 31, 32, 40})
+        EXPECT_EQ(html::builtin_tag_id(long_name.data(), length), -1) << length;
+    const char* attributes[] = {"class", "CLASS",           "Style",
+                                "id",    "contenteditable", "ContentEditable"};
+    for (const char* name : attributes)
+        EXPECT_EQ(html::fixed_attribute_id(name, int(std::strlen(name))),
+                  html::attribute_id_by_cstr(name))
+            << name;
+    EXPECT_EQ(html::fixed_attribute_id("classx", 6), -1);
+    EXPECT_EQ(html::fixed_attribute_id("contenteditabl", 14), -1);
 }
 
 TEST(AttributeIds, FixedIdsComeFirst) {

@@ -66,6 +66,34 @@ TEST(Predicates, AFixedAttachmentBelowMakesTheAncestorNotPlainOpaque) {
     EXPECT_FALSE(other->layout_flags & html::layout_attachments_computed);
 }
 
+TEST(Predicates, CachedAttachmentAnswersFollowChangesAtAnyDepth) {
+    // Every element under the top has an answer: an element appended far down clears them all.
+    tool::handle<block> top(make_block(nullptr, "background-color: #ffffff"));
+    sized_block* low = make_block(make_block(top.ptr(), ""), "");
+    EXPECT_TRUE(top->has_no_fixed_attachments());
+    make_block(low, "background-attachment: fixed");
+    EXPECT_FALSE(top->has_no_fixed_attachments());
+
+    // The first child's fixed attachment answers for the top before the second branch is
+    // read; a change in that branch keeps the top's answer, which reads the branch once the
+    // first child changes.
+    tool::handle<block> other(make_block(nullptr, ""));
+    sized_block* first = make_block(other.ptr(), "background-attachment: fixed");
+    sized_block* deep = make_block(make_block(other.ptr(), ""), "");
+    EXPECT_FALSE(other->has_no_fixed_attachments());
+    EXPECT_FALSE(deep->layout_flags & html::layout_attachments_computed);
+    block* fixed = make_block(deep, "background-attachment: fixed");
+    EXPECT_TRUE(other->layout_flags & html::layout_attachments_computed);
+    auto restyle = [](block* e) {
+        e->drop_style();
+        e->style = layout_test::styled("");
+    };
+    restyle(first);
+    EXPECT_FALSE(other->has_no_fixed_attachments());
+    restyle(fixed);
+    EXPECT_TRUE(other->has_no_fixed_attachments());
+}
+
 TEST(Predicates, HitTestInTheParentsCoordinates) {
     tool::handle<sized_block> e(make_block(nullptr, "padding: 2px"));
     e->content_size = gool::size(20, 10);

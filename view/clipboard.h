@@ -50,6 +50,31 @@ tool::ustring clipboard_link_title(const tool::ustring& url, const uint8_t* desc
 // as the clipboard and drag sources hand data over; null when it cannot be had.
 void* clipboard_block_of(const void* bytes, size_t count, size_t zero_bytes, unsigned int flags);
 
+// A global block (as GlobalAlloc gives) locked for one read and unlocked when it goes; its bytes
+// are the block's GlobalSize, none when it is null or cannot be locked.
+class clipboard_locked_block {
+public:
+    explicit clipboard_locked_block(void* block);
+    ~clipboard_locked_block();
+    clipboard_locked_block(const clipboard_locked_block&) = delete;
+    clipboard_locked_block& operator=(const clipboard_locked_block&) = delete;
+
+    const uint8_t* bytes() const { return at_; }
+    size_t size() const { return size_; }
+    // The bytes before the first zero, or all of them when there is none; at most limit.
+    int bytes_before_zero(size_t limit = INT32_MAX) const;
+    // The UTF-16 units before the first zero unit, or all the whole units when there is none;
+    // at most limit.
+    int units_before_zero(size_t limit = INT32_MAX) const;
+    // Those units as a string.
+    tool::ustring text(size_t limit = INT32_MAX) const;
+
+private:
+    void* block_;
+    const uint8_t* at_;
+    size_t size_;
+};
+
 // Empties the clipboard; false when it cannot be opened.
 bool clipboard_empty();
 // The kinds the clipboard holds as bits (text 1, HTML 2, link 4, picture 32); 0 when it holds

@@ -46,27 +46,6 @@ private:
     bool open_;
 };
 
-// Keeps a global block locked for one read.
-class locked_block {
-public:
-    explicit locked_block(HANDLE block)
-        : block_(block), at_(block ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr),
-          size_(at_ ? GlobalSize(block) : 0) {}
-    ~locked_block() {
-        if (at_) GlobalUnlock(block_);
-    }
-    locked_block(const locked_block&) = delete;
-    locked_block& operator=(const locked_block&) = delete;
-
-    const uint8_t* bytes() const { return at_; }
-    size_t size() const { return size_; }
-
-private:
-    HANDLE block_;
-    const uint8_t* at_;
-    size_t size_;
-};
-
 // Gives the block to the clipboard, which owns it from then on; a block it refuses is freed.
 void hand_over(UINT format, HGLOBAL block) {
     if (block && !SetClipboardData(format, block)) GlobalFree(block);
@@ -105,22 +84,6 @@ uint32_t walk_formats(clipboard::callback* cb, bool& enumerated) {
     return mask;
 }
 
-// The units of a zero-terminated UTF-16 text in the block, at most limit of them.
-int units_before_zero(const locked_block& b, size_t limit) {
-    const auto* units = reinterpret_cast<const char16_t*>(b.bytes());
-    size_t room = b.size() / 2 < limit ? b.size() / 2 : limit;
-    size_t n = 0;
-    while (n < room && units[n] != 0)
-        ++n;
-    return int(n);
-}
-
-int bytes_before_zero(const locked_block& b, size_t limit) {
-    size_t room = b.size() < limit ? b.size() : limit;
-    const void* zero = std::memchr(b.bytes(), 0, room);
-    return int(zero ? static_cast<const uint8_t*>(zero) - b.bytes() : room);
-}
-
 // Control characters other than tab, line feed and carriage return would reach editors as
 // invisible garbage: they read as '?'.
 template <class Unit>
@@ -142,6 +105,36 @@ void* clipboard_block_of(const void* bytes, size_t count, size_t zero_bytes, uns
     std::memset(at + count, 0, zero_bytes);
     GlobalUnlock(block);
     return block;
+}
+
+clipboard_locked_block::clipboard_locked_block(void* block)
+    : block_(block), at_(block ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr),
+      size_(at_ ? GlobalSize(block) : 0) {}
+
+clipboard_locked_block::~clipboard_locked_block() {
+    if (at_) GlobalUnlock(block_);
+}
+
+int clipboard_locked_block::bytes_before_zero(size_t limit) const {
+    size_t room = size_ < limit ? size_ : limit;
+    const void* zero = room ? std::memchr(at_, 0, room) : nullptr;
+    return int(zero ? static_cast<const uint8_t*>(zero) - at_ : room);
+}
+
+int clipboard_locked_block::units_before_zero(size_t limit) const {
+    size_t room = size_ / 2 < limit ? size_ / 2 : limit;
+    size_t n = 0;
+    while (n < room && (at_[n * 2] != 0 || at_[n * 2 + 1] != 0))
+        ++n;
+    return int(n);
+}
+
+tool::ustring clipboard_locked_block::text(size_t limit) const {
+    int n = units_before_zero(limit);
+    tool::array<char16_t> units;
+    units.set_size(n);
+    if (n) std::memcpy(units.head(), at_, size_t(n) * 2);
+    return tool::ustring(units.head(), n);
 }
 
 // Each registered once per process (the same name always gives the same number, so two threads
@@ -275,9 +268,9 @@ bool clipboard_read_text(tool::ustring& out) {
     if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
         open_clipboard open;
         if (!open.is_open()) return false;
-        locked_block b(GetClipboardData(CF_UNICODETEXT));
+        clipboard_locked_block b(GetClipboardData(CF_UNICODETEXT));
         if (!b.bytes()) return false;
-        int n = units_before_zero(b, max_read_text);
+        int n = b.units_before_zero(max_read_text);
         tool::ustring text(reinterpret_cast<const char16_t*>(b.bytes()), n);
         for (int i = 0; i < n; ++i) {
             char16_t c = text[i];
@@ -289,9 +282,9 @@ bool clipboard_read_text(tool::ustring& out) {
     if (IsClipboardFormatAvailable(CF_TEXT)) {
         open_clipboard open;
         if (!open.is_open()) return false;
-        locked_block b(GetClipboardData(CF_TEXT));
+        clipboard_locked_block b(GetClipboardData(CF_TEXT));
         if (!b.bytes()) return false;
-        int n = bytes_before_zero(b, max_read_text);
+        int n = b.bytes_before_zero(max_read_text);
         tool::string text(reinterpret_cast<const char*>(b.bytes()), n);
         for (int i = 0; i < n; ++i) {
             char c = text[i];
@@ -307,7 +300,7 @@ bool clipboard_read_image(tool::handle<gool::dib>& out) {
     if (IsClipboardFormatAvailable(CF_DIB)) {
         open_clipboard open;
         if (!open.is_open()) return false;
-        locked_block b(GetClipboardData(CF_DIB));
+        clipboard_locked_block b(GetClipboardData(CF_DIB));
         if (!b.bytes()) return false;
         tool::handle<gool::dib> picture = gool::dib_from_packed_dib(b.bytes(), b.size());
         if (picture) {
@@ -333,10 +326,10 @@ bool clipboard_read_html(tool::array<uint8_t>& out) {
     if (!(clipboard_available_formats() & clipboard::kind_html)) return false;
     open_clipboard open;
     if (!open.is_open()) return false;
-    locked_block b(GetClipboardData(html_format()));
+    clipboard_locked_block b(GetClipboardData(html_format()));
     if (!b.bytes()) return false;
     out.clear();
-    out.append(b.bytes(), bytes_before_zero(b, size_t(INT32_MAX) - 1));
+    out.append(b.bytes(), b.bytes_before_zero(size_t(INT32_MAX) - 1));
     out.push(0);
     return true;
 }
@@ -364,13 +357,12 @@ bool clipboard_read_url(tool::ustring& url, tool::ustring& title) {
     if (!(clipboard_available_formats() & clipboard::kind_link)) return false;
     open_clipboard open;
     if (!open.is_open()) return false;
-    locked_block link(GetClipboardData(url_format()));
+    clipboard_locked_block link(GetClipboardData(url_format()));
     if (!link.bytes()) return false;
-    tool::ustring text(reinterpret_cast<const char16_t*>(link.bytes()),
-                       units_before_zero(link, size_t(INT32_MAX) / 2));
+    tool::ustring text = link.text(size_t(INT32_MAX) / 2);
     tool::ustring name = text;
     if (!text.is_empty() && IsClipboardFormatAvailable(file_group_format())) {
-        locked_block files(GetClipboardData(file_group_format()));
+        clipboard_locked_block files(GetClipboardData(file_group_format()));
         if (files.bytes()) name = clipboard_link_title(text, files.bytes(), files.size());
     }
     url = text;

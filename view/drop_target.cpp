@@ -12,9 +12,6 @@
 #include "view/clipboard.h"
 #include "view/html_event.h"
 
-#include <climits>
-#include <cstring>
-
 namespace html {
 
 namespace {
@@ -38,69 +35,32 @@ private:
     STGMEDIUM medium_;
 };
 
-// A global block locked for one read; its bytes are the block's GlobalSize.
-class locked_bytes {
-public:
-    explicit locked_bytes(HGLOBAL block)
-        : block_(block), at_(block ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr),
-          size_(at_ ? GlobalSize(block) : 0) {}
-    ~locked_bytes() {
-        if (at_) GlobalUnlock(block_);
-    }
-    locked_bytes(const locked_bytes&) = delete;
-    locked_bytes& operator=(const locked_bytes&) = delete;
-
-    const uint8_t* bytes() const { return at_; }
-    size_t size() const { return size_; }
-
-    // The bytes before the first zero, all of them when there is none (at most INT_MAX).
-    int bytes_before_zero() const {
-        size_t room = size_ < size_t(INT_MAX) ? size_ : size_t(INT_MAX);
-        const void* zero = at_ ? std::memchr(at_, 0, room) : nullptr;
-        return int(zero ? static_cast<const uint8_t*>(zero) - at_ : room);
-    }
-    // The UTF-16 text before the first zero unit, all the whole units when there is none.
-    tool::ustring text() const {
-        size_t room = size_ / 2 < size_t(INT_MAX) ? size_ / 2 : size_t(INT_MAX);
-        tool::array<char16_t> units;
-        for (size_t n = 0; n < room; ++n) {
-            char16_t u;
-            std::memcpy(&u, at_ + n * 2, 2);
-            if (u == 0) break;
-            units.push(u);
-        }
-        return tool::ustring(units.head(), units.size());
-    }
-
-private:
-    HGLOBAL block_;
-    const uint8_t* at_;
-    size_t size_;
-};
-
 FORMATETC global_format(UINT format) {
     return FORMATETC{CLIPFORMAT(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
-tool::handle<clipboard::item> html_from(IDataObject*, HGLOBAL, const locked_bytes& block) {
+tool::handle<clipboard::item> html_from(IDataObject*, HGLOBAL,
+                                        const clipboard_locked_block& block) {
     return new clipboard::html_item(reinterpret_cast<const char*>(block.bytes()),
                                     block.bytes_before_zero());
 }
 
-tool::handle<clipboard::item> text_from(IDataObject*, HGLOBAL, const locked_bytes& block) {
+tool::handle<clipboard::item> text_from(IDataObject*, HGLOBAL,
+                                        const clipboard_locked_block& block) {
     tool::ustring text = block.text();
     return new clipboard::text_item(text.c_str(), text.length());
 }
 
 // The link's caption is the title from the descriptor of the file a browser would save, in
 // markup escapes.
-tool::handle<clipboard::item> link_from(IDataObject* source, HGLOBAL, const locked_bytes& block) {
+tool::handle<clipboard::item> link_from(IDataObject* source, HGLOBAL,
+                                        const clipboard_locked_block& block) {
     tool::ustring url = block.text();
     tool::ustring title = url;
     FORMATETC f = global_format(clipboard_file_group_format());
     taken_medium descriptor;
     if (SUCCEEDED(source->GetData(&f, descriptor.get()))) {
-        locked_bytes names(descriptor.readable_block());
+        clipboard_locked_block names(descriptor.readable_block());
         if (names.bytes()) title = clipboard_link_title(url, names.bytes(), names.size());
     }
     return new clipboard::link_item(tool::xml_escaped(title), url);
@@ -108,7 +68,8 @@ tool::handle<clipboard::item> link_from(IDataObject* source, HGLOBAL, const lock
 
 // Every path at its full length (the length is asked for first), read through the shell,
 // which reads the block itself.
-tool::handle<clipboard::item> files_from(IDataObject*, HGLOBAL block, const locked_bytes&) {
+tool::handle<clipboard::item> files_from(IDataObject*, HGLOBAL block,
+                                         const clipboard_locked_block&) {
     HDROP drop = reinterpret_cast<HDROP>(block);
     tool::handle<clipboard::file_item> files(new clipboard::file_item());
     UINT count = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
@@ -122,7 +83,8 @@ tool::handle<clipboard::item> files_from(IDataObject*, HGLOBAL block, const lock
     return files;
 }
 
-tool::handle<clipboard::item> json_from(IDataObject*, HGLOBAL, const locked_bytes& block) {
+tool::handle<clipboard::item> json_from(IDataObject*, HGLOBAL,
+                                        const clipboard_locked_block& block) {
     tool::handle<clipboard::json_item> item(new clipboard::json_item());
     item->bytes.append(block.bytes(), block.bytes_before_zero());
     return item;
@@ -131,7 +93,7 @@ tool::handle<clipboard::item> json_from(IDataObject*, HGLOBAL, const locked_byte
 struct read_format {
     UINT (*format)();
     tool::handle<clipboard::item> (*make)(IDataObject* source, HGLOBAL block,
-                                          const locked_bytes& bytes);
+                                          const clipboard_locked_block& bytes);
 };
 
 UINT unicode_text_format() {
@@ -158,7 +120,7 @@ void drop_target<VIEW>::read_data_object(IDataObject* source, clipboard::data& i
         if (FAILED(source->GetData(&f, medium.get()))) continue;
         HGLOBAL block = medium.readable_block();
         if (!block) continue;
-        locked_bytes bytes(block);
+        clipboard_locked_block bytes(block);
         if (!bytes.bytes()) continue;
         into.add_item(entry.make(source, block, bytes));
     }

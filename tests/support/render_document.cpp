@@ -82,6 +82,12 @@ void take_down(html::recording_view& view, html::document* doc) {
     doc->shown_in = nullptr;
 }
 
+html::block* expected_element(html::document& doc, const char* id) {
+    html::block* e = doc.find_by_id(tool::ustring(tool::string(id)), true);
+    EXPECT_TRUE(e) << id;
+    return e;
+}
+
 std::unique_ptr<rendered_document> render_document(const std::string& markup,
                                                    const gool::size& client,
                                                    const render_options& options) {

@@ -71,6 +71,8 @@ tool::handle<html::document> show_markup(html::recording_view& view, const char*
 // Takes a document that show_markup put into the view out again: the view shut down, the
 // document's content released.
 void take_down(html::recording_view& view, html::document* doc);
+// The document's first element with the id; a test failure when there is none.
+html::block* expected_element(html::document& doc, const char* id);
 
 // Parses the markup into a document shown in a view of the client size (its elements styled by
 // the cascade with the master sheet and the document's own sheets), lays the document out with

@@ -78,11 +78,7 @@ struct drag_page {
     drag_page(const drag_page&) = delete;
     drag_page& operator=(const drag_page&) = delete;
 
-    block* by_id(const char* id) {
-        block* e = doc->find_by_id(tool::ustring(tool::string(id)), true);
-        EXPECT_TRUE(e) << id;
-        return e;
-    }
+    block* by_id(const char* id) { return test_support::expected_element(*doc, id); }
     // The ids of the element's children in order; the ghost shows as "ghost".
     std::string ids(const char* id) {
         std::string out;

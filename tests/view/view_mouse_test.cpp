@@ -117,11 +117,7 @@ struct mouse_page {
     mouse_page(const mouse_page&) = delete;
     mouse_page& operator=(const mouse_page&) = delete;
 
-    block* by_id(const char* id) {
-        block* e = doc->find_by_id(tool::ustring(tool::string(id)), true);
-        EXPECT_TRUE(e) << id;
-        return e;
-    }
+    block* by_id(const char* id) { return test_support::expected_element(*doc, id); }
     // A logger at the head of the element's behaviour chain.
     mouse_logger* log_on(const char* id) {
         block* e = by_id(id);

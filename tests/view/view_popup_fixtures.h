@@ -67,11 +67,7 @@ struct popup_page {
     popup_page(const popup_page&) = delete;
     popup_page& operator=(const popup_page&) = delete;
 
-    block* by_id(const char* id) {
-        block* e = doc->find_by_id(tool::ustring(tool::string(id)), true);
-        EXPECT_TRUE(e) << id;
-        return e;
-    }
+    block* by_id(const char* id) { return test_support::expected_element(*doc, id); }
     // The number of recorded calls equal to the line.
     int count_calls(const std::string& line) const {
         int n = 0;

@@ -895,8 +895,9 @@ ustring& ustring::append_unit(char16_t unit) {
 }
 
 // An unshared block takes the units in place while its room lasts, then is moved into a block
-// with room to grow (twice its text while it is short, half as much again past 4096 units);
-// units that lie in the block itself are copied into a new block. The inline append has
+// with room to grow: four times its text below 64 units (doubling, a short text built unit by
+// unit moved four times on its way to 64 units), twice up to 4096 units, half as much again
+// past that. Units that lie in the block itself are copied into a new block. The inline append has
 // found no room from the length alone, so the allocator is asked at once.
 ustring& ustring::append_grown(const char16_t* units, int count) {
     if (!units || count <= 0) return *this;
@@ -921,7 +922,7 @@ ustring& ustring::grow_and_append(const char16_t* units, int count) {
     bool own = block_ != empty_block() && !is_shared();
     int room = n;
     if (own) {
-        int more = length < 4096 ? length : length / 2;
+        int more = length < 64 ? 3 * length : length < 4096 ? length : length / 2;
         room = length < max_length - more ? std::max(n, length + more) : max_length;
     }
     // The units may lie in the old block: they are copied before it goes. A block of this

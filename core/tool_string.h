@@ -198,9 +198,10 @@ string concat(const string& s, const char* chars, int count);
 // allocator's rounding aside); a change of length makes a new block, except that an unshared
 // block is shortened in place (the units past the new length zeroed) and grows by appending
 // where it lies while it has room. A block that must grow for an append is taken with room for
-// half as much again as the text, so that a text grown unit by unit moves a number of times that
-// grows with the logarithm of its length; such a block carries the word of its room (room_word),
-// so that the appends that fill it are told of their room without asking the allocator.
+// four times a short text (below 64 units), twice a longer one and half as much again past 4096
+// units, so that a text grown unit by unit moves a number of times that grows with the logarithm
+// of its length; such a block carries the word of its room (room_word), so that the appends that
+// fill it are told of their room without asking the allocator.
 class ustring {
 public:
     // Largest length a string can have: the block, head and zero included, stays below 2 GB.

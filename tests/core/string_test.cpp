@@ -298,11 +298,12 @@ TEST(UString, OneUnitAfterEveryExactLength) {
 }
 
 TEST(UString, AGrownBlockFillsInPlaceAndGoesLikeAnyOther) {
-    // A block grown by an append has room for twice the text it grew from: the appends that
-    // fill it leave it where it is, shortening and growing back stays in it too, and a copy
-    // shares it until either changes. Its memory goes back whichever way the string ends.
+    // A block grown by an append has room for twice the text it grew from (four times a text
+    // below 64 units): the appends that fill it leave it where it is, shortening and growing
+    // back stays in it too, and a copy shares it until either changes. Its memory goes back
+    // whichever way the string ends.
     const char16_t run[] = u"0123456789abcdef";
-    for (int start : {40, 100, 1000}) {
+    for (int start : {10, 40, 100, 1000}) {
         SCOPED_TRACE(start);
         std::u16string model(size_t(start), u'x');
         ustring s(model.data(), start);
@@ -315,7 +316,8 @@ TEST(UString, AGrownBlockFillsInPlaceAndGoesLikeAnyOther) {
             model += u'y';
         }
         const char16_t* grown = s.c_str();
-        while (int(model.size()) + 17 <= 2 * old) {
+        const int room = (old < 64 ? 4 : 2) * old;
+        while (int(model.size()) + 17 <= room) {
             s.append(run, 16);
             model.append(run, 16);
             s += u'z';

@@ -388,6 +388,35 @@ void compose_row32_sse2(uint8_t* d, const uint8_t* s, int32_t n) {
 // so truncating it gives F exactly.
 #define AVX2_ROUTINE __attribute__((target("avx2")))
 
+// The constants of the routines below, made once per row. Their values are hidden from the
+// compiler: seen as constants, they were rebuilt inside the loop whenever registers ran short
+// (a general-register move and a broadcast, on the weights' critical path); hidden, they stay in
+// registers or are reloaded from the stack.
+struct avx2_constants {
+    __m256i low;        // 0xFFFF in each 32-bit lane
+    __m256i all;        // 255 in each 16-bit lane
+    __m256i one;        // 1 in each 16-bit lane
+    __m256i two;        // 2 in each 16-bit lane
+    __m256i high_bytes; // 0xFF00 in each 16-bit lane
+    __m256i all32;      // 255 in each 32-bit lane
+    __m256i colours;    // 0x00FFFFFF in each 32-bit lane
+};
+
+AVX2_ROUTINE inline __m256i hidden(__m256i v) {
+    asm("" : "+x"(v));
+    return v;
+}
+
+AVX2_ROUTINE inline avx2_constants make_avx2_constants() {
+    return {hidden(_mm256_set1_epi32(0xFFFF)),
+            hidden(_mm256_set1_epi16(255)),
+            hidden(_mm256_set1_epi16(1)),
+            hidden(_mm256_set1_epi16(2)),
+            hidden(_mm256_set1_epi16(int16_t(0xFF00))),
+            hidden(_mm256_set1_epi32(255)),
+            hidden(_mm256_set1_epi32(0x00FFFFFF))};
+}
+
 // The low halves of the pixels of p0 and p1 (lanes 2i and 2i + 1), and their high halves.
 AVX2_ROUTINE inline __m256i low_halves(__m256i p0, __m256i p1) {
     return _mm256_blend_epi16(p0, _mm256_slli_epi32(p1, 16), 0xAA);
@@ -398,11 +427,10 @@ AVX2_ROUTINE inline __m256i high_halves(__m256i p0, __m256i p1) {
 
 // F = floor(2^16 a / den) for each 16-bit lane (a 0 to 255, den 1 to 256); 2^16 (a = den)
 // leaves 0. The even and odd lanes are divided as two sets of 32-bit floats.
-AVX2_ROUTINE inline __m256i fraction16(__m256i a, __m256i den) {
-    const __m256i low = _mm256_set1_epi32(0xFFFF);
+AVX2_ROUTINE inline __m256i fraction16(__m256i a, __m256i den, const avx2_constants& k) {
     __m256 a_even = _mm256_cvtepi32_ps(_mm256_slli_epi32(a, 16));
-    __m256 a_odd = _mm256_cvtepi32_ps(_mm256_andnot_si256(low, a));
-    __m256 den_even = _mm256_cvtepi32_ps(_mm256_and_si256(den, low));
+    __m256 a_odd = _mm256_cvtepi32_ps(_mm256_andnot_si256(k.low, a));
+    __m256 den_even = _mm256_cvtepi32_ps(_mm256_and_si256(den, k.low));
     __m256 den_odd = _mm256_cvtepi32_ps(_mm256_srli_epi32(den, 16));
     __m256i f_even = _mm256_cvttps_epi32(_mm256_div_ps(a_even, den_even));
     __m256i f_odd = _mm256_cvttps_epi32(_mm256_div_ps(a_odd, den_odd));
@@ -421,49 +449,77 @@ AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear)
     return _mm256_blendv_epi8(if_clear, if_set, mask);
 }
 
-// Whether some pixel of sixteen is kept or taken whole: st 0 or 255 (the lesser of st and
-// 255 - st is 0), or dt 255.
-AVX2_ROUTINE inline bool any_whole(__m256i st, __m256i dt) {
-    const __m256i all = _mm256_set1_epi16(255);
-    __m256i least = _mm256_min_epu16(_mm256_min_epu16(st, _mm256_xor_si256(st, all)),
-                                     _mm256_xor_si256(dt, all));
-    __m256i zero_lanes = _mm256_cmpeq_epi16(least, _mm256_setzero_si256());
-    return !_mm256_testz_si256(zero_lanes, zero_lanes);
+// Whether some pixel of sixteen is kept or taken whole: st 0 or 255, or dt 255. st - 1 (0 wraps
+// to 0xFFFF) is 254 or more just for the first two, and dt - 1 saturated at 0 just for the
+// third; the greater of the two plus 2, saturated, reaches 256 only for them.
+AVX2_ROUTINE inline bool any_whole(__m256i st, __m256i dt, const avx2_constants& k) {
+    __m256i most = _mm256_max_epu16(_mm256_sub_epi16(st, k.one), _mm256_subs_epu16(dt, k.one));
+    return !_mm256_testz_si256(_mm256_adds_epu16(most, k.two), k.high_bytes);
 }
 
-// compose_pixel32 on sixteen pixels: s0, s1 and d0, d1 as they lie, the high halves of both
-// (red | T << 8) and their T planes. With Whole, the rules that keep d or take s whole follow
+// Sixteen pixels taken apart for the general rule: where they go, the planes of the source and
+// the destination (blue | green << 8 and red | T << 8), and the weights F and nt. A group's
+// colours are made one group later (see compose_row32_avx2).
+struct group16 {
+    uint8_t* d;
+    __m256i s_bg, d_bg, s_rt, d_rt, f, nt;
+    bool whole; // some pixel is kept or taken whole
+};
+
+AVX2_ROUTINE inline group16 weigh16(uint8_t* d, __m256i s0, __m256i s1, __m256i s_rt, __m256i st,
+                                    __m256i d0, __m256i d1, __m256i d_rt, __m256i dt,
+                                    const avx2_constants& k) {
+    __m256i a = _mm256_sub_epi16(k.all, st);
+    __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8); // the product fits 16 bits
+    __m256i den = _mm256_sub_epi16(_mm256_sub_epi16(k.all, nt),
+                                   _mm256_cmpeq_epi16(dt, _mm256_setzero_si256()));
+    group16 g;
+    g.d = d;
+    g.s_bg = low_halves(s0, s1);
+    g.d_bg = low_halves(d0, d1);
+    g.s_rt = s_rt;
+    g.d_rt = d_rt;
+    g.f = fraction16(a, den, k);
+    g.nt = nt;
+    g.whole = any_whole(st, dt, k);
+    return g;
+}
+
+// compose_pixel32 on a weighed group. With Whole, the rules that keep d or take s whole follow
 // the general one (a clear source keeps d's colours by the formula itself, a = 0, but not its
 // T); groups without such pixels leave them out, which also frees registers.
 template <bool Whole>
-AVX2_ROUTINE inline void compose16(uint8_t* d, __m256i s0, __m256i s1, __m256i s_rt, __m256i st,
-                                   __m256i d0, __m256i d1, __m256i d_rt, __m256i dt) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i all = _mm256_set1_epi16(255);
-    __m256i s_bg = low_halves(s0, s1), d_bg = low_halves(d0, d1);
-    __m256i a = _mm256_sub_epi16(all, st);
-    __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8); // the product fits 16 bits
-    __m256i den = _mm256_sub_epi16(_mm256_sub_epi16(all, nt), _mm256_cmpeq_epi16(dt, zero));
-    __m256i f = fraction16(a, den);
-    __m256i f1 = _mm256_sub_epi16(f, _mm256_cmpeq_epi16(zero, zero));
-    __m256i blue = move_toward(_mm256_and_si256(s_bg, all), _mm256_and_si256(d_bg, all), f, f1);
-    __m256i green = move_toward(_mm256_srli_epi16(s_bg, 8), _mm256_srli_epi16(d_bg, 8), f, f1);
-    __m256i red = move_toward(_mm256_and_si256(s_rt, all), _mm256_and_si256(d_rt, all), f, f1);
+AVX2_ROUTINE inline void colour16(const group16& g, const avx2_constants& k) {
+    __m256i f = g.f, f1 = _mm256_add_epi16(g.f, k.one);
+    __m256i blue =
+        move_toward(_mm256_and_si256(g.s_bg, k.all), _mm256_and_si256(g.d_bg, k.all), f, f1);
+    __m256i green = move_toward(_mm256_srli_epi16(g.s_bg, 8), _mm256_srli_epi16(g.d_bg, 8), f, f1);
+    __m256i red =
+        move_toward(_mm256_and_si256(g.s_rt, k.all), _mm256_and_si256(g.d_rt, k.all), f, f1);
     __m256i bg = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
-    __m256i t = nt; // 0 over an opaque destination
+    __m256i t = g.nt; // 0 over an opaque destination
     if constexpr (Whole) {
-        __m256i keep_d = _mm256_cmpeq_epi16(st, all);
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i st = _mm256_srli_epi16(g.s_rt, 8), dt = _mm256_srli_epi16(g.d_rt, 8);
+        __m256i keep_d = _mm256_cmpeq_epi16(st, k.all);
         __m256i take_s = _mm256_andnot_si256(
-            keep_d, _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, all)));
-        bg = pick(take_s, s_bg, bg);
-        red = pick(take_s, s_rt, red);
+            keep_d, _mm256_or_si256(_mm256_cmpeq_epi16(st, zero), _mm256_cmpeq_epi16(dt, k.all)));
+        bg = pick(take_s, g.s_bg, bg);
+        red = pick(take_s, g.s_rt, red);
         t = pick(take_s, st, pick(keep_d, dt, t));
     }
     __m256i rt = _mm256_or_si256(red, _mm256_slli_epi16(t, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.d),
                         _mm256_blend_epi16(bg, _mm256_slli_epi32(rt, 16), 0xAA));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32),
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.d + 32),
                         _mm256_blend_epi16(_mm256_srli_epi32(bg, 16), rt, 0xAA));
+}
+
+AVX2_ROUTINE inline void colour16(const group16& g, const avx2_constants& k) {
+    if (g.whole)
+        colour16<true>(g, k);
+    else
+        colour16<false>(g, k);
 }
 
 // mix(d, s, a) in 16-bit lanes, with a128 = a * 128: the high half of 2 (s - d) * 128 a.
@@ -474,22 +530,25 @@ AVX2_ROUTINE inline __m256i mix16x(__m256i s, __m256i d, __m256i a128) {
 
 // Eight pixels over an opaque destination, as they lie: mix(d, s, a) in 16-bit lanes with
 // the alpha spread over its pixel's lanes; T stays 0, and a clear source leaves d as it is.
-AVX2_ROUTINE inline __m256i mix_opaque8(__m256i s, __m256i d, __m256i st) {
+AVX2_ROUTINE inline __m256i mix_opaque8(__m256i s, __m256i d, __m256i st, const avx2_constants& k) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
-    __m256i a = _mm256_sub_epi32(_mm256_set1_epi32(255), st);
+    __m256i a = _mm256_sub_epi32(k.all32, st);
     __m256i pair = _mm256_slli_epi32(_mm256_or_si256(a, _mm256_slli_epi32(a, 16)), 7);
     __m256i a0 = _mm256_unpacklo_epi32(pair, pair), a1 = _mm256_unpackhi_epi32(pair, pair);
     __m256i low = mix16x(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), a0);
     __m256i high = mix16x(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), a1);
-    __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(low, high), colours);
+    __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(low, high), k.colours);
     return pick(_mm256_cmpeq_epi32(st, zero), s, mixed);
 }
 
+// The groups are independent, so a general group's colours are made after the next group is
+// weighed: the division behind the weights has a long latency, which the held group's colours
+// then fill instead of waiting on it.
 AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
+    const avx2_constants k = make_avx2_constants();
     int32_t i = 0;
-    const __m256i all = _mm256_set1_epi16(255);
-    const __m256i t_bytes = _mm256_set1_epi32(int(0xFF000000u));
+    group16 held; // weighed, its colours still to be made
+    bool holding = false;
     for (; i + 16 <= n; i += 16, d += 64, s += 64) {
         __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
@@ -497,8 +556,8 @@ AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
         __m256i st = _mm256_srli_epi16(s_rt, 8);
         // One test tells a wholly opaque source (st all 0: copied) or a wholly clear one (all
         // 255: passed over) from the rest.
-        if (!_mm256_testnzc_si256(st, all)) {
-            if (_mm256_testz_si256(st, all)) {
+        if (!_mm256_testnzc_si256(st, k.all)) {
+            if (_mm256_testz_si256(st, k.all)) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s0);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), s1);
             }
@@ -506,20 +565,21 @@ AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
         }
         __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32));
-        if (_mm256_testz_si256(_mm256_or_si256(d0, d1), t_bytes)) { // every destination opaque
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
-                                mix_opaque8(s0, d0, _mm256_srli_epi32(s0, 24)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32),
-                                mix_opaque8(s1, d1, _mm256_srli_epi32(s1, 24)));
-            continue;
-        }
         __m256i d_rt = high_halves(d0, d1);
         __m256i dt = _mm256_srli_epi16(d_rt, 8);
-        if (any_whole(st, dt))
-            compose16<true>(d, s0, s1, s_rt, st, d0, d1, d_rt, dt);
-        else
-            compose16<false>(d, s0, s1, s_rt, st, d0, d1, d_rt, dt);
+        if (_mm256_testz_si256(dt, dt)) { // every destination opaque
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                mix_opaque8(s0, d0, _mm256_srli_epi32(s0, 24), k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32),
+                                mix_opaque8(s1, d1, _mm256_srli_epi32(s1, 24), k));
+            continue;
+        }
+        group16 next = weigh16(d, s0, s1, s_rt, st, d0, d1, d_rt, dt, k);
+        if (holding) colour16(held, k);
+        held = next;
+        holding = true;
     }
+    if (holding) colour16(held, k);
     compose_row32_sse2(d, s, n - i);
 }
 

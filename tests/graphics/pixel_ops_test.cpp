@@ -227,6 +227,51 @@ TEST(ComposeOver32, EveryPathGivesThePlainPathsBytesForEveryLevelDifference) {
     }
 }
 
+TEST(ComposeOver32, LongRowsOfMixedGroupsGiveThePlainPathsBytes) {
+    // The vector paths make a general group's colours only after the next group is weighed, and
+    // pass other groups at once: rows of many sixteen-pixel groups, each of one kind in random
+    // order (source wholly clear or wholly opaque, destination wholly opaque, one pixel kept or
+    // taken whole, or general), with every tail length, lose, double or mix up no group.
+    enum { clear_source, opaque_source, opaque_destination, one_whole, general, kinds };
+    constexpr int groups = 64;
+    for (gool::pixel_path path : {gool::pixel_path::sse2, gool::pixel_path::avx2}) {
+        if (!gool::has_pixel_path(path)) continue;
+        lcg random{99};
+        for (int tail = 0; tail < 16; ++tail) {
+            const int n = groups * 16 + tail;
+            std::vector<uint8_t> source(size_t(n) * 4), plain(size_t(n) * 4);
+            for (int g = 0; g * 16 < n; ++g) {
+                int kind = g < groups ? int(random.next() % kinds) : general;
+                int whole = int(random.next() % 16);
+                for (int p = 0; p < 16 && g * 16 + p < n; ++p) {
+                    uint32_t st = 1 + random.next() % 254, dt = 1 + random.next() % 254;
+                    if (kind == clear_source) st = 255;
+                    if (kind == opaque_source) st = 0;
+                    if (kind == opaque_destination) dt = 0;
+                    if (kind == one_whole && p == whole) {
+                        uint32_t pick = random.next() % 3;
+                        if (pick == 0) st = 0;
+                        if (pick == 1) st = 255;
+                        if (pick == 2) dt = 255;
+                    }
+                    size_t at = size_t(g * 16 + p) * 4;
+                    gool::store_pixel(source.data() + at, (random.next() & 0xFFFFFF) | st << 24);
+                    gool::store_pixel(plain.data() + at, (random.next() & 0xFFFFFF) | dt << 24);
+                }
+            }
+            std::vector<uint8_t> vector = plain, before = plain;
+            gool::compose_row32(plain.data(), source.data(), n, gool::pixel_path::plain);
+            gool::compose_row32(vector.data(), source.data(), n, path);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(gool::load_pixel(vector.data() + 4 * i),
+                          gool::load_pixel(plain.data() + 4 * i))
+                    << "path " << int(path) << ", tail " << tail << ", pixel " << i << ": "
+                    << std::hex << gool::load_pixel(source.data() + 4 * i) << " over "
+                    << gool::load_pixel(before.data() + 4 * i);
+        }
+    }
+}
+
 TEST(ComposeOver32, RowsMatchTheRuleOnSampledPixels) {
     // Random colours; T uniform, in runs of the edge values, or mostly opaque, independently
     // for source and destination.

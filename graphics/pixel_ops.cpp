@@ -393,13 +393,12 @@ void compose_row32_sse2(uint8_t* d, const uint8_t* s, int32_t n) {
 // (a general-register move and a broadcast, on the weights' critical path); hidden, they stay in
 // registers or are reloaded from the stack.
 struct avx2_constants {
-    __m256i low;        // 0xFFFF in each 32-bit lane
-    __m256i all;        // 255 in each 16-bit lane
-    __m256i one;        // 1 in each 16-bit lane
-    __m256i two;        // 2 in each 16-bit lane
-    __m256i high_bytes; // 0xFF00 in each 16-bit lane
-    __m256i all32;      // 255 in each 32-bit lane
-    __m256i colours;    // 0x00FFFFFF in each 32-bit lane
+    __m256i low;         // 0xFFFF in each 32-bit lane
+    __m256i all;         // 255 in each 16-bit lane
+    __m256i one;         // 1 in each 16-bit lane
+    __m256i general_top; // 253 in each 16-bit lane (see any_whole)
+    __m256i all32;       // 255 in each 32-bit lane
+    __m256i colours;     // 0x00FFFFFF in each 32-bit lane
 };
 
 AVX2_ROUTINE inline __m256i hidden(__m256i v) {
@@ -408,13 +407,9 @@ AVX2_ROUTINE inline __m256i hidden(__m256i v) {
 }
 
 AVX2_ROUTINE inline avx2_constants make_avx2_constants() {
-    return {hidden(_mm256_set1_epi32(0xFFFF)),
-            hidden(_mm256_set1_epi16(255)),
-            hidden(_mm256_set1_epi16(1)),
-            hidden(_mm256_set1_epi16(2)),
-            hidden(_mm256_set1_epi16(int16_t(0xFF00))),
-            hidden(_mm256_set1_epi32(255)),
-            hidden(_mm256_set1_epi32(0x00FFFFFF))};
+    return {hidden(_mm256_set1_epi32(0xFFFF)), hidden(_mm256_set1_epi16(255)),
+            hidden(_mm256_set1_epi16(1)),      hidden(_mm256_set1_epi16(253)),
+            hidden(_mm256_set1_epi32(255)),    hidden(_mm256_set1_epi32(0x00FFFFFF))};
 }
 
 // The low halves of the pixels of p0 and p1 (lanes 2i and 2i + 1), and their high halves.
@@ -451,10 +446,11 @@ AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear)
 
 // Whether some pixel of sixteen is kept or taken whole: st 0 or 255, or dt 255. st - 1 (0 wraps
 // to 0xFFFF) is 254 or more just for the first two, and dt - 1 saturated at 0 just for the
-// third; the greater of the two plus 2, saturated, reaches 256 only for them.
+// third; the greater of the two, less 253 saturated, is not 0 only for them.
 AVX2_ROUTINE inline bool any_whole(__m256i st, __m256i dt, const avx2_constants& k) {
     __m256i most = _mm256_max_epu16(_mm256_sub_epi16(st, k.one), _mm256_subs_epu16(dt, k.one));
-    return !_mm256_testz_si256(_mm256_adds_epu16(most, k.two), k.high_bytes);
+    __m256i whole = _mm256_subs_epu16(most, k.general_top);
+    return !_mm256_testz_si256(whole, whole);
 }
 
 // Sixteen pixels taken apart for the general rule: where they go, the planes of the source and

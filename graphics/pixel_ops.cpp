@@ -475,9 +475,9 @@ AVX2_ROUTINE inline group16 weigh16(uint8_t* d, __m256i s0, __m256i s1, __m256i 
     g.d_bg = low_halves(d0, d1);
     g.s_rt = s_rt;
     g.d_rt = d_rt;
+    g.whole = any_whole(st, dt, k);
     g.f = fraction16(a, den, k);
     g.nt = nt;
-    g.whole = any_whole(st, dt, k);
     return g;
 }
 

@@ -64,7 +64,16 @@ void blit(const pixel_grid& dst, const point& at, const pixel_grid& src, const r
     // The rows are independent, so they are taken in the order of their addresses: the
     // processor's prefetching follows rising addresses far better than a bottom-up image's
     // falling rows (a bottom-up destination composited row by row from the top ran at half
-    // the speed).
+    // the speed). Rows that lie end to end in both grids, in the same direction, are one run:
+    // every op works pixel by pixel, and one run spares each row's start (2 % of the time of
+    // a whole image composited row by row).
+    bool end_to_end = (dst.step == ptrdiff_t(dst_bytes) && src_step == ptrdiff_t(src_bytes)) ||
+                      (dst.step == -ptrdiff_t(dst_bytes) && src_step == -ptrdiff_t(src_bytes));
+    if (rows > 1 && end_to_end && int64_t(count) * rows <= INT32_MAX) {
+        int32_t last = dst.step < 0 ? rows - 1 : 0;
+        op(dst_first + dst.step * last, src_first + src_step * last, count * rows);
+        return;
+    }
     if (dst.step < 0) {
         for (int32_t i = rows - 1; i >= 0; --i)
             op(dst_first + dst.step * i, src_first + src_step * i, count);
@@ -466,7 +475,8 @@ AVX2_ROUTINE inline group16 weigh16(uint8_t* d, __m256i s0, __m256i s1, __m256i 
                                     __m256i d0, __m256i d1, __m256i d_rt, __m256i dt,
                                     const avx2_constants& k) {
     __m256i a = _mm256_sub_epi16(k.all, st);
-    __m256i nt = _mm256_srli_epi16(_mm256_mullo_epi16(st, dt), 8); // the product fits 16 bits
+    // (st << 8) * dt / 2^16: the high half of the product with st in the plane's T byte
+    __m256i nt = _mm256_mulhi_epu16(_mm256_andnot_si256(k.all, s_rt), dt);
     __m256i den = _mm256_sub_epi16(_mm256_sub_epi16(k.all, nt),
                                    _mm256_cmpeq_epi16(dt, _mm256_setzero_si256()));
     group16 g;

@@ -304,7 +304,9 @@ TEST(ComposeOver32, RowsMatchTheRuleOnSampledPixels) {
 
 TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
     // Widths around the routines' groups of pixels, sources and destinations top-down and
-    // bottom-up, rectangles reaching past either image, and an image composited into itself.
+    // bottom-up, rectangles reaching past either image, destinations as wide as the source
+    // (whose rows, end to end in both, are taken as one run when both go the same way), and an
+    // image composited into itself.
     lcg random{99};
     auto fill = [&random](owned_grid& g) {
         for (int y = 0; y < g.grid.height; ++y)
@@ -315,9 +317,10 @@ TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
             }
     };
     for (int width = 1; width <= 19; ++width) {
-        for (int flags = 0; flags < 4; ++flags) {
+        for (int flags = 0; flags < 8; ++flags) {
             bool dst_up = flags & 1, src_up = flags & 2;
-            owned_grid d(23, 4, 4, dst_up), s(width, 3, 4, src_up);
+            int dst_width = flags & 4 ? width : 23;
+            owned_grid d(dst_width, 4, 4, dst_up), s(width, 3, 4, src_up);
             fill(d);
             fill(s);
             const struct {
@@ -327,7 +330,7 @@ TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
                 {point(0, 0), rect(0, 0, width - 1, 2)},
                 {point(3, 1), rect(0, 0, width - 1, 2)},
                 {point(-2, -1), rect(0, 0, width - 1, 2)},
-                {point(23 - width + 2, 2), rect(0, 0, width - 1, 2)},
+                {point(dst_width - width + 2, 2), rect(0, 0, width - 1, 2)},
                 {point(1, 0), rect(1, 1, width + 5, 9)},
                 {point(5, 0), rect(-3, -1, width - 2, 1)},
             };
@@ -337,7 +340,7 @@ TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
                 gool::compose_over32(target.grid, place.at, s.grid, place.src);
                 rect from = place.src & s.grid.bounds();
                 for (int y = 0; y < 4; ++y)
-                    for (int x = 0; x < 23; ++x) {
+                    for (int x = 0; x < dst_width; ++x) {
                         int sx = from.left + (x - place.at.x), sy = from.top + (y - place.at.y);
                         bool inside = x >= place.at.x && y >= place.at.y && sx <= from.right &&
                                       sy <= from.bottom && sx >= 0 && sy >= 0;

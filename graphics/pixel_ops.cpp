@@ -495,7 +495,8 @@ AVX2_ROUTINE inline group16 weigh16(uint8_t* d, __m256i s0, __m256i s1, __m256i 
 // the general one (a clear source keeps d's colours by the formula itself, a = 0, but not its
 // T); groups without such pixels leave them out, which also frees registers.
 template <bool Whole>
-AVX2_ROUTINE inline void colour16(const group16& g, const avx2_constants& k) {
+[[gnu::always_inline]] AVX2_ROUTINE inline void colour16(const group16& g,
+                                                         const avx2_constants& k) {
     __m256i f = g.f, f1 = _mm256_add_epi16(g.f, k.one);
     __m256i blue =
         move_toward(_mm256_and_si256(g.s_bg, k.all), _mm256_and_si256(g.d_bg, k.all), f, f1);
@@ -521,7 +522,8 @@ AVX2_ROUTINE inline void colour16(const group16& g, const avx2_constants& k) {
                         _mm256_blend_epi16(_mm256_srli_epi32(bg, 16), rt, 0xAA));
 }
 
-AVX2_ROUTINE inline void colour16(const group16& g, const avx2_constants& k) {
+[[gnu::always_inline]] AVX2_ROUTINE inline void colour16(const group16& g,
+                                                         const avx2_constants& k) {
     if (g.whole)
         colour16<true>(g, k);
     else
@@ -547,15 +549,26 @@ AVX2_ROUTINE inline __m256i mix_opaque8(__m256i s, __m256i d, __m256i st, const 
     return pick(_mm256_cmpeq_epi32(st, zero), s, mixed);
 }
 
-// The groups are independent, so a general group's colours are made after the next group is
-// weighed: the division behind the weights has a long latency, which the held group's colours
-// then fill instead of waiting on it.
-AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
+// How far ahead of its work the AVX2 path asks for the pixels' cache lines, in pixels: a long
+// run's lines then come from memory while earlier groups are composited (a 4 MB image went 1-4 %
+// faster, and far more while other work shared the memory), and a short one asks for nothing.
+constexpr int32_t prefetch_distance = 1024;
+
+// n pixels in groups of sixteen (n a multiple of 16); with Ahead, each group first asks for
+// the lines prefetch_distance pixels on, which must lie in the run. The groups are
+// independent, so a general group's colours are made after the next group is weighed: the
+// division behind the weights has a long latency, which the held group's colours then fill
+// instead of waiting on it.
+template <bool Ahead>
+AVX2_ROUTINE void compose_groups_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
     const avx2_constants k = make_avx2_constants();
-    int32_t i = 0;
     group16 held; // weighed, its colours still to be made
     bool holding = false;
-    for (; i + 16 <= n; i += 16, d += 64, s += 64) {
+    for (int32_t i = 0; i < n; i += 16, d += 64, s += 64) {
+        if constexpr (Ahead) {
+            _mm_prefetch(reinterpret_cast<const char*>(s + 4 * prefetch_distance), _MM_HINT_T1);
+            _mm_prefetch(reinterpret_cast<const char*>(d + 4 * prefetch_distance), _MM_HINT_T1);
+        }
         __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
         __m256i s_rt = high_halves(s0, s1);
@@ -586,7 +599,17 @@ AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
         holding = true;
     }
     if (holding) colour16(held, k);
-    compose_row32_sse2(d, s, n - i);
+}
+
+// The groups whose lines ahead lie in the run prefetch them; the rest of the groups do not,
+// and the SSE2 path takes the last pixels.
+AVX2_ROUTINE void compose_row32_avx2(uint8_t* d, const uint8_t* s, int32_t n) {
+    if (n <= 0) return;
+    int32_t groups = n & ~15;
+    int32_t ahead = groups > prefetch_distance ? groups - prefetch_distance : 0;
+    compose_groups_avx2<true>(d, s, ahead);
+    compose_groups_avx2<false>(d + 4 * ahead, s + 4 * ahead, groups - ahead);
+    compose_row32_sse2(d + 4 * groups, s + 4 * groups, n - groups);
 }
 
 bool processor_has_avx2() {

@@ -231,9 +231,11 @@ TEST(ComposeOver32, LongRowsOfMixedGroupsGiveThePlainPathsBytes) {
     // The vector paths make a general group's colours only after the next group is weighed, and
     // pass other groups at once: rows of many sixteen-pixel groups, each of one kind in random
     // order (source wholly clear or wholly opaque, destination wholly opaque, one pixel kept or
-    // taken whole, or general), with every tail length, lose, double or mix up no group.
+    // taken whole, or general), with every tail length, lose, double or mix up no group. The
+    // rows are long enough that the AVX2 path's part that prefetches and its last part (which
+    // does not) meet inside them.
     enum { clear_source, opaque_source, opaque_destination, one_whole, general, kinds };
-    constexpr int groups = 64;
+    constexpr int groups = 128;
     for (gool::pixel_path path : {gool::pixel_path::sse2, gool::pixel_path::avx2}) {
         if (!gool::has_pixel_path(path)) continue;
         lcg random{99};

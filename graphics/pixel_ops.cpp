@@ -441,12 +441,14 @@ AVX2_ROUTINE inline __m256i fraction16(__m256i a, __m256i den, const avx2_consta
     return _mm256_blend_epi16(f_even, _mm256_slli_epi32(f_odd, 16), 0xAA);
 }
 
-// d + floor((s - d) * a / den) in 16-bit lanes, given F and F + 1 (see above). The difference
-// enters the unsigned high product as x + 2^16 when negative, which adds F to the product.
-AVX2_ROUTINE inline __m256i move_toward(__m256i s, __m256i d, __m256i f, __m256i f1) {
+// d + floor((s - d) * a / den) in 16-bit lanes, given F + 1: the multiplier is F + 1, or F
+// where the difference x is negative (see above). A negative difference enters the unsigned
+// high product as x + 2^16, which adds the multiplier F to the product; it is taken off again.
+AVX2_ROUTINE inline __m256i move_toward(__m256i s, __m256i d, __m256i f1) {
     __m256i below = _mm256_cmpgt_epi16(d, s);
-    __m256i step = _mm256_mulhi_epu16(_mm256_sub_epi16(s, d), _mm256_add_epi16(f1, below));
-    return _mm256_sub_epi16(_mm256_add_epi16(d, step), _mm256_and_si256(below, f));
+    __m256i by = _mm256_add_epi16(f1, below);
+    __m256i step = _mm256_mulhi_epu16(_mm256_sub_epi16(s, d), by);
+    return _mm256_sub_epi16(_mm256_add_epi16(d, step), _mm256_and_si256(below, by));
 }
 
 AVX2_ROUTINE inline __m256i pick(__m256i mask, __m256i if_set, __m256i if_clear) {
@@ -497,12 +499,11 @@ AVX2_ROUTINE inline group16 weigh16(uint8_t* d, __m256i s0, __m256i s1, __m256i 
 template <bool Whole>
 [[gnu::always_inline]] AVX2_ROUTINE inline void colour16(const group16& g,
                                                          const avx2_constants& k) {
-    __m256i f = g.f, f1 = _mm256_add_epi16(g.f, k.one);
+    __m256i f1 = _mm256_add_epi16(g.f, k.one);
     __m256i blue =
-        move_toward(_mm256_and_si256(g.s_bg, k.all), _mm256_and_si256(g.d_bg, k.all), f, f1);
-    __m256i green = move_toward(_mm256_srli_epi16(g.s_bg, 8), _mm256_srli_epi16(g.d_bg, 8), f, f1);
-    __m256i red =
-        move_toward(_mm256_and_si256(g.s_rt, k.all), _mm256_and_si256(g.d_rt, k.all), f, f1);
+        move_toward(_mm256_and_si256(g.s_bg, k.all), _mm256_and_si256(g.d_bg, k.all), f1);
+    __m256i green = move_toward(_mm256_srli_epi16(g.s_bg, 8), _mm256_srli_epi16(g.d_bg, 8), f1);
+    __m256i red = move_toward(_mm256_and_si256(g.s_rt, k.all), _mm256_and_si256(g.d_rt, k.all), f1);
     __m256i bg = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
     __m256i t = g.nt; // 0 over an opaque destination
     if constexpr (Whole) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -38,6 +39,21 @@ uint32_t paint_over(uint32_t dst, uint32_t src, uint8_t p) {
     return one_pixel32(dst, src, [p](const gool::pixel_grid& d, const gool::pixel_grid& s) {
         gool::paint_over32(d, point(0, 0), s, s.bounds(), p);
     });
+}
+
+// Whether a vector path's n pixels equal the plain path's; else the first that differs, with
+// the source and destination pixels it was made from.
+::testing::AssertionResult same_pixels(const uint8_t* got, const uint8_t* plain,
+                                       const uint8_t* source, const uint8_t* before, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t a = gool::load_pixel(got + 4 * i), b = gool::load_pixel(plain + 4 * i);
+        if (a == b) continue;
+        std::ostringstream why;
+        why << "pixel " << i << ": " << std::hex << a << " where the plain path gives " << b << ", "
+            << gool::load_pixel(source + 4 * i) << " over " << gool::load_pixel(before + 4 * i);
+        return ::testing::AssertionFailure() << why.str();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST(ComposeOver32, FollowsTheTransparencyRules) {
@@ -217,12 +233,9 @@ TEST(ComposeOver32, EveryPathGivesThePlainPathsBytesForEveryLevelDifference) {
             std::vector<uint8_t> vector = before;
             gool::compose_row32(vector.data(), source.data(), count, path);
             if (plain == vector) continue;
-            for (int i = 0; i < count; ++i)
-                ASSERT_EQ(gool::load_pixel(vector.data() + 4 * i),
-                          gool::load_pixel(plain.data() + 4 * i))
-                    << "path " << int(path) << ", source T " << st << ", pixel " << i << ": "
-                    << std::hex << gool::load_pixel(source.data() + 4 * i) << " over "
-                    << gool::load_pixel(before.data() + 4 * i);
+            ASSERT_TRUE(
+                same_pixels(vector.data(), plain.data(), source.data(), before.data(), count))
+                << "path " << int(path) << ", source T " << st;
         }
     }
 }
@@ -264,12 +277,8 @@ TEST(ComposeOver32, LongRowsOfMixedGroupsGiveThePlainPathsBytes) {
             std::vector<uint8_t> vector = plain, before = plain;
             gool::compose_row32(plain.data(), source.data(), n, gool::pixel_path::plain);
             gool::compose_row32(vector.data(), source.data(), n, path);
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(gool::load_pixel(vector.data() + 4 * i),
-                          gool::load_pixel(plain.data() + 4 * i))
-                    << "path " << int(path) << ", tail " << tail << ", pixel " << i << ": "
-                    << std::hex << gool::load_pixel(source.data() + 4 * i) << " over "
-                    << gool::load_pixel(before.data() + 4 * i);
+            ASSERT_TRUE(same_pixels(vector.data(), plain.data(), source.data(), before.data(), n))
+                << "path " << int(path) << ", tail " << tail;
         }
     }
 }

@@ -11,7 +11,7 @@ packages=(
   libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   unicode-data python-tinycss2-common
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format
+  clang clang-format ccache
   mingw-w64-common
 )
 # Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L);

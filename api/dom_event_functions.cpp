@@ -5,14 +5,14 @@
 
 #include "api/api_handles.h"
 #include "api/window_frame.h"
-#include "behaviors/ext_ctl.h"
 #include "core/tool_value.h"
 #include "dom/html_document.h"
 #include "net/html_request.h"
 #include "script/vm/vm.h"
-#include "script_dom/layout_view.h"
+#include "view/ext_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
+#include "view/layout_view.h"
 
 #include <climits>
 #include <mutex>
@@ -32,15 +32,6 @@ tool::value& value_of(VantleValue& record) {
 }
 const tool::value& value_of(const VantleValue& record) {
     return *reinterpret_cast<const tool::value*>(&record);
-}
-
-// The first native handler of the chain made for (callback, tag); null without one.
-html::ext_ctl* find_handler(html::ctl* chain, VantleElementProc callback, void* tag) {
-    for (html::ctl* b = chain; b; b = b->next.ptr())
-        if (b->is_external())
-            if (auto* h = dynamic_cast<html::ext_ctl*>(b))
-                if (h->is_handler_of(callback, tag)) return h;
-    return nullptr;
 }
 
 // The view of an element and the element held: RESULT_BAD_ELEMENT or RESULT_NOT_IN_VIEW
@@ -85,7 +76,8 @@ VANTLE_EXPORT int VANTLE_API VantleAttachEventHandler(HELEMENT element, VantleEl
         element_in_view e = find_element_in_view(element);
         if (e.result != RESULT_OK) return e.result;
         return under_view_lock(e.shown.ptr(), [&] {
-            if (find_handler(e.element->behaviors.ptr(), callback, tag)) return int(RESULT_OK);
+            if (html::ext_ctl::find_handler(e.element->behaviors.ptr(), callback, tag))
+                return int(RESULT_OK);
             tool::handle<html::ext_ctl> h =
                 html::ext_ctl::ext_ctl_for_callback(callback, tag, VANTLE_HANDLE_ALL);
             e.element->append_behavior(e.shown.ptr(), h.ptr());
@@ -100,7 +92,8 @@ VANTLE_EXPORT int VANTLE_API VantleDetachEventHandler(HELEMENT element, VantleEl
         element_in_view e = find_element_in_view(element);
         if (e.result != RESULT_OK) return e.result;
         return under_view_lock(e.shown.ptr(), [&] {
-            tool::handle<html::ctl> h(find_handler(e.element->behaviors.ptr(), callback, tag));
+            tool::handle<html::ctl> h(
+                html::ext_ctl::find_handler(e.element->behaviors.ptr(), callback, tag));
             if (h) e.element->detach_handler(e.shown.ptr(), h.ptr());
             return int(RESULT_OK);
         });
@@ -128,7 +121,8 @@ VANTLE_EXPORT int VANTLE_API VantleWindowDetachEventHandler(HWND window, VantleE
         if (!v) return int(RESULT_BAD_WINDOW);
         if (!callback) return int(RESULT_BAD_PARAMETER);
         api::window_lock_scope lock(*v);
-        tool::handle<html::ctl> h(find_handler(v->view_handlers.ptr(), callback, tag));
+        tool::handle<html::ctl> h(
+            html::ext_ctl::find_handler(v->view_handlers.ptr(), callback, tag));
         if (h) v->remove_view_handler(h.ptr());
         return int(RESULT_OK);
     });

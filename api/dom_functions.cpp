@@ -21,8 +21,8 @@
 #include "platform/user32_message.h"
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
-#include "script_dom/layout_view.h"
 #include "view/html_view.h"
+#include "view/layout_view.h"
 
 #include <climits>
 #include <cstring>

@@ -1,13 +1,13 @@
 // The windowless instance's view: the load operation that asks the host first and serves "res:"
 // from the engine module, and the window services turned into notifications.
-#include "script_dom/pellik_ctl.h"
+#include "api/pellik_ctl.h"
 
-#include "behaviors/behavior_libraries.h"
-#include "behaviors/ext_ctl.h"
 #include "dom/html_document.h"
 #include "platform/kernel32.h"
 #include "platform/winmm.h"
+#include "view/behavior_libraries.h"
 #include "view/element_call_task.h"
+#include "view/ext_ctl.h"
 #include "view/resource_requests.h"
 
 #include <cstring>

@@ -3,14 +3,14 @@
 // debug output.
 #include "api/include/vantle_window.h"
 
-#include "api/view_operations.h"
 #include "api/window_frame.h"
 #include "core/tool_debug.h"
 #include "css/master_style_sheet.h"
 #include "graphics/font.h"
 #include "net/http_client.h"
 #include "net/request_handles.h"
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
+#include "view/view_operations.h"
 
 #include <climits>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "api/include/vantle_pellik.h"
 
 #include "api/api_handles.h"
-#include "api/view_operations.h"
+#include "api/pellik_ctl.h"
 #include "core/tool_url.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -12,7 +12,7 @@
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
 #include "platform/gdi32.h"
-#include "script_dom/pellik_ctl.h"
+#include "view/view_operations.h"
 
 #include <climits>
 #include <cstring>

@@ -1,13 +1,13 @@
 // Loading behaviour libraries and making the behaviours they export, under one lock; the
 // export that sets their folder.
-#include "behaviors/behavior_libraries.h"
+#include "view/behavior_libraries.h"
 
 #include "api/api_handles.h"
-#include "behaviors/ext_ctl.h"
 #include "core/tool_utf.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "script/vm/library_import.h"
+#include "view/ext_ctl.h"
 
 #include <cstring>
 #include <mutex>

@@ -1,5 +1,5 @@
 // The registry of built-in behaviours.
-#include "behaviors/html_ctl.h"
+#include "view/html_ctl.h"
 
 namespace html {
 

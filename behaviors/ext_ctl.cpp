@@ -1,12 +1,12 @@
 // The native behaviour's operations: each builds the record of its event group, calls the host
 // and copies back what the host may change.
-#include "behaviors/ext_ctl.h"
+#include "view/ext_ctl.h"
 
 #include "api/api_handles.h"
-#include "behaviors/ext_ctl_draw.h"
 #include "core/tool_utf.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "graphics/ext_ctl_draw.h"
 #include "graphics/gool_surface.h"
 #include "net/html_request.h"
 #include "view/html_view.h"
@@ -26,6 +26,14 @@ struct value_field_guard {
 };
 
 } // namespace
+
+ext_ctl* ext_ctl::find_handler(ctl* chain, VantleElementProc callback, void* tag) {
+    for (ctl* b = chain; b; b = b->next.ptr())
+        if (b->is_external())
+            if (auto* h = dynamic_cast<ext_ctl*>(b))
+                if (h->is_handler_of(callback, tag)) return h;
+    return nullptr;
+}
 
 tool::handle<ext_ctl> ext_ctl::ext_ctl_for_callback(VantleElementProc callback, void* tag,
                                                     uint32_t mask) {

@@ -1,5 +1,5 @@
 // The behaviour base's own bodies: state changes applied to the target element.
-#include "behaviors/html_ctl.h"
+#include "view/html_ctl.h"
 
 #include "dom/html_element.h"
 #include "view/html_view.h"

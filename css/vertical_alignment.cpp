@@ -1,8 +1,8 @@
 // Where an element sits vertically in a line: its outer height, its baseline from the top of
 // its outer box and the offset of that baseline from its parent's, by vertical-align.
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "view/html_ctl.h"
 
 namespace html {
 

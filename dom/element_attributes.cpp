@@ -2,9 +2,9 @@
 // the replacement of the whole list with its notifications.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "view/html_ctl.h"
 
 namespace html {
 

@@ -2,8 +2,8 @@
 // the creation of behaviours by name and the broadcast of a behaviour event.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 

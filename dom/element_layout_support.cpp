@@ -3,10 +3,10 @@
 // the formatting-root, layout-boundary and outline tests.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "layout/html_layer_list.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 namespace html {

@@ -2,7 +2,6 @@
 // destructors of the block and the paragraph.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/element_handles.h"
 #include "dom/element_pool.h"
@@ -10,6 +9,7 @@
 #include "layout/html_float_lists.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_layer_list.h"
+#include "view/html_ctl.h"
 
 #include <atomic>
 #include <cassert>

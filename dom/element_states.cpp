@@ -1,8 +1,8 @@
 // The state word with its derived bits, the emptiness test and the visibility tests.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
+#include "view/html_ctl.h"
 
 namespace html {
 

@@ -5,7 +5,6 @@
 // moving over and dropped on a window view.
 #include "fuzz/fuzz_startup.h"
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "platform/host_windows.h"
@@ -13,11 +12,12 @@
 #include "platform/ole32_drag.h"
 #include "platform/shell32.h"
 #include "platform/user32_clipboard.h"
-#include "script_dom/layout_view.h"
 #include "tests/support/foreign_data_object.h"
 #include "view/clipboard.h"
 #include "view/clipboard_data.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
+#include "view/layout_view.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,13 +4,13 @@
 // keys, element timers, posted behaviour events, focus moves, update, scroll and move requests
 // and repaints. Test behaviours attached to elements act while the events run: they remove
 // their element, detach themselves, move the focus, post events and start timers.
-#include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_state.h"
 #include "fuzz/fuzz_documents.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/tree_walker.h"
 

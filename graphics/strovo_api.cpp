@@ -2,7 +2,7 @@
 // canvas drawing on them, and the reserved export beside it.
 #include "api/include/vantle_strovo.h"
 
-#include "behaviors/ext_ctl_draw.h"
+#include "graphics/ext_ctl_draw.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_draw.h"
 #include "graphics/strovo_codecs.h"

@@ -1,7 +1,7 @@
 // The objects behind the graphics table's handles and the table of live ones.
 #include "graphics/strovo_objects.h"
 
-#include "script_dom/gfx_state.h"
+#include "graphics/gfx_state.h"
 
 #include <mutex>
 #include <new>

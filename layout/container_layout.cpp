@@ -3,7 +3,6 @@
 // drawing the children (their clip, order, floats, outlines and layers).
 #include "dom/html_blocks.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "graphics/font.h"
@@ -21,6 +20,7 @@
 #include "layout/html_vertical_flow.h"
 #include "platform/gdi32.h"
 #include "platform/gdi32_text.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 namespace html {

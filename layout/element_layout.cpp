@@ -1,11 +1,11 @@
 // The layout family of element operations in their plain-block form: the layout entry,
 // passes and heights, baselines, scroll bars and positioned layout. Containers, paragraphs and
 // tables give the real work.
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "layout/html_layer_list.h"
 #include "layout/html_scroll_geometry.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 namespace html {

@@ -1,6 +1,8 @@
 // Paragraph drawing: the laid-out lines of a paragraph painted run by run through a plain,
 // selection or ellipsis painter, with decorations, the boxes and outlines of inline spans
 // (one fragment per line), atomic inline children and the paragraph's floats.
+#include "layout/para_drawing.h"
+
 #include "dom/html_element.h"
 
 #include "core/tool_utf.h"
@@ -14,7 +16,6 @@
 #include "layout/html_flex_distributor.h"
 #include "layout/html_float_lists.h"
 #include "layout/html_layout_lengths.h"
-#include "layout/para_drawing.h"
 #include "view/html_view.h"
 
 #include <algorithm>

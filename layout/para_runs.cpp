@@ -2,6 +2,8 @@
 // the text into runs at script, direction and word boundaries, flattening inline spans into the
 // host paragraph's runs, measuring every run on the view's measuring surface, the break rule and
 // the minimum and maximum content widths.
+#include "layout/para_runs.h"
+
 #include "dom/html_element.h"
 
 #include "core/tool_bidi.h"
@@ -11,7 +13,6 @@
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
 #include "layout/html_layout_lengths.h"
-#include "layout/para_runs.h"
 #include "view/html_view.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 // the native window a host attached to it (layout, focus, joining and leaving a view).
 #include "dom/html_blocks.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/attribute_parsers.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "layout/replaced_attributes.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 

@@ -1,10 +1,10 @@
 // The HTTP client's process-wide settings and limits, the synchronous exchange and the form
 // text of a request's parameters. The loader that queues requests to its workers is the view's
-// base (view/html_pump.h).
+// base (net/html_pump.h).
 #pragma once
 
+#include "net/html_pump.h"
 #include "net/html_request.h"
-#include "view/html_pump.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The operations of the view's finished-request queue, in arrival order under one lock.
-#include "view/locked_resource_stack.h"
+#include "net/locked_resource_stack.h"
 
 #include "net/html_request.h"
 

@@ -1,6 +1,6 @@
 // The script-aware view's construction (the VM it shares with its parent view or its thread, or
 // makes), the documents' namespaces and the run of their scripts.
-#include "script_dom/xview.h"
+#include "view/xview.h"
 
 #include "core/tool_os.h"
 #include "core/tool_url.h"
@@ -10,6 +10,7 @@
 #include "net/html_request.h"
 #include "net/url_combine.h"
 #include "script/io/stream.h"
+#include "script/vm/vm.h"
 #include "script/vm/symbols.h"
 
 #include <new>

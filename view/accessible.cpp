@@ -7,9 +7,9 @@
 #include "platform/kernel32.h"
 #include "platform/user32_input.h"
 #include "platform/user32_window.h"
-#include "script_dom/layout_view.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
+#include "view/layout_view.h"
 #include "view/window_table.h"
 
 #include <cstring>

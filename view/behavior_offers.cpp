@@ -2,10 +2,10 @@
 // the timer, size, data and method-call offers, and the view-level handler list.
 #include "view/html_view.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "view/event_road.h"
+#include "view/html_ctl.h"
 
 #include <cstring>
 

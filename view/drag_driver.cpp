@@ -4,9 +4,9 @@
 // and how it goes in (drop).
 #include "view/view_mouse.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 

@@ -8,9 +8,9 @@
 #include "platform/user32_clipboard.h"
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
-#include "script_dom/layout_view.h"
 #include "view/clipboard.h"
 #include "view/html_event.h"
+#include "view/layout_view.h"
 
 namespace html {
 

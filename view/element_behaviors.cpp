@@ -1,7 +1,7 @@
 // The behaviour chain of an element: attaching by name and appending ready-made behaviours,
 // detaching by name, by identity and all at once, and the queries over the chain.
-#include "behaviors/html_ctl.h"
 #include "dom/html_element.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 #include <cstring>

@@ -3,7 +3,6 @@
 // view offers it to the behaviour chain; posted internal events, the style timer, animation
 // notices, method calls, data arrival, context menus from a URL, the UI class, behaviour
 // queries and restyle requests; and the element operations that hand work to the view.
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
@@ -15,6 +14,7 @@
 #include "graphics/gool_surface.h"
 #include "layout/html_scroll_geometry.h"
 #include "net/html_request.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 #include "view/style_from_top.h"

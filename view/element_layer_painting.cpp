@@ -2,11 +2,11 @@
 // through a translucent offscreen layer otherwise; the background, content, scroll-bar and
 // foreground passes in their order, each of which a behaviour may draw instead; and the record
 // of the element's box that painting keeps up to date.
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 namespace html {

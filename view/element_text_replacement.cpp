@@ -3,10 +3,10 @@
 // element by its accept-drop and drop styles.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_selector.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 namespace html {

@@ -1,10 +1,10 @@
 // An element joining and leaving a view: states taken from attributes, behaviours detached,
 // popups closed; and whether the element can take the focus.
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
 #include "layout/html_layer_list.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
 
 namespace html {

@@ -3,10 +3,10 @@
 // (mouse, gesture, exchange) with their sinking and bubbling walks over the logical chain.
 #include "view/event_road.h"
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_element.h"
-#include "script_dom/xview.h"
+#include "view/html_ctl.h"
 #include "view/html_view.h"
+#include "view/xview.h"
 
 #include <type_traits>
 

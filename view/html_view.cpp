@@ -3,7 +3,6 @@
 // view's thread.
 #include "view/html_view.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
@@ -13,6 +12,7 @@
 #include "platform/kernel32.h"
 #include "platform/kernel32_locale.h"
 #include "platform/user32.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/view_tooltips.h"
 #include "view/window_geometry.h"

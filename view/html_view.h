@@ -14,10 +14,10 @@
 #include "dom/deferred_updates.h"
 #include "dom/html_element.h"
 #include "layout/html_layer_list.h"
+#include "net/html_pump.h"
+#include "net/locked_resource_stack.h"
 #include "platform/win32_types.h"
 #include "view/html_event.h"
-#include "view/html_pump.h"
-#include "view/locked_resource_stack.h"
 
 #include <atomic>
 #include <cstdint>

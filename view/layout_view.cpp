@@ -1,6 +1,6 @@
 // The window view: construction and destruction, and the view operations that need its window
 // (geometry, repainting, capture, focus leaving the view, the element under the cursor).
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

@@ -4,7 +4,7 @@
 // share them.
 #pragma once
 
-#include "view/html_pump.h"
+#include "net/html_pump.h"
 
 namespace html {
 

@@ -3,11 +3,11 @@
 // the window's keyboard focus and the current item of a focus scope.
 #include "view/html_view.h"
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
 #include "platform/user32_input.h"
+#include "view/html_ctl.h"
 
 #include <algorithm>
 

@@ -2,18 +2,19 @@
 // mouse entry by code (hover changes, clicks, the focus on a press, the wheel's pace, drag
 // starts, cursors), capture and grab, the event grabber, the in-view drag loop, the context
 // menu, gestures, scroll positions and the dispatch of system drag-and-drop data.
+#include "view/view_mouse.h"
+
 #include "view/html_view.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "layout/html_flow_steps.h"
 #include "platform/user32_input.h"
-#include "script_dom/layout_view.h"
-#include "script_dom/xview.h"
 #include "style_script/html_animator.h"
 #include "view/event_road.h"
-#include "view/view_mouse.h"
+#include "view/html_ctl.h"
+#include "view/layout_view.h"
+#include "view/xview.h"
 
 #include <cstdint>
 

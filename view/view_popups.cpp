@@ -8,8 +8,8 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "platform/user32.h"
-#include "script_dom/xview.h"
 #include "view/view_tooltips.h"
+#include "view/xview.h"
 
 #include <mutex>
 

@@ -2,10 +2,10 @@
 // elements, and the scroll requests of hosted windows' scroll bars.
 #include "view/html_view.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "view/html_ctl.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // The window view's work area on the monitor, the windows its elements host (placing, moving in
 // deferred batches, destroying) and the system focus of hosted windows.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "dom/html_document.h"
 #include "platform/user32.h"

@@ -1,7 +1,7 @@
 // The window view's clocks: window timers with their procedure (element timers and the
 // posted-work timer that wake arms), and the animation clock, a one-shot multimedia timer whose
 // callback only sends the window the animation-tick message.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "platform/user32_message.h"
 #include "platform/user32_window.h"

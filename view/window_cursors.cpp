@@ -1,6 +1,6 @@
 // The window view's cursors: ids 0 to 17 (system cursors, the hand and the engine module's own)
 // and cursors loaded from URLs, kept in a table of the view's own.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "core/tool_os.h"
 #include "core/tool_startup.h"

@@ -2,17 +2,16 @@
 // close handler; and the close request by which a view asks its own window to close.
 #include "view/window_dialog.h"
 
-#include "api/include/vantle_dom.h"
-#include "api/include/vantle_dom_events.h"
 #include "api/include/vantle_window.h"
 #include "core/tool_startup.h"
-#include "dom/element_handles.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "platform/user32_input.h"
 #include "platform/user32_message.h"
 #include "platform/user32_paint.h"
-#include "script_dom/layout_view.h"
+#include "view/ext_ctl.h"
+#include "view/layout_view.h"
+#include "view/view_operations.h"
 #include "view/window_classes.h"
 #include "view/window_geometry.h"
 
@@ -33,6 +32,18 @@ constexpr uint32_t all_groups = 0xFFFF;
 
 dialog_params* params_of(HWND window) {
     return reinterpret_cast<dialog_params*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// Runs a view operation under the window lock; one that throws counts as failed, as it does
+// when a host asks the window's exports for it.
+template <class F>
+bool under_window_lock(html::layout_view& v, F&& body) {
+    try {
+        window_scope guard(v.window_guard);
+        return body();
+    } catch (...) {
+        return false;
+    }
 }
 
 // The anchor point of the keypad's number (1 bottom-left ... 5 centre ... 9 top-right) on the
@@ -164,7 +175,7 @@ uint8_t dialog::show_modal(HWND owner, int position, DWORD style, DWORD extended
     params.source_length = source_length;
     params.base_url = base_url;
     params.creating_view = creating_view;
-    (void)VantleClassNameA();
+    html::register_narrow_classes();
 
     HWND window = CreateWindowExW(extended_style | WS_EX_DLGMODALFRAME, u"VANTLE-DIALOG-W", nullptr,
                                   (style & ~DWORD(WS_VISIBLE)) | WS_CAPTION, CW_USEDEFAULT,
@@ -190,17 +201,21 @@ uint8_t dialog::show_modal(HWND owner, int position, DWORD style, DWORD extended
     record_release release_record(*v);
     if (creating_view) v->parent = creating_view;
 
-    if (source_length > 0)
-        (void)VantleLoadHtml(window, static_cast<const uint8_t*>(source), source_length,
-                             base_url.c_str());
-    else
-        (void)VantleLoadFile(window, static_cast<const char16_t*>(source));
+    (void)under_window_lock(*v, [&] {
+        if (source_length > 0)
+            return api::load_html_bytes(*v, tool::string(base_url),
+                                        static_cast<const uint8_t*>(source), source_length);
+        if (v->doc) v->close_popups_within(v->doc.ptr());
+        const char16_t* location = static_cast<const char16_t*>(source);
+        return api::load_location(*v, location ? tool::ustring(location) : tool::ustring());
+    });
     if (!IsWindow(window) || !params.alive) return params.result;
 
-    HELEMENT root_handle = nullptr;
-    if (VantleGetRootElement(window, &root_handle) != RESULT_OK) return params.result;
-    tool::handle<html::block> root =
-        html::element_of_handle(reinterpret_cast<uintptr_t>(root_handle));
+    tool::handle<html::block> root;
+    (void)under_window_lock(*v, [&] {
+        root = v->doc.ptr();
+        return true;
+    });
     if (!root) return params.result;
     tool::handle<html::block> title(html::select_first(root.ptr(), html::wchars(u"title", 5)));
     if (title) {
@@ -209,11 +224,23 @@ uint8_t dialog::show_modal(HWND owner, int position, DWORD style, DWORD extended
         (void)SetWindowTextW(window, text.c_str());
     }
     if (params.handler)
-        (void)VantleWindowAttachEventHandler(window, params.handler, params.handler_tag,
-                                             all_groups);
+        (void)under_window_lock(*v, [&] {
+            v->append_view_handler(
+                html::ext_ctl::ext_ctl_for_callback(params.handler, params.handler_tag, all_groups)
+                    .ptr());
+            return true;
+        });
 
-    int width = VantleGetMinWidth(window);
-    int height = VantleGetMinHeight(window, width);
+    int width = 0;
+    (void)under_window_lock(*v, [&] {
+        width = api::document_min_width(*v);
+        return true;
+    });
+    int height = 0;
+    (void)under_window_lock(*v, [&] {
+        height = api::document_height_for_width(*v, width);
+        return true;
+    });
     RECT frame{x, y, x + width - 1, y + height - 1};
     (void)AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
                              DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
@@ -287,8 +314,14 @@ VANTLE_EXPORT intptr_t VANTLE_API VantleDialogProc(HWND window, unsigned int mes
     switch (message) {
     case WM_DESTROY: {
         vantle::dialog_params* p = vantle::params_of(window);
-        if (p && p->handler)
-            (void)VantleWindowDetachEventHandler(window, p->handler, p->handler_tag);
+        tool::handle<html::layout_view> v;
+        if (p && p->handler && html::layout_view::from_hwnd(window, v))
+            (void)vantle::under_window_lock(*v, [&] {
+                tool::handle<html::ctl> h(html::ext_ctl::find_handler(v->view_handlers.ptr(),
+                                                                      p->handler, p->handler_tag));
+                if (h) v->remove_view_handler(h.ptr());
+                return true;
+            });
         return 0;
     }
     case WM_CLOSE:

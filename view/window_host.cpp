@@ -1,16 +1,16 @@
 // The window view and its host: the notifications of data requests, of arrived data, of
 // behaviours the engine does not know and of host calls; "res:" URLs served from the engine
 // module's resources; and COM variants turned into the engine's values.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "api/include/vantle_notify.h"
-#include "behaviors/behavior_libraries.h"
-#include "behaviors/ext_ctl.h"
 #include "core/tool_url.h"
 #include "dom/element_handles.h"
 #include "dom/html_document.h"
 #include "net/request_handles.h"
 #include "platform/oleaut32.h"
+#include "view/behavior_libraries.h"
+#include "view/ext_ctl.h"
 #include "view/resource_requests.h"
 
 #include <cstring>

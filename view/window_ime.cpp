@@ -4,11 +4,11 @@
 // committed before a click, a focus move or a new context acts.
 #include "view/window_ime.h"
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_element.h"
 #include "platform/imm32.h"
 #include "platform/user32_input.h"
-#include "script_dom/layout_view.h"
+#include "view/html_ctl.h"
+#include "view/layout_view.h"
 
 #include <algorithm>
 #include <vector>

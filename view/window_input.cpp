@@ -1,7 +1,7 @@
 // The window view's input handlers: mouse buttons, moves and the wheel, keys and characters,
 // the focus, its own window timers (press-and-hold, repeat, leave check, idle), scroll bars,
 // the parent notices, the custom frame's hit test, control messages and gestures.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "core/tool_startup_tables.h"
 #include "dom/html_document.h"

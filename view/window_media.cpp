@@ -1,6 +1,6 @@
 // The window view's media variables: the window's size, the screen, the work area and the
 // system settings that style sheets test in their @media conditions.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "core/tool_os.h"
 #include "core/tool_startup_tables.h"

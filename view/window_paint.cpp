@@ -1,7 +1,7 @@
 // The paint road of the window view: WM_PAINT in its modes (buffered, transparent, composited),
 // the back buffer, the parent's background under a see-through document, WM_PRINTCLIENT, the
 // themed client edge, control colours and the theme change.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "core/tool_startup_tables.h"
 #include "css/html_style.h"

@@ -1,7 +1,7 @@
 // The window view's repaint of an element's area in the window that shows it, its scrolling of
 // an element's content (by copying the pixels on the screen where that gives the same picture),
 // the window's own scroll positions, and the immediate update of an element's window.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "css/html_style.h"
 #include "dom/html_document.h"

@@ -1,7 +1,7 @@
 // The window view's window as scripts and behaviours see it: its caption, its state (shown,
 // minimized, maximized, hidden, full screen), a frame that the document draws, and the
 // one-message pump of modal capture loops.
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include "platform/user32_message.h"
 #include "platform/user32_window.h"

@@ -5,7 +5,7 @@
 #include "graphics/theme.h"
 #include "platform/kernel32.h"
 #include "platform/user32_window.h"
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 #include "view/window_messages.h"
 #include "view/window_popups.h"
 

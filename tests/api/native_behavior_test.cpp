@@ -4,16 +4,16 @@
 #include "vantle_behavior.h"
 
 #include "api/api_handles.h"
-#include "behaviors/behavior_libraries.h"
-#include "behaviors/ext_ctl.h"
-#include "behaviors/ext_ctl_draw.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "graphics/ext_ctl_draw.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "net/html_request.h"
 #include "tests/support/recording_view.h"
+#include "view/behavior_libraries.h"
+#include "view/ext_ctl.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

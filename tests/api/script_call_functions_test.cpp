@@ -9,11 +9,11 @@
 #include "dom_fixtures.h"
 
 #include "api/api_handles.h"
+#include "api/pellik_ctl.h"
 #include "core/tool_value.h"
 #include "platform/oleaut32.h"
 #include "script/io/stream.h"
 #include "script/vm/vm.h"
-#include "script_dom/pellik_ctl.h"
 
 #include <gtest/gtest.h>
 

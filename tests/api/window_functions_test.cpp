@@ -3,7 +3,6 @@
 #include "tests/api/dom_fixtures.h"
 #include "tests/support/png_io.h"
 
-#include "api/view_operations.h"
 #include "api/window_frame.h"
 #include "core/tool_debug.h"
 #include "core/tool_os.h"
@@ -12,6 +11,7 @@
 #include "net/request_handles.h"
 #include "platform/gdi32.h"
 #include "vantle_window.h"
+#include "view/view_operations.h"
 
 #include <cstdint>
 #include <cstring>

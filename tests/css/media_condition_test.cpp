@@ -1,7 +1,6 @@
 // Media conditions of @media blocks: rules that hold while the view's media variables say so,
 // conditions shared per document, evaluated again when a variable changes, bad and missing
 // heads, blocks nested too deep, and the order of the rules around a block.
-#include "behaviors/html_ctl.h"
 #include "core/tool_debug.h"
 #include "css/css_parser.h"
 #include "css/html_selector.h"
@@ -9,6 +8,7 @@
 #include "css/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "tests/support/recording_view.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // vertical-align.
 #include "css/html_style.h"
 
-#include "behaviors/html_ctl.h"
 #include "style_script/html_animator.h"
 #include "tests/css/cascade_fixture.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

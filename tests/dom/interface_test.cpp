@@ -2,12 +2,12 @@
 // style resolution, the event bodies of the element model and the hand-over to the view.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom_fixtures.h"
 #include "layout/html_flow_layout.h"
 #include "layout/html_scroll_geometry.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // operations.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_value_text.h"
 #include "css/html_style_set.h"
 #include "dom_fixtures.h"
 #include "tests/support/master_sheet_scope.h"
 #include "update_fixtures.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

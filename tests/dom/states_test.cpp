@@ -2,11 +2,11 @@
 // replacement with its notifications, and the visibility tests.
 #include "dom/html_element.h"
 
-#include "behaviors/html_ctl.h"
 #include "core/tool_utf.h"
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom_fixtures.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The paint entry of an element box: the order of its passes and the behaviours that take
 // them over, visibility and hidden-when-partial, opacity, glow left to the outline pass, the
 // list marker's gutter and the images of the background and foreground layers.
-#include "behaviors/html_ctl.h"
 #include "css/style_mapping.h"
 #include "graphics/animated_image.h"
 #include "graphics/gool_dib.h"
@@ -10,6 +9,7 @@
 #include "style_script/html_animator.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/render_document.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

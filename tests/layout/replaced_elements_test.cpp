@@ -2,7 +2,6 @@
 // in a laid-out document, PICTURE's own load, the image placeholder's pixels, a widget with a
 // host window (layout, focus, joining and leaving the view, read from the recording view's
 // log) and the rule's caret positions.
-#include "behaviors/html_ctl.h"
 #include "css/color_values.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
@@ -12,6 +11,7 @@
 #include "tests/support/memory_loader.h"
 #include "tests/support/png_io.h"
 #include "tests/support/render_document.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

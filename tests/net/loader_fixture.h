@@ -3,7 +3,7 @@
 #pragma once
 
 #include "net/http_client.h"
-#include "view/locked_resource_stack.h"
+#include "net/locked_resource_stack.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -3,9 +3,9 @@
 #include "loader_fixture.h"
 
 #include "net/http_client.h"
+#include "net/locked_resource_stack.h"
 #include "net/request_handles.h"
 #include "tests/support/recording_view.h"
-#include "view/locked_resource_stack.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,19 @@ int layer_rules::rank_of(const std::string& folder) const {
     return found == order.end() ? -1 : int(found - order.begin());
 }
 
+int layer_rules::inner_rank_of(const std::string& file) const {
+    size_t slash = file.find('/');
+    if (slash == std::string::npos) return -2;
+    auto folders = inner.find(file.substr(0, slash));
+    if (folders == inner.end()) return -2;
+    size_t next = file.find('/', slash + 1);
+    std::string name = next == std::string::npos ? "." : file.substr(slash + 1, next - slash - 1);
+    const std::vector<std::string>& names = folders->second;
+    auto at = std::find(names.begin(), names.end(), name);
+    if (at != names.end()) return int(at - names.begin());
+    return name == "." ? -1 : -2;
+}
+
 namespace {
 
 std::string trimmed(const std::string& text) {
@@ -68,6 +81,13 @@ bool read_layer_rules(const std::string& path, layer_rules& rules, std::string& 
         } else if (keyword == "platform-only") {
             ok = split_reason(rest, head, reason) && words_of(head).size() == 1;
             if (ok) rules.platform_only[head] = reason;
+        } else if (keyword == "bottom") {
+            ok = split_reason(rest, head, reason) && words_of(head).size() == 1;
+            if (ok) rules.bottom[head + "/"] = reason;
+        } else if (keyword == "inner") {
+            std::vector<std::string> words = words_of(rest);
+            ok = words.size() >= 2 && rules.inner.count(words[0]) == 0;
+            if (ok) rules.inner[words[0]].assign(words.begin() + 1, words.end());
         } else if (keyword == "upward") {
             ok = split_reason(rest, head, reason);
             std::vector<std::string> words = ok ? words_of(head) : std::vector<std::string>();
@@ -108,6 +128,12 @@ const char* rule_name(broken_rule rule) {
         return "outside-engine";
     case broken_rule::not_in_tree:
         return "not-in-tree";
+    case broken_rule::bottom_layer:
+        return "bottom";
+    case broken_rule::inner_order:
+        return "inner-order";
+    case broken_rule::own_header_first:
+        return "own-header-first";
     }
     return "?";
 }
@@ -133,6 +159,14 @@ bool is_header(const std::string& file) {
 std::string first_folder(const std::string& relative) {
     size_t slash = relative.find('/');
     return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+// The bottom folder that holds the file, or null.
+const std::string* bottom_of(const layer_rules& rules, const std::string& file) {
+    for (const auto& [folder, reason] : rules.bottom) {
+        if (file.compare(0, folder.size(), folder) == 0) return &folder;
+    }
+    return nullptr;
 }
 
 bool is_system_header(const layer_rules& rules, const std::string& name) {
@@ -214,6 +248,14 @@ struct file_checker {
                    "engine files include only files of the engine's folders");
             return;
         }
+        if (bottom_of(rules, file)) {
+            if (!bottom_of(rules, target))
+                report(file, line, name, broken_rule::bottom_layer,
+                       "a header of the ABI types' bottom folder includes only headers of bottom "
+                       "folders, since every folder includes it");
+            return;
+        }
+        if (bottom_of(rules, target)) return;
         if (folder == "platform") {
             if (target_folder != "platform" && !allowed_upward(file, folder, target))
                 report(file, line, name, broken_rule::platform_below_all,
@@ -230,7 +272,11 @@ struct file_checker {
             return;
         }
         int rank = rules.rank_of(folder);
-        if (target_folder == folder || target_rank < rank) return;
+        if (target_folder == folder) {
+            check_inner(file, line, name, target);
+            return;
+        }
+        if (target_rank < rank) return;
         if (is_header(file)) {
             report(file, line, name, broken_rule::header_upward,
                    "a header includes only headers of its own folder, of lower subsystems and "
@@ -245,10 +291,34 @@ struct file_checker {
                    target_folder + "/ is above " + folder + "/)");
     }
 
+    // Within a folder with an inner order, a header includes headers of its own inner folder, of
+    // lower ones and of the top level when that is lower; a source file includes any of them.
+    void check_inner(const std::string& file, int line, const std::string& name,
+                     const std::string& target) {
+        if (!is_header(file)) return;
+        int rank = rules.inner_rank_of(file);
+        int target_rank = rules.inner_rank_of(target);
+        if (rank == -2 || target_rank == -2 || target_rank <= rank) return;
+        report(file, line, name, broken_rule::inner_order,
+               "a header includes only headers of its own inner folder, of lower inner folders "
+               "and of its folder's top level where the inner order puts that lower");
+    }
+
+    // The header named after a source file in the source's own folder, or empty.
+    std::string own_header_of(const std::string& file) const {
+        if (is_header(file)) return std::string();
+        fs::path header = fs::path(file).replace_extension(".h");
+        std::error_code ignored;
+        return fs::is_regular_file(root / header, ignored) ? header.generic_string()
+                                                           : std::string();
+    }
+
     void check_file(const std::string& file, const std::string& folder) {
         std::ifstream in(root / file);
         bool in_comment = false;
         int number = 0;
+        std::string own_header = own_header_of(file);
+        bool first_include = true;
         for (std::string line; std::getline(in, line);) {
             ++number;
             // Lines inside a block comment hold no include; a comment that opens on a line
@@ -261,7 +331,15 @@ struct file_checker {
                 in_comment = false;
             }
             std::string name;
-            if (read_include(code, quoted, name)) check_line(file, folder, number, name);
+            if (read_include(code, quoted, name)) {
+                check_line(file, folder, number, name);
+                if (!first_include && !own_header.empty() &&
+                    resolve(root, file, name, quoted) == own_header)
+                    report(file, number, name, broken_rule::own_header_first,
+                           "a source file that includes the header named after it includes it "
+                           "first, so the header is seen to stand on its own");
+                first_include = false;
+            }
             for (size_t at = 0;;) {
                 size_t open = code.find("/*", at);
                 size_t line_comment = code.find("//", at);
@@ -299,6 +377,23 @@ std::vector<include_violation> check_includes(const std::string& root_text,
     }
 
     std::error_code ignored;
+    for (const auto& [folder, names] : rules.inner) {
+        for (const std::string& name : names) {
+            if (name != "." && !fs::is_directory(root / folder / name, ignored))
+                problems.push_back("inner " + folder + ": " + name + "/: no such folder");
+        }
+        if (!fs::is_directory(root / folder, ignored)) continue;
+        for (const auto& entry : fs::directory_iterator(root / folder)) {
+            std::string name = entry.path().filename().string();
+            if (entry.is_directory() && std::find(names.begin(), names.end(), name) == names.end())
+                problems.push_back("inner " + folder + ": " + name + "/ is not in the order");
+        }
+    }
+    for (const auto& [folder, reason] : rules.bottom) {
+        if (!fs::is_directory(root / folder, ignored))
+            problems.push_back("bottom " + folder.substr(0, folder.size() - 1) +
+                               ": no such folder");
+    }
     for (const auto& [header, reason] : rules.platform_only) {
         if (!fs::is_regular_file(root / header, ignored))
             problems.push_back("platform-only " + header + ": no such file");

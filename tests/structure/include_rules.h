@@ -23,8 +23,17 @@ struct layer_rules {
         std::string reason;
     };
     std::map<std::string, upward_service> upward;
+    // Folders of ABI types below every subsystem ("api/include/"), each with why: any folder
+    // includes their headers, and they include only headers of bottom folders.
+    std::map<std::string, std::string> bottom;
+    // The inner folders of a subsystem folder, lowest first; "." stands for the folder's own
+    // top level, which is lowest when the line does not name it.
+    std::map<std::string, std::vector<std::string>> inner;
 
     int rank_of(const std::string& folder) const; // -1 for a folder not in the order
+    // The rank of a file's inner folder within its subsystem folder: -2 for a folder without
+    // an inner order or an inner folder the order does not name.
+    int inner_rank_of(const std::string& file) const;
 };
 
 // Reads the rules file; false with a message naming the line for a line it does not know.
@@ -39,6 +48,9 @@ enum class broken_rule {
     source_upward,      // a source file includes a higher subsystem's header not allowed for it
     outside_engine,     // an engine file includes a file outside the engine's folders
     not_in_tree,        // a quoted include names no file of the tree
+    bottom_layer,       // a header of a bottom folder includes an engine header above it
+    inner_order,        // a header includes a header of a higher inner folder of its folder
+    own_header_first,   // a source file includes the header named after it, not first
 };
 const char* rule_name(broken_rule rule);
 
@@ -52,8 +64,9 @@ struct include_violation {
 };
 
 // Every #include of every .h, .cpp, .c and .inc file under the tree's subsystem folders, checked
-// against the rules, in file order. Rules whose headers do not exist in the tree are reported
-// in problems (a stale rules file).
+// against the rules, in file order. Rules whose headers or folders do not exist in the tree, and
+// inner folders that the inner order does not name, are reported in problems (a stale rules
+// file).
 std::vector<include_violation> check_includes(const std::string& root, const layer_rules& rules,
                                               std::vector<std::string>& problems);
 

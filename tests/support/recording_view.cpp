@@ -1,13 +1,13 @@
 // The recording view: what the document model asked of the view, line by line.
 #include "tests/support/recording_view.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
 #include "platform/kernel32.h"
 #include "tests/support/memory_loader.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "css/html_style_set.h"
 #include "dom/element_delegate.h"
 #include "net/html_request.h"
-#include "script_dom/xview.h"
 #include "view/html_view.h"
+#include "view/xview.h"
 
 #include <atomic>
 #include <condition_variable>

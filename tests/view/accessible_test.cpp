@@ -4,9 +4,9 @@
 // of a popup window.
 #include "tests/view/window_procedure_support.h"
 
-#include "behaviors/html_ctl.h"
 #include "platform/oleacc.h"
 #include "view/accessible.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

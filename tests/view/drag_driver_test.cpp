@@ -2,13 +2,13 @@
 // Ctrl at the start and during the drag, the drop modes, the only target's confinement, the
 // row-weighted distance of horizontal flows and keys that do nothing; in a view without a window
 // (the drag runs on through later input) and in a window view (the drag runs its modal loop).
-#include "behaviors/html_ctl.h"
 #include "dom/html_document.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "tests/support/png_io.h"
 #include "tests/support/render_document.h"
 #include "tests/view/window_fixtures.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 

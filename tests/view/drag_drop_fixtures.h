@@ -8,12 +8,12 @@
 #include "tests/view/window_fixtures.h"
 #include "tests/view/window_procedure_support.h"
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "platform/host_windows.h"
 #include "platform/ole32_drag.h"
 #include "view/clipboard_data.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // of a dragged element by accept-drop and drop.
 #include "tests/view/view_loading_fixtures.h"
 
-#include "behaviors/html_ctl.h"
 #include "graphics/gool_dib.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

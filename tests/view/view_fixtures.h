@@ -2,11 +2,11 @@
 // whose own handler does the same, and a document html > body > div > span shown in it.
 #pragma once
 
-#include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "tests/support/recording_view.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // sequences into an event log: hover changes below the common ancestor, clicks, the focus on a
 // press, disabled subtrees, drag starts, the wheel's pace, capture against grab, popups in the
 // hit test, scroll positions, the context menu and system drag-and-drop data.
-#include "behaviors/html_ctl.h"
 #include "dom/html_document.h"
 #include "platform/host_clock.h"
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
 #include "view/view_mouse.h"
 

@@ -1,9 +1,9 @@
 // The element paint entry as the view reaches it: opacity through one layer, the parts that a
 // behaviour may draw instead, and the box-change notices that painting sends.
-#include "behaviors/html_ctl.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "tests/support/render_document.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

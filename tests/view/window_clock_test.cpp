@@ -2,7 +2,6 @@
 // posted work 20 ms after a wake (and woken from another thread without any other message), and
 // the animation clock: a first tick at 8 ms, re-armed while animators run, never sooner than
 // 8 ms, stopped when the last one ends.
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
@@ -11,6 +10,7 @@
 #include "style_script/html_animator.h"
 #include "tests/view/window_fixtures.h"
 #include "tests/view/window_host_fixtures.h"
+#include "view/html_ctl.h"
 
 #include <gtest/gtest.h>
 

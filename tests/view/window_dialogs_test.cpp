@@ -10,8 +10,8 @@
 #include "api/include/vantle_window.h"
 #include "platform/host_dialogs.h"
 #include "platform/user32_message.h"
-#include "script_dom/layout_view.h"
 #include "view/file_dialogs.h"
+#include "view/layout_view.h"
 #include "view/window_dialog.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "api/include/vantle_notify.h"
 #include "core/tool_string.h"
-#include "script_dom/layout_view.h"
+#include "view/layout_view.h"
 
 #include <cstdint>
 #include <cstring>

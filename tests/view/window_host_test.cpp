@@ -1,7 +1,6 @@
 // The window view and its host: how the answers to the load-data notification decide a
 // request, "res:" URLs from the engine module's resources, the data-loaded, attach-behaviour
 // and host-call notifications, and COM variants as values.
-#include "behaviors/behavior_libraries.h"
 #include "core/tool_startup.h"
 #include "dom/element_handles.h"
 #include "dom/html_document.h"
@@ -14,6 +13,7 @@
 #include "platform/oleaut32.h"
 #include "tests/view/window_fixtures.h"
 #include "tests/view/window_host_fixtures.h"
+#include "view/behavior_libraries.h"
 
 #include <gtest/gtest.h>
 

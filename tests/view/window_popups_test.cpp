@@ -5,9 +5,9 @@
 #include "tests/support/png_io.h"
 #include "tests/view/window_procedure_support.h"
 
-#include "behaviors/html_ctl.h"
 #include "css/html_style.h"
 #include "graphics/gool_dib.h"
+#include "view/html_ctl.h"
 #include "view/window_popups.h"
 
 #include <gtest/gtest.h>

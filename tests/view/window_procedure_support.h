@@ -6,14 +6,14 @@
 #include "tests/view/window_fixtures.h"
 
 #include "api/include/vantle_window.h"
-#include "behaviors/html_ctl.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "platform/comctl32.h"
 #include "platform/host_windows.h"
 #include "platform/kernel32.h"
-#include "script_dom/layout_view.h"
+#include "view/html_ctl.h"
 #include "view/html_event.h"
+#include "view/layout_view.h"
 #include "view/window_messages.h"
 
 #include <gtest/gtest.h>

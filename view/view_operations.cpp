@@ -1,5 +1,5 @@
 // The view operations shared by the window and windowless exports.
-#include "api/view_operations.h"
+#include "view/view_operations.h"
 
 #include "core/tool_url.h"
 #include "graphics/dib_section.h"

@@ -11,7 +11,7 @@
 #include "core/tool_string.h"
 #include "net/html_request.h"
 #include "net/request_handles.h"
-#include "script_dom/xview.h"
+#include "view/xview.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "core/tool_resource.h"
-#include "script/vm/vm.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 
 namespace qrl {
+
+class VM;
+struct value;
 
 class xview : public html::view {
 public:

@@ -5,8 +5,8 @@
 
 #include "api/include/vantle_behavior.h"
 
-#include "behaviors/html_ctl.h"
 #include "core/tool_string.h"
+#include "view/html_ctl.h"
 
 #include <cstdint>
 
@@ -30,6 +30,8 @@ public:
     bool is_handler_of(VantleElementProc callback, void* tag) const {
         return callback_ == callback && tag_ == tag;
     }
+    // The first native handler of the chain made for (callback, tag); null without one.
+    static ext_ctl* find_handler(ctl* chain, VantleElementProc callback, void* tag);
 
     // Gestures and scrolls reach the host only when subscribed; value calls need METHOD_CALL.
     bool on_gesture(view* v, block* element, event_gesture_pos& e) override;

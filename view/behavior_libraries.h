@@ -5,10 +5,10 @@
 
 #include "api/include/vantle_behavior.h"
 
-#include "behaviors/html_ctl.h"
 #include "core/tool_hash.h"
 #include "core/tool_string.h"
 #include "platform/kernel32_library.h"
+#include "view/html_ctl.h"
 
 namespace html {
 

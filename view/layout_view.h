@@ -17,11 +17,11 @@
 #include "platform/user32_message.h"
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
-#include "script_dom/xview.h"
 #include "view/drop_target.h"
 #include "view/window_ime.h"
 #include "view/window_messages.h"
 #include "view/window_table.h"
+#include "view/xview.h"
 
 #include <cstdint>
 #include <memory>

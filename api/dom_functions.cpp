@@ -17,7 +17,7 @@
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
 #include "dom/html_writer.h"
-#include "layout/html_scroll_geometry.h"
+#include "layout/scroll/html_scroll_geometry.h"
 #include "platform/user32_message.h"
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"

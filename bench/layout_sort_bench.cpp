@@ -7,8 +7,8 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
-#include "layout/html_float_lists.h"
-#include "layout/para_runs.h"
+#include "layout/flows/float_lists.h"
+#include "layout/paragraph/para_runs.h"
 #include "platform/kernel32_module.h"
 #include "tests/support/recording_view.h"
 

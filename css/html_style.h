@@ -291,7 +291,7 @@ struct rect_style {
     void draw_foreground(view* v, gool::surface& surface, const gool::rect& area) const;
     void draw_image(view* v, gool::surface& surface, const image_layer& layer,
                     const gool::rect& area) const;
-    // The scroll manners (layout/scroll_manners.cpp). A manner is a function value named
+    // The scroll manners (layout/scroll/scroll_manners.cpp). A manner is a function value named
     // "scroll-manner"; anything else counts as absent. "step", "page" and "home-animation" are
     // read from the manner of the axis scrolled, the other flags always from scroll_manner_y.
     // A missing entry is undefined; the flags default to true.

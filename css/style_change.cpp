@@ -8,7 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "graphics/gool_image.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "net/html_request.h"
 #include "platform/winmm.h"
 #include "style_script/html_animator.h"

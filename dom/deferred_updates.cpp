@@ -4,7 +4,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 #include "view/html_view.h"
 
 #include <climits>

@@ -4,8 +4,8 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
-#include "layout/html_float_lists.h"
-#include "layout/html_scrollbar.h"
+#include "layout/flows/float_lists.h"
+#include "layout/scroll/html_scrollbar.h"
 
 namespace html {
 

@@ -6,9 +6,9 @@
 #include "dom/element_handles.h"
 #include "dom/element_pool.h"
 #include "dom/html_blocks.h"
-#include "layout/html_float_lists.h"
-#include "layout/html_flow_layout.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
+#include "layout/flows/float_lists.h"
+#include "layout/flows/flow_layout.h"
 #include "view/html_ctl.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "view/html_view.h"
 
 namespace html {

@@ -108,7 +108,7 @@ public:
     virtual gool::rect client_padding_rect(view* v);
     virtual gool::rect scrollbars_inner_rect(view* v);
 
-    // Children (layout/container_children.cpp): the content replaced by one implied TEXT
+    // Children (layout/box/container_children.cpp): the content replaced by one implied TEXT
     // paragraph (the new child count); one implied paragraph appended per line, tabs expanded
     // under white-space pre; a child placed at an index; children moved in from another
     // element (the position after them); a slot emptied (its former child).
@@ -129,7 +129,7 @@ public:
 
     int32_t container_words[3] = {0, 0, 0};
 
-    // Scrolling (layout/container_scrolling.cpp). The container's overrides of the block's
+    // Scrolling (layout/scroll/container_scrolling.cpp). The container's overrides of the block's
     // scroll, geometry and event operations:
     gool::point scroll_position() const override;
     void set_scroll_position(const gool::point& to, bool unclamped) override;
@@ -150,7 +150,7 @@ public:
     bool ensure_vertical_bar(int32_t min, int32_t max, int32_t page, bool always);
     bool ensure_horizontal_bar(int32_t min, int32_t max, int32_t page, bool always, bool reversed);
 
-    // Hit testing (layout/container_hit_testing.cpp).
+    // Hit testing (layout/box/container_hit_testing.cpp).
     block* hit_test(view* v, int x, int y) override;
     bookmark position_at(view* v, const gool::point& p) override;
 
@@ -191,24 +191,24 @@ public:
     gool::rect local_rect(view* v) override;
     void apply_mapping(view* v, html::style& target) override;
 
-    // Child moves (layout/table_model.cpp): the rows of the first table found in the source
+    // Child moves (layout/table/table_model.cpp): the rows of the first table found in the source
     // are grown to this table's column count (and this table's rows to theirs), moved, and
     // the grid rebuilt; take_content swaps the two tables' columns instead of growing rows.
     void take_content(view* v, block* source) override;
     void adopt_children(view* v, block* source, bool at_front) override;
     void insert_children_from(view* v, block* source, int index, bool replace) override;
     // The border, bordercolor, cellpadding and cellspacing attributes
-    // (layout/table_attributes.cpp).
+    // (layout/table/table_attributes.cpp).
     bool on_attribute_set(uint32_t attribute_id, const tool::ustring& value) override;
     bool on_attribute_removed(uint32_t attribute_id) override;
     // cellspacing, width, align, border, bordercolor, bgcolor, height and fixedlayout as style.
     void apply_presentational_attributes(html::style& target) override;
-    // The table managers replace the container's choice (layout/table_layout.cpp).
+    // The table managers replace the container's choice (layout/table/table_layout.cpp).
     void ensure_layout_manager(view* v, tool::handle<html::style> s) override;
     // Installs the automatic (kind 3) or the fixed manager (kind 4) by the outermost table's
     // flow; a manager of the wanted kind is kept. Releases the style it is given.
     void choose_layout(view* v, tool::handle<html::style> s);
-    // The restyle request (layout/table_fixed_layout.cpp), taken by the outermost table: a
+    // The restyle request (layout/table/table_fixed_layout.cpp), taken by the outermost table: a
     // fixed table drops its own style and measurements, the styles and layout of its rows up
     // to the first displayed body row and only the layout of the rows after it; an automatic
     // one drops the styles of its whole subtree. Then, as for any element, it is re-measured
@@ -244,7 +244,7 @@ public:
     // "fixedcols" (undefined counts 0), at most the column count of the outermost table.
     int fixed_columns();
 
-    // Grid queries (layout/table_model.cpp). The cell whose span covers the slot of this
+    // Grid queries (layout/table/table_model.cpp). The cell whose span covers the slot of this
     // table element's row (its child index) and column: the origin cell of the slot, or one
     // reaching into it from the left or from a row above; none when nothing covers it.
     block_table_cell* cell_covering(int row_index, int column);
@@ -256,7 +256,7 @@ public:
     // The outermost table (this one when it is not a section).
     block_table* outermost_table();
 
-    // Derived values of the table layout (layout/table_layout.cpp). The outermost table's
+    // Derived values of the table layout (layout/table/table_layout.cpp). The outermost table's
     // border-spacing in absolute pixels (hs, vs).
     int border_spacing_x(view* v);
     int border_spacing_y(view* v);
@@ -271,14 +271,14 @@ public:
     int columns_extent(view* v);
     // The child under the top of the clip from which painting starts (the painting code's).
     int first_row_at(view* v, const gool::point& p);
-    // Row and column removal (layout/table_removal.cpp): the row at the index (past the end:
+    // Row and column removal (layout/table/table_removal.cpp): the row at the index (past the end:
     // the last row; negative: none) of this table or section goes, a cell starting there that
     // spans further rows moving down one row and spans over it shrinking; the index worked
     // on. Grid column k of the outermost table goes likewise; false when there is none.
     int remove_rows(int row_index);
     bool remove_columns(int column_index);
 
-    // Cell ranges (layout/table_cell_ranges.cpp), the rows being the table's own children:
+    // Cell ranges (layout/table/table_cell_ranges.cpp), the rows being the table's own children:
     // the cells whose origin lies in the row and column ranges and whose spans end inside
     // them, in row and column order; the rectangle (position and box size, in the table's
     // content coordinates) of the cells whose origin lies in the ranges, empty without one; the
@@ -289,12 +289,13 @@ public:
     int grid_row_count();
     int grid_column_count();
 
-    // Painting and hit testing (layout/table_painting.cpp, layout/table_hit_testing.cpp):
-    // the rows that meet the clip with their cells, the fixed rows drawn and hit over the
-    // scrolled body without its vertical scroll, the fixed columns hit without the horizontal
-    // one; the child at a point with cells widened by the border and cellspacing attributes;
-    // the scroll viewport below the header band and right of the fixed columns; scrolling an
-    // element into view clear of the fixed rows; the page break before a row the band cuts.
+    // Painting and hit testing (layout/paint/table_painting.cpp,
+    // layout/table/table_hit_testing.cpp): the rows that meet the clip with their cells, the fixed
+    // rows drawn and hit over the scrolled body without its vertical scroll, the fixed columns hit
+    // without the horizontal one; the child at a point with cells widened by the border and
+    // cellspacing attributes; the scroll viewport below the header band and right of the fixed
+    // columns; scrolling an element into view clear of the fixed rows; the page break before a row
+    // the band cuts.
     void draw_children(view* v, gool::surface& surface, const gool::point& at, bool clip) override;
     void draw_flow_children(view* v, gool::surface& surface, const gool::point& at,
                             bool flag) override;
@@ -384,12 +385,12 @@ public:
     void layout_content(view* v) override;
     void apply_height(view* v, int height) override;
 
-    // Child operations (layout/table_model.cpp): insertion past the end goes after the last
+    // Child operations (layout/table/table_model.cpp): insertion past the end goes after the last
     // cell's colspan; removal leaves a null slot; every change marks the table dirty.
     int insert_child_at(block* child, int position) override;
     bool remove_child(block* child) override;
     void set_content(const tool::array<content_item>& items) override;
-    // Child moves (layout/table_model.cpp) take the cells of the first row found in the
+    // Child moves (layout/table/table_model.cpp) take the cells of the first row found in the
     // source (take_content exchanges the two rows' cells; without a row, the content of a
     // container source becomes one new cell); the columns then grow to the row's slots and
     // the grid is rebuilt when the two differ.
@@ -419,7 +420,7 @@ public:
     // stepping by colspans (the painting code's).
     void layout_cells(view* v);
     bool tiles_columns() const;
-    // Painting (layout/table_painting.cpp), at the origin of the row's section: the row's
+    // Painting (layout/paint/table_painting.cpp), at the origin of the row's section: the row's
     // background when its cells tile the columns, then its visible cells from the last column
     // to the first (true when one drawn has an outline style); the outlines of the row and of
     // its cells; what the row paints, its box united with its cells'.
@@ -450,7 +451,7 @@ public:
     block* clone() override;
     void apply_mapping(view* v, html::style& target) override;
     gool::point view_position(view* v) override;
-    // width, height, nowrap, rowspan and colspan (layout/table_attributes.cpp).
+    // width, height, nowrap, rowspan and colspan (layout/table/table_attributes.cpp).
     bool on_attribute_set(uint32_t attribute_id, const tool::ustring& value) override;
     bool on_attribute_removed(uint32_t attribute_id) override;
     // The table's border, colours, cell padding and the cell's own attributes as style.
@@ -520,7 +521,7 @@ public:
     void restyle_full(bool deep) override;
     int flow_display(view* v) override;
 
-    // Bodies in layout/image_element.cpp.
+    // Bodies in layout/replaced/image_element.cpp.
     bool on_data_arrived(view* v, pump::request& request) override;
     int used_height(view* v, int height_base) override;
     int get_declared_width(view* v, int container_width) override;
@@ -578,7 +579,7 @@ public:
     int get_tabindex() override;
     gool::rect local_rect(view* v) override;
 
-    // Bodies in layout/widget_element.cpp.
+    // Bodies in layout/replaced/widget_element.cpp.
     bool on_focus(view* v, event_focus& e) override;
     void init_states_from_attributes(view* v) override;
     void on_detach_from_view(view* v) override;
@@ -607,7 +608,7 @@ public:
     int class_number() const override;
     block* clone() override;
 
-    // Bodies in layout/rule_element.cpp.
+    // Bodies in layout/replaced/rule_element.cpp.
     bookmark position_at(view* v, const gool::point& p) override;
     [[nodiscard]] bool caret_rect(view* v, const bookmark& position, gool::rect& out) override;
     void apply_presentational_attributes(html::style& target) override;

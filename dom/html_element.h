@@ -967,9 +967,9 @@ public:
     int float_fit_y(int y, int height, int width, block* element);
     int float_clear_y(int y, int clear_bits, block* element);
 
-    // List markers (layout/list_markers.cpp): the room (width, height) that an inside marker
-    // takes on the first line; the first text line below the element (top in its content box,
-    // height and baseline); that line's middle; the point a tree connector leads to; no later
+    // List markers (layout/paragraph/list_markers.cpp): the room (width, height) that an inside
+    // marker takes on the first line; the first text line below the element (top in its content
+    // box, height and baseline); that line's middle; the point a tree connector leads to; no later
     // sibling takes part in the flow.
     gool::size first_line_marker_size(view* v);
     void first_line_metrics(view* v, int& top, int& height, int& baseline);
@@ -1182,9 +1182,9 @@ public:
     bool is_caret_stop_at(int position) override;
     bool is_rtl_caret_stop_at(view* v, int position) override;
 
-    // Hit testing, caret and selection geometry (layout/para_caret.cpp,
-    // layout/para_hit_testing.cpp, layout/para_span_geometry.cpp). Runs are walked in array
-    // order, which line layout leaves in visual order within each line.
+    // Hit testing, caret and selection geometry (layout/paragraph/para_caret.cpp,
+    // layout/paragraph/para_hit_testing.cpp, layout/paragraph/para_span_geometry.cpp). Runs are
+    // walked in array order, which line layout leaves in visual order within each line.
     bool next_caret_position(bookmark& b) override;
     bool prev_caret_position(bookmark& b) override;
     bool first_caret_position(bookmark& b) override;
@@ -1224,8 +1224,8 @@ public:
     // Sets the tag to p (30) when the flag is true, else div (38).
     virtual void set_paragraph_tag(bool paragraph);
 
-    // Content changes and invalidation (layout/para_content.cpp): every one of them drops the
-    // runs and lines, which the next layout rebuilds.
+    // Content changes and invalidation (layout/paragraph/para_content.cpp): every one of them drops
+    // the runs and lines, which the next layout rebuilds.
     void take_content(view* v, block* source) override;
     void adopt_children(view* v, block* source, bool at_end) override;
     void insert_children_from(view* v, block* source, int index, bool replace) override;
@@ -1239,9 +1239,9 @@ public:
                            int page_height);
     bool fits_vertical_range(view* v, const gool::range& band) override;
 
-    // Drawing (layout/para_drawing.cpp). An inline paragraph is drawn by its host paragraph;
-    // the content pass draws the runs; the outline pass draws the outlines of the spans and
-    // of the atomic children.
+    // Drawing (layout/paragraph/para_drawing.cpp). An inline paragraph is drawn by its host
+    // paragraph; the content pass draws the runs; the outline pass draws the outlines of the spans
+    // and of the atomic children.
     void draw(view* v, gool::surface& surface, const gool::point& at) override;
     void draw_content(view* v, gool::surface& surface, const gool::point& at) override;
     void draw_outline(view* v, gool::surface& surface, const gool::point& at,
@@ -1252,7 +1252,7 @@ public:
     // origin is then at the point).
     void draw_text_runs(view* v, gool::surface& surface, block* only, const gool::point& at);
 
-    // Text runs and measurement (layout/para_runs.cpp).
+    // Text runs and measurement (layout/paragraph/para_runs.cpp).
     // The text the paragraph shows: transformed_text when it is not empty, else text.
     wchars display_text() const;
     void apply_text_transform(view* v, int unused, const html::style& s) override;
@@ -1275,7 +1275,7 @@ public:
     // from the style's line-height.
     void read_font_metrics(view* v, gool::surface& surface);
 
-    // Line layout (layout/para_lines.cpp).
+    // Line layout (layout/paragraph/para_lines.cpp).
     void layout_content(view* v) override;
     void apply_height(view* v, int height) override;
     int baseline(view* v) override;

@@ -12,9 +12,9 @@
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "layout/html_layer_list.h"
-#include "layout/html_scroll_geometry.h"
+#include "layout/box/layer_list.h"
 #include "layout/layout_dump.h"
+#include "layout/scroll/html_scroll_geometry.h"
 #include "tests/support/recording_view.h"
 #include "view/html_event.h"
 

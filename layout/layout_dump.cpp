@@ -2,9 +2,9 @@
 #include "layout/layout_dump.h"
 
 #include "dom/html_element.h"
-#include "layout/html_flow_dump.h"
-#include "layout/html_flow_layout.h"
-#include "layout/para_dump.h"
+#include "layout/flows/flow_dump.h"
+#include "layout/flows/flow_layout.h"
+#include "layout/paragraph/para_dump.h"
 
 namespace html {
 

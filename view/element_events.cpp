@@ -12,7 +12,7 @@
 #include "dom/html_tree_builder.h"
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
-#include "layout/html_scroll_geometry.h"
+#include "layout/scroll/html_scroll_geometry.h"
 #include "net/html_request.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"

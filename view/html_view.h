@@ -13,7 +13,7 @@
 #include "core/tool_value.h"
 #include "dom/deferred_updates.h"
 #include "dom/html_element.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "net/html_pump.h"
 #include "net/locked_resource_stack.h"
 #include "platform/win32_types.h"

@@ -5,7 +5,7 @@
 #include "core/tool_array.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 
 namespace html {
 

@@ -8,7 +8,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_document.h"
-#include "layout/html_flow_steps.h"
+#include "layout/flows/flow_steps.h"
 #include "platform/user32_input.h"
 #include "style_script/html_animator.h"
 #include "view/event_road.h"

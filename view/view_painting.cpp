@@ -10,7 +10,7 @@
 #include "dom/html_tags.h"
 #include "graphics/gool_surface.h"
 #include "graphics/system_colors.h"
-#include "layout/html_scroll_geometry.h"
+#include "layout/scroll/html_scroll_geometry.h"
 
 namespace html {
 

@@ -15,7 +15,7 @@
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/system_colors.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "platform/gdi32.h"
 #include "platform/user32.h"
 #include "platform/user32_paint.h"

@@ -5,7 +5,7 @@
 
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "platform/host_sound.h"
 #include "style_script/html_animator.h"
 #include "tests/css/cascade_fixture.h"

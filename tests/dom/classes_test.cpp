@@ -4,7 +4,7 @@
 
 #include "css/html_style.h"
 #include "dom_fixtures.h"
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scrollbar.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "css/html_style.h"
 #include "dom_fixtures.h"
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 
 #include <gtest/gtest.h>
 

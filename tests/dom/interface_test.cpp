@@ -5,8 +5,8 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom_fixtures.h"
-#include "layout/html_flow_layout.h"
-#include "layout/html_scroll_geometry.h"
+#include "layout/flows/flow_layout.h"
+#include "layout/scroll/html_scroll_geometry.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
 

@@ -1,7 +1,7 @@
 // Box edges and the sizes that the style limits: used margins, borders and paddings against
 // given bases and against the parent's box, the minimum, maximum and declared widths and
 // heights, the outer extent, and the scrolling-container, fit and visibility queries.
-#include "layout/html_flex_distributor.h"
+#include "layout/box/flex_distributor.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 

@@ -4,9 +4,9 @@
 // children aligned, filled, centred and skipped.
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/html_flow_dump.h"
-#include "layout/html_grid_flow.h"
-#include "layout/html_stack_flow.h"
+#include "layout/flows/flow_dump.h"
+#include "layout/flows/grid_flow.h"
+#include "layout/flows/stack_flow.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 

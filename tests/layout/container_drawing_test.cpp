@@ -4,7 +4,7 @@
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "tests/layout/paint_fixtures.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"

@@ -3,7 +3,7 @@
 // under in-flow children, floats before in-flow children, and positions between and below
 // children.
 #include "dom/html_blocks.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "tests/layout/flow_tree.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // between adjacent children in both directions with the border spacing, parent and child
 // margins collapsing, the baseline cache and the first paragraph's baseline, and the content
 // rectangles.
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 #include "tests/layout/flow_tree.h"
 #include "tests/layout/para_fixtures.h"
 

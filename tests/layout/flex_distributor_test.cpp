@@ -1,6 +1,6 @@
 // The flex distributor: fixed and weighted items, percent mode, clamping passes, bounds, the
 // fixed form's capacity and hostile spaces and weights.
-#include "layout/html_flex_distributor.h"
+#include "layout/box/flex_distributor.h"
 
 #include <gtest/gtest.h>
 

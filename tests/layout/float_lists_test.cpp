@@ -7,7 +7,7 @@
 #include "dom/html_tags.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "layout/html_float_lists.h"
+#include "layout/flows/float_lists.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/render_document.h"
 

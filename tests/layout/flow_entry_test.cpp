@@ -2,7 +2,7 @@
 // of an empty container, the row queries past the children, the child search by point with
 // its edges, ties and skipped children, the flow-item search by y, the height base, and the
 // null flow.
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 #include "layout/layout_dump.h"
 #include "tests/layout/flow_tree.h"
 

@@ -1,8 +1,8 @@
 // Containers choose the horizontal, wrapping, grid, template and stack managers by their flow
 // and direction, keep them across restyles of the same kind, and lay out through them from the
 // layout entry, a template container surviving a replaced child.
-#include "layout/html_flow_layout.h"
-#include "layout/html_grid_flow.h"
+#include "layout/flows/flow_layout.h"
+#include "layout/flows/grid_flow.h"
 #include "layout/layout_dump.h"
 #include "tests/layout/flow_tree.h"
 

@@ -1,6 +1,6 @@
 // Hostile sizes through the passes, fitting and positioning: every used edge, size and position
 // stays within the layout bound and sizes never go below 0, with no overflow on the way.
-#include "layout/html_flex_distributor.h"
+#include "layout/box/flex_distributor.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 

@@ -4,8 +4,8 @@
 // offset and the outlines of a layer above it; the scrolled document's container gets its bar
 // from overflow and hit-tests the rows at its scroll offset.
 #include "dom/html_blocks.h"
-#include "layout/html_layer_list.h"
-#include "layout/html_scrollbar.h"
+#include "layout/box/layer_list.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "tests/support/golden_images.h"
 #include "tests/support/render_document.h"
 #include "view/html_event.h"

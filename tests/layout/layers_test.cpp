@@ -5,7 +5,7 @@
 #include "dom/html_blocks.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "layout/html_layer_list.h"
+#include "layout/box/layer_list.h"
 #include "tests/layout/flow_tree.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/list_marker_text.h"
+#include "layout/paragraph/list_marker_text.h"
 #include "tests/layout/paint_fixtures.h"
 #include "tests/layout/para_fixtures.h"
 #include "tests/support/golden_images.h"

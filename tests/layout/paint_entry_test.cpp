@@ -5,7 +5,7 @@
 #include "graphics/animated_image.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 #include "style_script/html_animator.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/render_document.h"

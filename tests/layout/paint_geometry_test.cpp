@@ -1,7 +1,7 @@
 // The geometry of box painting: corner radii and their fitting, the size and placement of a
 // layer's image, and the point test of the rounded border box.
 #include "graphics/gool_dib.h"
-#include "layout/html_box_painting.h"
+#include "layout/paint/html_box_painting.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/render_document.h"
 

@@ -2,7 +2,7 @@
 // high, ascent 15): plain runs, a selection, decorations, span boxes over a line break, the
 // ellipsis and right-to-left lines.
 #include "dom/html_selection.h"
-#include "layout/para_drawing.h"
+#include "layout/paragraph/para_drawing.h"
 #include "tests/layout/paint_fixtures.h"
 #include "tests/layout/para_fixtures.h"
 #include "tests/support/golden_images.h"

@@ -5,7 +5,7 @@
 
 #include "dom/html_document.h"
 #include "graphics/font.h"
-#include "layout/para_runs.h"
+#include "layout/paragraph/para_runs.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 

@@ -2,8 +2,8 @@
 // attribute hooks, the scroll request, and the float contexts: side by side, the third below,
 // clearance, the bottom, and a range narrowed by an ancestor.
 #include "dom/html_tags.h"
-#include "layout/html_float_lists.h"
-#include "layout/html_flow_layout.h"
+#include "layout/flows/float_lists.h"
+#include "layout/flows/flow_layout.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 

@@ -3,10 +3,10 @@
 // queries, and the columns of a v-flow.
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/html_float_lists.h"
-#include "layout/html_flow_dump.h"
-#include "layout/html_horizontal_flow.h"
-#include "layout/html_v_flow.h"
+#include "layout/flows/float_lists.h"
+#include "layout/flows/flow_dump.h"
+#include "layout/flows/horizontal_flow.h"
+#include "layout/flows/v_flow.h"
 #include "tests/layout/styled_tree.h"
 #include "tests/support/recording_view.h"
 

@@ -1,7 +1,7 @@
 // Scroll-bar geometry: arrows, track and thumb for ranges from a page to twenty million pixels,
 // the part at each boundary, the disabled bar of an inverted range and the right-to-left bar's
 // position anchored at the end.
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>

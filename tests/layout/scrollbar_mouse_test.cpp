@@ -3,7 +3,7 @@
 // the thumb, the wheel, the corner, hover and the cursor, the capture, and an owner that drops
 // the bar while it handles the bar's scroll event.
 #include "dom/html_blocks.h"
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "tests/layout/flow_tree.h"
 #include "view/html_event.h"
 

@@ -7,7 +7,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/theme.h"
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "platform/gdi32.h"
 #include "platform/user32.h"
 #include "tests/layout/flow_tree.h"

@@ -5,7 +5,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/theme.h"
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "tests/layout/flow_tree.h"
 #include "tests/support/golden_images.h"
 #include "tests/support/render_document.h"

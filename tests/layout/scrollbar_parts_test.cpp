@@ -7,7 +7,7 @@
 #include "css/master_style_sheet.h"
 #include "dom/html_document.h"
 #include "dom/html_state.h"
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "tests/layout/flow_tree.h"
 #include "tests/support/master_sheet_scope.h"
 

@@ -3,8 +3,8 @@
 // and row-aligned steps, pans and flings, and child windows' scroll positions.
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
-#include "layout/html_scroll_geometry.h"
-#include "layout/html_scrollbar.h"
+#include "layout/scroll/html_scroll_geometry.h"
+#include "layout/scroll/html_scrollbar.h"
 #include "platform/user32.h"
 #include "platform/user32_window.h"
 #include "tests/layout/flow_tree.h"

@@ -4,7 +4,7 @@
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/html_table_layout.h"
+#include "layout/table/table_layout.h"
 #include "tests/layout/table_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // placement at the table's height, and the cell's local relayout. Cell contents are blocks of
 // given intrinsic sizes, so every number is exact.
 #include "dom/html_blocks.h"
-#include "layout/html_table_layout.h"
+#include "layout/table/table_layout.h"
 #include "tests/layout/document_page.h"
 
 #include <gtest/gtest.h>

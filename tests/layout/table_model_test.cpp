@@ -5,7 +5,7 @@
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
-#include "layout/html_flex_distributor.h"
+#include "layout/box/flex_distributor.h"
 #include "tests/layout/document_page.h"
 #include "tests/layout/table_test_support.h"
 #include "tests/support/render_document.h"

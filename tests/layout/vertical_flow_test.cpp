@@ -4,7 +4,7 @@
 // and trees nested deeper than layout descends.
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
-#include "layout/html_flow_layout.h"
+#include "layout/flows/flow_layout.h"
 #include "tests/layout/flow_tree.h"
 
 #include <gtest/gtest.h>

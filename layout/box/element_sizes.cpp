@@ -1,0 +1,483 @@
+// Box edges and the sizes that the style limits: used margins, borders and paddings, the
+// minimum, maximum and declared widths and heights, the outer sizes and extent, and the
+// scrolling-container, scroll-into-view, fit and visibility queries.
+#include "css/html_style.h"
+#include "dom/html_document.h"
+#include "dom/html_element.h"
+#include "layout/box/flex_distributor.h"
+#include "layout/box/html_layout_lengths.h"
+#include "view/html_view.h"
+
+namespace html {
+
+namespace {
+
+int32_t defined_or_zero(int32_t v) {
+    return v == UNDEFINED_SIZE ? 0 : v;
+}
+
+bool scrolls_or_clips(int32_t overflow) {
+    return overflow != UNDEFINED_INT && overflow > 0;
+}
+
+int parent_width(block* e) {
+    return e->parent ? e->parent->content_size.width : 0;
+}
+int parent_height(block* e) {
+    return e->parent ? e->parent->content_size.height : 0;
+}
+
+// auto and none: no size of their own.
+bool is_sizeless_keyword(const length_value& l) {
+    return l.is_keyword(keyword_auto) || l.is_keyword(keyword_none);
+}
+
+// A width value of the style: the intrinsic keywords measure the element, a length its pixels
+// (flex shares count 0).
+int width_of(block* e, view* v, const size_value& s) {
+    if (s.primary.is_keyword(keyword_max_intrinsic)) return e->max_intrinsic_width(v);
+    if (s.primary.is_keyword(keyword_min_intrinsic)) return e->min_intrinsic_width(v);
+    if (is_sizeless_keyword(s.primary) || s.primary.unit == unit_flex) return 0;
+    return s.primary.element_pixels_x(e, parent_width(e));
+}
+
+int height_of(block* e, view* v, const size_value& s) {
+    if (s.primary.is_keyword(keyword_max_intrinsic)) return e->min_intrinsic_height(v);
+    if (s.primary.is_keyword(keyword_min_intrinsic)) return e->content_height_at_width(v);
+    if (is_sizeless_keyword(s.primary) || s.primary.unit == unit_flex) return 0;
+    return s.primary.element_pixels_y(e, parent_height(e));
+}
+
+bool is_flex(const size_value& s) {
+    return s.primary.unit == unit_flex;
+}
+
+// The used margin, border and padding of two sides, leaving out the parts whose style length
+// is a flex length; margins only when negative when asked.
+int frame_of(block* e, view* v, int first, int second, bool negative_margins_only) {
+    const rect_style& r = e->get_style(v)->rect;
+    auto side = [&](int which) {
+        int32_t margin = which == side_left    ? e->margins.left
+                         : which == side_top   ? e->margins.top
+                         : which == side_right ? e->margins.right
+                                               : e->margins.bottom;
+        int32_t border = which == side_left    ? e->borders.left
+                         : which == side_top   ? e->borders.top
+                         : which == side_right ? e->borders.right
+                                               : e->borders.bottom;
+        int32_t padding = which == side_left    ? e->paddings.left
+                          : which == side_top   ? e->paddings.top
+                          : which == side_right ? e->paddings.right
+                                                : e->paddings.bottom;
+        int total = 0;
+        if (!is_flex(r.margin[which]) && (!negative_margins_only || margin < 0)) total += margin;
+        if (!is_flex(r.border_width[which])) total += border;
+        if (!is_flex(r.padding[which])) total += padding;
+        return total;
+    };
+    return side(first) + side(second);
+}
+
+} // namespace
+
+int block::preferred_width_in_view(view* v) {
+    const rect_style& r = get_style(v)->rect;
+    int w = width_of(this, v, r.width);
+    if (!r.max_width.is_undefined()) {
+        int limit = width_of(this, v, r.max_width);
+        if (w > limit) w = limit;
+    }
+    if (!r.min_width.is_undefined()) {
+        int least = width_of(this, v, r.min_width);
+        if (w < least) w = least;
+    }
+    if (!scrolls_or_clips(r.overflow_x)) {
+        int content = max_intrinsic_width(v);
+        if (w < content) w = content;
+    }
+    return w;
+}
+
+int block::preferred_width() {
+    view* v = get_view();
+    return v ? preferred_width_in_view(v) : 0;
+}
+
+int block::preferred_height_in_view(view* v) {
+    const rect_style& r = get_style(v)->rect;
+    int h = height_of(this, v, r.height);
+    if (!r.min_height.is_undefined()) {
+        int least = height_of(this, v, r.min_height);
+        if (h < least) h = least;
+    }
+    if (!scrolls_or_clips(r.overflow_y)) {
+        int content = defined_or_zero(intrinsic[intrinsic_height]);
+        if (h < content) h = content;
+    }
+    return h;
+}
+
+int block::preferred_height() {
+    view* v = get_view();
+    return v ? preferred_height_in_view(v) : 0;
+}
+
+int block::used_min_content_width(view* v) {
+    int32_t overflow = get_style(v)->rect.overflow_x;
+    if (overflow != UNDEFINED_INT && overflow >= overflow_scroll) {
+        int a = get_style_min_width(v, true), b = get_max_width(v, true, 0);
+        return a > b ? a : b;
+    }
+    // A declared width holds unless the content cannot break narrower; the content's widest
+    // line would make a fixed-width box's container as wide as its unwrapped text.
+    int w = get_max_width(v, true, 0);
+    int content = min_intrinsic_width(v);
+    return w > content ? w : content;
+}
+
+int block::used_min_content_height(view* v) {
+    int32_t overflow = get_style(v)->rect.overflow_y;
+    if (overflow != UNDEFINED_INT && overflow >= overflow_scroll) {
+        int a = get_style_min_height(v, true), b = get_max_height(v, true, 0);
+        return a > b ? a : b;
+    }
+    int h = get_max_height(v, true, 0);
+    if (h != 0) {
+        int content = min_intrinsic_height(v);
+        return h > content ? h : content;
+    }
+    return content_height_at_width(v);
+}
+
+int block::min_outer_width(view* v) {
+    return used_min_content_width(v) + frame_of(this, v, side_left, side_right, false);
+}
+
+int block::outer_min_height(view* v) {
+    return used_min_content_height(v) + frame_of(this, v, side_top, side_bottom, false);
+}
+
+int block::outer_min_height_negative_margins(view* v) {
+    return used_min_content_height(v) + frame_of(this, v, side_top, side_bottom, true);
+}
+
+int block::max_outer_width(view* v) {
+    return get_max_width(v, true, max_intrinsic_width(v)) +
+           frame_of(this, v, side_left, side_right, false);
+}
+
+int block::max_outer_height(view* v) {
+    return get_max_height(v, true, min_intrinsic_height(v)) +
+           frame_of(this, v, side_top, side_bottom, false);
+}
+
+namespace ll = layout_lengths;
+
+namespace {
+
+// The intrinsic width that an intrinsic keyword names; -1 for any other length.
+int intrinsic_width_of(block* e, view* v, const size_value& s) {
+    if (ll::is_keyword(s, keyword_min_intrinsic)) return e->min_intrinsic_width(v);
+    if (ll::is_keyword(s, keyword_max_intrinsic)) return e->max_intrinsic_width(v);
+    return -1;
+}
+
+int client_width(view* v) {
+    return v ? v->client_size().width : 0;
+}
+
+} // namespace
+
+void block::compute_box_edges(view* v, int width_base, int height_base) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    margins.left = ll::pixels_x(this, r.margin[side_left], width_base);
+    margins.top = ll::pixels_x(this, r.margin[side_top], height_base);
+    margins.right = ll::pixels_x(this, r.margin[side_right], width_base);
+    margins.bottom = ll::pixels_x(this, r.margin[side_bottom], height_base);
+    paddings.left = bound_extent(ll::pixels_x(this, r.padding[side_left], width_base));
+    paddings.top = bound_extent(ll::pixels_x(this, r.padding[side_top], width_base));
+    paddings.right = bound_extent(ll::pixels_x(this, r.padding[side_right], width_base));
+    paddings.bottom = bound_extent(ll::pixels_x(this, r.padding[side_bottom], width_base));
+    borders.left = bound_extent(ll::pixels_x(this, ll::border_length(r, side_left), width_base));
+    borders.top = bound_extent(ll::pixels_x(this, ll::border_length(r, side_top), width_base));
+    borders.right = bound_extent(ll::pixels_x(this, ll::border_length(r, side_right), width_base));
+    borders.bottom =
+        bound_extent(ll::pixels_x(this, ll::border_length(r, side_bottom), width_base));
+}
+
+void block::refresh_box_edges(view* v) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    auto keep_flex = [](int32_t& field, const size_value& length, int32_t pixels) {
+        if (!ll::is_flex(length)) field = pixels;
+    };
+    keep_flex(margins.left, r.margin[side_left], ll::width_pixels(this, r.margin[side_left]));
+    keep_flex(margins.top, r.margin[side_top], ll::height_pixels(this, r.margin[side_top]));
+    keep_flex(margins.right, r.margin[side_right], ll::width_pixels(this, r.margin[side_right]));
+    keep_flex(margins.bottom, r.margin[side_bottom],
+              ll::height_pixels(this, r.margin[side_bottom]));
+    int32_t* pads[4] = {&paddings.left, &paddings.top, &paddings.right, &paddings.bottom};
+    int32_t* frames[4] = {&borders.left, &borders.top, &borders.right, &borders.bottom};
+    for (int side = 0; side < 4; ++side) {
+        keep_flex(*pads[side], r.padding[side],
+                  bound_extent(ll::width_pixels(this, r.padding[side])));
+        size_value border = ll::border_length(r, side);
+        keep_flex(*frames[side], border, bound_extent(ll::width_pixels(this, border)));
+    }
+}
+
+int block::get_min_width(view* v) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int64_t w = 0;
+    if (ll::is_set(r.width)) {
+        int intrinsic_w = intrinsic_width_of(this, v, r.width);
+        w = intrinsic_w >= 0 ? intrinsic_w
+                             : ll::pixels_x(this, r.width, parent ? parent->content_size.width : 0);
+    }
+    if (ll::is_set(r.min_width)) {
+        int m = intrinsic_width_of(this, v, r.min_width);
+        if (m < 0) m = ll::is_percent(r.min_width) ? 0 : ll::pixels_x(this, r.min_width, 0);
+        if (m > w) w = m;
+    }
+    if (ll::is_set(r.max_width)) {
+        int m = intrinsic_width_of(this, v, r.max_width);
+        if (m < 0) m = ll::is_percent(r.max_width) ? 0 : ll::pixels_x(this, r.max_width, 0);
+        if (m < w) w = m;
+    }
+    if (ll::overflow_above(r.overflow_x, 0)) return bound_extent(w);
+    int content = min_intrinsic_width(v);
+    return bound_extent(w > content ? w : content);
+}
+
+int block::get_min_height(view* v) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int64_t h = 0;
+    if (ll::is_set(r.height)) {
+        if (ll::is_keyword(r.height, keyword_min_intrinsic) ||
+            ll::is_keyword(r.height, keyword_auto))
+            h = min_intrinsic_height(v);
+        else if (ll::is_keyword(r.height, keyword_max_intrinsic))
+            h = max_intrinsic_height(v);
+        else
+            h = ll::height_pixels(this, r.height);
+    }
+    if (ll::is_set(r.min_height)) {
+        if (ll::is_keyword(r.min_height, keyword_min_intrinsic)) {
+            int m = min_intrinsic_height(v);
+            if (m > h) h = m;
+        } else if (ll::is_keyword(r.min_height, keyword_max_intrinsic)) {
+            int m = max_intrinsic_height(v);
+            if (m > h) h = m;
+        } else {
+            h = ll::height_pixels(this, r.min_height);
+        }
+    }
+    if (ll::overflow_above(r.overflow_y, 0)) return bound_extent(h);
+    int content = ll::cache_or_zero(intrinsic[intrinsic_height]);
+    return bound_extent(h > content ? h : content);
+}
+
+int block::get_max_width(view* v, bool use_width, int fallback) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int64_t w = fallback;
+    if (use_width && ll::is_set(r.width) && !ll::is_percent(r.width)) {
+        if (ll::is_keyword(r.width, keyword_min_intrinsic))
+            w = min_intrinsic_width(v);
+        else if (ll::is_keyword(r.width, keyword_max_intrinsic) ||
+                 ll::is_keyword(r.width, keyword_auto))
+            w = max_intrinsic_width(v);
+        else
+            w = ll::width_pixels(this, r.width);
+    }
+    if (ll::is_set(r.max_width)) {
+        int64_t m;
+        if (ll::is_keyword(r.max_width, keyword_min_intrinsic))
+            m = min_intrinsic_width(v);
+        else if (ll::is_keyword(r.max_width, keyword_max_intrinsic))
+            m = max_intrinsic_width(v);
+        else
+            m = ll::width_pixels(this, r.max_width);
+        if (m < w) w = m;
+    }
+    return int(w);
+}
+
+int block::get_max_height(view* v, bool use_height, int fallback) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int64_t h = 0;
+    if (use_height && ll::is_set(r.height)) {
+        if (ll::is_keyword(r.height, keyword_min_intrinsic) ||
+            ll::is_keyword(r.height, keyword_auto))
+            h = min_intrinsic_height(v);
+        else if (ll::is_keyword(r.height, keyword_max_intrinsic))
+            h = max_intrinsic_height(v);
+        else
+            h = ll::height_pixels(this, r.height);
+    }
+    if (ll::is_set(r.max_height)) {
+        if (ll::is_keyword(r.max_height, keyword_min_intrinsic)) {
+            int m = min_intrinsic_height(v);
+            if (m > h) h = m;
+        } else if (ll::is_keyword(r.max_height, keyword_max_intrinsic)) {
+            int m = max_intrinsic_height(v);
+            if (m > h) h = m;
+        } else {
+            h = ll::height_pixels(this, r.max_height);
+        }
+    }
+    return h == 0 ? fallback : int(h);
+}
+
+int block::get_style_min_width(view* v, bool use_width) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int container = parent ? parent_box_size().width : client_width(v);
+    int64_t w = 0;
+    if (use_width && ll::is_set(r.width) && !ll::is_percent(r.width)) {
+        int intrinsic_w = intrinsic_width_of(this, v, r.width);
+        w = intrinsic_w >= 0 ? intrinsic_w : ll::pixels_x(this, r.width, container);
+    }
+    if (ll::is_set(r.min_width)) {
+        int m = intrinsic_width_of(this, v, r.min_width);
+        if (m < 0) m = ll::pixels_x(this, r.min_width, container);
+        if (m > w) w = m;
+    }
+    if (ll::overflow_above(r.overflow_x, 0)) return bound_extent(w);
+    int content = ll::cache_or_zero(intrinsic[intrinsic_min_width]);
+    return bound_extent(w > content ? w : content);
+}
+
+int block::get_style_min_height(view* v, bool use_height) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int64_t h = 0;
+    if (use_height && ll::is_set(r.height)) {
+        if (ll::is_keyword(r.height, keyword_min_intrinsic) ||
+            ll::is_keyword(r.height, keyword_auto))
+            h = min_intrinsic_height(v);
+        else if (ll::is_keyword(r.height, keyword_max_intrinsic))
+            h = max_intrinsic_height(v);
+        else
+            h = ll::height_pixels(this, r.height);
+    }
+    if (ll::is_set(r.min_height)) {
+        if (ll::is_keyword(r.min_height, keyword_min_intrinsic) ||
+            ll::is_keyword(r.min_height, keyword_max_intrinsic)) {
+            int m = min_intrinsic_height(v);
+            if (m > h) h = m;
+        } else {
+            h = ll::height_pixels(this, r.min_height);
+        }
+    }
+    if (ll::overflow_above(r.overflow_y, 0)) return bound_extent(h);
+    int content = ll::cache_or_zero(intrinsic[intrinsic_height]);
+    return bound_extent(h > content ? h : content);
+}
+
+int block::get_declared_width(view* v, int container_width) {
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    int64_t w = 0, lo = 0, hi = 0x7fffffff;
+    if (ll::is_set(r.width)) {
+        if (ll::is_keyword(r.width, keyword_min_intrinsic))
+            w = min_intrinsic_width(v);
+        else if (ll::is_keyword(r.width, keyword_max_intrinsic))
+            w = max_intrinsic_width(v);
+        else if (ll::is_flex(r.width)) {
+            if (ll::floats(r)) hi = max_intrinsic_width(v);
+        } else
+            w = ll::pixels_x(this, r.width, container_width);
+    }
+    if (ll::is_set(r.min_width)) {
+        if (ll::is_keyword(r.min_width, keyword_auto) ||
+            ll::is_keyword(r.min_width, keyword_min_intrinsic))
+            lo = min_intrinsic_width(v);
+        else if (ll::is_keyword(r.min_width, keyword_max_intrinsic))
+            lo = max_intrinsic_width(v);
+        else
+            lo = ll::pixels_x(this, r.min_width, container_width);
+    }
+    if (ll::is_set(r.max_width)) {
+        if (ll::is_keyword(r.max_width, keyword_auto) ||
+            ll::is_keyword(r.max_width, keyword_max_intrinsic))
+            hi = max_intrinsic_width(v);
+        else if (ll::is_keyword(r.max_width, keyword_min_intrinsic))
+            hi = min_intrinsic_width(v);
+        else
+            hi = ll::pixels_x(this, r.max_width, container_width);
+    }
+    if (!ll::overflow_above(r.overflow_x, 0)) {
+        int content = ll::cache_or_zero(intrinsic[intrinsic_min_width]);
+        if (content > w) w = content;
+    }
+    if (w > hi) w = hi;
+    if (w < lo) w = lo;
+    return bound_extent(w);
+}
+
+int block::outer_extent(view* v) {
+    int64_t total = get_min_width(v);
+    tool::handle<html::style> s = get_style(v);
+    const rect_style& r = s->rect;
+    const int32_t margin[2] = {margins.left, margins.right};
+    const int32_t border[2] = {borders.left, borders.right};
+    const int32_t padding[2] = {paddings.left, paddings.right};
+    const int sides[2] = {side_left, side_right};
+    for (int i = 0; i < 2; ++i) {
+        if (!ll::is_flex(r.margin[sides[i]]) && margin[i] < 0) total += margin[i];
+        if (!ll::is_flex(r.border_width[sides[i]])) total += border[i];
+        if (!ll::is_flex(r.padding[sides[i]])) total += padding[i];
+    }
+    return bound_layout(total);
+}
+
+block* block::scrolling_container(view* v, bool include_self) {
+    block* e = include_self ? this : containing_block(v);
+    while (e) {
+        tool::handle<html::style> s =
+            e->is_style_unresolved() && !v ? tool::handle<html::style>(e->style) : e->get_style(v);
+        int32_t x = s->rect.overflow_x == UNDEFINED_INT ? 0 : s->rect.overflow_x;
+        int32_t y = s->rect.overflow_y == UNDEFINED_INT ? 0 : s->rect.overflow_y;
+        if ((x > y ? x : y) > overflow_visible || e->is_out_of_flow(v)) return e;
+        e = e->containing_block(v);
+    }
+    return get_document();
+}
+
+int block::scroll_into_view(view* v, block* descendant, int option1, int option2) {
+    if (!v || !descendant) return 0;
+    return v->scroll_into_view_now(this, descendant->margin_box_in_view(v), option1 != 0, option2);
+}
+
+bool block::fits_in_ancestors(view* v) {
+    gool::rect box = margin_box(v);
+    for (block* a = parent; a; a = a->parent) {
+        gool::rect content = a->content_rect(v);
+        if (content.width() < box.width() || content.height() < box.height()) return false;
+        if (a->flags & sized_externally) return true;
+    }
+    return true;
+}
+
+bool block::is_rect_visible(view* v, gool::rect& area) {
+    area = area + position_in_view(v);
+    block* current = this;
+    while (current) {
+        block* container = current->scrolling_container(v, false);
+        if (container && container != current) {
+            area = area & (container->visible_area(v) + container->position_in_view(v));
+            if (area.is_empty()) return false;
+            current = container;
+        } else {
+            current = current->parent;
+        }
+    }
+    return !area.is_empty();
+}
+
+} // namespace html

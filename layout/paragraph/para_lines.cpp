@@ -1,0 +1,779 @@
+// A paragraph's line layout: breaking its measured runs into lines at break opportunities,
+// around floats and below cleared ones, each line's height and baseline, visual order of
+// right-to-left text, flexible inline-blocks, alignment and justification, the placing of
+// atomic inline children, and the line metrics that other layouts read from a paragraph.
+#include "dom/html_element.h"
+
+#include "core/tool_bidi.h"
+#include "css/html_style.h"
+#include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
+#include "layout/box/html_layout_lengths.h"
+#include "layout/flows/float_lists.h"
+#include "layout/paragraph/para_runs.h"
+#include "view/html_view.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace html {
+
+namespace ll = layout_lengths;
+
+namespace {
+
+constexpr int32_t align_left = 1;
+constexpr int32_t align_center = 2;
+constexpr int32_t align_right = 3;
+constexpr int32_t align_justify = 4;
+constexpr int32_t valign_auto = 0;
+constexpr int32_t valign_top = 16;
+constexpr int32_t valign_middle = 32;
+constexpr int32_t valign_bottom = 48;
+constexpr int32_t valign_baseline = 64;
+constexpr int32_t valign_text_top = 80;
+constexpr int32_t valign_text_bottom = 96;
+constexpr int32_t valign_sub = 112;
+constexpr int32_t valign_super = 128;
+constexpr char16_t carriage_return = 0x0D;
+
+int32_t defined_or_zero(int32_t v) {
+    return v == UNDEFINED_BASELINE || v == UNDEFINED_SIZE ? 0 : v;
+}
+
+int32_t left_frame(const block* e) {
+    return e->margins.left + e->borders.left + e->paddings.left;
+}
+int32_t right_frame(const block* e) {
+    return e->margins.right + e->borders.right + e->paddings.right;
+}
+int32_t top_frame(const block* e) {
+    return e->margins.top + e->borders.top + e->paddings.top;
+}
+int32_t bottom_frame(const block* e) {
+    return e->margins.bottom + e->borders.bottom + e->paddings.bottom;
+}
+
+bool line_relative(int32_t valign) {
+    return valign == valign_top || valign == valign_middle || valign == valign_bottom;
+}
+
+// The kinds of run that line layout tells apart.
+enum class run_kind { own_text, span_text, absolute, floated, atomic };
+
+run_kind kind_of(view* v, para* host, block* e) {
+    if (e == host) return run_kind::own_text;
+    if (e->is_para() && static_cast<para*>(e)->is_inline_span(v)) return run_kind::span_text;
+    int32_t position = e->get_style(v)->rect.position;
+    if (position == position_absolute || position == position_fixed) return run_kind::absolute;
+    if (e->float_code(v) != 0) return run_kind::floated;
+    return run_kind::atomic;
+}
+
+// The deepest element that contains both (an element contains itself).
+block* common_container(block* a, block* b) {
+    int da = 0, db = 0;
+    for (block* p = a; p; p = p->parent)
+        ++da;
+    for (block* p = b; p; p = p->parent)
+        ++db;
+    while (da > db) {
+        a = a->parent;
+        --da;
+    }
+    while (db > da) {
+        b = b->parent;
+        --db;
+    }
+    while (a != b) {
+        a = a->parent;
+        b = b->parent;
+    }
+    return a;
+}
+
+// The element's line metrics as a paragraph line sees them: the part above and below the
+// baseline, or for a line-relative vertical-align its outer height only.
+struct item_metrics {
+    int32_t above = 0;
+    int32_t below = 0;
+    int32_t least = 0;
+};
+
+int32_t outer_line_height_of(view* v, block* e) {
+    if (e->is_para()) return static_cast<para*>(e)->outer_line_height(v);
+    int top = 0, height = 0, base = 0;
+    e->line_metrics(v, top, height, base);
+    return height;
+}
+
+item_metrics metrics_of(view* v, block* e, bool span) {
+    item_metrics m;
+    int32_t valign = e->get_style(v)->rect.vertical_align;
+    int32_t olh = outer_line_height_of(v, e);
+    if (line_relative(valign)) {
+        m.least = e->content_size.height + top_frame(e) + bottom_frame(e);
+        if (span) m.least = olh + top_frame(e) + bottom_frame(e);
+        return m;
+    }
+    int64_t base = e->baseline(v);
+    int64_t shift = e->baseline_offset(v);
+    int64_t above = base - shift;
+    int64_t below = int64_t(olh) - base + shift;
+    if (span) {
+        above += top_frame(e);
+        below += bottom_frame(e);
+    }
+    m.above = bound_layout(above);
+    m.below = bound_layout(below);
+    return m;
+}
+
+// The working values of the line being built.
+struct line_state {
+    int64_t x = 0;
+    gool::range span;
+    int32_t above = 0;
+    int32_t below = 0;
+    int32_t least = 0;
+    int64_t width = 0;
+    int64_t flex_total = 0;
+    int leading = 0;
+    int content = 0;
+    int break_run = -1;
+    int32_t saved_above = 0;
+    int32_t saved_below = 0;
+    int32_t saved_least = 0;
+    int64_t saved_width = 0;
+    int64_t saved_flex = 0;
+    int moved_for = -1; // the run for which the line moved down past floats
+};
+
+int32_t horizontal_flex_weight(const style& s) {
+    const rect_style& r = s.rect;
+    return ll::flex_weight(r.margin[side_left]) + ll::flex_weight(r.border_width[side_left]) +
+           ll::flex_weight(r.padding[side_left]) + ll::flex_weight(r.padding[side_right]) +
+           ll::flex_weight(r.border_width[side_right]) + ll::flex_weight(r.margin[side_right]);
+}
+
+bool vertical_frames_flex(const style& s) {
+    const rect_style& r = s.rect;
+    return ll::is_flex(r.margin[side_top]) || ll::is_flex(r.margin[side_bottom]) ||
+           ll::is_flex(r.border_width[side_top]) || ll::is_flex(r.border_width[side_bottom]) ||
+           ll::is_flex(r.padding[side_top]) || ll::is_flex(r.padding[side_bottom]);
+}
+
+int32_t atomic_width(const block* e) {
+    return bound_extent(int64_t(left_frame(e)) + e->content_size.width + right_frame(e));
+}
+
+// Sizes an atomic inline element in the paragraph: its content layout and its height.
+void size_atomic(view* v, block* e) {
+    e->layout_content_if_needed(v);
+    e->set_height(v, e->used_height_in_container(v));
+}
+
+// Records the text holders of a host paragraph's runs (the host and its inline spans, with
+// their display texts) and the children their placeholders may name.
+void collect_run_sources(view* v, para* holder, std::unordered_map<const block*, wchars>& holders,
+                         std::unordered_set<const block*>& children) {
+    holders[holder] = holder->display_text();
+    for (int i = 0; i < holder->children.size(); ++i) {
+        block* child = holder->children[i].ptr();
+        if (!child) continue;
+        children.insert(child);
+        if (child->is_para() && static_cast<para*>(child)->is_inline_span(v))
+            collect_run_sources(v, static_cast<para*>(child), holders, children);
+    }
+}
+
+bool inside(const text_run& r, wchars t) {
+    return r.length > 0 && r.text >= t.start && r.text + r.length <= t.start + t.length;
+}
+
+} // namespace
+
+// The runs keep plain pointers to elements and texts of the paragraph's subtree. A change
+// below an inline span tells only the span, so before the runs are used again every run is
+// checked to still name an element of the subtree and to lie inside its text, without
+// reading through the run's own pointers.
+bool para::runs_match_content(view* v) {
+    std::unordered_map<const block*, wchars> holders;
+    std::unordered_set<const block*> children;
+    collect_run_sources(v, this, holders, children);
+    for (const text_run& r : runs) {
+        auto holder = holders.find(r.element);
+        if (holder != holders.end()) {
+            if (!inside(r, holder->second)) return false;
+            continue;
+        }
+        if (!children.count(r.element)) return false;
+        auto parent = holders.find(r.element->parent);
+        if (parent == holders.end() || !inside(r, parent->second)) return false;
+    }
+    return true;
+}
+
+void para::layout_content(view* v) {
+    if (flags & measuring) return;
+    if (!v) return;
+    gool::surface& surface = *v->ensure_drawing_surface();
+    read_font_metrics(v, surface);
+    if (flow_display(v) == display_inline && parent && parent->is_para()) {
+        intrinsic[intrinsic_min_width] = 0;
+        intrinsic[intrinsic_height] = 0;
+        return;
+    }
+    tool::handle<html::style> s = get_style(v);
+    bool preserve =
+        s->chars.white_space == white_space_pre || s->chars.white_space == white_space_prewrap;
+    // Text appended since the runs were measured drops the intrinsic caches, and a change
+    // inside a span leaves runs that no longer match the subtree: the runs would point into
+    // text or elements that have moved, so they are measured again.
+    bool stale = intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
+                 intrinsic[intrinsic_min_width] == UNDEFINED_SIZE || !runs_match_content(v);
+    if (runs.is_empty() || stale || s->chars.text_wrap == 1) {
+        runs.clear();
+        measure_runs(v, runs, this);
+        read_font_metrics(v, surface);
+    }
+    if (runs.is_empty()) {
+        int32_t h = preserve ? defined_or_zero(line_height) : 0;
+        intrinsic[intrinsic_height] = h;
+        content_size.height = h;
+        lines.clear();
+        return;
+    }
+    bool rtl = s->chars.direction == direction_rtl;
+    if (has_rtl_runs || rtl) sort_text_runs(runs.head(), runs.size());
+
+    lines.clear();
+    int32_t own_line_height = defined_or_zero(line_height);
+    int32_t own_ascent = defined_or_zero(ascent);
+    int64_t y = 0;
+    int32_t clear = s->rect.clear == UNDEFINED_INT ? 0 : s->rect.clear;
+    if (floats) floats->reset();
+    bool unrestricted = s->chars.text_wrap == 1;
+    block* root = formatting_root(v);
+    int32_t cw = content_size.width;
+
+    // Span edges: the lead of a run that opens spans and the trail of one that closes them.
+    block* previous = this;
+    for (int i = 0; i < runs.size(); ++i) {
+        text_run& r = runs[i];
+        block* e = r.element;
+        block* next = i + 1 < runs.size() ? runs[i + 1].element : this;
+        if (e != this && e != previous) e->width_pass(v, cw, content_size.height);
+        r.lead = r.trail = 0;
+        if (e != this && e->is_para() && static_cast<para*>(e)->is_inline_span(v)) {
+            if (e != previous) {
+                block* stop = common_container(previous, e);
+                int64_t lead = 0;
+                for (block* b = e; b && b != stop && b != this; b = b->parent)
+                    lead += left_frame(b);
+                r.lead = bound_layout(lead);
+            }
+            if (e != next) {
+                block* stop = common_container(next, e);
+                int64_t trail = 0;
+                for (block* b = e; b && b != stop && b != this; b = b->parent)
+                    trail += right_frame(b);
+                r.trail = bound_layout(trail);
+            }
+        }
+        previous = e;
+    }
+
+    auto free_span = [&](int64_t band_y, int32_t height) {
+        gool::range out;
+        root->float_free_range(out, bound_layout(band_y), height, this);
+        return out;
+    };
+    int32_t space_width_cache = -1;
+    block* space_font_of = nullptr;
+    auto space_width = [&](block* e) {
+        if (e != space_font_of || space_width_cache < 0) {
+            surface.select_font(e->get_font(v));
+            space_width_cache = surface.text_width(u" ", 1);
+            space_font_of = e;
+        }
+        return space_width_cache;
+    };
+    std::vector<bool> float_placed(size_t(runs.size()), false);
+    // The first line starts after the text-indent, or after an inside list marker, and is at
+    // least as high as the marker.
+    gool::size first_offset = first_line_marker_size(v);
+    int32_t text_indent = first_offset.width;
+
+    int first = 0;
+    while (first < runs.size()) {
+        // Starting a line.
+        line_state ls;
+        if (clear) y = root->float_clear_y(bound_layout(y), clear, this);
+        ls.span = free_span(y, own_line_height);
+        if (ls.span.start > ls.span.end) {
+            int64_t need = runs[first].total();
+            y = root->float_fit_y(bound_layout(y), 1, bound_layout(need), this);
+            ls.span = free_span(y, own_line_height);
+        }
+        bool first_line = lines.is_empty();
+        int32_t indent = first_line ? text_indent : 0;
+        if (first_line) ls.least = std::max(own_line_height, first_offset.height);
+        ls.x = int64_t(ls.span.start) + indent;
+
+        int last = first;
+        bool ends_here = false;
+        int i = first;
+        for (; i < runs.size(); ++i) {
+            text_run& r = runs[i];
+            block* e = r.element;
+            run_kind kind = kind_of(v, this, e);
+            bool is_text = kind == run_kind::own_text || kind == run_kind::span_text;
+            bool space_first = is_text && starts_with_space(r);
+            if (!space_first || preserve) ++ls.leading;
+            r.width = ls.leading == 0 ? 0 : r.natural_width;
+            int64_t lead = r.lead, trail = r.trail;
+            item_metrics m;
+            if (kind == run_kind::own_text) {
+                m.above = own_ascent;
+                m.below = own_line_height - own_ascent;
+            } else {
+                int32_t element_clear = e->get_style(v)->rect.clear;
+                if (element_clear != UNDEFINED_INT && element_clear != 0 &&
+                    element_clear != clear) {
+                    clear = element_clear;
+                    y = root->float_clear_y(bound_layout(y), clear, this);
+                }
+                if (kind != run_kind::span_text) size_atomic(v, e);
+                if (kind == run_kind::span_text || kind == run_kind::atomic)
+                    m = metrics_of(v, e, kind == run_kind::span_text);
+                if (kind == run_kind::absolute) {
+                    r.width = 0;
+                    lead = trail = 0;
+                    r.lead = r.trail = 0;
+                } else if (kind == run_kind::floated) {
+                    r.width = 0;
+                    if (!float_placed[size_t(i)]) {
+                        float_placed[size_t(i)] = true;
+                        int64_t at = ls.content ? y + ls.above + ls.below : y;
+                        if (e->float_code(v) == 2)
+                            root->add_right_float(v, bound_layout(at), e);
+                        else
+                            root->add_left_float(v, bound_layout(at), e);
+                        ls.span = free_span(y, own_line_height);
+                        if (ls.content == 0) ls.x = int64_t(ls.span.start) + indent;
+                    }
+                } else if (kind == run_kind::atomic) {
+                    r.width = r.natural_width = atomic_width(e);
+                    ++ls.content;
+                    ls.flex_total += horizontal_flex_weight(*e->get_style(v));
+                }
+            }
+            bool ends_after = false;
+            if (is_text) {
+                if (r.text[0] == carriage_return) {
+                    r.width = 0;
+                    ends_after = true;
+                } else if (!space_first) {
+                    ++ls.content;
+                }
+            }
+            r.x = bound_layout(ls.x + lead);
+            int64_t total = lead + r.width + trail;
+            if (ls.x + total - 1 > ls.span.end) {
+                if (space_first && !preserve && element_may_wrap(v, e)) {
+                    // A collapsible space that overflows stays on the line at no width and
+                    // ends it, so the word before it stays too.
+                    r.width = 0;
+                    total = lead + trail;
+                    ends_after = true;
+                } else if (ls.break_run >= first) {
+                    ls.above = ls.saved_above;
+                    ls.below = ls.saved_below;
+                    ls.least = ls.saved_least;
+                    ls.width = ls.saved_width;
+                    ls.flex_total = ls.saved_flex;
+                    last = ls.break_run;
+                    ends_here = true;
+                    break;
+                } else if ((ls.span.start != 0 || ls.span.end != cw - 1) && ls.moved_for != i) {
+                    ls.moved_for = i;
+                    int32_t old_start = ls.span.start;
+                    y = root->float_fit_y(bound_layout(y), std::max(1, ls.above + ls.below),
+                                          bound_layout(total), this);
+                    ls.span = free_span(y, std::max(1, ls.above + ls.below));
+                    int64_t dx = int64_t(ls.span.start) - old_start;
+                    ls.x += dx;
+                    for (int k = first; k < i; ++k)
+                        runs[k].x = bound_layout(runs[k].x + dx);
+                    r.x = bound_layout(ls.x + lead);
+                }
+            }
+            if (!(space_first && kind == run_kind::span_text)) {
+                ls.above = std::max(ls.above, m.above);
+                ls.below = std::max(ls.below, m.below);
+                ls.least = std::max(ls.least, m.least);
+            }
+            ls.x += total;
+            ls.width += total;
+            bool opportunity = false;
+            if (kind == run_kind::floated || kind == run_kind::atomic) {
+                opportunity = true;
+            } else {
+                char16_t next = i + 1 < runs.size() ? runs[i + 1].text[0] : 0;
+                opportunity = unrestricted || can_break_between(last_char(r), next);
+            }
+            if (opportunity && element_may_wrap(v, e)) {
+                ls.break_run = i;
+                ls.saved_above = ls.above;
+                ls.saved_below = ls.below;
+                ls.saved_least = ls.least;
+                ls.saved_width = ls.width;
+                ls.saved_flex = ls.flex_total;
+            }
+            last = i;
+            if (ends_after) {
+                ends_here = true;
+                break;
+            }
+        }
+        (void)ends_here;
+
+        // Finishing the line.
+        int32_t align = s->para.text_align;
+        if (align == 0 || align == UNDEFINED_INT) align = rtl ? align_right : align_left;
+        text_run& tail = runs[last];
+        run_kind tail_kind = kind_of(v, this, tail.element);
+        if ((tail_kind == run_kind::own_text || tail_kind == run_kind::span_text) &&
+            ends_with_space(tail)) {
+            int32_t take = std::min(space_width(tail.element), tail.width);
+            tail.width -= take;
+            ls.width -= take;
+        }
+        para_seg line;
+        line.height = bound_extent(int64_t(ls.above) + ls.below);
+        line.baseline = ls.above;
+        if (ls.least > line.height) {
+            line.baseline = (ls.least - line.height) / 2 + ls.above;
+            line.height = ls.least;
+        }
+        line.width = bound_layout(ls.width);
+        line.first_run = first;
+        line.last_run = last;
+        line.top = line.natural_top = bound_layout(y);
+        ls.span = free_span(y, std::max(1, line.height));
+        if (last > first && (rtl || has_rtl_runs))
+            order_line_bidi(v, line, rtl ? 1 : s->chars.direction == UNDEFINED_CODE_255 ? 0xFF : 0);
+
+        int64_t pen = 0;
+        if (ls.span.start <= ls.span.end) {
+            int64_t x1 = ls.span.start, x2 = ls.span.end;
+            int64_t avail = x2 - x1 + 1;
+            bool last_line = last == runs.size() - 1;
+            if (ls.flex_total != 0) {
+                distribute_line_flex(v, int32_t(x1), int32_t(x2), line);
+                align = align_left;
+            }
+            int64_t w = line.width;
+            switch (align) {
+            case align_right:
+                pen = x2 - w - indent + 1;
+                break;
+            case align_center:
+                if (w > avail)
+                    pen = rtl ? x2 - w - indent + 1 : x1 + indent;
+                else
+                    pen = x1 + (x2 - w - x1) / 2;
+                break;
+            case align_justify: {
+                int64_t extra = avail - w - indent;
+                if (last_line || extra <= 0 || extra >= avail / 3) {
+                    pen = rtl ? x2 - w - indent + 1 : x1 + indent;
+                    break;
+                }
+                // The extra pixels go to the runs that end in a space, the last run of the
+                // line excepted: extra / n each, one more to the first extra mod n of them.
+                int64_t n = 0;
+                for (int k = line.first_run; k < line.last_run; ++k)
+                    if (ends_with_space(runs[k])) ++n;
+                if (n > 0) {
+                    int64_t share = extra / n, more = extra % n;
+                    for (int k = line.first_run; k < line.last_run; ++k) {
+                        if (!ends_with_space(runs[k])) continue;
+                        runs[k].width = bound_extent(runs[k].width + share + (more > 0 ? 1 : 0));
+                        if (more > 0) --more;
+                    }
+                    extra = 0;
+                }
+                pen = rtl && extra > 0 ? x2 - w - indent + 1 : x1 + indent;
+                break;
+            }
+            default:
+                pen = x1 + indent;
+                break;
+            }
+        }
+
+        // Placing the runs.
+        for (int k = line.first_run; k <= line.last_run; ++k) {
+            text_run& r = runs[k];
+            block* e = r.element;
+            run_kind kind = kind_of(v, this, e);
+            r.x = bound_layout(pen + r.lead);
+            pen += r.total();
+            if (kind == run_kind::absolute) {
+                e->static_position = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
+                                                 bound_layout(int64_t(line.top) + top_frame(e)));
+                e->layout_positioned(v);
+            } else if (kind == run_kind::floated) {
+                e->set_height(v, e->content_size.height);
+            } else if (kind == run_kind::atomic) {
+                if (e->flags & sized_externally) continue;
+                tool::handle<html::style> es = e->get_style(v);
+                int32_t valign = es->rect.vertical_align;
+                int64_t offset;
+                switch (valign) {
+                case valign_top:
+                    offset = top_frame(e);
+                    break;
+                case valign_bottom:
+                    offset = int64_t(line.height) - e->content_size.height - bottom_frame(e);
+                    break;
+                case valign_middle:
+                    offset = (int64_t(line.height) - e->content_size.height - top_frame(e) -
+                              bottom_frame(e)) /
+                                 2 +
+                             top_frame(e);
+                    break;
+                default:
+                    offset = int64_t(top_frame(e)) - e->baseline(v) + e->baseline_offset(v) +
+                             line.baseline;
+                    break;
+                }
+                e->content_origin = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
+                                                bound_layout(line.top + offset));
+                if (e->content_size.width == 0) e->width_pass(v, cw, content_size.height);
+                r.width = atomic_width(e);
+                if (vertical_frames_flex(*es))
+                    e->place_in_height(v, line.height, true, line.top);
+                else
+                    e->set_height(v, outer_line_height_of(v, e) - top_frame(e) - bottom_frame(e));
+            }
+        }
+
+        lines.push(line);
+        y += line.height;
+        first = line.last_run + 1;
+    }
+
+    int64_t height = y;
+    if (floats && !floats->is_empty()) height = std::max<int64_t>(y, floats->bottom_extent());
+    intrinsic[intrinsic_height] = bound_extent(height);
+    content_size.height = bound_extent(height);
+}
+
+void para::order_line_bidi(view* v, para_seg& line, int base_direction) {
+    view::bidi_work_buffers& b = v->bidi_buffers;
+    b.chars.clear();
+    b.run_of_char.clear();
+    int count = line.last_run - line.first_run + 1;
+    if (count <= 1) return;
+    for (int k = line.first_run; k <= line.last_run; ++k) {
+        const text_run& r = runs[k];
+        if (r.length == 1 && is_placeholder_char(r.text[0])) {
+            b.chars.push(base_direction == 1 ? char16_t(0x05D0) : u'A');
+            b.run_of_char.push(k);
+            continue;
+        }
+        b.chars.append(r.text, r.length);
+        for (int u = 0; u < r.length; ++u)
+            b.run_of_char.push(k);
+    }
+    if (!b.analyzer) b.analyzer = new tool::bidi_analyzer();
+    int direction = base_direction == 1 ? 1 : base_direction == 0 ? 0 : -1;
+    b.analyzer->analyze(b.chars.head(), b.chars.size(), direction);
+    b.runs.clear();
+    // A text run is copied once even when directional runs split it.
+    b.copied.clear();
+    b.copied.set_size(count, 0);
+    auto copy = [&](int k, bool rtl) {
+        if (b.copied[k - line.first_run]) return;
+        b.copied[k - line.first_run] = 1;
+        text_run r = runs[k];
+        r.rtl = rtl ? 1 : 0;
+        b.runs.push(r);
+    };
+    for (tool::bidi_run* d = b.analyzer->first_in_display(); d; d = d->display_next) {
+        if (d->end <= d->start) continue;
+        int a = b.run_of_char[d->start], z = b.run_of_char[d->end - 1];
+        if (d->is_rtl()) {
+            for (int k = z; k >= a; --k)
+                copy(k, true);
+        } else {
+            for (int k = a; k <= z; ++k)
+                copy(k, false);
+        }
+    }
+    for (int k = line.first_run; k <= line.last_run; ++k)
+        copy(k, runs[k].rtl != 0);
+    for (int k = 0; k < b.runs.size() && k < count; ++k)
+        runs[line.first_run + k] = b.runs[k];
+    b.analyzer->clear();
+}
+
+void para::distribute_line_flex(view* v, int x1, int x2, para_seg& line) {
+    int64_t free = int64_t(x2) - x1 + 1 - line.width;
+    if (free <= 0) return;
+    flex_distributor_array d;
+    tool::array<int> flexing;
+    int32_t cw = content_size.width;
+    for (int k = line.first_run; k <= line.last_run; ++k) {
+        block* e = runs[k].element;
+        if (kind_of(v, this, e) != run_kind::atomic) continue;
+        tool::handle<html::style> es = e->get_style(v);
+        const rect_style& r = es->rect;
+        if (horizontal_flex_weight(*es) == 0 && !ll::is_flex(r.width)) continue;
+        free += atomic_width(e);
+        flexing.push(k);
+        auto edge = [&](const size_value& length) {
+            int32_t fixed = 0, flex = 0, second = 0;
+            length.split_x(e, cw, fixed, flex, second);
+            d.add(bound_extent(fixed), 0, flex, second);
+        };
+        edge(r.margin[side_left]);
+        edge(ll::border_length(r, side_left));
+        edge(r.padding[side_left]);
+        int32_t fixed = 0, flex = 0, second = 0;
+        r.width.split_x(e, cw, fixed, flex, second);
+        int32_t least = flex ? e->get_min_width(v) : e->content_size.width;
+        int32_t most = e->get_max_width(v, true, 0);
+        d.add(bound_extent(least), bound_extent(most), flex, second);
+        edge(r.padding[side_right]);
+        edge(ll::border_length(r, side_right));
+        edge(r.margin[side_right]);
+    }
+    if (flexing.is_empty()) return;
+    d.distribute(bound_extent(free), true);
+    for (int n = 0; n < flexing.size(); ++n) {
+        text_run& run = runs[flexing[n]];
+        block* e = run.element;
+        flex_item* it = d.first() + n * 7;
+        e->margins.left = bound_layout(it[0].result);
+        e->borders.left = bound_extent(it[1].result);
+        e->paddings.left = bound_extent(it[2].result);
+        e->content_size.width = bound_extent(it[3].result);
+        e->paddings.right = bound_extent(it[4].result);
+        e->borders.right = bound_extent(it[5].result);
+        e->margins.right = bound_layout(it[6].result);
+        e->layout_content(v);
+        e->set_height(v, e->used_height_in_container(v));
+        run.width = run.natural_width = atomic_width(e);
+    }
+    int32_t above = 0, below = 0, least = 0;
+    for (int k = line.first_run; k <= line.last_run; ++k) {
+        block* e = runs[k].element;
+        run_kind kind = kind_of(v, this, e);
+        item_metrics m;
+        if (kind == run_kind::own_text) {
+            m.above = defined_or_zero(ascent);
+            m.below = defined_or_zero(line_height) - m.above;
+        } else if (kind == run_kind::span_text || kind == run_kind::atomic) {
+            m = metrics_of(v, e, kind == run_kind::span_text);
+        }
+        above = std::max(above, m.above);
+        below = std::max(below, m.below);
+        least = std::max(least, m.least);
+    }
+    line.height = bound_extent(int64_t(above) + below);
+    line.baseline = above;
+    if (least > line.height) {
+        line.baseline = (least - line.height) / 2 + above;
+        line.height = least;
+    }
+}
+
+void para::apply_height(view* v, int h) {
+    block::apply_height(v, h);
+    if (flow_display(v) == display_inline && parent && parent->is_para()) return;
+    int32_t natural = defined_or_zero(intrinsic[intrinsic_height]);
+    int64_t offset = 0;
+    if (natural < content_size.height) {
+        int32_t valign = get_style(v)->rect.vertical_align;
+        int64_t difference = int64_t(content_size.height) - natural;
+        if (valign == valign_middle)
+            offset = difference / 2;
+        else if (valign == valign_bottom)
+            offset = difference;
+    }
+    for (para_seg& line : lines)
+        line.top = bound_layout(line.natural_top + offset);
+}
+
+int para::first_line_baseline(view* v) {
+    (void)v;
+    if (lines.is_empty()) return defined_or_zero(ascent);
+    return lines[0].top + lines[0].baseline;
+}
+
+int para::first_line_bottom(view* v) {
+    (void)v;
+    if (lines.is_empty()) return defined_or_zero(line_height);
+    return lines[0].top + lines[0].height;
+}
+
+int para::baseline(view* v) {
+    bool inline_span = flow_display(v) == display_inline && parent && parent->is_para();
+    if (!lines.is_empty()) return top_frame(this) + lines.last().top + lines.last().baseline;
+    if (inline_span) return defined_or_zero(ascent);
+    return top_frame(this) + defined_or_zero(ascent);
+}
+
+int para::outer_line_height(view* v) {
+    if (flow_display(v) == display_inline && parent && parent->is_para())
+        return defined_or_zero(line_height);
+    return bound_extent(int64_t(content_size.height) + top_frame(this) + bottom_frame(this));
+}
+
+void para::line_metrics(view* v, int& top, int& height, int& line_baseline) {
+    top = 0;
+    height = outer_line_height(v);
+    line_baseline = baseline(v);
+}
+
+// The shift of an inline paragraph's baseline from its parent's, by its vertical-align.
+int para::baseline_offset(view* v) {
+    if (!(flow_display(v) == display_inline && parent && parent->is_para())) return 0;
+    para* p = static_cast<para*>(parent);
+    int64_t c = p->baseline_offset(v);
+    int64_t parent_height = defined_or_zero(p->line_height);
+    int64_t parent_ascent = defined_or_zero(p->ascent);
+    int64_t h = outer_line_height(v);
+    int64_t b = baseline(v);
+    int64_t shift = c;
+    switch (get_style(v)->rect.vertical_align) {
+    case valign_middle:
+        shift = c + ((2 * b - h) - (2 * parent_ascent - parent_height)) / 2;
+        break;
+    case valign_text_top:
+        shift = c + b - parent_ascent;
+        break;
+    case valign_text_bottom:
+        shift = c + (parent_height - parent_ascent) - h + b;
+        break;
+    case valign_sub:
+        shift = c + parent_height / 3;
+        break;
+    case valign_super:
+        shift = c - parent_height / 3;
+        break;
+    case valign_auto:
+    case valign_baseline:
+    default:
+        break;
+    }
+    return bound_layout(shift);
+}
+
+} // namespace html

@@ -1,0 +1,756 @@
+// The automatic table layout and what both table managers share: the choice of manager, the
+// width and height pass drivers, the column width distribution and the grid queries. Sums and
+// products of widths and heights are taken in 64 bits and held within the layout bound.
+#include "layout/table/table_layout.h"
+
+#include "css/html_style.h"
+#include "dom/html_blocks.h"
+#include "dom/html_tags.h"
+#include "layout/box/flex_distributor.h"
+#include "layout/box/html_layout_lengths.h"
+
+namespace html {
+
+namespace ll = layout_lengths;
+
+namespace {
+
+constexpr int32_t flow_table_fixed = 8;
+// The table maximum when the percent columns claim the whole width.
+constexpr int32_t percent_table_maximum = 100000;
+
+int32_t max32(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
+
+// An overflow code that clips (hidden and above); undefined, none and visible do not.
+bool clips(int32_t overflow) {
+    return overflow != UNDEFINED_INT && overflow >= overflow_hidden;
+}
+
+bool display_unset(const rect_style& r) {
+    return r.display == UNDEFINED_INT || r.display == display_none;
+}
+
+// Rendered: a display and not collapsed.
+bool is_rendered(view* v, block* e) {
+    const rect_style& r = e->get_style(v)->rect;
+    return !display_unset(r) && r.visibility != visibility_collapse;
+}
+
+block_table_row* as_row(block* b) {
+    return b && b->class_number() == class_table_row ? static_cast<block_table_row*>(b) : nullptr;
+}
+
+// The rows and the other children of a table's subtree in document order, row sections
+// descended into (without a stack of calls, so that nesting depth costs no stack).
+class table_walker {
+public:
+    explicit table_walker(block* table) { push(table); }
+
+    // The next row or element that is neither a row nor a section; null at the end.
+    block* next() {
+        while (!stack_.is_empty()) {
+            level& top = stack_.last();
+            if (top.index >= top.element->children.size()) {
+                stack_.pop();
+                continue;
+            }
+            block* child = top.element->children[top.index++].ptr();
+            if (!child) continue;
+            if (child->class_number() == class_table) {
+                push(child);
+                continue;
+            }
+            return child;
+        }
+        return nullptr;
+    }
+
+private:
+    struct level {
+        block* element = nullptr;
+        int index = 0;
+    };
+    void push(block* e) {
+        level l;
+        l.element = e;
+        stack_.push(l);
+    }
+    tool::array<level> stack_;
+};
+
+int frame_left(const block* e) {
+    return e->paddings.left + e->borders.left + (e->margins.left < 0 ? e->margins.left : 0);
+}
+
+// The cell's style width as the column's width hint: pixels with the cell's horizontal
+// frame, percent and flex as they stand, any other unit the width attribute.
+size_value width_hint_of(block_table_cell* cell, const size_value& width) {
+    if (width.primary.unit == unit_px) {
+        int64_t w = int64_t(width.primary.value) + cell->paddings.left + cell->borders.left +
+                    (cell->margins.left < 0 ? cell->margins.left : 0) + cell->paddings.right +
+                    cell->borders.right +
+                    (cell->margins.right < 0 ? -int64_t(cell->margins.right) : 0);
+        return size_value::from_pixels(bound_layout(w));
+    }
+    if (width.primary.unit == unit_percent || width.primary.unit == unit_flex) return width;
+    return cell->width_hint;
+}
+
+// The number a length is shared by: the percent of a percentage, else its value.
+int32_t share_value(const length_value& l) {
+    return l.unit == unit_percent ? l.percent() : l.value;
+}
+
+length_value with_share(const length_value& l, int32_t share) {
+    if (l.unit != unit_percent) return length_value(l.unit, share);
+    length_value out(unit_percent, 0);
+    out.value = int32_t((uint32_t(l.percent_selector()) << 16) | (uint32_t(share) & 0xFFFF));
+    return out;
+}
+
+int32_t cell_width_across(block_table* outer, int column, int span, int hs) {
+    int count = outer->columns.size();
+    int64_t w = 0;
+    for (int c = column; c < column + span && c < count; ++c) {
+        if (c > column) w += hs;
+        w += outer->columns[c].width;
+    }
+    return bound_extent(w);
+}
+
+int32_t height_of_spec(block* e, const size_value& spec) {
+    if (spec.is_undefined() || ll::is_flex(spec) || ll::is_percent(spec)) return 0;
+    return bound_extent(spec.primary.element_pixels_y(e, 0));
+}
+
+// The lowest cached height is the row's minimum height; undefined reads as 0.
+int32_t minimum_height(const block* e) {
+    return ll::cache_or_zero(e->intrinsic[intrinsic_height]);
+}
+
+} // namespace
+
+// --- Derived values ---
+
+int block_table::border_spacing_x(view* v) {
+    block_table* outer = outermost_table();
+    const size_value& s = outer->get_style(v)->rect.border_spacing_x;
+    if (s.is_undefined() || ll::is_flex(s)) return 0;
+    return bound_extent(s.primary.element_pixels_x(outer, 0));
+}
+
+int block_table::border_spacing_y(view* v) {
+    block_table* outer = outermost_table();
+    const size_value& s = outer->get_style(v)->rect.border_spacing_y;
+    if (s.is_undefined() || ll::is_flex(s)) return 0;
+    return bound_extent(s.primary.element_pixels_y(outer, 0));
+}
+
+void block_table::section_frame(int& left, int& right) {
+    int64_t l = 0, r = 0;
+    for (block* e = this; e->parent && e->parent->is_table_kind(); e = e->parent) {
+        l += int64_t(e->paddings.left) + e->borders.left + e->margins.left;
+        r += int64_t(e->paddings.right) + e->borders.right + e->margins.right;
+    }
+    left = bound_layout(l);
+    right = bound_layout(r);
+}
+
+int block_table::section_x_offset() {
+    int64_t x = 0;
+    block* e = this;
+    for (; e->parent && e->parent->is_table_kind(); e = e->parent)
+        x -= frame_left(e);
+    if (e->class_number() == class_table) x += static_cast<block_table*>(e)->left_inset;
+    return bound_layout(x);
+}
+
+// --- Choice of manager ---
+
+void block_table::ensure_layout_manager(view* v, tool::handle<html::style> s) {
+    choose_layout(v, s);
+}
+
+void block_table::choose_layout(view* v, tool::handle<html::style> s) {
+    if (!s) return;
+    block_table* outer = outermost_table();
+    tool::handle<html::style> outer_style = outer == this ? s : outer->get_style(v);
+    int wanted = outer_style->rect.flow.keyword == flow_table_fixed ? flow_kind_table_fixed
+                                                                    : flow_kind_table;
+    tool::handle<flow_layout> current = layout_manager;
+    if (current && current->kind() == wanted) {
+        current->on_reuse(v, this);
+        return;
+    }
+    if (current) current->on_detach();
+    if (wanted == flow_kind_table_fixed)
+        layout_manager = new table_fixed_layout(v, this);
+    else
+        layout_manager = new table_layout(v, this);
+}
+
+// --- The manager interface ---
+
+void table_layout::layout_width(view* v, block* container) {
+    if (container && container->class_number() == class_table)
+        width_pass(v, static_cast<block_table*>(container));
+}
+
+void table_layout::layout_height(view* v, block* container) {
+    if (container && container->class_number() == class_table)
+        height_pass(v, static_cast<block_table*>(container));
+}
+
+void table_layout::update_scroll_ranges(view* v, block* container) {
+    (void)v;
+    (void)container;
+}
+
+bool table_layout::query_geometry(view* v, block* container, scroll_geometry& geometry) {
+    (void)v;
+    (void)container;
+    (void)geometry;
+    return false;
+}
+
+void table_layout::on_reuse(view* v, block* container) {
+    (void)v;
+    (void)container;
+}
+
+int table_layout::columns(block* container) {
+    if (!container || container->class_number() != class_table) return 0;
+    return static_cast<block_table*>(container)->column_count();
+}
+
+void table_layout::row_items(block* container, int row, tool::array<tool::handle<block>>& items) {
+    items.clear();
+    if (!container || row < 0 || row >= container->children.size()) return;
+    if (block* child = container->children[row].ptr()) items.append(child->children);
+}
+
+void table_layout::column_items(block* container, int column,
+                                tool::array<tool::handle<block>>& items) {
+    items.clear();
+    if (!container || column < 0) return;
+    for (int i = 0; i < container->children.size(); ++i) {
+        block* child = container->children[i].ptr();
+        if (child && child->children.size() > column) items.push(child->children[column]);
+    }
+}
+
+bool table_layout::column_extent(block* container, int column, gool::range& extent) {
+    if (!container || container->class_number() != class_table) return false;
+    block_table* outer = static_cast<block_table*>(container)->outermost_table();
+    if (column < 0 || column >= outer->columns.size()) return false;
+    const block_table::column_record& c = outer->columns[column];
+    extent = gool::range(c.x, bound_layout(int64_t(c.x) + c.width - 1));
+    return true;
+}
+
+bool table_layout::row_extent(block* container, int row, gool::range& extent) {
+    return flow_layout::row_extent(container, row, extent);
+}
+
+bool table_layout::row_at(view* v, block* container, int y, int& index) {
+    return flow_layout::row_at(v, container, y, index);
+}
+
+bool table_layout::column_at(view* v, block* container, int x, int& index) {
+    (void)v;
+    if (!container || container->class_number() != class_table) return false;
+    block_table* outer = static_cast<block_table*>(container)->outermost_table();
+    for (int c = 0; c < outer->columns.size(); ++c) {
+        const block_table::column_record& column = outer->columns[c];
+        if (int64_t(column.x) + column.width > x) {
+            index = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+block* table_layout::item_at(block* container, int row, int column) {
+    if (!container || row < 0 || row >= container->children.size()) return nullptr;
+    block* child = container->children[row].ptr();
+    if (!child || column < 0 || column >= child->children.size()) return nullptr;
+    return child->children[column].ptr();
+}
+
+// --- The pass drivers ---
+
+void table_layout::width_pass(view* v, block_table* e) {
+    gool::rect client = e->content_rect(v);
+    if (e->grid_dirty) (void)e->rebuild_grid_if_dirty(v);
+    tool::handle<html::style> s = e->get_style(v);
+    if (!(e->layout_flags & layout_width_known) ||
+        e->intrinsic[intrinsic_min_width] == UNDEFINED_SIZE ||
+        e->laid_out_box_size.width != client.width())
+        measure(v, e);
+    if (!(e->flags & measuring)) {
+        distribute_widths(v, e);
+        layout_rows(v, e);
+        if (!clips(s->rect.overflow_y))
+            e->content_size.height = ll::cache_or_zero(e->intrinsic[intrinsic_height]);
+    } else {
+        e->content_size.height = e->used_height_in_container(v);
+    }
+    e->laid_out_box_size = gool::size(client.width(), client.height());
+    e->layout_flags |= layout_width_known;
+}
+
+void table_layout::height_pass(view* v, block_table* e) {
+    place_rows(v, e);
+    e->layout_flags |= layout_height_known;
+}
+
+// --- Width distribution ---
+
+void table_layout::distribute_widths(view* v, block_table* e) {
+    if (e->is_nested_section()) return;
+    tool::handle<html::style> s = e->get_style(v);
+    int32_t min_content = ll::cache_or_zero(e->intrinsic[intrinsic_min_width]);
+    if (e->content_size.width < min_content && !clips(s->rect.overflow_x))
+        e->content_size.width = min_content;
+    int32_t client_width = e->content_rect(v).width();
+    int32_t W = max32(client_width, min_content);
+    int count = e->columns.size();
+    int64_t hs = e->border_spacing_x(v);
+    int64_t A = int64_t(W) - e->right_inset - e->left_inset - (count > 0 ? count - 1 : 0) * hs;
+    if (A <= 0) {
+        for (int c = 0; c < count; ++c)
+            e->columns[c].width = e->columns[c].min_width;
+        return;
+    }
+    int32_t space = bound_extent(A);
+    flex_distributor_array d(count);
+    for (int c = 0; c < count; ++c) {
+        const block_table::column_record& column = e->columns[c];
+        const length_value& size = column.size.primary;
+        if (size.unit == unit_undefined) {
+            d.add(column.min_width, 0, max32(column.max_width, 1), 0);
+        } else if (size.unit == unit_percent) {
+            int32_t w = bound_extent(int64_t(size.percent()) * space / 100);
+            d.add(column.min_width, w, w, 0);
+        } else if (size.unit == unit_flex) {
+            int32_t w = bound_extent(int64_t(size.value) * space / 100);
+            d.add(column.min_width, 0, w, 0);
+        } else {
+            int32_t w = bound_extent(size.element_pixels_x(e, 0));
+            d.add(column.min_width, w, w, 0);
+        }
+    }
+    d.distribute(space, false);
+    if (s->chars.direction == direction_rtl) {
+        int64_t x = W;
+        for (int c = 0; c < count; ++c) {
+            block_table::column_record& column = e->columns[c];
+            column.width = bound_extent(d[c].result);
+            x -= column.width;
+            column.x = bound_layout(x);
+            x -= hs;
+        }
+        return;
+    }
+    int64_t x = 0;
+    for (int c = 0; c < count; ++c) {
+        block_table::column_record& column = e->columns[c];
+        column.width = bound_extent(d[c].result);
+        column.x = bound_layout(x);
+        x += int64_t(column.width) + hs;
+    }
+}
+
+// --- Automatic layout: measure ---
+
+void table_layout::measure(view* v, block_table* e) {
+    if (e->is_nested_section()) {
+        e->intrinsic[intrinsic_min_width] = 0;
+        e->intrinsic[intrinsic_max_width] = 0;
+        return;
+    }
+    for (block_table::column_record& column : e->columns) {
+        column.min_width = 0;
+        column.max_width = 0;
+        column.width = 0;
+        column.size.clear();
+        column.empty = 0;
+    }
+    e->left_inset = 0;
+    e->right_inset = 0;
+    int count = e->columns.size();
+    int64_t hs = e->border_spacing_x(v);
+    int64_t M = 0;
+    int32_t m0 = 0, M0 = 0;
+    const uint32_t measuring_flag = e->flags & measuring;
+    tool::array<block_table_cell*> deferred;
+
+    table_walker walk(e);
+    block* previous_parent = nullptr;
+    for (block* item = walk.next(); item; item = walk.next()) {
+        tool::handle<html::style> item_style = item->get_style(v);
+        if (display_unset(item_style->rect)) continue;
+        item->compute_box_edges(v, e->content_size.width, e->content_size.height);
+        item->flags = (item->flags & ~uint32_t(measuring)) | measuring_flag;
+        block_table_row* row = as_row(item);
+        if (!row) {
+            m0 = item->min_outer_width(v);
+            M0 = item->max_outer_width(v);
+            continue;
+        }
+        if (row->parent != previous_parent) {
+            previous_parent = row->parent;
+            if (previous_parent && previous_parent->class_number() == class_table) {
+                // The frames of the sections between the row and the table.
+                for (block* section = previous_parent; section && section != e;
+                     section = section->parent)
+                    section->compute_box_edges(v, e->content_size.width, e->content_size.height);
+                int left = 0, right = 0;
+                static_cast<block_table*>(previous_parent)->section_frame(left, right);
+                e->left_inset = max32(e->left_inset, left);
+                e->right_inset = max32(e->right_inset, right);
+            }
+        }
+        for (int c = 0; c < row->children.size() && c < count; ++c) {
+            block_table_cell* cell = row->cell_at(c);
+            if (!cell) continue;
+            (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
+            if (cell->column_span() > 1) {
+                deferred.push(cell);
+                continue;
+            }
+            if (cell->flow_display(v) == display_none) continue;
+            block_table::column_record& column = e->columns[c];
+            column.min_width = max32(column.min_width, cell->outer_min_width(v));
+            int32_t outer_max = cell->outer_max_width(v);
+            if (outer_max > column.max_width) {
+                M += int64_t(outer_max) - column.max_width;
+                column.max_width = outer_max;
+            }
+            if (column.max_width < column.min_width) column.max_width = column.min_width;
+            const size_value& width = cell->get_style(v)->rect.width;
+            if (column.size.is_undefined() && !width.is_undefined())
+                column.size = width_hint_of(cell, width);
+        }
+        row->flags &= ~uint32_t(measuring);
+    }
+
+    for (int k = deferred.size() - 1; k >= 0; --k) {
+        block_table_cell* cell = deferred[k];
+        if (cell->flow_display(v) == display_none) continue;
+        int c0 = cell->index;
+        int span = cell->column_span();
+        if (c0 + span > count) span = count - c0;
+        if (span < 1) continue;
+        int64_t gaps = (span - 1) * hs;
+        int64_t need_min = cell->outer_min_width(v) - gaps;
+        int64_t need_max = cell->outer_max_width(v) - gaps;
+        int64_t sum_min = 0, sum_max = 0;
+        bool sized = false;
+        for (int c = c0; c < c0 + span; ++c) {
+            sum_min += e->columns[c].min_width;
+            sum_max += e->columns[c].max_width;
+            if (!e->columns[c].size.is_undefined()) sized = true;
+        }
+        if (sum_min < need_min) {
+            int64_t extra = need_min - sum_min;
+            int64_t total = sum_min + sum_max > span ? sum_min + sum_max : span;
+            for (int c = c0; c < c0 + span && extra > 0 && total > 0; ++c) {
+                block_table::column_record& column = e->columns[c];
+                int64_t w = int64_t(column.min_width) + column.max_width;
+                if (w < 1) w = 1;
+                int64_t add = c == c0 + span - 1 ? extra : w * extra / total;
+                column.min_width = bound_extent(int64_t(column.min_width) + add);
+                extra -= add;
+                total -= w;
+            }
+            if (extra > 0) {
+                block_table::column_record& last = e->columns[c0 + span - 1];
+                last.min_width = bound_extent(int64_t(last.min_width) + extra);
+            }
+        }
+        if (sum_max < need_max) {
+            int64_t extra = need_max - sum_max;
+            int64_t total = sum_max > span ? sum_max : span;
+            for (int c = c0; c < c0 + span && extra > 0 && total > 0; ++c) {
+                block_table::column_record& column = e->columns[c];
+                int64_t w = column.max_width < 1 ? 1 : column.max_width;
+                int64_t add = c == c0 + span - 1 ? extra : w * extra / total;
+                column.max_width = bound_extent(int64_t(column.max_width) + add);
+                M += add;
+                extra -= add;
+                total -= w;
+            }
+            if (extra > 0) {
+                block_table::column_record& last = e->columns[c0 + span - 1];
+                last.max_width = bound_extent(int64_t(last.max_width) + extra);
+                M += extra;
+            }
+        }
+        const size_value& width = cell->get_style(v)->rect.width;
+        bool width_defined =
+            !width.is_undefined() && (width.primary.unit != unit_calc || width.primary.value == 0);
+        if (!sized && width_defined) {
+            int64_t rest = share_value(width.primary);
+            for (int c = c0, left = span; c < c0 + span; ++c, --left) {
+                int64_t share = rest / left;
+                rest -= share;
+                e->columns[c].size.clear();
+                e->columns[c].size.primary = with_share(width.primary, int32_t(share));
+            }
+        }
+    }
+
+    int64_t P = 0, X = 0, S = 0;
+    for (const block_table::column_record& column : e->columns) {
+        if (column.size.primary.unit == unit_percent) P += column.size.primary.percent();
+        if (column.size.primary.unit == unit_px) X += column.max_width;
+        S += column.min_width;
+    }
+    int64_t G = (count > 0 ? count - 1 : 0) * hs;
+    int64_t maximum;
+    if (P >= 100)
+        maximum = percent_table_maximum;
+    else if (P != 0)
+        maximum = M > X * 100 / (100 - P) ? M : X * 100 / (100 - P);
+    else
+        maximum = M > X ? M : X;
+    int64_t max_total = maximum + G > M0 ? maximum + G : M0;
+    int64_t min_total = S + G > m0 ? S + G : m0;
+    e->intrinsic[intrinsic_max_width] =
+        bound_extent(int64_t(e->left_inset) + max_total + e->right_inset);
+    e->intrinsic[intrinsic_min_width] =
+        bound_extent(int64_t(e->left_inset) + min_total + e->right_inset);
+}
+
+// --- Automatic layout: rows at the column widths ---
+
+void table_layout::layout_rows(view* v, block_table* e) {
+    block_table* outer = e->outermost_table();
+    int32_t W =
+        max32(e->content_rect(v).width(), ll::cache_or_zero(e->intrinsic[intrinsic_min_width]));
+    int64_t hs = e->border_spacing_x(v);
+    int64_t vs = e->border_spacing_y(v);
+    int count = outer->columns.size();
+    int N = e->children.size();
+    int64_t T = 0;
+    int K = 0;
+    // The height attributes of cells count the table's cell padding and border twice.
+    int64_t hint_frame = 0;
+    if (outer->cellpadding.primary.unit == unit_px) hint_frame += outer->cellpadding.primary.value;
+    if (outer->border.primary.unit == unit_px) hint_frame += outer->border.primary.value;
+    hint_frame *= 2;
+    tool::array<block_table_cell*> deferred;
+
+    for (int i = 0; i < N; ++i) {
+        block* child = e->children[i].ptr();
+        if (!child) continue;
+        child->content_size = gool::size(W, 0);
+        block_table_row* row = as_row(child);
+        if (!row) {
+            if (!is_rendered(v, child)) continue;
+            // A section lays its rows out at the columns even when its own width stayed.
+            if (child->class_number() == class_table)
+                child->layout_content(v);
+            else
+                child->layout_content_if_needed(v);
+            child->content_size.height = child->used_height_in_container(v);
+            T += child->content_size.height;
+            continue;
+        }
+        row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
+        bool rendered = is_rendered(v, row);
+        if (!rendered) {
+            row->height_spec = size_value::from_pixels(0);
+            ++K;
+        } else {
+            const size_value& height = row->get_style(v)->rect.height;
+            if (height.is_undefined())
+                row->height_spec.clear();
+            else if (ll::is_flex(height) || ll::is_percent(height))
+                row->height_spec = height;
+            else
+                row->height_spec = size_value::from_pixels(height_of_spec(row, height));
+        }
+        for (int c = 0; c < row->children.size() && c < count; ++c) {
+            block_table_cell* cell = row->cell_at(c);
+            if (!cell) continue;
+            int32_t w = cell_width_across(outer, c, cell->column_span(), int32_t(hs));
+            cell->set_content_size_from_outer(gool::size(w, 0));
+            cell->layout_content_if_needed(v);
+            if (cell->row_span() > 1) {
+                deferred.push(cell);
+                continue;
+            }
+            int32_t h = cell->outer_min_height(v);
+            if (rendered && minimum_height(row) < h) {
+                row->intrinsic[intrinsic_height] = h;
+                row->content_size.height = h;
+            }
+            if (row->height_spec.is_undefined() && !cell->height_hint.is_undefined()) {
+                if (cell->height_hint.primary.unit == unit_px)
+                    row->height_spec = size_value::from_pixels(
+                        bound_extent(int64_t(cell->height_hint.primary.value) + hint_frame));
+                else
+                    row->height_spec = cell->height_hint;
+            }
+        }
+        // A row without cells has a minimum height of 0, so the height pass needs no second
+        // row layout for it.
+        if (row->intrinsic[intrinsic_height] == UNDEFINED_SIZE)
+            row->intrinsic[intrinsic_height] = 0;
+        row->laid_out_box_size = row->content_size;
+        row->layout_flags |= layout_width_known | layout_height_known;
+        int32_t height = max32(minimum_height(row), height_of_spec(row, row->height_spec));
+        row->content_size.height = height;
+        T += height;
+    }
+
+    for (int k = deferred.size() - 1; k >= 0; --k) {
+        block_table_cell* cell = deferred[k];
+        if (!cell->parent || cell->parent->parent != e) continue;
+        int r0 = cell->parent->index;
+        int end = r0 + cell->row_span() < N ? r0 + cell->row_span() : N;
+        int n = end - r0;
+        if (n < 1) continue;
+        int64_t need = int64_t(cell->outer_min_height(v)) - (n - 1) * vs;
+        for (int r = r0; r < end; ++r)
+            if (block* b = e->children[r].ptr()) need -= minimum_height(b);
+        if (need <= 0) continue;
+        for (int r = r0; r < end; ++r, --n) {
+            int64_t share = need / n;
+            need -= share;
+            block* b = e->children[r].ptr();
+            if (!b) continue;
+            b->content_size.height = bound_extent(int64_t(b->content_size.height) + share);
+            b->intrinsic[intrinsic_height] = bound_extent(minimum_height(b) + share);
+            T += share;
+        }
+    }
+
+    int64_t gaps = (N > 0 ? N - 1 : 0) * vs;
+    if (K > 0) gaps -= (K - 1) * vs;
+    int32_t height = bound_extent(T + gaps);
+    e->intrinsic[intrinsic_height] = height;
+    e->intrinsic[intrinsic_fourth] = height;
+}
+
+// --- Automatic layout: placing rows and cells at the final height ---
+
+void table_layout::place_rows(view* v, block_table* e) {
+    tool::handle<html::style> s = e->get_style(v);
+    block_table* outer = e->outermost_table();
+    gool::rect client = e->content_rect(v);
+    int32_t content_height = ll::cache_or_zero(e->intrinsic[intrinsic_height]);
+    int32_t H;
+    if (!clips(s->rect.overflow_y)) {
+        H = max32(e->content_size.height, content_height);
+        e->content_size.height = H;
+    } else {
+        H = client.height();
+    }
+    int N = e->children.size();
+    int64_t hs = e->border_spacing_x(v);
+    int64_t vs = e->border_spacing_y(v);
+    int64_t A = int64_t(H) - (N > 0 ? N - 1 : 0) * vs;
+    int32_t W = max32(client.width(), ll::cache_or_zero(e->intrinsic[intrinsic_min_width]));
+    int32_t xo = e->section_x_offset();
+    bool rtl = outer->get_style(v)->chars.direction == direction_rtl;
+    int count = outer->columns.size();
+
+    bool distribute = A > 0 && !clips(s->rect.overflow_y);
+    if (!distribute) {
+        for (int i = 0; i < N; ++i) {
+            block* child = e->children[i].ptr();
+            if (child && is_rendered(v, child)) child->content_size.height = minimum_height(child);
+        }
+    } else {
+        int32_t space = bound_extent(A);
+        flex_distributor_array d(N);
+        tool::array<block*> items;
+        bool rows_laid_out = false;
+        for (int i = 0; i < N; ++i) {
+            block* child = e->children[i].ptr();
+            if (!child || !is_rendered(v, child)) continue;
+            block_table_row* row = as_row(child);
+            const rect_style& r = child->get_style(v)->rect;
+            const size_value& spec = row ? row->height_spec : r.height;
+            if (child->intrinsic[intrinsic_height] == UNDEFINED_SIZE && !rows_laid_out) {
+                layout_rows(v, e);
+                rows_laid_out = true;
+            }
+            bool child_clips = clips(r.overflow_y);
+            int32_t min_height = minimum_height(child);
+            int32_t minimum = child_clips ? 0 : min_height;
+            int32_t weight = 0, maximum = 0;
+            if (spec.is_undefined()) {
+                weight = min_height;
+            } else if (ll::is_percent(spec)) {
+                weight = maximum = bound_extent(int64_t(spec.primary.percent()) * space / 100);
+            } else if (ll::is_flex(spec)) {
+                weight = maximum = bound_extent(int64_t(spec.primary.value) * space / 100);
+            } else if (child_clips) {
+                minimum = 0;
+            } else {
+                minimum = max32(min_height, height_of_spec(child, spec));
+            }
+            if (!r.max_height.is_undefined()) {
+                int32_t cap;
+                if (ll::is_keyword(r.max_height, keyword_min_intrinsic))
+                    cap = child->min_intrinsic_height(v);
+                else if (ll::is_keyword(r.max_height, keyword_max_intrinsic))
+                    cap = child->max_intrinsic_height(v);
+                else
+                    cap = ll::pixels_y(child, r.max_height, e->content_size.height);
+                if (cap >= 0 && (maximum == 0 || cap < maximum)) maximum = cap;
+            }
+            if (weight == 0 && minimum == 0 && e->content_size.height > content_height) weight = 1;
+            d.add(minimum, maximum, weight, 0);
+            items.push(child);
+        }
+        d.distribute(space, false);
+        for (int k = 0; k < items.size() && k < d.count(); ++k)
+            items[k]->content_size.height = bound_extent(d[k].result);
+    }
+
+    int64_t y = client.top;
+    for (int i = 0; i < N; ++i) {
+        block* child = e->children[i].ptr();
+        if (!child || !is_rendered(v, child)) continue;
+        child->content_size.width = W;
+        block_table_row* row = as_row(child);
+        if (row) {
+            row->content_origin = gool::point(xo, bound_layout(y));
+            for (int c = 0; c < row->children.size() && c < count; ++c) {
+                block_table_cell* cell = row->cell_at(c);
+                if (!block_table_cell::is_origin(cell, i, c)) continue;
+                int span = cell->column_span();
+                int last = c + span - 1 < count ? c + span - 1 : count - 1;
+                int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
+                int64_t h = 0;
+                int end = i + cell->row_span() < N ? i + cell->row_span() : N;
+                for (int r = i; r < end; ++r) {
+                    if (r > i) h += vs;
+                    if (block* b = e->children[r].ptr()) h += b->content_size.height;
+                }
+                int32_t w = cell_width_across(outer, c, span, int32_t(hs));
+                cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
+                cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
+                cell->set_height(v, cell->content_size.height);
+            }
+            row->laid_out_box_size = row->content_size;
+            row->layout_flags |= layout_width_known | layout_height_known;
+        } else {
+            child->content_origin =
+                gool::point(distribute ? 0 : frame_left(child), bound_layout(y));
+            child->set_height(v, child->content_size.height);
+        }
+        y += int64_t(child->content_size.height) + vs;
+    }
+    if (!clips(s->rect.overflow_y))
+        e->content_size.height = bound_extent(max32(H, bound_layout(y - vs)));
+}
+
+} // namespace html

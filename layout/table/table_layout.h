@@ -1,0 +1,70 @@
+// The two layout managers of table elements: the automatic layout, which measures every cell,
+// and the fixed layout, which measures the header rows and one sample body row only. Both
+// share the width and height pass drivers, the column width distribution and the grid queries.
+#pragma once
+
+#include "layout/flows/flow_layout.h"
+
+namespace html {
+
+class block_table;
+
+// The automatic table layout (kind 3). A manager holds no state beyond its base: the columns
+// live in the outermost table, the row heights in the rows.
+class table_layout : public flow_layout {
+public:
+    table_layout() = default;
+    table_layout(view* v, block* container) : flow_layout(v, container) {}
+
+    int kind() const override { return flow_kind_table; }
+    // The manager interface's two passes, run on a table element.
+    void layout_width(view* v, block* container) override;
+    void layout_height(view* v, block* container) override;
+    // Tables keep no scroll ranges through their manager.
+    void update_scroll_ranges(view* v, block* container) override;
+    [[nodiscard]] bool query_geometry(view* v, block* container,
+                                      scroll_geometry& geometry) override;
+    void on_detach() override {}
+    void on_reuse(view* v, block* container) override;
+
+    // Grid queries: rows are the element's children, columns the outermost table's.
+    int columns(block* container) override;
+    void row_items(block* container, int row, tool::array<tool::handle<block>>& items) override;
+    void column_items(block* container, int column,
+                      tool::array<tool::handle<block>>& items) override;
+    [[nodiscard]] bool column_extent(block* container, int column, gool::range& extent) override;
+    [[nodiscard]] bool row_extent(block* container, int row, gool::range& extent) override;
+    [[nodiscard]] bool row_at(view* v, block* container, int y, int& index) override;
+    [[nodiscard]] bool column_at(view* v, block* container, int x, int& index) override;
+    block* item_at(block* container, int row, int column) override;
+
+    // The width pass: the grid rebuilt when dirty, the columns measured when the width or the
+    // measurement changed, the widths distributed and the rows laid out.
+    void width_pass(view* v, block_table* table);
+    // The height pass: the rows and cells placed at the final height.
+    void height_pass(view* v, block_table* table);
+
+protected:
+    // The three steps the fixed layout replaces.
+    virtual void measure(view* v, block_table* table);
+    virtual void layout_rows(view* v, block_table* table);
+    virtual void place_rows(view* v, block_table* table);
+    // Shares the table's width among its columns and sets their x positions.
+    void distribute_widths(view* v, block_table* table);
+};
+
+// The fixed table layout (kind 4): the flow "table-fixed" of the outermost table.
+class table_fixed_layout : public table_layout {
+public:
+    table_fixed_layout() = default;
+    table_fixed_layout(view* v, block* container) : table_layout(v, container) {}
+
+    int kind() const override { return flow_kind_table_fixed; }
+
+protected:
+    void measure(view* v, block_table* table) override;
+    void layout_rows(view* v, block_table* table) override;
+    void place_rows(view* v, block_table* table) override;
+};
+
+} // namespace html

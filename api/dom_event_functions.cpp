@@ -12,7 +12,7 @@
 #include "view/ext_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include <climits>
 #include <mutex>

@@ -22,7 +22,7 @@
 #include "platform/user32_paint.h"
 #include "platform/user32_window.h"
 #include "view/html_view.h"
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include <climits>
 #include <cstring>

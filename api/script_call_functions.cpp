@@ -11,7 +11,7 @@
 #include "script/vm/type_record.h"
 #include "script/vm/variant.h"
 #include "script/vm/vm.h"
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include <new>
 #include <vector>

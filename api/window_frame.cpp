@@ -1,7 +1,7 @@
 // The window frame of the exports: the window-to-view table's look-up and the window lock.
 #include "api/window_frame.h"
 
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 namespace api {
 

@@ -9,8 +9,8 @@
 #include "graphics/font.h"
 #include "net/http_client.h"
 #include "net/request_handles.h"
-#include "view/layout_view.h"
 #include "view/view_operations.h"
+#include "view/window/layout_view.h"
 
 #include <climits>
 #include <cstdlib>

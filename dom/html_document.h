@@ -143,12 +143,12 @@ public:
     void init_states_from_attributes(view* v) override;
     void on_detach_from_view(view* v) override;
     bool on_data_arrived(view* v, pump::request& request) override;
-    // The document's own reactions (view/view_links.cpp), after the common element handling:
+    // The document's own reactions (view/events/view_links.cpp), after the common element handling:
     // a clicked link goes to a fragment, a named frame, the frame that holds the document or
     // the whole view, a clicked command along the link road; page and arrow keys scroll.
     bool on_behavior_event(view* v, event_behavior& e) override;
     bool on_key(view* v, event_key& e) override;
-    // The tooltips (view/view_tooltips.cpp): a mouse event away from where the thread's
+    // The tooltips (view/events/view_tooltips.cpp): a mouse event away from where the thread's
     // tooltip was shown hides it; MOUSE_IDLE shows the tooltip of the element under the mouse
     // or of its nearest ancestor that has one; anything else is a container's mouse event.
     bool on_mouse(view* v, event_mouse& e) override;

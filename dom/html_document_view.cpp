@@ -7,7 +7,7 @@
 #include "dom/html_tags.h"
 #include "script/vm/vm.h"
 #include "view/html_view.h"
-#include "view/window_geometry.h"
+#include "view/window/window_geometry.h"
 
 namespace html {
 

@@ -808,7 +808,7 @@ public:
     void drop_style(bool with_children, int depth);
     void drop_style_keep_previous(bool with_children, int depth);
 
-    // UI states (view/element_states.cpp). The public setter and clearer: FOCUS moves the
+    // UI states (view/events/element_states.cpp). The public setter and clearer: FOCUS moves the
     // focus through the view, CURRENT and CHECKED are offered to the behaviours of the element
     // and its ancestors first; without a view only the word changes (false).
     bool set_state(view* v, uint64_t bits);

@@ -13,11 +13,11 @@
 #include "platform/shell32.h"
 #include "platform/user32_clipboard.h"
 #include "tests/support/foreign_data_object.h"
-#include "view/clipboard.h"
-#include "view/clipboard_data.h"
+#include "view/clipboard/clipboard.h"
+#include "view/clipboard/clipboard_data.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include <cstdlib>
 #include <cstring>

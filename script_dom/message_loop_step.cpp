@@ -1,6 +1,6 @@
 // The modal message-loop step of the window view: scripts that wait (and synchronous element
 // requests) keep the window's thread answering its messages through it.
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include "platform/kernel32.h"
 #include "platform/user32_message.h"

@@ -6,7 +6,7 @@
 #include "graphics/gool_surface.h"
 #include "platform/user32.h"
 #include "view/html_view.h"
-#include "view/window_geometry.h"
+#include "view/window/window_geometry.h"
 
 namespace html {
 

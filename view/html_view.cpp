@@ -12,11 +12,11 @@
 #include "platform/kernel32.h"
 #include "platform/kernel32_locale.h"
 #include "platform/user32.h"
+#include "view/events/view_tooltips.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
-#include "view/view_tooltips.h"
-#include "view/window_geometry.h"
-#include "view/window_table.h"
+#include "view/window/window_geometry.h"
+#include "view/window/window_table.h"
 
 #include <algorithm>
 

@@ -413,7 +413,7 @@ public:
     // Restyles the whole document, repaints it and places the hosted windows again.
     void restyle_all_and_refresh();
 
-    // --- Keyboard and focus (view/view_keyboard.cpp) ---
+    // --- Keyboard and focus (view/events/view_keyboard.cpp) ---
     // The moves of advance_focus and focus_target; the "by program" forms give reason 0.
     enum focus_move : int {
         FOCUS_NEXT = 0,
@@ -936,7 +936,7 @@ public:
     // The window view answers whether a window was destroyed.
     virtual bool close_popup_window(block* element);
 
-    // --- Mouse input, hit testing, capture and scroll position (view/view_mouse.cpp) ---
+    // --- Mouse input, hit testing, capture and scroll position (view/events/view_mouse.cpp) ---
     // A mouse message in view coordinates: finds the receiver, keeps the hover element with
     // MOUSE_ENTER and MOUSE_LEAVE, delivers the event, moves the focus on a press, makes
     // clicks, paces the wheel, starts in-view drags and sets the cursor. True when handled.

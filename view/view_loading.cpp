@@ -16,7 +16,7 @@
 #include "platform/kernel32.h"
 #include "platform/kernel32_time.h"
 #include "view/html_event.h"
-#include "view/window_geometry.h"
+#include "view/window/window_geometry.h"
 
 #include <cstring>
 

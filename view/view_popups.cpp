@@ -8,7 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "platform/user32.h"
-#include "view/view_tooltips.h"
+#include "view/events/view_tooltips.h"
 #include "view/xview.h"
 
 #include <mutex>

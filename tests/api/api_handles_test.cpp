@@ -3,8 +3,8 @@
 // and their callback forms.
 #include "api/api_handles.h"
 #include "api/text_results.h"
-#include "view/window_messages.h"
-#include "view/window_table.h"
+#include "view/window/window_messages.h"
+#include "view/window/window_table.h"
 
 #include "core/tool_live_table.h"
 #include "dom/element_handles.h"

@@ -5,7 +5,7 @@
 #include "tests/view/window_procedure_support.h"
 
 #include "platform/oleacc.h"
-#include "view/accessible.h"
+#include "view/accessibility/accessible.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
 

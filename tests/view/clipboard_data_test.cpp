@@ -1,5 +1,5 @@
 // The clipboard-data items and their byte forms, and finding items by kind.
-#include "view/clipboard_data.h"
+#include "view/clipboard/clipboard_data.h"
 
 #include <gtest/gtest.h>
 

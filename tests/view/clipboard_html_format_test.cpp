@@ -1,6 +1,6 @@
 // The "HTML Format" text: the header the writer patches, the document around the fragment,
 // and the header reader.
-#include "view/clipboard.h"
+#include "view/clipboard/clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/kernel32_global.h"
 #include "platform/user32_clipboard.h"
 #include "tests/view/view_loading_fixtures.h"
-#include "view/clipboard.h"
+#include "view/clipboard/clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "dom/html_document.h"
 #include "platform/host_windows.h"
 #include "platform/ole32_drag.h"
-#include "view/clipboard_data.h"
+#include "view/clipboard/clipboard_data.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/kernel32_global.h"
 #include "platform/user32_clipboard.h"
-#include "view/clipboard.h"
-#include "view/drop_data_object.h"
+#include "view/clipboard/clipboard.h"
+#include "view/drag_drop/drop_data_object.h"
 
 #include <cstring>
 #include <string>

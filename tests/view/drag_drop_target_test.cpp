@@ -4,7 +4,7 @@
 #include "tests/view/drag_drop_fixtures.h"
 
 #include "platform/user32_clipboard.h"
-#include "view/clipboard.h"
+#include "view/clipboard/clipboard.h"
 
 #include <cstring>
 

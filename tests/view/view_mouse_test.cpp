@@ -6,9 +6,9 @@
 #include "platform/host_clock.h"
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
+#include "view/events/view_mouse.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
-#include "view/view_mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "dom/html_document.h"
 #include "tests/support/render_document.h"
+#include "view/events/view_tooltips.h"
 #include "view/html_view.h"
-#include "view/view_tooltips.h"
 
 #include <gtest/gtest.h>
 

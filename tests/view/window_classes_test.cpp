@@ -5,7 +5,7 @@
 #include "api/include/vantle_window.h"
 #include "core/tool_os.h"
 #include "core/tool_startup.h"
-#include "view/window_classes.h"
+#include "view/window/window_classes.h"
 
 #include <string>
 

@@ -10,9 +10,9 @@
 #include "api/include/vantle_window.h"
 #include "platform/host_dialogs.h"
 #include "platform/user32_message.h"
-#include "view/file_dialogs.h"
-#include "view/layout_view.h"
-#include "view/window_dialog.h"
+#include "view/window/file_dialogs.h"
+#include "view/window/layout_view.h"
+#include "view/window/window_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/host_clock.h"
 #include "platform/host_windows.h"
 #include "platform/user32.h"
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window helpers of the view: the monitor a window or a rectangle lies on and fitting into
 // it, a window's client size with its defaults, and the scroll ranges that show and hide the
 // window's own bars.
-#include "view/window_geometry.h"
+#include "view/window/window_geometry.h"
 
 #include "platform/host_windows.h"
 #include "platform/user32_window.h"

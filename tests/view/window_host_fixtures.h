@@ -4,7 +4,7 @@
 
 #include "api/include/vantle_notify.h"
 #include "core/tool_string.h"
-#include "view/layout_view.h"
+#include "view/window/layout_view.h"
 
 #include <cstdint>
 #include <cstring>

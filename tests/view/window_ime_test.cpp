@@ -9,7 +9,7 @@
 #include "graphics/gool_surface.h"
 #include "platform/host_input_method.h"
 #include "tests/support/png_io.h"
-#include "view/window_ime.h"
+#include "view/window/window_ime.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 #include "platform/comctl32.h"
 #include "platform/host_windows.h"
 #include "platform/kernel32.h"
-#include "view/window_messages.h"
+#include "view/window/window_messages.h"
 
 #include <algorithm>
 

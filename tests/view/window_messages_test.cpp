@@ -12,8 +12,8 @@
 #include "platform/host_theme.h"
 #include "platform/host_windows.h"
 #include "tests/support/png_io.h"
-#include "view/window_messages.h"
-#include "view/window_table.h"
+#include "view/window/window_messages.h"
+#include "view/window/window_table.h"
 
 #include <algorithm>
 #include <string>

@@ -8,7 +8,7 @@
 #include "css/html_style.h"
 #include "graphics/gool_dib.h"
 #include "view/html_ctl.h"
-#include "view/window_popups.h"
+#include "view/window/window_popups.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "platform/kernel32.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
-#include "view/layout_view.h"
-#include "view/window_messages.h"
+#include "view/window/layout_view.h"
+#include "view/window/window_messages.h"
 
 #include <gtest/gtest.h>
 

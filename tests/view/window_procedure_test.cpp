@@ -6,7 +6,7 @@
 #include "platform/host_windows.h"
 #include "platform/kernel32.h"
 #include "tests/support/png_io.h"
-#include "view/window_messages.h"
+#include "view/window/window_messages.h"
 
 #include <atomic>
 #include <thread>

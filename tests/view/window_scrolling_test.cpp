@@ -10,7 +10,7 @@
 #include "platform/host_windows.h"
 #include "platform/kernel32.h"
 #include "platform/kernel32_handle.h"
-#include "view/window_geometry.h"
+#include "view/window/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,156 @@
+// The "HTML Format" text: its writer (a fixed 97-byte header whose values are patched once the
+// document is in place) and its header reader.
+#include "core/tool_utf.h"
+#include "css/html_style.h"
+#include "dom/html_writer.h"
+#include "view/clipboard/clipboard.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace html {
+
+namespace {
+
+const char header_template[] = "Version:1.0\r\n"
+                               "StartHTML:00000000\r\n"
+                               "EndHTML:00000000\r\n"
+                               "StartFragment:00000000\r\n"
+                               "EndFragment:00000000\r\n";
+static_assert(sizeof header_template - 1 == clipboard_html_header_length, "the header is 97 bytes");
+
+const char start_marker[] = "<!--StartFragment-->";
+const char end_marker[] = "<!--EndFragment-->";
+const char body_ltr[] = "<html><body>";
+const char body_rtl[] = "<html><body dir=\"rtl\">";
+const char document_end[] = "</body></html>";
+
+int length_of(const char* text) {
+    return int(std::strlen(text));
+}
+
+// The first occurrence of the text in the count bytes from from on, or -1.
+int find(const uint8_t* bytes, int count, int from, const char* text) {
+    int n = length_of(text);
+    for (int i = from; i + n <= count; ++i)
+        if (bytes[i] == uint8_t(text[0]) && std::memcmp(bytes + i, text, size_t(n)) == 0) return i;
+    return -1;
+}
+int find(const tool::array<uint8_t>& bytes, int from, const char* text) {
+    return find(bytes.begin(), bytes.size(), from, text);
+}
+
+void append(tool::array<uint8_t>& out, const char* text) {
+    out.append(reinterpret_cast<const uint8_t*>(text), length_of(text));
+}
+
+// Writes the value as eight digits after "name:" in the header.
+void patch(tool::array<uint8_t>& text, const char* name, int value) {
+    int at = find(text, 0, name);
+    if (at < 0) return;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08u", unsigned(value));
+    std::memcpy(text.begin() + at + length_of(name) + 1, digits, 8);
+}
+
+bool equal_name(const uint8_t* name, int count, const char* wanted) {
+    return tool::equal_ignoring_case(reinterpret_cast<const char*>(name), count, wanted);
+}
+
+// The leading decimal number of the value, read as atoi reads it (white space, a sign,
+// digits), held within the int range.
+int leading_number(const uint8_t* value, int count) {
+    int i = 0;
+    while (i < count && (value[i] == ' ' || (value[i] >= '\t' && value[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < count && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+    long long n = 0;
+    for (; i < count && value[i] >= '0' && value[i] <= '9'; ++i)
+        if (n <= INT_MAX) n = n * 10 + (value[i] - '0');
+    if (n > INT_MAX) n = INT_MAX;
+    return int(negative ? -n : n);
+}
+
+} // namespace
+
+tool::array<uint8_t> clipboard_html_format_text(const uint8_t* fragment, int length, bool rtl) {
+    tool::array<uint8_t> text;
+    if (length < 0) length = 0;
+    const char* body = rtl ? body_rtl : body_ltr;
+    bool has_marker = fragment && find(fragment, length, 0, start_marker) >= 0;
+    long long total = (long long)clipboard_html_header_length + length_of(body) + length + 2 +
+                      length_of(document_end) +
+                      (has_marker ? 0 : length_of(start_marker) + length_of(end_marker));
+    if (total >= clipboard_html_max_length) return text;
+
+    text.append(reinterpret_cast<const uint8_t*>(header_template), clipboard_html_header_length);
+    append(text, body);
+    if (!has_marker) append(text, start_marker);
+    text.append(fragment, length);
+    int fragment_end = text.size();
+    append(text, "\r\n");
+    if (!has_marker) append(text, end_marker);
+    append(text, document_end);
+
+    patch(text, "StartHTML", clipboard_html_header_length);
+    patch(text, "EndHTML", text.size());
+    patch(text, "StartFragment", find(text, clipboard_html_header_length, start_marker));
+    // A fragment with its own start marker but no end marker ends where its bytes end.
+    int end_at = find(text, clipboard_html_header_length, end_marker);
+    patch(text, "EndFragment", end_at >= 0 ? end_at : fragment_end);
+    text.push(0);
+    return text;
+}
+
+tool::array<uint8_t> clipboard_write_html(view* v, const bookmark& start, const bookmark& end) {
+    tool::array<uint8_t> serialised;
+    ostream_buffer out(serialised);
+    block* common = html_writer::write_fragment_html(out, start, end);
+    if (!common) return tool::array<uint8_t>();
+    bool rtl = common->get_style(v)->chars.direction == direction_rtl;
+    return clipboard_html_format_text(serialised.begin(), serialised.size(), rtl);
+}
+
+bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes text,
+                                 int& start_fragment, int& end_fragment, tool::string& source_url) {
+    start_html = end_html = start_fragment = end_fragment = 0;
+    const uint8_t* p = text.start;
+    int n = text.length;
+    if (n <= 0 || p[0] == 0) return false;
+    int at = 0;
+    while (at < n) {
+        if (start_html != 0 && at >= start_html) return true;
+        // Bytes up to the space, and bytes from 0x80 on, separate the lines.
+        while (at < n && p[at] != 0 && (p[at] <= 0x20 || p[at] >= 0x80))
+            ++at;
+        if (at >= n || p[at] == 0) break;
+        int name = at;
+        while (at < n && p[at] != ':')
+            ++at;
+        int name_length = at - name;
+        if (at < n) ++at;
+        int value = at;
+        while (at < n && p[at] >= 0x20 && p[at] < 0x80)
+            ++at;
+        int value_length = at - value;
+        ++at; // the CR that ends the line
+
+        if (equal_name(p + name, name_length, "StartHTML"))
+            start_html = leading_number(p + value, value_length);
+        else if (equal_name(p + name, name_length, "EndHTML"))
+            end_html = leading_number(p + value, value_length);
+        else if (equal_name(p + name, name_length, "StartFragment"))
+            start_fragment = leading_number(p + value, value_length);
+        else if (equal_name(p + name, name_length, "EndFragment"))
+            end_fragment = leading_number(p + value, value_length);
+        else if (equal_name(p + name, name_length, "SourceUrl"))
+            source_url = tool::string(reinterpret_cast<const char*>(p + value), value_length);
+
+        if (at < n && p[at] == 0) break;
+    }
+    return start_html != 0 && end_html != 0 && start_fragment != 0 && end_fragment != 0;
+}
+
+} // namespace html

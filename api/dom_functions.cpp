@@ -18,9 +18,9 @@
 #include "dom/html_tags.h"
 #include "dom/html_writer.h"
 #include "layout/scroll/html_scroll_geometry.h"
-#include "platform/user32_message.h"
-#include "platform/user32_paint.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_paint.h"
+#include "platform/user32/user32_window.h"
 #include "view/html_view.h"
 #include "view/window/layout_view.h"
 

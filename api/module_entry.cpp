@@ -1,8 +1,8 @@
 // The shared library's entry point: the system loader's attach and detach of the engine module.
 // A program that links the engine statically calls tool::startup::process_attach itself.
 #include "core/tool_startup.h"
-#include "platform/kernel32_library.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_library.h"
+#include "platform/kernel32/kernel32_module.h"
 
 namespace {
 

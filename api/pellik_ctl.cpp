@@ -3,8 +3,8 @@
 #include "api/pellik_ctl.h"
 
 #include "dom/html_document.h"
-#include "platform/kernel32.h"
-#include "platform/winmm.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/winmm.h"
 #include "view/behavior_libraries.h"
 #include "view/element_call_task.h"
 #include "view/ext_ctl.h"

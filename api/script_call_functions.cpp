@@ -7,7 +7,7 @@
 #include "api/window_frame.h"
 #include "core/tool_value.h"
 #include "dom/html_document.h"
-#include "platform/oleaut32.h"
+#include "platform/ole32/oleaut32.h"
 #include "script/vm/type_record.h"
 #include "script/vm/variant.h"
 #include "script/vm/vm.h"

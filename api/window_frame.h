@@ -5,7 +5,7 @@
 #include "api/api_handles.h"
 #include "api/include/vantle_dom.h"
 #include "core/tool_resource.h"
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 #include <mutex>
 

@@ -11,7 +11,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 #include "view/view_operations.h"
 
 #include <climits>

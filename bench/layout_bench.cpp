@@ -11,7 +11,7 @@
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include "support/cairo_container.h"

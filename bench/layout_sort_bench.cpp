@@ -9,7 +9,7 @@
 #include "dom/html_tree_builder.h"
 #include "layout/flows/float_lists.h"
 #include "layout/paragraph/para_runs.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 #include "tests/support/recording_view.h"
 
 #include "support/silent_container.h"

@@ -9,8 +9,8 @@
 #include "tools/render/windowless_host.h"
 
 #include "core/tool_startup.h"
-#include "platform/host_clock.h"
-#include "platform/kernel32_module.h"
+#include "platform/host/host_clock.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include "support/cairo_container.h"
 #include "support/peer_master_sheet.h"

@@ -2,7 +2,7 @@
 // clock, zone and locale queries through the platform layer.
 #include "core/tool_datetime.h"
 
-#include "platform/kernel32_time.h"
+#include "platform/kernel32/kernel32_time.h"
 
 #include <cerrno>
 #include <climits>

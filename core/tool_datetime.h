@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "platform/kernel32_time.h"
+#include "platform/kernel32/kernel32_time.h"
 
 #include <cstddef>
 #include <cstdint>

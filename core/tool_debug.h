@@ -2,7 +2,7 @@
 // host's callback one character per call.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 #include <cstdarg>
 

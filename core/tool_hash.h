@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_array.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <cassert>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Read-only file mapping through the kernel's file and mapping functions.
 #include "core/tool_mapped_file.h"
 
-#include "platform/kernel32_file.h"
+#include "platform/kernel32/kernel32_file.h"
 
 namespace tool {
 

@@ -1,7 +1,7 @@
 // Read-only access to a whole file as one block of memory.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // here, from the C++ allocator, so that running out of memory is answered in one way.
 #pragma once
 
-#include "platform/msvcrt_heap.h"
+#include "platform/kernel32/msvcrt_heap.h"
 
 #include <cstddef>
 

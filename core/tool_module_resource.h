@@ -2,7 +2,7 @@
 // found by name and type and handed out where they lie, never copied.
 #pragma once
 
-#include "platform/kernel32_resource.h"
+#include "platform/kernel32/kernel32_resource.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 // locale and the special folders.
 #include "core/tool_os.h"
 
-#include "platform/kernel32_locale.h"
-#include "platform/kernel32_module.h"
-#include "platform/kernel32_time.h"
-#include "platform/kernel32_version.h"
-#include "platform/shell32.h"
+#include "platform/kernel32/kernel32_locale.h"
+#include "platform/kernel32/kernel32_module.h"
+#include "platform/kernel32/kernel32_time.h"
+#include "platform/kernel32/kernel32_version.h"
+#include "platform/ole32/shell32.h"
 
 #include <atomic>
 #include <cstring>

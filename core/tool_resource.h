@@ -2,7 +2,7 @@
 // the minimal byte or character stream interface.
 #pragma once
 
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <cstddef>
 #include <functional>

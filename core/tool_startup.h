@@ -4,7 +4,7 @@
 // stages, steps of one stage in the order they registered, and detach runs them in reverse.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 namespace tool {
 namespace startup {

@@ -5,8 +5,8 @@
 #include "core/tool_hash.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
-#include "platform/kernel32_library.h"
-#include "platform/win32_types.h"
+#include "platform/kernel32/kernel32_library.h"
+#include "platform/kernel32/win32_types.h"
 
 namespace win32 {
 

@@ -5,8 +5,8 @@
 #include "core/tool_memory.h"
 #include "core/tool_unicode.h"
 #include "core/tool_wchar.h"
-#include "platform/kernel32_codepage.h"
-#include "platform/ole32.h"
+#include "platform/kernel32/kernel32_codepage.h"
+#include "platform/ole32/ole32.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "core/tool_array.h"
 #include "core/tool_hash.h"
 #include "core/tool_string.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <cstdint>
 

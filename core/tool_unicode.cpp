@@ -4,7 +4,7 @@
 
 #include "core/tool_hash.h"
 #include "core/unicode_tables.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <atomic>
 #include <new>

@@ -10,7 +10,7 @@
 #include "graphics/gool_image.h"
 #include "layout/box/layer_list.h"
 #include "net/html_request.h"
-#include "platform/winmm.h"
+#include "platform/kernel32/winmm.h"
 #include "style_script/html_animator.h"
 #include "view/html_event.h"
 #include "view/html_view.h"

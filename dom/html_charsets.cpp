@@ -2,7 +2,7 @@
 #include "dom/html_charsets.h"
 
 #include "core/tool_utf.h"
-#include "platform/kernel32_codepage.h"
+#include "platform/kernel32/kernel32_codepage.h"
 
 #include <cstring>
 #include <memory>

@@ -16,7 +16,7 @@
 #include "dom/html_attributes.h"
 #include "dom/html_state.h"
 #include "graphics/image_ref.h"
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 #include <atomic>
 #include <cstdint>

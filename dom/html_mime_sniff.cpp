@@ -1,7 +1,7 @@
 // MIME sniffing of loaded data through the system's FindMimeFromData.
 #include "dom/html_scanner.h"
 
-#include "platform/urlmon.h"
+#include "platform/ole32/urlmon.h"
 
 namespace html {
 

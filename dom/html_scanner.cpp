@@ -6,7 +6,7 @@
 #include "core/tool_utf.h"
 #include "dom/html_entities.h"
 #include "dom/html_tags.h"
-#include "platform/kernel32_codepage.h"
+#include "platform/kernel32/kernel32_codepage.h"
 
 #include <algorithm>
 #include <cstring>

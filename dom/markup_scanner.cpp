@@ -6,7 +6,7 @@
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_utf.h"
 #include "dom/html_entities.h"
-#include "platform/kernel32_codepage.h"
+#include "platform/kernel32/kernel32_codepage.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "net/html_request.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 #include "view/html_view.h"
 
 #include <cstddef>

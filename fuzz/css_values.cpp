@@ -8,7 +8,7 @@
 #include "css/css_value_lists.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include <cstddef>
 #include <cstdint>

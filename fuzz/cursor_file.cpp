@@ -1,7 +1,7 @@
 // Fuzz target of the cursor-file reader behind LoadCursorFromFile, which reads cursor bytes a
 // document names. No input may crash or read outside its bytes; a cursor that is made has its
 // hot spot inside its size, and is freed again.
-#include "platform/user32_records.h"
+#include "platform/user32/user32_records.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/tool_startup.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 
 // The system's fontconfig, which finds the faces, loses a few hundred bytes once per process
 // while it reads its configuration; every other leak still fails the run.

@@ -4,7 +4,7 @@
 // the manual clock, which then paints onto a small section. A parse that fails names a line of
 // the file and keeps only the steps before it; the steps that read stay within the file's bounds.
 #include "fuzz/fuzz_startup.h"
-#include "platform/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "tools/render/event_script.h"
 #include "tools/render/windowless_host.h"
 

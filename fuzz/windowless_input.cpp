@@ -6,7 +6,7 @@
 #include "api/include/vantle_pellik.h"
 
 #include "fuzz/fuzz_startup.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "core/tool_array.h"
 #include "core/tool_string.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 #include <cstddef>
 #include <cstdint>

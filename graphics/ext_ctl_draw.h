@@ -3,7 +3,7 @@
 // device context can compose with the engine's surface.
 #pragma once
 
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 namespace gool {
 class surface;

@@ -2,7 +2,7 @@
 // installed from memory and the font-name table's enumeration of installed families.
 #include "graphics/font.h"
 
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 #include <atomic>
 #include <cstring>

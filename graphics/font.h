@@ -7,7 +7,7 @@
 #include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 #include <cstddef>
 #include <cstdint>

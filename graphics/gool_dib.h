@@ -5,7 +5,7 @@
 
 #include "graphics/gool_image.h"
 #include "graphics/pixel_ops.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 #include <cstdint>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 #include <algorithm>
 

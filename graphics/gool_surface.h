@@ -7,7 +7,7 @@
 #include "core/tool_slice.h"
 #include "graphics/gool_image.h"
 #include "graphics/system_colors.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 #include <cstdint>
 

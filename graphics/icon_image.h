@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/gool_image.h"
-#include "platform/comctl32.h"
+#include "platform/user32/comctl32.h"
 
 #include <cstdint>
 

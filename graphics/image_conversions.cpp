@@ -4,7 +4,7 @@
 
 #include "graphics/dib_section.h"
 #include "graphics/image_surfaces.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <algorithm>
 #include <cstring>

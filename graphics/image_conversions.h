@@ -4,7 +4,7 @@
 
 #include "graphics/gool_ddb.h"
 #include "graphics/gool_dib.h"
-#include "platform/comctl32.h"
+#include "platform/user32/comctl32.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "core/tool_os.h"
 #include "graphics/dib_section.h"
 #include "graphics/gool_ddb.h"
-#include "platform/kernel32_library.h"
-#include "platform/user32.h"
+#include "platform/kernel32/kernel32_library.h"
+#include "platform/user32/user32.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
-#include "platform/msimg32.h"
+#include "platform/gdi32/msimg32.h"
 
 namespace gool {
 

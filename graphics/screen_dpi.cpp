@@ -1,8 +1,8 @@
 // The screen's logical pixels per inch, from the screen's device context.
 #include "graphics/screen_dpi.h"
 
-#include "platform/gdi32.h"
-#include "platform/user32.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/user32/user32.h"
 
 namespace gool {
 

@@ -5,9 +5,9 @@
 #include "graphics/dib_section.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "platform/kernel32_library.h"
-#include "platform/msimg32.h"
-#include "platform/user32.h"
+#include "platform/gdi32/msimg32.h"
+#include "platform/kernel32/kernel32_library.h"
+#include "platform/user32/user32.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,8 +4,8 @@
 
 #include "core/tool_os.h"
 #include "core/tool_utf.h"
-#include "platform/kernel32_codepage.h"
-#include "platform/user32.h"
+#include "platform/kernel32/kernel32_codepage.h"
+#include "platform/user32/user32.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // System colour references resolved through the platform's system colours.
 #include "graphics/system_colors.h"
 
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 namespace gool {
 

@@ -5,10 +5,10 @@
 #include "core/tool_os.h"
 #include "core/tool_startup.h"
 #include "graphics/theme_forms.h"
-#include "platform/kernel32.h"
-#include "platform/kernel32_library.h"
-#include "platform/user32.h"
-#include "platform/user32_window.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_library.h"
+#include "platform/user32/user32.h"
+#include "platform/user32/user32_window.h"
 
 #include <algorithm>
 #include <array>

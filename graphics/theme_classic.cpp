@@ -3,8 +3,8 @@
 #include "graphics/theme_forms.h"
 
 #include "graphics/gool_surface.h"
-#include "platform/gdi32_text.h"
-#include "platform/user32.h"
+#include "platform/gdi32/gdi32_text.h"
+#include "platform/user32/user32.h"
 
 namespace gool {
 

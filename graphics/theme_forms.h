@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/theme.h"
-#include "platform/uxtheme.h"
+#include "platform/ole32/uxtheme.h"
 
 namespace gool {
 

@@ -3,9 +3,9 @@
 #include "graphics/theme_forms.h"
 
 #include "graphics/gool_surface.h"
-#include "platform/gdi32.h"
-#include "platform/kernel32.h"
-#include "platform/user32.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/user32/user32.h"
 
 #include <cstring>
 #include <mutex>

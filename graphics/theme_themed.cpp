@@ -6,7 +6,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 namespace gool {
 

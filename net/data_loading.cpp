@@ -7,7 +7,7 @@
 #include "core/tool_url.h"
 #include "net/html_request.h"
 #include "net/http_client.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 namespace html {
 namespace pump {

@@ -6,9 +6,9 @@
 #include "core/tool_os.h"
 #include "core/tool_url.h"
 #include "net/url_combine.h"
-#include "platform/kernel32.h"
-#include "platform/kernel32_time.h"
-#include "platform/wininet.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_time.h"
+#include "platform/net/wininet.h"
 
 #include <condition_variable>
 #include <new>

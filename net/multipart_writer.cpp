@@ -2,7 +2,7 @@
 #include "net/multipart_writer.h"
 
 #include "core/tool_utf.h"
-#include "platform/ole32.h"
+#include "platform/ole32/ole32.h"
 
 #include <cstring>
 #include <new>

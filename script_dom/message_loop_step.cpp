@@ -2,9 +2,9 @@
 // requests) keep the window's thread answering its messages through it.
 #include "view/window/layout_view.h"
 
-#include "platform/kernel32.h"
-#include "platform/user32_message.h"
-#include "platform/user32_window.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_window.h"
 
 namespace html {
 

@@ -7,7 +7,7 @@
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 #include "style_script/css_script_object.h"
 
 #include <cstdint>

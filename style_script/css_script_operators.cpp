@@ -5,7 +5,7 @@
 
 #include "core/tool_geometry.h"
 #include "core/tool_unicode.h"
-#include "platform/kernel32_time.h"
+#include "platform/kernel32/kernel32_time.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_value.h"
 

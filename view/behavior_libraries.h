@@ -7,7 +7,7 @@
 
 #include "core/tool_hash.h"
 #include "core/tool_string.h"
-#include "platform/kernel32_library.h"
+#include "platform/kernel32/kernel32_library.h"
 #include "view/html_ctl.h"
 
 namespace html {

@@ -4,7 +4,7 @@
 
 #include "graphics/gool_image.h"
 #include "graphics/gool_surface.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "view/html_view.h"
 #include "view/window/window_geometry.h"
 

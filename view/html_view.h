@@ -16,7 +16,7 @@
 #include "layout/box/layer_list.h"
 #include "net/html_pump.h"
 #include "net/locked_resource_stack.h"
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 #include "view/html_event.h"
 
 #include <atomic>

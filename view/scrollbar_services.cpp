@@ -3,7 +3,7 @@
 #include "view/html_view.h"
 
 #include "graphics/theme.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 namespace html {
 

@@ -12,9 +12,9 @@
 #include "dom/html_tree_builder.h"
 #include "net/html_request.h"
 #include "net/http_client.h"
-#include "platform/advapi32.h"
-#include "platform/kernel32.h"
-#include "platform/kernel32_time.h"
+#include "platform/kernel32/advapi32.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_time.h"
 #include "view/html_event.h"
 #include "view/window/window_geometry.h"
 

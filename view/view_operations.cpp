@@ -7,7 +7,7 @@
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
 #include "net/html_request.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 
 #include <climits>
 #include <cstring>

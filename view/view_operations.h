@@ -6,7 +6,7 @@
 #include "core/tool_geometry.h"
 #include "core/tool_string.h"
 #include "dom/html_document.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 #include "view/html_view.h"
 
 #include <cstdint>

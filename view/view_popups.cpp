@@ -7,7 +7,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "view/events/view_tooltips.h"
 #include "view/xview.h"
 

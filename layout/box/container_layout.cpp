@@ -18,8 +18,8 @@
 #include "layout/flows/vertical_flow.h"
 #include "layout/paint/clip_guard.h"
 #include "layout/scroll/html_scrollbar.h"
-#include "platform/gdi32.h"
-#include "platform/gdi32_text.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/gdi32/gdi32_text.h"
 #include "view/html_ctl.h"
 #include "view/html_view.h"
 

@@ -11,8 +11,8 @@
 #include "layout/scroll/html_scroll_geometry.h"
 #include "layout/scroll/html_scrollbar.h"
 #include "layout/scroll/scroll_steps.h"
-#include "platform/user32.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32.h"
+#include "platform/user32/user32_window.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 

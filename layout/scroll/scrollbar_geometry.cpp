@@ -4,7 +4,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_element.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 

@@ -4,7 +4,7 @@
 #include "script/classes/date_class.h"
 
 #include "core/tool_datetime.h"
-#include "platform/kernel32_locale.h"
+#include "platform/kernel32/kernel32_locale.h"
 #include "script/classes/date_parse.h"
 #include "script/io/stream.h"
 #include "script/vm/builtins.h"

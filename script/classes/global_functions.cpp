@@ -6,7 +6,7 @@
 #include "core/tool_geometry.h"
 #include "core/tool_url.h"
 #include "core/tool_utf.h"
-#include "platform/kernel32_time.h"
+#include "platform/kernel32/kernel32_time.h"
 #include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/members.h"

@@ -8,7 +8,7 @@
 #include "core/tool_utf.h"
 #include "core/tool_wchar.h"
 #include "dom/html_entities.h"
-#include "platform/kernel32_time.h"
+#include "platform/kernel32/kernel32_time.h"
 #include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/tool_array.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 #include "script/vm/value.h"
 #include "script/vm/vm.h"
 

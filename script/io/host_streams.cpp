@@ -3,8 +3,8 @@
 #include "script/io/stream.h"
 
 #include "core/tool_utf.h"
-#include "platform/kernel32.h"
-#include "platform/kernel32_codepage.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_codepage.h"
 
 namespace qrl {
 

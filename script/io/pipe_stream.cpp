@@ -2,7 +2,7 @@
 // the tasks that carry both to the VM they belong to.
 #include "script/io/pipe_stream.h"
 
-#include "platform/kernel32_handle.h"
+#include "platform/kernel32/kernel32_handle.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
 #include "script/vm/variant.h"

@@ -2,9 +2,9 @@
 // attempts, timed and untimed reads, complete writes, shutting down, closing and error texts.
 #include "script/io/socket.h"
 
-#include "platform/kernel32.h"
-#include "platform/kernel32_time.h"
-#include "platform/ws2_32.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_time.h"
+#include "platform/net/ws2_32.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 #include "script/io/stream.h"
 
 #include <cstddef>

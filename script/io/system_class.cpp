@@ -5,7 +5,7 @@
 
 #include "core/tool_os.h"
 #include "core/tool_utf.h"
-#include "platform/kernel32_find.h"
+#include "platform/kernel32/kernel32_find.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"

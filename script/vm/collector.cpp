@@ -3,7 +3,7 @@
 // finalisation of dead native instances).
 #include "script/vm/vm.h"
 
-#include "platform/kernel32_memory.h"
+#include "platform/kernel32/kernel32_memory.h"
 #include "script/vm/frames.h"
 #include "script/vm/heap_layouts.h"
 

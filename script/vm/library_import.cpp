@@ -4,7 +4,7 @@
 #include "script/vm/library_import.h"
 
 #include "core/tool_utf.h"
-#include "platform/kernel32_library.h"
+#include "platform/kernel32/kernel32_library.h"
 #include "script/vm/quarl_api_loading.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"

@@ -3,7 +3,7 @@
 #include "script/vm/symbols.h"
 
 #include "core/tool_utf.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // scopes, saved states, pinned values, temporary roots and the accounted native allocations.
 #include "script/vm/vm.h"
 
-#include "platform/kernel32_memory.h"
+#include "platform/kernel32/kernel32_memory.h"
 #include "script/io/stream.h"
 #include "script/vm/arrays.h"
 #include "script/vm/builtins.h"

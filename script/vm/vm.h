@@ -13,7 +13,7 @@
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 #include "script/vm/error_codes.h"
 #include "script/vm/frames.h"
 #include "script/vm/heap_layouts.h"

@@ -11,8 +11,8 @@
 #include "dom/html_blocks.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
-#include "platform/user32_message.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_window.h"
 
 #include <gtest/gtest.h>
 

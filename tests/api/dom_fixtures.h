@@ -5,9 +5,9 @@
 #include "vantle_dom.h"
 #include "vantle_window.h"
 
-#include "platform/host_clock.h"
-#include "platform/host_windows.h"
-#include "platform/user32.h"
+#include "platform/host/host_clock.h"
+#include "platform/user32/host_windows.h"
+#include "platform/user32/user32.h"
 #include "view/window/layout_view.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "api/api_handles.h"
 #include "api/pellik_ctl.h"
 #include "core/tool_value.h"
-#include "platform/oleaut32.h"
+#include "platform/ole32/oleaut32.h"
 #include "script/io/stream.h"
 #include "script/vm/vm.h"
 

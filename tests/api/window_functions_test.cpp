@@ -9,7 +9,7 @@
 #include "core/tool_url.h"
 #include "dom/element_handles.h"
 #include "net/request_handles.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 #include "vantle_window.h"
 #include "view/view_operations.h"
 

@@ -2,11 +2,11 @@
 // host's notifications and answers, and every export refusing bad instances and arguments.
 #include "vantle_pellik.h"
 
-#include "platform/gdi32.h"
-#include "platform/host_clock.h"
-#include "platform/host_resources.h"
-#include "platform/kernel32_module.h"
-#include "platform/kernel32_resource.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/host/host_clock.h"
+#include "platform/host/host_resources.h"
+#include "platform/kernel32/kernel32_module.h"
+#include "platform/kernel32/kernel32_resource.h"
 #include "tests/support/engine_environment.h"
 #include "tests/support/png_io.h"
 #include "windowless_record_layout.h"

@@ -1,7 +1,7 @@
 // Process attach and detach: the order of the registered steps and the foundation's tables.
 #include "core/tool_startup.h"
 #include "core/tool_startup_tables.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "css/color_parser.h"
 #include "css_corpus.h"
 #include "graphics/system_colors.h"
-#include "platform/host_display.h"
+#include "platform/host/host_display.h"
 
 #include <gtest/gtest.h>
 

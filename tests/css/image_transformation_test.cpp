@@ -8,7 +8,7 @@
 #include "css/css_value_lists.h"
 #include "css/image_filter_kinds.h"
 #include "dom/html_writer.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "tests/graphics/image_fixtures.h"
 
 #include <gtest/gtest.h>

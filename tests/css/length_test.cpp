@@ -8,7 +8,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "platform/host_display.h"
+#include "platform/host/host_display.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_compiler.h"
 #include "tests/support/recording_view.h"

@@ -6,7 +6,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
 #include "layout/box/layer_list.h"
-#include "platform/host_sound.h"
+#include "platform/host/host_sound.h"
 #include "style_script/html_animator.h"
 #include "tests/css/cascade_fixture.h"
 #include "tests/support/memory_loader.h"

@@ -4,7 +4,7 @@
 #include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_window.h"
 #include "script/vm/vm.h"
 #include "tests/support/recording_view.h"
 

@@ -3,7 +3,7 @@
 #include "graphics/gool_dib.h"
 
 #include "image_fixtures.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "graphics/image_conversions.h"
 #include "graphics/image_draw.h"
 #include "graphics/image_surfaces.h"
-#include "platform/host_display.h"
-#include "platform/user32.h"
+#include "platform/host/host_display.h"
+#include "platform/user32/user32.h"
 #include "tests/graphics/surface_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "graphics/image_surfaces.h"
 
 #include "graphics/dib_section.h"
-#include "platform/host_display.h"
+#include "platform/host/host_display.h"
 #include "tests/graphics/surface_fixtures.h"
 
 #include <gtest/gtest.h>

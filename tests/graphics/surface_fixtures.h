@@ -5,7 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
-#include "platform/host_display.h"
+#include "platform/host/host_display.h"
 #include "tests/graphics/image_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // coordinate mapping, and what attaching and detaching do to the device context.
 #include "graphics/gool_surface.h"
 
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "tests/graphics/surface_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the fixed-metric test face so that every column is known.
 #include "graphics/gool_surface.h"
 
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "tests/graphics/surface_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 
 #include "graphics/image_surfaces.h"
 #include "graphics/theme_forms.h"
-#include "platform/host_display.h"
-#include "platform/host_theme.h"
-#include "platform/user32.h"
+#include "platform/host/host_display.h"
+#include "platform/host/host_theme.h"
+#include "platform/user32/user32.h"
 #include "tests/graphics/surface_fixtures.h"
 #include "tests/support/png_io.h"
 

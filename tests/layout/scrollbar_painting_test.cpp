@@ -8,8 +8,8 @@
 #include "graphics/image_surfaces.h"
 #include "graphics/theme.h"
 #include "layout/scroll/html_scrollbar.h"
-#include "platform/gdi32.h"
-#include "platform/user32.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/user32/user32.h"
 #include "tests/layout/flow_tree.h"
 #include "tests/support/png_io.h"
 

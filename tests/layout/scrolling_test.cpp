@@ -5,8 +5,8 @@
 #include "dom/html_blocks.h"
 #include "layout/scroll/html_scroll_geometry.h"
 #include "layout/scroll/html_scrollbar.h"
-#include "platform/user32.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32.h"
+#include "platform/user32/user32_window.h"
 #include "tests/layout/flow_tree.h"
 #include "view/html_event.h"
 

@@ -4,8 +4,8 @@
 #include "http_server.h"
 #include "loader_fixture.h"
 
-#include "platform/host_internet.h"
-#include "platform/kernel32.h"
+#include "platform/host/host_internet.h"
+#include "platform/kernel32/kernel32.h"
 
 #include "tests/support/recording_view.h"
 

@@ -3,8 +3,8 @@
 // blocked read and frees the handle only after the read has returned.
 #include "http_server.h"
 
-#include "platform/kernel32.h"
-#include "platform/wininet.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/net/wininet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // IsTextUnicode by its written rule: signatures, zero bytes at one parity in at least half of
 // the first five pairs, the reversed tests for big-endian, and what is never taken.
-#include "platform/advapi32.h"
+#include "platform/kernel32/advapi32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The common dialogs over the host's dialog hook: what the hook is asked, what comes back into
 // the records, and the failures (a cancel, no hook, a buffer too small, a bad record).
-#include "platform/comdlg32.h"
-#include "platform/host_dialogs.h"
-#include "platform/shell32.h"
-#include "platform/urlmon.h"
+#include "platform/host/host_dialogs.h"
+#include "platform/ole32/shell32.h"
+#include "platform/ole32/urlmon.h"
+#include "platform/user32/comdlg32.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // enumerator.
 #include "window_fixtures.h"
 
-#include "platform/host_windows.h"
-#include "platform/ole32_drag.h"
-#include "platform/shell32.h"
-#include "platform/urlmon.h"
+#include "platform/ole32/ole32_drag.h"
+#include "platform/ole32/shell32.h"
+#include "platform/ole32/urlmon.h"
+#include "platform/user32/host_windows.h"
 #include "tests/support/foreign_data_object.h"
 
 #include <cstring>

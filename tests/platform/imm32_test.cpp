@@ -4,7 +4,7 @@
 // with WM_INPUTLANGCHANGE, and the windows WM_IME_SETCONTEXT lets the input method show.
 #include "window_fixtures.h"
 
-#include "platform/host_input_method.h"
+#include "platform/host/host_input_method.h"
 
 using fixtures::rect;
 using fixtures::window_class;

@@ -1,6 +1,6 @@
 // Accessible objects across WM_GETOBJECT: the cookie table holds one reference per cookie,
 // gives each object out once, and AccessibleObjectFromWindow takes what a window answers.
-#include "platform/oleacc.h"
+#include "platform/ole32/oleacc.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Module resources: the engine module's table compiled from resources/, and resources that a
 // host registers for further modules.
-#include "platform/host_resources.h"
+#include "platform/host/host_resources.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Windows Sockets over the system's sockets: error numbers and their texts, address forms,
 // name resolution of the loopback host, and the refusals of what is not provided.
-#include "platform/ws2_32.h"
+#include "platform/net/ws2_32.h"
 
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // rand with its clock seed, the number conversions, missed, dumpScopes, crackUrl and membersOf.
 #include "script/classes/global_functions.h"
 
-#include "platform/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 

@@ -2,7 +2,7 @@
 // printf over script values.
 #include "quarl_eval.h"
 
-#include "platform/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "script/classes/string_class.h"
 
 #include <gtest/gtest.h>

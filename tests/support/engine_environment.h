@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/tool_startup.h"
-#include "platform/kernel32_module.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include <gtest/gtest.h>
 

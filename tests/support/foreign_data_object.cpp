@@ -1,9 +1,9 @@
 // The foreign data object of the drag-and-drop tests and the blocks of the common formats.
 #include "tests/support/foreign_data_object.h"
 
-#include "platform/kernel32_global.h"
-#include "platform/ole32_drag.h"
-#include "platform/shell32.h"
+#include "platform/kernel32/kernel32_global.h"
+#include "platform/ole32/ole32_drag.h"
+#include "platform/ole32/shell32.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // programs put in the common formats (UTF-16 text, DROPFILES, FileGroupDescriptorW).
 #pragma once
 
-#include "platform/ole32_data.h"
-#include "platform/ole32_drag.h"
+#include "platform/ole32/ole32_data.h"
+#include "platform/ole32/ole32_drag.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
 #include "tests/support/memory_loader.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"

@@ -4,7 +4,7 @@
 // of a popup window.
 #include "tests/view/window_procedure_support.h"
 
-#include "platform/oleacc.h"
+#include "platform/ole32/oleacc.h"
 #include "view/accessibility/accessible.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"

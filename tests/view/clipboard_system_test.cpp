@@ -1,7 +1,7 @@
 // The clipboard functions over the system clipboard: copying a range of a loaded document,
 // the availability mask and its callback, and reading text, "HTML Format", links and images.
-#include "platform/kernel32_global.h"
-#include "platform/user32_clipboard.h"
+#include "platform/kernel32/kernel32_global.h"
+#include "platform/user32/user32_clipboard.h"
 #include "tests/view/view_loading_fixtures.h"
 #include "view/clipboard/clipboard.h"
 

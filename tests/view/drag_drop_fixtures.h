@@ -10,8 +10,8 @@
 
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
-#include "platform/host_windows.h"
-#include "platform/ole32_drag.h"
+#include "platform/ole32/ole32_drag.h"
+#include "platform/user32/host_windows.h"
 #include "view/clipboard/clipboard_data.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"

@@ -2,8 +2,8 @@
 // html::view::do_drag_drop dropping on the view's own window or cancelled with Escape.
 #include "tests/view/drag_drop_fixtures.h"
 
-#include "platform/kernel32_global.h"
-#include "platform/user32_clipboard.h"
+#include "platform/kernel32/kernel32_global.h"
+#include "platform/user32/user32_clipboard.h"
 #include "view/clipboard/clipboard.h"
 #include "view/drag_drop/drop_data_object.h"
 

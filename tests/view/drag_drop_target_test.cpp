@@ -3,7 +3,7 @@
 // ignored, blocks read within their sizes, and a drag leaving the window.
 #include "tests/view/drag_drop_fixtures.h"
 
-#include "platform/user32_clipboard.h"
+#include "platform/user32/user32_clipboard.h"
 #include "view/clipboard/clipboard.h"
 
 #include <cstring>

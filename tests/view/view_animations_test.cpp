@@ -2,7 +2,7 @@
 // orphaned animators with their notice, creating by number), the state-transition and
 // smooth-scroll animators on the manual clock, and media evaluation: media types, maps of
 // variables, "all", and a condition that restyles the document when its variable changes.
-#include "platform/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
 #include "tests/view/view_fixtures.h"

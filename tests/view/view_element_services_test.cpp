@@ -7,7 +7,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
-#include "platform/gdi32.h"
+#include "platform/gdi32/gdi32.h"
 #include "tests/support/png_io.h"
 #include "tests/support/render_document.h"
 #include "view/tree_walker.h"

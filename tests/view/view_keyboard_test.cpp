@@ -1,7 +1,7 @@
 // Keyboard input and focus over documents loaded into a test view: the tab order and its end,
 // the document-wide keys and access keys, focus moves with label redirection, popups and a
 // veto, the window's keyboard focus, the current item of a focus scope and input-method text.
-#include "platform/user32_input.h"
+#include "platform/user32/user32_input.h"
 #include "tests/view/view_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // fragments, named frames here and in the enclosing document, the holding frame, the whole view,
 // targets from CSS, refused and unhandled targets, command links, and page and arrow keys.
 #include "dom/html_tree_builder.h"
-#include "platform/user32_input.h"
+#include "platform/user32/user32_input.h"
 #include "tests/support/memory_loader.h"
 #include "tests/view/view_fixtures.h"
 

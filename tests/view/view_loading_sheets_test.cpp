@@ -5,9 +5,9 @@
 
 #include "css/html_style.h"
 #include "net/http_client.h"
-#include "platform/host_clock.h"
-#include "platform/kernel32.h"
-#include "platform/kernel32_time.h"
+#include "platform/host/host_clock.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_time.h"
 
 #include <gtest/gtest.h>
 

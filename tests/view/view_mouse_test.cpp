@@ -3,7 +3,7 @@
 // press, disabled subtrees, drag starts, the wheel's pace, capture against grab, popups in the
 // hit test, scroll positions, the context menu and system drag-and-drop data.
 #include "dom/html_document.h"
-#include "platform/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
 #include "view/events/view_mouse.h"

@@ -4,7 +4,7 @@
 
 #include "css/html_style.h"
 #include "net/html_request.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 #include <atomic>
 #include <thread>

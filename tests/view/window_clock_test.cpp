@@ -6,7 +6,7 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "net/html_request.h"
-#include "platform/winmm.h"
+#include "platform/kernel32/winmm.h"
 #include "style_script/html_animator.h"
 #include "tests/view/window_fixtures.h"
 #include "tests/view/window_host_fixtures.h"

@@ -8,8 +8,8 @@
 
 #include "api/include/vantle_behavior.h"
 #include "api/include/vantle_window.h"
-#include "platform/host_dialogs.h"
-#include "platform/user32_message.h"
+#include "platform/host/host_dialogs.h"
+#include "platform/user32/user32_message.h"
 #include "view/window/file_dialogs.h"
 #include "view/window/layout_view.h"
 #include "view/window/window_dialog.h"

@@ -2,9 +2,9 @@
 // the manual clock, its view, and input injected at client points as a user would make it.
 #pragma once
 
-#include "platform/host_clock.h"
-#include "platform/host_windows.h"
-#include "platform/user32.h"
+#include "platform/host/host_clock.h"
+#include "platform/user32/host_windows.h"
+#include "platform/user32/user32.h"
 #include "view/window/layout_view.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // window's own bars.
 #include "view/window/window_geometry.h"
 
-#include "platform/host_windows.h"
-#include "platform/user32_window.h"
+#include "platform/user32/host_windows.h"
+#include "platform/user32/user32_window.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "dom/html_element.h"
 #include "graphics/gool_surface.h"
-#include "platform/host_input_method.h"
+#include "platform/host/host_input_method.h"
 #include "tests/support/png_io.h"
 #include "view/window/window_ime.h"
 

@@ -4,9 +4,9 @@
 #include "tests/view/window_procedure_support.h"
 
 #include "dom/html_document.h"
-#include "platform/comctl32.h"
-#include "platform/host_windows.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/user32/comctl32.h"
+#include "platform/user32/host_windows.h"
 #include "view/window/window_messages.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // WM_SIZE so that width conditions hold for the window as it is now.
 #include "css/html_style_sheet.h"
 #include "dom/html_document.h"
-#include "platform/host_display.h"
+#include "platform/host/host_display.h"
 #include "tests/view/window_fixtures.h"
 
 #include <gtest/gtest.h>

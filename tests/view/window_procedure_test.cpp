@@ -3,8 +3,8 @@
 #include "tests/view/window_procedure_support.h"
 
 #include "dom/html_document.h"
-#include "platform/host_windows.h"
-#include "platform/kernel32.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/user32/host_windows.h"
 #include "tests/support/png_io.h"
 #include "view/window/window_messages.h"
 

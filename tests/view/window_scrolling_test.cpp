@@ -7,9 +7,9 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "graphics/gool_dib.h"
-#include "platform/host_windows.h"
-#include "platform/kernel32.h"
-#include "platform/kernel32_handle.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_handle.h"
+#include "platform/user32/host_windows.h"
 #include "view/window/window_geometry.h"
 
 #include <gtest/gtest.h>

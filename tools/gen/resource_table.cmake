@@ -2,7 +2,7 @@
 #
 # Included from CMakeLists.txt, it defines vantle_add_resource_table(target folder): the target
 # gets a generated source, resource_table.cpp, holding every file folder/<type>/<file> as a
-# resource (platform/kernel32_resource_table.h). Run as a script (cmake -DFOLDER=... -DOUTPUT=...
+# resource (platform/kernel32/kernel32_resource_table.h). Run as a script (cmake -DFOLDER=... -DOUTPUT=...
 # -P resource_table.cmake) it writes that source.
 #
 # The folder name is the type: RT_ and a standard type's name (RT_HTML is 23), a number, or a
@@ -117,7 +117,7 @@ endif()
 
 file(WRITE "${OUTPUT}"
   "// Written by tools/gen/resource_table.cmake from the files of resources/; do not edit.\n"
-  "#include \"platform/kernel32_resource_table.h\"\n\n"
+  "#include \"platform/kernel32/kernel32_resource_table.h\"\n\n"
   "namespace {\n\n${arrays}} // namespace\n\n"
   "const builtin_resource builtin_resources[] = {\n${rows}};\n"
   "const size_t builtin_resource_count = ${count};\n")

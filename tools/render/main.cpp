@@ -6,8 +6,8 @@
 
 #include "core/tool_startup.h"
 #include "core/tool_utf.h"
-#include "platform/host_clock.h"
-#include "platform/kernel32_module.h"
+#include "platform/host/host_clock.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include <cerrno>
 #include <climits>

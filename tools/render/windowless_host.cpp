@@ -2,8 +2,8 @@
 // scripted input and the paint onto a DIB section.
 #include "tools/render/windowless_host.h"
 
-#include "platform/gdi32.h"
-#include "platform/host_clock.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/host/host_clock.h"
 
 #include <cstring>
 #include <mutex>

@@ -8,8 +8,8 @@
 
 #include "core/tool_resource.h"
 #include "dom/html_element.h"
-#include "platform/oleacc.h"
-#include "platform/user32_message.h"
+#include "platform/ole32/oleacc.h"
+#include "platform/user32/user32_message.h"
 
 #include <atomic>
 

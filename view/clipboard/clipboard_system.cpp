@@ -3,8 +3,8 @@
 // the clipboard with no owner and closes it on every path before it returns.
 #include "dom/html_writer.h"
 #include "graphics/image_conversions.h"
-#include "platform/kernel32_global.h"
-#include "platform/user32_clipboard.h"
+#include "platform/kernel32/kernel32_global.h"
+#include "platform/user32/user32_clipboard.h"
 #include "view/clipboard/clipboard.h"
 #include "view/clipboard/clipboard_data.h"
 

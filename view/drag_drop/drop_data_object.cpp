@@ -1,10 +1,10 @@
 // The data object of the view's own drags: its formats list and the blocks it renders.
 #include "view/drag_drop/drop_data_object.h"
 
-#include "platform/kernel32_codepage.h"
-#include "platform/kernel32_global.h"
-#include "platform/shell32.h"
-#include "platform/user32_clipboard.h"
+#include "platform/kernel32/kernel32_codepage.h"
+#include "platform/kernel32/kernel32_global.h"
+#include "platform/ole32/shell32.h"
+#include "platform/user32/user32_clipboard.h"
 #include "view/clipboard/clipboard.h"
 
 #include <cstring>

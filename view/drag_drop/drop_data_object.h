@@ -4,7 +4,7 @@
 
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
-#include "platform/ole32_data.h"
+#include "platform/ole32/ole32_data.h"
 #include "view/clipboard/clipboard_data.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
-#include "platform/ole32_drag.h"
+#include "platform/ole32/ole32_drag.h"
 #include "view/clipboard/clipboard_data.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
-#include "platform/user32_input.h"
+#include "platform/user32/user32_input.h"
 #include "view/html_ctl.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "layout/flows/flow_steps.h"
-#include "platform/user32_input.h"
+#include "platform/user32/user32_input.h"
 #include "style_script/html_animator.h"
 #include "view/events/event_road.h"
 #include "view/html_ctl.h"

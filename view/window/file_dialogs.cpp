@@ -2,9 +2,9 @@
 #include "view/window/file_dialogs.h"
 
 #include "core/tool_startup.h"
-#include "platform/comdlg32.h"
-#include "platform/shell32.h"
-#include "platform/urlmon.h"
+#include "platform/ole32/shell32.h"
+#include "platform/ole32/urlmon.h"
+#include "platform/user32/comdlg32.h"
 
 #include <algorithm>
 #include <string>

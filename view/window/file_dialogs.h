@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 namespace win32 {
 

@@ -3,7 +3,7 @@
 #include "view/window/layout_view.h"
 
 #include "dom/html_document.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 #include "view/window/window_geometry.h"
 
 namespace html {

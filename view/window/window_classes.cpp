@@ -7,9 +7,9 @@
 #include "core/tool_os.h"
 #include "core/tool_startup.h"
 #include "graphics/theme.h"
-#include "platform/gdi32.h"
-#include "platform/user32_input.h"
-#include "platform/user32_window.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/user32/user32_input.h"
+#include "platform/user32/user32_window.h"
 #include "view/window/window_messages.h"
 
 #include <mutex>

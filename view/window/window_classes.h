@@ -3,8 +3,8 @@
 // procedures those classes name.
 #pragma once
 
-#include "platform/user32_message.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_window.h"
 
 namespace html {
 

@@ -3,9 +3,9 @@
 // callback only sends the window the animation-tick message.
 #include "view/window/layout_view.h"
 
-#include "platform/user32_message.h"
-#include "platform/user32_window.h"
-#include "platform/winmm.h"
+#include "platform/kernel32/winmm.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_window.h"
 
 #include <algorithm>
 #include <mutex>

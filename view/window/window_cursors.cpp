@@ -7,7 +7,7 @@
 #include "dom/html_document.h"
 #include "graphics/image_conversions.h"
 #include "net/html_request.h"
-#include "platform/user32_input.h"
+#include "platform/user32/user32_input.h"
 
 #include <cstring>
 #include <mutex>

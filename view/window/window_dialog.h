@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_window.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 
 #include "core/tool_startup_tables.h"
 #include "dom/html_element.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_window.h"
 #include "view/window/window_table.h"
 
 namespace {

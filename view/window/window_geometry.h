@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/tool_geometry.h"
-#include "platform/user32.h"
+#include "platform/user32/user32.h"
 
 // The whole screen rectangle (not the work area) of the monitor nearest to the window, inclusive;
 // the primary work area when the monitor functions are missing or fail.

@@ -8,7 +8,7 @@
 #include "dom/element_handles.h"
 #include "dom/html_document.h"
 #include "net/request_handles.h"
-#include "platform/oleaut32.h"
+#include "platform/ole32/oleaut32.h"
 #include "view/behavior_libraries.h"
 #include "view/ext_ctl.h"
 #include "view/resource_requests.h"

@@ -5,8 +5,8 @@
 #include "view/window/window_ime.h"
 
 #include "dom/html_element.h"
-#include "platform/imm32.h"
-#include "platform/user32_input.h"
+#include "platform/user32/imm32.h"
+#include "platform/user32/user32_input.h"
 #include "view/html_ctl.h"
 #include "view/window/layout_view.h"
 

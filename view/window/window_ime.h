@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "platform/imm32.h"
+#include "platform/user32/imm32.h"
 
 #include <cstdint>
 

@@ -5,10 +5,10 @@
 
 #include "core/tool_startup_tables.h"
 #include "dom/html_document.h"
-#include "platform/comctl32.h"
-#include "platform/kernel32_codepage.h"
-#include "platform/user32_input.h"
-#include "platform/user32_message.h"
+#include "platform/kernel32/kernel32_codepage.h"
+#include "platform/user32/comctl32.h"
+#include "platform/user32/user32_input.h"
+#include "platform/user32/user32_message.h"
 #include "view/window/window_messages.h"
 
 #include <cstdlib>

@@ -4,9 +4,9 @@
 
 #include "core/tool_os.h"
 #include "core/tool_startup_tables.h"
-#include "platform/gdi32.h"
-#include "platform/user32.h"
-#include "platform/user32_window.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/user32/user32.h"
+#include "platform/user32/user32_window.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // views: the four registered messages, the private messages and the window timers.
 #pragma once
 
-#include "platform/win32_types.h"
+#include "platform/kernel32/win32_types.h"
 
 #include <cstdint>
 

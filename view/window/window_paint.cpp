@@ -12,10 +12,10 @@
 #include "graphics/system_colors.h"
 #include "graphics/theme.h"
 #include "graphics/theme_forms.h"
-#include "platform/gdi32_region.h"
-#include "platform/user32.h"
-#include "platform/user32_paint.h"
-#include "platform/uxtheme.h"
+#include "platform/gdi32/gdi32_region.h"
+#include "platform/ole32/uxtheme.h"
+#include "platform/user32/user32.h"
+#include "platform/user32/user32_paint.h"
 #include "view/window/window_popups.h"
 
 #include <atomic>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/tool_geometry.h"
-#include "platform/user32_message.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_window.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "graphics/gool_surface.h"
-#include "platform/gdi32.h"
-#include "platform/user32.h"
+#include "platform/gdi32/gdi32.h"
+#include "platform/user32/user32.h"
 #include "view/window/window_geometry.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // one-message pump of modal capture loops.
 #include "view/window/layout_view.h"
 
-#include "platform/user32_message.h"
-#include "platform/user32_window.h"
+#include "platform/user32/user32_message.h"
+#include "platform/user32/user32_window.h"
 
 namespace html {
 

@@ -3,8 +3,8 @@
 
 #include "core/tool_hash.h"
 #include "graphics/theme.h"
-#include "platform/kernel32.h"
-#include "platform/user32_window.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/user32/user32_window.h"
 #include "view/window/layout_view.h"
 #include "view/window/window_messages.h"
 #include "view/window/window_popups.h"

@@ -4,7 +4,7 @@
 
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
-#include "platform/user32_message.h"
+#include "platform/user32/user32_message.h"
 
 namespace html {
 

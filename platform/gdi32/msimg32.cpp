@@ -1,0 +1,202 @@
+// Msimg32 on the platform's device contexts: AlphaBlend with its documented blend formulas and
+// GradientFill of rectangles and triangles.
+#include "platform/gdi32/msimg32.h"
+
+#include "platform/gdi32/gdi32_objects.h"
+#include "platform/kernel32/kernel32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+using namespace gdi;
+
+namespace {
+
+// (v * a) / 255 rounded, for bytes.
+inline uint32_t scale255(uint32_t v, uint32_t a) {
+    return (v * a + 127) / 255;
+}
+
+} // namespace
+
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn) {
+    std::shared_ptr<dc_object> dc = find_dc(hdcDest);
+    std::shared_ptr<dc_object> from = find_dc(hdcSrc);
+    if (!dc || !from || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0 ||
+        ftn.BlendOp != AC_SRC_OVER) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    raster source = target_of(*from);
+    POINT s = to_device(*from, xoriginSrc, yoriginSrc);
+    bool per_pixel = (ftn.AlphaFormat & AC_SRC_ALPHA) != 0;
+    if (source.empty() || (per_pixel && source.bytes != 4) || s.x < 0 || s.y < 0 ||
+        int64_t(s.x) + wSrc > source.width || int64_t(s.y) + hSrc > source.height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    raster target = target_of(*dc);
+    if (target.empty()) return TRUE;
+    std::vector<uint8_t> copy;
+    if (source.pixels == target.pixels) {
+        copy.assign(source.pixels, source.pixels + size_t(source.stride) * size_t(source.height));
+        source.pixels = copy.data();
+    }
+    uint32_t constant = ftn.SourceConstantAlpha;
+    int bytes = target.bytes;
+    POINT d = to_device(*dc, xoriginDest, yoriginDest);
+    for_each_stretched(visible_rect(*dc), d.x, d.y, wDest, hDest, s.x, s.y, wSrc, hSrc,
+                       source.width, source.height, [&](int x, int y, int source_x, int source_y) {
+                           const uint8_t* sp = source.at(source_x, source_y);
+                           uint8_t* dp = target.at(x, y);
+                           if (per_pixel) {
+                               uint32_t sb[4] = {sp[0], sp[1], sp[2], sp[3]};
+                               if (constant != 255)
+                                   for (uint32_t& b : sb)
+                                       b = scale255(b, constant);
+                               uint32_t keep = 255 - sb[3];
+                               for (int i = 0; i < bytes; ++i) {
+                                   uint32_t v = sb[i] + scale255(dp[i], keep);
+                                   dp[i] = uint8_t(v > 255 ? 255 : v);
+                               }
+                               return;
+                           }
+                           int source_bytes = source.bytes;
+                           for (int i = 0; i < bytes; ++i) {
+                               uint32_t sv = i < source_bytes ? sp[i] : 0;
+                               dp[i] =
+                                   uint8_t((sv * constant + dp[i] * (255 - constant) + 127) / 255);
+                           }
+                       });
+    return TRUE;
+}
+
+namespace {
+
+// The four channels of a vertex, in pixel byte order: blue, green, red, alpha.
+struct channels {
+    double c[4];
+};
+
+channels channels_of(const TRIVERTEX& v) {
+    return channels{{double(v.Blue), double(v.Green), double(v.Red), double(v.Alpha)}};
+}
+
+// The pixel value of 16-bit channels (the high 8 bits kept); the fourth byte only for 32 bits.
+uint32_t pixel_of_channels(const double (&c)[4], int bytes) {
+    uint32_t out = 0;
+    for (int i = 0; i < bytes; ++i) {
+        double v = c[i] < 0 ? 0 : c[i] > 65535 ? 65535 : c[i];
+        out |= (uint32_t(v) >> 8) << (8 * i);
+    }
+    return out;
+}
+
+void fill_gradient_rect(const dc_object& dc, const raster& target, const RECT& visible,
+                        const TRIVERTEX& a, const TRIVERTEX& b, bool vertical) {
+    POINT p = to_device(dc, a.x, a.y);
+    POINT q = to_device(dc, b.x, b.y);
+    RECT area = intersect(normalized(RECT{p.x, p.y, q.x, q.y}), visible);
+    channels ca = channels_of(a), cb = channels_of(b);
+    double from = vertical ? p.y : p.x;
+    double span = vertical ? double(q.y) - p.y : double(q.x) - p.x;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            double t = span == 0 ? 0 : ((vertical ? y : x) - from) / span;
+            double c[4];
+            for (int i = 0; i < 4; ++i)
+                c[i] = ca.c[i] + (cb.c[i] - ca.c[i]) * t;
+            store_pixel(target.at(x, y), target.bytes, pixel_of_channels(c, target.bytes));
+        }
+    }
+}
+
+// Twice the signed area of (a, b, p): positive when p lies right of a -> b on the screen.
+inline int64_t edge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t px, int64_t py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+void fill_gradient_triangle(const dc_object& dc, const raster& target, const RECT& visible,
+                            const TRIVERTEX* v0, const TRIVERTEX* v1, const TRIVERTEX* v2) {
+    POINT p[3] = {to_device(dc, v0->x, v0->y), to_device(dc, v1->x, v1->y),
+                  to_device(dc, v2->x, v2->y)};
+    const TRIVERTEX* v[3] = {v0, v1, v2};
+    int64_t area = edge(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+    if (area == 0) return;
+    if (area < 0) { // clockwise on the screen from here on
+        std::swap(p[1], p[2]);
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    channels c[3] = {channels_of(*v[0]), channels_of(*v[1]), channels_of(*v[2])};
+    LONG min_x = std::min({p[0].x, p[1].x, p[2].x}), max_x = std::max({p[0].x, p[1].x, p[2].x});
+    LONG min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
+    RECT box = intersect(RECT{min_x, min_y, max_x + 1, max_y + 1}, visible);
+    // Pixel centres are tested in doubled coordinates; points on an edge belong to the
+    // triangle when the edge is a top or left one, so that neighbours share no pixel.
+    auto inside = [&](int from, int to, int64_t px, int64_t py) {
+        int64_t e = edge(2 * int64_t(p[from].x), 2 * int64_t(p[from].y), 2 * int64_t(p[to].x),
+                         2 * int64_t(p[to].y), px, py);
+        if (e != 0) return e > 0;
+        int64_t dy = int64_t(p[to].y) - p[from].y;
+        int64_t dx = int64_t(p[to].x) - p[from].x;
+        return (dy == 0 && dx > 0) || dy < 0;
+    };
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            int64_t cx = 2 * int64_t(x) + 1, cy = 2 * int64_t(y) + 1;
+            if (!inside(0, 1, cx, cy) || !inside(1, 2, cx, cy) || !inside(2, 0, cx, cy)) continue;
+            // Colours at the pixel's corner, so that a vertex's own pixel has its colour.
+            double w0 = double(edge(p[1].x, p[1].y, p[2].x, p[2].y, x, y)) / double(area);
+            double w1 = double(edge(p[2].x, p[2].y, p[0].x, p[0].y, x, y)) / double(area);
+            double w2 = 1 - w0 - w1;
+            double mixed[4];
+            for (int i = 0; i < 4; ++i)
+                mixed[i] = w0 * c[0].c[i] + w1 * c[1].c[i] + w2 * c[2].c[i];
+            store_pixel(target.at(x, y), target.bytes, pixel_of_channels(mixed, target.bytes));
+        }
+    }
+}
+
+} // namespace
+
+BOOL GradientFill(HDC hdc, PTRIVERTEX pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh,
+                  ULONG ulMode) {
+    std::shared_ptr<dc_object> dc = find_dc(hdc);
+    if (!dc || (!pVertex && nVertex) || (!pMesh && nMesh) || ulMode > GRADIENT_FILL_TRIANGLE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Every index is checked before anything is drawn.
+    for (ULONG i = 0; i < nMesh; ++i) {
+        bool fits;
+        if (ulMode == GRADIENT_FILL_TRIANGLE) {
+            const GRADIENT_TRIANGLE& t = static_cast<const GRADIENT_TRIANGLE*>(pMesh)[i];
+            fits = t.Vertex1 < nVertex && t.Vertex2 < nVertex && t.Vertex3 < nVertex;
+        } else {
+            const GRADIENT_RECT& r = static_cast<const GRADIENT_RECT*>(pMesh)[i];
+            fits = r.UpperLeft < nVertex && r.LowerRight < nVertex;
+        }
+        if (!fits) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
+    raster target = target_of(*dc);
+    if (target.empty()) return TRUE;
+    RECT visible = visible_rect(*dc);
+    for (ULONG i = 0; i < nMesh; ++i) {
+        if (ulMode == GRADIENT_FILL_TRIANGLE) {
+            const GRADIENT_TRIANGLE& t = static_cast<const GRADIENT_TRIANGLE*>(pMesh)[i];
+            fill_gradient_triangle(*dc, target, visible, &pVertex[t.Vertex1], &pVertex[t.Vertex2],
+                                   &pVertex[t.Vertex3]);
+        } else {
+            const GRADIENT_RECT& r = static_cast<const GRADIENT_RECT*>(pMesh)[i];
+            fill_gradient_rect(*dc, target, visible, pVertex[r.UpperLeft], pVertex[r.LowerRight],
+                               ulMode == GRADIENT_FILL_RECT_V);
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,38 @@
+// What a host or a test sets about the display the platform's GDI and user32 answer for: the
+// screen's resolution, the system colours, metrics and fonts, printer device contexts over page
+// bitmaps, further font folders, and the name of the built-in test face.
+#pragma once
+
+#include "platform/gdi32/gdi32.h"
+#include "platform/user32/user32.h"
+
+// The screen's logical pixels per inch (LOGPIXELSX and LOGPIXELSY of the screen and of memory
+// device contexts made from it): 96 until set. Values outside 24 .. 960 are refused (false).
+bool host_set_screen_dpi(int dpi);
+int host_screen_dpi();
+
+// Replaces one system colour (GetSysColor index 0 .. 30) or one system metric (a
+// GetSystemMetrics index) by a value of the host's; false for an index outside the table.
+// The screen's size is the pair of metrics SM_CXSCREEN and SM_CYSCREEN.
+bool host_set_sys_color(int index, COLORREF color);
+bool host_set_system_metric(int index, int value);
+// Replaces the non-client metrics and fonts SystemParametersInfo answers (null: back to the
+// defaults).
+void host_set_nonclient_metrics(const NONCLIENTMETRICSW* metrics);
+// Puts the DPI, colours, metrics and non-client metrics back to their documented defaults.
+void host_reset_display();
+
+// A printer device context (TECHNOLOGY = DT_RASPRINTER) drawing into a page bitmap (a 24- or
+// 32-bit bitmap that no other device context has selected) at dpi dots per inch; null when the
+// bitmap cannot be used. DeleteDC frees the device context; the page stays the caller's.
+HDC host_create_printer_dc(HBITMAP page, int dpi);
+
+// Adds the fonts of a folder to the faces the system has; false when it cannot be read.
+bool host_add_font_folder(const char* path);
+
+// The family of the built-in test face. Every glyph of it is a box of fixed metrics: for a
+// character height of em pixels (lfHeight = -em, or a cell height lfHeight = em), the descent is
+// em / 4, the ascent em - em / 4, no internal or external leading, and every character advances
+// by max(1, em / 2) (or by lfWidth when that is positive). The box covers the whole cell
+// except the advance's last column; spaces and control characters leave no ink.
+constexpr char host_test_face_name[] = "Vantle Test Box";

@@ -6,7 +6,7 @@
 #include "core/tool_utf.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
-#include "graphics/ext_ctl_draw.h"
+#include "graphics/canvas/ext_ctl_draw.h"
 #include "graphics/gool_surface.h"
 #include "net/html_request.h"
 #include "view/html_view.h"

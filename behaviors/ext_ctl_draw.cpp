@@ -1,5 +1,5 @@
 // The per-thread pair of the external behaviours' draw event.
-#include "graphics/ext_ctl_draw.h"
+#include "graphics/canvas/ext_ctl_draw.h"
 
 namespace html {
 

@@ -2,7 +2,7 @@
 // paths of lines and cubic curves, and stroking 10,000 random polylines with round joins and
 // caps. Both draw the same geometry and colours, made once from a fixed seed. Each checks one
 // drawing of the scene against the other's.
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -1,9 +1,9 @@
 // The image codecs beside stb_image and stb_image_write (and giflib for GIF): decoding a
 // photo-sized picture (1920 x 1280) from PNG, JPEG (quality 85), GIF and BMP, and encoding it as
 // PNG and JPEG. Every peer decodes the same bytes, written once before the runs.
+#include "graphics/codecs/image_codec.h"
 #include "graphics/dib_section.h"
 #include "graphics/gool_dib.h"
-#include "graphics/image_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>

@@ -1,7 +1,7 @@
 // The SVG reader beside librsvg (onto a cairo image surface), both at 512 x 512: a document of
 // the supported features (shapes, paths with every command, transforms, groups, gradients,
 // opacities, caps and joins), and a generated map of 10,000 filled and stroked paths.
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -8,7 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "graphics/screen_dpi.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 
 namespace html {
 

@@ -6,7 +6,7 @@
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "graphics/image_factory.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "net/html_request.h"
 #include "view/html_view.h"
 

@@ -2,7 +2,7 @@
 // extensions and LZW rasters. No input may crash, read outside its bytes, leak or make more pixels
 // than the lowered limit.
 #include "fuzz/image_fuzz.h"
-#include "graphics/image_codec.h"
+#include "graphics/codecs/image_codec.h"
 
 #include <cstdint>
 #include <memory>

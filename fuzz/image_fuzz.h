@@ -3,7 +3,7 @@
 // that was not allocated in full.
 #pragma once
 
-#include "graphics/animated_image.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_limits.h"
 

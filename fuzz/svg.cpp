@@ -1,8 +1,8 @@
 // Fuzz target of the SVG reader: the input is an SVG document, recognised by the image probe
 // when it holds "<svg" (else read anyway), parsed and rendered into 64 x 64. No input may crash,
 // read outside its bytes or run without bound.
-#include "graphics/svg_image.h"
-#include "graphics/svg_parser.h"
+#include "graphics/svg/svg_image.h"
+#include "graphics/svg/svg_parser.h"
 
 #include <cstdint>
 #include <vector>

@@ -11,7 +11,7 @@ if(NOT TARGET vantle_agg_font_freetype)
     IMPORTED_LOCATION ${AGG_FONT_FREETYPE_LIBRARY}
     INTERFACE_LINK_LIBRARIES "PkgConfig::AGG;PkgConfig::FREETYPE")
 endif()
-# The canvas header graphics/agg2d.h includes AGG's headers, so AGG's include folder goes to every
+# The canvas header graphics/canvas/agg2d.h includes AGG's headers, so AGG's include folder goes to every
 # user of the folder; FreeType and fontconfig are included by its sources only.
 target_link_libraries(${lib} PUBLIC PkgConfig::AGG)
 target_link_libraries(${lib} PRIVATE vantle_agg_font_freetype PkgConfig::FREETYPE

@@ -3,10 +3,10 @@
 #include "graphics/image_factory.h"
 
 #include "core/tool_debug.h"
+#include "graphics/codecs/icon_image.h"
+#include "graphics/codecs/image_codec.h"
 #include "graphics/gool_dib.h"
-#include "graphics/icon_image.h"
-#include "graphics/image_codec.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 
 #include <algorithm>
 #include <climits>

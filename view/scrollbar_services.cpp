@@ -2,7 +2,7 @@
 // thickness.
 #include "view/html_view.h"
 
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "platform/user32/user32.h"
 
 namespace html {

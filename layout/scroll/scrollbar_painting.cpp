@@ -7,7 +7,7 @@
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 
 namespace html {
 

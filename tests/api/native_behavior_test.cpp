@@ -7,7 +7,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "graphics/ext_ctl_draw.h"
+#include "graphics/canvas/ext_ctl_draw.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "net/html_request.h"

@@ -8,7 +8,7 @@
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/gool_image.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "net/html_request.h"
 #include "tests/support/memory_loader.h"
 #include "tests/support/recording_view.h"

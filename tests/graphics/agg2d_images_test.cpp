@@ -1,6 +1,6 @@
 // The vector canvas's images: transformed images sampled bilinearly with clamped edges, blends
 // weighted by a constant alpha and plain copies, each at a transformed point.
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include "tests/graphics/agg2d_test_canvas.h"
 

@@ -1,6 +1,6 @@
 // The vector canvas's paints: two-colour gradient tables, the gradient kinds and spreads under
 // transforms, opacity, and the 28 composition operations by blend-mode number.
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include "tests/graphics/agg2d_test_canvas.h"
 

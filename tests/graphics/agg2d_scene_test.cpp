@@ -1,7 +1,7 @@
 // A scene of shapes, strokes, gradients, composition, an image and text drawn through the vector
 // canvas and written as a PNG for a person to look at: into $VANTLE_SCENE_DIR when set, else
 // beside the test program (in the build tree). A few pixels that matter are checked as well.
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include "tests/graphics/agg2d_test_canvas.h"
 #include "tests/support/png_io.h"

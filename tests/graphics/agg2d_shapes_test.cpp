@@ -1,6 +1,6 @@
 // The vector canvas's target, transforms, paths and shapes, rendered into small buffers and
 // checked pixel by pixel.
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include "graphics/gool_dib.h"
 #include "tests/graphics/agg2d_test_canvas.h"

@@ -2,7 +2,7 @@
 // B, G, R, A rows, read back by (x, y) with y running down.
 #pragma once
 
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include <cstdint>
 #include <cstdlib>

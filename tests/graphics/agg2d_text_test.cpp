@@ -1,6 +1,6 @@
 // The vector canvas's text: outline glyphs of a face found by name, filled and outlined, text
 // widths from advances, alignment by the width and by the height of "H", and the text angle.
-#include "graphics/agg2d.h"
+#include "graphics/canvas/agg2d.h"
 
 #include "tests/graphics/agg2d_test_canvas.h"
 

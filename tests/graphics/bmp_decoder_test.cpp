@@ -1,9 +1,9 @@
 // The BMP decoder: the bit counts, run-length codes and header forms on files written byte by
 // byte, top-down files, the bounds every count is held to, the package's files against their
 // PNG twins, and the writer.
-#include "graphics/bmp_decoder.h"
+#include "graphics/codecs/bmp_decoder.h"
 
-#include "graphics/image_codec.h"
+#include "graphics/codecs/image_codec.h"
 #include "tests/graphics/codec_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/tool_debug.h"
-#include "graphics/animated_image.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/dib_section.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_factory.h"

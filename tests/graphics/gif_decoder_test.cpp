@@ -1,7 +1,7 @@
 // The GIF decoder: versions, delays, loop counts, interlaced rows, transparency, disposal,
 // frames off the screen and the default palette on the committed and gifsicle's fixtures; every
 // valid GIF against giflib's decode; the pixel limit on screens and animations.
-#include "graphics/gif_decoder.h"
+#include "graphics/codecs/gif_decoder.h"
 #include "tests/graphics/codec_fixtures.h"
 
 #include <gif_lib.h>

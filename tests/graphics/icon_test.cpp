@@ -1,8 +1,8 @@
 // Icon conversions: the entry an icon file's directory yields for a size, mask and alpha icons,
 // image-list entries, packed DIBs, and the bounds of every byte count they read; the icon
 // image that renders its file at the size it is drawn.
+#include "graphics/codecs/icon_image.h"
 #include "graphics/dib_section.h"
-#include "graphics/icon_image.h"
 #include "graphics/image_conversions.h"
 #include "graphics/image_surfaces.h"
 #include "tests/graphics/surface_fixtures.h"

@@ -4,7 +4,7 @@
 // images.
 #include "graphics/image_factory.h"
 
-#include "graphics/icon_image.h"
+#include "graphics/codecs/icon_image.h"
 #include "tests/graphics/codec_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The animated image (frames, validity, drawing without a player and through one) and the
 // blurs of 32-bit images (the reflection blur, the blurred alpha copy of shadows, row tables).
-#include "graphics/animated_image.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/image_surfaces.h"
 #include "tests/graphics/image_fixtures.h"
 

@@ -1,6 +1,6 @@
 // The JPEG codec: every subsampling and progressive form of one picture against its PNG, cut and
 // CMYK files, a file of thousands of scans, the memory limit, and the encoder's round trip.
-#include "graphics/image_codec.h"
+#include "graphics/codecs/image_codec.h"
 #include "tests/graphics/codec_fixtures.h"
 
 #include <gtest/gtest.h>

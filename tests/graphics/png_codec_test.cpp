@@ -1,7 +1,7 @@
 // The PNG codec: the PngSuite files against their .sng descriptions through the gamma step, the
 // image kinds of each colour type, the broken and cut files, files past the pixel limit, and
 // the encoder.
-#include "graphics/image_codec.h"
+#include "graphics/codecs/image_codec.h"
 #include "tests/graphics/codec_fixtures.h"
 
 #include <gtest/gtest.h>

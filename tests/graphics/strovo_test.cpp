@@ -2,7 +2,7 @@
 // the image, and composed through the surface of an external behaviour's draw event.
 #include "vantle_strovo.h"
 
-#include "graphics/ext_ctl_draw.h"
+#include "graphics/canvas/ext_ctl_draw.h"
 #include "graphics/image_surfaces.h"
 #include "tests/graphics/surface_fixtures.h"
 

@@ -2,8 +2,8 @@
 // as straight red, green, blue and alpha by (x, y) from the top, and written as a PNG.
 #pragma once
 
-#include "graphics/svg_image.h"
-#include "graphics/svg_parser.h"
+#include "graphics/svg/svg_image.h"
+#include "graphics/svg/svg_parser.h"
 #include "tests/support/png_io.h"
 
 #include <cstdint>

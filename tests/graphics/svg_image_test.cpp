@@ -3,7 +3,7 @@
 #include "core/tool_debug.h"
 #include "graphics/image_factory.h"
 #include "graphics/image_surfaces.h"
-#include "graphics/svg_image.h"
+#include "graphics/svg/svg_image.h"
 #include "tests/graphics/svg_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The SVG reader's scanning side: markup tokens, entity references, numbers, path data,
 // transform lists, style declarations and the errors that end a parse.
-#include "graphics/svg_parser.h"
+#include "graphics/svg/svg_parser.h"
 #include "tests/graphics/svg_fixture.h"
 
 #include <gtest/gtest.h>

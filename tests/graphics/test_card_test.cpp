@@ -2,8 +2,8 @@
 // edges, hatches, selected text, tiles, nine-part skins, opacities and icons drawn through the
 // drawing surfaces, written as test-output/surface_test_card.png under the build tree. A few
 // pixels that matter are checked as well.
+#include "graphics/codecs/icon_image.h"
 #include "graphics/dib_section.h"
-#include "graphics/icon_image.h"
 #include "graphics/image_surfaces.h"
 #include "tests/graphics/surface_fixtures.h"
 #include "tests/support/icon_files.h"

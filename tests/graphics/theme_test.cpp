@@ -2,10 +2,10 @@
 // off), each class's classic rule checked by its pixels, the themed look on surfaces with and
 // without alpha, part sizes and transparency, the stock arrows, a recreated instance, and a
 // sheet of every part in every state written as a PNG.
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 
 #include "graphics/image_surfaces.h"
-#include "graphics/theme_forms.h"
+#include "graphics/theme/theme_forms.h"
 #include "platform/host/host_display.h"
 #include "platform/host/host_theme.h"
 #include "platform/user32/user32.h"

@@ -2,7 +2,7 @@
 // them over, visibility and hidden-when-partial, opacity, glow left to the outline pass, the
 // list marker's gutter and the images of the background and foreground layers.
 #include "css/style_mapping.h"
-#include "graphics/animated_image.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "layout/flows/flow_layout.h"

@@ -6,7 +6,7 @@
 #include "dom/html_document.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "layout/scroll/html_scrollbar.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/user32/user32.h"

@@ -4,7 +4,7 @@
 #include "dom/html_blocks.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "layout/scroll/html_scrollbar.h"
 #include "tests/layout/flow_tree.h"
 #include "tests/support/golden_images.h"

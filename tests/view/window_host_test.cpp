@@ -4,7 +4,7 @@
 #include "core/tool_startup.h"
 #include "dom/element_handles.h"
 #include "dom/html_document.h"
-#include "graphics/animated_image.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/image_factory.h"
 #include "net/html_request.h"
 #include "net/request_handles.h"

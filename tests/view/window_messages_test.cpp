@@ -6,8 +6,8 @@
 #include "tests/view/window_procedure_support.h"
 
 #include "dom/html_document.h"
-#include "graphics/theme.h"
-#include "graphics/theme_forms.h"
+#include "graphics/theme/theme.h"
+#include "graphics/theme/theme_forms.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/host/host_theme.h"
 #include "platform/user32/host_windows.h"

@@ -3,7 +3,7 @@
 // on two threads.
 #include "tests/view/window_fixtures.h"
 
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 
 #include <condition_variable>
 #include <functional>

@@ -2,8 +2,8 @@
 #
 # Included from CMakeLists.txt, it defines vantle_add_resource_table(target folder): the target
 # gets a generated source, resource_table.cpp, holding every file folder/<type>/<file> as a
-# resource (platform/kernel32/kernel32_resource_table.h). Run as a script (cmake -DFOLDER=... -DOUTPUT=...
-# -P resource_table.cmake) it writes that source.
+# resource (platform/kernel32/kernel32_resource_table.h). Run as a script
+# (cmake -DFOLDER=... -DOUTPUT=... -P resource_table.cmake) it writes that source.
 #
 # The folder name is the type: RT_ and a standard type's name (RT_HTML is 23), a number, or a
 # type name ("PNG"). The file name without its last extension is the resource name: a number, or

@@ -6,7 +6,7 @@
 #include "api/include/vantle_window.h"
 #include "core/tool_os.h"
 #include "core/tool_startup.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/user32/user32_input.h"
 #include "platform/user32/user32_window.h"

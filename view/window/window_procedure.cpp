@@ -4,7 +4,7 @@
 #include "api/include/vantle_window.h"
 
 #include "dom/html_document.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_codepage.h"
 #include "platform/user32/comctl32.h"

@@ -2,7 +2,7 @@
 #include "view/window/window_table.h"
 
 #include "core/tool_hash.h"
-#include "graphics/theme.h"
+#include "graphics/theme/theme.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/user32/user32_window.h"
 #include "view/window/layout_view.h"

@@ -5,7 +5,7 @@
 
 #include "api/window_frame.h"
 #include "core/tool_debug.h"
-#include "css/master_style_sheet.h"
+#include "css/parse/master_style_sheet.h"
 #include "graphics/font.h"
 #include "net/http_client.h"
 #include "net/request_handles.h"

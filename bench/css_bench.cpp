@@ -6,7 +6,7 @@
 // parsing untimed, no master sheet on either side); the engine reports the share of elements
 // whose record an earlier element's resolution had interned already.
 #include "core/tool_debug.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"

@@ -5,8 +5,8 @@
 // element under the root; the number found is checked against the markup's. And a style set of
 // 1,000 rules applied to every element through its index and by the walk over every rule, in
 // elements styled per second (no peer).
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"

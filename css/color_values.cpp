@@ -2,10 +2,10 @@
 // the text and value forms of a colour.
 #include "css/color_values.h"
 
-#include "css/color_hsl.h"
-#include "css/color_hsv.h"
-#include "css/color_parser.h"
-#include "css/keyword_text.h"
+#include "css/values/color_hsl.h"
+#include "css/values/color_hsv.h"
+#include "css/values/color_parser.h"
+#include "css/values/keyword_text.h"
 #include "graphics/system_colors.h"
 
 #include <algorithm>

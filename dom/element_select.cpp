@@ -2,7 +2,7 @@
 // selector walk, and the ancestor queries.
 #include "dom/html_select.h"
 
-#include "css/html_selector.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_tags.h"
 
 namespace html {

@@ -2,7 +2,7 @@
 // attribute needs the element restyled (and laid out) again.
 #include "dom/html_element.h"
 
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom/deferred_updates.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"

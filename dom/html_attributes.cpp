@@ -1,7 +1,7 @@
 // Attribute lists and their readers, and the cleaning of element text.
 #include "dom/html_attributes.h"
 
-#include "css/attribute_parsers.h"
+#include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
 
 namespace html {

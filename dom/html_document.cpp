@@ -3,7 +3,7 @@
 #include "dom/html_document.h"
 
 #include "core/tool_url.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom/element_pool.h"
 #include "dom/html_tags.h"
 #include "net/url_combine.h"

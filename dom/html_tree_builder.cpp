@@ -2,7 +2,7 @@
 
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_url.h"
-#include "css/style_sheet_loading.h"
+#include "css/parse/style_sheet_loading.h"
 #include "dom/element_pool.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

@@ -2,8 +2,8 @@
 // place (no terminating zero) and again as UTF-16 units, then through the CSS entry, and a
 // length text. No input may crash or read outside its text, both widths give the same colour
 // for the same ASCII text, and a parsed length stays within its fields.
-#include "css/color_parser.h"
 #include "css/color_values.h"
+#include "css/values/color_parser.h"
 #include "dom/html_length.h"
 
 #include <cstdlib>

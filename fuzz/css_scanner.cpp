@@ -3,7 +3,7 @@
 // CSS scanner: each token reader on its own, a mix of the three readers with raw reads up to a
 // delimiter, and the block skipper. Every call must end the input or consume something, and no
 // position passes the end.
-#include "css/css_scanner.h"
+#include "css/parse/css_scanner.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // after a NUL byte are the document's markup (a fixed document without one): every element's
 // style is resolved under the sheet and the text and value forms of every property read back.
 #include "core/tool_startup.h"
-#include "css/css_parser.h"
-#include "css/css_properties.h"
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
-#include "css/runtime_styles.h"
+#include "css/cascade/html_style_set.h"
+#include "css/cascade/runtime_styles.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_properties.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"

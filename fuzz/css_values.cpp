@@ -3,10 +3,10 @@
 // record through the value-list reader and the dispatcher, also as a custom property value;
 // then copies, merges and compares the record. A copy must compare equal to its record.
 #include "core/tool_startup.h"
-#include "css/css_parser.h"
-#include "css/css_properties.h"
-#include "css/css_value_lists.h"
 #include "css/html_style.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_properties.h"
+#include "css/parse/css_value_lists.h"
 #include "dom/html_document.h"
 #include "platform/kernel32/kernel32_module.h"
 

@@ -2,9 +2,9 @@
 // properties, parsed into a tree, each element styled from its attribute, laid out in a view at
 // several client sizes and painted into a small image, then changed (attributes, styles,
 // children, text) and laid out and painted again.
-#include "css/css_parser.h"
-#include "css/css_value_lists.h"
 #include "css/html_style.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_value_lists.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

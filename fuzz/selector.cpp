@@ -3,9 +3,9 @@
 // (from its root and from an element upwards), each chain matched against every element in
 // both modes (with the document, an inner element and no scope root), its specificity, and the
 // chains as the rules of a style set applied to every element.
-#include "css/css_scanner.h"
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/css_scanner.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"

@@ -1,7 +1,7 @@
 // Reads random bytes as UTF-8 style-sheet text parsed into a fresh document's own style set,
 // and checks the sorted rules against the set's numbering.
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 

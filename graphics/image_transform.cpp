@@ -2,7 +2,7 @@
 // colorize, opacity, hue) and the colour-schema palettes built for them.
 #include "graphics/gool_dib.h"
 
-#include "css/color_hsv.h"
+#include "css/values/color_hsv.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "graphics/pixel_ops.h"
 
 #include "core/tool_array.h"
-#include "css/color_hsv.h"
+#include "css/values/color_hsv.h"
 
 #include <algorithm>
 #include <cmath>

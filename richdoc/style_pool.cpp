@@ -1,7 +1,7 @@
 // Pools of the rich document model's style texts, and the font-name service of the style code.
 #include "richdoc/style_pool.h"
 
-#include "css/rich_document_services.h"
+#include "css/cascade/rich_document_services.h"
 
 #include <new>
 

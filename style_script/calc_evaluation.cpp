@@ -4,7 +4,7 @@
 #include "css/style_script_services.h"
 
 #include "core/tool_debug.h"
-#include "css/html_style_sheet.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_length.h"

@@ -4,8 +4,8 @@
 #include "css/style_script_services.h"
 
 #include "core/tool_debug.h"
-#include "css/html_style_set.h"
-#include "css/html_style_sheet.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"

@@ -2,7 +2,7 @@
 // each compilation fills fresh code, which the program takes only when it succeeded.
 #include "css/style_script_services.h"
 
-#include "css/html_style_sheet.h"
+#include "css/parse/html_style_sheet.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_compiler.h"
 #include "style_script/css_script_error.h"

@@ -3,8 +3,8 @@
 // element by its accept-drop and drop styles.
 #include "dom/html_element.h"
 
-#include "css/html_selector.h"
 #include "css/html_style.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "view/html_ctl.h"
 #include "view/html_view.h"

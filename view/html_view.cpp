@@ -3,8 +3,8 @@
 // view's thread.
 #include "view/html_view.h"
 
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
 #include "dom/element_delegate.h"
 #include "dom/html_document.h"
 #include "graphics/gool_surface.h"

@@ -1,8 +1,8 @@
 // The view's media variables and the evaluation of its documents' media conditions.
 #include "view/html_view.h"
 
-#include "css/html_style_sheet.h"
-#include "css/master_style_sheet.h"
+#include "css/parse/html_style_sheet.h"
+#include "css/parse/master_style_sheet.h"
 #include "css/style_script_services.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

@@ -3,8 +3,8 @@
 // side or popup windows answer in full.
 #include "view/html_view.h"
 
-#include "css/css_properties.h"
 #include "css/html_style.h"
+#include "css/parse/css_properties.h"
 
 namespace html {
 

@@ -2,7 +2,7 @@
 // tables, and what each attribute's value does to the element state or the presentation record.
 #include "graphics/svg/svg_parser.h"
 
-#include "css/color_parser.h"
+#include "css/values/color_parser.h"
 
 #include <algorithm>
 #include <cstring>

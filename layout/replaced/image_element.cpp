@@ -3,9 +3,9 @@
 // the hatched placeholder with the alt text while the image is missing.
 #include "dom/html_blocks.h"
 
-#include "css/attribute_parsers.h"
 #include "css/color_values.h"
 #include "css/html_style.h"
+#include "css/values/attribute_parsers.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "graphics/font.h"

@@ -1,7 +1,7 @@
 // The presentational attributes that the image and the widget share.
 #include "layout/replaced/replaced_attributes.h"
 
-#include "css/attribute_parsers.h"
+#include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
 
 namespace html {

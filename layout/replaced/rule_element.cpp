@@ -2,9 +2,9 @@
 // its two caret positions, one at each edge.
 #include "dom/html_blocks.h"
 
-#include "css/attribute_parsers.h"
 #include "css/color_values.h"
 #include "css/html_style.h"
+#include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
 
 #include <algorithm>

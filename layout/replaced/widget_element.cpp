@@ -3,8 +3,8 @@
 // the native window a host attached to it (layout, focus, joining and leaving a view).
 #include "dom/html_blocks.h"
 
-#include "css/attribute_parsers.h"
 #include "css/html_style.h"
+#include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
 #include "layout/replaced/replaced_attributes.h"
 #include "view/html_ctl.h"

@@ -3,8 +3,8 @@
 // state changes, and the theme state of a part.
 #include "layout/scroll/html_scrollbar.h"
 
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_state.h"

@@ -3,9 +3,9 @@
 // height that the spacing subtraction makes negative is 0.
 #include "dom/html_blocks.h"
 
-#include "css/attribute_parsers.h"
 #include "css/color_values.h"
 #include "css/html_style.h"
+#include "css/values/attribute_parsers.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "layout/box/flex_distributor.h"

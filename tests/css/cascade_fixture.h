@@ -4,7 +4,7 @@
 
 #include "core/tool_module_resource.h"
 #include "css/html_style.h"
-#include "css/master_style_sheet.h"
+#include "css/parse/master_style_sheet.h"
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
 #include "tests/support/recording_view.h"

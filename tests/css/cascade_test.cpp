@@ -3,8 +3,8 @@
 // and the interning table under it.
 #include "css/html_style.h"
 
-#include "css/html_style_set.h"
-#include "css/style_sources.h"
+#include "css/cascade/html_style_set.h"
+#include "css/cascade/style_sources.h"
 #include "dom/html_tags.h"
 #include "graphics/font.h"
 #include "tests/css/cascade_fixture.h"

@@ -4,7 +4,7 @@
 #include "css/color_values.h"
 
 #include "core/tool_value_text.h"
-#include "css/color_parser.h"
+#include "css/values/color_parser.h"
 #include "css_corpus.h"
 #include "graphics/system_colors.h"
 #include "platform/host/host_display.h"

@@ -1,13 +1,13 @@
 // The @set and @const at-rules: named sets with and without their parent, the rules and
 // constants they hold, at-rules refused inside them, their nesting limit, constants keeping
 // their first value, and the messages of bad heads and lists.
-#include "css/css_at_rules.h"
+#include "css/parse/css_at_rules.h"
 
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
-#include "css/html_selector.h"
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 

@@ -2,14 +2,14 @@
 // declarations record of a rule head, the reports and skips of rules and declarations that
 // cannot be read, custom properties, handlers, tags defined by rules, "style" attribute text,
 // the at-rules passed over, a loop that ends with its block, and UTF-8 sheet text.
-#include "css/css_parser.h"
+#include "css/parse/css_parser.h"
 
 #include "core/tool_debug.h"
 #include "core/tool_symbol_atoms.h"
-#include "css/css_properties.h"
-#include "css/html_selector.h"
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
+#include "css/parse/css_properties.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 

@@ -2,8 +2,8 @@
 // sheets (deep nesting, huge numbers, unterminated constructs, random bytes) that end, report
 // and keep the rules before the fault without growing the stack.
 #include "core/tool_debug.h"
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "tests/support/memory_loader.h"
 #include "tests/support/recording_view.h"

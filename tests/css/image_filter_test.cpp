@@ -1,6 +1,6 @@
 // The style sheets' image transformations: what each kind does to an image, when two are
 // equal, and the cache of filtered copies that pixel images keep per chain.
-#include "css/image_filter_kinds.h"
+#include "css/values/image_filter_kinds.h"
 
 #include "graphics/dib_section.h"
 #include "tests/graphics/image_fixtures.h"

@@ -1,12 +1,12 @@
 // The image-transformation property: chains read from declaration values, the continuation
 // mark, argument ranges, every failure message emptying the chain, equality of chains, text
 // forms, text_to_value, and the filters applied to small images checked by pixels.
-#include "css/image_transformations.h"
+#include "css/values/image_transformations.h"
 
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
-#include "css/css_value_lists.h"
-#include "css/image_filter_kinds.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_value_lists.h"
+#include "css/values/image_filter_kinds.h"
 #include "dom/html_writer.h"
 #include "platform/user32/user32.h"
 #include "tests/graphics/image_fixtures.h"

@@ -1,9 +1,9 @@
 // Keyword readers and text forms: every keyword of every set reads and prints back; the
 // multi-part readers (repeat, decoration, weight, cursor, float, flow, page breaks, scroll
 // manners, mapping, radii, positions and the shorthands) by their edge cases.
-#include "css/keyword_values.h"
+#include "css/values/keyword_values.h"
 
-#include "css/css_name_pool.h"
+#include "css/parse/css_name_pool.h"
 #include "dom/html_document.h"
 #include "tests/support/recording_view.h"
 

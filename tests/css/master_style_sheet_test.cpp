@@ -1,14 +1,14 @@
 // The master style sheet: the built-in text parses clean and binds each kind of element to its
 // style set and behaviour; the host's extension and replacement; the per-view sheet; and the
 // default style of each element kind.
-#include "css/master_style_sheet.h"
+#include "css/parse/master_style_sheet.h"
 
 #include "core/tool_debug.h"
 #include "core/tool_module_resource.h"
-#include "css/html_selector.h"
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
-#include "css/html_style_sheet.h"
+#include "css/parse/html_selector.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"

@@ -2,10 +2,10 @@
 // conditions shared per document, evaluated again when a variable changes, bad and missing
 // heads, blocks nested too deep, and the order of the rules around a block.
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
-#include "css/html_style_sheet.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/html_selector.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "tests/support/recording_view.h"
 #include "view/html_ctl.h"

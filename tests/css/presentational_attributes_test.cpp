@@ -2,7 +2,7 @@
 // BODY margins and colours, FONT face, size and colour, href and the link state (removing the
 // href clears it), disabled and read-only taken once, display against the parent, dir; the
 // attribute helpers and parsers; and whether an element's style shows an image.
-#include "css/attribute_parsers.h"
+#include "css/values/attribute_parsers.h"
 
 #include "css/color_values.h"
 #include "css/html_style.h"

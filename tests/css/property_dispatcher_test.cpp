@@ -2,12 +2,12 @@
 // font, background and foreground, borders, radii, outline, list-style, overflow, pooled
 // texts, context-menu, opacity, size, text-selection, handler slots), and every id applied
 // with a representative value.
-#include "css/css_properties.h"
+#include "css/parse/css_properties.h"
 
-#include "css/css_parser.h"
-#include "css/css_value_lists.h"
 #include "css/html_style.h"
-#include "css/html_style_sheet.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_value_lists.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
 
 #include <gtest/gtest.h>

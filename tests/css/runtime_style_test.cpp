@@ -1,8 +1,8 @@
 // Run-time styles and the text and value forms of properties: the update requests and their
 // relayout flags, removal, lists of pairs, the value forms, and every text form read back.
-#include "css/runtime_styles.h"
+#include "css/cascade/runtime_styles.h"
 
-#include "css/css_properties.h"
+#include "css/parse/css_properties.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
 #include "tests/css/cascade_fixture.h"

@@ -2,7 +2,7 @@
 // comment markers, escapes, operators, strings, white space, numbers and units, colours,
 // !important, function bodies, declaration names), the raw read up to a delimiter, the block
 // skipper, the line count, and the inputs of the public CSS parsing corpus read to their end.
-#include "css/css_scanner.h"
+#include "css/parse/css_scanner.h"
 
 #include "css_corpus.h"
 

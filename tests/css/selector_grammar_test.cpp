@@ -4,7 +4,7 @@
 // derived bits, the state names, the marks matching leaves on elements, the root test in a
 // scope, specificity and rule order, and the nth-child argument against the public An+B
 // corpus.
-#include "css/html_selector.h"
+#include "css/parse/html_selector.h"
 
 #include "core/tool_debug.h"
 #include "css_corpus.h"

@@ -1,7 +1,7 @@
 // Selectors over a small parsed document: a table of texts and the elements they select (each
 // form, the combinators, comma lists), texts that are no selector, the chain record the parser
 // builds, the scope limit of matching and long chains.
-#include "css/html_selector.h"
+#include "css/parse/html_selector.h"
 
 #include "core/tool_debug.h"
 #include "dom/html_document.h"

@@ -1,6 +1,6 @@
 // The computed styles of a small document, dumped and compared with the expected dump in
 // tests/data (the dump is written next to the build when it differs, to compare by eye).
-#include "css/style_dump.h"
+#include "css/cascade/style_dump.h"
 
 #include "tests/css/cascade_fixture.h"
 

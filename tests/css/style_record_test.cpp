@@ -3,7 +3,7 @@
 // combination of behaviour lists.
 #include "css/html_style.h"
 
-#include "css/css_name_pool.h"
+#include "css/parse/css_name_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // named sets inner then outer within their scopes, the important pass, rules by name, state
 // and attribute dependencies, clearing, derived sets and constants, conditions, and the rule
 // index against the plain walk over a corpus of documents and generated sheets.
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 
-#include "css/html_style_sheet.h"
+#include "css/parse/html_style_sheet.h"
 #include "css/style_script_services.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

@@ -1,13 +1,13 @@
 // Sheets loaded from outside the sheet being read: @import with its origin keys, conditions,
 // loops and depth; @include; @font-face with its messages, private names and size limit;
 // @image-map; the sheets of style and link elements; and what a remote document may load.
-#include "css/style_sheet_loading.h"
+#include "css/parse/style_sheet_loading.h"
 
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
-#include "css/html_selector.h"
-#include "css/html_style_set.h"
-#include "css/html_style_sheet.h"
+#include "css/cascade/html_style_set.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/html_selector.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

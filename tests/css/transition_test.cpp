@@ -1,11 +1,11 @@
 // The transition property: kinds, property transitions in the named and positional forms,
 // sounds, the fan-out of shorthands into the record's ids, failing items that leave the others
 // in place, and milliseconds held within 32 bits.
-#include "css/transition_values.h"
+#include "css/cascade/transition_values.h"
 
-#include "css/css_parser.h"
-#include "css/css_properties.h"
-#include "css/css_value_lists.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_properties.h"
+#include "css/parse/css_value_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // joins, functions with named arguments and their depth limit, @const expansion and its limit,
 // calc() and handler programs with their message, custom property values, !important applied
 // to the nested record, and the number text with its exponent range.
-#include "css/css_value_lists.h"
+#include "css/parse/css_value_lists.h"
 
 #include "core/tool_debug.h"
-#include "css/css_parser.h"
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
+#include "css/parse/css_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The document's data from outside: image entries requested, filled and shared by nested
 // documents, style-sheet data, the counts of outstanding requests, and includes asked for
 // through the view.
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
 #include "dom/dom_dump.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"

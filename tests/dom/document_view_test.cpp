@@ -1,7 +1,7 @@
 // The document as the root of a view: the sealed flag, the fragment document, a window of
 // its own, its style mapping, leaving the view and the elements that host windows.
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "platform/user32/user32_window.h"

@@ -5,7 +5,7 @@
 
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_value_text.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom_fixtures.h"
 #include "tests/support/master_sheet_scope.h"
 #include "update_fixtures.h"

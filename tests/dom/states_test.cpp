@@ -3,7 +3,7 @@
 #include "dom/html_element.h"
 
 #include "core/tool_utf.h"
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom_fixtures.h"
 #include "view/html_ctl.h"

@@ -1,6 +1,6 @@
 // Hue, saturation and value from 8-bit channels and back, as the hue filter and the colour
 // schema use them.
-#include "css/color_hsv.h"
+#include "css/values/color_hsv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // List markers over the test face (glyph boxes 9 wide in 10-pixel cells, 20 high, ascent 15):
 // marker texts, the gutter of an outside marker, the right-to-left full stop, image markers,
 // inside markers' room on the first line and markers cut by a print band.
-#include "css/css_properties.h"
 #include "css/html_style.h"
+#include "css/parse/css_properties.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
 #include "layout/paragraph/list_marker_text.h"

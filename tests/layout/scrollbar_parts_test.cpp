@@ -2,9 +2,9 @@
 // matches with, hover rules over the thumb that stay when no plain rule follows, rules of the
 // root that style the bar alone, the disabled bar, the set in the master sheet, the resolution
 // cache, and the lengths the part styles give the bar.
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
-#include "css/master_style_sheet.h"
+#include "css/parse/master_style_sheet.h"
 #include "dom/html_document.h"
 #include "dom/html_state.h"
 #include "layout/scroll/html_scrollbar.h"

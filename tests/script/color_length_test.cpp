@@ -2,8 +2,8 @@
 // printed and source forms, and the colour parser and HSL conversions they rest on.
 #include "quarl_programs.h"
 
-#include "css/color_hsl.h"
-#include "css/color_parser.h"
+#include "css/values/color_hsl.h"
+#include "css/values/color_parser.h"
 #include "script/classes/color_length.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_module_resource.h"
-#include "css/master_style_sheet.h"
+#include "css/parse/master_style_sheet.h"
 
 namespace test_support {
 

@@ -1,7 +1,7 @@
 // The recording view: what the document model asked of the view, line by line.
 #include "tests/support/recording_view.h"
 
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"

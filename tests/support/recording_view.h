@@ -4,7 +4,7 @@
 // drains what is posted when it asks).
 #pragma once
 
-#include "css/html_style_set.h"
+#include "css/cascade/html_style_set.h"
 #include "dom/element_delegate.h"
 #include "net/html_request.h"
 #include "view/html_view.h"

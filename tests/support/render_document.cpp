@@ -2,10 +2,10 @@
 // 32-bit image.
 #include "tests/support/render_document.h"
 
-#include "css/css_parser.h"
-#include "css/css_properties.h"
 #include "css/html_style.h"
-#include "css/master_style_sheet.h"
+#include "css/parse/css_parser.h"
+#include "css/parse/css_properties.h"
+#include "css/parse/master_style_sheet.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
 #include "graphics/image_surfaces.h"

@@ -1,7 +1,7 @@
 // The window view's media variables: the client size, the screen and the system settings of
 // the platform's default display, what a refill keeps, and the size variables following
 // WM_SIZE so that width conditions hold for the window as it is now.
-#include "css/html_style_sheet.h"
+#include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
 #include "platform/host/host_display.h"
 #include "tests/view/window_fixtures.h"

@@ -2,8 +2,8 @@
 // the behaviours' CURRENT and CHECKED hooks, the state changes with their restyles, updates,
 // transitions and focus moves, the focus path, the disabled-change notice, the current item
 // of a focus scope, and the view services they use.
+#include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
-#include "css/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"

@@ -1,0 +1,335 @@
+// Style sets: adding and sorting rules, the index of rules by the keys of their compounds,
+// merging the matching rules into a style with the named sets of the element and its
+// ancestors, the state and attribute dependencies, and constants.
+#include "css/cascade/html_style_set.h"
+
+#include "core/tool_wchar.h"
+#include "dom/html_document.h"
+#include "dom/html_tags.h"
+
+#include <algorithm>
+
+namespace html {
+
+namespace {
+
+// The value of the element's attribute, read in place; null when absent.
+const tool::ustring* attribute_value(block* e, uint32_t attribute_id) {
+    int position;
+    return e->attributes.index_of(attribute_id, position) ? &e->attributes.at(position).value
+                                                          : nullptr;
+}
+
+// Calls the function with each space-separated word of the text.
+template <class F>
+void for_each_word(const char16_t* p, const char16_t* end, F&& f) {
+    while (p < end) {
+        while (p < end && tool::iswspace(*p))
+            ++p;
+        const char16_t* first = p;
+        while (p < end && !tool::iswspace(*p))
+            ++p;
+        if (p > first) f(first, int(p - first));
+    }
+}
+
+bool is_class_test(const attribute_test& test) {
+    return test.attribute_id == attr_class && test.op == u'~' && !test.value.is_empty();
+}
+
+// Merges the ascending, duplicate-free positions of the list into out, keeping it so.
+void merge_positions(tool::array<int>& out, const tool::array<int>& list) {
+    if (list.is_empty()) return;
+    int middle = out.size();
+    out.append(list);
+    std::inplace_merge(out.begin(), out.begin() + middle, out.end());
+    int* last = std::unique(out.begin(), out.end());
+    out.set_size(int(last - out.begin()));
+}
+
+// The style-set name of the element's resolved style.
+const tool::string& style_set_name_of(block* e, view* v, tool::handle<style>& holder) {
+    holder = e->get_style(v);
+    return holder->para.style_set_name;
+}
+
+// Calls the function with each named-set run above the element, innermost first: the name
+// and the run's scope root (the outermost element of the run of elements, from the element
+// upwards, whose styles bear the name). The first run starts with the element itself, which
+// bears the given name; each later run starts with the first ancestor whose name differs.
+template <class F>
+void for_each_named_set_run(block* element, const tool::string& first_name, F&& f) {
+    view* v = element->get_view();
+    tool::string name = first_name;
+    tool::handle<style> holder;
+    block* run_start = element;
+    for (;;) {
+        block* scope = run_start;
+        block* p = run_start->parent;
+        while (p && style_set_name_of(p, v, holder) == name) {
+            scope = p;
+            p = p->parent;
+        }
+        f(name, scope);
+        if (!p) return;
+        name = holder->para.style_set_name;
+        run_start = p;
+    }
+}
+
+} // namespace
+
+// --- The rule index ---
+
+void rule_index::file(const css_selector& compound, int position) {
+    tool::array<int>* list = &rest_;
+    if (!compound.id.is_empty()) {
+        list = &by_id_.value(by_id_.index_of(compound.id, tool::lookup::create));
+    } else {
+        const attribute_test* first_class = nullptr;
+        for (const attribute_test& test : compound.attribute_tests)
+            if (is_class_test(test)) {
+                first_class = &test;
+                break;
+            }
+        if (first_class) {
+            list = &by_class_.value(by_class_.index_of(first_class->value, tool::lookup::create));
+        } else if (compound.tag_id) {
+            list = &by_tag_.value(by_tag_.index_of(compound.tag_id, tool::lookup::create));
+        }
+    }
+    // Positions come in ascending order; a rule filed twice under one key stays once.
+    if (list->is_empty() || list->last() != position) list->push(position);
+}
+
+void rule_index::add(const css_selector& rule, int position, bool state_compounds_only) {
+    if (!state_compounds_only) {
+        file(rule, position);
+        return;
+    }
+    for (const css_selector* k = &rule; k; k = k->left.ptr())
+        if (uint32_t(k->tested_states())) file(*k, position);
+}
+
+void rule_index::clear() {
+    by_id_.clear();
+    by_class_.clear();
+    by_tag_.clear();
+    rest_.clear();
+}
+
+void rule_index::candidates(block* element, tool::array<int>& out) const {
+    out.assign(rest_);
+    if (const tool::ustring* id = attribute_value(element, attr_id)) {
+        int found = by_id_.index_of(*id);
+        if (found >= 0) merge_positions(out, by_id_.value(found));
+    }
+    if (by_class_.size() > 0)
+        if (const tool::ustring* classes = attribute_value(element, attr_class)) {
+            const char16_t* text = classes->c_str();
+            for_each_word(text, text + classes->length(), [&](const char16_t* word, int n) {
+                int found = by_class_.index_of(tool::ustring(word, n));
+                if (found >= 0) merge_positions(out, by_class_.value(found));
+            });
+        }
+    int found = by_tag_.index_of(element->tag);
+    if (found >= 0) merge_positions(out, by_tag_.value(found));
+}
+
+// --- The style set ---
+
+style_set::style_set(style_set* container_set) : container(container_set) {}
+
+style_set::~style_set() {
+    clear();
+}
+
+style_set* style_set::find_named_set(const tool::string& name) {
+    tool::handle<style_set> found;
+    return named_sets.get(name, found) ? found.ptr() : nullptr;
+}
+
+void style_set::add_rule(const tool::string& origin_key, css_selector* rule, style* declarations) {
+    if (!rule) return;
+    rule->sequence_number = ++rule_counter;
+    rule->origin_key = origin_key;
+    rule->declarations = declarations;
+    int position = rules.push(tool::handle<css_selector>(rule));
+    subjects_.add(*rule, position, false);
+    state_compounds_.add(*rule, position, true);
+
+    uint8_t affects_layout = declarations && declarations->affects_layout() ? 1 : 0;
+    for (const css_selector* c = rule; c; c = c->left.ptr())
+        for (const attribute_test& test : c->attribute_tests) {
+            uint8_t known = 0;
+            if (!attribute_dependencies.get(test.attribute_id, known) || known != 1)
+                attribute_dependencies.set(test.attribute_id, affects_layout);
+        }
+}
+
+void style_set::sort_rules() {
+    int n = rules.size();
+    tool::array<selector_specificity> specificity;
+    tool::array<int> order;
+    specificity.set_size(n);
+    order.set_size(n);
+    for (int i = 0; i < n; ++i) {
+        specificity[i] = selector_specificity::of(*rules[i]);
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return css_rule::compare_specificity(*rules[a], specificity[a], *rules[b], specificity[b]);
+    });
+    tool::array<tool::handle<css_selector>> sorted;
+    sorted.set_size(n);
+    for (int i = 0; i < n; ++i)
+        sorted[i] = std::move(rules[order[i]]);
+    rules.swap(sorted);
+    rebuild_index();
+}
+
+void style_set::rebuild_index() {
+    subjects_.clear();
+    state_compounds_.clear();
+    for (int i = 0; i < rules.size(); ++i) {
+        subjects_.add(*rules[i], i, false);
+        state_compounds_.add(*rules[i], i, true);
+    }
+}
+
+bool style_set::apply_own_rules(style& s, block* element, block* scope_root,
+                                rule_observer* observer, bool important_pass) {
+    tool::array<int> positions;
+    subjects_.candidates(element, positions);
+    bool has_important = false;
+    for (int p : positions) {
+        const css_selector& rule = *rules[p];
+        if (!selector::match(rule, element, scope_root)) continue;
+        style* declared = rule.declarations.ptr();
+        if (!declared) continue;
+        if (important_pass) {
+            if (!declared->important) continue;
+            s.merge(declared->important.ptr(), merge_all);
+        } else {
+            if (declared->important) has_important = true;
+            s.merge(declared, merge_all);
+        }
+        if (observer) observer->rule_merged(rule);
+    }
+    return has_important;
+}
+
+bool style_set::apply_matching_rules(style& s, block* element, block* scope_root,
+                                     rule_observer* observer, bool important_pass) {
+    if (!element) return false;
+    if (!scope_root) scope_root = element->get_document();
+    bool has_important = apply_own_rules(s, element, scope_root, observer, important_pass);
+    if (important_pass) return false;
+
+    if (element->runtime_style && !element->runtime_style->para.style_set_name.is_empty())
+        s.para.style_set_name = element->runtime_style->para.style_set_name;
+    if (s.para.style_set_name.is_empty() || !element->parent) return has_important;
+    // The innermost named set first, each enclosing one after it, so that a later merge
+    // overrides an earlier one.
+    for_each_named_set_run(element, s.para.style_set_name,
+                           [&](const tool::string& name, block* scope) {
+                               if (style_set* named = find_named_set(name))
+                                   named->apply_matching_rules(s, element, scope, observer, false);
+                           });
+    return has_important;
+}
+
+int style_set::apply_rules_by_name(style& s, const tool::string& names, uint64_t state_word) {
+    tool::ustring wide(names);
+    const char16_t* text = wide.c_str();
+    int merged = 0;
+    for (const tool::handle<css_selector>& r : rules) {
+        const css_selector& rule = *r;
+        if (rule.condition && !rule.condition->result) continue;
+        if (rule.states && (state_word & rule.states) != rule.states) continue;
+        bool named = true;
+        for (const attribute_test& test : rule.attribute_tests) {
+            if (test.op != u'~') continue;
+            bool found = false;
+            for_each_word(text, text + wide.length(), [&](const char16_t* word, int n) {
+                found = found || tool::slice<char16_t>(word, n) ==
+                                     tool::slice<char16_t>(test.value.c_str(), test.value.length());
+            });
+            if (!found) {
+                named = false;
+                break;
+            }
+        }
+        if (!named || !rule.declarations) continue;
+        s.merge(rule.declarations.ptr(), merge_all);
+        ++merged;
+    }
+    return merged;
+}
+
+bool style_set::own_rules_depend_on_states(block* element, bool around, block* scope_root,
+                                           uint64_t changed_states) {
+    tool::array<int> positions;
+    state_compounds_.candidates(element, positions);
+    for (int p : positions)
+        if (selector::depends_on_states(*rules[p], element, around, scope_root, changed_states))
+            return true;
+    return false;
+}
+
+bool style_set::depends_on_states(block* element, bool around, block* scope_root,
+                                  uint64_t changed_states) {
+    if (!element || (!around && !changed_states)) return false;
+    if (own_rules_depend_on_states(element, around, scope_root, changed_states)) return true;
+    if (!element->parent) return false;
+    tool::handle<style> own = element->get_style(element->get_view());
+    if (own->para.style_set_name.is_empty()) return false;
+    bool depends = false;
+    for_each_named_set_run(
+        element, own->para.style_set_name, [&](const tool::string& name, block* scope) {
+            if (depends) return;
+            if (style_set* named = find_named_set(name))
+                depends = named->depends_on_states(element, around, scope, changed_states);
+        });
+    return depends;
+}
+
+bool style_set::find(uint32_t attribute_id, uint8_t& affects_layout) {
+    if (attribute_dependencies.get(attribute_id, affects_layout)) return true;
+    for (int i = named_sets.size() - 1; i >= 0; --i) {
+        style_set* named = named_sets.value(i).ptr();
+        if (named && named->find(attribute_id, affects_layout)) return true;
+    }
+    return false;
+}
+
+void style_set::inherit_from(const style_set& parent) {
+    rules.assign(parent.rules);
+    named_sets = parent.named_sets;
+    constants = parent.constants;
+    rule_counter = parent.rule_counter;
+    rebuild_index();
+}
+
+void style_set::clear() {
+    rule_counter = 0;
+    for (style_cache& cache : style_caches)
+        cache.clear();
+    named_sets.clear();
+    rules.clear();
+    subjects_.clear();
+    state_compounds_.clear();
+}
+
+bool style_set::find_constant(const tool::string& name, tool::array<tool::value>& values) const {
+    for (const style_set* set = this; set; set = set->container) {
+        tool::handle<css_constant> found;
+        if (set->constants.get(name, found) && found) {
+            values.assign(found->values);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace html

@@ -1,0 +1,162 @@
+// Style sets: the container of parsed rules. A document owns one for its sheets, the master
+// sheet has one, and every @set block becomes a named set inside the set that contains it. The
+// set merges the declarations of the rules that match an element into its style record (with
+// the named sets that the element and its ancestors select), answers whether a change of
+// states or attributes can change styles, and holds the document's interned styles and the
+// @const values.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_hash.h"
+#include "core/tool_resource.h"
+#include "core/tool_string.h"
+#include "core/tool_value.h"
+#include "css/html_style.h"
+#include "css/parse/html_selector.h"
+
+#include <cstdint>
+
+namespace html {
+
+class block;
+
+// An @const value: its name, its values and the origin key of the sheet that defined it.
+class css_constant : public tool::resource {
+public:
+    tool::string name;
+    tool::array<tool::value> values;
+    tool::string origin_key;
+};
+
+// A table of interned style records: the records in order of insertion (an entry's index
+// never changes) and 1037 buckets of {hash, index} pairs. Records stay until the table is
+// cleared with its style set; clearing keeps the buckets and the storage, so the table fills
+// again without new arrays, and a record an element still holds lives on with it.
+class style_cache {
+public:
+    static constexpr int bucket_count = 1037;
+    struct entry {
+        uint32_t hash;
+        int32_t index;
+    };
+
+    void clear() {
+        for (tool::array<entry>& bucket : buckets)
+            bucket.set_size(0);
+        styles.set_size(0);
+    }
+    int size() const { return styles.size(); }
+    // The shared record equal to the scratch record (same parts and handler slots), a copy
+    // of it entered when the table has none.
+    tool::handle<style> intern(style& scratch);
+
+    tool::array<tool::handle<style>> styles;
+    tool::array<tool::array<entry>> buckets; // bucket_count buckets once the first is used
+};
+
+// Hears of every rule that apply_matching_rules merges, in merge order.
+class rule_observer {
+public:
+    virtual void rule_merged(const css_selector& rule) = 0;
+
+protected:
+    ~rule_observer() = default;
+};
+
+// Positions of rules in a style set's order, filed under the key of one compound: its id,
+// else its first class, else its tag; the rest in one list. An element can only be accepted
+// by compounds filed under its id, one of its classes or its tag, or by the rest. Each list
+// holds ascending positions.
+class rule_index {
+public:
+    // Files the rule at the position under the key of each compound that the chooser picks.
+    void add(const css_selector& rule, int position, bool state_compounds_only);
+    void clear();
+    // Appends to out, ascending and each once, every position that may accept the element.
+    void candidates(block* element, tool::array<int>& out) const;
+
+private:
+    void file(const css_selector& compound, int position);
+
+    tool::dictionary<tool::ustring, tool::array<int>> by_id_{64};
+    tool::dictionary<tool::ustring, tool::array<int>> by_class_{256};
+    tool::dictionary<uint32_t, tool::array<int>> by_tag_{64};
+    tool::array<int> rest_;
+};
+
+class style_set : public tool::resource {
+public:
+    // An empty set defined in the container (null for a document's or the master set).
+    explicit style_set(style_set* container = nullptr);
+    // Clears the set first, so rules and cached records go before the constants and the
+    // attribute dependencies.
+    ~style_set() override;
+    style_set(const style_set&) = delete;
+    style_set& operator=(const style_set&) = delete;
+
+    // The @set block of that name defined in this set (not in its container); null when none.
+    virtual style_set* find_named_set(const tool::string& name);
+
+    // Numbers the rule after the last one added, gives it the origin key and the
+    // declarations, appends it, and records the attributes its chain tests (negations
+    // excepted; the id is not recorded), marking those of rules whose declarations affect
+    // layout.
+    void add_rule(const tool::string& origin_key, css_selector* rule, style* declarations);
+    // Sorts the rules by css_rule::compare_specificity, lowest first.
+    void sort_rules();
+    // Merges into the style, in the set's order, the declarations of every rule that accepts
+    // the element within the scope root (the element's document when null), telling the
+    // observer of each; in the important pass their !important records instead. The first
+    // pass then applies the named sets that the style's style-set name and the ancestors'
+    // select, the innermost first, each scoped to the outermost element of its run. Answers,
+    // in the first pass, whether a matching rule of this set has !important declarations.
+    bool apply_matching_rules(style& s, block* element, block* scope_root, rule_observer* observer,
+                              bool important_pass);
+    // Merges every rule whose states are all in the state word and whose classes are all
+    // words of the names; answers how many were merged. Other tests are not examined (the
+    // parts of a scroll bar).
+    int apply_rules_by_name(style& s, const tool::string& names, uint64_t state_word);
+    // Whether a change of the changed states of the element can change the styles of the
+    // element (or, with around, of elements that rules reach through it), by the rules of this
+    // set and of the named sets that the element and its ancestors select.
+    bool depends_on_states(block* element, bool around, block* scope_root, uint64_t changed_states);
+    // Whether a rule of this set or of its named sets (searched recursively, the last
+    // defined first) tests the attribute; affects_layout receives 1 when such a rule's
+    // declarations affect layout.
+    bool find(uint32_t attribute_id, uint8_t& affects_layout);
+    // Takes the parent's rules (sharing the rule objects), named sets, constants and rule
+    // counter: «@set name < parent».
+    void inherit_from(const style_set& parent);
+    // Counter to 0, caches, named sets and rules emptied (the rule list's storage freed, the
+    // caches' kept); constants, attribute dependencies and the container stay. The set can be
+    // filled again at once; rules added after it are numbered from 1.
+    void clear();
+    // The values of the @const of that name, looked up in this set and then in the sets that
+    // contain it; false when none defines it.
+    bool find_constant(const tool::string& name, tool::array<tool::value>& values) const;
+
+    style_cache style_caches[3];
+    int32_t rule_counter = 0;
+    tool::array<tool::handle<css_selector>> rules;
+    tool::dictionary<tool::string, tool::handle<style_set>> named_sets{32};
+    style_set* container;
+    tool::dictionary<tool::string, tool::handle<css_constant>> constants{32};
+    tool::dictionary<uint32_t, uint8_t> attribute_dependencies{32};
+
+private:
+    // The rules filed by their subject (apply_matching_rules) and by every compound that
+    // tests states (depends_on_states); rebuilt whenever the order of the rules changes.
+    void rebuild_index();
+    bool apply_own_rules(style& s, block* element, block* scope_root, rule_observer* observer,
+                         bool important_pass);
+    bool own_rules_depend_on_states(block* element, bool around, block* scope_root,
+                                    uint64_t changed_states);
+
+    rule_index subjects_;
+    rule_index state_compounds_;
+};
+
+// The process-wide master style sheet; none until it is built.
+style_set* master_style_sheet();
+
+} // namespace html

@@ -1,0 +1,46 @@
+// Media conditions of style sheets: compiled once per spelling in each document, evaluated by
+// the document's view when they are made, and the document's table that shares them.
+#include "css/parse/css_conditions.h"
+
+#include "css/parse/css_parser.h"
+#include "css/parse/html_style_sheet.h"
+#include "css/style_script_services.h"
+#include "dom/html_document.h"
+#include "view/html_view.h"
+
+namespace html {
+
+int document::intern_condition(style_sheet* condition) {
+    if (!condition) return -1;
+    uint32_t hash = condition->hash;
+    int slot = condition_index_.index_of(hash, tool::lookup::create);
+    for (int index : condition_index_.value(slot)) {
+        style_sheet* held = condition_at(index);
+        if (held && css_script_same_program(*held, *condition)) return index;
+    }
+    int index = conditions_.size();
+    conditions_.push(tool::handle<tool::resource>(condition));
+    condition_index_.value(slot).push(index);
+    return index;
+}
+
+style_sheet* document::condition_at(int index) const {
+    if (index < 0 || index >= conditions_.size()) return nullptr;
+    return static_cast<style_sheet*>(conditions_[index].ptr());
+}
+
+tool::handle<style_sheet> compile_condition(css_parser& parser, const char16_t* text, int length) {
+    tool::handle<style_sheet> condition(new style_sheet());
+    {
+        css_parse_scope scope(parser, condition.ptr());
+        if (!css_script_compile_expression(*condition, text, length)) return nullptr;
+    }
+    document* d = parser.document;
+    if (!d) return condition;
+    int index = d->intern_condition(condition.ptr());
+    if (index >= 0) condition = d->condition_at(index);
+    if (view* v = d->get_view()) (void)v->eval_css_script(d, condition.ptr(), condition->result);
+    return condition;
+}
+
+} // namespace html

@@ -4,8 +4,8 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/flows/flow_layout.h"
-#include "view/html_view.h"
 
 #include <climits>
 
@@ -54,12 +54,12 @@ void deferred_updates::request(view& owner, block* element, bool deferred) {
     if (update_requests < INT32_MAX) ++update_requests;
 
     if (!deferred) {
-        owner.refresh_element(element);
+        services_of(&owner)->refresh_element(element);
         element->restyle_children_upto(INT_MAX, true);
         int32_t position = element->get_style(&owner)->rect.position;
         if (position == position_absolute || position == position_fixed)
             element->layout_positioned(&owner);
-        owner.refresh_element(element);
+        services_of(&owner)->refresh_element(element);
         return;
     }
 
@@ -96,7 +96,7 @@ void deferred_updates::queue(view& owner, block* e) {
     e->invalidate_style(true);
     block* added = e;
     if (block* boundary = layout_boundary_above(owner, e)) {
-        owner.refresh_element(boundary);
+        services_of(&owner)->refresh_element(boundary);
         boundary->invalidate_style(false);
         if (lays_out_by_rows(boundary)) added = boundary;
     }
@@ -115,7 +115,7 @@ void deferred_updates::collapse(view& owner) {
         common = common ? block::common_ancestor_or_self(common, listed) : listed;
         if (!common) break;
     }
-    if (!common) common = owner.root_element();
+    if (!common) common = services_of(&owner)->root_element();
     if (!common) return;
     tool::handle<block> keep(common);
     pending.clear();
@@ -139,11 +139,11 @@ void deferred_updates::flush(view& owner) {
     if (scroll_target) {
         tool::handle<block> target;
         target.swap(scroll_target);
-        owner.scroll_to_view_now(target.ptr(), scroll_flag != 0, scroll_mode);
+        services_of(&owner)->scroll_to_view_now(target.ptr(), scroll_flag != 0, scroll_mode);
     }
     if (update_requests != 0) {
-        owner.update_scroll_ranges();
-        owner.refresh();
+        services_of(&owner)->update_scroll_ranges();
+        services_of(&owner)->refresh();
         update_requests = 0;
     }
     flushing = was_flushing;
@@ -158,19 +158,19 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
 
     if ((e->flags & sized_externally) && e->parent && e->get_document()) {
         // An element with a layout of its own is placed again against its anchor.
-        owner.refresh_element(e);
+        services_of(&owner)->refresh_element(e);
         e->invalidate_style(true);
-        block* anchor = owner.popup_owner(e);
-        if (!anchor) anchor = owner.root_element();
+        block* anchor = services_of(&owner)->popup_owner(e);
+        if (!anchor) anchor = services_of(&owner)->root_element();
         gool::rect anchor_box;
         if (anchor) {
             gool::point at_in_view = anchor->position_in_view(&owner);
             anchor_box = anchor->border_box(&owner);
             anchor_box.offset(at_in_view.x, at_in_view.y);
         }
-        owner.place_out_of_flow(e, anchor, anchor_box);
+        services_of(&owner)->place_out_of_flow(e, anchor, anchor_box);
         e->layout_out_of_flow(&owner);
-        owner.refresh_element(e);
+        services_of(&owner)->refresh_element(e);
         return;
     }
 
@@ -193,7 +193,7 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
     } else if (s->is_visible()) {
         e->layout_positioned(&owner);
     }
-    owner.refresh_element(e);
+    services_of(&owner)->refresh_element(e);
 }
 
 } // namespace html

@@ -3,9 +3,9 @@
 #include "dom/html_element.h"
 
 #include "css/html_style.h"
+#include "dom/view_services.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 #include <cstring>
 
@@ -38,7 +38,8 @@ tool::handle<ctl> block::create_behavior(view* v, block* element, const char* na
         if (ctl* made = ctl_registry::create(name)) return made;
     if (v) {
         tool::handle<ctl> external;
-        if (v->find_element_behavior(element, name, external) && external) return external;
+        if (services_of(v)->find_element_behavior(element, name, external) && external)
+            return external;
     }
     return hyperlink ? nullptr : ctl_registry::create(name);
 }

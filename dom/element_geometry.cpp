@@ -5,7 +5,7 @@
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 
-#include "view/html_view.h"
+#include "dom/view_services.h"
 #include <algorithm>
 
 namespace html {
@@ -276,14 +276,14 @@ gool::point block::position_in_view(view* v) {
 gool::point block::position_in_window(view* v) {
     gool::point at = position_in_view(v);
     if (!v) return at;
-    gool::point origin = v->origin_in_window();
+    gool::point origin = services_of(v)->origin_in_window();
     return gool::point(origin.x + at.x, origin.y + at.y);
 }
 
 gool::point block::position_on_screen(view* v) {
     gool::point at = position_in_view(v);
     if (!v) return at;
-    gool::point origin = v->origin_on_screen();
+    gool::point origin = services_of(v)->origin_on_screen();
     return gool::point(origin.x + at.x, origin.y + at.y);
 }
 
@@ -321,19 +321,19 @@ gool::rect block::visual_box_in_view(view* v) {
 
 gool::rect block::visual_box_on_screen(view* v) {
     gool::rect r = visual_box_in_view(v);
-    if (v) r = r + v->origin_on_screen();
+    if (v) r = r + services_of(v)->origin_on_screen();
     return r;
 }
 
 gool::rect block::visual_box_in_window(view* v) {
     gool::rect r = visual_box_in_view(v);
-    if (v) r = r + v->origin_in_window();
+    if (v) r = r + services_of(v)->origin_in_window();
     return r;
 }
 
 gool::rect block::border_box_in_window(view* v) {
     gool::rect r = border_box(v) + position_in_view(v);
-    if (v) r = r + v->origin_in_window();
+    if (v) r = r + services_of(v)->origin_in_window();
     return r;
 }
 
@@ -429,7 +429,7 @@ namespace {
 // The root element of the element's view, or the tree's root without a view.
 block* view_root_of(block* e, view* v) {
     if (!v) v = e->get_view();
-    block* r = v ? v->root_element() : nullptr;
+    block* r = v ? services_of(v)->root_element() : nullptr;
     return r ? r : e->root();
 }
 

@@ -5,9 +5,9 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/layer_list.h"
 #include "view/html_ctl.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -195,7 +195,7 @@ void block::collect_positioned_children(view* v) {
         block* child = children[i].ptr();
         if (!child) continue;
         if (child->is_style_unresolved()) child->get_style(v);
-        if (v && child->is_positioned(v)) v->refresh_element(child);
+        if (v && child->is_positioned(v)) services_of(v)->refresh_element(child);
     }
 }
 

@@ -5,8 +5,8 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/layer_list.h"
-#include "view/html_view.h"
 
 #include <utility>
 
@@ -98,7 +98,7 @@ void block::insert_children_from(view* v, block* source, int at, bool replace) {
 
 void block::remove_all_children(view* v) {
     if (v && get_document()) {
-        v->request_element_update(this, true);
+        services_of(v)->request_element_update(this, true);
         drop_intrinsics();
     }
     child_list old;
@@ -140,8 +140,8 @@ bool block::swap_with(block* other, view* v) {
     if (!v) return true;
 
     if (my_parent != other_parent) {
-        if (my_parent) v->request_element_update(my_parent, true);
-        if (other_parent) v->request_element_update(other_parent, true);
+        if (my_parent) services_of(v)->request_element_update(my_parent, true);
+        if (other_parent) services_of(v)->request_element_update(other_parent, true);
         return true;
     }
     tool::handle<html::style> mine = get_style(v), theirs = other->get_style(v);
@@ -157,12 +157,12 @@ bool block::swap_with(block* other, view* v) {
                 if (a && b) std::swap(a->content_origin, b->content_origin);
             }
         }
-        v->refresh_element(this);
-        v->refresh_element(other);
+        services_of(v)->refresh_element(this);
+        services_of(v)->refresh_element(other);
         return true;
     }
-    v->request_element_update(this, false);
-    v->request_element_update(other, false);
+    services_of(v)->request_element_update(this, false);
+    services_of(v)->request_element_update(other, false);
     return true;
 }
 

@@ -12,8 +12,8 @@
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -182,7 +182,7 @@ void block::broadcast_ui_event(view* v, uint8_t reason) {
     if (!v) return;
     // The update must not lose the styles the element shows now.
     tool::handle<html::style> kept_style = style, kept_applied = applied_style;
-    v->request_element_update(this, true);
+    services_of(v)->request_element_update(this, true);
     style = kept_style;
     applied_style = kept_applied;
 }
@@ -191,7 +191,7 @@ bool block::post_async_call(view* v, uint8_t reason) {
     if (!v) return false;
     tool::handle<element_delegate> call(
         new element_delegate(this, &block::broadcast_ui_event, v, reason));
-    return v->post_call(this, call.ptr());
+    return services_of(v)->post_call(this, call.ptr());
 }
 
 } // namespace html

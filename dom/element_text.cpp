@@ -2,7 +2,7 @@
 // plain-text writer's (html_writer.cpp).
 #include "dom/html_element.h"
 
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 
@@ -12,7 +12,7 @@ bool block::set_text(view* v, wchars chars) {
     release_content();
     append_text(chars);
     children_changed();
-    if (v) v->request_element_update(this, true);
+    if (v) services_of(v)->request_element_update(this, true);
     return true;
 }
 

@@ -6,8 +6,8 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/layer_list.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -148,12 +148,12 @@ bool block::is_inside(const block* other, bool include_self) const {
 bool block::is_inside_logically(view* v, const block* other, bool include_self) {
     block* b = include_self ? this : nullptr;
     if (!b) {
-        b = v && state.has(STATE_POPUP) ? v->popup_owner(this) : nullptr;
+        b = v && state.has(STATE_POPUP) ? services_of(v)->popup_owner(this) : nullptr;
         if (!b) b = parent;
     }
     while (b) {
         if (b == other) return true;
-        block* owner = v && b->state.has(STATE_POPUP) ? v->popup_owner(b) : nullptr;
+        block* owner = v && b->state.has(STATE_POPUP) ? services_of(v)->popup_owner(b) : nullptr;
         b = owner ? owner : b->parent;
     }
     return false;
@@ -187,7 +187,7 @@ bool block::walk_post_order(view* v, element_visitor& visitor, int max_depth) {
     if (!visitor.descend || visitor.depth >= max_depth) return visitor.visit(this);
     ++visitor.depth;
     if (v && state.has(STATE_OWNS_POPUP)) {
-        if (block* popup = v->popup_of_owner(this))
+        if (block* popup = services_of(v)->popup_of_owner(this))
             if (!visitor.filter(popup) && popup->walk_post_order(v, visitor, max_depth))
                 return true;
     }

@@ -5,7 +5,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 
@@ -55,7 +55,7 @@ bool accepts_child(const block* parent, const block* element) {
 
 block* block::logical_parent_in(view* v) {
     if (v && state.has(STATE_POPUP))
-        if (block* owner = v->popup_owner(this)) return owner;
+        if (block* owner = services_of(v)->popup_owner(this)) return owner;
     return parent;
 }
 
@@ -135,8 +135,8 @@ bool block::insert_child(block* parent_element, int position, block* element) {
             if (position > element->index) --position;
         }
         if (view* v = element->get_view()) {
-            v->request_element_update(element, true);
-            v->refresh_element(old_parent);
+            services_of(v)->request_element_update(element, true);
+            services_of(v)->refresh_element(old_parent);
         }
         old_parent->remove_child(element);
     }
@@ -148,7 +148,7 @@ bool block::insert_child(block* parent_element, int position, block* element) {
             element->init_states_from_attributes(v);
         else if (parent_element->is_style_unresolved())
             resolve_unresolved_styles(v, parent_element);
-        v->request_element_update(element, true);
+        services_of(v)->request_element_update(element, true);
     }
     return true;
 }
@@ -159,10 +159,10 @@ bool block::remove_from_parent(block* element, bool detach) {
     if (!p) return true;
     tool::handle<block> held(element);
     if (view* v = p->get_view()) {
-        v->close_popups_within(element);
+        services_of(v)->close_popups_within(element);
         // held adds one reference: a count of 2 means the parent's reference was the last.
         if (element->ref_count() <= 2 || detach) element->on_detach_from_view(v);
-        v->request_element_update(p, true);
+        services_of(v)->request_element_update(p, true);
     }
     p->remove_child(element);
     return true;

@@ -7,7 +7,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 
@@ -53,7 +53,7 @@ void request_update_for(block* e, uint32_t attribute_id) {
     if (!d) return;
     bool affects_layout = false;
     if (!d->restyle_needed_for(attribute_id, affects_layout)) return;
-    if (view* v = d->get_view()) v->updates.request(*v, e, affects_layout);
+    if (view* v = d->get_view()) services_of(v)->updates.request(*v, e, affects_layout);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ bool document::restyle_needed_for(uint32_t attribute_id, bool& affects_layout) {
     html::style_set* own = style_set();
     consult(own);
     view* v = get_view();
-    html::style_set* shown = v ? v->style_set_of(this) : nullptr;
+    html::style_set* shown = v ? services_of(v)->style_set_of(this) : nullptr;
     if (shown != own) consult(shown);
     consult(master_style_sheet());
     if (used) return true;

@@ -6,9 +6,9 @@
 #include "css/cascade/html_style_set.h"
 #include "dom/element_pool.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "net/url_combine.h"
 #include "script/vm/vm.h"
-#include "view/html_view.h"
 
 #include <new>
 
@@ -94,7 +94,7 @@ void document::get_lang(tool::ustring& out) {
         if (!out.is_empty()) return;
     }
     view* v = get_view();
-    out = v ? v->user_language() : tool::ustring();
+    out = v ? services_of(v)->user_language() : tool::ustring();
 }
 
 image_ref document::image_slot(const tool::string& url) {
@@ -102,7 +102,7 @@ image_ref document::image_slot(const tool::string& url) {
     tool::string absolute = resolve_url(url);
     if (parent) {
         if (view* v = get_view()) {
-            block* top = v->root_element();
+            block* top = services_of(v)->root_element();
             if (top && top != this && top->class_number() == class_document) {
                 document* shown = static_cast<document*>(top);
                 int at = shown->image_index_.index_of(absolute);

@@ -5,10 +5,10 @@
 #include "core/tool_url.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/image_factory.h"
 #include "graphics/theme/theme.h"
 #include "net/html_request.h"
-#include "view/html_view.h"
 
 #include <cstring>
 
@@ -35,7 +35,7 @@ bool document::request_image(const tool::string& url) {
     if (!may_load(absolute)) return false;
     tool::handle<pump::request> r(new pump::request(absolute, pump::kind_image));
     r->requester = tool::handle<element>(this);
-    if (!v->request_data(*r)) return false;
+    if (!services_of(v)->request_data(*r)) return false;
     on_image_data(r->url, r->data);
     return true;
 }
@@ -43,7 +43,7 @@ bool document::request_image(const tool::string& url) {
 bool document::view_client_size(gool::size& out) {
     view* v = get_view();
     if (!v) return false;
-    gool::rect client = v->client_rect();
+    gool::rect client = services_of(v)->client_rect();
     out = gool::size(client.right - client.left + 1, client.bottom - client.top + 1);
     return true;
 }
@@ -54,7 +54,7 @@ int document::get_cursor(const tool::string& url) {
     if (!v) return 0;
     tool::string absolute = resolve_url(url);
     if (absolute.is_empty() || !may_load(absolute)) return 0;
-    return v->cursor_id(absolute);
+    return services_of(v)->cursor_id(absolute);
 }
 
 bool document::get_image(const image_ref& asked, block* element, const image_callback& callback) {
@@ -101,7 +101,7 @@ bool document::get_image(const image_ref& asked, block* element, const image_cal
 void document::on_image_data(const tool::string& url, const tool::array<uint8_t>& bytes) {
     view* v = get_view();
     if (v && parent && entry_index(url, false) < 0) {
-        block* top = v->root_element();
+        block* top = services_of(v)->root_element();
         if (top && top != this && top->class_number() == class_document) {
             static_cast<document*>(top)->on_image_data(url, bytes);
             return;
@@ -111,13 +111,13 @@ void document::on_image_data(const tool::string& url, const tool::array<uint8_t>
     if (index < 0) return;
     tool::handle<gool::image> picture(gool::load_image(bytes, url));
     image_ref(&images, index).set_image(picture.ptr());
-    if (v && !v->is_closing()) queue_users_of(v, this, index);
+    if (v && !services_of(v)->is_closing()) queue_users_of(v, this, index);
 }
 
 void document::queue_users_of(view* v, block* root, int index) {
     const html::style* s = root->style.ptr();
     if (s && !s->is_placeholder() && style_shows(*s, &images, index))
-        v->request_element_update(root, true);
+        services_of(v)->request_element_update(root, true);
     for (int i = 0; i < root->children.size(); ++i)
         if (block* child = root->children[i].ptr()) queue_users_of(v, child, index);
 }
@@ -130,7 +130,7 @@ void document::on_style_sheet_data(pump::request& request) {
     // Deep: once the document's own style is dropped, a later invalidation of it stops there
     // and its elements would keep the styles the new rules change.
     invalidate_style(true);
-    if (!v->is_closing()) v->restyle_all();
+    if (!services_of(v)->is_closing()) services_of(v)->restyle_all();
 }
 
 bool document::on_data_arrived(view* v, pump::request& request) {
@@ -145,7 +145,7 @@ bool document::on_data_arrived(view* v, pump::request& request) {
         on_style_sheet_data(request);
         break;
     case pump::kind_cursor:
-        if (v) v->on_cursor_data(request);
+        if (v) services_of(v)->on_cursor_data(request);
         break;
     case pump::kind_script:
         break;
@@ -154,7 +154,8 @@ bool document::on_data_arrived(view* v, pump::request& request) {
     }
     // Data that arrived at once was never counted: the count does not go below 0, and only
     // its step to 0 completes the document's requests.
-    if (pending_requests > 0 && --pending_requests == 0 && v) v->on_requests_complete(this);
+    if (pending_requests > 0 && --pending_requests == 0 && v)
+        services_of(v)->on_requests_complete(this);
     return true;
 }
 

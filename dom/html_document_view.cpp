@@ -5,8 +5,8 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "script/vm/vm.h"
-#include "view/html_view.h"
 #include "view/window/window_geometry.h"
 
 namespace html {
@@ -137,7 +137,7 @@ void document::layout_for_view(view* v) {
     } else {
         tool::handle<html::style> held;
         if (is_style_unresolved()) held = get_style(v);
-        gool::rect client = v ? v->client_rect() : gool::rect(0, 0, -1, -1);
+        gool::rect client = v ? services_of(v)->client_rect() : gool::rect(0, 0, -1, -1);
         gool::size size(client.right - client.left + 1, client.bottom - client.top + 1);
         layout_at_size(v, size);
     }
@@ -163,7 +163,7 @@ void document::apply_mapping(view* v, html::style& target) {
         target.rect.margin[side] = size_value::from_pixels(0);
         target.rect.border_style[side] = border_none;
     }
-    if (v && v->is_print_view()) {
+    if (v && services_of(v)->is_print_view()) {
         if (target.rect.overflow_x == overflow_auto) target.rect.overflow_x = overflow_none;
         if (target.rect.overflow_y == overflow_auto) target.rect.overflow_y = overflow_none;
     }
@@ -178,7 +178,7 @@ void document::init_states_from_attributes(view* v) {
 void document::on_detach_from_view(view* v) {
     tool::handle<block> keep(this);
     detach_all_behaviors(v);
-    if (v && hwnd) v->on_document_windows_detached(this);
+    if (v && hwnd) services_of(v)->on_document_windows_detached(this);
     for (int i = children.size() - 1; i >= 0; --i)
         if (block* child = children[i].ptr()) child->on_detach_from_view(v);
     hwnd = nullptr;

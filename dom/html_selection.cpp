@@ -4,7 +4,7 @@
 
 #include "dom/html_blocks.h"
 #include "dom/html_writer.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 #include <algorithm>
 
@@ -150,7 +150,7 @@ gool::rect selection::caret_view_rect(view* v) {
 
 void selection::ensure_caret_visible(view* v) {
     if (!v || !owner) return;
-    if (!v->scroll_into_view_now(owner, caret_box, false, 0)) return;
+    if (!services_of(v)->scroll_into_view_now(owner, caret_box, false, 0)) return;
     refresh_selection_area(v);
     update_caret_box(v);
     refresh_selection_area(v);
@@ -159,13 +159,13 @@ void selection::ensure_caret_visible(view* v) {
 void selection::invalidate(view* v) {
     if (!v) return;
     if (kind == selection_caret)
-        v->refresh_rect(caret_view_rect(v));
+        services_of(v)->refresh_rect(caret_view_rect(v));
     else if (owner)
-        v->refresh_element(owner);
+        services_of(v)->refresh_element(owner);
 }
 
 void selection::refresh_selection_area(view* v) {
-    if (v) v->refresh_rect(bounds(v));
+    if (v) services_of(v)->refresh_rect(bounds(v));
 }
 
 gool::rect selection::bounds(view* v) {
@@ -176,7 +176,7 @@ gool::rect selection::bounds(view* v) {
         block* common = block::common_ancestor(start().element.ptr(), end().element.ptr());
         block* box = common ? common->nearest_non_inline(v) : nullptr;
         if (box) return box->view_rect(v);
-        return v ? v->client_rect() : gool::rect();
+        return v ? services_of(v)->client_rect() : gool::rect();
     }
     case selection_cells: {
         block_table* t = as_table(table.ptr());

@@ -5,7 +5,7 @@
 #include "core/tool_utf.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 

@@ -10,8 +10,8 @@
 #include "net/html_request.h"
 #include "net/url_combine.h"
 #include "script/io/stream.h"
-#include "script/vm/vm.h"
 #include "script/vm/symbols.h"
+#include "script/vm/vm.h"
 
 #include <new>
 

@@ -7,12 +7,12 @@
 #include "css/cascade/html_style_set.h"
 #include "css/parse/html_style_sheet.h"
 #include "dom/html_document.h"
+#include "dom/view_services.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"
 #include "style_script/css_script_value.h"
 #include "style_script/css_script_vm.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -32,7 +32,7 @@ public:
             out = tool::value::make_bool(true);
             return true;
         }
-        if (view_.media_variables.find(key, out)) return true;
+        if (services_of(&view_)->media_variables.find(key, out)) return true;
         document* d = element_ ? element_->get_document() : nullptr;
         style_set* set = d ? d->style_set() : nullptr;
         tool::array<tool::value> values;
@@ -57,7 +57,7 @@ public:
         call.argc = argc;
         call.argv = argv;
         out.clear();
-        if (view_.call_method(call)) out = call.result;
+        if (services_of(&view_)->call_method(call)) out = call.result;
         return true;
     }
 

@@ -5,8 +5,8 @@
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "dom/html_state.h"
+#include "dom/view_services.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 #include <cstdlib>
 
@@ -23,7 +23,7 @@ void block_animator::start(view* v, block* element) {
     if (element->animator) stop_animation(v, element);
     element->animator = this;
     element->state.set(STATE_ANIMATING);
-    uint32_t now = v ? v->time_ms() : 0;
+    uint32_t now = v ? services_of(v)->time_ms() : 0;
     next_time = now;
     start_time = now;
     element->on_animation_start(v);
@@ -48,7 +48,7 @@ void stop_animation(view* v, block* element) {
     element->state.clear(STATE_ANIMATING);
     if (block_animator* a = dynamic_cast<block_animator*>(kept.ptr())) a->end(v, element);
     if (v) {
-        v->refresh_element(element);
+        services_of(v)->refresh_element(element);
         element->on_animation_end(v);
     }
 }
@@ -77,7 +77,7 @@ uint32_t state_transition_animator::step(view* v, block* element, uint32_t now) 
         apply_target(v, element);
         return 0;
     }
-    if (v) v->refresh_element(element);
+    if (v) services_of(v)->refresh_element(element);
     uint32_t left = duration_ms - elapsed;
     return left < frame_ms ? left : frame_ms;
 }
@@ -92,7 +92,7 @@ void state_transition_animator::apply_target(view* v, block* element) {
     tool::handle<style> target = target_;
     target_ = nullptr;
     element->style = target;
-    if (v) v->request_element_update(element, true);
+    if (v) services_of(v)->request_element_update(element, true);
 }
 
 // --- Style handlers ---
@@ -122,7 +122,7 @@ void css_script_animator::start_with(view* v, block* element, const style* first
     (void)first;
     (void)second;
     start(v, element);
-    uint32_t now = v ? v->time_ms() : 0;
+    uint32_t now = v ? services_of(v)->time_ms() : 0;
     next_time = now;
     start_time = now;
     end_time = duration > 0 ? now + uint32_t(duration * 1000) : 0xFFFFFFFFu;
@@ -142,7 +142,7 @@ uint32_t css_script_animator::step(view* v, block* element, uint32_t now) {
     ++steps;
     if (element->call_handler(v, &e, h, 0)) return 0;
     if (current == end_time) return 0;
-    if (v) v->refresh_element(element);
+    if (v) services_of(v)->refresh_element(element);
     if (duration == 0.0) return 0;
     uint32_t left = end_time - current;
     return left < frame_ms ? left : frame_ms;
@@ -194,7 +194,7 @@ uint32_t scroll_animator::step(view* v, block* element, uint32_t now) {
     element->set_scroll_position(to, false);
     gool::point moved = element->scroll_position();
     if (moved.x == at.x && moved.y == at.y) return 0;
-    if (v) v->refresh_element(element);
+    if (v) services_of(v)->refresh_element(element);
     return period_ms;
 }
 

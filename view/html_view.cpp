@@ -39,9 +39,32 @@ view::~view() {
     measuring_surface = nullptr;
 }
 
-gool::surface* view::ensure_drawing_surface() {
+gool::surface* view_services::ensure_drawing_surface() {
     if (!measuring_surface) measuring_surface = new gool::surface(nullptr, false);
     return measuring_surface;
+}
+
+view_services* services_of(view* v) {
+    return v;
+}
+
+view_services::~view_services() = default;
+
+// The popups and child windows are the view's.
+bool view_services::has_popup(const block* element) const {
+    return static_cast<const view*>(this)->has_popup(element);
+}
+
+block* view_services::popup_owner(const block* popup) const {
+    return static_cast<const view*>(this)->popup_owner(popup);
+}
+
+block* view_services::popup_of_owner(const block* owner) const {
+    return static_cast<const view*>(this)->popup_of_owner(owner);
+}
+
+void view_services::update_child_window(block* element) {
+    static_cast<view*>(this)->update_child_window(element);
 }
 
 block* view::root_element() {
@@ -56,7 +79,7 @@ void view::init_media_vars() {
 // One process-wide tag, filled under one process-wide lock: views on several threads would
 // otherwise race on the one string. A locale without names leaves it empty, and the next call
 // tries again.
-tool::ustring view::user_language() {
+tool::ustring view_services::user_language() {
     static std::mutex tag_lock;
     static tool::ustring tag;
     std::lock_guard<std::mutex> guard(tag_lock);

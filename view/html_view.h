@@ -13,6 +13,7 @@
 #include "core/tool_value.h"
 #include "dom/deferred_updates.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "layout/box/layer_list.h"
 #include "net/html_pump.h"
 #include "net/locked_resource_stack.h"
@@ -110,6 +111,7 @@ struct popup_record {
 class view : public queue,
              public pump::loader,
              public event_handler,
+             public view_services,
              public virtual tool::resource {
 public:
     typedef html::posted_event posted_event;
@@ -126,8 +128,6 @@ public:
     // Closes the document and stops everything the view runs; the first call dispatches the
     // events still queued, a later one finds everything empty.
     void shutdown();
-    // The user's language tag ("en-us"), read from the locale once per process.
-    tool::ustring user_language();
     // Appends a task to the task list and wakes the owner; a unique task already listed is
     // not added again (false), the owner is still woken.
     bool post_task(task* t, bool unique);
@@ -166,7 +166,7 @@ public:
     // Operations whose base answers are fixed; the forms that have a window, a host or scripts
     // override them.
     tool::hash_table<tool::ustring, tool::value>& media_vars() { return media_variables; }
-    virtual uint32_t time_ms();
+    uint32_t time_ms() override;
     // Starts a system drag-and-drop; the base has no window for it (-1).
     virtual int do_drag_drop(block* source, tool::resource* data, uint32_t allowed_effects) {
         (void)source;
@@ -198,7 +198,7 @@ public:
     virtual bool has_child_windows() { return false; }
     bool has_popup_records() const { return !popups.is_empty(); }
     bool has_open_popups() const { return !open_elements.is_empty(); }
-    virtual void focus_child_window(HWND window, int reason) {
+    void focus_child_window(HWND window, int reason) override {
         (void)window;
         (void)reason;
     }
@@ -238,12 +238,12 @@ public:
     virtual void wake() = 0;
 
     // The root element of the view's document; none while no document is loaded.
-    virtual block* root_element();
+    block* root_element() override;
     // True only for the views of the print pager.
-    virtual bool is_print_view() const = 0;
+    bool is_print_view() const override = 0;
     // The view's origin in its window and on the screen.
-    virtual gool::point origin_in_window() = 0;
-    virtual gool::point origin_on_screen() = 0;
+    gool::point origin_in_window() override = 0;
+    gool::point origin_on_screen() override = 0;
     // Moves a hosted child window to a rectangle (inclusive corners) and shows or hides it; the
     // base has no windows to place.
     virtual void place_child_window(HWND window, const gool::rect& where, bool visible) {
@@ -259,13 +259,13 @@ public:
     }
     // The same search for the element that names the behaviour; the forms that tell their host
     // which element asks override it.
-    virtual bool find_element_behavior(block* element, const char* name,
-                                       tool::handle<ctl>& behavior) {
+    bool find_element_behavior(block* element, const char* name,
+                               tool::handle<ctl>& behavior) override {
         (void)element;
         return find_behavior_library(name, behavior);
     }
     // The style set the view keeps for an element (none when it keeps none).
-    virtual style_set* style_set_of(block* element) = 0;
+    style_set* style_set_of(block* element) override = 0;
 
     // The per-group offer of an event to the element's behaviour chain, called by the
     // element's entry points: every subscribed behaviour is called, handled or not; true when
@@ -293,7 +293,7 @@ public:
     virtual bool call_behavior_script_method(block* element, qrl::VM* vm, const uint64_t* argv,
                                              int argc, uint64_t& result);
     // A method-call block offered to the view-level handlers that subscribe to method calls.
-    virtual bool call_method(method_params& params);
+    bool call_method(method_params& params) override;
 
     // The sent roads: a grabbing element outside the target hears the event first, then the
     // target's road runs (view handler, view-level list, root to receiver, receiver to root,
@@ -327,71 +327,67 @@ public:
     virtual bool send_behavior_event(event_behavior& e);
     // Queues a copy of a behaviour event under the view lock and wakes the owner; with only
     // once set, an equal record already queued drops the copy (and nobody is woken). Any thread.
-    virtual void post_event(const event_behavior& e, bool only_once);
+    void post_event(const event_behavior& e, bool only_once) override;
     // A behaviour event with the element as target and source, reason 0.
     virtual void post_behavior_event(block* element, uint32_t code, bool only_once);
     // Queues a delayed element call that runs after the current event.
-    virtual bool post_call(block* element, element_delegate* call) = 0;
+    bool post_call(block* element, element_delegate* call) override = 0;
     // A posted event that is not marked for its element: the base sends it.
     virtual bool dispatch_posted_event(posted_event& e);
 
     // Requests data; true when the data arrived at once.
-    virtual bool request_data(pump::request& request) = 0;
+    bool request_data(pump::request& request) override = 0;
     // A document's requests are all complete.
-    virtual void on_requests_complete(document* d) = 0;
+    void on_requests_complete(document* d) override = 0;
     // Cursor data arrived for a request.
-    virtual void on_cursor_data(pump::request& request) = 0;
+    void on_cursor_data(pump::request& request) override = 0;
     // The cursor id of a cursor loaded from an absolute URL: 32 plus its place in the view's
     // cursor table. The base view keeps no table and answers 0 (the arrow).
-    virtual int cursor_id(const tool::string& url) {
+    int cursor_id(const tool::string& url) override {
         (void)url;
         return 0;
     }
     // Repaints the element's area: a popup's box; an inline element that is not positioned
     // through the nearest ancestor with a box of its own; nothing for an element that is not
     // displayed. The positioned children are collected again.
-    virtual void refresh_element(block* element);
+    void refresh_element(block* element) override;
     // Hands the element to the deferred updates, deferred when relayout is set, else at once;
     // schedules an update first when nothing was pending.
-    virtual void request_element_update(block* element, bool relayout);
+    void request_element_update(block* element, bool relayout) override;
     // Makes sure that an update runs soon even when no event is running: wakes the owner.
     virtual void schedule_update();
     // Recomputes the scroll ranges of the document (after a flush of updates).
-    virtual void update_scroll_ranges();
+    void update_scroll_ranges() override;
     // Repaints the whole view.
-    virtual void refresh();
+    void refresh() override;
     // Places an element that keeps its own layout (a popup) against its anchor, whose border
     // box in view coordinates is given.
-    virtual void place_out_of_flow(block* element, block* anchor, const gool::rect& anchor_box);
+    void place_out_of_flow(block* element, block* anchor, const gool::rect& anchor_box) override;
     // Marks a rectangle in view coordinates for repainting.
-    virtual void refresh_rect(const gool::rect& area) = 0;
+    void refresh_rect(const gool::rect& area) override = 0;
     // Repaints an area (a scroll bar's).
     virtual void invalidate(const gool::rect& area) = 0;
     // (0, 0, width - 1, height - 1).
-    virtual gool::rect client_rect() = 0;
+    gool::rect client_rect() override = 0;
     // The size of the client area: the percentage base of a root element.
-    gool::size client_size() {
-        gool::rect r = client_rect();
-        return gool::size(r.width(), r.height());
-    }
     // Scrolls the container and its scrolling ancestors until the rectangle (view
     // coordinates) shows, clamped to each scroll range; to top brings its top edge to the
     // container's. False when it showed in the container already (to top false), true once
     // the top of the chain was reached.
-    virtual bool scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
-                                      int mode);
+    bool scroll_into_view_now(block* container, const gool::rect& area, bool to_top,
+                              int mode) override;
     // Asks the element's scrolling container to bring it into view (its top to the
     // container's top with to_top); true without scrolling for positioned, moved and popup
     // elements, false without a visible container, else the container's answer.
-    virtual bool scroll_to_view_now(block* element, bool to_top, int mode);
+    bool scroll_to_view_now(block* element, bool to_top, int mode) override;
     // Re-resolves the styles of the whole document and lays it out again for the client size.
-    virtual void restyle_all();
+    void restyle_all() override;
     // Flushes the deferred updates; the window forms then repaint their window at once.
     virtual void update_now();
 
     // Closes every popup anchored inside the element (unless the element lies inside that
     // popup), then the element itself when it is a popup.
-    virtual void close_popups_within(block* element);
+    void close_popups_within(block* element) override;
 
     // --- What the forms of view answer about their owner's screen and window. ---
     // The size of the whole window; the client size in the base.
@@ -454,7 +450,7 @@ public:
     // none takes it away), with the focus events; a receiver of the loss may veto the move.
     // Reasons: 0 by program, 1 by mouse, 2 and 3 by keyboard forward and backward. True unless
     // the call was refused outright.
-    virtual bool set_focus_element(block* element, int reason, bool force = false);
+    bool set_focus_element(block* element, int reason, bool force = false) override;
     // Told after each focus move; the base does nothing.
     virtual void on_focus_changed(block* element, bool got) {
         (void)element;
@@ -478,13 +474,10 @@ public:
     // record last applied before is given.
     virtual void bind_prototype(block* element, const style* old_record) = 0;
 
-    // The font of a resolved style (the style's own until the font cache resolves it).
-    virtual gool::font* get_font(const style& s);
-
     // Set while the view shuts down.
-    virtual bool is_closing() const = 0;
+    bool is_closing() const override = 0;
     // A document's hosted windows leave the view.
-    virtual void on_document_windows_detached(document* d) = 0;
+    void on_document_windows_detached(document* d) override = 0;
 
     // Places the window that the element hosts: nothing unless it hosts one and is not the
     // document's root; a popup's window goes over its visual border box on the screen, any
@@ -583,8 +576,8 @@ public:
     // Starts the animator on the element and steps it once at once; a running animated-image
     // animator is kept instead of a new one, any other running animation is stopped first.
     // The records are the new style and the one before.
-    virtual bool add_animation(block* element, block_animator* animator, const style* new_record,
-                               const style* old_record);
+    bool add_animation(block* element, block_animator* animator, const style* new_record,
+                       const style* old_record) override;
     // Starts an animator by its number (1 blend, 2 slide, 9 the style's animation handlers)
     // towards the new style; false for other numbers.
     virtual bool create_animator(block* element, int number, const style* new_style);
@@ -592,8 +585,8 @@ public:
     // current one (resolved first while it is unresolved): add_animation with both.
     virtual bool start_transition(block* element, block_animator* animator);
     // Stops the element's animation: detached, ended, refreshed and announced.
-    virtual void stop_animation(block* element);
-    virtual void remove_animation(block* element);
+    void stop_animation(block* element) override;
+    void remove_animation(block* element) override;
     virtual void stop_all_animations();
     // Steps every animation that is due: the shortest delay asked for, 0xFFFFFFFF when no
     // animator asked for one, 0 when nothing animates.
@@ -601,7 +594,7 @@ public:
 
     // Runs a compiled condition of the document over the media variables and stores whether
     // it holds in result; false (result as it was) without a program or on a run-time error.
-    virtual bool eval_css_script(document* d, style_sheet* program, uint8_t& result);
+    bool eval_css_script(document* d, style_sheet* program, uint8_t& result) override;
     // Sets one media variable, runs the conditions of the shown documents again and restyles
     // a document where a result changed.
     void set_media_var(const tool::ustring& name, const tool::value& value);
@@ -621,7 +614,7 @@ public:
     // --- The scripts that style sheets include ---
     // Includes a script resource (@include) into the document; the base view runs no
     // scripts and answers false.
-    virtual bool include_script(document* d, const tool::string& url, const tool::string& type) {
+    bool include_script(document* d, const tool::string& url, const tool::string& type) override {
         (void)d;
         (void)url;
         (void)type;
@@ -632,17 +625,17 @@ public:
 
     // The record that stands as the parent of the root element and gives get_font its
     // defaults: "Tahoma" at 10pt, black. Made on first use.
-    virtual const style* base_style();
+    const style* base_style() override;
     // Starts animating the element's animated background or foreground image (kind 3); true
     // when an animator was started. The base view has no animation clock and starts none.
-    virtual bool start_image_animation(block* element, int kind, const style* record);
+    bool start_image_animation(block* element, int kind, const style* record) override;
     // Behaviours were attached or detached by a change of the element's behaviour list.
-    virtual void behaviors_changed(block* element, const tool::string& old_list,
-                                   const tool::string& new_list);
+    void behaviors_changed(block* element, const tool::string& old_list,
+                           const tool::string& new_list) override;
     // Closes an open popup; takes a popup element that is not open out of the view's records.
     // The base view answers true.
-    virtual bool close_popup(block* element);
-    virtual bool remove_popup(block* element);
+    bool close_popup(block* element) override;
+    bool remove_popup(block* element) override;
 
     // The view's fields, in their order in the object.
     tool::handle<document> doc;
@@ -650,7 +643,6 @@ public:
     int32_t client_height = 0;
     tool::handle<style> default_style_record;
     uint8_t right_to_left = 0;
-    std::atomic<int32_t> layout_suspend_count{0};
     std::atomic<int32_t> paint_depth{0};
     tool::handle<block> hover_element;
     tool::handle<block> active_element;
@@ -671,39 +663,22 @@ public:
     tool::array<element_timer> element_timers;
     uint8_t smooth_scrolling = 1;
     uint8_t focus_redirected = 0;
-    // The elements waiting for restyle and relayout; its nesting depth counts the open event
-    // scopes.
-    deferred_updates updates;
     int32_t event_depth = 0;
     // --- Services of relayout requests. ---
-    // The relayout counter: 0 while no relayout request runs. A request takes it for its
-    // extent (false when another one holds it) and gives it back at its end.
-    bool take_relayout() {
-        int32_t idle = 0;
-        return relayout_counter.compare_exchange_strong(idle, 1);
-    }
-    void give_back_relayout() { relayout_counter.store(0); }
-    bool relayout_running() const { return relayout_counter.load() != 0; }
-    std::atomic<int32_t> relayout_counter{0};
     // Runs the delegate's element operation later, with the view's pending updates.
-    virtual void queue_call(element_delegate* call);
+    void queue_call(element_delegate* call) override;
     // The rectangle, in view coordinates, in which a popup of the element may lie; the client
     // area by default.
-    virtual gool::rect popup_area(block* element);
+    gool::rect popup_area(block* element) override;
     // Asks for the whole view to be updated (relaid out scroll ranges and repainted).
-    virtual void request_full_update();
+    void request_full_update() override;
 
     // The popup records, the latest last.
     tool::array<popup_record> popups;
     // Elements shown in windows of their own (tool windows), the latest last.
     tool::array<tool::handle<block>> open_elements;
-    // The ring of the layer nodes of the view's elements: a node stands on it while its list
-    // is not empty. The nodes are owned by their elements.
-    layer_ring layer_ring_head;
     // Head of the singly linked list of view-level handlers.
     tool::handle<ctl> view_handlers;
-    gool::surface* measuring_surface = nullptr; // owned; see ensure_drawing_surface
-    tool::hash_table<tool::ustring, tool::value> media_variables;
     gool::point last_mouse_pos;
     uint32_t last_mouse_buttons = 0;
     uint32_t last_mouse_modifiers = 0;
@@ -726,29 +701,29 @@ public:
     // --- What scroll bars ask of the view. ---
     // Gives the element the capture as a grab: every mouse event then goes to the element
     // itself, none to its descendants.
-    virtual void set_capture_grab(block* element);
+    void set_capture_grab(block* element) override;
     // The system's thickness of a vertical and of a horizontal scroll bar.
-    virtual int scrollbar_width();
-    virtual int scrollbar_height();
+    int scrollbar_width() override;
+    int scrollbar_height() override;
 
     // --- What the image and widget elements ask of the view. ---
     // Loads one request at once and delivers it: the requesting element's behaviours see it
     // first; then the view's load operation runs synchronously; when it served the request, it
     // is delivered by on_data_arrived. False when the request was not served.
-    virtual bool load_data_now(pump::request& request);
+    bool load_data_now(pump::request& request) override;
     // The native window a widget element would get from the view; none in every view of this
     // engine, so only a window that the host attached is ever hosted.
-    virtual HWND create_element_window(block* element) {
+    HWND create_element_window(block* element) override {
         (void)element;
         return nullptr;
     }
     // Takes back the window a widget element hosted as it leaves the view; nothing to do here.
-    virtual void release_element_window(block* element, HWND window) {
+    void release_element_window(block* element, HWND window) override {
         (void)element;
         (void)window;
     }
     // The baseline of a hosted window of the height; 0 in every view of this engine.
-    virtual int element_window_baseline(HWND window, int height) {
+    int element_window_baseline(HWND window, int height) override {
         (void)window;
         (void)height;
         return 0;
@@ -802,26 +777,6 @@ public:
     }
     virtual void on_document_created(document* d) { (void)d; }
     virtual void run_document_scripts(document* d) { (void)d; }
-
-    // --- Paragraph layout's work state, shared by every paragraph of the view. ---
-    // The measuring surface (the measuring_surface field): a surface over the screen without a
-    // target, made on first use and owned by the view; also used for drawing outside a paint
-    // cycle.
-    gool::surface* ensure_drawing_surface();
-    // The bidi work buffers of line layout: a line's characters, the run each character came
-    // from, the reordered runs with a mark per run of the line that is copied, and the
-    // analyzer (made on first use).
-    struct bidi_work_buffers {
-        tool::array<char16_t> chars;
-        tool::array<int32_t> run_of_char;
-        tool::array<text_run> runs;
-        tool::array<uint8_t> copied;
-        tool::handle<tool::bidi_analyzer> analyzer;
-    };
-    bidi_work_buffers bidi_buffers;
-    // The current text selection, which paragraphs paint in the selection colours; null when
-    // there is none. Not owned: whoever sets it keeps it alive and clears it.
-    selection* current_selection = nullptr;
 
     // --- Element services (view/view_element_services.cpp). ---
     // The surface bound for a paint or print pass; outside one the measuring surface, made on
@@ -930,7 +885,7 @@ public:
     // element has fewer than 32 children).
     bool restyle_on_state_change(document* d, block* element, bool few_children, uint64_t changed);
     // Repaints the rectangle (relative to the element) in the window that shows the element.
-    virtual void invalidate_element(block* element, const gool::rect& area);
+    void invalidate_element(block* element, const gool::rect& area) override;
     // Closes the popup window that shows the element: the element hears code 19 first. A view
     // without windows then hides the popup itself (or closes the free-standing element); true.
     // The window view answers whether a window was destroyed.
@@ -946,7 +901,7 @@ public:
     // The element under a view point: the topmost popup record, then the open elements, whose
     // hit box covers the point answers with its own hit test (perhaps none); else the
     // document's hit test. None without a document.
-    virtual block* find_element_at(const gool::point& p);
+    block* find_element_at(const gool::point& p) override;
     // The element under the cursor at the point; the window view asks its windows first.
     virtual block* element_under_cursor(const gool::point& p) { return find_element_at(p); }
     // Replays the last mouse position as MOUSE_CHECK; without force nothing happens while the
@@ -954,7 +909,7 @@ public:
     void set_hover(bool force);
     // The capture (null releases it, then the hover is checked again); the capture is no grab.
     // The window view also takes and releases the system's mouse capture.
-    virtual void set_capture(block* element);
+    void set_capture(block* element) override;
     block* get_capture() const { return capture_element.ptr(); }
     // Releases the capture, flushes pending updates, and makes the element (none for null or
     // the document) the one that takes events aimed outside it; the focus moves into a new
@@ -1015,7 +970,8 @@ public:
     // Moves the element's content to the scroll position: modes 0 and 1 at once, 2 smoothly
     // over at most one view of distance, 3 smoothly over the whole; close popups closes the
     // popups inside the element first. True when the position changed or an animation runs.
-    virtual bool set_scroll_pos(block* element, int mode, bool close_popups, const gool::point& to);
+    bool set_scroll_pos(block* element, int mode, bool close_popups,
+                        const gool::point& to) override;
     // Scrolls the window area of the element's content by (dx, dy); the base has no window.
     virtual void scroll_window(int dx, int dy, block* element, int flag) {
         (void)dx;

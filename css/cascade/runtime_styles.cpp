@@ -10,7 +10,7 @@
 #include "css/values/property_fields.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 
@@ -220,7 +220,7 @@ namespace {
 void request_update(block* e, bool relayout) {
     document* d = e->get_document();
     if (!d) return;
-    if (view* v = d->get_view()) v->request_element_update(e, relayout);
+    if (view* v = d->get_view()) services_of(v)->request_element_update(e, relayout);
     e->drop_style();
 }
 

@@ -7,13 +7,13 @@
 #include "dom/element_delegate.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "graphics/gool_image.h"
 #include "layout/box/layer_list.h"
 #include "net/html_request.h"
 #include "platform/kernel32/winmm.h"
 #include "style_script/html_animator.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 #include <cstring>
 
@@ -61,7 +61,7 @@ void change_behaviors(block* e, view* v, const style& o, const style& n) {
         for (int i = 0; i < wanted.size(); ++i)
             if (!contains_name(attached, wanted[i])) e->attach_behavior(v, wanted[i].c_str());
     }
-    if (v) v->behaviors_changed(e, o.rect.behavior, n.rect.behavior);
+    if (v) services_of(v)->behaviors_changed(e, o.rect.behavior, n.rect.behavior);
 }
 
 bool layer_image_animates(document* d, const image_layer& layer) {
@@ -97,10 +97,10 @@ void move_layers(block* e, view* v, const tool::handle<style>& o, const tool::ha
         }
     }
     if (old_position != new_position && old_position == position_popup && v) {
-        if (v->has_popup(e))
-            v->close_popup(e);
+        if (services_of(v)->has_popup(e))
+            services_of(v)->close_popup(e);
         else
-            v->remove_popup(e);
+            services_of(v)->remove_popup(e);
     }
 }
 
@@ -135,7 +135,7 @@ void style::play_transition_sound(view* v, document* d) {
         tool::handle<pump::request> r(new pump::request(url, pump::kind_sound));
         r->requester = d;
         r->synchronous = true;
-        if (!v->request_data(*r) || r->data.size() > max_sound_bytes) return;
+        if (!services_of(v)->request_data(*r) || r->data.size() > max_sound_bytes) return;
         *bytes = r->data;
     }
     // A wave image holds its length in its header: play it only when the bytes hold all of it.
@@ -167,12 +167,14 @@ void block::apply_style_change(view* v) {
     if (n->is_visible() && (kind == UNDEFINED_INT || kind == 3)) {
         if (layer_image_animates(d, n->rect.background) ||
             layer_image_animates(d, n->rect.foreground)) {
-            if (v) v->start_image_animation(this, block_animator::image_animation, n.ptr());
+            if (v)
+                services_of(v)->start_image_animation(this, block_animator::image_animation,
+                                                      n.ptr());
         }
     } else if (html::block_animator* a = dynamic_cast<html::block_animator*>(animator.ptr())) {
         if (a->kind() == block_animator::image_animation &&
             (kind == UNDEFINED_INT || kind == 0 || !n->is_visible()) && v)
-            v->stop_animation(this);
+            services_of(v)->stop_animation(this);
     }
 
     // 3. Position and z-index.
@@ -186,9 +188,9 @@ void block::apply_style_change(view* v) {
     // 5. Rendering status.
     if (old_resolved && v) {
         if (o->rect.is_not_rendered() != n->rect.is_not_rendered())
-            if (block* c = containing_block(v)) v->request_element_update(c, true);
+            if (block* c = containing_block(v)) services_of(v)->request_element_update(c, true);
         if (o->is_visible() != n->is_visible()) {
-            v->post_event(
+            services_of(v)->post_event(
                 html::event_behavior(this, this, VISUAL_STATUS_CHANGED, n->is_visible() ? 1 : 0),
                 true);
         }
@@ -201,7 +203,7 @@ void block::apply_style_change(view* v) {
             a->update(v, this, n.ptr(), o.ptr());
         } else if (v) {
             tool::handle<html::block_animator> made(new transition_animator());
-            v->add_animation(this, made.ptr(), n.ptr(), o.ptr());
+            services_of(v)->add_animation(this, made.ptr(), n.ptr(), o.ptr());
         }
         n->play_transition_sound(v, d);
     }
@@ -218,7 +220,7 @@ void block::apply_style_change(view* v) {
     if (old_resolved && !n->is_placeholder() && overflow_changed && v) {
         tool::handle<element_delegate> call(
             new element_delegate(this, &block::reinitialize_scrolling, v, 0));
-        v->post_call(this, call.ptr());
+        services_of(v)->post_call(this, call.ptr());
     }
 
     // 9. Prototype.

@@ -12,9 +12,9 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/font.h"
 #include "style_script/html_animator.h"
-#include "view/html_view.h"
 
 #include <utility>
 
@@ -41,7 +41,7 @@ tool::handle<style> default_record_of(uint32_t tag_id) {
 }
 
 // The record of the view's defaults, or the placeholder's unset fields without a view.
-const style* base_style_of(view* v) {
+const style* base_style_of(view_services* v) {
     if (v)
         if (const style* base = v->base_style()) return base;
     return style::placeholder();
@@ -196,7 +196,7 @@ void block::compute_style(view* v, document* d, html::style& r) {
     // 1. The parent record.
     tool::handle<html::style> parent_record;
     if (tag == tag_html || !parent)
-        parent_record = const_cast<html::style*>(base_style_of(v));
+        parent_record = const_cast<html::style*>(base_style_of(services_of(v)));
     else
         parent_record = resolved_style_of(parent, v);
 
@@ -209,7 +209,7 @@ void block::compute_style(view* v, document* d, html::style& r) {
 
     // 5. A popup takes its owner's font and direction.
     if (state.has(STATE_POPUP) && v)
-        if (block* owner = v->popup_owner(this)) {
+        if (block* owner = services_of(v)->popup_owner(this)) {
             tool::handle<html::style> o = resolved_style_of(owner, v);
             const char_style& oc = o->chars;
             if (oc.direction != UNDEFINED_CODE_255) r.chars.direction = oc.direction;
@@ -372,7 +372,7 @@ tool::string with_private_families(const tool::string& families, const document&
     return out;
 }
 
-gool::font* resolve_font(view* v, const style& s, const document* d) {
+gool::font* resolve_font(view_services* v, const style& s, const document* d) {
     if (s.font) return s.font;
     const style* base = base_style_of(v);
     tool::string family =
@@ -389,7 +389,7 @@ gool::font* resolve_font(view* v, const style& s, const document* d) {
 
 } // namespace
 
-gool::font* view::get_font(const style& s) {
+gool::font* view_services::get_font(const style& s) {
     return resolve_font(this, s, nullptr);
 }
 
@@ -399,8 +399,8 @@ gool::font* block::get_font(view* v) {
     tool::handle<html::style> s = get_style(v);
     if (!v) return s->font;
     document* d = s->font ? nullptr : get_document();
-    if (d && d->font_families.size() > 0) return resolve_font(v, *s, d);
-    return v->get_font(*s);
+    if (d && d->font_families.size() > 0) return resolve_font(services_of(v), *s, d);
+    return services_of(v)->get_font(*s);
 }
 
 // --- Queries of the style family ---

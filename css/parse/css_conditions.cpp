@@ -6,7 +6,7 @@
 #include "css/parse/html_style_sheet.h"
 #include "css/style_script_services.h"
 #include "dom/html_document.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 
@@ -39,7 +39,8 @@ tool::handle<style_sheet> compile_condition(css_parser& parser, const char16_t* 
     if (!d) return condition;
     int index = d->intern_condition(condition.ptr());
     if (index >= 0) condition = d->condition_at(index);
-    if (view* v = d->get_view()) (void)v->eval_css_script(d, condition.ptr(), condition->result);
+    if (view* v = d->get_view())
+        (void)services_of(v)->eval_css_script(d, condition.ptr(), condition->result);
     return condition;
 }
 

@@ -10,10 +10,10 @@
 #include "css/parse/css_parser.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/font.h"
 #include "net/html_request.h"
 #include "net/url_combine.h"
-#include "view/html_view.h"
 
 #include <atomic>
 #include <climits>
@@ -153,7 +153,7 @@ void css_at_include(css_parser& parser, const char16_t* start) {
                           line, absolute.c_str());
         return;
     }
-    (void)v->include_script(d, absolute, type);
+    (void)services_of(v)->include_script(d, absolute, type);
 }
 
 namespace {
@@ -281,7 +281,7 @@ bool load_element_style_sheet(block* element, int line, const tool::ustring& tex
     css_parser parser = parse_style_sheet(tool::string(key), sheet.head(),
                                           sheet.head() + sheet.size(), d, name, line);
     if (!parse_style_rules(parser, media.c_str(), media.length(), false, nullptr)) return false;
-    v->request_element_update(d, true);
+    services_of(v)->request_element_update(d, true);
     return true;
 }
 

@@ -5,8 +5,8 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
-#include "view/html_view.h"
 
 #include <cstdint>
 
@@ -102,7 +102,7 @@ bool block_container::set_text(view* v, wchars chars) {
         append_child(p.ptr());
         start = i + 1;
     }
-    if (v) v->request_element_update(this, true);
+    if (v) services_of(v)->request_element_update(this, true);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
 #include "layout/box/flex_distributor.h"
@@ -21,7 +22,6 @@
 #include "platform/gdi32/gdi32.h"
 #include "platform/gdi32/gdi32_text.h"
 #include "view/html_ctl.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -258,16 +258,16 @@ gool::rect painted_rect(view* v, block* e) {
 gool::rect block_container::content_clip_rect(view* v) {
     // The root clips to its content, and never to less than the view's client area: a document
     // element whose own box is not sized still shows its children.
-    if (v && v->root_element() == this) {
+    if (v && services_of(v)->root_element() == this) {
         gool::rect r = content_rect(v);
-        gool::size client = v->client_size();
+        gool::size client = services_of(v)->client_size();
         r.unite(gool::rect(0, 0, client.width - 1, client.height - 1));
         return r;
     }
     const rect_style& r = get_style(v)->rect;
     gool::rect box = border_box(v);
     gool::rect padding = padding_box(v);
-    gool::size client = v ? v->client_size() : gool::size(0, 0);
+    gool::size client = v ? services_of(v)->client_size() : gool::size(0, 0);
     auto scrolls = [](int32_t code) {
         return code == overflow_scroll || code == overflow_auto || code == overflow_hidden_scroll;
     };
@@ -291,7 +291,7 @@ gool::rect block_container::content_clip_rect(view* v) {
 
 void block_container::draw_children(view* v, gool::surface& surface, const gool::point& at,
                                     bool clip) {
-    bool paged = v && v->is_print_view();
+    bool paged = v && services_of(v)->is_print_view();
     if (children.is_empty() && (!layers || layers->is_empty())) return;
     tool::handle<html::style> s = get_style(v);
     gool::rect bounds = content_clip_rect(v);
@@ -347,7 +347,7 @@ void block_container::draw_children(view* v, gool::surface& surface, const gool:
 
     // The view's root clips at the client area, so it draws the outlines of the subtrees that
     // no clipping container below it draws.
-    bool clips = content_clips(s->rect) || (v && v->root_element() == this);
+    bool clips = content_clips(s->rect) || (v && services_of(v)->root_element() == this);
     if (state.has(STATE_POPUP) ||
         (!is_positioned_style(s->rect) && clips && meets(visible, bounds)))
         draw_flow_children(v, surface, origin, false);

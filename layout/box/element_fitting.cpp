@@ -3,9 +3,9 @@
 // aligned by the parent's vertical-align.
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -77,7 +77,8 @@ void block::fit_height(view* v, int height) {
     if (parent)
         refresh_vertical_edges(*this, v, parent->content_size.width, parent->content_size.height);
     else if (v)
-        refresh_vertical_edges(*this, v, v->client_size().width, v->client_size().height);
+        refresh_vertical_edges(*this, v, services_of(v)->client_size().width,
+                               services_of(v)->client_size().height);
     else
         refresh_vertical_edges(*this, v, 0, 0);
     int32_t f = any_flex(r.border_width[side_top], r.padding[side_top], r.padding[side_bottom],

@@ -3,10 +3,10 @@
 // tables give the real work.
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "layout/box/layer_list.h"
 #include "layout/scroll/html_scroll_geometry.h"
 #include "view/html_ctl.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -119,7 +119,7 @@ void block::on_child_layout(view* v, block* child) {
 
 bool block::scroll_into_view(view* v, bool smooth) {
     if (!v) return false;
-    v->scroll_to_view_now(this, smooth, 0);
+    services_of(v)->scroll_to_view_now(this, smooth, 0);
     return true;
 }
 
@@ -145,7 +145,7 @@ void block::flex_height_pass(view* v, int h) {
 }
 
 void block::place_child_window(view* v) {
-    if (v) v->update_child_window(this);
+    if (v) services_of(v)->update_child_window(this);
 }
 
 void block::refresh_scroll_ranges(view* v, bool deep) {
@@ -228,7 +228,7 @@ void block::restyle_for_state(view* v, uint64_t changed_states) {
 }
 
 void block::refresh_after_style(view* v) {
-    if (v) v->refresh_element(this);
+    if (v) services_of(v)->refresh_element(this);
 }
 
 void block::update_styled_flags(view* v) {

@@ -5,9 +5,9 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -266,14 +266,14 @@ int block::used_height_in_container(view* v) {
     if (get_style(v)->rect.position == position_fixed)
         return used_height(v, document_root_size(this).height);
     if (parent) return used_height(v, ancestor_height_base(v, parent));
-    return used_height(v, v ? v->client_size().height : 0);
+    return used_height(v, v ? services_of(v)->client_size().height : 0);
 }
 
 int block::declared_width_in_container(view* v) {
     if (get_style(v)->rect.position == position_fixed)
         return get_declared_width(v, document_root_size(this).width);
     if (parent) return get_declared_width(v, parent->content_size.width);
-    return get_declared_width(v, v ? v->client_size().width : 0);
+    return get_declared_width(v, v ? services_of(v)->client_size().width : 0);
 }
 
 int block::ancestor_height_base(view* v, block* e) {
@@ -295,7 +295,7 @@ int block::ancestor_height_base(view* v, block* e) {
 
 int block::percent_height_base(view* v, block* e) {
     if (e && e->parent) return ancestor_height_base(v, e->parent);
-    return v ? v->client_size().height : 0;
+    return v ? services_of(v)->client_size().height : 0;
 }
 
 void block::set_height(view* v, int h) {
@@ -307,7 +307,7 @@ void block::set_height(view* v, int h) {
     if (intrinsic[intrinsic_min_width] == UNDEFINED_SIZE) layout_content(v);
     apply_height(v, h);
     refresh_scroll_ranges(v, true);
-    if (hwnd && !state.has(STATE_POPUP) && v) v->update_child_window(this);
+    if (hwnd && !state.has(STATE_POPUP) && v) services_of(v)->update_child_window(this);
 }
 
 int block::max_intrinsic_height(view* v) {

@@ -4,12 +4,12 @@
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/gool_image.h"
 #include "graphics/system_colors.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 #include "layout/flows/flow_layout.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -229,12 +229,12 @@ bool block::opaque_part(gool::rect& area) {
 
 void block::scroll_to(view* v, int x, int y, bool smooth) {
     if (on_scroll_request(v, gool::point(x, y), smooth)) return;
-    if (v) v->set_scroll_pos(this, smooth ? 2 : 1, true, gool::point(x, y));
+    if (v) services_of(v)->set_scroll_pos(this, smooth ? 2 : 1, true, gool::point(x, y));
 }
 
 bool block::contains_view_point(view* v, int x, int y) {
     if (!v) return false;
-    block* found = v->find_element_at(gool::point(x, y));
+    block* found = services_of(v)->find_element_at(gool::point(x, y));
     return found && found->is_inside(this, true);
 }
 

@@ -4,9 +4,9 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -183,7 +183,7 @@ int intrinsic_width_of(block* e, view* v, const size_value& s) {
 }
 
 int client_width(view* v) {
-    return v ? v->client_size().width : 0;
+    return v ? services_of(v)->client_size().width : 0;
 }
 
 } // namespace
@@ -451,7 +451,8 @@ block* block::scrolling_container(view* v, bool include_self) {
 
 int block::scroll_into_view(view* v, block* descendant, int option1, int option2) {
     if (!v || !descendant) return 0;
-    return v->scroll_into_view_now(this, descendant->margin_box_in_view(v), option1 != 0, option2);
+    return services_of(v)->scroll_into_view_now(this, descendant->margin_box_in_view(v),
+                                                option1 != 0, option2);
 }
 
 bool block::fits_in_ancestors(view* v) {

@@ -6,8 +6,8 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_state.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -83,7 +83,7 @@ void layer_list::insert(view* v, block* owner_element, block* element) {
         }
     }
     node->elements.insert(place, held);
-    if (node->elements.size() == 1 && v) node->link_after(&v->layer_ring_head);
+    if (node->elements.size() == 1 && v) node->link_after(&services_of(v)->layer_ring_head);
 }
 
 void layer_list::remove_at(int index) {
@@ -199,8 +199,9 @@ block* layer_list::element_at(view* v, block* owner_element, const gool::point& 
             e->state.has(STATE_COPYING))
             continue;
         gool::point p;
-        bool at_view = (e->is_out_of_flow(v) && v && owner_element == v->root_element()) ||
-                       (e->is_position_fixed(v) && e->get_document() == owner_element);
+        bool at_view =
+            (e->is_out_of_flow(v) && v && owner_element == services_of(v)->root_element()) ||
+            (e->is_position_fixed(v) && e->get_document() == owner_element);
         if (at_view) {
             p = local_point;
         } else if (e->is_position_absolute(v)) {

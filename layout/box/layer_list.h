@@ -5,6 +5,7 @@
 #include "core/tool_array.h"
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
+#include "dom/view_services.h"
 
 namespace gool {
 class surface;
@@ -14,24 +15,6 @@ namespace html {
 
 class block;
 class view;
-
-// A link of a view's ring: a link that stands on no ring points to itself.
-struct layer_ring {
-    layer_ring* next = this;
-    layer_ring* prev = this;
-
-    layer_ring() = default;
-    layer_ring(const layer_ring&) = delete;
-    layer_ring& operator=(const layer_ring&) = delete;
-    ~layer_ring() { unlink(); }
-
-    bool is_linked() const { return next != this; }
-    // Puts this link right after the head (taking it off its ring first).
-    void link_after(layer_ring* head);
-    void unlink();
-    // Takes every link off the ring of this head.
-    void unlink_all();
-};
 
 // The layer node of an owner element. Invariants: an element stands at most once in the list;
 // the array is sorted by z-index and elements of equal z-index stand in document order; the

@@ -5,9 +5,9 @@
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -23,7 +23,7 @@ bool is_auto_side(const size_value& s) {
 
 block* block::positioning_container(view* v) {
     if (state.has(STATE_POPUP) || is_out_of_flow(v)) {
-        if (v && v->root_element()) return v->root_element();
+        if (v && services_of(v)->root_element()) return services_of(v)->root_element();
         return get_document();
     }
     if (parent && is_position_fixed(v)) return get_document();

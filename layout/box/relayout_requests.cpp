@@ -6,11 +6,11 @@
 #include "dom/element_delegate.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -175,7 +175,7 @@ bool block::update_edges_in_place(view* v) {
 void block::request_relayout(view* v, bool self_only) {
     if (!v) return;
     tool::handle<block> keep(this);
-    if (!v->take_relayout()) {
+    if (!services_of(v)->take_relayout()) {
         // A request made while another runs only refreshes the styles.
         invalidate_style(false);
         for (int i = 0; i < children.size(); ++i)
@@ -217,8 +217,8 @@ void block::request_relayout(view* v, bool self_only) {
                 break;
             }
             e->set_height(v, H);
-            v->refresh_element(e);
-            v->give_back_relayout();
+            services_of(v)->refresh_element(e);
+            services_of(v)->give_back_relayout();
             return;
         }
     }
@@ -232,16 +232,16 @@ void block::request_relayout(view* v, bool self_only) {
         if (r->flags & sized_externally) {
             if (r->parent && r->get_view()) {
                 r->invalidate_style(false);
-                v->refresh_element(r);
-                block* anchor = v->popup_owner(r);
+                services_of(v)->refresh_element(r);
+                block* anchor = services_of(v)->popup_owner(r);
                 if (!anchor) anchor = r->parent;
-                gool::rect area = v->popup_area(r);
+                gool::rect area = services_of(v)->popup_area(r);
                 gool::point at = anchor->position_in_view(v);
                 int64_t available_w = int64_t(area.right) + 1 - at.x;
                 int64_t available_h = int64_t(area.bottom) + 1 - at.y;
                 r->size_popup(v, anchor->content_size.width, anchor->content_size.height,
                               bound_extent(available_w), bound_extent(available_h));
-                v->refresh_element(r);
+                services_of(v)->refresh_element(r);
             }
             break;
         }
@@ -252,26 +252,26 @@ void block::request_relayout(view* v, bool self_only) {
                 r->content_size = size;
                 r->layout_content_if_needed(v);
                 r->set_height(v, r->content_size.height);
-                v->refresh_element(r);
+                services_of(v)->refresh_element(r);
             }
             break;
         }
-        v->refresh_element(r);
+        services_of(v)->refresh_element(r);
         if (r->parent) {
             r = r->parent;
             held = r;
             continue;
         }
         // Out of ancestors: the view's root is laid out again at its size.
-        block* root = v->root_element() ? v->root_element() : r;
+        block* root = services_of(v)->root_element() ? services_of(v)->root_element() : r;
         tool::handle<block> keep_root(root);
         root->invalidate_style(true);
         root->layout_content_if_needed(v);
         root->set_height(v, root->content_size.height);
-        v->request_full_update();
+        services_of(v)->request_full_update();
         break;
     }
-    v->give_back_relayout();
+    services_of(v)->give_back_relayout();
 }
 
 bool block::schedule_relayout(view* v) {
@@ -285,7 +285,7 @@ bool block::schedule_relayout(view* v) {
         if (v) {
             tool::handle<element_delegate> call(
                 new element_delegate(this, &block::run_deferred_layout));
-            v->queue_call(call.ptr());
+            services_of(v)->queue_call(call.ptr());
         }
         return true;
     }
@@ -302,15 +302,15 @@ void block::run_deferred_layout() {
     tool::handle<block> keep(this);
     flags &= ~uint32_t(layout_deferred);
     (void)relayout(v);
-    v->refresh_element(this);
+    services_of(v)->refresh_element(this);
     event_behavior e(this, this, UI_STATE_CHANGED, 0);
-    v->post_event(e, true);
+    services_of(v)->post_event(e, true);
 }
 
 void block::refresh_unresolved(view* v) {
     if (is_style_unresolved()) {
         (void)relayout(v);
-        if (v) v->refresh_element(this);
+        if (v) services_of(v)->refresh_element(this);
         return;
     }
     for (int i = children.size() - 1; i >= 0; --i) {

@@ -5,10 +5,10 @@
 #include "layout/paint/html_box_painting.h"
 
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/screen_dpi.h"
-#include "view/html_view.h"
 
 #include <memory>
 
@@ -99,7 +99,7 @@ bool is_root_box(const block* e) {
 }
 
 gool::rect client_area(view* v) {
-    return v ? gool::rect(gool::point(0, 0), v->client_size()) : gool::rect();
+    return v ? gool::rect(gool::point(0, 0), services_of(v)->client_size()) : gool::rect();
 }
 
 // The edge widths and side mask of expand (mode 5).

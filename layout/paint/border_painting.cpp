@@ -3,10 +3,10 @@
 // corner gradients and mitred square corners; and the point test of the rounded border box.
 #include "layout/paint/html_box_painting.h"
 
+#include "dom/view_services.h"
 #include "graphics/canvas/agg2d.h"
 #include "graphics/gool_dib.h"
 #include "graphics/system_colors.h"
-#include "view/html_view.h"
 
 #include <agg_rounded_rect.h>
 

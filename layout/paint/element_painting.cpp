@@ -4,10 +4,10 @@
 #include "css/html_style.h"
 #include "css/style_mapping.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "graphics/image_ref.h"
 #include "layout/flows/flow_layout.h"
 #include "style_script/html_animator.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 
@@ -54,7 +54,8 @@ void block::draw(view* v, gool::surface& surface, const gool::point& at) {
         for (const image_layer* layer : {&r.background, &r.foreground}) {
             gool::image* picture = layer->image.image();
             if (picture && picture->is_animated()) {
-                (void)v->start_image_animation(this, block_animator::image_animation, s.ptr());
+                (void)services_of(v)->start_image_animation(this, block_animator::image_animation,
+                                                            s.ptr());
                 break;
             }
         }

@@ -5,13 +5,13 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/layer_list.h"
 #include "layout/flows/flow_layout.h"
 #include "layout/paint/clip_guard.h"
 #include "layout/table/table_geometry.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 
 #include "core/tool_slice.h"
 #include "css/html_style.h"
+#include "dom/view_services.h"
 #include "graphics/font.h"
 #include "graphics/gool_dib.h"
 #include "graphics/gool_surface.h"
@@ -11,7 +12,6 @@
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/flow_layout.h"
 #include "layout/paragraph/list_marker_text.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 
@@ -275,7 +275,7 @@ gool::size block::first_line_marker_size(view* v) {
     int32_t type = s->para.list_style_type;
     if (type == UNDEFINED_INT || type == 0) return gool::size(0, 0);
     if (!v) return gool::size(0, 0);
-    gool::surface* surface = v->ensure_drawing_surface();
+    gool::surface* surface = services_of(v)->ensure_drawing_surface();
     if (!surface) return gool::size(0, 0);
     if (gool::font* f = get_font(v)) surface->select_font(f);
     if (gool::image* picture = s->para.list_style_image.image()) {

@@ -3,8 +3,8 @@
 // position.
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -149,7 +149,7 @@ bool para::caret_rect(view* v, const bookmark& position, gool::rect& out) {
     }
     int64_t o = int64_t(position.position) - run_start_offset(r);
     int64_t x1 = 0, x2 = 0;
-    gool::surface* measuring = v ? v->ensure_drawing_surface() : nullptr;
+    gool::surface* measuring = v ? services_of(v)->ensure_drawing_surface() : nullptr;
     if (measuring) measuring->select_font(r.element->get_font(v));
     if (o >= 0 && o < r.length) {
         if (r.length == 1) {

@@ -4,8 +4,8 @@
 #include "dom/html_element.h"
 
 #include "css/html_style.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -108,7 +108,7 @@ bool para::set_text(view* v, wchars chars) {
     block* outermost = this;
     for (block* b = parent; b && b->is_para(); b = b->parent)
         outermost = b;
-    if (v) v->request_element_update(outermost, true);
+    if (v) services_of(v)->request_element_update(outermost, true);
     return true;
 }
 

@@ -10,13 +10,13 @@
 #include "dom/html_document.h"
 #include "dom/html_selection.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 #include "layout/paint/clip_guard.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 #include <memory>
@@ -541,7 +541,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
     surface.font_metrics(font_height, font_ascent);
     if (s->chars.color != NO_COLOR) surface.set_text_color(s->chars.color);
 
-    selection* sel = v ? v->current_selection : nullptr;
+    selection* sel = v ? services_of(v)->current_selection : nullptr;
     int covered = sel ? sel->covers(this) : 0;
     if (runs.is_empty()) {
         if (covered & 7)

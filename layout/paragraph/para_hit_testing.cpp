@@ -3,9 +3,9 @@
 // children and atomic inline children.
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
 #include "layout/box/layer_list.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -49,7 +49,7 @@ bookmark para::position_at(view* v, const gool::point& p) {
         }
         int s = run_start_offset(r);
         int32_t index = r.length;
-        if (gool::surface* measuring = v ? v->ensure_drawing_surface() : nullptr) {
+        if (gool::surface* measuring = v ? services_of(v)->ensure_drawing_surface() : nullptr) {
             measuring->select_font(r.element->get_font(v));
             bool trailing = false;
             index = measuring->char_index_at(r.text, r.length, bounded(int64_t(p.x) - r.x),

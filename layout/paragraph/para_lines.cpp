@@ -6,12 +6,12 @@
 
 #include "core/tool_bidi.h"
 #include "css/html_style.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 #include "layout/paragraph/para_runs.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -219,7 +219,7 @@ bool para::runs_match_content(view* v) {
 void para::layout_content(view* v) {
     if (flags & measuring) return;
     if (!v) return;
-    gool::surface& surface = *v->ensure_drawing_surface();
+    gool::surface& surface = *services_of(v)->ensure_drawing_surface();
     read_font_metrics(v, surface);
     if (flow_display(v) == display_inline && parent && parent->is_para()) {
         intrinsic[intrinsic_min_width] = 0;
@@ -575,7 +575,7 @@ void para::layout_content(view* v) {
 }
 
 void para::order_line_bidi(view* v, para_seg& line, int base_direction) {
-    view::bidi_work_buffers& b = v->bidi_buffers;
+    view_services::bidi_work_buffers& b = services_of(v)->bidi_buffers;
     b.chars.clear();
     b.run_of_char.clear();
     int count = line.last_run - line.first_run + 1;

@@ -10,10 +10,10 @@
 #include "core/tool_unicode.h"
 #include "core/tool_utf.h"
 #include "css/html_style.h"
+#include "dom/view_services.h"
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
 #include "layout/box/html_layout_lengths.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 
@@ -124,7 +124,7 @@ void para::apply_text_transform(view* v, int unused, const html::style& s) {
     if (!transforms && content.is_empty()) {
         if (transformed_text.is_empty()) return;
         transformed_text.clear();
-        if (v) v->request_element_update(this, true);
+        if (v) services_of(v)->request_element_update(this, true);
         return;
     }
     bool changed = false;
@@ -150,7 +150,7 @@ void para::apply_text_transform(view* v, int unused, const html::style& s) {
         for (char16_t& c : transformed_text)
             c = tool::towlower(c);
     }
-    if ((transforms || changed) && v) v->request_element_update(this, true);
+    if ((transforms || changed) && v) services_of(v)->request_element_update(this, true);
 }
 
 bool para::can_break_between(char16_t last, char16_t next) {
@@ -250,7 +250,7 @@ void para::read_font_metrics(view* v, gool::surface& surface) {
 
 void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
     if (!v) return;
-    gool::surface& surface = *v->ensure_drawing_surface();
+    gool::surface& surface = *services_of(v)->ensure_drawing_surface();
     lines.clear();
     tool::handle<html::style> s = get_style(v);
     read_font_metrics(v, surface);

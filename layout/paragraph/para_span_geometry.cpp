@@ -4,7 +4,7 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
-#include "view/html_view.h"
+#include "dom/view_services.h"
 
 namespace html {
 

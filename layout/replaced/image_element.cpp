@@ -8,6 +8,7 @@
 #include "css/values/attribute_parsers.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_factory.h"
@@ -16,7 +17,6 @@
 #include "layout/box/html_layout_lengths.h"
 #include "layout/replaced/replaced_attributes.h"
 #include "net/html_request.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ int32_t given_side(block* e, const size_value& s, int32_t natural, bool horizont
 // root.
 int32_t containing_height(block* e, view* v) {
     if (e->parent) return e->parent->content_size.height;
-    return v ? v->client_size().height : 0;
+    return v ? services_of(v)->client_size().height : 0;
 }
 
 // Rows of the placeholder's hatching, each with its second (unused) byte.
@@ -74,7 +74,8 @@ gool::size block_image::natural_size(view* v) {
     if (gool::image* shown = get_foreground_image(v)) return shown->size();
     tool::ustring alt = attributes.value_or_empty(attr_alt);
     if (alt.is_empty() || !v) return gool::size(20, 20);
-    gool::size text = v->ensure_drawing_surface()->text_size(alt.c_str(), alt.length());
+    gool::size text =
+        services_of(v)->ensure_drawing_surface()->text_size(alt.c_str(), alt.length());
     return gool::size(bound_extent(int64_t(text.width) + 24), std::max<int32_t>(text.height, 20));
 }
 
@@ -219,15 +220,15 @@ void block_image::request_own_image(const tool::ustring& source) {
     if (!d->may_load(absolute)) return;
     tool::handle<pump::request> r(new pump::request(absolute, pump::kind_image));
     r->requester = tool::handle<element>(this);
-    (void)v->load_data_now(*r);
+    (void)services_of(v)->load_data_now(*r);
 }
 
 bool block_image::on_data_arrived(view* v, pump::request& request) {
     if (request.kind != pump::kind_image) return false;
     image = gool::load_image(request.data, request.url);
-    if (v && v->layout_suspend_count.load() == 0 && image)
+    if (v && services_of(v)->layout_suspend_count.load() == 0 && image)
         if (block* container = scrolling_container(v, false))
-            v->request_element_update(container, true);
+            services_of(v)->request_element_update(container, true);
     block::on_data_arrived(v, request);
     return true;
 }
@@ -251,7 +252,7 @@ void block_image::draw_background(view* v, gool::surface& surface, const gool::p
         tool::ustring alt = attributes.value_or_empty(attr_alt);
         if (!alt.is_empty()) {
             if (v)
-                if (gool::font* f = v->get_font(*s)) surface.select_font(f);
+                if (gool::font* f = services_of(v)->get_font(*s)) surface.select_font(f);
             surface.draw_text(gool::rect(at.x, at.y, x2, y2), alt_text_format, alt.c_str(),
                               alt.length());
         }

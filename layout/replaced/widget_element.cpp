@@ -6,10 +6,10 @@
 #include "css/html_style.h"
 #include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/replaced/replaced_attributes.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -71,7 +71,8 @@ void block_widget::layout_content(view* v) {
             size = 0;
         if (content_size.width < 0) content_size.width = 0;
         if (content_size.height < 0) content_size.height = 0;
-        baseline_override = v ? v->element_window_baseline(hwnd, content_size.height) : 0;
+        baseline_override =
+            v ? services_of(v)->element_window_baseline(hwnd, content_size.height) : 0;
         return;
     }
     // The container's layout measures the content as it lays it out, so "not measured yet"
@@ -106,28 +107,28 @@ bool block_widget::on_focus(view* v, event_focus& e) {
     bool handled = block_container::on_focus(v, e);
     if (!v || !hwnd || e.force) return handled;
     if (e.code() == GOT_FOCUS) {
-        v->focus_child_window(hwnd, int(e.reason));
+        services_of(v)->focus_child_window(hwnd, int(e.reason));
     } else if (e.code() == LOST_FOCUS) {
-        block* root = v->root_element();
-        v->focus_child_window(root ? root->get_hwnd() : nullptr, int(e.reason));
+        block* root = services_of(v)->root_element();
+        services_of(v)->focus_child_window(root ? root->get_hwnd() : nullptr, int(e.reason));
     }
     return handled;
 }
 
 void block_widget::init_states_from_attributes(view* v) {
     block_container::init_states_from_attributes(v);
-    if (!hwnd && v) hwnd = v->create_element_window(this);
+    if (!hwnd && v) hwnd = services_of(v)->create_element_window(this);
 }
 
 void block_widget::on_detach_from_view(view* v) {
     detach_all_behaviors(v);
-    if (v && animator) v->remove_animation(this);
+    if (v && animator) services_of(v)->remove_animation(this);
     for (int i = children.size() - 1; i >= 0; --i)
         if (block* child = children[i].ptr()) child->on_detach_from_view(v);
     if (hwnd) {
         HWND window = hwnd;
         hwnd = nullptr;
-        if (v) v->release_element_window(this, window);
+        if (v) services_of(v)->release_element_window(this, window);
     }
 }
 

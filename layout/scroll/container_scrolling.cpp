@@ -5,6 +5,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_state.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/layer_list.h"
 #include "layout/flows/flow_layout.h"
@@ -14,7 +15,6 @@
 #include "platform/user32/user32.h"
 #include "platform/user32/user32_window.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 #include <cmath>
 
@@ -134,8 +134,8 @@ void block_container::update_scroll_ranges(view* v, bool deep) {
     tool::handle<html::style> s = get_style(v);
     int32_t overflow_x = overflow_of(s->rect.overflow_x);
     int32_t overflow_y = overflow_of(s->rect.overflow_y);
-    bool want_horizontal = wants_bar(overflow_x) && !v->is_print_view();
-    bool want_vertical = wants_bar(overflow_y) && !v->is_print_view();
+    bool want_horizontal = wants_bar(overflow_x) && !services_of(v)->is_print_view();
+    bool want_vertical = wants_bar(overflow_y) && !services_of(v)->is_print_view();
     if (!scrollbars.vertical && !scrollbars.horizontal && !want_horizontal && !want_vertical)
         return;
     bool reversed = s->chars.direction == direction_rtl;
@@ -276,8 +276,8 @@ bool block_container::on_mouse(view* v, event_mouse& e) {
         if (!taken && horizontal) taken = horizontal->handle_mouse(v, this, e);
         if (taken) {
             if (v && e.target.ptr() == this && (e.plain_code() & 0xFF) == MOUSE_DOWN) {
-                v->set_focus_element(this, 0);
-                v->set_capture(this);
+                services_of(v)->set_focus_element(this, 0);
+                services_of(v)->set_capture(this);
             }
             return true;
         }
@@ -345,7 +345,7 @@ bool block_container::on_scroll(view* v, event_scroll& e) {
     gool::point to(tool::clamp(target.x, g.content_left, last(g.content_right, g.page_width)),
                    tool::clamp(target.y, g.content_top, last(g.content_bottom, g.page_height)));
     if (to == start) return false;
-    v->set_scroll_pos(this, mode, true, to);
+    services_of(v)->set_scroll_pos(this, mode, true, to);
     return true;
 }
 
@@ -375,7 +375,8 @@ bool block_container::on_gesture(view* v, event_gesture_pos& e) {
         return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
     };
     if (speed_x < 1.5 && speed_y < 1.5 && !animator) {
-        v->set_scroll_pos(this, 1, true, gool::point(bounded(x0 + dx), bounded(y0 + dy)));
+        services_of(v)->set_scroll_pos(this, 1, true,
+                                       gool::point(bounded(x0 + dx), bounded(y0 + dy)));
     } else {
         // A fling: the delta times the speed, at most one content extent either way.
         auto fling = [](int32_t delta, double speed, int32_t extent) {
@@ -388,7 +389,8 @@ bool block_container::on_gesture(view* v, event_gesture_pos& e) {
         int32_t ex = fling(dx, speed_x, content_size.width);
         int32_t ey = fling(dy, speed_y, content_size.height);
         if (ex != 0 || ey != 0)
-            v->set_scroll_pos(this, 3, true, gool::point(bounded(x0 + ex), bounded(y0 + ey)));
+            services_of(v)->set_scroll_pos(this, 3, true,
+                                           gool::point(bounded(x0 + ex), bounded(y0 + ey)));
     }
     if (horizontal_axis) e.delta_x = 0;
     if (vertical_axis) e.delta_y = 0;

@@ -4,9 +4,9 @@
 
 #include "css/html_style.h"
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "platform/user32/user32.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -137,18 +137,18 @@ void scrollbar::invalidate(view* v, block* owner) {
     gool::rect r = rect;
     if (vertical) r.bottom = owner->content_size.height - 1;
     if (r.is_empty()) return;
-    v->invalidate_element(owner, r);
+    services_of(v)->invalidate_element(owner, r);
 }
 
 int scrollbar::bar_width(view* v, block* owner) {
     scrollbar_parts(v, owner);
-    int32_t fallback = v ? v->scrollbar_width() : GetSystemMetrics(SM_CXVSCROLL);
+    int32_t fallback = v ? services_of(v)->scrollbar_width() : GetSystemMetrics(SM_CXVSCROLL);
     return part_length(base_style.ptr(), &rect_style::width, fallback);
 }
 
 int scrollbar::bar_height(view* v, block* owner) {
     scrollbar_parts(v, owner);
-    int32_t fallback = v ? v->scrollbar_height() : GetSystemMetrics(SM_CYHSCROLL);
+    int32_t fallback = v ? services_of(v)->scrollbar_height() : GetSystemMetrics(SM_CYHSCROLL);
     return part_length(base_style.ptr(), &rect_style::height, fallback);
 }
 

@@ -4,8 +4,8 @@
 #include "layout/scroll/html_scrollbar.h"
 
 #include "dom/html_element.h"
+#include "dom/view_services.h"
 #include "view/html_event.h"
-#include "view/html_view.h"
 
 namespace html {
 
@@ -87,7 +87,7 @@ bool scrollbar::handle_mouse(view* v, block* owner, event_mouse& e) {
 
     switch (code) {
     case MOUSE_UP: {
-        if (v) v->set_capture(nullptr);
+        if (v) services_of(v)->set_capture(nullptr);
         hover_part = part_at(e);
         invalidate(v, owner);
         if (hover_part == part_slider && pressed && left)
@@ -130,7 +130,7 @@ bool scrollbar::handle_mouse(view* v, block* owner, event_mouse& e) {
     case MOUSE_DOWN:
     case MOUSE_DCLICK:
         if (!left) return false;
-        if (code == MOUSE_DOWN && v) v->set_capture_grab(owner);
+        if (code == MOUSE_DOWN && v) services_of(v)->set_capture_grab(owner);
         hover_part = part_at(e);
         pressed = true;
         invalidate(v, owner);

@@ -7,9 +7,9 @@
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -422,7 +422,7 @@ void block_table::reset_style(view* v, bool force) {
     }
     if (v) {
         (void)relayout(v);
-        v->refresh_element(this);
+        services_of(v)->refresh_element(this);
     }
 }
 

@@ -7,13 +7,13 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/view_services.h"
 #include "graphics/gool_surface.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/box/layer_list.h"
 #include "layout/flows/flow_layout.h"
 #include "layout/table/table_geometry.h"
-#include "view/html_view.h"
 
 #include <algorithm>
 
@@ -218,7 +218,7 @@ int block_table::scroll_into_view(view* v, block* descendant, int option1, int o
         moved(scroll.y, box.top, box.bottom, area.top - content.top, area.bottom - content.top));
     if (to != scroll) {
         set_scroll_position(to, false);
-        if (v) v->refresh_element(this);
+        if (v) services_of(v)->refresh_element(this);
     }
     return 1;
 }

@@ -409,6 +409,7 @@ std::vector<include_violation> check_includes(const std::string& root_text,
                                    "/ is not a lower subsystem");
         }
     }
+    std::sort(problems.begin(), problems.end());
     return found;
 }
 

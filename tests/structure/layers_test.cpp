@@ -98,10 +98,13 @@ TEST(Layers, FixtureBreaksEachRuleExactlyWhereMarked) {
         EXPECT_NE(text.find(std::string("[") + rule_name(v.rule) + "]"), std::string::npos);
     }
     EXPECT_EQ(reported, marked_lines(fixture_dir));
-    EXPECT_EQ(rules_seen.size(), 7u) << "the fixture breaks every rule";
+    EXPECT_EQ(rules_seen.size(), 10u) << "the fixture breaks every rule";
 
-    // Rules for headers that are gone, or for a folder that is not below the header's.
-    EXPECT_EQ(problems, (std::vector<std::string>{"upward core/base.h: dom/ is not a lower "
+    // An inner folder that is gone or that the inner order leaves out, rules for headers that
+    // are gone, or for a folder that is not below the header's.
+    EXPECT_EQ(problems, (std::vector<std::string>{"inner css: gone/: no such folder",
+                                                  "inner css: stray/ is not in the order",
+                                                  "upward core/base.h: dom/ is not a lower "
                                                   "subsystem",
                                                   "upward css/gone.h: no such file"}));
 }
@@ -115,6 +118,10 @@ TEST(Layers, RulesFileLinesThatAreNotRulesAreRefused) {
         {"order platform core\nplatform-only platform/a.h\n", ":2: not a rule"},
         {"order platform core\nplatform-only platform/a.h platform/b.h: two headers\n",
          ":2: not a rule"},
+        {"order platform core\ninner core\n", ":2: not a rule"},
+        {"order platform core\ninner core a b\ninner core c\n", ":3: not a rule"},
+        {"order platform core\nbottom core/abi\n", ":2: not a rule"},
+        {"order platform core\nbottom core/abi core/more: two folders\n", ":2: not a rule"},
         {"order platform\n\n# comment\nsometimes core/a.h\n", ":4: not a rule"},
         {"order core platform\n", "must start with platform"},
         {"# nothing but a comment\n", "must start with platform"},

@@ -1,0 +1,3 @@
+// A header of the higher inner folder, over the lower one.
+#pragma once
+#include "css/low/value.h"

@@ -1,0 +1,2 @@
+// More ABI types.
+#pragma once

@@ -3,15 +3,12 @@
 #include "script/vm/opcodes.h"
 
 #include "core/tool_utf.h"
-#include "script/classes/regexp_class.h"
-#include "script/classes/string_class.h"
-#include "script/io/storage.h"
-#include "script/io/stream.h"
 #include "script/vm/call_steps.h"
 #include "script/vm/inline_caches.h"
 #include "script/vm/integer_steps.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -1175,8 +1172,8 @@ int op_RANGE(VM& vm) {
         acc(vm) = vm.substring_range(object, start, end);
     } else if (is_array(object)) {
         acc(vm) = vm.array_slice_range(object, start, end);
-    } else if (is_index(vm, object)) {
-        acc(vm) = index_range(vm, object, start_value, acc(vm));
+    } else if (vm.library_operators.index_range && has_type_record(object, vm.index_type)) {
+        acc(vm) = vm.library_operators.index_range(vm, object, start_value, acc(vm));
     } else {
         vm.raise_error(qrl_error::not_supported, object, "range operation");
     }
@@ -1254,8 +1251,8 @@ int op_LIKE(VM& vm) {
         acc(vm) = make_boolean(value_to_ustring(text).like(value_to_ustring(pattern).c_str()));
         return step_continue;
     }
-    if (is_regexp(vm, pattern)) {
-        acc(vm) = make_boolean(regexp_like(vm, pattern, text));
+    if (vm.library_operators.regexp_like && has_type_record(pattern, vm.regexp_type)) {
+        acc(vm) = make_boolean(vm.library_operators.regexp_like(vm, pattern, text));
         return step_continue;
     }
     vm.raise_expected_type(pattern, "right side of 'like' must be string or regexp");
@@ -1352,7 +1349,7 @@ int op_LOAD_THIS(VM& vm) {
 // accumulator.
 int string_part(VM& vm, string_cut kind) {
     need_values(vm, 1);
-    acc(vm) = cut_string(vm, vm.sp[0], acc(vm), kind);
+    acc(vm) = vm.cut_string(vm.sp[0], acc(vm), kind);
     ++vm.sp;
     return step_continue;
 }

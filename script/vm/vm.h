@@ -701,11 +701,11 @@ public:
     // an error passes.
     value call_native(int n);
     value call_with_array(const value* values, value self, value function, int count);
-    // The interpreter (interpreter.cpp). execute runs the loop from the program counter until a
-    // native-entry frame returns (true) or an END_TRY ends the run (false). call_value and
-    // call_method perform the CALL and CALL_METHOD steps on the top n + 1 stack values with the
-    // given frame descriptor: true when the call completed natively, false when a script frame
-    // was pushed (execute then runs it).
+    // The interpreter (interpreter_loop.cpp, interpreter.cpp). execute runs the loop from the
+    // program counter until a native-entry frame returns (true) or an END_TRY ends the run
+    // (false). call_value and call_method perform the CALL and CALL_METHOD steps on the top
+    // n + 1 stack values with the given frame descriptor: true when the call completed natively,
+    // false when a script frame was pushed (execute then runs it).
     bool execute();
     bool call_value(const frame_descriptor& descriptor, int n);
     bool call_method(const frame_descriptor& descriptor, int n);

@@ -7,11 +7,11 @@
 // again after each call, since the script may also change the array under them.
 #include "script/vm/arrays.h"
 
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 
 #include "core/tool_string.h"
 

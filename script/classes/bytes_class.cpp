@@ -1,17 +1,16 @@
 // The built-in class `Bytes`: construction by size, base64 and charset texts, saving to and
 // loading from files (behind the file-access feature), and the length, type and name members.
-#include "script/classes/bytes_class.h"
+#include "script/vm/builtins.h"
 
 #include "core/tool_base64.h"
 #include "core/tool_utf.h"
 #include "dom/html_charsets.h"
-#include "script/compiler/loader.h"
 #include "script/compiler/loading.h"
-#include "script/io/stream.h"
-#include "script/vm/builtins.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/loader.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 #include <cstdio>

@@ -8,9 +8,10 @@
 #include "css/values/color_hsl.h"
 #include "css/values/color_hsv.h"
 #include "css/values/color_parser.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
+#include "script/vm/handlers.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 

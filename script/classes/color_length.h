@@ -1,6 +1,7 @@
 // Colours and lengths in scripts: the print handlers of their type records, their source forms
 // (the literal syntax that reads back as the same value), and the built-in classes `Color` and
-// `Length` with the global unit functions (px, em, ..., color, length).
+// `Length` with the global unit functions (px, em, ..., color, length). The print handlers of
+// their type records are declared with the records (script/vm/handlers.h).
 #pragma once
 
 #include "script/vm/type_record.h"
@@ -14,11 +15,6 @@ namespace qrl {
 // pc and dip; "px(3)", "pr(50)", "flex(2)" for the whole units; "{not a length unit}" for any
 // other unit code.
 [[nodiscard]] bool write_length_source(stream& out, value length);
-
-// Print handlers of the type records: the colour's source form; the length's text with its
-// unit suffix ("1.5em", "3px", "50%").
-[[nodiscard]] bool color_print(VM& vm, value v, stream& out, int mode);
-[[nodiscard]] bool length_print(VM& vm, value v, stream& out, int mode);
 
 // Construction steps: the classes (class objects with their members) and the unit functions.
 void create_color_class(VM& vm);

@@ -6,9 +6,9 @@
 #include "core/tool_datetime.h"
 #include "platform/kernel32/kernel32_locale.h"
 #include "script/classes/date_parse.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cassert>
@@ -493,7 +493,7 @@ native_property properties[] = {
 } // namespace
 
 bool is_date(VM& vm, value v) {
-    return vm.date_type && is_heap_reference(v) && type_of_object(v) == vm.date_type;
+    return has_type_record(v, vm.date_type);
 }
 
 int64_t date_ticks(value v) {

@@ -2,9 +2,9 @@
 // which Error objects show their name, message and stack trace.
 #include "script/vm/members.h"
 
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 namespace qrl {

@@ -3,11 +3,11 @@
 // functions, accessors, native rows and code objects, and the classes `Function` and `Property`.
 #include "core/tool_utf.h"
 #include "script/compiler/compiler.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 #include "script/vm/opcodes.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstring>

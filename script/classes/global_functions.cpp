@@ -7,10 +7,10 @@
 #include "core/tool_url.h"
 #include "core/tool_utf.h"
 #include "platform/kernel32/kernel32_time.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <atomic>

@@ -1,10 +1,9 @@
 // The global `Math` object: its constants, answered by its type's member reader, and its
 // functions of one or two numbers.
-#include "script/classes/math_object.h"
+#include "script/vm/handlers.h"
 
 #include "script/classes/number_classes.h"
 #include "script/vm/builtins.h"
-#include "script/vm/handlers.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"

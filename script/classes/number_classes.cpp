@@ -4,6 +4,7 @@
 
 #include "core/tool_format.h"
 #include "script/vm/builtins.h"
+#include "script/vm/handlers.h"
 #include "script/vm/native.h"
 #include "script/vm/predefined_symbols.h"
 #include "script/vm/symbols.h"

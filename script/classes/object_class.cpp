@@ -1,8 +1,8 @@
 // The built-in script classes `Object` and `Class`: their shared methods and their properties.
 #include "script/vm/members.h"
 
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 namespace qrl {

@@ -5,8 +5,8 @@
 #include "core/tool_format.h"
 #include "core/tool_geometry.h"
 #include "script/classes/value_emitter.h"
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 namespace qrl {

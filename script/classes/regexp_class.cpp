@@ -407,7 +407,7 @@ native_method string_methods[] = {
 } // namespace
 
 bool is_regexp(VM& vm, value v) {
-    return vm.regexp_type && is_heap_reference(v) && type_of_object(v) == vm.regexp_type;
+    return has_type_record(v, vm.regexp_type);
 }
 
 bool regexp_like(VM& vm, value re, value text) {
@@ -422,6 +422,7 @@ void create_regexp_class(VM& vm) {
     record->get_item = get_item;
     record->set_item = set_item;
     vm.regexp_type = record;
+    vm.library_operators.regexp_like = regexp_like;
     vm.builtin_classes[int(builtin_class::RegExp)] = record->class_object;
     vm.add_methods(vm.builtin_classes[int(builtin_class::String)], string_methods);
 }

@@ -9,11 +9,11 @@
 #include "core/tool_wchar.h"
 #include "dom/html_entities.h"
 #include "platform/kernel32/kernel32_time.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 
@@ -530,8 +530,8 @@ value VM::substring_range(value string, int32_t start, int32_t end) {
     return new_string(fields(string)->units() + s, uint32_t(e - s));
 }
 
-value cut_string(VM& vm, value string, value separator, string_cut kind) {
-    if (!is_string(string)) vm.raise_error(qrl_error::expected_type, string, "string");
+value VM::cut_string(value string, value separator, string_cut kind) {
+    if (!is_string(string)) raise_error(qrl_error::expected_type, string, "string");
     char16_t unit = 0;
     const char16_t* needle = nullptr;
     int32_t m = 0;
@@ -543,16 +543,16 @@ value cut_string(VM& vm, value string, value separator, string_cut kind) {
         needle = &unit;
         m = 1;
     } else {
-        vm.raise_error(qrl_error::expected_type, separator, "string or char code");
+        raise_error(qrl_error::expected_type, separator, "string or char code");
     }
     const char16_t* text = fields(string)->units();
     int32_t n = int32_t(fields(string)->length);
     bool last = kind == string_cut::before_last || kind == string_cut::after_last;
     int32_t found = last ? find_last(text, n, needle, m) : find_first(text, n, needle, m);
     bool before = kind == string_cut::before_first || kind == string_cut::before_last;
-    if (found < 0) return before ? string : vm.new_string(u"", 0);
-    if (before) return vm.new_string(text, uint32_t(found));
-    return vm.new_string(text + found + m, uint32_t(n - found - m));
+    if (found < 0) return before ? string : new_string(u"", 0);
+    if (before) return new_string(text, uint32_t(found));
+    return new_string(text + found + m, uint32_t(n - found - m));
 }
 
 value string_get_item(VM& vm, value string, value index) {

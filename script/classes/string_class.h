@@ -1,5 +1,6 @@
-// The String type's item handlers, the cut operations behind the interpreter's string operators
-// and the printf engine over script values that String.printf and the streams' printf share.
+// The printf engine over script values that String.printf and the streams' printf share. (The
+// String type's item handlers and the cuts of the interpreter's string operators are the VM's:
+// script/vm/handlers.h, VM::cut_string.)
 #pragma once
 
 #include "script/vm/value.h"
@@ -14,16 +15,5 @@ class stream;
 // arguments in order. Nothing is written when that argument is not a String; unsuitable values
 // print "<NaN>" and nothing raises.
 void printf_value(stream& out, VM& vm, int format_index);
-
-// The cut operations: the part of the String before or after the first or last occurrence of
-// the separator (a String or an Integer character code, else error 6 naming "string or char
-// code"). When the separator does not occur, the "before" forms answer the string itself and the
-// "after" forms an empty String; an empty separator occurs nowhere.
-enum class string_cut { before_first, after_first, before_last, after_last };
-value cut_string(VM& vm, value string, value separator, string_cut kind);
-
-// The item handlers of String: an Integer index reads or writes one unit.
-value string_get_item(VM& vm, value string, value index);
-void string_set_item(VM& vm, value string, value index, value v);
 
 } // namespace qrl

@@ -5,10 +5,10 @@
 #include "core/tool_utf.h"
 #include "script/classes/color_length.h"
 #include "script/classes/date_class.h"
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "script/classes/xml_scanner.h"
 
 #include "dom/html_entities.h"
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 
 namespace qrl {
 

@@ -2,9 +2,9 @@
 // data belongs to the instance (the finaliser frees it) and holds the Stream object, which
 // the instance's scan keeps alive and moves with the collector.
 #include "script/classes/xml_scanner.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 
 #include <new>
 

@@ -4,8 +4,8 @@
 
 #include "script/compiler/compiler.h"
 #include "script/compiler/loading.h"
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 namespace qrl {

@@ -2,8 +2,8 @@
 // count checked as it is read; compiled code is checked whole before anything of it runs.
 #include "script/compiler/bytecode.h"
 
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 

@@ -2,9 +2,9 @@
 // cannot hold, then a writing pass that puts the header, the symbol table and the value.
 #include "script/compiler/bytecode.h"
 
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/members.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 

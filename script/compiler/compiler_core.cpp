@@ -4,9 +4,9 @@
 #include "script/compiler/compiler.h"
 
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/opcodes.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "script/compiler/compiler.h"
 
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
 #include "script/vm/opcodes.h"
+#include "script/vm/stream.h"
 
 #include <cstdio>
 

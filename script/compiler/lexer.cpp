@@ -4,7 +4,7 @@
 #include "script/compiler/compiler.h"
 
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 
 #include <cerrno>
 #include <climits>

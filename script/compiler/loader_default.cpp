@@ -4,7 +4,7 @@
 
 #include "core/tool_url.h"
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 namespace qrl {

@@ -7,9 +7,9 @@
 #include "script/compiler/loading.h"
 
 #include "script/compiler/compiler.h"
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tool_string.h"
-#include "script/compiler/loader.h"
+#include "script/vm/loader.h"
 #include "script/vm/value.h"
 
 namespace qrl {

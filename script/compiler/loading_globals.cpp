@@ -2,10 +2,10 @@
 // eval, parseData, emit, compile, loadbc, store, fetch and inspectCode.
 #include "script/compiler/compiler.h"
 #include "script/compiler/loading.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 

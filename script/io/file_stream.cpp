@@ -2,7 +2,7 @@
 #include "script/io/stream.h"
 
 #include "core/tool_utf.h"
-#include "script/compiler/loader.h"
+#include "script/vm/loader.h"
 #include "script/vm/vm.h"
 
 #include <new>

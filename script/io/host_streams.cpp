@@ -1,5 +1,5 @@
-// Streams over media outside the engine: the reference to a VM's standard-stream slot, the
-// host's callbacks, the process's console and the blackhole.
+// Streams over media outside the engine: the reference to a VM's standard-stream slot and the
+// process's console.
 #include "script/io/stream.h"
 
 #include "core/tool_utf.h"
@@ -50,41 +50,6 @@ void std_stream_ref::get_name(tool::ustring& name) const {
 const char16_t* std_stream_ref::name() const {
     stream* s = target();
     return s ? s->name() : nullptr;
-}
-
-int host_stream::get() {
-    const host_stream_functions* f = functions();
-    int character = 0;
-    if (!f || !f->get || !f->get(host_, &character)) return -1;
-    return character;
-}
-
-bool host_stream::put(int character) {
-    const host_stream_functions* f = functions();
-    return f && f->put && f->put(host_, character);
-}
-
-bool host_stream::is_output() const {
-    const host_stream_functions* f = functions();
-    return f && f->put;
-}
-
-bool host_stream::is_input() const {
-    const host_stream_functions* f = functions();
-    return f && f->get;
-}
-
-const char16_t* host_stream::name() const {
-    const host_stream_functions* f = functions();
-    const char16_t* text = f && f->name ? f->name(host_) : nullptr;
-    return text ? text : u"";
-}
-
-bool host_stream::finish() {
-    const host_stream_functions* f = functions();
-    if (!f || !f->close) return false;
-    f->close(host_);
-    return true;
 }
 
 // The OEM code page is UTF-8 here, so a character may take several bytes: the lead byte tells
@@ -147,11 +112,6 @@ bool console_stream::put(int character) {
 
 stream* console_stream_instance() {
     static console_stream instance;
-    return &instance;
-}
-
-stream* blackhole_stream_instance() {
-    static blackhole_stream instance;
     return &instance;
 }
 

@@ -15,8 +15,6 @@ const char16_t* const remote_failure_text = u"failure of remote side";
 
 namespace {
 
-const int pipe_identity = 0;
-
 // The arguments of a proxy call, converted into the proxy's VM one by one as the call pushes
 // them.
 class variant_arguments final : public argument_list {
@@ -85,10 +83,6 @@ void pipe_stream::open(VM& vm, value receiver, value proxy) {
     if (has_proxy_) proxy_.set(&vm, proxy);
 }
 
-const void* pipe_stream::type_id() const {
-    return &pipe_identity;
-}
-
 void pipe_stream::get_name(tool::ustring& name) const {
     name = tool::ustring(u"pipe");
 }
@@ -143,8 +137,7 @@ pipe_stream* pipe_stream::of(stream* s) {
 }
 
 pipe_stream* pipe_stream::of_resource(tool::resource* r) {
-    if (!r || r->type_id() != &pipe_identity) return nullptr;
-    return static_cast<pipe_stream*>(r);
+    return dynamic_cast<pipe_stream*>(shared_stream::of_resource(r));
 }
 
 bool pipe_stream::print(VM& vm, value v) {

@@ -6,7 +6,7 @@
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
 #include "core/tool_value.h"
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 #include <mutex>
@@ -17,7 +17,7 @@ namespace qrl {
 // and call in flight one more, and a VM using the pipe as a standard stream one. The receiver and
 // the proxy are pinned in the VM that gave them; the lock guards them and the line buffer, since
 // writers on several threads may share one pipe.
-class pipe_stream : public stream, public tool::resource {
+class pipe_stream : public shared_stream {
 public:
     pipe_stream() = default;
     ~pipe_stream() override;
@@ -43,8 +43,6 @@ public:
     bool send(VM& vm, value& result) override;
     // Queues the same call without waiting; false when it cannot be queued.
     bool post(VM& vm) override;
-
-    const void* type_id() const override;
 
     // Whether a value delivered now would find a receiver.
     VM* receiver_vm() const;
@@ -140,9 +138,5 @@ private:
 
 // The text of a failed call that could not reach the proxy.
 extern const char16_t* const remote_failure_text;
-
-// A new Stream object whose native pointer is the stream; when the object cannot be made the
-// stream is closed and the error goes on.
-value new_stream_object(VM& vm, stream* s);
 
 } // namespace qrl

@@ -5,7 +5,7 @@
 
 #include "core/tool_string.h"
 #include "platform/kernel32/win32_types.h"
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include "core/tool_debug.h"
 #include "core/tool_utf.h"
 #include "script/io/storage_saver.h"
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <memory>

@@ -244,7 +244,7 @@ native_property index_properties[] = {
 } // namespace
 
 bool is_index(VM& vm, value v) {
-    return vm.index_type && is_heap_reference(v) && type_of_object(v) == vm.index_type;
+    return has_type_record(v, vm.index_type);
 }
 
 index_cursor* cursor_of(VM& vm, value index_object) {
@@ -282,6 +282,7 @@ void create_index_class(VM& vm) {
     record->set_item = index_set_item;
     record->next_element = index_next_element;
     vm.index_type = record;
+    vm.library_operators.index_range = index_range;
     vm.builtin_classes[int(builtin_class::Index)] = record->class_object;
 }
 

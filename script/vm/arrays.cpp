@@ -3,8 +3,8 @@
 // and enumeration handlers, and the print handlers.
 #include "script/vm/arrays.h"
 
-#include "script/io/stream.h"
 #include "script/vm/handlers.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 #include <algorithm>

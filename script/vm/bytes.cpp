@@ -2,9 +2,8 @@
 #include "script/vm/vm.h"
 
 #include "core/tool_slice.h"
-#include "script/classes/bytes_class.h"
-#include "script/io/stream.h"
 #include "script/vm/handlers.h"
+#include "script/vm/stream.h"
 
 #include <cstring>
 #include <new>

@@ -3,8 +3,8 @@
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
 #include "script/vm/handlers.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstdlib>

@@ -16,6 +16,31 @@ namespace qrl {
 [[nodiscard]] bool structure_print(VM& vm, value v, stream& out, int mode);
 [[nodiscard]] bool error_print(VM& vm, value v, stream& out, int mode);
 
+// Colours print their source form, lengths their text with the unit suffix ("1.5em", "3px",
+// "50%") (color_length.cpp).
+[[nodiscard]] bool color_print(VM& vm, value v, stream& out, int mode);
+[[nodiscard]] bool length_print(VM& vm, value v, stream& out, int mode);
+
+// Item handlers. Integers (number_classes.cpp): an Integer index from 0 to 31 tests that bit of
+// the number, any other index is `undefined`; enumerating n counts 0, 1, ..., n - 1, the cursor
+// `nothing` starting at 0.
+value integer_get_item(VM& vm, value number, value index);
+value integer_next_element(VM& vm, value* position, value number, int mode);
+// Strings (string_class.cpp): an Integer index reads or writes one unit.
+value string_get_item(VM& vm, value string, value index);
+void string_set_item(VM& vm, value string, value index, value v);
+// Bytes: an Integer index inside the buffer answers its byte, one outside raises "Index out of
+// bounds", any other key answers `undefined`; a write stores the low 8 bits of an Integer value
+// at an Integer index inside the buffer, ignores other keys and raises "Wrong type" for other
+// values.
+value bytes_get_item(VM& vm, value bytes, value index);
+void bytes_set_item(VM& vm, value bytes, value index, value v);
+
+// The Math object's members (math_object.cpp): the constants answer by name and refuse writes
+// ("Attempt to set a read-only property"); every other name is an ordinary Object member.
+bool math_get_property(VM& vm, value* object, value key, value* out);
+bool math_set_property(VM& vm, value object, value key, value v);
+
 // Hash handlers of property-table keys.
 uint32_t integer_hash(value v);
 uint32_t float_hash(value v);

@@ -4,8 +4,8 @@
 // VantleSetExceptionValue, VantleVmEval and VantleCreateObject.
 #include "api/include/vantle_script.h"
 
-#include "script/io/stream.h"
 #include "script/vm/members.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/variant.h"
 

@@ -4,9 +4,9 @@
 // their own through the built-in class of their type.
 #include "script/vm/members.h"
 
-#include "script/io/stream.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 namespace qrl {

@@ -3,8 +3,8 @@
 #include "script/vm/opcodes.h"
 
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/stream.h"
 #include "script/vm/vm.h"
 
 #include <cstdio>

@@ -16,6 +16,10 @@ enum class unary_operator : uint8_t {
     plus = 0xF0, // no opcode of its own: the compiler's unary plus
 };
 
+// The string operators' cuts: the part before or after the first or last occurrence of the
+// separator (VM::cut_string).
+enum class string_cut { before_first, after_first, before_last, after_last };
+
 enum class binary_operator : uint8_t {
     add = 8,
     subtract = 9,

@@ -2,11 +2,10 @@
 // that answers it. Each slot checks its machine against the table of live VMs first.
 #include "api/include/vantle_quarl.h"
 
-#include "script/io/pipe_stream.h"
-#include "script/io/stream.h"
 #include "script/vm/members.h"
 #include "script/vm/native.h"
 #include "script/vm/quarl_api_loading.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <cstddef>
@@ -569,7 +568,7 @@ bool api_set_std_stream_objects(HVM handle, QuarlValue input, QuarlValue output,
         streams[i] = static_cast<stream*>(object_of<native_instance_layout>(v)->native_pointer());
         // A standard stream object answers is_pipe for the pipe in its slot; only the pipe
         // itself is taken, so that no slot ends up following itself.
-        if (!streams[i] || !streams[i]->is_pipe() || !pipe_stream::of(streams[i])) return false;
+        if (!streams[i] || !streams[i]->is_pipe() || !shared_stream::of(streams[i])) return false;
     }
     stream** slots[3] = {&vm->std_input, &vm->std_output, &vm->std_error};
     for (int i = 0; i < 3; ++i) {
@@ -579,7 +578,7 @@ bool api_set_std_stream_objects(HVM handle, QuarlValue input, QuarlValue output,
         // slot uses it any more.
         if (streams[i] != vm->std_input && streams[i] != vm->std_output &&
             streams[i] != vm->std_error)
-            pipe_stream::of(streams[i])->add_ref();
+            shared_stream::of(streams[i])->add_ref();
         *slots[i] = streams[i];
         if (old && old != vm->std_input && old != vm->std_output && old != vm->std_error)
             static_cast<void>(old->close()); // a replaced stream's end is not the slot's answer

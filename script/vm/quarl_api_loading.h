@@ -1,5 +1,6 @@
 // The function table's slots that load, evaluate and compile code through host streams and
-// that replace the standard streams by host streams.
+// that replace the standard streams by host streams. The table is the VM's; these slots' bodies
+// call the compiler and live with it (script/compiler/quarl_api_loading.cpp).
 #pragma once
 
 #include "api/include/vantle_quarl.h"

@@ -170,6 +170,10 @@ inline bool is_function(value v) {
 inline bool is_string(value v) {
     return is_heap_reference(v) && type_of_object(v) == &string_type;
 }
+// An object of the record (a record a VM made for one of its library classes; none is null).
+inline bool has_type_record(value v, const type_record* record) {
+    return record && is_heap_reference(v) && type_of_object(v) == record;
+}
 bool is_object_like(value v);
 
 } // namespace qrl

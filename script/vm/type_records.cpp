@@ -3,15 +3,10 @@
 #include "script/vm/type_record.h"
 
 #include "core/tool_hash.h"
-#include "script/classes/bytes_class.h"
-#include "script/classes/color_length.h"
-#include "script/classes/math_object.h"
-#include "script/classes/number_classes.h"
-#include "script/classes/string_class.h"
-#include "script/io/stream.h"
 #include "script/vm/arrays.h"
 #include "script/vm/handlers.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
 

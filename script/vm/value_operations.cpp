@@ -5,7 +5,7 @@
 
 #include "core/tool_geometry.h"
 #include "core/tool_utf.h"
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <climits>

@@ -3,13 +3,11 @@
 
 #include "core/tool_datetime.h"
 #include "core/tool_utf.h"
-#include "script/classes/date_class.h"
 #include "script/vm/members.h"
 #include "script/vm/symbols.h"
 
-#include "script/io/pipe_stream.h"
-#include "script/io/stream.h"
 #include "script/vm/native.h"
+#include "script/vm/stream.h"
 
 #include <cstring>
 #include <mutex>
@@ -123,9 +121,9 @@ tool::value variant_from_script(VM& vm, value v) {
     if (t == &error_type) return object_variant(vm, v, units_error);
     if (is_array(v)) return object_variant(vm, v, units_array);
     if (vm.is_stream(v))
-        if (pipe_stream* pipe = pipe_stream::of(
+        if (shared_stream* shared = shared_stream::of(
                 static_cast<stream*>(object_of<native_instance_layout>(v)->native_pointer())))
-            return tool::value::make_resource(tool::type_counted_object, pipe, 0);
+            return tool::value::make_resource(tool::type_counted_object, shared, 0);
     if (is_object_based(v)) return object_variant(vm, v, units_object);
     if (is_class_object(vm, v)) return object_variant(vm, v, units_class_object);
     if (is_function(v) || is_native_method(v)) return object_variant(vm, v, units_function);
@@ -180,9 +178,9 @@ public:
         }
         case tool::type_object:
         case tool::type_counted_object: {
-            if (pipe_stream* pipe = pipe_stream::of_resource(variant.get_resource())) {
-                pipe->add_ref(); // the new Stream object's reference
-                return new_stream_object(vm_, pipe);
+            if (shared_stream* shared = shared_stream::of_resource(variant.get_resource())) {
+                shared->add_ref(); // the new Stream object's reference
+                return new_stream_object(vm_, shared);
             }
             script_object_holder* holder = script_object_holder::of(variant);
             if (!holder || holder->vm() != &vm_) return null_value;

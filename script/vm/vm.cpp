@@ -3,10 +3,10 @@
 #include "script/vm/vm.h"
 
 #include "platform/kernel32/kernel32_memory.h"
-#include "script/io/stream.h"
 #include "script/vm/arrays.h"
 #include "script/vm/builtins.h"
 #include "script/vm/handlers.h"
+#include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
 #include <algorithm>

@@ -243,6 +243,15 @@ struct persistent_object_hooks {
     void (*load_array)(VM& vm, value array) = nullptr;
 };
 
+// What the interpreter's operators ask of the library classes whose records a VM makes, for the
+// instances of those classes: `text like regexp` (whether the RegExp finds a match in the String
+// text) and `index[low..high]` (a new Index over the entries between the keys). Each VM's are
+// set when the class is made; null before, and the operator then treats the value as any other.
+struct operator_hooks {
+    bool (*regexp_like)(VM& vm, value regexp, value text) = nullptr;
+    value (*index_range)(VM& vm, value index, value low, value high) = nullptr;
+};
+
 // Where the running compiler is, for the %M and %L placeholders of error messages.
 class source_position {
 public:
@@ -320,6 +329,7 @@ struct _VM {
     tool::array<value> open_storages;
     persistent_object_hooks persistent_hooks;
     storage_collector_hooks storage_hooks;
+    operator_hooks library_operators;
     tool::array<collection_listener*> collection_listeners;
     tool::array<root_holder*> root_holders;
 
@@ -610,6 +620,11 @@ public:
     // start counts from the end, a negative end from past the end; the bounds are swapped when
     // start exceeds end; `undefined` when start lies outside the string.
     value substring_range(value string, int32_t start, int32_t end);
+    // The part of the String before or after the first or last occurrence of the separator (a
+    // String or an Integer character code, else error 6 naming "string or char code"). When the
+    // separator does not occur, the "before" forms answer the string itself and the "after"
+    // forms an empty String; an empty separator occurs nowhere (string_class.cpp).
+    value cut_string(value string, value separator, string_cut kind);
 
     // Dates: a new instance of the Date class holding the UTC tick count (date_class.cpp).
     value new_date(int64_t ticks);
@@ -686,11 +701,11 @@ public:
     // an error passes.
     value call_native(int n);
     value call_with_array(const value* values, value self, value function, int count);
-    // The interpreter (interpreter.cpp). execute runs the loop from the program counter until a
-    // native-entry frame returns (true) or an END_TRY ends the run (false). call_value and
-    // call_method perform the CALL and CALL_METHOD steps on the top n + 1 stack values with the
-    // given frame descriptor: true when the call completed natively, false when a script frame
-    // was pushed (execute then runs it).
+    // The interpreter (interpreter_loop.cpp, interpreter.cpp). execute runs the loop from the
+    // program counter until a native-entry frame returns (true) or an END_TRY ends the run
+    // (false). call_value and call_method perform the CALL and CALL_METHOD steps on the top
+    // n + 1 stack values with the given frame descriptor: true when the call completed natively,
+    // false when a script frame was pushed (execute then runs it).
     bool execute();
     bool call_value(const frame_descriptor& descriptor, int n);
     bool call_method(const frame_descriptor& descriptor, int n);
@@ -829,6 +844,10 @@ int code_line(value code, int64_t position);
 
 // The text of a String, the name of a symbol, the empty text for every other value.
 tool::ustring value_to_ustring(value v);
+// Dates (date_class.cpp): an instance of the VM's Date class, and the UTC tick count in its
+// payload (is_date must hold).
+bool is_date(VM& vm, value v);
+int64_t date_ticks(value v);
 // True for instances of native classes (their type uses the native-instance size handler).
 bool is_native_class_instance(value v);
 // A value whose type record has the base `Object`.

@@ -1,8 +1,8 @@
 // The class Bytes: items and their bounds, construction, base64 and charset texts, the type and
 // name tags, and saving and loading behind the file-access feature.
 #include "quarl_programs.h"
-#include "script/compiler/loader.h"
 #include "script/vm/heap_layouts.h"
+#include "script/vm/loader.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 // File streams opened by URL and mode, the script loader's part in opening, and the console.
-#include "script/compiler/loader.h"
 #include "script/io/stream.h"
+#include "script/vm/loader.h"
 #include "script/vm/vm.h"
 
 #include "core/tool_utf.h"

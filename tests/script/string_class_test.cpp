@@ -216,12 +216,11 @@ TEST(StringClass, CutOperationsFromNativeCode) {
     auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
     qrl::value text = vm->new_string_from_cstr("key=value=x");
     qrl::temporary_root root(*vm, text);
-    qrl::value part =
-        qrl::cut_string(*vm, text, qrl::make_integer('='), qrl::string_cut::after_first);
+    qrl::value part = vm->cut_string(text, qrl::make_integer('='), qrl::string_cut::after_first);
     EXPECT_EQ(qrl::value_to_ustring(part), tool::ustring("value=x"));
-    part = qrl::cut_string(*vm, text, qrl::make_integer('='), qrl::string_cut::before_last);
+    part = vm->cut_string(text, qrl::make_integer('='), qrl::string_cut::before_last);
     EXPECT_EQ(qrl::value_to_ustring(part), tool::ustring("key=value"));
-    EXPECT_THROW(qrl::cut_string(*vm, text, qrl::null_value, qrl::string_cut::before_first),
+    EXPECT_THROW(vm->cut_string(text, qrl::null_value, qrl::string_cut::before_first),
                  qrl::error_event);
 }
 

@@ -1,6 +1,6 @@
 // Streams over memory: the string stream (UTF-8 text behind a byte-order mark), the input over
 // borrowed UTF-16 text and the input over bytes.
-#include "script/io/stream.h"
+#include "script/vm/stream.h"
 
 #include "core/tool_utf.h"
 #include "script/vm/vm.h"

@@ -4,11 +4,10 @@
 // pointer when there is one, and the slot answers false.
 #include "script/vm/quarl_api_loading.h"
 
-#include "script/compiler/loading.h"
-#include "script/io/stream.h"
-#include "script/vm/vm.h"
-
 #include "script/compiler/bytecode.h"
+#include "script/compiler/loading.h"
+#include "script/vm/stream.h"
+#include "script/vm/vm.h"
 
 #include <new>
 

@@ -1,5 +1,6 @@
-// The stream interface's base behaviour, the two codecs, the text writers and the scanner.
-#include "script/io/stream.h"
+// The stream interface's base behaviour, the two codecs, the text writers and the scanner, the
+// blackhole and the shared stream's identity.
+#include "script/vm/stream.h"
 
 #include "core/tool_format.h"
 #include "core/tool_utf.h"
@@ -175,6 +176,9 @@ private:
     temporary_root root_;
 };
 
+// The resource identity of shared streams.
+const int shared_stream_identity = 0;
+
 } // namespace
 
 void encoding::attach(stream&) {}
@@ -287,6 +291,24 @@ value stream::scan(VM& vm, const char16_t* format) {
     stream_scan_source source(*this);
     if (format) tool::wscanf_engine(source, receiver, format);
     return receiver.result();
+}
+
+stream* blackhole_stream_instance() {
+    static blackhole_stream instance;
+    return &instance;
+}
+
+const void* shared_stream::type_id() const {
+    return &shared_stream_identity;
+}
+
+shared_stream* shared_stream::of(stream* s) {
+    return dynamic_cast<shared_stream*>(s);
+}
+
+shared_stream* shared_stream::of_resource(tool::resource* r) {
+    if (!r || r->type_id() != &shared_stream_identity) return nullptr;
+    return static_cast<shared_stream*>(r);
 }
 
 } // namespace qrl

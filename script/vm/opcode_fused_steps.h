@@ -1,0 +1,219 @@
+// Fused steps: instruction sequences that handlers run as one step when their operands allow.
+// Included only by the interpreter loop (interpreter_loop.cpp), whose one translation unit
+// inlines the handlers into the dispatch; the definitions are local to it.
+#pragma once
+
+#include "script/vm/integer_steps.h"
+#include "script/vm/opcode_registers.h"
+
+namespace qrl {
+
+namespace {
+
+// A conditional jump right after a comparison, as loops have, is taken with it.
+QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
+    unsigned char next = r.pc[0];
+    if (next == opcode::op_JUMP_IF_TRUE || next == opcode::op_JUMP_IF_FALSE) {
+        unsigned target = unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8);
+        r.pc += 3;
+        if (result == (next == opcode::op_JUMP_IF_TRUE)) r.pc = vm.code_start + target;
+    }
+}
+
+// What a jump taken at the end of a fused step does after the loop's step and test: nothing
+// more, or (in a step that began with a slot read) run the loop body at its target from the
+// body's decoded form.
+enum class loop_entry : bool { none, decoded_body };
+
+// An Integer operand of a fused sequence at p: GET_LOCAL of a slot that did not move, or
+// LOAD_LITERAL, three bytes either way. False when the code there is another or the value is no
+// Integer.
+QRL_HOT bool integer_operand(const hot_registers& r, const unsigned char* p, int32_t& out) {
+    value v;
+    if (p[0] == opcode::op_GET_LOCAL) {
+        const value* slot = unmoved_slot(r, p[1], p[2]);
+        if (!slot) return false;
+        v = *slot;
+    } else if (p[0] == opcode::op_LOAD_LITERAL) {
+        unsigned index = unsigned(p[1]) | (unsigned(p[2]) << 8);
+        if (index >= r.literals->count) return false;
+        v = r.literals->values()[index];
+    } else {
+        return false;
+    }
+    out = integer_of(v);
+    return is_integer(v);
+}
+
+// One operation on the Integer in the accumulator whose operand the code pushes it for: PUSH, an
+// operand and the operation; or PUSH, an operand, PUSH, a second operand and two operations, as
+// `a + b * 3` has, the first on the two operands and the second on the accumulator and that
+// result. The pushed values never reach the stack. False, with nothing changed, when the code
+// there is another, an operand is no Integer or the stack has no room for the pushes.
+QRL_HOT bool fold_step(VM& vm, hot_registers& r, bool& compared) {
+    const unsigned char* p = r.pc;
+    int32_t y;
+    if (p[0] != opcode::op_PUSH || !is_integer(r.acc) || !integer_operand(r, p + 1, y))
+        return false;
+    value result;
+    if (integer_operations.of[p[4]]) {
+        if (r.sp - vm.stack_limit < 1 ||
+            !integer_step(p[4], integer_of(r.acc), y, result, compared))
+            return false;
+        r.pc = p + 5;
+    } else {
+        int32_t z;
+        if (p[4] != opcode::op_PUSH || !integer_operand(r, p + 5, z) || r.sp - vm.stack_limit < 2)
+            return false;
+        value inner;
+        bool inner_compared;
+        if (!integer_step(p[8], y, z, inner, inner_compared) || inner_compared ||
+            !integer_step(p[9], integer_of(r.acc), integer_of(inner), result, compared))
+            return false;
+        r.pc = p + 10;
+    }
+    r.acc = result;
+    return true;
+}
+
+// A loop's test at the target of its closing jump, GET_LOCAL of an Integer, PUSH, an operand,
+// a comparison and the conditional jump after it, runs with the jump, as `i < n` of a `for` loop
+// has. Nothing is done unless the whole sequence folds.
+QRL_HOT void fold_loop_test(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] != opcode::op_GET_LOCAL || p[3] != opcode::op_PUSH) return;
+    const value* slot = unmoved_slot(r, p[1], p[2]);
+    int32_t y;
+    unsigned comparison = unsigned(p[7]) - opcode::op_LT;
+    if (!slot || !is_integer(*slot) || !integer_operand(r, p + 4, y) || comparison > 5 ||
+        r.sp - vm.stack_limit < 1)
+        return;
+    bool result = integer_comparison(comparison, integer_of(*slot), y);
+    r.acc = make_boolean(result);
+    r.pc = p + 8;
+    take_conditional_jump(vm, r, result);
+}
+
+// A `for` loop's step at the target of its body's closing jump, GET_LOCAL of an Integer, its
+// INCREMENT or DECREMENT, SET_LOCAL of the same slot and the JUMP to the test, runs with the
+// jump. Nothing is done unless the whole sequence folds.
+QRL_HOT void fold_loop_step(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] != opcode::op_GET_LOCAL ||
+        (p[3] != opcode::op_INCREMENT && p[3] != opcode::op_DECREMENT) ||
+        p[4] != opcode::op_SET_LOCAL || p[5] != p[1] || p[6] != p[2] || p[7] != opcode::op_JUMP)
+        return;
+    value* slot = unmoved_slot(r, p[1], p[2]);
+    if (!slot || !is_integer(*slot)) return;
+    uint32_t step = p[3] == opcode::op_INCREMENT ? 1u : ~0u;
+    r.acc = make_integer(int32_t(uint32_t(integer_of(*slot)) + step));
+    *slot = r.acc;
+    r.pc = vm.code_start + (unsigned(p[8]) | (unsigned(p[9]) << 8));
+}
+
+// A JUMP right after, as a loop's last statement has, is taken with the instruction before it,
+// and the loop's step and test with it. In a step that began with a slot read, a loop that goes
+// on at another slot read and PUSH (the start of its body, most often the slot read of this
+// step) runs from its body's decoded form there.
+template <loop_entry entry = loop_entry::none>
+QRL_HOT void take_jump(VM& vm, hot_registers& r) {
+    if (*r.pc != opcode::op_JUMP) return;
+    r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+    fold_loop_step(vm, r);
+    fold_loop_test(vm, r);
+    if (entry == loop_entry::decoded_body && r.pc[0] == opcode::op_GET_LOCAL &&
+        r.pc[3] == opcode::op_PUSH) {
+        loop_exit e = run_loop_body(vm, r.pc, r.acc, r.sp, r.literals, r.environment);
+        r.pc = e.pc;
+        r.acc = e.acc;
+    }
+}
+
+// An Integer result followed by SET_LOCAL of a slot that did not move is stored with it (and
+// the JUMP after that taken), as an assignment's last operation has; followed by PUSH, it is
+// pushed with it, as an argument is.
+template <loop_entry entry = loop_entry::none>
+QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[0] == opcode::op_PUSH) {
+        if (r.sp - vm.stack_limit >= 1) {
+            r.pc = p + 1;
+            *--r.sp = r.acc;
+        }
+        return;
+    }
+    if (p[0] != opcode::op_SET_LOCAL) return;
+    value* slot = unmoved_slot(r, p[1], p[2]);
+    if (!slot) return;
+    *slot = r.acc;
+    r.pc = p + 3;
+    take_jump<entry>(vm, r);
+}
+
+// After an instruction that left an Integer in the accumulator, up to two operations of
+// fold_step run as one step, as `(s + i * 3) % k` has; the conditional jump after a comparison
+// is taken with them, any other result handed on. False, with nothing changed, when the first
+// does not fold.
+template <loop_entry entry = loop_entry::none>
+QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
+    bool compared = false;
+    if (!fold_step(vm, r, compared)) return false;
+    if (!compared) fold_step(vm, r, compared);
+    if (compared)
+        take_conditional_jump(vm, r, r.acc == true_value);
+    else
+        hand_on_result<entry>(vm, r);
+    return true;
+}
+
+// The object in the accumulator followed by PUSH, LOAD_LITERAL of a name and GET_PROP, when the
+// read's site answers from its cache: the member is read here and the object never reaches the
+// stack. False, with nothing changed, otherwise.
+QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
+    const unsigned char* p = r.pc;
+    if (p[1] != opcode::op_LOAD_LITERAL || p[4] != opcode::op_GET_PROP) return false;
+    unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
+    if (index >= r.literals->count || r.sp - vm.stack_limit < 1) return false;
+    const unsigned char* site = p + 5; // where GET_PROP's own handler finds its entry
+    const member_cache_entry* e = vm.caches.hit(site, r.acc, r.literals->values()[index]);
+    if (!e || !is_loaded_object(vm, r.acc)) return false;
+    value member = tuple_fields(e->tuple)->member;
+    if (!is_plain_member(member)) return false;
+    r.pc = site;
+    r.acc = nothing_to_undefined(member);
+    return true;
+}
+
+// The value read from a local slot followed by PUSH: the operand sequences that start so run as
+// one step (an Integer operation with a literal or with another local slot, a cached property
+// read); else the PUSH is done here.
+QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
+    if (fold_operations<loop_entry::decoded_body>(vm, r)) return;
+    const unsigned char* p = r.pc;
+    if (p[1] == opcode::op_LOAD_LITERAL) {
+        if (fold_property_read(vm, r)) {
+            if (*r.pc == opcode::op_PUSH) {
+                ++r.pc;
+                push(vm, r, r.acc);
+            }
+            return;
+        }
+        unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
+        if (p[4] == opcode::op_PUSH && index < r.literals->count && r.sp - vm.stack_limit >= 2) {
+            // PUSH, LOAD_LITERAL and PUSH, as an object and a member name before a write have.
+            value k = r.literals->values()[index];
+            r.sp[-1] = nothing_to_undefined(r.acc);
+            r.sp[-2] = nothing_to_undefined(k);
+            r.sp -= 2;
+            r.acc = k;
+            r.pc = p + 5;
+            return;
+        }
+    }
+    ++r.pc;
+    push(vm, r, r.acc);
+}
+
+} // namespace
+
+} // namespace qrl

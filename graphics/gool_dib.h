@@ -218,30 +218,20 @@ protected:
     uint32_t solid_mask = 0;
 };
 
-// The pixel formats of the DIB kinds: bits per pixel, whether the fourth byte holds T, and
-// the routines that copy and resample rows of them.
-struct bgr_pixels {
-    static constexpr int32_t bits = 24;
-    static constexpr bool transparency = false;
-    static void copy_rows(const pixel_grid& dst, const point& at, const pixel_grid& src,
-                          const rect& src_rect) {
-        copy_rows24(dst, at, src, src_rect);
-    }
-    static void resample(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect) {
-        resample_bilinear24(dst, src, src_rect);
-    }
+// A pixel format of the DIB kinds: bits per pixel, whether the fourth byte holds T, and the
+// routines that copy and resample rows of it.
+using copy_rows_fn = void (*)(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                              const rect& src_rect);
+using resample_fn = void (*)(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect);
+template <int32_t Bits, bool Transparency, copy_rows_fn CopyRows, resample_fn Resample>
+struct pixel_format {
+    static constexpr int32_t bits = Bits;
+    static constexpr bool transparency = Transparency;
+    static constexpr copy_rows_fn copy_rows = CopyRows;
+    static constexpr resample_fn resample = Resample;
 };
-struct bgrt_pixels {
-    static constexpr int32_t bits = 32;
-    static constexpr bool transparency = true;
-    static void copy_rows(const pixel_grid& dst, const point& at, const pixel_grid& src,
-                          const rect& src_rect) {
-        copy_rows32(dst, at, src, src_rect);
-    }
-    static void resample(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect) {
-        resample_bilinear32(dst, src, src_rect);
-    }
-};
+using bgr_pixels = pixel_format<24, false, copy_rows24, resample_bilinear24>;
+using bgrt_pixels = pixel_format<32, true, copy_rows32, resample_bilinear32>;
 
 // What the DIB kinds share over their pixel format: a bottom-up section of the format, the
 // adoption of a host's section, copies of the same kind, the scaled copies and their caches,

@@ -139,11 +139,9 @@ TEST(BoxSizes, HeightLimitsReplaceTheHeightWhereWidthLimitsBoundTheWidth) {
     };
     // Intrinsic widths: max 120, min 40; heights: the cache 30, the max-intrinsic 20.
     const axis_case cases[] = {
-        {"width: 300px; min-width: 100px", "height: 300px; min-height: 100px", 300, 300, 100,
-         300},
+        {"width: 300px; min-width: 100px", "height: 300px; min-height: 100px", 300, 300, 100, 300},
         {"width: 50px; max-width: 100px", "height: 50px; max-height: 100px", 50, 50, 50, 100},
-        {"width: 150px; max-width: 100px", "height: 150px; max-height: 100px", 100, 100, 150,
-         100},
+        {"width: 150px; max-width: 100px", "height: 150px; max-height: 100px", 100, 100, 150, 100},
         {"width: 10px; max-width: max-intrinsic; overflow-x: hidden",
          "height: 10px; max-height: max-intrinsic; overflow-y: hidden", 10, 10, 10, 20},
     };

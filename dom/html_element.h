@@ -602,6 +602,11 @@ public:
     // The previous sibling's resolved shared record when the element would compute the same
     // one; null otherwise.
     virtual html::style* shared_sibling_style();
+    // Whether the element would compute the same record as the other, already resolved one
+    // (its previous sibling, or a table cell's cell above): the same tag, element class,
+    // run-time style, states and attributes, and neither of them animated, given behaviours
+    // or styled by its position.
+    bool may_share_style_of(block* other);
     // Swaps or rotates the box sides of the record as its mapping word asks.
     virtual void apply_mapping(view* v, html::style& target);
     virtual bool is_layout_boundary(view* v);

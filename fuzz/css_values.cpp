@@ -8,15 +8,13 @@
 #include "css/parse/css_properties.h"
 #include "css/parse/css_value_lists.h"
 #include "dom/html_document.h"
+#include "fuzz/dictionary_option.h"
 #include "platform/kernel32/kernel32_module.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -28,22 +26,7 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     tool::startup::process_attach(platform_engine_module());
-    static std::vector<char*> arguments;
-    static std::string dictionary;
-    for (int i = 1; i < *argc; ++i)
-        if (std::strncmp((*argv)[i], "-dict=", 6) == 0) return 0;
-    std::string path = __FILE__;
-    path.replace(path.size() - 4, 4, ".dict"); // css_values.cpp -> css_values.dict
-    if (FILE* f = std::fopen(path.c_str(), "r"))
-        std::fclose(f);
-    else
-        return 0;
-    dictionary = "-dict=" + path;
-    arguments.assign(*argv, *argv + *argc);
-    arguments.push_back(&dictionary[0]);
-    arguments.push_back(nullptr);
-    *argc = int(arguments.size()) - 1;
-    *argv = arguments.data();
+    fuzz_dictionary::add_beside(__FILE__, argc, argv);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // beside this file is added to the fuzzer's options unless a -dict option is given.
 #include "core/tool_utf.h"
 #include "core/tool_value.h"
+#include "fuzz/dictionary_option.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_compiler.h"
 #include "style_script/css_script_object.h"
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,22 +151,7 @@ void run(html::css_script_code* code, fuzz_object* context, fuzz_object* self) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> arguments;
-    static std::string dictionary;
-    for (int i = 1; i < *argc; ++i)
-        if (std::strncmp((*argv)[i], "-dict=", 6) == 0) return 0;
-    std::string path = __FILE__;
-    path.replace(path.size() - 4, 4, ".dict"); // style_script.cpp -> style_script.dict
-    if (FILE* f = std::fopen(path.c_str(), "r"))
-        std::fclose(f);
-    else
-        return 0;
-    dictionary = "-dict=" + path;
-    arguments.assign(*argv, *argv + *argc);
-    arguments.push_back(&dictionary[0]);
-    arguments.push_back(nullptr);
-    *argc = int(arguments.size()) - 1;
-    *argv = arguments.data();
+    fuzz_dictionary::add_beside(__FILE__, argc, argv);
     return 0;
 }
 

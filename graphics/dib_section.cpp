@@ -1,5 +1,5 @@
-// The 24-bit image kind: construction from a size, a surface's pixels or an adopted section,
-// its caches of scaled copies, its colour filters, copies, blends and fills, and drawing.
+// The 24-bit image kind: construction from a size or a surface's pixels, its colour filters,
+// blends and fills, and drawing; adoption, copies and scaled copies are dib_of_format's.
 #include "graphics/dib_section.h"
 
 #include "graphics/gool_surface.h"
@@ -16,10 +16,7 @@ rect whole(dib& picture) {
 
 } // namespace
 
-dib_section::dib_section(int32_t width, int32_t height) {
-    // A size that gets no section leaves an empty image (no pixels), which callers test.
-    static_cast<void>(create_section(width, height, 24));
-}
+dib_section::dib_section(int32_t width, int32_t height) : dib_of_format(width, height) {}
 
 dib_section::~dib_section() = default;
 
@@ -38,28 +35,6 @@ tool::handle<dib_section> dib_section::from_surface(surface* source, const rect&
     return snapshot;
 }
 
-tool::handle<dib_section> dib_section::from_hbitmap(HBITMAP section) {
-    tool::handle<dib_section> picture(new dib_section());
-    DIBSECTION description;
-    std::memset(&description, 0, sizeof description);
-    int got = GetObjectA(section, int(sizeof description), &description);
-    if (got == 0) {
-        picture->reset();
-        return picture;
-    }
-    picture->bitmap = section;
-    // A 24-bit section in either row order is adopted; any other bitmap is deleted.
-    if (got != int(sizeof description) || description.dsBm.bmBitsPixel != 24 ||
-        !description.dsBm.bmBits || description.dsBmih.biHeight == 0 ||
-        description.dsBmih.biHeight == INT32_MIN) {
-        picture->reset();
-        return picture;
-    }
-    picture->header = description.dsBmih;
-    picture->bits = static_cast<uint8_t*>(description.dsBm.bmBits);
-    return picture;
-}
-
 void dib_section::draw(surface* target, const rect& dst, const rect& src) {
     if (!target || dst.is_empty()) return;
     gool::size extent = size();
@@ -75,11 +50,6 @@ void dib_section::draw(surface* target, const rect& dst, const rect& src) {
     dib::draw(target, dst, src);
 }
 
-void dib_section::drop_derived() {
-    dib::drop_derived();
-    scaled.release();
-}
-
 dib32* dib_section::as_dib32() {
     if (!is_valid()) return nullptr;
     gool::size extent = size();
@@ -92,17 +62,6 @@ dib32* dib_section::as_dib32() {
 bool dib_section::solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) {
     if (!is_valid()) return false;
     return analyse_solid_parts(m, colors, mask);
-}
-
-uint8_t* dib_section::packed_dib_rect(const rect& area) {
-    if (!is_valid() || area.is_empty()) return nullptr;
-    tool::handle<dib_section> part(new dib_section(area.width(), area.height()));
-    if (!part->is_valid()) return nullptr;
-    rect inside = area & whole(*this);
-    if (!inside.is_empty())
-        copy_rows24(part->grid(), point(inside.left - area.left, inside.top - area.top), grid(),
-                    inside);
-    return part->packed_dib();
 }
 
 void dib_section::recolor_by_palette(const bgr (&palette)[256]) {
@@ -133,45 +92,6 @@ void dib_section::flip_vertical() {
     if (!is_valid()) return;
     drop_derived();
     flip_y24(grid());
-}
-
-tool::handle<dib> dib_section::copy() {
-    if (!is_valid()) return nullptr;
-    gool::size extent = size();
-    tool::handle<dib_section> duplicate(new dib_section(extent.width, extent.height));
-    if (!duplicate->is_valid()) return nullptr;
-    duplicate->copy_pixels(point(0, 0), this, whole(*this));
-    return duplicate;
-}
-
-tool::handle<dib_section> dib_section::bilinear_scale(int32_t width, int32_t height,
-                                                      const rect& src) {
-    if (!is_valid() || (src & whole(*this)).is_empty()) return nullptr;
-    tool::handle<dib_section> scaled_image(new dib_section(width, height));
-    if (!scaled_image->is_valid()) return nullptr;
-    resample_bilinear24(scaled_image->grid(), grid(), src);
-    return scaled_image;
-}
-
-image* dib_section::scaled_copy_cached(int32_t width, int32_t height) {
-    if (scaled && scaled->size() == gool::size(width, height)) return scaled;
-    tool::handle<dib_section> made = bilinear_scale(width, height, whole(*this));
-    scaled = made.ptr();
-    return scaled;
-}
-
-image* dib_section::scaled_copy(const gool::size& extent, const rect& src) {
-    for (int i = 0; i < scaled_copies.count(); ++i) {
-        dib_slot& slot = scaled_copies.newest(i);
-        if (slot.size == extent && slot.source == src) return slot.image;
-    }
-    tool::handle<dib_section> made = bilinear_scale(extent.width, extent.height, src);
-    if (!made) return nullptr;
-    dib_slot slot;
-    slot.image = made.ptr();
-    slot.size = extent;
-    slot.source = src;
-    return scaled_copies.push(std::move(slot)).image;
 }
 
 bool dib_section::blend_part_opacity(image* source, const rect& src, uint8_t opacity,
@@ -255,23 +175,6 @@ void dib_section::draw_at(surface* target, int32_t x, int32_t y, uint8_t opacity
     rect part(covered.left - x, covered.top - y, covered.right - x, covered.bottom - y);
     snapshot->blend_part_opacity(this, part, opacity, point(0, 0));
     snapshot->image::draw_at(target, point(covered.left, covered.top));
-}
-
-tool::handle<dib> dib_section::create_same_kind(int32_t width, int32_t height) {
-    tool::handle<dib_section> blank(new dib_section(width, height));
-    if (!blank->is_valid()) return nullptr;
-    return blank;
-}
-
-void dib_section::resize(const gool::size& extent, resize_mode mode) {
-    tool::handle<image> replacement;
-    if (mode == resize_mode::scale)
-        replacement = scaled_copy_cached(extent.width, extent.height);
-    else
-        replacement = create_same_kind(extent.width, extent.height).ptr();
-    dib* pixels = dib::pixel_source(replacement);
-    if (!pixels || pixels == this) return;
-    swap_pixels(*pixels);
 }
 
 } // namespace gool

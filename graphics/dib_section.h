@@ -10,7 +10,7 @@ namespace gool {
 // the filter results and the nine-part analysis. The copies, blends and fills and
 // flip_vertical drop them first; the colour filters and flip_horizontal do not, so copies made
 // before them keep the old pixels.
-class dib_section : public dib {
+class dib_section : public dib_of_format<dib_section, bgr_pixels> {
 public:
     // A blank image (zeroed pixels); invalid when the section cannot be made.
     dib_section(int32_t width, int32_t height);
@@ -18,17 +18,13 @@ public:
 
     // The rectangle (inclusive, logical) of the surface's pixels.
     static tool::handle<dib_section> from_surface(surface* source, const rect& area);
-    // Adopts a 24-bit DIB section, bottom-up or top-down (deleted with the image); a handle
-    // that is not one gives an invalid image.
-    static tool::handle<dib_section> from_hbitmap(HBITMAP section);
+    // from_hbitmap adopts a 24-bit section.
 
     void draw(surface* target, const rect& dst, const rect& src) override;
-    void drop_derived() override;
     // A new 32-bit image of the same pixels, opaque, with a count of 0: owned by the caller.
     dib32* as_dib32() override;
     bool solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) override;
 
-    uint8_t* packed_dib_rect(const rect& area) override;
     void recolor_by_palette(const bgr (&palette)[256]) override;
     void adjust_contrast_brightness_gamma(double contrast, double brightness,
                                           double gamma) override;
@@ -36,11 +32,6 @@ public:
     void set_hue(double hue) override;
     void flip_horizontal() override;
     void flip_vertical() override;
-    tool::handle<dib> copy() override;
-    image* scaled_copy_cached(int32_t width, int32_t height) override;
-    image* scaled_copy(const gool::size& extent, const rect& src) override;
-    bool has_alpha_channel() const override { return false; }
-    int32_t bytes_per_pixel() const override { return 3; }
     // The whole source (of this image's size) at the point, weighted by the opacity.
     bool blend_image_opacity(image* source, uint8_t opacity, const point& at) override;
     void blend_image(const point& at, image* source, const rect& src) override;
@@ -49,8 +40,6 @@ public:
     void fill_rect(const rect& area, uint32_t color) override;
     void fill_rect_blend(const rect& area, uint32_t pixel) override;
     void draw_at(surface* target, int32_t x, int32_t y, uint8_t opacity) override;
-    tool::handle<dib> create_same_kind(int32_t width, int32_t height) override;
-    void resize(const gool::size& extent, resize_mode mode) override;
     // A premultiplied source (alpha in its fourth byte) composited over the pixels; a source
     // without alpha is copied.
     virtual void composite_premultiplied(const point& at, image* source, const rect& src);
@@ -62,11 +51,9 @@ public:
 
     using image::draw_at;
 
-    tool::handle<image> scaled; // cached result of scaled_copy_cached
-
 private:
+    friend class dib_of_format<dib_section, bgr_pixels>;
     dib_section() = default; // no section: for from_hbitmap
-    tool::handle<dib_section> bilinear_scale(int32_t width, int32_t height, const rect& src);
 };
 
 } // namespace gool

@@ -210,35 +210,11 @@ void dib::swap_pixels(dib& other) {
 
 // dib32
 
-dib32::dib32(int32_t width, int32_t height) {
-    // A size that gets no section leaves an empty image (no pixels), which callers test.
-    static_cast<void>(create_section(width, height, 32));
+dib32::dib32(int32_t width, int32_t height) : dib_of_format(width, height) {
     reset_clip();
 }
 
 dib32::~dib32() = default;
-
-tool::handle<dib32> dib32::from_hbitmap(HBITMAP section) {
-    tool::handle<dib32> picture(new dib32());
-    DIBSECTION description;
-    std::memset(&description, 0, sizeof description);
-    int got = GetObjectA(section, int(sizeof description), &description);
-    if (got == 0) { // not a live bitmap: nothing to adopt
-        picture->reset();
-        return picture;
-    }
-    picture->bitmap = section;
-    // A 32-bit section in either row order is adopted; any other bitmap is deleted.
-    if (got != int(sizeof description) || description.dsBm.bmBitsPixel != 32 ||
-        !description.dsBm.bmBits || description.dsBmih.biHeight == 0 ||
-        description.dsBmih.biHeight == INT32_MIN) {
-        picture->reset();
-        return picture;
-    }
-    picture->header = description.dsBmih;
-    picture->bits = static_cast<uint8_t*>(description.dsBm.bmBits);
-    return picture;
-}
 
 bool dib32::is_fully_transparent() const {
     gool::size extent = size();
@@ -252,30 +228,8 @@ bool dib32::is_fully_transparent() const {
 }
 
 void dib32::drop_derived() {
-    dib::drop_derived();
+    dib_of_format::drop_derived();
     premultiplied.release();
-    scaled.release();
-}
-
-uint8_t* dib32::packed_dib_rect(const rect& area) {
-    if (!is_valid() || area.is_empty()) return nullptr;
-    tool::handle<dib32> part(new dib32(area.width(), area.height()));
-    if (!part->is_valid()) return nullptr;
-    // Only the part of the rectangle inside this image is copied; the rest stays zero.
-    rect inside = area & rect(point(0, 0), size());
-    if (!inside.is_empty())
-        copy_rows32(part->grid(), point(inside.left - area.left, inside.top - area.top), grid(),
-                    inside);
-    return part->packed_dib();
-}
-
-tool::handle<dib> dib32::copy() {
-    if (!is_valid()) return nullptr;
-    gool::size extent = size();
-    tool::handle<dib32> duplicate(new dib32(extent.width, extent.height));
-    if (!duplicate->is_valid()) return nullptr;
-    duplicate->copy_pixels(point(0, 0), this, rect(point(0, 0), extent));
-    return duplicate;
 }
 
 void dib32::set_clip(const rect& area) {
@@ -286,12 +240,6 @@ void dib32::set_clip(const rect& area) {
 void dib32::reset_clip() {
     gool::size extent = size();
     clip = rect(0, 0, extent.width - 1, extent.height - 1);
-}
-
-tool::handle<dib> dib32::create_same_kind(int32_t width, int32_t height) {
-    tool::handle<dib32> blank(new dib32(width, height));
-    if (!blank->is_valid()) return nullptr;
-    return blank;
 }
 
 dib32* dib32::ensure_premultiplied() {

@@ -200,6 +200,14 @@ protected:
     // per margins.
     [[nodiscard]] bool analyse_solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask);
 
+    // How nine-part drawing treats a part: its solid colour filled, a corner drawn from its
+    // source part, an edge or the middle stretched or tiled as the stretch mask says.
+    enum class part_kind { solid, corner, stretched, tiled };
+    // Calls draw (kind, source part, destination part, solid colour) for each of the nine
+    // parts, in reading order, whose source and destination parts are not empty.
+    template <class Draw>
+    void each_nine_part(const rect& dst, const margins& m, uint32_t stretch_mask, Draw draw);
+
     cache_ring<filter_slot, 8> filter_cache;
     tool::handle<image> mirror_a; // cached result of mirrored
     tool::handle<image> mirror_b; // cached result of mirrored_alt
@@ -210,19 +218,67 @@ protected:
     uint32_t solid_mask = 0;
 };
 
+// A pixel format of the DIB kinds: bits per pixel, whether the fourth byte holds T, and the
+// routines that copy and resample rows of it.
+using copy_rows_fn = void (*)(const pixel_grid& dst, const point& at, const pixel_grid& src,
+                              const rect& src_rect);
+using resample_fn = void (*)(const pixel_grid& dst, const pixel_grid& src, const rect& src_rect);
+template <int32_t Bits, bool Transparency, copy_rows_fn CopyRows, resample_fn Resample>
+struct pixel_format {
+    static constexpr int32_t bits = Bits;
+    static constexpr bool transparency = Transparency;
+    static constexpr copy_rows_fn copy_rows = CopyRows;
+    static constexpr resample_fn resample = Resample;
+};
+using bgr_pixels = pixel_format<24, false, copy_rows24, resample_bilinear24>;
+using bgrt_pixels = pixel_format<32, true, copy_rows32, resample_bilinear32>;
+
+// What the DIB kinds share over their pixel format: a bottom-up section of the format, the
+// adoption of a host's section, copies of the same kind, the scaled copies and their caches,
+// and resizing. Kind is the image class, which lets this class make its default form for
+// from_hbitmap.
+template <class Kind, class Format>
+class dib_of_format : public dib {
+public:
+    // Adopts a section of the format, bottom-up or top-down (deleted with the image). A
+    // handle that is not a live bitmap gives an invalid image; a live bitmap of another kind
+    // is adopted and deleted at once, leaving the image invalid.
+    static tool::handle<Kind> from_hbitmap(HBITMAP section);
+
+    void drop_derived() override;
+    bool has_alpha_channel() const override { return Format::transparency; }
+    int32_t bytes_per_pixel() const override { return Format::bits / 8; }
+    uint8_t* packed_dib_rect(const rect& area) override;
+    tool::handle<dib> copy() override;
+    image* scaled_copy_cached(int32_t width, int32_t height) override;
+    image* scaled_copy(const gool::size& extent, const rect& src) override;
+    tool::handle<dib> create_same_kind(int32_t width, int32_t height) override;
+    void resize(const gool::size& extent, resize_mode mode) override;
+
+    // A new image of width x height holding the source rectangle (clipped to this image)
+    // resampled bilinearly; null when it cannot be made.
+    tool::handle<Kind> bilinear_scale(int32_t width, int32_t height, const rect& src);
+
+    tool::handle<image> scaled; // cached result of scaled_copy_cached
+
+protected:
+    dib_of_format() = default; // no section: for from_hbitmap
+    // A size that gets no section leaves an empty image (no pixels), which callers test.
+    dib_of_format(int32_t width, int32_t height) {
+        static_cast<void>(create_section(width, height, Format::bits));
+    }
+};
+
 // The 32-bit image: pixels blue, green, red, T with T = 255 - alpha, colours not
 // premultiplied, rows bottom-up (top-down only when adopted so), stride width * 4. Pixel
 // writes respect the pixel clip.
-class dib32 : public dib {
+class dib32 : public dib_of_format<dib32, bgrt_pixels> {
 public:
     // A bottom-up section of the size; an image that cannot have one is invalid with size (0, 0).
     dib32(int32_t width, int32_t height);
     ~dib32() override;
 
-    // Adopts a 32-bit DIB section, bottom-up or top-down (deleted with the image). The clip
-    // stays empty until reset_clip. A handle that is not a live bitmap gives an invalid image;
-    // a live bitmap of another kind is adopted and deleted at once, leaving the image invalid.
-    static tool::handle<dib32> from_hbitmap(HBITMAP bitmap);
+    // from_hbitmap adopts a 32-bit section; the clip stays empty until reset_clip.
     // The rectangle (inclusive, logical) of the surface's pixels, copied with SRCCOPY.
     static tool::handle<dib32> from_dc(surface* source, const rect& area);
 
@@ -244,7 +300,6 @@ public:
     dib32* as_dib32() override { return this; }
     bool solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) override;
 
-    uint8_t* packed_dib_rect(const rect& area) override;
     void recolor_by_palette(const bgr (&palette)[256]) override;
     void adjust_contrast_brightness_gamma(double contrast, double brightness,
                                           double gamma) override;
@@ -253,14 +308,9 @@ public:
     void set_hue(double hue) override;
     void flip_horizontal() override;
     void flip_vertical() override;
-    tool::handle<dib> copy() override;
-    image* scaled_copy_cached(int32_t width, int32_t height) override;
-    image* scaled_copy(const gool::size& extent, const rect& src) override;
     void set_clip(const rect& area) override;
     void reset_clip() override;
     rect clip_rect() const override { return clip; }
-    bool has_alpha_channel() const override { return true; }
-    int32_t bytes_per_pixel() const override { return 4; }
     bool blend_image_opacity(image* source, uint8_t opacity, const point& at) override;
     void blend_image(const point& at, image* source, const rect& src) override;
     void copy_image(const point& at, image* source, const rect& src) override;
@@ -270,8 +320,6 @@ public:
     void fill_rect(const rect& area, uint32_t color) override;
     void fill_rect_blend(const rect& area, uint32_t pixel) override;
     void draw_at(surface* target, int32_t x, int32_t y, uint8_t opacity) override;
-    tool::handle<dib> create_same_kind(int32_t width, int32_t height) override;
-    void resize(const gool::size& extent, resize_mode mode) override;
 
     // The T byte of every pixel of the rectangle becomes t.
     void set_alpha_rect(const rect& area, uint8_t t);
@@ -279,19 +327,16 @@ public:
     // has its fourth byte inverted unless t is 0.
     void copy_with_transparency(const point& at, image* source, const rect& src, uint8_t t);
 
-    // A new image of width x height holding the source rectangle (clipped to this image)
-    // resampled bilinearly; null when it cannot be made.
-    tool::handle<dib32> bilinear_scale(int32_t width, int32_t height, const rect& src);
     // The premultiplied copy handed to AlphaBlend, made once per pixel state; null when it
     // cannot be made.
     dib32* ensure_premultiplied();
 
     tool::handle<dib32> premultiplied; // cached premultiplied copy
-    tool::handle<image> scaled;        // cached result of scaled_copy_cached
     rect clip;                         // the pixel clip
     bool canvas_form = false;          // the fourth byte holds alpha for the vector canvas
 
 private:
+    friend class dib_of_format<dib32, bgrt_pixels>;
     dib32() = default; // no section: for from_hbitmap
 };
 
@@ -319,5 +364,137 @@ tool::array<uint8_t*> row_table(dib& picture);
 void color_schema(dib& picture, uint32_t base_color);
 // Recolours the image through a 256-level palette of ramps black -> c1 -> ... -> c5.
 void palette_from_colors(dib& picture, const uint32_t (&colors)[5]);
+
+// dib
+
+template <class Draw>
+void dib::each_nine_part(const rect& dst, const margins& m, uint32_t stretch_mask, Draw draw) {
+    uint32_t colors[9];
+    uint32_t solid = 0;
+    if (!solid_parts(m, colors, solid)) solid = 0;
+    std::array<rect, 9> sources = nine_parts(rect(point(0, 0), size()), m);
+    std::array<rect, 9> targets = nine_parts(dst, m);
+    // The stretch-mask bit of each part; corners are never stretched or tiled.
+    static const uint32_t part_bits[9] = {
+        0, stretch_top, 0, stretch_left, stretch_middle, stretch_right, 0, stretch_bottom, 0,
+    };
+    for (int i = 0; i < 9; ++i) {
+        const rect& from = sources[size_t(i)];
+        const rect& to = targets[size_t(i)];
+        if (from.is_empty() || to.is_empty()) continue;
+        part_kind kind = (solid & (1u << i))                  ? part_kind::solid
+                         : part_bits[i] == 0                  ? part_kind::corner
+                         : (stretch_mask & part_bits[i]) != 0 ? part_kind::stretched
+                                                              : part_kind::tiled;
+        draw(kind, from, to, kind == part_kind::solid ? colors[i] : 0u);
+    }
+}
+
+// dib_of_format
+
+template <class Kind, class Format>
+tool::handle<Kind> dib_of_format<Kind, Format>::from_hbitmap(HBITMAP section) {
+    tool::handle<Kind> picture(new Kind());
+    DIBSECTION description{};
+    int got = GetObjectA(section, int(sizeof description), &description);
+    if (got == 0) { // not a live bitmap: nothing to adopt
+        picture->reset();
+        return picture;
+    }
+    picture->bitmap = section;
+    // A section of the format in either row order is adopted; any other bitmap is deleted.
+    if (got != int(sizeof description) || description.dsBm.bmBitsPixel != Format::bits ||
+        !description.dsBm.bmBits || description.dsBmih.biHeight == 0 ||
+        description.dsBmih.biHeight == INT32_MIN) {
+        picture->reset();
+        return picture;
+    }
+    picture->header = description.dsBmih;
+    picture->bits = static_cast<uint8_t*>(description.dsBm.bmBits);
+    return picture;
+}
+
+template <class Kind, class Format>
+void dib_of_format<Kind, Format>::drop_derived() {
+    dib::drop_derived();
+    scaled.release();
+}
+
+template <class Kind, class Format>
+uint8_t* dib_of_format<Kind, Format>::packed_dib_rect(const rect& area) {
+    if (!is_valid() || area.is_empty()) return nullptr;
+    tool::handle<Kind> part(new Kind(area.width(), area.height()));
+    if (!part->is_valid()) return nullptr;
+    // Only the part of the rectangle inside this image is copied; the rest stays zero.
+    rect inside = area & rect(point(0, 0), size());
+    if (!inside.is_empty())
+        Format::copy_rows(part->grid(), point(inside.left - area.left, inside.top - area.top),
+                          grid(), inside);
+    return part->packed_dib();
+}
+
+template <class Kind, class Format>
+tool::handle<dib> dib_of_format<Kind, Format>::copy() {
+    if (!is_valid()) return nullptr;
+    gool::size extent = size();
+    tool::handle<Kind> duplicate(new Kind(extent.width, extent.height));
+    if (!duplicate->is_valid()) return nullptr;
+    duplicate->copy_pixels(point(0, 0), this, rect(point(0, 0), size()));
+    return duplicate;
+}
+
+template <class Kind, class Format>
+tool::handle<Kind> dib_of_format<Kind, Format>::bilinear_scale(int32_t width, int32_t height,
+                                                               const rect& src) {
+    if (!is_valid() || (src & rect(point(0, 0), size())).is_empty()) return nullptr;
+    tool::handle<Kind> scaled_image(new Kind(width, height));
+    if (!scaled_image->is_valid()) return nullptr;
+    Format::resample(scaled_image->grid(), grid(), src);
+    return scaled_image;
+}
+
+template <class Kind, class Format>
+image* dib_of_format<Kind, Format>::scaled_copy_cached(int32_t width, int32_t height) {
+    if (scaled && scaled->size() == gool::size(width, height)) return scaled;
+    tool::handle<Kind> made = bilinear_scale(width, height, rect(point(0, 0), size()));
+    scaled = made.ptr();
+    return scaled;
+}
+
+template <class Kind, class Format>
+image* dib_of_format<Kind, Format>::scaled_copy(const gool::size& extent, const rect& src) {
+    for (int i = 0; i < scaled_copies.count(); ++i) {
+        dib_slot& slot = scaled_copies.newest(i);
+        if (slot.size == extent && slot.source == src) return slot.image;
+    }
+    tool::handle<Kind> made = bilinear_scale(extent.width, extent.height, src);
+    if (!made) return nullptr;
+    dib_slot slot;
+    slot.image = made.ptr();
+    slot.size = extent;
+    slot.source = src;
+    return scaled_copies.push(std::move(slot)).image;
+}
+
+template <class Kind, class Format>
+tool::handle<dib> dib_of_format<Kind, Format>::create_same_kind(int32_t width, int32_t height) {
+    tool::handle<Kind> blank(new Kind(width, height));
+    if (!blank->is_valid()) return nullptr;
+    return blank;
+}
+
+// The clip of the new pixels is the whole image.
+template <class Kind, class Format>
+void dib_of_format<Kind, Format>::resize(const gool::size& extent, resize_mode mode) {
+    tool::handle<image> replacement;
+    if (mode == resize_mode::scale)
+        replacement = scaled_copy_cached(extent.width, extent.height);
+    else
+        replacement = create_same_kind(extent.width, extent.height).ptr();
+    dib* pixels = dib::pixel_source(replacement);
+    if (!pixels || pixels == this) return;
+    swap_pixels(*pixels);
+    reset_clip();
+}
 
 } // namespace gool

@@ -85,34 +85,31 @@ void dib::draw_expanded_into(dib* target, const rect& dst, const rect& clip, con
     if (!target) return;
     tool::handle<image> keep_target = hold_image(target);
     tool::handle<image> keep_self = hold_image(this);
-    uint32_t colors[9];
-    uint32_t solid = 0;
-    if (!solid_parts(m, colors, solid)) solid = 0;
-    std::array<rect, 9> sources = nine_parts(whole(*this), m);
-    std::array<rect, 9> targets = nine_parts(dst, m);
-    // The stretch-mask bit of each part; corners are never stretched or tiled.
-    static const uint32_t part_bits[9] = {
-        0, stretch_top, 0, stretch_left, stretch_middle, stretch_right, 0, stretch_bottom, 0,
-    };
-    for (int i = 0; i < 9; ++i) {
-        const rect& from = sources[size_t(i)];
-        const rect& to = targets[size_t(i)];
-        if (from.is_empty() || to.is_empty() || (to & clip).is_empty()) continue;
-        if (solid & (1u << i)) {
-            target->fill_rect_blend(to & clip, pixel_from_color(colors[i]));
-        } else if (part_bits[i] == 0 && to.width() == from.width() &&
-                   to.height() == from.height()) {
-            target->blend_image(point(to.left, to.top), this, from);
-        } else if (part_bits[i] == 0) {
-            // A corner whose margins were cut is drawn into its part, as the GDI road draws
-            // it, rather than over its neighbours and past the rectangle.
-            target->draw_image_into(to, this, from);
-        } else if (stretch_mask & part_bits[i]) {
-            target->draw_image_into(to, this, from);
-        } else {
-            target->tile_blend(to, this, from, 0, 0);
-        }
-    }
+    each_nine_part(dst, m, stretch_mask,
+                   [&](part_kind kind, const rect& from, const rect& to, uint32_t color) {
+                       if ((to & clip).is_empty()) return;
+                       switch (kind) {
+                       case part_kind::solid:
+                           target->fill_rect_blend(to & clip, pixel_from_color(color));
+                           break;
+                       case part_kind::corner:
+                           if (to.width() == from.width() && to.height() == from.height()) {
+                               target->blend_image(point(to.left, to.top), this, from);
+                               break;
+                           }
+                           // A corner whose margins were cut is drawn into its part, as the
+                           // GDI road draws it, rather than over its neighbours and past the
+                           // rectangle.
+                           target->draw_image_into(to, this, from);
+                           break;
+                       case part_kind::stretched:
+                           target->draw_image_into(to, this, from);
+                           break;
+                       case part_kind::tiled:
+                           target->tile_blend(to, this, from, 0, 0);
+                           break;
+                       }
+                   });
 }
 
 bool dib32::blend_image_opacity(image* source, uint8_t opacity, const point& at) {

@@ -225,26 +225,16 @@ void dib::tile_part(surface* target, const rect& dst, const rect& src) {
 void dib::draw_expanded(surface* target, const rect& dst, const margins& m, uint32_t stretch_mask) {
     if (!target || !is_valid() || dst.is_empty()) return;
     tool::handle<image> keep = hold_image(this);
-    uint32_t colors[9];
-    uint32_t solid = 0;
-    if (!solid_parts(m, colors, solid)) solid = 0;
-    std::array<rect, 9> sources = nine_parts(whole(*this), m);
-    std::array<rect, 9> targets = nine_parts(dst, m);
-    static const uint32_t part_bits[9] = {
-        0, stretch_top, 0, stretch_left, stretch_middle, stretch_right, 0, stretch_bottom, 0,
-    };
-    for (int i = 0; i < 9; ++i) {
-        const rect& from = sources[size_t(i)];
-        const rect& to = targets[size_t(i)];
-        if (from.is_empty() || to.is_empty()) continue;
-        if (!target->rect_visible(to.left, to.top, to.right, to.bottom)) continue;
-        if (solid & (1u << i))
-            target->fill_rect(to.left, to.top, to.right, to.bottom, colors[i]);
-        else if (part_bits[i] == 0 || (stretch_mask & part_bits[i]))
-            draw(target, to, from);
-        else
-            tile_part(target, to, from);
-    }
+    each_nine_part(dst, m, stretch_mask,
+                   [&](part_kind kind, const rect& from, const rect& to, uint32_t color) {
+                       if (!target->rect_visible(to.left, to.top, to.right, to.bottom)) return;
+                       if (kind == part_kind::solid)
+                           target->fill_rect(to.left, to.top, to.right, to.bottom, color);
+                       else if (kind == part_kind::tiled)
+                           tile_part(target, to, from);
+                       else
+                           draw(target, to, from);
+                   });
 }
 
 // dib32

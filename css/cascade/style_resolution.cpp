@@ -178,18 +178,21 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
     return style;
 }
 
+bool block::may_share_style_of(block* s) {
+    if (!s || s->tag != tag || s->class_number() != class_number()) return false;
+    if (s->is_style_unresolved() || !s->style || s->style->is_null) return false;
+    if (runtime_style.ptr() != s->runtime_style.ptr()) return false;
+    if (state.has(STATE_ANIMATING) || animator || s->animator) return false;
+    if (state.bits() != s->state.bits()) return false;
+    if (s->flags & flag_position_dependent) return false;
+    if (behaviors || s->behaviors) return false;
+    return !attributes.differs(s->attributes);
+}
+
 html::style* block::shared_sibling_style() {
     if (!parent || index < 1 || index >= parent->children.size()) return nullptr;
     block* s = parent->children[index - 1].ptr();
-    if (!s || s->tag != tag || s->class_number() != class_number()) return nullptr;
-    if (s->is_style_unresolved() || !s->style || s->style->is_null) return nullptr;
-    if (runtime_style.ptr() != s->runtime_style.ptr()) return nullptr;
-    if (state.has(STATE_ANIMATING) || animator || s->animator) return nullptr;
-    if (state.bits() != s->state.bits()) return nullptr;
-    if (s->flags & flag_position_dependent) return nullptr;
-    if (behaviors || s->behaviors) return nullptr;
-    if (attributes.differs(s->attributes)) return nullptr;
-    return s->style.ptr();
+    return may_share_style_of(s) ? s->style.ptr() : nullptr;
 }
 
 void block::compute_style(view* v, document* d, html::style& r) {

@@ -152,6 +152,22 @@ const int mapping_print_order[mapping_field_count] = {mapping_margin,
                                                       mapping_layout};
 const char* const mapping_code_names[] = {"", "inherit", "none", "left-to-right", "top-to-right"};
 
+// The printed forms of the settings with two values: code 0, and any other code.
+struct two_forms {
+    const char16_t* zero;
+    const char16_t* other;
+};
+const two_forms font_style_forms = {u"normal", u"italic"};
+const two_forms direction_forms = {u"ltr", u"rtl"};
+const two_forms list_style_position_forms = {u"outside", u"inside"};
+const two_forms text_overflow_forms = {u"clip", u"ellipsis"};
+
+// Nothing for an unset code.
+tool::ustring two_form_text(const two_forms& forms, int32_t code) {
+    if (code == UNDEFINED_CODE_255 || code == UNDEFINED_INT) return tool::ustring();
+    return tool::ustring(code == 0 ? forms.zero : forms.other);
+}
+
 const tool::slice<keyword_row> none_texts;
 
 constexpr bool takes = true;
@@ -605,12 +621,10 @@ tool::ustring list_style_type_text(int32_t code) {
     return keyword_text(list_style_type_keywords, code);
 }
 tool::ustring font_style_text(int32_t code) {
-    if (code == UNDEFINED_CODE_255 || code == UNDEFINED_INT) return tool::ustring();
-    return tool::ustring(code == 0 ? u"normal" : u"italic");
+    return two_form_text(font_style_forms, code);
 }
 tool::ustring direction_text(int32_t code) {
-    if (code == UNDEFINED_CODE_255 || code == UNDEFINED_INT) return tool::ustring();
-    return tool::ustring(code == 0 ? u"ltr" : u"rtl");
+    return two_form_text(direction_forms, code);
 }
 tool::ustring visibility_text(int32_t code) {
     return keyword_text(visibility_keywords, code);
@@ -619,8 +633,7 @@ tool::ustring background_attachment_text(int32_t code) {
     return keyword_text(background_attachment_keywords, code);
 }
 tool::ustring list_style_position_text(int32_t code) {
-    if (code == UNDEFINED_CODE_255 || code == UNDEFINED_INT) return tool::ustring();
-    return tool::ustring(code == 0 ? u"outside" : u"inside");
+    return two_form_text(list_style_position_forms, code);
 }
 tool::ustring white_space_text(int32_t code) {
     return keyword_text(white_space_keywords, code);
@@ -632,8 +645,7 @@ tool::ustring text_transform_text(int32_t code) {
     return keyword_text(text_transform_keywords, code);
 }
 tool::ustring text_overflow_text(int32_t code) {
-    if (code == UNDEFINED_CODE_255 || code == UNDEFINED_INT) return tool::ustring();
-    return tool::ustring(code == 0 ? u"clip" : u"ellipsis");
+    return two_form_text(text_overflow_forms, code);
 }
 tool::ustring clear_text(int32_t code) {
     return text_of(ROWS(clear_texts), code);

@@ -74,15 +74,66 @@ block* end_child(block* e, bool first) {
     return nullptr;
 }
 
+// A child's margin metrics on one side, and a length's split along one axis.
+using margin_metrics = void (block::*)(view*, int, int&, int&, int&);
+using length_split = void (size_value::*)(block*, int32_t, int32_t&, int32_t&, int32_t&, int) const;
+
+// The previous child's trailing margin collapsed with the next child's leading one, each
+// measured against the base when that child is there.
+gap_parts neighbour_margins(view* v, int base, block* previous, margin_metrics trailing,
+                            block* next, margin_metrics leading) {
+    gap_parts a, b, g;
+    if (previous) (previous->*trailing)(v, base, a.pixels, a.flex, a.secondary);
+    if (next) (next->*leading)(v, base, b.pixels, b.flex, b.secondary);
+    combine(g, a, b);
+    return g;
+}
+
+// Between two children the gap is at least the container's border spacing on the axis.
+void apply_border_spacing(view* v, block* container, int base, block* previous, block* next,
+                          size_value rect_style::*spacing, length_split split, gap_parts& g) {
+    tool::handle<html::style> s = container->get_style(v);
+    const size_value& length = s->rect.*spacing;
+    if (!previous || !next || !ll::is_set(length)) return;
+    gap_parts parts;
+    (length.*split)(container, base, parts.pixels, parts.flex, parts.secondary, 0);
+    apply_spacing(g, parts);
+}
+
+// The horizontal gap, the previous child's trailing side and the next child's leading side
+// taken from the line's direction.
+void row_gap(view* v, block* container, block* previous, margin_metrics trailing, block* next,
+             margin_metrics leading, int& pixels, int& flex, int& secondary) {
+    int base = container->content_size.width;
+    gap_parts g = neighbour_margins(v, base, previous, trailing, next, leading);
+    apply_border_spacing(v, container, base, previous, next, &rect_style::border_spacing_x,
+                         &size_value::split_x, g);
+    write(g, pixels, flex, secondary);
+}
+
+// A container's margin at one end, collapsed with its end child's margin there when the
+// margin passes through the container's edge: the end child's own metrics, one level down.
+void collapse_with_end_child(view* v, block* container, bool first, margin_metrics metrics,
+                             int& pixels) {
+    block* child = end_child(container, first);
+    if (!child || !margin_passes(v, container, first ? side_top : side_bottom)) return;
+    if (container->get_style(v)->rect.flow.kind() != 0) return;
+    int32_t clear = child->get_style(v)->rect.clear;
+    if (clear != UNDEFINED_INT && clear != 0) return;
+    layout_depth_scope depth;
+    if (depth.too_deep()) return;
+    int child_pixels = 0, child_flex = 0, child_secondary = 0;
+    (child->*metrics)(v, container->content_size.height, child_pixels, child_flex, child_secondary);
+    pixels = collapse_margins(child_pixels, pixels);
+}
+
 } // namespace
 
 void block_container::vertical_gap(view* v, block* previous, block* next, int& pixels, int& flex,
                                    int& secondary) {
-    gap_parts a, b, g;
     int base = content_size.height;
-    if (previous) previous->margin_bottom_metrics(v, base, a.pixels, a.flex, a.secondary);
-    if (next) next->margin_top_metrics(v, base, b.pixels, b.flex, b.secondary);
-    combine(g, a, b);
+    gap_parts g = neighbour_margins(v, base, previous, &block::margin_bottom_metrics, next,
+                                    &block::margin_top_metrics);
     if (g.flex == 0 && g.pixels > 0) {
         if (!previous && next && margin_passes(v, this, side_top) &&
             margin_passes(v, next, side_top))
@@ -91,48 +142,21 @@ void block_container::vertical_gap(view* v, block* previous, block* next, int& p
                  margin_passes(v, previous, side_bottom))
             g = gap_parts();
     }
-    tool::handle<html::style> s = get_style(v);
-    if (previous && next && ll::is_set(s->rect.border_spacing_y)) {
-        gap_parts spacing;
-        s->rect.border_spacing_y.split_y(this, base, spacing.pixels, spacing.flex,
-                                         spacing.secondary);
-        apply_spacing(g, spacing);
-    }
+    apply_border_spacing(v, this, base, previous, next, &rect_style::border_spacing_y,
+                         &size_value::split_y, g);
     write(g, pixels, flex, secondary);
 }
 
 void block_container::horizontal_gap(view* v, block* previous, block* next, int& pixels, int& flex,
                                      int& secondary) {
-    gap_parts a, b, g;
-    int base = content_size.width;
-    if (previous) previous->margin_right_metrics(v, base, a.pixels, a.flex, a.secondary);
-    if (next) next->margin_left_metrics(v, base, b.pixels, b.flex, b.secondary);
-    combine(g, a, b);
-    tool::handle<html::style> s = get_style(v);
-    if (previous && next && ll::is_set(s->rect.border_spacing_x)) {
-        gap_parts spacing;
-        s->rect.border_spacing_x.split_x(this, base, spacing.pixels, spacing.flex,
-                                         spacing.secondary);
-        apply_spacing(g, spacing);
-    }
-    write(g, pixels, flex, secondary);
+    row_gap(v, this, previous, &block::margin_right_metrics, next, &block::margin_left_metrics,
+            pixels, flex, secondary);
 }
 
 void block_container::horizontal_gap_rtl(view* v, block* previous, block* next, int& pixels,
                                          int& flex, int& secondary) {
-    gap_parts a, b, g;
-    int base = content_size.width;
-    if (previous) previous->margin_left_metrics(v, base, a.pixels, a.flex, a.secondary);
-    if (next) next->margin_right_metrics(v, base, b.pixels, b.flex, b.secondary);
-    combine(g, a, b);
-    tool::handle<html::style> s = get_style(v);
-    if (previous && next && ll::is_set(s->rect.border_spacing_x)) {
-        gap_parts spacing;
-        s->rect.border_spacing_x.split_x(this, base, spacing.pixels, spacing.flex,
-                                         spacing.secondary);
-        apply_spacing(g, spacing);
-    }
-    write(g, pixels, flex, secondary);
+    row_gap(v, this, previous, &block::margin_left_metrics, next, &block::margin_right_metrics,
+            pixels, flex, secondary);
 }
 
 // Nested first (last) children collapse through several levels, each level one call; the
@@ -140,31 +164,13 @@ void block_container::horizontal_gap_rtl(view* v, block* previous, block* next, 
 void block_container::margin_top_metrics(view* v, int base, int& pixels, int& flex,
                                          int& secondary) {
     block::margin_top_metrics(v, base, pixels, flex, secondary);
-    block* first = end_child(this, true);
-    if (!first || !margin_passes(v, this, side_top)) return;
-    if (get_style(v)->rect.flow.kind() != 0) return;
-    int32_t clear = first->get_style(v)->rect.clear;
-    if (clear != UNDEFINED_INT && clear != 0) return;
-    layout_depth_scope depth;
-    if (depth.too_deep()) return;
-    int child_pixels = 0, child_flex = 0, child_secondary = 0;
-    first->margin_top_metrics(v, content_size.height, child_pixels, child_flex, child_secondary);
-    pixels = collapse_margins(child_pixels, pixels);
+    collapse_with_end_child(v, this, true, &block::margin_top_metrics, pixels);
 }
 
 void block_container::margin_bottom_metrics(view* v, int base, int& pixels, int& flex,
                                             int& secondary) {
     block::margin_bottom_metrics(v, base, pixels, flex, secondary);
-    block* last = end_child(this, false);
-    if (!last || !margin_passes(v, this, side_bottom)) return;
-    if (get_style(v)->rect.flow.kind() != 0) return;
-    int32_t clear = last->get_style(v)->rect.clear;
-    if (clear != UNDEFINED_INT && clear != 0) return;
-    layout_depth_scope depth;
-    if (depth.too_deep()) return;
-    int child_pixels = 0, child_flex = 0, child_secondary = 0;
-    last->margin_bottom_metrics(v, content_size.height, child_pixels, child_flex, child_secondary);
-    pixels = collapse_margins(child_pixels, pixels);
+    collapse_with_end_child(v, this, false, &block::margin_bottom_metrics, pixels);
 }
 
 } // namespace html

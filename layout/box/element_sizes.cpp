@@ -20,32 +20,39 @@ bool scrolls_or_clips(int32_t overflow) {
     return overflow != UNDEFINED_INT && overflow > 0;
 }
 
-int parent_width(block* e) {
-    return e->parent ? e->parent->content_size.width : 0;
-}
-int parent_height(block* e) {
-    return e->parent ? e->parent->content_size.height : 0;
-}
-
 // auto and none: no size of their own.
 bool is_sizeless_keyword(const length_value& l) {
     return l.is_keyword(keyword_auto) || l.is_keyword(keyword_none);
 }
 
-// A width value of the style: the intrinsic keywords measure the element, a length its pixels
-// (flex shares count 0).
-int width_of(block* e, view* v, const size_value& s) {
-    if (s.primary.is_keyword(keyword_max_intrinsic)) return e->max_intrinsic_width(v);
-    if (s.primary.is_keyword(keyword_min_intrinsic)) return e->min_intrinsic_width(v);
+// How the preferred sizes read a size of one axis: what the intrinsic keywords measure, and
+// the pixels of a length against the parent's content box on the axis.
+struct preferred_axis {
+    int (block::*max_intrinsic)(view*);
+    int (block::*min_intrinsic)(view*);
+    int32_t (length_value::*pixels)(block*, int32_t, int) const;
+    int32_t gool::size::*parent_extent;
+};
+// Widths measure the max- and min-intrinsic widths; heights the cached content height and the
+// content height at the current width.
+const preferred_axis preferred_width_axis = {&block::max_intrinsic_width,
+                                             &block::min_intrinsic_width,
+                                             &length_value::element_pixels_x, &gool::size::width};
+const preferred_axis preferred_height_axis = {&block::min_intrinsic_height,
+                                              &block::content_height_at_width,
+                                              &length_value::element_pixels_y, &gool::size::height};
+
+// A size value of the style on the axis: the intrinsic keywords measure the element, a length
+// its pixels (flex shares count 0).
+int preferred_length(block* e, view* v, const size_value& s, const preferred_axis& a) {
+    if (s.primary.is_keyword(keyword_max_intrinsic)) return (e->*a.max_intrinsic)(v);
+    if (s.primary.is_keyword(keyword_min_intrinsic)) return (e->*a.min_intrinsic)(v);
     if (is_sizeless_keyword(s.primary) || s.primary.unit == unit_flex) return 0;
-    return s.primary.element_pixels_x(e, parent_width(e));
+    return (s.primary.*a.pixels)(e, e->parent ? e->parent->content_size.*a.parent_extent : 0, 0);
 }
 
-int height_of(block* e, view* v, const size_value& s) {
-    if (s.primary.is_keyword(keyword_max_intrinsic)) return e->min_intrinsic_height(v);
-    if (s.primary.is_keyword(keyword_min_intrinsic)) return e->content_height_at_width(v);
-    if (is_sizeless_keyword(s.primary) || s.primary.unit == unit_flex) return 0;
-    return s.primary.element_pixels_y(e, parent_height(e));
+int larger(int a, int b) {
+    return a > b ? a : b;
 }
 
 bool is_flex(const size_value& s) {
@@ -82,13 +89,13 @@ int frame_of(block* e, view* v, int first, int second, bool negative_margins_onl
 
 int block::preferred_width_in_view(view* v) {
     const rect_style& r = get_style(v)->rect;
-    int w = width_of(this, v, r.width);
+    int w = preferred_length(this, v, r.width, preferred_width_axis);
     if (!r.max_width.is_undefined()) {
-        int limit = width_of(this, v, r.max_width);
+        int limit = preferred_length(this, v, r.max_width, preferred_width_axis);
         if (w > limit) w = limit;
     }
     if (!r.min_width.is_undefined()) {
-        int least = width_of(this, v, r.min_width);
+        int least = preferred_length(this, v, r.min_width, preferred_width_axis);
         if (w < least) w = least;
     }
     if (!scrolls_or_clips(r.overflow_x)) {
@@ -103,11 +110,12 @@ int block::preferred_width() {
     return v ? preferred_width_in_view(v) : 0;
 }
 
+// Heights take no max-height here.
 int block::preferred_height_in_view(view* v) {
     const rect_style& r = get_style(v)->rect;
-    int h = height_of(this, v, r.height);
+    int h = preferred_length(this, v, r.height, preferred_height_axis);
     if (!r.min_height.is_undefined()) {
-        int least = height_of(this, v, r.min_height);
+        int least = preferred_length(this, v, r.min_height, preferred_height_axis);
         if (h < least) h = least;
     }
     if (!scrolls_or_clips(r.overflow_y)) {
@@ -122,30 +130,28 @@ int block::preferred_height() {
     return v ? preferred_height_in_view(v) : 0;
 }
 
+// A scrolling box (overflow scroll or above on the axis) takes the larger of its style minimum
+// and its style limit.
 int block::used_min_content_width(view* v) {
     int32_t overflow = get_style(v)->rect.overflow_x;
     if (overflow != UNDEFINED_INT && overflow >= overflow_scroll) {
-        int a = get_style_min_width(v, true), b = get_max_width(v, true, 0);
-        return a > b ? a : b;
+        int least = get_style_min_width(v, true);
+        return larger(least, get_max_width(v, true, 0));
     }
     // A declared width holds unless the content cannot break narrower; the content's widest
     // line would make a fixed-width box's container as wide as its unwrapped text.
     int w = get_max_width(v, true, 0);
-    int content = min_intrinsic_width(v);
-    return w > content ? w : content;
+    return larger(w, min_intrinsic_width(v));
 }
 
 int block::used_min_content_height(view* v) {
     int32_t overflow = get_style(v)->rect.overflow_y;
     if (overflow != UNDEFINED_INT && overflow >= overflow_scroll) {
-        int a = get_style_min_height(v, true), b = get_max_height(v, true, 0);
-        return a > b ? a : b;
+        int least = get_style_min_height(v, true);
+        return larger(least, get_max_height(v, true, 0));
     }
     int h = get_max_height(v, true, 0);
-    if (h != 0) {
-        int content = min_intrinsic_height(v);
-        return h > content ? h : content;
-    }
+    if (h != 0) return larger(h, min_intrinsic_height(v));
     return content_height_at_width(v);
 }
 
@@ -175,11 +181,61 @@ namespace ll = layout_lengths;
 
 namespace {
 
-// The intrinsic width that an intrinsic keyword names; -1 for any other length.
-int intrinsic_width_of(block* e, view* v, const size_value& s) {
-    if (ll::is_keyword(s, keyword_min_intrinsic)) return e->min_intrinsic_width(v);
-    if (ll::is_keyword(s, keyword_max_intrinsic)) return e->max_intrinsic_width(v);
-    return -1;
+// Whether the size is an intrinsic keyword ("auto" too when it reads as the keyword given);
+// the width the keyword names goes to w.
+bool intrinsic_width(block* e, view* v, const size_value& s, int64_t& w,
+                     int32_t auto_reads_as = 0) {
+    if (ll::is_keyword(s, keyword_min_intrinsic) ||
+        (auto_reads_as == keyword_min_intrinsic && ll::is_keyword(s, keyword_auto))) {
+        w = e->min_intrinsic_width(v);
+        return true;
+    }
+    if (ll::is_keyword(s, keyword_max_intrinsic) ||
+        (auto_reads_as == keyword_max_intrinsic && ll::is_keyword(s, keyword_auto))) {
+        w = e->max_intrinsic_width(v);
+        return true;
+    }
+    return false;
+}
+
+// A min-width or max-width bounding a minimal width: the width an intrinsic keyword names, 0
+// for a percentage when percentages count 0, else the pixels against the base.
+enum class percentage { of_base, as_zero };
+int64_t width_limit(block* e, view* v, const size_value& s, int32_t base, percentage p) {
+    int64_t w = 0;
+    if (intrinsic_width(e, v, s, w)) return w;
+    if (p == percentage::as_zero && ll::is_percent(s)) return 0;
+    return ll::pixels_x(e, s, base);
+}
+
+// A height (or a height with its flag) in the height forms: "min-intrinsic" and "auto" the
+// min-intrinsic height, "max-intrinsic" the max-intrinsic height, else its pixels against the
+// parent's content height.
+int64_t height_size(block* e, view* v, const size_value& s) {
+    if (ll::is_keyword(s, keyword_min_intrinsic) || ll::is_keyword(s, keyword_auto))
+        return e->min_intrinsic_height(v);
+    if (ll::is_keyword(s, keyword_max_intrinsic)) return e->max_intrinsic_height(v);
+    return ll::height_pixels(e, s);
+}
+
+// A min-height or max-height over the height h: an intrinsic keyword raises h to the height it
+// names ("max-intrinsic" naming the measure given), any other value replaces h by its pixels.
+void apply_height_limit(block* e, view* v, const size_value& limit,
+                        int (block::*max_intrinsic)(view*), int64_t& h) {
+    if (ll::is_keyword(limit, keyword_min_intrinsic)) {
+        int m = e->min_intrinsic_height(v);
+        if (m > h) h = m;
+    } else if (ll::is_keyword(limit, keyword_max_intrinsic)) {
+        int m = (e->*max_intrinsic)(v);
+        if (m > h) h = m;
+    } else {
+        h = ll::height_pixels(e, limit);
+    }
+}
+
+// The size held to the layout bound, at least the content's floor.
+int at_least(int64_t size, int content) {
+    return bound_extent(size > content ? size : content);
 }
 
 int client_width(view* v) {
@@ -231,105 +287,57 @@ int block::get_min_width(view* v) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     int64_t w = 0;
-    if (ll::is_set(r.width)) {
-        int intrinsic_w = intrinsic_width_of(this, v, r.width);
-        w = intrinsic_w >= 0 ? intrinsic_w
-                             : ll::pixels_x(this, r.width, parent ? parent->content_size.width : 0);
-    }
+    if (ll::is_set(r.width) && !intrinsic_width(this, v, r.width, w))
+        w = ll::pixels_x(this, r.width, parent ? parent->content_size.width : 0);
     if (ll::is_set(r.min_width)) {
-        int m = intrinsic_width_of(this, v, r.min_width);
-        if (m < 0) m = ll::is_percent(r.min_width) ? 0 : ll::pixels_x(this, r.min_width, 0);
+        int64_t m = width_limit(this, v, r.min_width, 0, percentage::as_zero);
         if (m > w) w = m;
     }
     if (ll::is_set(r.max_width)) {
-        int m = intrinsic_width_of(this, v, r.max_width);
-        if (m < 0) m = ll::is_percent(r.max_width) ? 0 : ll::pixels_x(this, r.max_width, 0);
+        int64_t m = width_limit(this, v, r.max_width, 0, percentage::as_zero);
         if (m < w) w = m;
     }
     if (ll::overflow_above(r.overflow_x, 0)) return bound_extent(w);
-    int content = min_intrinsic_width(v);
-    return bound_extent(w > content ? w : content);
+    return at_least(w, min_intrinsic_width(v));
 }
 
+// A min-height given as a length replaces the height, as a max-height does in get_max_height.
 int block::get_min_height(view* v) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     int64_t h = 0;
-    if (ll::is_set(r.height)) {
-        if (ll::is_keyword(r.height, keyword_min_intrinsic) ||
-            ll::is_keyword(r.height, keyword_auto))
-            h = min_intrinsic_height(v);
-        else if (ll::is_keyword(r.height, keyword_max_intrinsic))
-            h = max_intrinsic_height(v);
-        else
-            h = ll::height_pixels(this, r.height);
-    }
-    if (ll::is_set(r.min_height)) {
-        if (ll::is_keyword(r.min_height, keyword_min_intrinsic)) {
-            int m = min_intrinsic_height(v);
-            if (m > h) h = m;
-        } else if (ll::is_keyword(r.min_height, keyword_max_intrinsic)) {
-            int m = max_intrinsic_height(v);
-            if (m > h) h = m;
-        } else {
-            h = ll::height_pixels(this, r.min_height);
-        }
-    }
+    if (ll::is_set(r.height)) h = height_size(this, v, r.height);
+    if (ll::is_set(r.min_height))
+        apply_height_limit(this, v, r.min_height, &block::max_intrinsic_height, h);
     if (ll::overflow_above(r.overflow_y, 0)) return bound_extent(h);
-    int content = ll::cache_or_zero(intrinsic[intrinsic_height]);
-    return bound_extent(h > content ? h : content);
+    return at_least(h, ll::cache_or_zero(intrinsic[intrinsic_height]));
 }
 
+// A percentage width leaves the default; the max-width can only lower the result.
 int block::get_max_width(view* v, bool use_width, int fallback) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     int64_t w = fallback;
-    if (use_width && ll::is_set(r.width) && !ll::is_percent(r.width)) {
-        if (ll::is_keyword(r.width, keyword_min_intrinsic))
-            w = min_intrinsic_width(v);
-        else if (ll::is_keyword(r.width, keyword_max_intrinsic) ||
-                 ll::is_keyword(r.width, keyword_auto))
-            w = max_intrinsic_width(v);
-        else
-            w = ll::width_pixels(this, r.width);
-    }
+    if (use_width && ll::is_set(r.width) && !ll::is_percent(r.width) &&
+        !intrinsic_width(this, v, r.width, w, keyword_max_intrinsic))
+        w = ll::width_pixels(this, r.width);
     if (ll::is_set(r.max_width)) {
-        int64_t m;
-        if (ll::is_keyword(r.max_width, keyword_min_intrinsic))
-            m = min_intrinsic_width(v);
-        else if (ll::is_keyword(r.max_width, keyword_max_intrinsic))
-            m = max_intrinsic_width(v);
-        else
-            m = ll::width_pixels(this, r.max_width);
+        int64_t m = 0;
+        if (!intrinsic_width(this, v, r.max_width, m)) m = ll::width_pixels(this, r.max_width);
         if (m < w) w = m;
     }
     return int(w);
 }
 
+// A max-height given as a length replaces the height, whether larger or smaller; 0 gives the
+// default.
 int block::get_max_height(view* v, bool use_height, int fallback) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     int64_t h = 0;
-    if (use_height && ll::is_set(r.height)) {
-        if (ll::is_keyword(r.height, keyword_min_intrinsic) ||
-            ll::is_keyword(r.height, keyword_auto))
-            h = min_intrinsic_height(v);
-        else if (ll::is_keyword(r.height, keyword_max_intrinsic))
-            h = max_intrinsic_height(v);
-        else
-            h = ll::height_pixels(this, r.height);
-    }
-    if (ll::is_set(r.max_height)) {
-        if (ll::is_keyword(r.max_height, keyword_min_intrinsic)) {
-            int m = min_intrinsic_height(v);
-            if (m > h) h = m;
-        } else if (ll::is_keyword(r.max_height, keyword_max_intrinsic)) {
-            int m = max_intrinsic_height(v);
-            if (m > h) h = m;
-        } else {
-            h = ll::height_pixels(this, r.max_height);
-        }
-    }
+    if (use_height && ll::is_set(r.height)) h = height_size(this, v, r.height);
+    if (ll::is_set(r.max_height))
+        apply_height_limit(this, v, r.max_height, &block::max_intrinsic_height, h);
     return h == 0 ? fallback : int(h);
 }
 
@@ -338,79 +346,46 @@ int block::get_style_min_width(view* v, bool use_width) {
     const rect_style& r = s->rect;
     int container = parent ? parent_box_size().width : client_width(v);
     int64_t w = 0;
-    if (use_width && ll::is_set(r.width) && !ll::is_percent(r.width)) {
-        int intrinsic_w = intrinsic_width_of(this, v, r.width);
-        w = intrinsic_w >= 0 ? intrinsic_w : ll::pixels_x(this, r.width, container);
-    }
+    if (use_width && ll::is_set(r.width) && !ll::is_percent(r.width) &&
+        !intrinsic_width(this, v, r.width, w))
+        w = ll::pixels_x(this, r.width, container);
     if (ll::is_set(r.min_width)) {
-        int m = intrinsic_width_of(this, v, r.min_width);
-        if (m < 0) m = ll::pixels_x(this, r.min_width, container);
+        int64_t m = width_limit(this, v, r.min_width, container, percentage::of_base);
         if (m > w) w = m;
     }
     if (ll::overflow_above(r.overflow_x, 0)) return bound_extent(w);
-    int content = ll::cache_or_zero(intrinsic[intrinsic_min_width]);
-    return bound_extent(w > content ? w : content);
+    return at_least(w, ll::cache_or_zero(intrinsic[intrinsic_min_width]));
 }
 
+// Both intrinsic keywords of min-height measure the min-intrinsic height here.
 int block::get_style_min_height(view* v, bool use_height) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     int64_t h = 0;
-    if (use_height && ll::is_set(r.height)) {
-        if (ll::is_keyword(r.height, keyword_min_intrinsic) ||
-            ll::is_keyword(r.height, keyword_auto))
-            h = min_intrinsic_height(v);
-        else if (ll::is_keyword(r.height, keyword_max_intrinsic))
-            h = max_intrinsic_height(v);
-        else
-            h = ll::height_pixels(this, r.height);
-    }
-    if (ll::is_set(r.min_height)) {
-        if (ll::is_keyword(r.min_height, keyword_min_intrinsic) ||
-            ll::is_keyword(r.min_height, keyword_max_intrinsic)) {
-            int m = min_intrinsic_height(v);
-            if (m > h) h = m;
-        } else {
-            h = ll::height_pixels(this, r.min_height);
-        }
-    }
+    if (use_height && ll::is_set(r.height)) h = height_size(this, v, r.height);
+    if (ll::is_set(r.min_height))
+        apply_height_limit(this, v, r.min_height, &block::min_intrinsic_height, h);
     if (ll::overflow_above(r.overflow_y, 0)) return bound_extent(h);
-    int content = ll::cache_or_zero(intrinsic[intrinsic_height]);
-    return bound_extent(h > content ? h : content);
+    return at_least(h, ll::cache_or_zero(intrinsic[intrinsic_height]));
 }
 
 int block::get_declared_width(view* v, int container_width) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     int64_t w = 0, lo = 0, hi = 0x7fffffff;
-    if (ll::is_set(r.width)) {
-        if (ll::is_keyword(r.width, keyword_min_intrinsic))
-            w = min_intrinsic_width(v);
-        else if (ll::is_keyword(r.width, keyword_max_intrinsic))
-            w = max_intrinsic_width(v);
-        else if (ll::is_flex(r.width)) {
+    if (ll::is_set(r.width) && !intrinsic_width(this, v, r.width, w)) {
+        if (ll::is_flex(r.width)) {
             if (ll::floats(r)) hi = max_intrinsic_width(v);
-        } else
+        } else {
             w = ll::pixels_x(this, r.width, container_width);
+        }
     }
-    if (ll::is_set(r.min_width)) {
-        if (ll::is_keyword(r.min_width, keyword_auto) ||
-            ll::is_keyword(r.min_width, keyword_min_intrinsic))
-            lo = min_intrinsic_width(v);
-        else if (ll::is_keyword(r.min_width, keyword_max_intrinsic))
-            lo = max_intrinsic_width(v);
-        else
-            lo = ll::pixels_x(this, r.min_width, container_width);
-    }
-    if (ll::is_set(r.max_width)) {
-        if (ll::is_keyword(r.max_width, keyword_auto) ||
-            ll::is_keyword(r.max_width, keyword_max_intrinsic))
-            hi = max_intrinsic_width(v);
-        else if (ll::is_keyword(r.max_width, keyword_min_intrinsic))
-            hi = min_intrinsic_width(v);
-        else
-            hi = ll::pixels_x(this, r.max_width, container_width);
-    }
+    if (ll::is_set(r.min_width) &&
+        !intrinsic_width(this, v, r.min_width, lo, keyword_min_intrinsic))
+        lo = ll::pixels_x(this, r.min_width, container_width);
+    if (ll::is_set(r.max_width) &&
+        !intrinsic_width(this, v, r.max_width, hi, keyword_max_intrinsic))
+        hi = ll::pixels_x(this, r.max_width, container_width);
     if (!ll::overflow_above(r.overflow_x, 0)) {
         int content = ll::cache_or_zero(intrinsic[intrinsic_min_width]);
         if (content > w) w = content;

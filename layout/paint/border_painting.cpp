@@ -67,6 +67,222 @@ void fill_polygon(agg2d& canvas, const double* xy, int points, uint32_t color) {
     canvas.draw_path(agg2d::FILL_ONLY);
 }
 
+// The ring between the rounded border box (outer radii) and the rounded padding box (inner
+// radii reaching the pixels' centres), which the even-odd rule fills.
+struct ring_shape {
+    span_rect border_box, padding_box;
+    double outer[8];
+    double inner_cut[8];
+
+    void add_to(agg2d& canvas) const {
+        canvas.reset_path();
+        add_rounded(canvas, border_box, outer);
+        add_rounded(canvas, padding_box, inner_cut);
+    }
+};
+
+// Clears the border box outside the background's rounded shape, so the surface shows
+// through: the padding box with the inner radii for an unset clip, the background area with
+// them for padding-box, else the area with the outer radii less the background offsets.
+void clear_outside_background(agg2d& canvas, const rect_style& r, const span_rect& a,
+                              const span_rect& pb, const span_rect& bb,
+                              const gool::sides<int32_t>& offsets, const double (&inner)[8],
+                              const double (&outer)[8]) {
+    double cut[8];
+    span_rect shape = r.background.clip == UNDEFINED_INT ? pb : a;
+    if (r.background.clip == UNDEFINED_INT || r.background.clip == 1) {
+        for (int i = 0; i < 8; ++i)
+            cut[i] = inner[i];
+    } else {
+        // x values take the offset of the corner's vertical side, y values of its horizontal
+        // side.
+        const int32_t x_offsets[4] = {offsets.left, offsets.right, offsets.right, offsets.left};
+        const int32_t y_offsets[4] = {offsets.top, offsets.top, offsets.bottom, offsets.bottom};
+        for (int i = 0; i < 4; ++i) {
+            cut[2 * i] = half_out(outer[2 * i] - x_offsets[i] + 1);
+            cut[2 * i + 1] = half_out(outer[2 * i + 1] - y_offsets[i] + 1);
+        }
+    }
+    (void)canvas.set_blend_mode(agg2d::BLEND_CLEAR);
+    canvas.fill_color_rgba(0, 0, 0, 255);
+    canvas.reset_path();
+    canvas.add_rectangle(bb.left, bb.top, bb.right, bb.bottom);
+    add_rounded(canvas, shape, cut);
+    canvas.draw_path(agg2d::FILL_ONLY);
+}
+
+// Each side's colour: its border colour (the text colour when unset), fully transparent for a
+// side without a border style.
+void side_colors(const html::style& s, uint32_t (&colors)[4]) {
+    const rect_style& r = s.rect;
+    for (int side = 0; side < 4; ++side) {
+        int32_t style = r.border_style[side];
+        colors[side] = style == UNDEFINED_INT || style == border_none
+                           ? gool::no_color_second
+                           : side_color(r.border_color[side], s.chars.color);
+    }
+}
+
+// The ring's corners filled with angular gradients from the colour of their horizontal side
+// to that of their vertical side, each clipped to the corner's box; corners with a zero
+// radius are left to the sides.
+void fill_corner_gradients(agg2d& canvas, const ring_shape& ring, const gool::size* c,
+                           const double (&mx)[4], const double (&my)[4],
+                           const uint32_t (&colors)[4]) {
+    const span_rect& bb = ring.border_box;
+    const uint32_t left = colors[side_left], top = colors[side_top];
+    const uint32_t right = colors[side_right], bottom = colors[side_bottom];
+    struct corner_paint {
+        double x1, y1, x2, y2, cx, cy, start;
+        uint32_t from, to;
+    };
+    const corner_paint corners[4] = {
+        {bb.left, bb.top, bb.left + mx[0] + 1, bb.top + my[0] + 1, bb.left + mx[0], bb.top + my[0],
+         -quarter_turn, top, left},
+        {bb.right - mx[1], bb.top, bb.right + 1, bb.top + my[1] + 1, bb.right - mx[1],
+         bb.top + my[1], three_quarters, top, right},
+        {bb.right - mx[2], bb.bottom - my[2], bb.right + 1, bb.bottom + 1, bb.right - mx[2],
+         bb.bottom - my[2], quarter_turn, bottom, right},
+        {bb.left, bb.bottom - my[3], bb.left + mx[3] + 1, bb.bottom + 1, bb.left + mx[3],
+         bb.bottom - my[3], quarter_turn, bottom, left},
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (c[i].width == 0 || c[i].height == 0) continue;
+        const corner_paint& k = corners[i];
+        canvas.clip_box(k.x1, k.y1, k.x2, k.y2);
+        canvas.angle_gradient(canvas_color(k.from), canvas_color(k.to), k.cx, k.cy, k.start,
+                              quarter_turn);
+        ring.add_to(canvas);
+        canvas.draw_path(agg2d::FILL_ONLY);
+    }
+    canvas.reset_clip();
+}
+
+struct vertex {
+    double x, y;
+};
+
+// A side's polygon: two vertices along the box's edge, then at each of its two corners the
+// two vertices of the corner's square when the corner is mitred, else one on the band's
+// inner edge; filled in the side's colour when drawn.
+struct side_outline {
+    bool drawn;
+    vertex edge[2];
+    struct corner_end {
+        int corner;
+        vertex mitre[2];
+        vertex plain;
+    } ends[2];
+    uint32_t color;
+};
+
+void fill_side(agg2d& canvas, const side_outline& side, const band (&square)[4]) {
+    if (!side.drawn) return;
+    double xy[12];
+    int n = 0;
+    auto add = [&](const vertex& p) {
+        xy[2 * n] = p.x;
+        xy[2 * n + 1] = p.y;
+        ++n;
+    };
+    add(side.edge[0]);
+    add(side.edge[1]);
+    for (const side_outline::corner_end& end : side.ends) {
+        if (square[end.corner].empty()) {
+            add(end.plain);
+            continue;
+        }
+        add(end.mitre[0]);
+        add(end.mitre[1]);
+    }
+    fill_polygon(canvas, xy, n, side.color);
+}
+
+// The four sides as polygons between the corners, in the offscreen image's pixels: each
+// side's band runs between its corners' boxes (to the box's end at a corner without a
+// radius), and a corner whose two bands meet is mitred along their square.
+void fill_side_polygons(agg2d& canvas, const span_rect& box, const gool::size* c,
+                        const gool::sides<int32_t>& widths, const double (&mx)[4],
+                        const double (&my)[4], const uint32_t (&colors)[4]) {
+    const int32_t L = widths.left, T = widths.top, R = widths.right, B = widths.bottom;
+    const int bl = int(box.left), bt = int(box.top), br = int(box.right), bo = int(box.bottom);
+    const int mxi[4] = {int(mx[0]), int(mx[1]), int(mx[2]), int(mx[3])};
+    const int myi[4] = {int(my[0]), int(my[1]), int(my[2]), int(my[3])};
+    const int left_top = c[0].height ? bt + myi[0] : bt;
+    const int left_bottom = c[3].height ? bo - myi[3] : bo + 1;
+    const int top_left = c[0].width ? bl + mxi[0] : bl;
+    const int top_right = c[1].width ? br - mxi[1] : br + 1;
+    const int right_top = c[1].height ? bt + myi[1] : bt;
+    const int right_bottom = c[2].height ? bo - myi[2] : bo + 1;
+    const int bottom_left = c[3].width ? bl + mxi[3] : bl;
+    const int bottom_right = c[2].width ? br - mxi[2] : br + 1;
+    const band left_band{bl, left_top, bl + L - 1, left_bottom - 1};
+    const band top_band{top_left, bt, top_right - 1, bt + T - 1};
+    const band right_band{br - R, right_top, br, right_bottom - 1};
+    const band bottom_band{bottom_left, bo - B, bottom_right - 1, bo};
+    const band square[4] = {intersect(left_band, top_band), intersect(top_band, right_band),
+                            intersect(right_band, bottom_band), intersect(bottom_band, left_band)};
+    const band& tl = square[corner_top_left];
+    const band& tr = square[corner_top_right];
+    const band& brs = square[corner_bottom_right];
+    const band& bls = square[corner_bottom_left];
+    auto at = [](int x, int y) { return vertex{double(x), double(y)}; };
+    const side_outline sides[4] = {
+        {L >= 1 && left_top < left_bottom,
+         {at(bl, left_bottom), at(bl, left_top)},
+         {{corner_top_left,
+           {at(tl.left + 1, tl.top), at(tl.right + 1, tl.bottom + 1)},
+           at(bl + L, left_top)},
+          {corner_bottom_left,
+           {at(bls.right + 1, bls.top), at(bls.left + 1, bls.bottom + 1)},
+           at(bl + L, left_bottom)}},
+         colors[side_left]},
+        {T >= 1 && top_left < top_right,
+         {at(top_left, bt), at(top_right, bt)},
+         {{corner_top_right,
+           {at(tr.right + 1, tr.top), at(tr.left, tr.bottom + 1)},
+           at(top_right, bt + T)},
+          {corner_top_left,
+           {at(tl.right + 1, tl.bottom + 1), at(tl.left, tl.top)},
+           at(top_left, bt + T)}},
+         colors[side_top]},
+        {right_top < right_bottom,
+         {at(br + 1, right_top), at(br + 1, right_bottom)},
+         {{corner_bottom_right,
+           {at(brs.right + 1, brs.bottom + 1), at(brs.left, brs.top)},
+           at(br - R, right_bottom)},
+          {corner_top_right,
+           {at(tr.left, tr.bottom + 1), at(tr.right + 1, tr.top)},
+           at(br - R, right_top)}},
+         colors[side_right]},
+        {bottom_left < bottom_right,
+         {at(bottom_right, bo + 1), at(bottom_left, bo + 1)},
+         {{corner_bottom_left,
+           {at(bls.left, bls.bottom + 1), at(bls.right + 1, bls.top)},
+           at(bottom_left, bo - B)},
+          {corner_bottom_right,
+           {at(brs.left, brs.top), at(brs.right + 1, brs.bottom + 1)},
+           at(bottom_right, bo - B)}},
+         colors[side_bottom]},
+    };
+    for (const side_outline& side : sides)
+        fill_side(canvas, side, square);
+}
+
+// Attaches the canvas to the image's pixels with the painter's gamma, no stroke and the
+// even-odd rule, and turns the fourth bytes into alpha for it.
+void attach_canvas(agg2d& canvas, gool::dib32& picture) {
+    gool::size extent = picture.size();
+    canvas.attach(picture.bits, unsigned(extent.width), unsigned(extent.height),
+                  picture.signed_stride());
+    canvas.set_anti_alias_gamma(1.4);
+    canvas.update_gamma();
+    canvas.no_line();
+    canvas.set_even_odd(true);
+    gool::invert_alpha_byte(picture);
+    picture.canvas_form = true;
+}
+
 } // namespace
 
 void block::draw_rounded_borders(view* v, gool::surface& offscreen, gool::dib32& picture,
@@ -74,10 +290,8 @@ void block::draw_rounded_borders(view* v, gool::surface& offscreen, gool::dib32&
                                  const gool::rect& border_box, const gool::sides<int32_t>& offsets,
                                  const corner_radii& radii, bool painted) {
     tool::handle<html::style> s = get_style(v);
-    const rect_style& r = s->rect;
     span_rect a = exclusive(offscreen, area);
-    span_rect pb = exclusive(offscreen, padding_box);
-    span_rect bb = exclusive(offscreen, border_box);
+    ring_shape ring{exclusive(offscreen, border_box), exclusive(offscreen, padding_box), {}, {}};
     const int32_t L = borders.left, T = borders.top, R = borders.right, B = borders.bottom;
     const gool::size* c = radii.corners;
 
@@ -88,70 +302,28 @@ void block::draw_rounded_borders(view* v, gool::surface& offscreen, gool::dib32&
         double(std::max(0, c[2].width - R)), double(std::max(0, c[2].height - B)),
         double(std::max(0, c[3].width - L)), double(std::max(0, c[3].height - B)),
     };
-    const double outer[8] = {double(c[0].width),  double(c[0].height), double(c[1].width),
-                             double(c[1].height), double(c[2].width),  double(c[2].height),
-                             double(c[3].width),  double(c[3].height)};
-
-    gool::size extent = picture.size();
-    agg2d canvas;
-    canvas.attach(picture.bits, unsigned(extent.width), unsigned(extent.height),
-                  picture.signed_stride());
-    canvas.set_anti_alias_gamma(1.4);
-    canvas.update_gamma();
-    canvas.no_line();
-    canvas.set_even_odd(true);
-    gool::invert_alpha_byte(picture);
-    picture.canvas_form = true;
-
-    // The background outside its rounded shape is cleared, so the surface shows through.
-    if (painted) {
-        double cut[8];
-        span_rect shape = r.background.clip == UNDEFINED_INT ? pb : a;
-        if (r.background.clip == UNDEFINED_INT || r.background.clip == 1) {
-            for (int i = 0; i < 8; ++i)
-                cut[i] = inner[i];
-        } else {
-            // x values take the offset of the corner's vertical side, y values of its
-            // horizontal side.
-            const int32_t x_offsets[4] = {offsets.left, offsets.right, offsets.right, offsets.left};
-            const int32_t y_offsets[4] = {offsets.top, offsets.top, offsets.bottom, offsets.bottom};
-            for (int i = 0; i < 4; ++i) {
-                cut[2 * i] = half_out(outer[2 * i] - x_offsets[i] + 1);
-                cut[2 * i + 1] = half_out(outer[2 * i + 1] - y_offsets[i] + 1);
-            }
-        }
-        (void)canvas.set_blend_mode(agg2d::BLEND_CLEAR);
-        canvas.fill_color_rgba(0, 0, 0, 255);
-        canvas.reset_path();
-        canvas.add_rectangle(bb.left, bb.top, bb.right, bb.bottom);
-        add_rounded(canvas, shape, cut);
-        canvas.draw_path(agg2d::FILL_ONLY);
+    for (int i = 0; i < 4; ++i) {
+        ring.outer[2 * i] = double(c[i].width);
+        ring.outer[2 * i + 1] = double(c[i].height);
     }
+    for (int i = 0; i < 8; ++i)
+        ring.inner_cut[i] = half_out(inner[i]);
+
+    agg2d canvas;
+    attach_canvas(canvas, picture);
+    if (painted)
+        clear_outside_background(canvas, s->rect, a, ring.padding_box, ring.border_box, offsets,
+                                 inner, ring.outer);
 
     if (L != 0 || T != 0 || R != 0 || B != 0) {
         (void)canvas.set_blend_mode(agg2d::BLEND_ALPHA);
         uint32_t colors[4];
-        for (int side = 0; side < 4; ++side) {
-            int32_t style = r.border_style[side];
-            colors[side] = style == UNDEFINED_INT || style == border_none
-                               ? gool::no_color_second
-                               : side_color(r.border_color[side], s->chars.color);
-        }
-        double inner_cut[8];
-        for (int i = 0; i < 8; ++i)
-            inner_cut[i] = half_out(inner[i]);
-        auto ring = [&] {
-            canvas.reset_path();
-            add_rounded(canvas, bb, outer);
-            add_rounded(canvas, pb, inner_cut);
-        };
+        side_colors(*s, colors);
         if (colors[0] == colors[1] && colors[1] == colors[2] && colors[2] == colors[3]) {
-            ring();
+            ring.add_to(canvas);
             canvas.fill_color(canvas_color(colors[0]));
             canvas.draw_path(agg2d::FILL_ONLY);
         } else {
-            const uint32_t left = colors[side_left], top = colors[side_top];
-            const uint32_t right = colors[side_right], bottom = colors[side_bottom];
             // Each corner's box reaches the larger of its radius and its side's width.
             const int32_t widths_x[4] = {L, R, R, L}, widths_y[4] = {T, T, B, B};
             double mx[4], my[4];
@@ -159,151 +331,8 @@ void block::draw_rounded_borders(view* v, gool::surface& offscreen, gool::dib32&
                 mx[i] = std::max(c[i].width, widths_x[i]);
                 my[i] = std::max(c[i].height, widths_y[i]);
             }
-            struct corner_paint {
-                double x1, y1, x2, y2, cx, cy, start;
-                uint32_t from, to;
-            };
-            const corner_paint corners[4] = {
-                {bb.left, bb.top, bb.left + mx[0] + 1, bb.top + my[0] + 1, bb.left + mx[0],
-                 bb.top + my[0], -quarter_turn, top, left},
-                {bb.right - mx[1], bb.top, bb.right + 1, bb.top + my[1] + 1, bb.right - mx[1],
-                 bb.top + my[1], three_quarters, top, right},
-                {bb.right - mx[2], bb.bottom - my[2], bb.right + 1, bb.bottom + 1, bb.right - mx[2],
-                 bb.bottom - my[2], quarter_turn, bottom, right},
-                {bb.left, bb.bottom - my[3], bb.left + mx[3] + 1, bb.bottom + 1, bb.left + mx[3],
-                 bb.bottom - my[3], quarter_turn, bottom, left},
-            };
-            for (int i = 0; i < 4; ++i) {
-                if (c[i].width == 0 || c[i].height == 0) continue;
-                const corner_paint& k = corners[i];
-                canvas.clip_box(k.x1, k.y1, k.x2, k.y2);
-                canvas.angle_gradient(canvas_color(k.from), canvas_color(k.to), k.cx, k.cy, k.start,
-                                      quarter_turn);
-                ring();
-                canvas.draw_path(agg2d::FILL_ONLY);
-            }
-            canvas.reset_clip();
-
-            // The sides' ends and bands, in the offscreen image's pixels.
-            const int bl = int(bb.left), bt = int(bb.top), br = int(bb.right), bo = int(bb.bottom);
-            const int mxi[4] = {int(mx[0]), int(mx[1]), int(mx[2]), int(mx[3])};
-            const int myi[4] = {int(my[0]), int(my[1]), int(my[2]), int(my[3])};
-            const int left_top = c[0].height ? bt + myi[0] : bt;
-            const int left_bottom = c[3].height ? bo - myi[3] : bo + 1;
-            const int top_left = c[0].width ? bl + mxi[0] : bl;
-            const int top_right = c[1].width ? br - mxi[1] : br + 1;
-            const int right_top = c[1].height ? bt + myi[1] : bt;
-            const int right_bottom = c[2].height ? bo - myi[2] : bo + 1;
-            const int bottom_left = c[3].width ? bl + mxi[3] : bl;
-            const int bottom_right = c[2].width ? br - mxi[2] : br + 1;
-            const band left_band{bl, left_top, bl + L - 1, left_bottom - 1};
-            const band top_band{top_left, bt, top_right - 1, bt + T - 1};
-            const band right_band{br - R, right_top, br, right_bottom - 1};
-            const band bottom_band{bottom_left, bo - B, bottom_right - 1, bo};
-            // A corner whose two bands meet is mitred; its square is their intersection.
-            const band square[4] = {intersect(left_band, top_band), intersect(top_band, right_band),
-                                    intersect(right_band, bottom_band),
-                                    intersect(bottom_band, left_band)};
-            auto mitred = [&](int corner) { return !square[corner].empty(); };
-
-            if (L >= 1 && left_top < left_bottom) {
-                const band& tl = square[corner_top_left];
-                const band& bl_sq = square[corner_bottom_left];
-                double xy[12] = {double(bl), double(left_bottom), double(bl), double(left_top)};
-                int n = 2;
-                auto add = [&](double x, double y) {
-                    xy[2 * n] = x;
-                    xy[2 * n + 1] = y;
-                    ++n;
-                };
-                if (mitred(corner_top_left)) {
-                    add(tl.left + 1, tl.top);
-                    add(tl.right + 1, tl.bottom + 1);
-                } else {
-                    add(bl + L, left_top);
-                }
-                if (mitred(corner_bottom_left)) {
-                    add(bl_sq.right + 1, bl_sq.top);
-                    add(bl_sq.left + 1, bl_sq.bottom + 1);
-                } else {
-                    add(bl + L, left_bottom);
-                }
-                fill_polygon(canvas, xy, n, left);
-            }
-            if (T >= 1 && top_left < top_right) {
-                const band& tr = square[corner_top_right];
-                const band& tl = square[corner_top_left];
-                double xy[12] = {double(top_left), double(bt), double(top_right), double(bt)};
-                int n = 2;
-                auto add = [&](double x, double y) {
-                    xy[2 * n] = x;
-                    xy[2 * n + 1] = y;
-                    ++n;
-                };
-                if (mitred(corner_top_right)) {
-                    add(tr.right + 1, tr.top);
-                    add(tr.left, tr.bottom + 1);
-                } else {
-                    add(top_right, bt + T);
-                }
-                if (mitred(corner_top_left)) {
-                    add(tl.right + 1, tl.bottom + 1);
-                    add(tl.left, tl.top);
-                } else {
-                    add(top_left, bt + T);
-                }
-                fill_polygon(canvas, xy, n, top);
-            }
-            if (right_top < right_bottom) {
-                const band& brs = square[corner_bottom_right];
-                const band& tr = square[corner_top_right];
-                double xy[12] = {double(br + 1), double(right_top), double(br + 1),
-                                 double(right_bottom)};
-                int n = 2;
-                auto add = [&](double x, double y) {
-                    xy[2 * n] = x;
-                    xy[2 * n + 1] = y;
-                    ++n;
-                };
-                if (mitred(corner_bottom_right)) {
-                    add(brs.right + 1, brs.bottom + 1);
-                    add(brs.left, brs.top);
-                } else {
-                    add(br - R, right_bottom);
-                }
-                if (mitred(corner_top_right)) {
-                    add(tr.left, tr.bottom + 1);
-                    add(tr.right + 1, tr.top);
-                } else {
-                    add(br - R, right_top);
-                }
-                fill_polygon(canvas, xy, n, right);
-            }
-            if (bottom_left < bottom_right) {
-                const band& bls = square[corner_bottom_left];
-                const band& brs = square[corner_bottom_right];
-                double xy[12] = {double(bottom_right), double(bo + 1), double(bottom_left),
-                                 double(bo + 1)};
-                int n = 2;
-                auto add = [&](double x, double y) {
-                    xy[2 * n] = x;
-                    xy[2 * n + 1] = y;
-                    ++n;
-                };
-                if (mitred(corner_bottom_left)) {
-                    add(bls.left, bls.bottom + 1);
-                    add(bls.right + 1, bls.top);
-                } else {
-                    add(bottom_left, bo - B);
-                }
-                if (mitred(corner_bottom_right)) {
-                    add(brs.left, brs.top);
-                    add(brs.right + 1, brs.bottom + 1);
-                } else {
-                    add(bottom_right, bo - B);
-                }
-                fill_polygon(canvas, xy, n, bottom);
-            }
+            fill_corner_gradients(canvas, ring, c, mx, my, colors);
+            fill_side_polygons(canvas, ring.border_box, c, borders, mx, my, colors);
         }
     }
 

@@ -216,6 +216,409 @@ bool para::runs_match_content(view* v) {
     return true;
 }
 
+namespace {
+
+// One layout of a paragraph's lines, in the steps layout_content takes: the paragraph's own
+// metrics and style, the float context its lines flow around, and the y and clear code that
+// carry from one line to the next.
+class line_layout {
+public:
+    line_layout(para& p, view* v, gool::surface& surface, const html::style& s);
+
+    // The lead of each run that opens spans and the trail of each one that closes them.
+    void set_span_edges();
+    // Builds and records every line; the y below the last one.
+    int64_t build_lines();
+
+private:
+    // What happens to a run that does not fit on its line.
+    enum class overflow { stays, ends_line_after, line_ends_at_break };
+
+    gool::range free_span(int64_t band_y, int32_t height) const;
+    int32_t space_width(block* e);
+    // Starting a line: below the floats the clear code names, in the first band with room;
+    // the line's indent.
+    int32_t start_line(line_state& ls, int first);
+    // Places runs from first until the line is full or ends; the line's last run.
+    int fill_line(line_state& ls, int first, int32_t indent);
+    // The run's element sized and its line metrics; floats are placed here, absolutely
+    // positioned elements lose their width and edges.
+    item_metrics size_run(line_state& ls, int i, run_kind kind, int64_t& lead, int64_t& trail,
+                          int32_t indent);
+    // A run past the line's end: a collapsible space stays at no width and ends the line, a
+    // recorded break ends the line there, a line narrowed by floats moves down.
+    overflow fit_run(line_state& ls, int first, int i, bool space_first, int64_t lead,
+                     int64_t trail, int64_t& total);
+    // Finishing a line: its trailing space, height, baseline and width, the free span at its
+    // height and the visual order of its runs.
+    para_seg finish_line(line_state& ls, int first, int last);
+    // Where the line's pen starts: after flex distribution, by the alignment, justified lines
+    // but the paragraph's last widening their runs that end in a space.
+    int64_t align_line(line_state& ls, para_seg& line, int32_t indent, bool last_line);
+    // Each run of the line at the pen: static positions, float heights, inline-blocks by their
+    // vertical-align.
+    void place_runs(const para_seg& line, int64_t pen);
+
+    para& p_;
+    view* v_;
+    gool::surface& surface_;
+    const html::style& s_;
+    tool::array<text_run>& runs_;
+    const bool preserve_;
+    const bool rtl_;
+    const int32_t own_line_height_;
+    const int32_t own_ascent_;
+    const bool unrestricted_;
+    int64_t y_ = 0;
+    int32_t clear_;
+    block* root_ = nullptr;
+    int32_t cw_;
+    int32_t space_width_cache_ = -1;
+    block* space_font_of_ = nullptr;
+    std::vector<bool> float_placed_;
+    gool::size first_offset_;
+};
+
+bool preserves_spaces(const html::style& s) {
+    return s.chars.white_space == white_space_pre || s.chars.white_space == white_space_prewrap;
+}
+
+line_layout::line_layout(para& p, view* v, gool::surface& surface, const html::style& s)
+    : p_(p), v_(v), surface_(surface), s_(s), runs_(p.runs), preserve_(preserves_spaces(s)),
+      rtl_(s.chars.direction == direction_rtl), own_line_height_(defined_or_zero(p.line_height)),
+      own_ascent_(defined_or_zero(p.ascent)), unrestricted_(s.chars.text_wrap == 1),
+      clear_(s.rect.clear == UNDEFINED_INT ? 0 : s.rect.clear) {
+    if (p_.floats) p_.floats->reset();
+    root_ = p_.formatting_root(v_);
+    cw_ = p_.content_size.width;
+}
+
+void line_layout::set_span_edges() {
+    block* previous = &p_;
+    for (int i = 0; i < runs_.size(); ++i) {
+        text_run& r = runs_[i];
+        block* e = r.element;
+        block* next = i + 1 < runs_.size() ? runs_[i + 1].element : &p_;
+        if (e != &p_ && e != previous) e->width_pass(v_, cw_, p_.content_size.height);
+        r.lead = r.trail = 0;
+        if (e != &p_ && e->is_para() && static_cast<para*>(e)->is_inline_span(v_)) {
+            if (e != previous) {
+                block* stop = common_container(previous, e);
+                int64_t lead = 0;
+                for (block* b = e; b && b != stop && b != &p_; b = b->parent)
+                    lead += left_frame(b);
+                r.lead = bound_layout(lead);
+            }
+            if (e != next) {
+                block* stop = common_container(next, e);
+                int64_t trail = 0;
+                for (block* b = e; b && b != stop && b != &p_; b = b->parent)
+                    trail += right_frame(b);
+                r.trail = bound_layout(trail);
+            }
+        }
+        previous = e;
+    }
+}
+
+gool::range line_layout::free_span(int64_t band_y, int32_t height) const {
+    gool::range out;
+    root_->float_free_range(out, bound_layout(band_y), height, &p_);
+    return out;
+}
+
+int32_t line_layout::space_width(block* e) {
+    if (e != space_font_of_ || space_width_cache_ < 0) {
+        surface_.select_font(e->get_font(v_));
+        space_width_cache_ = surface_.text_width(u" ", 1);
+        space_font_of_ = e;
+    }
+    return space_width_cache_;
+}
+
+int64_t line_layout::build_lines() {
+    float_placed_.assign(size_t(runs_.size()), false);
+    // The first line starts after the text-indent, or after an inside list marker, and is at
+    // least as high as the marker.
+    first_offset_ = p_.first_line_marker_size(v_);
+    int first = 0;
+    while (first < runs_.size()) {
+        line_state ls;
+        int32_t indent = start_line(ls, first);
+        int last = fill_line(ls, first, indent);
+        para_seg line = finish_line(ls, first, last);
+        place_runs(line, align_line(ls, line, indent, last == runs_.size() - 1));
+        p_.lines.push(line);
+        y_ += line.height;
+        first = line.last_run + 1;
+    }
+    return y_;
+}
+
+int32_t line_layout::start_line(line_state& ls, int first) {
+    if (clear_) y_ = root_->float_clear_y(bound_layout(y_), clear_, &p_);
+    ls.span = free_span(y_, own_line_height_);
+    if (ls.span.start > ls.span.end) {
+        int64_t need = runs_[first].total();
+        y_ = root_->float_fit_y(bound_layout(y_), 1, bound_layout(need), &p_);
+        ls.span = free_span(y_, own_line_height_);
+    }
+    bool first_line = p_.lines.is_empty();
+    int32_t indent = first_line ? first_offset_.width : 0;
+    if (first_line) ls.least = std::max(own_line_height_, first_offset_.height);
+    ls.x = int64_t(ls.span.start) + indent;
+    return indent;
+}
+
+int line_layout::fill_line(line_state& ls, int first, int32_t indent) {
+    int last = first;
+    for (int i = first; i < runs_.size(); ++i) {
+        text_run& r = runs_[i];
+        block* e = r.element;
+        run_kind kind = kind_of(v_, &p_, e);
+        bool is_text = kind == run_kind::own_text || kind == run_kind::span_text;
+        bool space_first = is_text && starts_with_space(r);
+        if (!space_first || preserve_) ++ls.leading;
+        r.width = ls.leading == 0 ? 0 : r.natural_width;
+        int64_t lead = r.lead, trail = r.trail;
+        item_metrics m = size_run(ls, i, kind, lead, trail, indent);
+        bool ends_after = false;
+        if (is_text) {
+            if (r.text[0] == carriage_return) {
+                r.width = 0;
+                ends_after = true;
+            } else if (!space_first) {
+                ++ls.content;
+            }
+        }
+        r.x = bound_layout(ls.x + lead);
+        int64_t total = lead + r.width + trail;
+        if (ls.x + total - 1 > ls.span.end) {
+            overflow fit = fit_run(ls, first, i, space_first, lead, trail, total);
+            if (fit == overflow::line_ends_at_break) return ls.break_run;
+            if (fit == overflow::ends_line_after) ends_after = true;
+        }
+        if (!(space_first && kind == run_kind::span_text)) {
+            ls.above = std::max(ls.above, m.above);
+            ls.below = std::max(ls.below, m.below);
+            ls.least = std::max(ls.least, m.least);
+        }
+        ls.x += total;
+        ls.width += total;
+        bool opportunity = false;
+        if (kind == run_kind::floated || kind == run_kind::atomic) {
+            opportunity = true;
+        } else {
+            char16_t next = i + 1 < runs_.size() ? runs_[i + 1].text[0] : 0;
+            opportunity = unrestricted_ || para::can_break_between(last_char(r), next);
+        }
+        if (opportunity && para::element_may_wrap(v_, e)) {
+            ls.break_run = i;
+            ls.saved_above = ls.above;
+            ls.saved_below = ls.below;
+            ls.saved_least = ls.least;
+            ls.saved_width = ls.width;
+            ls.saved_flex = ls.flex_total;
+        }
+        last = i;
+        if (ends_after) break;
+    }
+    return last;
+}
+
+item_metrics line_layout::size_run(line_state& ls, int i, run_kind kind, int64_t& lead,
+                                   int64_t& trail, int32_t indent) {
+    text_run& r = runs_[i];
+    block* e = r.element;
+    item_metrics m;
+    if (kind == run_kind::own_text) {
+        m.above = own_ascent_;
+        m.below = own_line_height_ - own_ascent_;
+        return m;
+    }
+    int32_t element_clear = e->get_style(v_)->rect.clear;
+    if (element_clear != UNDEFINED_INT && element_clear != 0 && element_clear != clear_) {
+        clear_ = element_clear;
+        y_ = root_->float_clear_y(bound_layout(y_), clear_, &p_);
+    }
+    if (kind != run_kind::span_text) size_atomic(v_, e);
+    if (kind == run_kind::span_text || kind == run_kind::atomic)
+        m = metrics_of(v_, e, kind == run_kind::span_text);
+    if (kind == run_kind::absolute) {
+        r.width = 0;
+        lead = trail = 0;
+        r.lead = r.trail = 0;
+    } else if (kind == run_kind::floated) {
+        r.width = 0;
+        if (!float_placed_[size_t(i)]) {
+            float_placed_[size_t(i)] = true;
+            int64_t at = ls.content ? y_ + ls.above + ls.below : y_;
+            if (e->float_code(v_) == 2)
+                root_->add_right_float(v_, bound_layout(at), e);
+            else
+                root_->add_left_float(v_, bound_layout(at), e);
+            ls.span = free_span(y_, own_line_height_);
+            if (ls.content == 0) ls.x = int64_t(ls.span.start) + indent;
+        }
+    } else if (kind == run_kind::atomic) {
+        r.width = r.natural_width = atomic_width(e);
+        ++ls.content;
+        ls.flex_total += horizontal_flex_weight(*e->get_style(v_));
+    }
+    return m;
+}
+
+line_layout::overflow line_layout::fit_run(line_state& ls, int first, int i, bool space_first,
+                                           int64_t lead, int64_t trail, int64_t& total) {
+    text_run& r = runs_[i];
+    if (space_first && !preserve_ && para::element_may_wrap(v_, r.element)) {
+        // A collapsible space that overflows stays on the line at no width and ends it, so
+        // the word before it stays too.
+        r.width = 0;
+        total = lead + trail;
+        return overflow::ends_line_after;
+    }
+    if (ls.break_run >= first) {
+        ls.above = ls.saved_above;
+        ls.below = ls.saved_below;
+        ls.least = ls.saved_least;
+        ls.width = ls.saved_width;
+        ls.flex_total = ls.saved_flex;
+        return overflow::line_ends_at_break;
+    }
+    if ((ls.span.start != 0 || ls.span.end != cw_ - 1) && ls.moved_for != i) {
+        ls.moved_for = i;
+        int32_t old_start = ls.span.start;
+        y_ = root_->float_fit_y(bound_layout(y_), std::max(1, ls.above + ls.below),
+                                bound_layout(total), &p_);
+        ls.span = free_span(y_, std::max(1, ls.above + ls.below));
+        int64_t dx = int64_t(ls.span.start) - old_start;
+        ls.x += dx;
+        for (int k = first; k < i; ++k)
+            runs_[k].x = bound_layout(runs_[k].x + dx);
+        r.x = bound_layout(ls.x + lead);
+    }
+    return overflow::stays;
+}
+
+para_seg line_layout::finish_line(line_state& ls, int first, int last) {
+    text_run& tail = runs_[last];
+    run_kind tail_kind = kind_of(v_, &p_, tail.element);
+    if ((tail_kind == run_kind::own_text || tail_kind == run_kind::span_text) &&
+        ends_with_space(tail)) {
+        int32_t take = std::min(space_width(tail.element), tail.width);
+        tail.width -= take;
+        ls.width -= take;
+    }
+    para_seg line;
+    line.height = bound_extent(int64_t(ls.above) + ls.below);
+    line.baseline = ls.above;
+    if (ls.least > line.height) {
+        line.baseline = (ls.least - line.height) / 2 + ls.above;
+        line.height = ls.least;
+    }
+    line.width = bound_layout(ls.width);
+    line.first_run = first;
+    line.last_run = last;
+    line.top = line.natural_top = bound_layout(y_);
+    ls.span = free_span(y_, std::max(1, line.height));
+    if (last > first && (rtl_ || p_.has_rtl_runs))
+        p_.order_line_bidi(v_, line,
+                           rtl_                                       ? 1
+                           : s_.chars.direction == UNDEFINED_CODE_255 ? 0xFF
+                                                                      : 0);
+    return line;
+}
+
+int64_t line_layout::align_line(line_state& ls, para_seg& line, int32_t indent, bool last_line) {
+    int32_t align = s_.para.text_align;
+    if (align == 0 || align == UNDEFINED_INT) align = rtl_ ? align_right : align_left;
+    if (ls.span.start > ls.span.end) return 0;
+    int64_t x1 = ls.span.start, x2 = ls.span.end;
+    int64_t avail = x2 - x1 + 1;
+    if (ls.flex_total != 0) {
+        p_.distribute_line_flex(v_, int32_t(x1), int32_t(x2), line);
+        align = align_left;
+    }
+    int64_t w = line.width;
+    switch (align) {
+    case align_right:
+        return x2 - w - indent + 1;
+    case align_center:
+        if (w > avail) return rtl_ ? x2 - w - indent + 1 : x1 + indent;
+        return x1 + (x2 - w - x1) / 2;
+    case align_justify: {
+        int64_t extra = avail - w - indent;
+        if (last_line || extra <= 0 || extra >= avail / 3)
+            return rtl_ ? x2 - w - indent + 1 : x1 + indent;
+        // The extra pixels go to the runs that end in a space, the last run of the line
+        // excepted: extra / n each, one more to the first extra mod n of them.
+        int64_t n = 0;
+        for (int k = line.first_run; k < line.last_run; ++k)
+            if (ends_with_space(runs_[k])) ++n;
+        if (n > 0) {
+            int64_t share = extra / n, more = extra % n;
+            for (int k = line.first_run; k < line.last_run; ++k) {
+                if (!ends_with_space(runs_[k])) continue;
+                runs_[k].width = bound_extent(runs_[k].width + share + (more > 0 ? 1 : 0));
+                if (more > 0) --more;
+            }
+            extra = 0;
+        }
+        return rtl_ && extra > 0 ? x2 - w - indent + 1 : x1 + indent;
+    }
+    default:
+        return x1 + indent;
+    }
+}
+
+// The offset of an inline-block's content box from its line's top by its vertical-align.
+int64_t atomic_offset(view* v, block* e, int32_t valign, const para_seg& line) {
+    switch (valign) {
+    case valign_top:
+        return top_frame(e);
+    case valign_bottom:
+        return int64_t(line.height) - e->content_size.height - bottom_frame(e);
+    case valign_middle:
+        return (int64_t(line.height) - e->content_size.height - top_frame(e) - bottom_frame(e)) /
+                   2 +
+               top_frame(e);
+    default:
+        return int64_t(top_frame(e)) - e->baseline(v) + e->baseline_offset(v) + line.baseline;
+    }
+}
+
+void line_layout::place_runs(const para_seg& line, int64_t pen) {
+    for (int k = line.first_run; k <= line.last_run; ++k) {
+        text_run& r = runs_[k];
+        block* e = r.element;
+        run_kind kind = kind_of(v_, &p_, e);
+        r.x = bound_layout(pen + r.lead);
+        pen += r.total();
+        if (kind == run_kind::absolute) {
+            e->static_position = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
+                                             bound_layout(int64_t(line.top) + top_frame(e)));
+            e->layout_positioned(v_);
+        } else if (kind == run_kind::floated) {
+            e->set_height(v_, e->content_size.height);
+        } else if (kind == run_kind::atomic) {
+            if (e->flags & sized_externally) continue;
+            tool::handle<html::style> es = e->get_style(v_);
+            int64_t offset = atomic_offset(v_, e, es->rect.vertical_align, line);
+            e->content_origin = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
+                                            bound_layout(line.top + offset));
+            if (e->content_size.width == 0) e->width_pass(v_, cw_, p_.content_size.height);
+            r.width = atomic_width(e);
+            if (vertical_frames_flex(*es))
+                e->place_in_height(v_, line.height, true, line.top);
+            else
+                e->set_height(v_, outer_line_height_of(v_, e) - top_frame(e) - bottom_frame(e));
+        }
+    }
+}
+
+} // namespace
+
 void para::layout_content(view* v) {
     if (flags & measuring) return;
     if (!v) return;
@@ -227,8 +630,6 @@ void para::layout_content(view* v) {
         return;
     }
     tool::handle<html::style> s = get_style(v);
-    bool preserve =
-        s->chars.white_space == white_space_pre || s->chars.white_space == white_space_prewrap;
     // Text appended since the runs were measured drops the intrinsic caches, and a change
     // inside a span leaves runs that no longer match the subtree: the runs would point into
     // text or elements that have moved, so they are measured again.
@@ -240,336 +641,20 @@ void para::layout_content(view* v) {
         read_font_metrics(v, surface);
     }
     if (runs.is_empty()) {
-        int32_t h = preserve ? defined_or_zero(line_height) : 0;
+        int32_t h = preserves_spaces(*s) ? defined_or_zero(line_height) : 0;
         intrinsic[intrinsic_height] = h;
         content_size.height = h;
         lines.clear();
         return;
     }
-    bool rtl = s->chars.direction == direction_rtl;
-    if (has_rtl_runs || rtl) sort_text_runs(runs.head(), runs.size());
+    if (has_rtl_runs || s->chars.direction == direction_rtl)
+        sort_text_runs(runs.head(), runs.size());
 
     lines.clear();
-    int32_t own_line_height = defined_or_zero(line_height);
-    int32_t own_ascent = defined_or_zero(ascent);
-    int64_t y = 0;
-    int32_t clear = s->rect.clear == UNDEFINED_INT ? 0 : s->rect.clear;
-    if (floats) floats->reset();
-    bool unrestricted = s->chars.text_wrap == 1;
-    block* root = formatting_root(v);
-    int32_t cw = content_size.width;
-
-    // Span edges: the lead of a run that opens spans and the trail of one that closes them.
-    block* previous = this;
-    for (int i = 0; i < runs.size(); ++i) {
-        text_run& r = runs[i];
-        block* e = r.element;
-        block* next = i + 1 < runs.size() ? runs[i + 1].element : this;
-        if (e != this && e != previous) e->width_pass(v, cw, content_size.height);
-        r.lead = r.trail = 0;
-        if (e != this && e->is_para() && static_cast<para*>(e)->is_inline_span(v)) {
-            if (e != previous) {
-                block* stop = common_container(previous, e);
-                int64_t lead = 0;
-                for (block* b = e; b && b != stop && b != this; b = b->parent)
-                    lead += left_frame(b);
-                r.lead = bound_layout(lead);
-            }
-            if (e != next) {
-                block* stop = common_container(next, e);
-                int64_t trail = 0;
-                for (block* b = e; b && b != stop && b != this; b = b->parent)
-                    trail += right_frame(b);
-                r.trail = bound_layout(trail);
-            }
-        }
-        previous = e;
-    }
-
-    auto free_span = [&](int64_t band_y, int32_t height) {
-        gool::range out;
-        root->float_free_range(out, bound_layout(band_y), height, this);
-        return out;
-    };
-    int32_t space_width_cache = -1;
-    block* space_font_of = nullptr;
-    auto space_width = [&](block* e) {
-        if (e != space_font_of || space_width_cache < 0) {
-            surface.select_font(e->get_font(v));
-            space_width_cache = surface.text_width(u" ", 1);
-            space_font_of = e;
-        }
-        return space_width_cache;
-    };
-    std::vector<bool> float_placed(size_t(runs.size()), false);
-    // The first line starts after the text-indent, or after an inside list marker, and is at
-    // least as high as the marker.
-    gool::size first_offset = first_line_marker_size(v);
-    int32_t text_indent = first_offset.width;
-
-    int first = 0;
-    while (first < runs.size()) {
-        // Starting a line.
-        line_state ls;
-        if (clear) y = root->float_clear_y(bound_layout(y), clear, this);
-        ls.span = free_span(y, own_line_height);
-        if (ls.span.start > ls.span.end) {
-            int64_t need = runs[first].total();
-            y = root->float_fit_y(bound_layout(y), 1, bound_layout(need), this);
-            ls.span = free_span(y, own_line_height);
-        }
-        bool first_line = lines.is_empty();
-        int32_t indent = first_line ? text_indent : 0;
-        if (first_line) ls.least = std::max(own_line_height, first_offset.height);
-        ls.x = int64_t(ls.span.start) + indent;
-
-        int last = first;
-        bool ends_here = false;
-        int i = first;
-        for (; i < runs.size(); ++i) {
-            text_run& r = runs[i];
-            block* e = r.element;
-            run_kind kind = kind_of(v, this, e);
-            bool is_text = kind == run_kind::own_text || kind == run_kind::span_text;
-            bool space_first = is_text && starts_with_space(r);
-            if (!space_first || preserve) ++ls.leading;
-            r.width = ls.leading == 0 ? 0 : r.natural_width;
-            int64_t lead = r.lead, trail = r.trail;
-            item_metrics m;
-            if (kind == run_kind::own_text) {
-                m.above = own_ascent;
-                m.below = own_line_height - own_ascent;
-            } else {
-                int32_t element_clear = e->get_style(v)->rect.clear;
-                if (element_clear != UNDEFINED_INT && element_clear != 0 &&
-                    element_clear != clear) {
-                    clear = element_clear;
-                    y = root->float_clear_y(bound_layout(y), clear, this);
-                }
-                if (kind != run_kind::span_text) size_atomic(v, e);
-                if (kind == run_kind::span_text || kind == run_kind::atomic)
-                    m = metrics_of(v, e, kind == run_kind::span_text);
-                if (kind == run_kind::absolute) {
-                    r.width = 0;
-                    lead = trail = 0;
-                    r.lead = r.trail = 0;
-                } else if (kind == run_kind::floated) {
-                    r.width = 0;
-                    if (!float_placed[size_t(i)]) {
-                        float_placed[size_t(i)] = true;
-                        int64_t at = ls.content ? y + ls.above + ls.below : y;
-                        if (e->float_code(v) == 2)
-                            root->add_right_float(v, bound_layout(at), e);
-                        else
-                            root->add_left_float(v, bound_layout(at), e);
-                        ls.span = free_span(y, own_line_height);
-                        if (ls.content == 0) ls.x = int64_t(ls.span.start) + indent;
-                    }
-                } else if (kind == run_kind::atomic) {
-                    r.width = r.natural_width = atomic_width(e);
-                    ++ls.content;
-                    ls.flex_total += horizontal_flex_weight(*e->get_style(v));
-                }
-            }
-            bool ends_after = false;
-            if (is_text) {
-                if (r.text[0] == carriage_return) {
-                    r.width = 0;
-                    ends_after = true;
-                } else if (!space_first) {
-                    ++ls.content;
-                }
-            }
-            r.x = bound_layout(ls.x + lead);
-            int64_t total = lead + r.width + trail;
-            if (ls.x + total - 1 > ls.span.end) {
-                if (space_first && !preserve && element_may_wrap(v, e)) {
-                    // A collapsible space that overflows stays on the line at no width and
-                    // ends it, so the word before it stays too.
-                    r.width = 0;
-                    total = lead + trail;
-                    ends_after = true;
-                } else if (ls.break_run >= first) {
-                    ls.above = ls.saved_above;
-                    ls.below = ls.saved_below;
-                    ls.least = ls.saved_least;
-                    ls.width = ls.saved_width;
-                    ls.flex_total = ls.saved_flex;
-                    last = ls.break_run;
-                    ends_here = true;
-                    break;
-                } else if ((ls.span.start != 0 || ls.span.end != cw - 1) && ls.moved_for != i) {
-                    ls.moved_for = i;
-                    int32_t old_start = ls.span.start;
-                    y = root->float_fit_y(bound_layout(y), std::max(1, ls.above + ls.below),
-                                          bound_layout(total), this);
-                    ls.span = free_span(y, std::max(1, ls.above + ls.below));
-                    int64_t dx = int64_t(ls.span.start) - old_start;
-                    ls.x += dx;
-                    for (int k = first; k < i; ++k)
-                        runs[k].x = bound_layout(runs[k].x + dx);
-                    r.x = bound_layout(ls.x + lead);
-                }
-            }
-            if (!(space_first && kind == run_kind::span_text)) {
-                ls.above = std::max(ls.above, m.above);
-                ls.below = std::max(ls.below, m.below);
-                ls.least = std::max(ls.least, m.least);
-            }
-            ls.x += total;
-            ls.width += total;
-            bool opportunity = false;
-            if (kind == run_kind::floated || kind == run_kind::atomic) {
-                opportunity = true;
-            } else {
-                char16_t next = i + 1 < runs.size() ? runs[i + 1].text[0] : 0;
-                opportunity = unrestricted || can_break_between(last_char(r), next);
-            }
-            if (opportunity && element_may_wrap(v, e)) {
-                ls.break_run = i;
-                ls.saved_above = ls.above;
-                ls.saved_below = ls.below;
-                ls.saved_least = ls.least;
-                ls.saved_width = ls.width;
-                ls.saved_flex = ls.flex_total;
-            }
-            last = i;
-            if (ends_after) {
-                ends_here = true;
-                break;
-            }
-        }
-        (void)ends_here;
-
-        // Finishing the line.
-        int32_t align = s->para.text_align;
-        if (align == 0 || align == UNDEFINED_INT) align = rtl ? align_right : align_left;
-        text_run& tail = runs[last];
-        run_kind tail_kind = kind_of(v, this, tail.element);
-        if ((tail_kind == run_kind::own_text || tail_kind == run_kind::span_text) &&
-            ends_with_space(tail)) {
-            int32_t take = std::min(space_width(tail.element), tail.width);
-            tail.width -= take;
-            ls.width -= take;
-        }
-        para_seg line;
-        line.height = bound_extent(int64_t(ls.above) + ls.below);
-        line.baseline = ls.above;
-        if (ls.least > line.height) {
-            line.baseline = (ls.least - line.height) / 2 + ls.above;
-            line.height = ls.least;
-        }
-        line.width = bound_layout(ls.width);
-        line.first_run = first;
-        line.last_run = last;
-        line.top = line.natural_top = bound_layout(y);
-        ls.span = free_span(y, std::max(1, line.height));
-        if (last > first && (rtl || has_rtl_runs))
-            order_line_bidi(v, line, rtl ? 1 : s->chars.direction == UNDEFINED_CODE_255 ? 0xFF : 0);
-
-        int64_t pen = 0;
-        if (ls.span.start <= ls.span.end) {
-            int64_t x1 = ls.span.start, x2 = ls.span.end;
-            int64_t avail = x2 - x1 + 1;
-            bool last_line = last == runs.size() - 1;
-            if (ls.flex_total != 0) {
-                distribute_line_flex(v, int32_t(x1), int32_t(x2), line);
-                align = align_left;
-            }
-            int64_t w = line.width;
-            switch (align) {
-            case align_right:
-                pen = x2 - w - indent + 1;
-                break;
-            case align_center:
-                if (w > avail)
-                    pen = rtl ? x2 - w - indent + 1 : x1 + indent;
-                else
-                    pen = x1 + (x2 - w - x1) / 2;
-                break;
-            case align_justify: {
-                int64_t extra = avail - w - indent;
-                if (last_line || extra <= 0 || extra >= avail / 3) {
-                    pen = rtl ? x2 - w - indent + 1 : x1 + indent;
-                    break;
-                }
-                // The extra pixels go to the runs that end in a space, the last run of the
-                // line excepted: extra / n each, one more to the first extra mod n of them.
-                int64_t n = 0;
-                for (int k = line.first_run; k < line.last_run; ++k)
-                    if (ends_with_space(runs[k])) ++n;
-                if (n > 0) {
-                    int64_t share = extra / n, more = extra % n;
-                    for (int k = line.first_run; k < line.last_run; ++k) {
-                        if (!ends_with_space(runs[k])) continue;
-                        runs[k].width = bound_extent(runs[k].width + share + (more > 0 ? 1 : 0));
-                        if (more > 0) --more;
-                    }
-                    extra = 0;
-                }
-                pen = rtl && extra > 0 ? x2 - w - indent + 1 : x1 + indent;
-                break;
-            }
-            default:
-                pen = x1 + indent;
-                break;
-            }
-        }
-
-        // Placing the runs.
-        for (int k = line.first_run; k <= line.last_run; ++k) {
-            text_run& r = runs[k];
-            block* e = r.element;
-            run_kind kind = kind_of(v, this, e);
-            r.x = bound_layout(pen + r.lead);
-            pen += r.total();
-            if (kind == run_kind::absolute) {
-                e->static_position = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
-                                                 bound_layout(int64_t(line.top) + top_frame(e)));
-                e->layout_positioned(v);
-            } else if (kind == run_kind::floated) {
-                e->set_height(v, e->content_size.height);
-            } else if (kind == run_kind::atomic) {
-                if (e->flags & sized_externally) continue;
-                tool::handle<html::style> es = e->get_style(v);
-                int32_t valign = es->rect.vertical_align;
-                int64_t offset;
-                switch (valign) {
-                case valign_top:
-                    offset = top_frame(e);
-                    break;
-                case valign_bottom:
-                    offset = int64_t(line.height) - e->content_size.height - bottom_frame(e);
-                    break;
-                case valign_middle:
-                    offset = (int64_t(line.height) - e->content_size.height - top_frame(e) -
-                              bottom_frame(e)) /
-                                 2 +
-                             top_frame(e);
-                    break;
-                default:
-                    offset = int64_t(top_frame(e)) - e->baseline(v) + e->baseline_offset(v) +
-                             line.baseline;
-                    break;
-                }
-                e->content_origin = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
-                                                bound_layout(line.top + offset));
-                if (e->content_size.width == 0) e->width_pass(v, cw, content_size.height);
-                r.width = atomic_width(e);
-                if (vertical_frames_flex(*es))
-                    e->place_in_height(v, line.height, true, line.top);
-                else
-                    e->set_height(v, outer_line_height_of(v, e) - top_frame(e) - bottom_frame(e));
-            }
-        }
-
-        lines.push(line);
-        y += line.height;
-        first = line.last_run + 1;
-    }
-
-    int64_t height = y;
-    if (floats && !floats->is_empty()) height = std::max<int64_t>(y, floats->bottom_extent());
+    line_layout layout(*this, v, surface, *s);
+    layout.set_span_edges();
+    int64_t height = layout.build_lines();
+    if (floats && !floats->is_empty()) height = std::max<int64_t>(height, floats->bottom_extent());
     intrinsic[intrinsic_height] = bound_extent(height);
     content_size.height = bound_extent(height);
 }

@@ -429,15 +429,7 @@ html::style* block_table_cell::column_shared_style() {
         return nullptr;
     if (index >= above->children.size()) return nullptr;
     block* s = above->children[index].ptr();
-    if (!s || s->tag != tag || s->class_number() != class_number()) return nullptr;
-    if (s->is_style_unresolved() || !s->style || s->style->is_null) return nullptr;
-    if (runtime_style.ptr() != s->runtime_style.ptr()) return nullptr;
-    if (state.has(STATE_ANIMATING) || animator || s->animator) return nullptr;
-    if (state.bits() != s->state.bits()) return nullptr;
-    if (s->flags & flag_position_dependent) return nullptr;
-    if (behaviors || s->behaviors) return nullptr;
-    if (attributes.differs(s->attributes)) return nullptr;
-    return s->style.ptr();
+    return may_share_style_of(s) ? s->style.ptr() : nullptr;
 }
 
 // The change stays inside the cell when it keeps its widths, its minimum height and its edges.

@@ -251,6 +251,29 @@ TEST(KeywordReaders, TextFormsOfTheOpenCodes) {
     EXPECT_EQ(narrow(float_to_text(0.5)).substr(0, 3), "0.5");
 }
 
+// The settings with two printed forms: code 0 gives the first, every other code the second,
+// and neither unset code prints.
+TEST(KeywordReaders, TextFormsOfTheTwoValuedCodes) {
+    const struct {
+        tool::ustring (*text)(int32_t);
+        const char* zero;
+        const char* other;
+    } cases[] = {
+        {font_style_text, "normal", "italic"},
+        {direction_text, "ltr", "rtl"},
+        {list_style_position_text, "outside", "inside"},
+        {text_overflow_text, "clip", "ellipsis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zero);
+        EXPECT_EQ(narrow(c.text(0)), c.zero);
+        EXPECT_EQ(narrow(c.text(1)), c.other);
+        EXPECT_EQ(narrow(c.text(7)), c.other);
+        EXPECT_EQ(narrow(c.text(UNDEFINED_INT)), "");
+        EXPECT_EQ(narrow(c.text(UNDEFINED_CODE_255)), "");
+    }
+}
+
 TEST(KeywordReaders, BackgroundRepeat) {
     const struct {
         std::vector<const char*> words;

@@ -1,7 +1,9 @@
 // DIB images: pixel layout, row order, stride and validity, adopted sections, the pixel clip,
-// packed DIBs, copies, and the derived-copy caches with what drops them.
+// packed DIBs, copies, and the derived-copy caches with what drops them; what the 32-bit and
+// 24-bit kinds share, for both.
 #include "graphics/gool_dib.h"
 
+#include "graphics/dib_section.h"
 #include "image_fixtures.h"
 #include "platform/user32/user32.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -351,6 +354,111 @@ TEST(Dib32, SwapPixelsExchangesSectionsAndDropsCaches) {
     EXPECT_EQ(a->size(), gool::size(3, 1));
     EXPECT_EQ(pixel_at(*a, 2, 0), bgrt(2, 2, 2, 0));
     EXPECT_EQ(pixel_at(*a->mirrored()->as_dib32(), 0, 0), bgrt(2, 2, 2, 0));
+}
+
+} // namespace
+
+namespace {
+
+// What the 32-bit and the 24-bit kinds share through their pixel format runs over both, so
+// that the two kinds cannot drift apart.
+template <class Kind>
+class DibKinds : public testing::Test {
+protected:
+    static constexpr int bits = std::is_same<Kind, gool::dib32>::value ? 32 : 24;
+    static constexpr int other_bits = bits == 32 ? 24 : 32;
+
+    // The pattern as the kind stores it: a 24-bit kind has no fourth byte.
+    static uint32_t stored(int x, int y) {
+        return bits == 32 ? fixtures::pattern(x, y) : fixtures::pattern(x, y) & 0xFFFFFFu;
+    }
+    static uint32_t at(gool::dib& picture, int x, int y) {
+        return bits == 32 ? pixel_at(picture, x, y) : fixtures::pixel24_at(picture, x, y);
+    }
+    static handle<Kind> patterned(int width, int height) {
+        handle<Kind> picture(new Kind(width, height));
+        fixtures::paint(*picture, stored);
+        return picture;
+    }
+};
+using dib_kinds = testing::Types<gool::dib32, gool::dib_section>;
+TYPED_TEST_SUITE(DibKinds, dib_kinds);
+
+TYPED_TEST(DibKinds, CopiesAndBlanksAreOfTheSameKind) {
+    handle<TypeParam> picture = TestFixture::patterned(3, 2);
+    handle<gool::dib> duplicate = picture->copy();
+    ASSERT_NE(dynamic_cast<TypeParam*>(duplicate.ptr()), nullptr);
+    EXPECT_EQ(std::memcmp(duplicate->bits, picture->bits, size_t(picture->byte_size())), 0);
+    handle<gool::dib> blank = picture->create_same_kind(4, 1);
+    ASSERT_NE(dynamic_cast<TypeParam*>(blank.ptr()), nullptr);
+    EXPECT_EQ(blank->size(), gool::size(4, 1));
+    EXPECT_EQ(TestFixture::at(*blank, 3, 0), 0u);
+    EXPECT_EQ(picture->create_same_kind(0, 1), nullptr);
+    EXPECT_EQ(handle<TypeParam>(new TypeParam(0, 1))->copy(), nullptr);
+}
+
+TYPED_TEST(DibKinds, PackedRectCopiesThePartInsideAndZeroesTheRest) {
+    handle<TypeParam> picture = TestFixture::patterned(3, 2);
+    const int bytes = TestFixture::bits / 8;
+    const int stride = (3 * bytes + 3) & ~3;
+    uint8_t* part = picture->packed_dib_rect(rect(1, -1, 3, 0));
+    ASSERT_NE(part, nullptr);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, part, sizeof header);
+    EXPECT_EQ(header.biBitCount, TestFixture::bits);
+    EXPECT_EQ(header.biWidth, 3);
+    EXPECT_EQ(header.biHeight, 2);
+    // The first packed row is the rectangle's bottom row, image row 0.
+    const uint8_t* row = part + sizeof header;
+    for (int x = 0; x < 3; ++x) {
+        uint32_t value = 0;
+        for (int b = 0; b < bytes; ++b)
+            value |= uint32_t(row[x * bytes + b]) << (8 * b);
+        EXPECT_EQ(value, x < 2 ? TestFixture::stored(x + 1, 0) : 0u) << x;
+    }
+    for (int i = 0; i < 3 * bytes; ++i)
+        EXPECT_EQ(row[stride + i], 0) << i; // image row -1
+    std::free(part);
+    EXPECT_EQ(picture->packed_dib_rect(rect()), nullptr);
+}
+
+TYPED_TEST(DibKinds, ScaledCopiesAndResizingKeepTheKind) {
+    handle<TypeParam> picture(new TypeParam(2, 2));
+    picture->fill_rect(rect(0, 0, 1, 1), 0x00306090);
+    const uint32_t colour = TestFixture::at(*picture, 0, 0);
+    gool::image* scaled = picture->scaled_copy(gool::size(6, 4), rect(0, 0, 1, 1));
+    auto* copy = dynamic_cast<TypeParam*>(scaled);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(picture->scaled_copy(gool::size(6, 4), rect(0, 0, 1, 1)), scaled);
+    EXPECT_EQ(TestFixture::at(*copy, 5, 3), colour);
+    gool::image* whole = picture->scaled_copy_cached(3, 3);
+    ASSERT_NE(dynamic_cast<TypeParam*>(whole), nullptr);
+    EXPECT_EQ(picture->scaled.ptr(), whole);
+    EXPECT_EQ(picture->bilinear_scale(2, 2, rect(2, 0, 5, 1)), nullptr);
+
+    picture->resize(gool::size(5, 3), gool::resize_mode::scale);
+    EXPECT_EQ(picture->size(), gool::size(5, 3));
+    EXPECT_EQ(picture->bytes_per_pixel(), TestFixture::bits / 8);
+    EXPECT_EQ(picture->clip_rect(), rect(0, 0, 4, 2));
+    EXPECT_EQ(TestFixture::at(*picture, 4, 2), colour);
+    picture->resize(gool::size(3, 1), gool::resize_mode::blank);
+    EXPECT_EQ(picture->size(), gool::size(3, 1));
+    EXPECT_EQ(TestFixture::at(*picture, 2, 0), 0u);
+}
+
+TYPED_TEST(DibKinds, AdoptsOnlySectionsOfItsDepth) {
+    void* pixels = nullptr;
+    HBITMAP own = fixtures::host_section(3, -2, TestFixture::bits, &pixels);
+    handle<TypeParam> adopted = TypeParam::from_hbitmap(own);
+    ASSERT_TRUE(adopted->is_valid());
+    EXPECT_EQ(adopted->size(), gool::size(3, 2));
+    EXPECT_TRUE(adopted->is_top_down());
+    EXPECT_EQ(adopted->row(0), static_cast<uint8_t*>(pixels));
+
+    HBITMAP other = fixtures::host_section(3, 2, TestFixture::other_bits, &pixels);
+    EXPECT_FALSE(TypeParam::from_hbitmap(other)->is_valid());
+    EXPECT_EQ(GetObjectType(other), 0u); // adopted and deleted
+    EXPECT_FALSE(TypeParam::from_hbitmap(nullptr)->is_valid());
 }
 
 } // namespace

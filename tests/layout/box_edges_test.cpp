@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using html::block;
@@ -123,6 +125,34 @@ TEST(BoxSizes, MinimumAndMaximumHeights) {
         EXPECT_EQ(box.child->get_min_height(nullptr), c.min_height);
         EXPECT_EQ(box.child->get_style_min_height(nullptr, true), c.style_min_height);
         EXPECT_EQ(box.child->get_max_height(nullptr, true, -1), c.max_height);
+    }
+}
+
+// The axes combine a size with its limits differently: a width's min-width and max-width
+// bound the width, while a height's min-height or max-height given as a length replaces it,
+// larger or smaller, and intrinsic keywords in either height limit only raise it.
+TEST(BoxSizes, HeightLimitsReplaceTheHeightWhereWidthLimitsBoundTheWidth) {
+    struct axis_case {
+        const char* width_css;
+        const char* height_css;
+        int min_width, max_width, min_height, max_height;
+    };
+    // Intrinsic widths: max 120, min 40; heights: the cache 30, the max-intrinsic 20.
+    const axis_case cases[] = {
+        {"width: 300px; min-width: 100px", "height: 300px; min-height: 100px", 300, 300, 100, 300},
+        {"width: 50px; max-width: 100px", "height: 50px; max-height: 100px", 50, 50, 50, 100},
+        {"width: 150px; max-width: 100px", "height: 150px; max-height: 100px", 100, 100, 150, 100},
+        {"width: 10px; max-width: max-intrinsic; overflow-x: hidden",
+         "height: 10px; max-height: max-intrinsic; overflow-y: hidden", 10, 10, 10, 20},
+    };
+    for (const axis_case& c : cases) {
+        SCOPED_TRACE(std::string(c.width_css) + " / " + c.height_css);
+        parent_box wide(c.width_css, 120, 40, 30, 20);
+        EXPECT_EQ(wide.child->get_min_width(nullptr), c.min_width);
+        EXPECT_EQ(wide.child->get_max_width(nullptr, true, 0), c.max_width);
+        parent_box tall(c.height_css, 120, 40, 30, 20);
+        EXPECT_EQ(tall.child->get_min_height(nullptr), c.min_height);
+        EXPECT_EQ(tall.child->get_max_height(nullptr, true, 0), c.max_height);
     }
 }
 

@@ -136,6 +136,25 @@ TEST(Containers, HorizontalGapsCollapseAlike) {
     }
 }
 
+// Each direction reads its own pair of sides: left to right the previous child's right margin
+// meets the next one's left, right to left its left margin meets the next one's right.
+TEST(Containers, HorizontalGapsTakeTheSidesOfTheirDirection) {
+    flow_fixture f("flow: horizontal");
+    f.root->get_style(&f.view);
+    flow_box* a = add_box(f.root.ptr(), "margin-left: 3px; margin-right: 20px");
+    flow_box* b = add_box(f.root.ptr(), "margin-left: 30px; margin-right: 7px");
+    int pixels = 0, flex = 0, secondary = 0;
+    f.root->horizontal_gap(&f.view, a, b, pixels, flex, secondary);
+    EXPECT_EQ(pixels, 30);
+    f.root->horizontal_gap_rtl(&f.view, a, b, pixels, flex, secondary);
+    EXPECT_EQ(pixels, 7);
+    // At the row's ends only the child that is there counts.
+    f.root->horizontal_gap(&f.view, nullptr, a, pixels, flex, secondary);
+    EXPECT_EQ(pixels, 3);
+    f.root->horizontal_gap_rtl(&f.view, nullptr, a, pixels, flex, secondary);
+    EXPECT_EQ(pixels, 20);
+}
+
 TEST(Containers, ParentAndFirstChildMarginsCollapse) {
     // The container's 5px and the child's 10px collapse into the container's 10px.
     flow_fixture f("");
@@ -162,6 +181,32 @@ TEST(Containers, ParentAndFirstChildMarginsCollapse) {
     h.layout();
     EXPECT_EQ(first->content_origin.y, 10);
     EXPECT_EQ(padded->margins.top, 5);
+}
+
+// The bottom end collapses as the top one does: the last child's margin passes through the
+// container's bottom edge unless a padding stands between them.
+TEST(Containers, ParentAndLastChildBottomMarginsCollapse) {
+    struct end_case {
+        const char* container;
+        int top, bottom;
+    };
+    const end_case cases[] = {
+        {"margin-top: 5px; margin-bottom: 5px", 10, 12},
+        {"margin-top: 5px; margin-bottom: 5px; padding-top: 1px; padding-bottom: 1px", 5, 5},
+    };
+    for (const end_case& c : cases) {
+        SCOPED_TRACE(c.container);
+        flow_fixture f("");
+        flow_box* box = add_box(f.root.ptr(), c.container);
+        add_box(box, "height: 20px; margin-top: 10px");
+        add_box(box, "height: 20px; margin-bottom: 12px");
+        f.layout();
+        int pixels = 0, flex = 0, secondary = 0;
+        box->margin_top_metrics(&f.view, 0, pixels, flex, secondary);
+        EXPECT_EQ(pixels, c.top);
+        box->margin_bottom_metrics(&f.view, 0, pixels, flex, secondary);
+        EXPECT_EQ(pixels, c.bottom);
+    }
 }
 
 TEST(Containers, BaselineIsCachedUntilTheLayoutChanges) {

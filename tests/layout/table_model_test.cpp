@@ -293,14 +293,15 @@ TEST(TableModel, PresentationalAttributes) {
 }
 
 // In a 100 x 5 table only row 0 and column 0 ask the cascade; the others share the style of
-// the cell above. A row whose attributes differ breaks the share for its cells.
+// the cell above. A row whose attributes differ breaks the share for its cells, a cell whose
+// attributes differ for itself and the cell below it.
 TEST(TableModel, CellsShareTheStyleOfTheCellAbove) {
-    auto build = [](int odd_row) {
+    auto build = [](int odd_row, int titled_row = -1) {
         std::string markup = "<table>";
         for (int r = 0; r < 100; ++r) {
             markup += r == odd_row ? "<tr class=odd>" : "<tr>";
             for (int c = 0; c < 5; ++c)
-                markup += "<td>x";
+                markup += r == titled_row && c == 2 ? "<td title=t>x" : "<td>x";
         }
         return page_of(markup + "</table>");
     };
@@ -317,6 +318,12 @@ TEST(TableModel, CellsShareTheStyleOfTheCellAbove) {
     }
     // Row 50 and row 51 (whose upper neighbour differs) run it for their four other cells.
     EXPECT_EQ(html::block_table_cell::cascade_runs() - before, 5u + 99u + 4u + 4u);
+    before = html::block_table_cell::cascade_runs();
+    {
+        document_page page(build(-1, 50));
+        page.layout();
+    }
+    EXPECT_EQ(html::block_table_cell::cascade_runs() - before, 5u + 99u + 1u + 1u);
 }
 
 // The cell's style transfer: the character and paragraph parts, the defined border widths and

@@ -86,6 +86,13 @@ BSTR make_bstr(const tool::ustring& text) {
     return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.c_str()), UINT(text.length()));
 }
 
+// A text answer: S_FALSE for no text.
+HRESULT answer_text(BSTR* out, const tool::ustring& text) {
+    if (text.is_empty()) return S_FALSE;
+    *out = make_bstr(text);
+    return S_OK;
+}
+
 bool same_name(const char* a, const char16_t* b, int count) {
     if (!a) return false;
     for (int i = 0; i < count; ++i) {
@@ -154,6 +161,33 @@ bool hidden_up_the_tree(block* element, view* v) {
 void set_empty(VARIANT* out) {
     out->vt = VT_EMPTY;
     out->llVal = 0;
+}
+
+// The empty answer of each kind of out parameter.
+void clear_answer(VARIANT* out) {
+    set_empty(out);
+}
+void clear_answer(LONG* out) {
+    *out = 0;
+}
+template <class Pointer>
+void clear_answer(Pointer** out) {
+    *out = nullptr;
+}
+
+// The getters' prologue: E_POINTER for a null out parameter, else the out parameter emptied,
+// E_INVALIDARG for a child VARIANT the getter does not take, and the body run where the
+// element's view lives.
+template <class Out, class Body>
+HRESULT answer_on_view_thread(block* element, Out* out, bool child_taken, Body&& body) {
+    if (!out) return E_POINTER;
+    clear_answer(out);
+    if (!child_taken) return E_INVALIDARG;
+    return on_view_thread(element, body);
+}
+template <class Out, class Body>
+HRESULT answer_on_view_thread(block* element, Out* out, Body&& body) {
+    return answer_on_view_thread(element, out, true, body);
 }
 
 } // namespace
@@ -276,6 +310,34 @@ void accessible::children_of(block* element, tool::array<block*>& out) {
     }
 }
 
+HRESULT accessible::attribute_or_target(const VARIANT& child, int& attribute, block*& target) {
+    attribute = -1;
+    target = nullptr;
+    block* element = element_.ptr();
+    if (!element) return S_FALSE;
+    attribute = named_attribute(element, child);
+    if (attribute >= 0) {
+        target = element;
+        return S_OK;
+    }
+    return target_of(child, target);
+}
+
+template <class Own>
+HRESULT accessible::attribute_or_own(const VARIANT& child, BSTR* out, attribute_part part,
+                                     Own own) {
+    int named = -1;
+    block* target = nullptr;
+    HRESULT hr = attribute_or_target(child, named, target);
+    if (hr != S_OK) return hr;
+    block* element = element_.ptr();
+    if (named < 0) return target == element ? own(element) : S_FALSE;
+    *out =
+        make_bstr(part == attribute_part::name ? tool::ustring(element->attributes.name_at(named))
+                                               : element->attributes.value_at(named));
+    return S_OK;
+}
+
 HRESULT accessible::target_of(const VARIANT& child, block*& target) {
     target = element_.ptr();
     if (child.vt != VT_I4 || child.lVal == CHILDID_SELF) return S_OK;
@@ -337,9 +399,7 @@ HRESULT accessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EX
 // --- Tree ---
 
 HRESULT accessible::get_accParent(IDispatch** ppdispParent) {
-    if (!ppdispParent) return E_POINTER;
-    *ppdispParent = nullptr;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), ppdispParent, [&]() -> HRESULT {
         block* element = element_.ptr();
         if (!element) return S_FALSE;
         if (element->parent) {
@@ -380,9 +440,7 @@ HRESULT accessible::get_accParent(IDispatch** ppdispParent) {
 }
 
 HRESULT accessible::get_accChildCount(LONG* pcountChildren) {
-    if (!pcountChildren) return E_POINTER;
-    *pcountChildren = 0;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pcountChildren, [&]() -> HRESULT {
         block* element = element_.ptr();
         if (!element) return S_OK;
         int ui = element->ui_class();
@@ -395,10 +453,8 @@ HRESULT accessible::get_accChildCount(LONG* pcountChildren) {
 }
 
 HRESULT accessible::get_accChild(VARIANT varChild, IDispatch** ppdispChild) {
-    if (!ppdispChild) return E_POINTER;
-    *ppdispChild = nullptr;
-    if (varChild.vt != VT_I4) return E_INVALIDARG;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    const bool taken = varChild.vt == VT_I4;
+    return answer_on_view_thread(element_.ptr(), ppdispChild, taken, [&]() -> HRESULT {
         block* element = element_.ptr();
         block* selected = nullptr;
         if (varChild.lVal == 0x7FFFFFFF) {
@@ -425,44 +481,19 @@ HRESULT accessible::get_accChild(VARIANT varChild, IDispatch** ppdispChild) {
 // --- Names, values, descriptions ---
 
 HRESULT accessible::get_accName(VARIANT varChild, BSTR* pszName) {
-    if (!pszName) return E_POINTER;
-    *pszName = nullptr;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
-        block* element = element_.ptr();
-        if (!element) return S_FALSE;
-        int named = named_attribute(element, varChild);
-        if (named >= 0) {
-            *pszName = make_bstr(tool::ustring(element->attributes.name_at(named)));
-            return S_OK;
-        }
-        block* target = nullptr;
-        HRESULT hr = target_of(varChild, target);
-        if (FAILED(hr)) return hr;
-        if (target != element) return S_FALSE;
+    auto own_name = [&](block* element) -> HRESULT {
         tool::ustring name;
         if (!element->accessible_name(element->get_view(), name) || name.is_empty())
             element->get_title(name);
-        if (name.is_empty()) return S_FALSE;
-        *pszName = make_bstr(name);
-        return S_OK;
+        return answer_text(pszName, name);
+    };
+    return answer_on_view_thread(element_.ptr(), pszName, [&]() -> HRESULT {
+        return attribute_or_own(varChild, pszName, attribute_part::name, own_name);
     });
 }
 
 HRESULT accessible::get_accValue(VARIANT varChild, BSTR* pszValue) {
-    if (!pszValue) return E_POINTER;
-    *pszValue = nullptr;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
-        block* element = element_.ptr();
-        if (!element) return S_FALSE;
-        int named = named_attribute(element, varChild);
-        if (named >= 0) {
-            *pszValue = make_bstr(element->attributes.value_at(named));
-            return S_OK;
-        }
-        block* target = nullptr;
-        HRESULT hr = target_of(varChild, target);
-        if (FAILED(hr)) return hr;
-        if (target != element) return S_FALSE;
+    auto own_value = [&](block* element) -> HRESULT {
         int ui = element->ui_class();
         if (ui == 0 || ui == 4 || ui == 12) return S_FALSE;
         view* v = element->get_view();
@@ -470,13 +501,14 @@ HRESULT accessible::get_accValue(VARIANT varChild, BSTR* pszValue) {
         if (!v || !element->get_value(v, value) || value.is_undefined()) return S_FALSE;
         *pszValue = make_bstr(value.to_string());
         return S_OK;
+    };
+    return answer_on_view_thread(element_.ptr(), pszValue, [&]() -> HRESULT {
+        return attribute_or_own(varChild, pszValue, attribute_part::value, own_value);
     });
 }
 
 HRESULT accessible::get_accDescription(VARIANT varChild, BSTR* pszDescription) {
-    if (!pszDescription) return E_POINTER;
-    *pszDescription = nullptr;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pszDescription, [&]() -> HRESULT {
         block* target = nullptr;
         HRESULT hr = target_of(varChild, target);
         if (FAILED(hr)) return hr;
@@ -486,18 +518,14 @@ HRESULT accessible::get_accDescription(VARIANT varChild, BSTR* pszDescription) {
             text = target->attributes.value_or_empty(attr_alt);
             if (text.is_empty()) target->get_title(text);
         }
-        if (text.is_empty()) return S_FALSE;
-        *pszDescription = make_bstr(text);
-        return S_OK;
+        return answer_text(pszDescription, text);
     });
 }
 
 // --- Role and state ---
 
 HRESULT accessible::get_accRole(VARIANT varChild, VARIANT* pvarRole) {
-    if (!pvarRole) return E_POINTER;
-    set_empty(pvarRole);
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pvarRole, [&]() -> HRESULT {
         block* target = nullptr;
         HRESULT hr = target_of(varChild, target);
         if (FAILED(hr)) return hr;
@@ -510,22 +538,18 @@ HRESULT accessible::get_accRole(VARIANT varChild, VARIANT* pvarRole) {
 }
 
 HRESULT accessible::get_accState(VARIANT varChild, VARIANT* pvarState) {
-    if (!pvarState) return E_POINTER;
-    set_empty(pvarState);
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
-        block* element = element_.ptr();
-        if (!element) return S_FALSE;
-        int named = named_attribute(element, varChild);
+    return answer_on_view_thread(element_.ptr(), pvarState, [&]() -> HRESULT {
+        int named = -1;
+        block* target = nullptr;
+        HRESULT hr = attribute_or_target(varChild, named, target);
+        if (hr != S_OK) return hr;
         if (named >= 0) {
             // The attribute count answers for the first attribute only.
             if (named != 0) return E_INVALIDARG;
             pvarState->vt = VT_I4;
-            pvarState->lVal = element->attributes.size();
+            pvarState->lVal = element_->attributes.size();
             return S_OK;
         }
-        block* target = nullptr;
-        HRESULT hr = target_of(varChild, target);
-        if (FAILED(hr)) return hr;
         static const struct {
             uint64_t state;
             LONG bits;
@@ -563,9 +587,7 @@ HRESULT accessible::get_accHelpTopic(BSTR* pszHelpFile, VARIANT, LONG*) {
 }
 
 HRESULT accessible::get_accKeyboardShortcut(VARIANT varChild, BSTR* pszKeyboardShortcut) {
-    if (!pszKeyboardShortcut) return E_POINTER;
-    *pszKeyboardShortcut = nullptr;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pszKeyboardShortcut, [&]() -> HRESULT {
         block* target = nullptr;
         HRESULT hr = target_of(varChild, target);
         if (FAILED(hr)) return hr;
@@ -620,9 +642,7 @@ HRESULT accessible::accLocation(LONG* pxLeft, LONG* pyTop, LONG* pcxWidth, LONG*
 }
 
 HRESULT accessible::accNavigate(LONG navDir, VARIANT, VARIANT* pvarEndUpOrNext) {
-    if (!pvarEndUpOrNext) return E_POINTER;
-    set_empty(pvarEndUpOrNext);
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pvarEndUpOrNext, [&]() -> HRESULT {
         block* element = element_.ptr();
         if (!element) return E_INVALIDARG;
         block::navigation_target found = element->navigate(int(navDir));
@@ -636,9 +656,7 @@ HRESULT accessible::accNavigate(LONG navDir, VARIANT, VARIANT* pvarEndUpOrNext) 
 }
 
 HRESULT accessible::accHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild) {
-    if (!pvarChild) return E_POINTER;
-    set_empty(pvarChild);
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pvarChild, [&]() -> HRESULT {
         block* element = element_.ptr();
         view* v = element ? element->get_view() : nullptr;
         if (!v) return S_FALSE;
@@ -749,9 +767,7 @@ static bool has_child_elements(block* element) {
 }
 
 HRESULT accessible_text::get_accChildCount(LONG* pcountChildren) {
-    if (!pcountChildren) return E_POINTER;
-    *pcountChildren = 0;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pcountChildren, [&]() -> HRESULT {
         if (!has_child_elements(element_.ptr())) return S_OK;
         tool::array<run> runs;
         runs_of(element_.ptr(), runs);
@@ -761,10 +777,8 @@ HRESULT accessible_text::get_accChildCount(LONG* pcountChildren) {
 }
 
 HRESULT accessible_text::get_accChild(VARIANT varChild, IDispatch** ppdispChild) {
-    if (!ppdispChild) return E_POINTER;
-    *ppdispChild = nullptr;
-    if (varChild.vt != VT_I4) return E_INVALIDARG;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    const bool taken = varChild.vt == VT_I4;
+    return answer_on_view_thread(element_.ptr(), ppdispChild, taken, [&]() -> HRESULT {
         block* paragraph = element_.ptr();
         tool::array<run> runs;
         if (has_child_elements(paragraph)) runs_of(paragraph, runs);
@@ -780,9 +794,7 @@ HRESULT accessible_text::get_accChild(VARIANT varChild, IDispatch** ppdispChild)
 }
 
 HRESULT accessible_text::get_accName(VARIANT varChild, BSTR* pszName) {
-    if (!pszName) return E_POINTER;
-    *pszName = nullptr;
-    HRESULT named = on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    HRESULT named = answer_on_view_thread(element_.ptr(), pszName, [&]() -> HRESULT {
         block* paragraph = element_.ptr();
         if (!paragraph || has_child_elements(paragraph)) return S_FALSE;
         if (named_attribute(paragraph, varChild) >= 0) return E_NOTIMPL;
@@ -790,9 +802,7 @@ HRESULT accessible_text::get_accName(VARIANT varChild, BSTR* pszName) {
         HRESULT hr = target_of(varChild, target);
         if (FAILED(hr)) return hr;
         tool::ustring text = plain_text(paragraph);
-        if (text.is_empty()) return S_FALSE;
-        *pszName = make_bstr(text);
-        return S_OK;
+        return answer_text(pszName, text);
     });
     // An attribute name is answered as by any element.
     return named == E_NOTIMPL ? accessible::get_accName(varChild, pszName) : named;
@@ -821,10 +831,8 @@ HRESULT accessible_span::get_accChild(VARIANT, IDispatch** ppdispChild) {
 }
 
 HRESULT accessible_span::get_accName(VARIANT varChild, BSTR* pszName) {
-    if (!pszName) return E_POINTER;
-    *pszName = nullptr;
-    if (varChild.vt != VT_I4 || varChild.lVal != CHILDID_SELF) return E_INVALIDARG;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    const bool taken = varChild.vt == VT_I4 && varChild.lVal == CHILDID_SELF;
+    return answer_on_view_thread(element_.ptr(), pszName, taken, [&]() -> HRESULT {
         block* paragraph = element_.ptr();
         if (!paragraph) return S_FALSE;
         wchars text = paragraph->text_slice();
@@ -841,9 +849,7 @@ HRESULT accessible_span::get_accName(VARIANT varChild, BSTR* pszName) {
             if (child) name += plain_text(child.ptr());
         }
         name = trim_trailing_space(name);
-        if (name.is_empty()) return S_FALSE;
-        *pszName = make_bstr(name);
-        return S_OK;
+        return answer_text(pszName, name);
     });
 }
 
@@ -863,9 +869,7 @@ HRESULT accessible_text_item::get_accChildCount(LONG* pcountChildren) {
 }
 
 HRESULT accessible_text_item::get_accName(VARIANT varChild, BSTR* pszName) {
-    if (!pszName) return E_POINTER;
-    *pszName = nullptr;
-    return on_view_thread(element_.ptr(), [&]() -> HRESULT {
+    return answer_on_view_thread(element_.ptr(), pszName, [&]() -> HRESULT {
         block* element = element_.ptr();
         if (!element) return S_FALSE;
         block* target = nullptr;
@@ -873,9 +877,7 @@ HRESULT accessible_text_item::get_accName(VARIANT varChild, BSTR* pszName) {
         if (FAILED(hr)) return hr;
         if (target != element) return S_FALSE;
         tool::ustring text = plain_text(element);
-        if (text.is_empty()) return S_FALSE;
-        *pszName = make_bstr(text);
-        return S_OK;
+        return answer_text(pszName, text);
     });
 }
 

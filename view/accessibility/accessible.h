@@ -74,6 +74,15 @@ protected:
     // The target of a child VARIANT: the element, one of its accessible children, or
     // E_INVALIDARG for an id out of range.
     HRESULT target_of(const VARIANT& child, block*& target);
+    // What a child VARIANT asks of the element: the position of the attribute a VT_BSTR names
+    // (attribute >= 0, target the element), else target_of's target (attribute -1). S_FALSE
+    // without an element.
+    HRESULT attribute_or_target(const VARIANT& child, int& attribute, block*& target);
+    // The name and value getters' answer: that part of the attribute a VT_BSTR child names,
+    // own (element) for the element itself, S_FALSE for another child or without an element.
+    enum class attribute_part { name, value };
+    template <class Own>
+    HRESULT attribute_or_own(const VARIANT& child, BSTR* out, attribute_part part, Own own);
 
     tool::handle<block> element_;
 

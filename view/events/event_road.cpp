@@ -94,80 +94,32 @@ namespace {
 
 using namespace road;
 
+// One road's row: the subscription bit, the handler's operation and the element's entry
+// point for its event record.
+template <class E, uint32_t Mask, bool (event_handler::*Handler)(view*, block*, E&),
+          bool (block::*Entry)(view*, E&)>
+struct road_row {
+    static constexpr uint32_t mask = Mask;
+    static bool handler(event_handler& h, view* v, block* b, E& e) { return (h.*Handler)(v, b, e); }
+    static bool entry(block* b, view* v, E& e) { return (b->*Entry)(v, e); }
+};
+
 template <class E>
 struct road_of;
 
-template <>
-struct road_of<event_key> {
-    static constexpr uint32_t mask = KEY;
-    static bool handler(event_handler& h, view* v, block* b, event_key& e) {
-        return h.on_key(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_key& e) { return b->on_key(v, e); }
-};
-
-template <>
-struct road_of<event_scroll> {
-    static constexpr uint32_t mask = SCROLL;
-    static bool handler(event_handler& h, view* v, block* b, event_scroll& e) {
-        return h.on_scroll(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_scroll& e) { return b->on_scroll(v, e); }
-};
-
-template <>
-struct road_of<event_link> {
-    static constexpr uint32_t mask = LINK_RESOLUTION;
-    static bool handler(event_handler& h, view* v, block* b, event_link& e) {
-        return h.on_link(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_link& e) { return b->on_link_event(v, e); }
-};
-
-template <>
-struct road_of<event_focus> {
-    static constexpr uint32_t mask = FOCUS;
-    static bool handler(event_handler& h, view* v, block* b, event_focus& e) {
-        return h.on_focus(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_focus& e) { return b->on_focus(v, e); }
-};
-
-template <>
-struct road_of<event_behavior> {
-    static constexpr uint32_t mask = BEHAVIOR_EVENT;
-    static bool handler(event_handler& h, view* v, block* b, event_behavior& e) {
-        return h.on_event(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_behavior& e) { return b->on_behavior_event(v, e); }
-};
-
-template <>
-struct road_of<event_mouse> {
-    static constexpr uint32_t mask = MOUSE;
-    static bool handler(event_handler& h, view* v, block* b, event_mouse& e) {
-        return h.on_mouse(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_mouse& e) { return b->on_mouse(v, e); }
-};
-
-template <>
-struct road_of<event_gesture_pos> {
-    static constexpr uint32_t mask = GESTURE;
-    static bool handler(event_handler& h, view* v, block* b, event_gesture_pos& e) {
-        return h.on_gesture(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_gesture_pos& e) { return b->on_gesture(v, e); }
-};
-
-template <>
-struct road_of<event_exchange> {
-    static constexpr uint32_t mask = EXCHANGE;
-    static bool handler(event_handler& h, view* v, block* b, event_exchange& e) {
-        return h.on_exchange(v, b, e);
-    }
-    static bool entry(block* b, view* v, event_exchange& e) { return b->on_exchange(v, e); }
-};
+// The roads: event record, subscription bit, handler operation, entry point.
+#define ROAD(E, MASK, HANDLER, ENTRY)                                                              \
+    template <>                                                                                    \
+    struct road_of<E> : road_row<E, MASK, &event_handler::HANDLER, &block::ENTRY> {};
+ROAD(event_key, KEY, on_key, on_key)
+ROAD(event_scroll, SCROLL, on_scroll, on_scroll)
+ROAD(event_link, LINK_RESOLUTION, on_link, on_link_event)
+ROAD(event_focus, FOCUS, on_focus, on_focus)
+ROAD(event_behavior, BEHAVIOR_EVENT, on_event, on_behavior_event)
+ROAD(event_mouse, MOUSE, on_mouse, on_mouse)
+ROAD(event_gesture_pos, GESTURE, on_gesture, on_gesture)
+ROAD(event_exchange, EXCHANGE, on_exchange, on_exchange)
+#undef ROAD
 
 void mark_handled(event& e, bool handled) {
     if (handled) e.event_code |= HANDLED;

@@ -650,7 +650,9 @@ public:
     int32_t client_height = 0;
     tool::handle<style> default_style_record;
     uint8_t right_to_left = 0;
-    std::atomic<int32_t> layout_suspend_count{0};
+    // Document loads and full restyles under way (layout_suspension): while it is above 0 a
+    // size change is only recorded and the window paints nothing.
+    std::atomic<int32_t> layout_suspensions{0};
     std::atomic<int32_t> paint_depth{0};
     tool::handle<block> hover_element;
     tool::handle<block> active_element;
@@ -1041,5 +1043,23 @@ private:
 // The engine view that shows a window on this thread; none unless the window answers the
 // engine's who-is message.
 view* view_of_window_if_alive(HWND window);
+
+// Suspends the view's layout for a scope, or until resume: a load or a restyle that throws
+// (memory running out) still resumes it, so the view lays out its next document.
+class layout_suspension {
+public:
+    explicit layout_suspension(view& v) : view_(&v) { ++v.layout_suspensions; }
+    ~layout_suspension() { resume(); }
+    layout_suspension(const layout_suspension&) = delete;
+    layout_suspension& operator=(const layout_suspension&) = delete;
+
+    void resume() {
+        if (view_) --view_->layout_suspensions;
+        view_ = nullptr;
+    }
+
+private:
+    view* view_;
+};
 
 } // namespace html

@@ -1,0 +1,65 @@
+/* A host built apart from the engine's build, with the public headers alone: it loads a page
+   into a windowless instance and uses the named bits of the element state, of scrolling into
+   view and of popup placement. It answers 0, or the number of the first check that failed. */
+#include "vantle_dom.h"
+#include "vantle_pellik.h"
+
+#include <string.h>
+
+static int VANTLE_API first_match(HELEMENT element, void* param) {
+    *(HELEMENT*)param = element;
+    return 1;
+}
+
+static HELEMENT find(HELEMENT root, const char* selector) {
+    HELEMENT found = NULL;
+    if (VantleSelectElements(root, selector, first_match, &found) != RESULT_OK) return NULL;
+    return found;
+}
+
+int main(void) {
+    static const char markup[] =
+        "<html><body style='margin:0'><div id=list style='height:40px; overflow:auto'>"
+        "<p style='height:100px'>a</p><p id=last disabled>b</p></div>"
+        "<menu id=menu style='display:none'><li>one</li></menu></body></html>";
+    static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/', 'b', '.', 'h',
+                                        't', 'm', 0};
+    HPELLIK instance = PellikCreateInstance();
+    HELEMENT root = NULL, last = NULL, list = NULL, menu = NULL;
+    unsigned int state = 0;
+    VantleDomPoint position, content;
+    VantleDomRect view;
+    if (!instance) return 1;
+    if (PellikLoadFromBytes(instance, base, (const uint8_t*)markup, (unsigned int)strlen(markup)) !=
+        PELLIK_OK)
+        return 2;
+    if (PellikReplace(instance, NULL, 0, 0, 200, 100) != PELLIK_OK) return 3;
+    if (PellikGetRootElement(instance, &root) != PELLIK_OK || !root) return 4;
+    last = find(root, "#last");
+    list = find(root, "#list");
+    menu = find(root, "#menu");
+    if (!last || !list || !menu) return 5;
+
+    if (VantleGetElementState(last, &state) != RESULT_OK) return 6;
+    if (!(state & VANTLE_STATE_DISABLED) || (state & VANTLE_STATE_FOCUS)) return 7;
+    if (VantleGetElementState(root, &state) != RESULT_OK) return 8;
+    if (state & VANTLE_STATE_DISABLED) return 9;
+
+    /* Scrolled at once so that the last paragraph's top is the list's top. */
+    if (VantleScrollToView(last, VANTLE_SCROLL_TO_TOP) != RESULT_OK) return 10;
+    if (VantleGetScrollInfo(list, &position, &view, &content) != RESULT_OK) return 11;
+    if (position.y != 100) return 12;
+    if (VantleScrollToView(list, VANTLE_SCROLL_TO_TOP | VANTLE_SCROLL_SMOOTH) != RESULT_OK)
+        return 13;
+
+    if (VantleShowPopup(menu, list, VANTLE_POPUP_BELOW) != RESULT_OK) return 14;
+    if (VantleGetElementState(menu, &state) != RESULT_OK || !(state & VANTLE_STATE_POPUP))
+        return 15;
+    if (VantleGetElementState(list, &state) != RESULT_OK || !(state & VANTLE_STATE_OWNS_POPUP))
+        return 16;
+    if (VantleHidePopup(menu) != RESULT_OK) return 17;
+    if (VantleShowPopup(menu, list, VANTLE_POPUP_POINT_ON_POINT(7, 3)) != RESULT_OK) return 18;
+
+    if (PellikDestroyInstance(instance) != PELLIK_OK) return 19;
+    return 0;
+}

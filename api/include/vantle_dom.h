@@ -118,42 +118,42 @@ enum VANTLE_POPUP_PLACEMENT {
 };
 /* A placement that puts the popup's keypad point (1-9) on the anchor's keypad point (1-9),
    moved into the screen once, never turned. */
-#define VANTLE_POPUP_POINT_ON_POINT(popup_point, anchor_point)                                    \
+#define VANTLE_POPUP_POINT_ON_POINT(popup_point, anchor_point)                                     \
     ((((unsigned int)(popup_point)&0xFu) << 16) | ((unsigned int)(anchor_point)&0xFu))
 
-/* Bits of the state VantleGetElementState answers. */
-#define VANTLE_STATE_LINK 0x00000001u
-#define VANTLE_STATE_HOVER 0x00000002u
-#define VANTLE_STATE_ACTIVE 0x00000004u
-#define VANTLE_STATE_FOCUS 0x00000008u
-#define VANTLE_STATE_VISITED 0x00000010u
-#define VANTLE_STATE_CURRENT 0x00000020u /* the current item of a list or a menu */
-#define VANTLE_STATE_CHECKED 0x00000040u
-#define VANTLE_STATE_DISABLED 0x00000080u /* the element's own, or an ancestor's */
-#define VANTLE_STATE_READONLY 0x00000100u /* the element's own, or an ancestor's */
-#define VANTLE_STATE_EXPANDED 0x00000200u
-#define VANTLE_STATE_COLLAPSED 0x00000400u
-#define VANTLE_STATE_INCOMPLETE 0x00000800u /* data it asked for has not all arrived */
-#define VANTLE_STATE_ANIMATING 0x00001000u
-#define VANTLE_STATE_FOCUSABLE 0x00002000u
-#define VANTLE_STATE_ANCHOR 0x00004000u /* the first element of a selection */
-#define VANTLE_STATE_SYNTHETIC 0x00008000u /* made by the engine, not by the markup */
-#define VANTLE_STATE_OWNS_POPUP 0x00010000u /* the anchor of an open popup */
-#define VANTLE_STATE_TAB_FOCUS 0x00020000u /* focused by the keyboard */
-#define VANTLE_STATE_EMPTY 0x00040000u /* neither text nor children */
-#define VANTLE_STATE_BUSY 0x00080000u /* a data request of it is under way */
-#define VANTLE_STATE_DRAG_OVER 0x00100000u
-#define VANTLE_STATE_DROP_TARGET 0x00200000u
-#define VANTLE_STATE_MOVING 0x00400000u
-#define VANTLE_STATE_COPYING 0x00800000u
-#define VANTLE_STATE_DRAG_SOURCE 0x01000000u
-#define VANTLE_STATE_DROP_MARKER 0x02000000u
-#define VANTLE_STATE_PRESSED 0x04000000u /* the main button went down on it and is still down */
-#define VANTLE_STATE_POPUP 0x08000000u   /* shown as a popup */
-#define VANTLE_STATE_IS_LTR 0x10000000u
-#define VANTLE_STATE_IS_RTL 0x20000000u
-#define VANTLE_STATE_TAB_STOP 0x40000000u
-#define VANTLE_STATE_NO_TAB_STOP 0x80000000u
+/* Bits of the state VantleGetElementState answers (the low 32 bits of the element's state). */
+#define VANTLE_STATE_LINK 0x00000001u        /* a hyperlink */
+#define VANTLE_STATE_HOVER 0x00000002u       /* the mouse is over it */
+#define VANTLE_STATE_ACTIVE 0x00000004u      /* pressed */
+#define VANTLE_STATE_FOCUS 0x00000008u       /* it has the focus */
+#define VANTLE_STATE_VISITED 0x00000010u     /* a visited link */
+#define VANTLE_STATE_CURRENT 0x00000020u     /* the current item of its container */
+#define VANTLE_STATE_CHECKED 0x00000040u     /* checked */
+#define VANTLE_STATE_DISABLED 0x00000080u    /* disabled, itself or an ancestor */
+#define VANTLE_STATE_READONLY 0x00000100u    /* read-only, itself or an ancestor */
+#define VANTLE_STATE_EXPANDED 0x00000200u    /* expanded; never with COLLAPSED */
+#define VANTLE_STATE_COLLAPSED 0x00000400u   /* collapsed; never with EXPANDED */
+#define VANTLE_STATE_INCOMPLETE 0x00000800u  /* its content (an image) is still loading */
+#define VANTLE_STATE_ANIMATING 0x00001000u   /* an animation runs on it */
+#define VANTLE_STATE_FOCUSABLE 0x00002000u   /* it takes the focus */
+#define VANTLE_STATE_ANCHOR 0x00004000u      /* the element a selection starts at */
+#define VANTLE_STATE_SYNTHETIC 0x00008000u   /* made by the engine (generated menus) */
+#define VANTLE_STATE_OWNS_POPUP 0x00010000u  /* a popup shown for it is open */
+#define VANTLE_STATE_TAB_FOCUS 0x00020000u   /* the focus came from the keyboard */
+#define VANTLE_STATE_EMPTY 0x00040000u       /* it has no content */
+#define VANTLE_STATE_BUSY 0x00080000u        /* it waits for data */
+#define VANTLE_STATE_DRAG_OVER 0x00100000u   /* a dragged element is over it */
+#define VANTLE_STATE_DROP_TARGET 0x00200000u /* it accepts the element being dragged */
+#define VANTLE_STATE_MOVING 0x00400000u      /* the image of an element being moved */
+#define VANTLE_STATE_COPYING 0x00800000u     /* the image of an element being copied */
+#define VANTLE_STATE_DRAG_SOURCE 0x01000000u /* being dragged */
+#define VANTLE_STATE_DROP_MARKER 0x02000000u /* the marker of a drop position */
+#define VANTLE_STATE_PRESSED 0x04000000u     /* the main button went down on it and is down */
+#define VANTLE_STATE_POPUP 0x08000000u       /* shown as a popup */
+#define VANTLE_STATE_IS_LTR 0x10000000u      /* left-to-right; never with IS_RTL */
+#define VANTLE_STATE_IS_RTL 0x20000000u      /* right-to-left; never with IS_LTR */
+#define VANTLE_STATE_TAB_STOP 0x40000000u    /* a tab stop without tabindex; not with NO_TAB_STOP */
+#define VANTLE_STATE_NO_TAB_STOP 0x80000000u /* never takes the focus; never with TAB_STOP */
 
 /* By window. */
 /* *out becomes the view's document element (no host reference). RESULT_BAD_WINDOW,

@@ -54,14 +54,13 @@ std::string box_size(HPELLIK instance) {
 TEST(AllocationWalk, ALoadThatRunsOutOfMemoryLeavesAViewThatLaysOutTheNext) {
     HPELLIK instance = PellikCreateInstance();
     ASSERT_NE(instance, nullptr);
-    ASSERT_EQ(PellikReplace(instance, nullptr, 0, 0, 200, 100), PELLIK_OK);
     ASSERT_EQ(load(instance, first_page), PELLIK_OK); // fills the engine's tables once
+    ASSERT_EQ(PellikReplace(instance, nullptr, 0, 0, 200, 100), PELLIK_OK);
     ASSERT_EQ(load(instance, next_page), PELLIK_OK);
     const std::string clean = box_size(instance);
     ASSERT_EQ(clean, "50x20");
 
-    const int64_t total =
-        allocations_of([&] { EXPECT_EQ(load(instance, first_page), PELLIK_OK); });
+    const int64_t total = allocations_of([&] { EXPECT_EQ(load(instance, first_page), PELLIK_OK); });
     ASSERT_GT(total, 10);
     RecordProperty("allocations", std::to_string(total));
     int64_t failures = 0;
@@ -70,7 +69,7 @@ TEST(AllocationWalk, ALoadThatRunsOutOfMemoryLeavesAViewThatLaysOutTheNext) {
             failing_allocation_scope failing(n);
             int answer = load(instance, first_page);
             if (!allocation_failed()) return; // a shorter run than the clean one
-            (void)answer; // the load may absorb the failure or answer it
+            (void)answer;                     // the load may absorb the failure or answer it
         }
         ++failures;
         EXPECT_EQ(load(instance, next_page), PELLIK_OK) << "allocation " << n;

@@ -10,4 +10,7 @@ mkdir -p "$out"
 program="$out/$(basename "${source%.c}")"
 cc -std=c99 -Wall -Werror -pedantic-errors "$@" -I "$include" "$source" \
   "$library" -Wl,-rpath,"$(dirname "$library")" -o "$program"
-"$program"
+# The system's fontconfig loses a few hundred bytes once per process (as every test program's
+# leak suppression says); any other leak still fails.
+echo "leak:libfontconfig.so" > "$out/leak_suppressions.txt"
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/leak_suppressions.txt" "$program"

@@ -51,8 +51,7 @@ static_assert(VANTLE_STATE_IS_LTR == html::STATE_IS_LTR, "state IS_LTR");
 static_assert(VANTLE_STATE_IS_RTL == html::STATE_IS_RTL, "state IS_RTL");
 static_assert(VANTLE_STATE_TAB_STOP == html::STATE_TAB_STOP, "state TAB_STOP");
 static_assert(VANTLE_STATE_NO_TAB_STOP == html::STATE_NO_TAB_STOP, "state NO_TAB_STOP");
-static_assert(VANTLE_POPUP_POINT_ON_POINT(7, 3) ==
-                  (7u << html::view::placement_keypad_shift | 3u),
+static_assert(VANTLE_POPUP_POINT_ON_POINT(7, 3) == (7u << html::view::placement_keypad_shift | 3u),
               "keypad placement");
 
 const char* const list_page = "<html><body><ul id=list><li>one</li><li>two</li><li>three</li>"

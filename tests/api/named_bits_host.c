@@ -19,13 +19,15 @@ static HELEMENT find(HELEMENT root, const char* selector) {
 
 int main(void) {
     static const char markup[] =
-        "<html><body style='margin:0'><div id=list style='height:40px; overflow:auto'>"
-        "<p style='height:100px'>a</p><p id=last disabled>b</p></div>"
-        "<menu id=menu style='display:none'><li>one</li></menu></body></html>";
-    static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/', 'b', '.', 'h',
-                                        't', 'm', 0};
+        "<html><head><style>p { margin: 0; height: 100px }</style></head>"
+        "<body style='margin:0'><div id=list style='height:40px; overflow:auto'>"
+        "<p>a</p><p id=last disabled>b</p></div>"
+        "<button id=button>go</button><menu id=menu style='display:none'><li></li></menu>"
+        "</body></html>";
+    static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/',
+                                        '/', 'b', '.', 'h', 't', 'm', 0};
     HPELLIK instance = PellikCreateInstance();
-    HELEMENT root = NULL, last = NULL, list = NULL, menu = NULL;
+    HELEMENT root = NULL, last = NULL, list = NULL, menu = NULL, button = NULL;
     unsigned int state = 0;
     VantleDomPoint position, content;
     VantleDomRect view;
@@ -38,7 +40,8 @@ int main(void) {
     last = find(root, "#last");
     list = find(root, "#list");
     menu = find(root, "#menu");
-    if (!last || !list || !menu) return 5;
+    button = find(root, "#button");
+    if (!last || !list || !menu || !button) return 5;
 
     if (VantleGetElementState(last, &state) != RESULT_OK) return 6;
     if (!(state & VANTLE_STATE_DISABLED) || (state & VANTLE_STATE_FOCUS)) return 7;
@@ -52,14 +55,17 @@ int main(void) {
     if (VantleScrollToView(list, VANTLE_SCROLL_TO_TOP | VANTLE_SCROLL_SMOOTH) != RESULT_OK)
         return 13;
 
-    if (VantleShowPopup(menu, list, VANTLE_POPUP_BELOW) != RESULT_OK) return 14;
-    if (VantleGetElementState(menu, &state) != RESULT_OK || !(state & VANTLE_STATE_POPUP))
-        return 15;
-    if (VantleGetElementState(list, &state) != RESULT_OK || !(state & VANTLE_STATE_OWNS_POPUP))
-        return 16;
-    if (VantleHidePopup(menu) != RESULT_OK) return 17;
-    if (VantleShowPopup(menu, list, VANTLE_POPUP_POINT_ON_POINT(7, 3)) != RESULT_OK) return 18;
+    /* EMPTY is derived: the button has text, the menu's item none. */
+    if (VantleGetElementState(button, &state) != RESULT_OK || (state & VANTLE_STATE_EMPTY))
+        return 14;
+    if (VantleGetElementState(find(root, "#menu > li:empty"), &state) != RESULT_OK) return 15;
+    if (!(state & VANTLE_STATE_EMPTY)) return 16;
 
-    if (PellikDestroyInstance(instance) != PELLIK_OK) return 19;
+    /* A windowless view shows no popup windows: the calls answer and show nothing. */
+    if (VantleShowPopup(menu, button, VANTLE_POPUP_BELOW) != RESULT_OK) return 17;
+    if (VantleShowPopup(menu, button, VANTLE_POPUP_POINT_ON_POINT(7, 3)) != RESULT_OK) return 18;
+    if (VantleGetElementState(menu, &state) != RESULT_OK || (state & VANTLE_STATE_POPUP)) return 19;
+
+    if (PellikDestroyInstance(instance) != PELLIK_OK) return 20;
     return 0;
 }

@@ -103,9 +103,9 @@ TEST_P(LayoutCorpus, DumpMatches) {
     const directives d = read_directives(markup);
     document_page page(markup, d.width, d.height);
     for (const intrinsic_sizes& s : d.intrinsic)
-        ASSERT_NE(page.set_intrinsic(s.id.c_str(), s.max_width, s.min_width, s.height,
-                                     s.max_height),
-                  nullptr);
+        ASSERT_NE(
+            page.set_intrinsic(s.id.c_str(), s.max_width, s.min_width, s.height, s.max_height),
+            nullptr);
     page.layout();
     const std::string dump = page.dump(d.dump_id.empty() ? nullptr : d.dump_id.c_str());
     EXPECT_TRUE(test_support::matches_golden_text(base + ".txt", dump));
@@ -120,11 +120,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutCorpus, ::testing::ValuesIn(case_names()),
 TEST(LayoutCorpusDiff, ShowsTheChangedLinesWithTheirContext) {
     const std::string golden = "a\nb\nc\nd\ne\nf\ng\nh\ni\n";
     const std::string actual = "a\nb\nc\nd\nE\nf\ng\nh\ni\nj\n";
-    EXPECT_EQ(test_support::unified_diff(golden, actual), "--- golden\n+++ actual\n"
-                                                          "@@ -2,8 +2,9 @@\n"
-                                                          " b\n c\n d\n-e\n+E\n f\n g\n h\n i\n+j\n");
+    EXPECT_EQ(test_support::unified_diff(golden, actual),
+              "--- golden\n+++ actual\n"
+              "@@ -2,8 +2,9 @@\n"
+              " b\n c\n d\n-e\n+E\n f\n g\n h\n i\n+j\n");
     EXPECT_EQ(test_support::unified_diff(golden, golden), "");
-    EXPECT_EQ(test_support::unified_diff("", "x\n"), "--- golden\n+++ actual\n@@ -0,0 +1,1 @@\n+x\n");
+    EXPECT_EQ(test_support::unified_diff("", "x\n"),
+              "--- golden\n+++ actual\n@@ -0,0 +1,1 @@\n+x\n");
 }
 
 } // namespace

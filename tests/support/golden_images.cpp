@@ -134,9 +134,10 @@ std::string unified_diff(const std::string& a, const std::string& b) {
     if (!file)
         return ::testing::AssertionFailure()
                << "no golden " << path << " (VANTLE_UPDATE_GOLDENS=1 writes it); see " << actual;
-    return ::testing::AssertionFailure() << path << " differs (VANTLE_UPDATE_GOLDENS=1 rewrites it; "
-                                         << "the text is in " << actual << "):\n"
-                                         << unified_diff(golden, text);
+    return ::testing::AssertionFailure()
+           << path << " differs (VANTLE_UPDATE_GOLDENS=1 rewrites it; "
+           << "the text is in " << actual << "):\n"
+           << unified_diff(golden, text);
 }
 
 std::string paint_golden_folder() {

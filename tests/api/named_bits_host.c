@@ -1,8 +1,10 @@
 /* A host built apart from the engine's build, with the public headers alone: it loads a page
    into a windowless instance and uses the named bits of the element state, of scrolling into
-   view and of popup placement. It answers 0, or the number of the first check that failed. */
+   view and of popup placement, then the graphics table's status codes. It answers 0, or the
+   number of the first check that failed. */
 #include "vantle_dom.h"
 #include "vantle_pellik.h"
+#include "vantle_strovo.h"
 
 #include <string.h>
 
@@ -31,6 +33,8 @@ int main(void) {
     unsigned int state = 0;
     VantleDomPoint position, content;
     VantleDomRect view;
+    const StrovoFunctionTable* graphics = NULL;
+    HSTROVO_IMAGE image = NULL, loaded = NULL;
     if (!instance) return 1;
     if (PellikLoadFromBytes(instance, base, (const uint8_t*)markup, (unsigned int)strlen(markup)) !=
         PELLIK_OK)
@@ -67,5 +71,13 @@ int main(void) {
     if (VantleGetElementState(menu, &state) != RESULT_OK || (state & VANTLE_STATE_POPUP)) return 19;
 
     if (PellikDestroyInstance(instance) != PELLIK_OK) return 20;
+
+    graphics = StrovoAPI();
+    if (graphics->strovo_new_image(-1, 4, &image) != STROVO_BAD_ARGUMENT) return 21;
+    if (graphics->strovo_new_image(4, 4, &image) != STROVO_OK) return 22;
+    if (graphics->strovo_load_image((const uint8_t*)"no image", 8, &loaded) != STROVO_FAILED)
+        return 23;
+    if (graphics->strovo_release_image(image) != STROVO_OK) return 24;
+    if (graphics->strovo_release_image(image) != STROVO_BAD_ARGUMENT) return 25;
     return 0;
 }

@@ -158,8 +158,6 @@ enum VANTLE_POPUP_PLACEMENT {
 /* By window. */
 /* *out becomes the view's document element (no host reference). RESULT_BAD_WINDOW,
    RESULT_BAD_PARAMETER for a null out. */
-/* *out becomes the view's document element (no host reference). RESULT_BAD_WINDOW,
-   RESULT_BAD_PARAMETER for a null out. */
 VANTLE_EXPORT int VANTLE_API VantleGetRootElement(struct HWND__* window, HELEMENT* out);
 /* *out becomes the view's focus element, null when none. RESULT_BAD_WINDOW, RESULT_BAD_PARAMETER
    for a null out. The handle carries no host reference. */
@@ -173,8 +171,6 @@ VANTLE_EXPORT int VANTLE_API VantleFindElement(struct HWND__* window, VantleDomP
 VANTLE_EXPORT int VANTLE_API VantleGetElementByUID(struct HWND__* window, int uid, HELEMENT* out);
 
 /* Navigation and the element's fields. */
-/* *out becomes the element's parent, null for the root (no host reference).
-   RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT. */
 /* *out becomes the element's parent, null for the root (no host reference).
    RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT. */
 VANTLE_EXPORT int VANTLE_API VantleGetParentElement(HELEMENT element, HELEMENT* out);
@@ -218,7 +214,6 @@ VANTLE_EXPORT int VANTLE_API VantleControlGetType(HELEMENT element, unsigned int
 /* Attributes. Texts handed out point into the element and stay valid until the attribute
    changes. */
 /* *out becomes the number of the element's attributes. RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT. */
-/* *out becomes the number of the element's attributes. RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT. */
 VANTLE_EXPORT int VANTLE_API VantleGetAttributeCount(HELEMENT element, unsigned int* out);
 /* Each non-null out becomes the name (UTF-8) or the value of attribute n; both stay the
    element's. RESULT_BAD_PARAMETER when both are null or n is past the last, RESULT_BAD_ELEMENT. */
@@ -250,8 +245,6 @@ VANTLE_EXPORT int VANTLE_API VantleSetStyleAttribute(HELEMENT element, const cha
                                                      const VANTLE_UTF16* value);
 
 /* Text and HTML. */
-/* *out becomes the element's text, trailing white space removed, in a rotating buffer of the
-   thread. RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT. */
 /* *out becomes the element's text, trailing white space removed, in a rotating buffer of the
    thread. RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT. */
 VANTLE_EXPORT int VANTLE_API VantleGetElementText(HELEMENT element, const VANTLE_UTF16** out);
@@ -287,10 +280,6 @@ VANTLE_EXPORT int VANTLE_API VantleSetElementHtml(HELEMENT element, const uint8_
    order, to callback(element, param) until it answers non-zero (no host references); a selector
    that does not parse selects nothing. RESULT_BAD_PARAMETER for a null callback,
    RESULT_BAD_ELEMENT. */
-/* Passes each element of the element's subtree that matches the UTF-8 selector list, in document
-   order, to callback(element, param) until it answers non-zero (no host references); a selector
-   that does not parse selects nothing. RESULT_BAD_PARAMETER for a null callback,
-   RESULT_BAD_ELEMENT. */
 VANTLE_EXPORT int VANTLE_API VantleSelectElements(HELEMENT element, const char* selector,
                                                   VantleElementCallback callback, void* param);
 /* VantleSelectElements with a UTF-16 selector. */
@@ -306,9 +295,6 @@ VANTLE_EXPORT int VANTLE_API VantleSelectParentW(HELEMENT element, const VANTLE_
                                                  unsigned int depth, HELEMENT* out);
 
 /* Geometry, scrolling and updates. */
-/* *out becomes the element's box in the coordinates of an origin, area being a box and an origin
-   of VANTLE_ELEMENT_AREA ORed. RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT, RESULT_NOT_IN_VIEW without
-   a view. */
 /* *out becomes the element's box in the coordinates of an origin, area being a box and an origin
    of VANTLE_ELEMENT_AREA ORed. RESULT_BAD_PARAMETER, RESULT_BAD_ELEMENT, RESULT_NOT_IN_VIEW without
    a view. */
@@ -348,6 +334,7 @@ VANTLE_EXPORT int VANTLE_API VantleMoveElement(HELEMENT element, int x, int y);
 VANTLE_EXPORT int VANTLE_API VantleMoveElementEx(HELEMENT element, int x, int y, int width,
                                                  int height);
 
+/* Popups. */
 /* Shows the popup element next to the anchor, animated, with a VANTLE_POPUP_PLACEMENT or a
    VANTLE_POPUP_POINT_ON_POINT. RESULT_BAD_ELEMENT when either is null, RESULT_NOT_IN_VIEW without
    a document, RESULT_BAD_WINDOW without a view; RESULT_OK also when the popup was not shown. */
@@ -368,10 +355,6 @@ VANTLE_EXPORT int VANTLE_API VantleHidePopup(HELEMENT element);
 
 /* Creation and structure. New elements come with one host reference (Vantle_UnuseElement drops
    it). */
-/* *out becomes a new element of the tag (an unknown tag is registered) without a parent,
-   holding the text when it is not null or empty, with one host reference that the host drops
-   with Vantle_UnuseElement. RESULT_BAD_PARAMETER for a null or empty tag or a null out,
-   RESULT_FAILED. */
 /* *out becomes a new element of the tag (an unknown tag is registered) without a parent,
    holding the text when it is not null or empty, with one host reference that the host drops
    with Vantle_UnuseElement. RESULT_BAD_PARAMETER for a null or empty tag or a null out,

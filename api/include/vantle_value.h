@@ -88,8 +88,8 @@ VANTLE_EXPORT int VANTLE_API ValueClear(VantleValue* value);
 /* The destination drops what it held and holds the source's value too (both share the
    payload). VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE when memory runs out. */
 VANTLE_EXPORT int VANTLE_API ValueCopy(VantleValue* destination, const VantleValue* source);
-/* VALUE_OK_TRUE when the two values are equal (containers by their elements), VALUE_OK when
-   not, VALUE_BAD_PARAMETER for a null one. */
+/* VALUE_OK_TRUE when the two values are equal, VALUE_OK when not, VALUE_BAD_PARAMETER for a
+   null one. */
 VANTLE_EXPORT int VANTLE_API ValueCompare(const VantleValue* a, const VantleValue* b);
 /* *type becomes the VALUE_TYPE_ and, when units is not null, *units the units word.
    VALUE_BAD_PARAMETER for a null value or type. */
@@ -104,9 +104,8 @@ VANTLE_EXPORT int VANTLE_API ValueIsolate(VantleValue* value);
    VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueStringData(const VantleValue* value, const VANTLE_UTF16** chars,
                                              unsigned int* length);
-/* The value becomes a string of length characters copied from chars, with the units word
-   (0 plain, others the engine's string kinds). VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE when
-   memory runs out. */
+/* The value becomes a string of length characters copied from chars, with the units word.
+   VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE when memory runs out. */
 VANTLE_EXPORT int VANTLE_API ValueStringDataSet(VantleValue* value, const VANTLE_UTF16* chars,
                                                 unsigned int length, unsigned int units);
 
@@ -161,7 +160,7 @@ VANTLE_EXPORT int VANTLE_API ValueNthElementValueSet(VantleValue* value, int n,
 VANTLE_EXPORT int VANTLE_API ValueNthElementKey(const VantleValue* value, int n, VantleValue* key);
 /* Calls callback(param, key, item) for each element in order (arrays: an undefined key) until
    it answers 0; key and item are valid only during the call. VALUE_BAD_PARAMETER,
-   VALUE_INCOMPATIBLE for a value that has no elements or a stopped walk. */
+   VALUE_INCOMPATIBLE for a value without elements or an object that refuses. */
 VANTLE_EXPORT int VANTLE_API ValueEnumElements(const VantleValue* value,
                                                VantleKeyValueCallback callback, void* param);
 /* The map's item of the key becomes a copy of item (a non-map value becomes a map first); a

@@ -78,6 +78,6 @@ int main(void) {
     if (graphics->strovo_load_image((const uint8_t*)"no image", 8, &loaded) != STROVO_FAILED)
         return 23;
     if (graphics->strovo_release_image(image) != STROVO_OK) return 24;
-    if (graphics->strovo_release_image(image) != STROVO_BAD_ARGUMENT) return 25;
+    if (graphics->strovo_clear_image(image) != STROVO_BAD_ARGUMENT) return 25; /* released */
     return 0;
 }

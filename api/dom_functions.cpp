@@ -387,11 +387,21 @@ VANTLE_EXPORT int VANTLE_API VantleSetAttributeByName(HELEMENT element, const ch
     });
 }
 
+// Each attribute goes as VantleSetAttributeByName removes one: the element is told and
+// restyled as its document's rules need; under the view's lock when it is shown.
 VANTLE_EXPORT int VANTLE_API VantleClearAttributes(HELEMENT element) {
-    held_block e = api::element_of(element);
-    if (!e) return RESULT_BAD_ELEMENT;
-    e->attributes.clear();
-    return RESULT_OK;
+    return with_element(element, [&](held_block& e) {
+        auto clear = [&] {
+            tool::array<uint32_t> ids;
+            for (int i = e->attributes.size() - 1; i >= 0; --i)
+                ids.push(e->attributes.at(i).id);
+            for (int i = 0; i < ids.size(); ++i)
+                (void)e->remove_attribute(ids[i]);
+            return int(RESULT_OK);
+        };
+        view* v = e->get_view();
+        return v ? under_view_lock(v, clear) : clear();
+    });
 }
 
 VANTLE_EXPORT int VANTLE_API VantleGetStyleAttribute(HELEMENT element, const char* name,

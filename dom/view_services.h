@@ -171,7 +171,9 @@ public:
     void give_back_relayout() { relayout_counter.store(0); }
     bool relayout_running() const { return relayout_counter.load() != 0; }
     std::atomic<int32_t> relayout_counter{0};
-    std::atomic<int32_t> layout_suspend_count{0};
+    // Document loads and full restyles under way (layout_suspension): while it is above 0 a
+    // size change is only recorded and the window paints nothing.
+    std::atomic<int32_t> layout_suspensions{0};
     // The elements waiting for restyle and relayout; its nesting depth counts the open event
     // scopes.
     deferred_updates updates;

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bool installed = load(*view, framed(mode, bytes, length));
     // Every load leaves a document: the new one, the error page or the blank one.
-    if (!view->doc || view->layout_suspend_count.load() != 0) std::abort();
+    if (!view->doc || view->layout_suspensions.load() != 0) std::abort();
     (void)installed;
     paint(*view);
 

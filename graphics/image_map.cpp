@@ -6,8 +6,6 @@
 
 namespace html {
 
-int image_map::dpi_override = 0;
-
 image_map::image_map(int columns, int rows)
     : columns_(columns < 1 ? 1 : columns), rows_(rows < 1 ? 1 : rows) {}
 
@@ -102,7 +100,7 @@ const image_map::variant* image_map::pick_variant_for(int dpi) const {
 }
 
 const image_map::variant* image_map::pick_variant() const {
-    return pick_variant_for(dpi_override ? dpi_override : gool::screen_dpi());
+    return pick_variant_for(gool::screen_dpi());
 }
 
 gool::image* image_map::variant_image() const {

@@ -58,9 +58,6 @@ public:
     gool::size size() const override;
     void drop_derived() override;
 
-    // The DPI used in place of the screen's, for tests (0: the screen's).
-    static int dpi_override;
-
 private:
     [[nodiscard]] bool enter(const tool::ustring& name, const grid_rect& r);
 

@@ -998,4 +998,22 @@ private:
 // engine's who-is message.
 view* view_of_window_if_alive(HWND window);
 
+// Suspends the view's layout for a scope, or until resume: a load or a restyle that throws
+// (memory running out) still resumes it, so the view lays out its next document.
+class layout_suspension {
+public:
+    explicit layout_suspension(view& v) : view_(&v) { ++v.layout_suspensions; }
+    ~layout_suspension() { resume(); }
+    layout_suspension(const layout_suspension&) = delete;
+    layout_suspension& operator=(const layout_suspension&) = delete;
+
+    void resume() {
+        if (view_) --view_->layout_suspensions;
+        view_ = nullptr;
+    }
+
+private:
+    view* view_;
+};
+
 } // namespace html

@@ -164,7 +164,7 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
         length = error_page.length();
     }
 
-    --layout_suspend_count;
+    layout_suspension suspended(*this);
     focus_element = nullptr;
     hover_element = nullptr;
     active_element = nullptr;
@@ -172,8 +172,6 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
     event_grabber = nullptr;
     last_focus_element = nullptr;
     gesture_element = nullptr;
-    stop_all_element_timers();
-    stop_all_animations();
 
     tool::handle<document> old;
     take_document(old);
@@ -201,7 +199,6 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
     if (d->children.is_empty()) {
         // The blank text itself gave nothing (a form's own blank text): it stays, empty.
         if (!(url == blank_url)) load_blank();
-        ++layout_suspend_count;
         return false;
     }
 
@@ -213,7 +210,7 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
     run_document_scripts(d.ptr());
     updates.flush(*this);
 
-    ++layout_suspend_count;
+    suspended.resume();
     if (d->pending_requests == 0) post_document_complete(d.ptr());
 
     gool::size size = client_size();

@@ -204,7 +204,7 @@ void view::paint_element(gool::surface& surface, const gool::rect& area, block* 
 void view::on_size(int width, int height) {
     client_width = width;
     client_height = height;
-    if (layout_suspend_count.load() != 0 || !doc) return;
+    if (layout_suspensions.load() != 0 || !doc) return;
     tool::handle<document> d = doc;
     if (height != 0) {
         // The document takes the new client size as its viewport and lays itself out in it.
@@ -229,7 +229,7 @@ void view::set_child_window_size(int width, int height, block* element) {
 }
 
 void view::restyle_all() {
-    --layout_suspend_count;
+    layout_suspension suspended(*this);
     if (tool::handle<document> d = doc) {
         gool::size client = client_size();
         d->invalidate_style(true);
@@ -239,7 +239,6 @@ void view::restyle_all() {
     }
     delete measuring_surface;
     measuring_surface = nullptr;
-    ++layout_suspend_count;
 }
 
 void view::refresh_all() {

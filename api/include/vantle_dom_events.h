@@ -30,16 +30,23 @@ typedef struct VantleRequestParam {
     const VANTLE_UTF16* value;
 } VantleRequestParam;
 
-/* A handler is the pair (callback, tag): attaching the same pair twice keeps one handler. An
-   element's handler receives every group; a window's receives the groups of its mask, for every
-   element of the window, before the element (sinking) and after it (bubbling). */
+/* A handler is the pair (callback, tag): attaching the same pair twice keeps one handler.
+   Attaches the pair to the element; it receives every group and is called until detached (tag
+   stays the host's). RESULT_BAD_ELEMENT, RESULT_NOT_IN_VIEW without a view. */
 VANTLE_EXPORT int VANTLE_API VantleAttachEventHandler(HELEMENT element, VantleElementProc callback,
                                                       void* tag);
+/* Detaches the element's handler of the pair; nothing when it has none. RESULT_BAD_ELEMENT,
+   RESULT_NOT_IN_VIEW without a view. */
 VANTLE_EXPORT int VANTLE_API VantleDetachEventHandler(HELEMENT element, VantleElementProc callback,
                                                       void* tag);
+/* Attaches the pair to the window: it receives the groups of the subscription mask for every
+   element of the window, before the element (sinking) and after it (bubbling). RESULT_BAD_WINDOW,
+   RESULT_BAD_PARAMETER for a null callback or an empty mask. */
 VANTLE_EXPORT int VANTLE_API VantleWindowAttachEventHandler(struct HWND__* window,
                                                             VantleElementProc callback, void* tag,
                                                             unsigned int subscription);
+/* Detaches the window's handler of the pair; nothing when it has none. RESULT_BAD_WINDOW,
+   RESULT_BAD_PARAMETER for a null callback. */
 VANTLE_EXPORT int VANTLE_API VantleWindowDetachEventHandler(struct HWND__* window,
                                                             VantleElementProc callback, void* tag);
 
@@ -49,6 +56,10 @@ VANTLE_EXPORT int VANTLE_API VantleSendEvent(HELEMENT element, unsigned int code
 /* The same event queued for the view's thread; may be called from any thread. */
 VANTLE_EXPORT int VANTLE_API VantlePostEvent(HELEMENT element, unsigned int code, HELEMENT source,
                                              unsigned int reason);
+/* Sends a mouse (VantleMouseInput) or key (VantleKeyInput) record, kind VANTLE_UI_MOUSE or
+   VANTLE_UI_KEY, to its target element; *handled becomes 1 when a handler handled it, else 0.
+   RESULT_BAD_PARAMETER for a null record or handled or another kind, RESULT_BAD_ELEMENT,
+   RESULT_NOT_IN_VIEW when the target is in no view. */
 VANTLE_EXPORT int VANTLE_API VantleTraverseUIEvent(unsigned int kind, const void* record,
                                                    int* handled);
 
@@ -58,12 +69,18 @@ VANTLE_EXPORT int VANTLE_API VantleCallBehaviorMethod(HELEMENT element, VantleMe
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingMethod(HELEMENT element, const char* name,
                                                        const VantleValue* argv, unsigned int argc,
                                                        VantleValue* result);
+/* Calls the global script function of the name in the element's document. No script function
+   is reachable from the host in this engine: RESULT_FAILED; RESULT_BAD_ELEMENT,
+   RESULT_BAD_PARAMETER for a null name, RESULT_NOT_IN_VIEW without a view. */
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingFunction(HELEMENT element, const char* name,
                                                          const VantleValue* argv, unsigned int argc,
                                                          VantleValue* result);
 
-/* RESULT_FAILED when the element gives or takes no value. */
+/* *out becomes the element's value (the host clears it with ValueClear). RESULT_BAD_PARAMETER,
+   RESULT_BAD_ELEMENT for an element in no view, RESULT_FAILED when the element gives no value. */
 VANTLE_EXPORT int VANTLE_API VantleGetValue(HELEMENT element, VantleValue* out);
+/* The value (copied; it stays the host's) becomes the element's value. RESULT_BAD_PARAMETER,
+   RESULT_BAD_ELEMENT for an element in no view, RESULT_FAILED when the element takes no value. */
 VANTLE_EXPORT int VANTLE_API VantleSetValue(HELEMENT element, const VantleValue* value);
 
 /* The script namespace of the element's document: a script value as two 32-bit words, the low
@@ -74,6 +91,10 @@ VANTLE_EXPORT int VANTLE_API VantleGetElementNamespace(HELEMENT element, uint32_
    (group VANTLE_HANDLE_DATA_ARRIVED). */
 VANTLE_EXPORT int VANTLE_API VantleRequestElementData(HELEMENT element, const VANTLE_UTF16* url,
                                                       unsigned int kind, HELEMENT initiator);
+/* Requests the URL of kind 0-7 for the element with count name-value parameters (copied), a
+   GET or a POST of VANTLE_HTTP_REQUEST_TYPE; the data arrives through the element's handlers.
+   RESULT_BAD_ELEMENT, RESULT_BAD_PARAMETER for a null URL, a kind past 7 or a type past 3,
+   RESULT_NOT_IN_VIEW without a view, RESULT_FAILED for the synchronous types. */
 VANTLE_EXPORT int VANTLE_API VantleHttpRequest(HELEMENT element, const VANTLE_UTF16* url,
                                                unsigned int kind, unsigned int type,
                                                const VantleRequestParam* params,

@@ -199,7 +199,8 @@ VANTLE_EXPORT int VANTLE_API PellikLoadFromBytes(HPELLIK instance, const VANTLE_
 /* The view's place on the host's surface and its size; the window is not used. */
 VANTLE_EXPORT int VANTLE_API PellikReplace(HPELLIK instance, HWND unused, int x, int y, int width,
                                            int height);
-/* Paints the view, of that size, at (x, y) of the device context. */
+/* Paints the view, of that size, at (x, y) of the host's device context. PELLIK_BAD_INSTANCE,
+   PELLIK_NO_DOCUMENT, PELLIK_BAD_PARAMETER for a null device context. */
 VANTLE_EXPORT int VANTLE_API PellikRender(HPELLIK instance, HDC dc, int x, int y, int width,
                                           int height);
 /* Paints the area (x, y, width, height) of the view, sized as the bitmap, onto the bitmap. A
@@ -207,7 +208,7 @@ VANTLE_EXPORT int VANTLE_API PellikRender(HPELLIK instance, HDC dc, int x, int y
    bytes are 0. */
 VANTLE_EXPORT int VANTLE_API PellikRenderOnBitmap(HPELLIK instance, HBITMAP bitmap, int x, int y,
                                                   int width, int height);
-/* Runs the pending updates (restyle, layout) at once. */
+/* Runs the pending updates (restyle, layout) at once. PELLIK_BAD_INSTANCE, PELLIK_NO_DOCUMENT. */
 VANTLE_EXPORT int VANTLE_API PellikUpdateView(HPELLIK instance);
 /* The data of the PELLIK_LOAD_DATA notification under way (the url is not used). */
 VANTLE_EXPORT int VANTLE_API PellikSetDataReady(HPELLIK instance, const VANTLE_UTF16* url,
@@ -217,21 +218,33 @@ VANTLE_EXPORT int VANTLE_API PellikSetDataReady(HPELLIK instance, const VANTLE_U
 VANTLE_EXPORT int VANTLE_API PellikSetDataReadyAsync(HPELLIK instance, const VANTLE_UTF16* url,
                                                      const uint8_t* data, unsigned int count,
                                                      void* request);
+/* *out becomes the document's minimal width in pixels. PELLIK_BAD_INSTANCE, PELLIK_BAD_PARAMETER
+   for a null out, PELLIK_NO_DOCUMENT without a document or its BODY. */
 VANTLE_EXPORT int VANTLE_API PellikGetDocumentMinWidth(HPELLIK instance, int* out);
+/* *out becomes the document's height laid out at the view's width. Results as
+   PellikGetDocumentMinWidth. */
 VANTLE_EXPORT int VANTLE_API PellikGetDocumentMinHeight(HPELLIK instance, int* out);
 /* Comma-separated media names, each set true after the media variables were cleared. */
 VANTLE_EXPORT int VANTLE_API PellikSetMediaType(HPELLIK instance, const VANTLE_UTF16* media);
+/* Keeps the host's word for the instance (the engine never reads it). PELLIK_BAD_INSTANCE. */
 VANTLE_EXPORT int VANTLE_API PellikSetTag(HPELLIK instance, void* tag);
+/* *out becomes the word of PellikSetTag (null until set). PELLIK_BAD_INSTANCE,
+   PELLIK_BAD_PARAMETER for a null out. */
 VANTLE_EXPORT int VANTLE_API PellikGetTag(HPELLIK instance, void** out);
-/* The document's root element; null without a document. */
+/* *out becomes the document's root element, null without a document (no host reference).
+   PELLIK_BAD_INSTANCE, PELLIK_BAD_PARAMETER for a null out. */
 VANTLE_EXPORT int VANTLE_API PellikGetRootElement(HPELLIK instance, HELEMENT* out);
 /* The element under the view point (open popups first); null when none. */
 VANTLE_EXPORT int VANTLE_API PellikFindElement(HPELLIK instance, int x, int y, HELEMENT* out);
+/* The host's receiver of the instance's notifications (null: none), called on the instance's
+   thread with records that live only during the call. PELLIK_BAD_INSTANCE. */
 VANTLE_EXPORT int VANTLE_API PellikSetCallback(HPELLIK instance, PellikCallback callback);
 /* Moves the focus by one of PELLIK_FOCUS_...; *handled becomes 1 when it moved. */
 VANTLE_EXPORT int VANTLE_API PellikAdvanceFocus(HPELLIK instance, unsigned int command,
                                                 int* handled);
-/* Input of one of PELLIK_INPUT_...; *handled gets the answer. */
+/* Input of one of PELLIK_INPUT_ (mouse, key or timer record, read during the call only);
+   *handled becomes 1 when the document handled it, else 0. PELLIK_BAD_INSTANCE,
+   PELLIK_BAD_PARAMETER for a null record or handled or another kind. */
 VANTLE_EXPORT int VANTLE_API PellikTraverseUIEvent(HPELLIK instance, unsigned int kind,
                                                    void* record, int* handled);
 

@@ -3,12 +3,12 @@
    (paths, shapes, transforms, saved states, text, images, clipping), all through the 62 slots
    of the table that StrovoAPI answers.
 
-   Status codes: 0 success, 1 bad argument, 2 failure (decoding, encoding, no saved state),
-   3 not supported, -1 out of memory. Every image and graphics handle is checked against the
-   live objects: a null, released or made-up one answers 1. So do negative sizes, sizes over
-   2^28 pixels, negative point or ray counts, a null array with a count, any number that is
-   not finite or beyond 10^7 in magnitude, and a transform that would map one unit to more than
-   10^4 or less than 10^-4 pixels (nothing is drawn or changed).
+   Every slot but strovo_make_color answers a STROVO_RESULT. Every image and graphics handle is
+   checked against the live objects: a null, released or made-up one answers
+   STROVO_BAD_ARGUMENT. So do negative sizes, sizes over 2^28 pixels, negative point or ray
+   counts, a null array with a count, any number that is not finite or beyond 10^7 in
+   magnitude, and a transform that would map one unit to more than 10^4 or less than 10^-4
+   pixels (nothing is drawn or changed).
 
    Pixels are 4 bytes B, G, R, A (A = 255 opaque), not premultiplied, rows bottom-up: the
    pixel pointer of strovo_image_info is the bottom row and the stride is -4 x width.
@@ -28,6 +28,15 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The status codes of the table's slots. */
+enum STROVO_RESULT {
+    STROVO_OUT_OF_MEMORY = -1,
+    STROVO_OK = 0,
+    STROVO_BAD_ARGUMENT = 1, /* a null or dead handle, a null out pointer, a value out of range */
+    STROVO_FAILED = 2,       /* decoding or encoding failed, no saved state to restore */
+    STROVO_NOT_SUPPORTED = 3
+};
 
 struct HDC__;
 struct HBITMAP__;
@@ -119,7 +128,7 @@ typedef struct StrovoFunctionTable {
     int(VANTLE_API* strovo_set_line_cap)(HSTROVO_GRAPHICS g, int32_t cap);
     int(VANTLE_API* strovo_set_line_color)(HSTROVO_GRAPHICS g, uint32_t color);
     int(VANTLE_API* strovo_set_fill_color)(HSTROVO_GRAPHICS g, uint32_t color);
-    /* Slots 43 to 46 answer 3. */
+    /* Slots 43 to 46 answer STROVO_NOT_SUPPORTED. */
     int(VANTLE_API* reserved_43)(HSTROVO_GRAPHICS g, double, double, double, double, uint32_t,
                                  uint32_t);
     int(VANTLE_API* reserved_44)(HSTROVO_GRAPHICS g, double, double, double, double, uint32_t,
@@ -162,9 +171,10 @@ typedef struct StrovoFunctionTable {
                                          double y2, int32_t* in);
 } StrovoFunctionTable;
 
-/* The table; constant, never freed. */
+/* The table of the graphics functions; a constant of the engine's, which the host reads and
+   never changes or frees. */
 VANTLE_EXPORT const StrovoFunctionTable* VANTLE_API StrovoAPI(void);
-/* Reserved: does nothing and answers -1. */
+/* Reserved: takes five words, does nothing and answers -1. */
 VANTLE_EXPORT int VANTLE_API StrovoRenderElement(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                                  uint32_t e);
 

@@ -80,30 +80,53 @@ enum VALUE_PARSE_MODE {
 typedef int(VANTLE_API* VantleKeyValueCallback)(void* param, const VantleValue* key,
                                                 const VantleValue* value);
 
+/* Makes a fresh record undefined without reading it (use ValueClear on a record in use).
+   VALUE_BAD_PARAMETER for null. */
 VANTLE_EXPORT int VANTLE_API ValueInit(VantleValue* value);
+/* Drops what the record holds; it becomes undefined. VALUE_BAD_PARAMETER for null. */
 VANTLE_EXPORT int VANTLE_API ValueClear(VantleValue* value);
+/* The destination drops what it held and holds the source's value too (both share the
+   payload). VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE when memory runs out. */
 VANTLE_EXPORT int VANTLE_API ValueCopy(VantleValue* destination, const VantleValue* source);
+/* VALUE_OK_TRUE when the two values are equal, VALUE_OK when not, VALUE_BAD_PARAMETER for a
+   null one. */
 VANTLE_EXPORT int VANTLE_API ValueCompare(const VantleValue* a, const VantleValue* b);
+/* *type becomes the VALUE_TYPE_ and, when units is not null, *units the units word.
+   VALUE_BAD_PARAMETER for a null value or type. */
 VANTLE_EXPORT int VANTLE_API ValueType(const VantleValue* value, unsigned int* type,
                                        unsigned int* units);
+/* An object value is replaced by the plain value (array or map) its items make: VALUE_OK_TRUE;
+   any other value is left as it is: VALUE_OK. VALUE_BAD_PARAMETER for null. */
 VANTLE_EXPORT int VANTLE_API ValueIsolate(VantleValue* value);
 
-/* Strings (and a function's name): the characters stay valid while the value holds them. */
+/* Strings (and a function's name): *chars becomes the zero-terminated characters, valid while
+   the value holds them, and *length (may be null) their count. VALUE_BAD_PARAMETER,
+   VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueStringData(const VantleValue* value, const VANTLE_UTF16** chars,
                                              unsigned int* length);
+/* The value becomes a string of length characters copied from chars, with the units word.
+   VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE when memory runs out. */
 VANTLE_EXPORT int VANTLE_API ValueStringDataSet(VantleValue* value, const VANTLE_UTF16* chars,
                                                 unsigned int length, unsigned int units);
 
+/* *data becomes a boolean's or an integer's number. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for
+   another type. */
 VANTLE_EXPORT int VANTLE_API ValueIntData(const VantleValue* value, int* data);
-/* type VALUE_TYPE_BOOL, VALUE_TYPE_INT or VALUE_TYPE_LENGTH. */
+/* The value becomes a number of type VALUE_TYPE_BOOL, VALUE_TYPE_INT or VALUE_TYPE_LENGTH with
+   the units word. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueIntDataSet(VantleValue* value, int data, unsigned int type,
                                              unsigned int units);
+/* *data becomes a date's ticks or a currency's amount times 10000. VALUE_BAD_PARAMETER,
+   VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueInt64Data(const VantleValue* value, long long* data);
 /* type VALUE_TYPE_DATE (units are not used) or VALUE_TYPE_CURRENCY. */
 VANTLE_EXPORT int VANTLE_API ValueInt64DataSet(VantleValue* value, long long data,
                                                unsigned int type, unsigned int units);
+/* *data becomes an integer's, a float's or a length's number. VALUE_BAD_PARAMETER,
+   VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueFloatData(const VantleValue* value, double* data);
-/* type VALUE_TYPE_FLOAT or VALUE_TYPE_LENGTH. */
+/* The value becomes a number of type VALUE_TYPE_FLOAT or VALUE_TYPE_LENGTH with the units word.
+   VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueFloatDataSet(VantleValue* value, double data, unsigned int type,
                                                unsigned int units);
 
@@ -111,23 +134,41 @@ VANTLE_EXPORT int VANTLE_API ValueFloatDataSet(VantleValue* value, double data, 
    pointer. */
 VANTLE_EXPORT int VANTLE_API ValueBinaryData(const VantleValue* value, const uint8_t** bytes,
                                              unsigned int* length);
+/* Type VALUE_TYPE_BYTES: the value becomes a copy of count bytes with the units word; type
+   VALUE_TYPE_OBJECT on an object: the object is offered the bytes. VALUE_BAD_PARAMETER for a
+   null value or null bytes with a count, VALUE_INCOMPATIBLE otherwise. */
 VANTLE_EXPORT int VANTLE_API ValueBinaryDataSet(VantleValue* value, const uint8_t* bytes,
                                                 unsigned int count, unsigned int type,
                                                 unsigned int units);
 
 /* Containers. Indices are taken by their absolute value (-2 means element 2) where a value is
-   read; a negative index given to ValueNthElementValueSet answers VALUE_INCOMPATIBLE. */
+   read; a negative index given to ValueNthElementValueSet answers VALUE_INCOMPATIBLE.
+   *count becomes the number of elements of an array, a map or an object. VALUE_BAD_PARAMETER,
+   VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueElementsCount(const VantleValue* value, int* count);
+/* *out (what it held is dropped) becomes a copy of element n of an array, a map or an object;
+   undefined past the end. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for another type. */
 VANTLE_EXPORT int VANTLE_API ValueNthElementValue(const VantleValue* value, int n,
                                                   VantleValue* out);
+/* Element n of an array or a map becomes a copy of item (past the end: appended); any other value
+   becomes an array of n + 1 elements. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for a negative n,
+   an object that refuses or memory running out. */
 VANTLE_EXPORT int VANTLE_API ValueNthElementValueSet(VantleValue* value, int n,
                                                      const VantleValue* item);
+/* *key becomes the key of a map's element n. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for
+   another type. */
 VANTLE_EXPORT int VANTLE_API ValueNthElementKey(const VantleValue* value, int n, VantleValue* key);
+/* Calls callback(param, key, item) for each element in order (arrays: an undefined key) until
+   it answers 0; key and item are valid only during the call. VALUE_BAD_PARAMETER,
+   VALUE_INCOMPATIBLE for a value without elements or an object that refuses. */
 VANTLE_EXPORT int VANTLE_API ValueEnumElements(const VantleValue* value,
                                                VantleKeyValueCallback callback, void* param);
-/* A null or undefined item removes the key. */
+/* The map's item of the key becomes a copy of item (a non-map value becomes a map first); a
+   null or undefined item removes the key. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE. */
 VANTLE_EXPORT int VANTLE_API ValueSetValueToKey(VantleValue* value, const VantleValue* key,
                                                 const VantleValue* item);
+/* *out becomes a copy of the map's item of the string key (undefined when absent), or the
+   object's item. VALUE_BAD_PARAMETER, VALUE_INCOMPATIBLE for another type or key. */
 VANTLE_EXPORT int VANTLE_API ValueGetValueOfKey(const VantleValue* value, const VantleValue* key,
                                                 VantleValue* out);
 

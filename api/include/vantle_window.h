@@ -74,9 +74,9 @@ VANTLE_EXPORT int VANTLE_API VantleDataReadyAsync(HWND window, const VANTLE_UTF1
 VANTLE_EXPORT int VANTLE_API VantleResetURLData(HWND window, const VANTLE_UTF16* url,
                                                 const uint8_t* data, unsigned int count,
                                                 unsigned int kind);
-/* The document's minimal width, and its height laid out at a width, in pixels; 0 without a
-   view or a document. */
+/* The document's minimal width in pixels; 0 without a view or a document. */
 VANTLE_EXPORT int VANTLE_API VantleGetMinWidth(HWND window);
+/* The document's height in pixels laid out at the width; 0 without a view or a document. */
 VANTLE_EXPORT int VANTLE_API VantleGetMinHeight(HWND window, int width);
 /* The media type (a comma-separated list of names) replaces the media variables and the
    document is restyled; 0 for a null text. */
@@ -119,14 +119,16 @@ enum VANTLE_OPTION {
    the window has a view, and unknown numbers 0. */
 VANTLE_EXPORT int VANTLE_API VantleSetOption(HWND window, unsigned int option, unsigned int value);
 
-/* Replaces the master style sheet, or appends to it, with UTF-8 text; 0 for null bytes or a
-   count of 0. Hosts call them before they create windows. */
+/* Replaces the master style sheet with count bytes of UTF-8 text (copied); 1 when done, 0 for
+   null bytes, a count of 0 or memory running out. Hosts call it before they create windows. */
 VANTLE_EXPORT int VANTLE_API VantleSetMasterCSS(const uint8_t* css, unsigned int count);
+/* Appends the text to the master style sheet; results as VantleSetMasterCSS. */
 VANTLE_EXPORT int VANTLE_API VantleAppendMasterCSS(const uint8_t* css, unsigned int count);
 
 /* The engine's diagnostic text goes to output(parameter, character), one character per call; a
    null output turns it off (the default). */
 typedef void(VANTLE_API* VantleDebugOutputProc)(void* parameter, int character);
+/* Sets the receiver of the diagnostic text and the parameter handed to it (the host's). */
 VANTLE_EXPORT void VANTLE_API VantleSetupDebugOutput(void* parameter, VantleDebugOutputProc output);
 
 #ifdef __cplusplus

@@ -55,7 +55,7 @@ const property_field fields[] = {
      FIELD(rect.foreground.position[side_top]), 0, nullptr},
     {prop_foreground_position_right, field_kind::size, field_no_text | field_size_value,
      FIELD(rect.foreground.position[side_right]), 0, nullptr},
-    {prop_foreground_position_bottom, field_kind::size, field_no_text,
+    {prop_foreground_position_bottom, field_kind::size, field_no_text | field_size_value,
      FIELD(rect.foreground.position[side_bottom]), 0, nullptr},
     {prop_foreground_offset_left, field_kind::size, field_size_value,
      FIELD(rect.foreground.offset[side_left]), 0, nullptr},

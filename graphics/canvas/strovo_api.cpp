@@ -16,12 +16,13 @@ namespace gool {
 
 namespace {
 
+// The public status codes under the entries' short names.
 enum status : int {
-    status_ok = 0,
-    status_bad = 1,
-    status_failed = 2,
-    status_unsupported = 3,
-    status_no_memory = -1
+    status_ok = STROVO_OK,
+    status_bad = STROVO_BAD_ARGUMENT,
+    status_failed = STROVO_FAILED,
+    status_unsupported = STROVO_NOT_SUPPORTED,
+    status_no_memory = STROVO_OUT_OF_MEMORY
 };
 
 // Images above this many pixels are refused.

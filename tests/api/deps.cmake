@@ -43,3 +43,14 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/windowless_host_prog
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/api/window_host_program.c)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/api/window_host_program.c PROPERTIES
                             COMPILE_OPTIONS "-std=c99;-pedantic-errors")
+# A host built apart from this build: the system C compiler, C99 with warnings as errors, only
+# the public headers on the include path; linked to the shared library and run.
+set(c_host_flags "")
+if(VANTLE_SANITIZE)
+  set(c_host_flags -fsanitize=address,undefined -fno-omit-frame-pointer)
+endif()
+add_test(NAME api.c_host_builds_with_the_public_headers_alone
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/api/build_c_host.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/api/named_bits_host.c ${CMAKE_SOURCE_DIR}/api/include
+                 $<TARGET_FILE:vantle> ${CMAKE_CURRENT_BINARY_DIR}/c_host ${c_host_flags})
+set_tests_properties(api.c_host_builds_with_the_public_headers_alone PROPERTIES LABELS api)

@@ -4,6 +4,9 @@
 
 #include "vantle_dom_events.h"
 
+#include "dom/html_state.h"
+#include "view/html_view.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -13,6 +16,43 @@
 namespace {
 
 using test_support::dom_window_test;
+
+// The host's names of the state bits are the engine's bits, and the keypad form of a popup
+// placement is the one the view reads.
+static_assert(VANTLE_STATE_LINK == html::STATE_LINK, "state LINK");
+static_assert(VANTLE_STATE_HOVER == html::STATE_HOVER, "state HOVER");
+static_assert(VANTLE_STATE_ACTIVE == html::STATE_ACTIVE, "state ACTIVE");
+static_assert(VANTLE_STATE_FOCUS == html::STATE_FOCUS, "state FOCUS");
+static_assert(VANTLE_STATE_VISITED == html::STATE_VISITED, "state VISITED");
+static_assert(VANTLE_STATE_CURRENT == html::STATE_CURRENT, "state CURRENT");
+static_assert(VANTLE_STATE_CHECKED == html::STATE_CHECKED, "state CHECKED");
+static_assert(VANTLE_STATE_DISABLED == html::STATE_DISABLED, "state DISABLED");
+static_assert(VANTLE_STATE_READONLY == html::STATE_READONLY, "state READONLY");
+static_assert(VANTLE_STATE_EXPANDED == html::STATE_EXPANDED, "state EXPANDED");
+static_assert(VANTLE_STATE_COLLAPSED == html::STATE_COLLAPSED, "state COLLAPSED");
+static_assert(VANTLE_STATE_INCOMPLETE == html::STATE_INCOMPLETE, "state INCOMPLETE");
+static_assert(VANTLE_STATE_ANIMATING == html::STATE_ANIMATING, "state ANIMATING");
+static_assert(VANTLE_STATE_FOCUSABLE == html::STATE_FOCUSABLE, "state FOCUSABLE");
+static_assert(VANTLE_STATE_ANCHOR == html::STATE_ANCHOR, "state ANCHOR");
+static_assert(VANTLE_STATE_SYNTHETIC == html::STATE_SYNTHETIC, "state SYNTHETIC");
+static_assert(VANTLE_STATE_OWNS_POPUP == html::STATE_OWNS_POPUP, "state OWNS_POPUP");
+static_assert(VANTLE_STATE_TAB_FOCUS == html::STATE_TAB_FOCUS, "state TAB_FOCUS");
+static_assert(VANTLE_STATE_EMPTY == html::STATE_EMPTY, "state EMPTY");
+static_assert(VANTLE_STATE_BUSY == html::STATE_BUSY, "state BUSY");
+static_assert(VANTLE_STATE_DRAG_OVER == html::STATE_DRAG_OVER, "state DRAG_OVER");
+static_assert(VANTLE_STATE_DROP_TARGET == html::STATE_DROP_TARGET, "state DROP_TARGET");
+static_assert(VANTLE_STATE_MOVING == html::STATE_MOVING, "state MOVING");
+static_assert(VANTLE_STATE_COPYING == html::STATE_COPYING, "state COPYING");
+static_assert(VANTLE_STATE_DRAG_SOURCE == html::STATE_DRAG_SOURCE, "state DRAG_SOURCE");
+static_assert(VANTLE_STATE_DROP_MARKER == html::STATE_DROP_MARKER, "state DROP_MARKER");
+static_assert(VANTLE_STATE_PRESSED == html::STATE_PRESSED, "state PRESSED");
+static_assert(VANTLE_STATE_POPUP == html::STATE_POPUP, "state POPUP");
+static_assert(VANTLE_STATE_IS_LTR == html::STATE_IS_LTR, "state IS_LTR");
+static_assert(VANTLE_STATE_IS_RTL == html::STATE_IS_RTL, "state IS_RTL");
+static_assert(VANTLE_STATE_TAB_STOP == html::STATE_TAB_STOP, "state TAB_STOP");
+static_assert(VANTLE_STATE_NO_TAB_STOP == html::STATE_NO_TAB_STOP, "state NO_TAB_STOP");
+static_assert(VANTLE_POPUP_POINT_ON_POINT(7, 3) == (7u << html::view::placement_keypad_shift | 3u),
+              "keypad placement");
 
 const char* const list_page = "<html><body><ul id=list><li>one</li><li>two</li><li>three</li>"
                               "</ul><p id=para>text</p></body></html>";
@@ -249,6 +289,43 @@ TEST_F(dom_functions, location_area_codes) {
         EXPECT_EQ(r.bottom, c.expected.bottom);
     }
     EXPECT_EQ(VantleGetElementLocation(box, nullptr, 0), RESULT_BAD_PARAMETER);
+}
+
+// Clearing removes each attribute as setting it to null does: the element is told (its
+// disabled state goes) and restyled (the class rule no longer applies); an element in no
+// document is cleared too.
+TEST_F(dom_functions, clearing_attributes_tells_the_element_and_restyles_it) {
+    load("<html><style>div { width: 50px; height: 10px } .wide { width: 200px }</style>"
+         "<body style='margin:0'><div id=box class=wide title=t disabled>x</div></body></html>");
+    HELEMENT box = find("#box");
+    ASSERT_NE(box, nullptr);
+    auto content_width = [&] {
+        VantleDomRect r{};
+        EXPECT_EQ(VantleGetElementLocation(box, &r, VANTLE_CONTENT_BOX | VANTLE_SELF_RELATIVE),
+                  RESULT_OK);
+        return r.right - r.left;
+    };
+    int enabled = -1;
+    ASSERT_EQ(VantleIsElementEnabled(box, &enabled), RESULT_OK);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(content_width(), 200);
+
+    ASSERT_EQ(VantleClearAttributes(box), RESULT_OK);
+    unsigned int count = 9;
+    ASSERT_EQ(VantleGetAttributeCount(box, &count), RESULT_OK);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(VantleIsElementEnabled(box, &enabled), RESULT_OK);
+    EXPECT_EQ(enabled, 1);
+    html::layout_view::get(window)->update_now();
+    EXPECT_EQ(content_width(), 50);
+
+    HELEMENT loose = nullptr;
+    ASSERT_EQ(VantleCreateElement("p", nullptr, &loose), RESULT_OK);
+    ASSERT_EQ(VantleSetAttributeByName(loose, "title", u"x"), RESULT_OK);
+    EXPECT_EQ(VantleClearAttributes(loose), RESULT_OK);
+    ASSERT_EQ(VantleGetAttributeCount(loose, &count), RESULT_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(Vantle_UnuseElement(loose), RESULT_OK);
 }
 
 int VANTLE_API by_number(HELEMENT a, HELEMENT b, void*) {

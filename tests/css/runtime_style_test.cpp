@@ -113,6 +113,32 @@ TEST(PropertyForms, ValueFormsOfMarginsSizesAndOpacity) {
     EXPECT_EQ(narrow(html::style_property_to_value(s, html::prop_display).to_string()), "block");
 }
 
+// The four sides of the background's and the foreground's position give their size as the
+// value form and no text form.
+TEST(PropertyForms, ImagePositionSidesGiveTheirSizeAsTheValue) {
+    struct side {
+        const char* name;
+        int id;
+    };
+    const side sides[] = {
+        {"background-position-left", html::prop_background_position_left},
+        {"background-position-top", html::prop_background_position_top},
+        {"background-position-right", html::prop_background_position_right},
+        {"background-position-bottom", html::prop_background_position_bottom},
+        {"foreground-position-left", html::prop_foreground_position_left},
+        {"foreground-position-top", html::prop_foreground_position_top},
+        {"foreground-position-right", html::prop_foreground_position_right},
+        {"foreground-position-bottom", html::prop_foreground_position_bottom},
+    };
+    for (const side& c : sides) {
+        SCOPED_TRACE(c.name);
+        html::style s;
+        s.set_property_text(nullptr, c.name, u"7px");
+        EXPECT_EQ(narrow(html::style_property_to_value(s, c.id).to_string()), "7px");
+        EXPECT_TRUE(html::style_property_text(s, c.id).is_empty());
+    }
+}
+
 TEST(PropertyForms, NamesOutsideTheTableAndUnsetCustomPropertiesGiveNothing) {
     html::style s;
     EXPECT_TRUE(html::get_style_attribute_text(s, "no-such-thing").is_empty());

@@ -1,6 +1,8 @@
 // Image maps: cell placement, malformed definitions, variants by DPI and cell drawing.
 #include "graphics/image_map.h"
 
+#include "platform/host/host_display.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +39,6 @@ struct map_fixture : ::testing::Test {
     html::image_table table;
     tool::handle<sized_image> picture;
     void SetUp() override {
-        html::image_map::dpi_override = 96;
         picture = tool::handle<sized_image>(new sized_image(400, 200));
         html::image_entry e;
         e.url = "sheet.png";
@@ -45,7 +46,6 @@ struct map_fixture : ::testing::Test {
         e.image = tool::handle<gool::image>(picture.ptr());
         table.push(e);
     }
-    void TearDown() override { html::image_map::dpi_override = 0; }
     tool::handle<html::image_map> make(int columns, int rows, std::vector<tool::value> cells) {
         tool::handle<html::image_map> m(new html::image_map(columns, rows));
         if (!m->define_cells(cells.data(), int(cells.size())))
@@ -123,6 +123,9 @@ TEST_F(map_fixture, VariantsChosenByDpi) {
     EXPECT_EQ(two.pick_variant_for(120)->resolution, 192);
     EXPECT_EQ(two.pick_variant_for(96)->resolution, 96);
     EXPECT_EQ(two.pick_variant_for(240)->resolution, 192);
+    // Without a DPI given, the screen's: the display's 96 until a host sets another.
+    ASSERT_EQ(host_screen_dpi(), 96);
+    EXPECT_EQ(two.pick_variant()->resolution, 96);
     html::image_map none(1, 1);
     EXPECT_EQ(none.pick_variant(), nullptr);
     EXPECT_FALSE(none.is_valid());

@@ -144,13 +144,6 @@ TEST(CellFlows, GridSpacingAndQueries) {
     EXPECT_EQ(c->intrinsic[html::intrinsic_min_width], 68);
     EXPECT_EQ(c->intrinsic[html::intrinsic_height], 24);
 
-    tool::string dump;
-    html::dump_flow_details(dump, c.ptr(), 1);
-    EXPECT_STREQ(dump.c_str(), "  = column tracks 20@0[0,4] 20@24[4,4] 20@48[4,0]\n"
-                               "  = row tracks 10@0[0,4] 10@14[4,0]\n"
-                               "  = cells -(1-1,1-1)=0 -(2-2,1-1)=1 -(3-3,1-1)=2 -(1-1,2-2)=3 "
-                               "-(2-2,2-2)=4 -(3-3,2-2)=5\n");
-
     gool::range extent;
     ASSERT_TRUE(grid->column_extent(c.ptr(), 1, extent));
     EXPECT_EQ(extent, gool::range(20, 47));

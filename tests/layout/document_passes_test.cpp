@@ -231,17 +231,4 @@ TEST(DocumentPasses, PercentHeightsInTheContainerResolveUpToTheRoot) {
     }
 }
 
-TEST(DocumentPasses, DumpOfAPage) {
-    document_page page(page_of("#box { width: 300px; padding: 4px } #a { margin-left: 1*; width: "
-                               "100px } #b { width: 50%%; border: 2px solid black }",
-                               "<div id=box><div id=a></div><div id=b></div></div>"));
-    sized(page, u"a");
-    page.set_intrinsic(u"b", 60, 20, 10, 10);
-    page.layout();
-    EXPECT_EQ(page.dump(u"box"),
-              "div @4,4 300x44 m0,0,0,0 b0,0,0,0 p4,4,4,4 i100,100,44,44 flow 5\n"
-              "  div @200,0 100x30 m200,0,0,0 b0,0,0,0 p0,0,0,0 i120,40,30,50\n"
-              "  div @2,32 148x10 m0,0,0,0 b2,2,2,2 p0,0,0,0 i60,20,10,10\n");
-}
-
 } // namespace

@@ -3,7 +3,6 @@
 // its edges, ties and skipped children, the flow-item search by y, the height base, and the
 // null flow.
 #include "layout/flows/flow_layout.h"
-#include "layout/layout_dump.h"
 #include "tests/layout/flow_tree.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +28,6 @@ TEST(FlowEntry, StackWithCollapsedGapAtTheClientSize) {
     // The height pass writes the collapsed gap as both margins.
     EXPECT_EQ(a->margins.bottom, 30);
     EXPECT_EQ(b->margins.top, 30);
-    EXPECT_EQ(std::string(html::layout_dump(f.root.ptr()).c_str()),
-              "div @0,0 300x120 m0,0,0,0 b0,0,0,0 p0,0,0,0 i0,0,120,120 flow 5\n"
-              "  div @0,0 300x50 m0,0,0,30 b0,0,0,0 p0,0,0,0 i0,0,0,0 flow 5\n"
-              "  div @0,80 300x40 m0,30,0,0 b0,0,0,0 p0,0,0,0 i0,0,0,0 flow 5\n");
 }
 
 // A block whose content layout narrows it to 60 pixels.

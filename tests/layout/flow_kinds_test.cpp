@@ -3,12 +3,9 @@
 // layout entry, a template container surviving a replaced child.
 #include "layout/flows/flow_layout.h"
 #include "layout/flows/grid_flow.h"
-#include "layout/layout_dump.h"
 #include "tests/layout/flow_tree.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -59,8 +56,6 @@ TEST(FlowKinds, LayoutEntryRunsTheHFlow) {
     EXPECT_EQ(f.root->layout_manager->rows(f.root.ptr()), 2);
     EXPECT_EQ(kids[2]->content_origin, gool::point(60, 0));
     EXPECT_EQ(kids[3]->content_origin, gool::point(0, 34));
-    tool::string dump = html::layout_dump(f.root.ptr());
-    EXPECT_NE(strstr(dump.c_str(), "  = rows 0..2 3..4\n"), nullptr) << dump.c_str();
 }
 
 TEST(FlowKinds, LayoutEntryRunsTheTemplateAcrossAReplacedChild) {

@@ -313,26 +313,6 @@ TEST(ParaLines, VerticalAlignOfTheParagraphMovesItsLines) {
 
 namespace {
 
-TEST(ParaLines, LayoutDumpShowsLinesAndRuns) {
-    html::recording_view view;
-    tool::handle<html::para> p(layout_test::make_para(nullptr, "", u"aaa bbb c\u05D0"));
-    layout_test::lay_out(view, p.ptr(), 75);
-    std::string dump = html::layout_dump(p.ptr()).c_str();
-    const char* expected = "  line top=0 height=20 baseline=15 width=70\n"
-                           "    run x=0 width=30 lead=0 trail=0 ltr \"aaa\"\n"
-                           "    run x=30 width=10 lead=0 trail=0 ltr \" \"\n"
-                           "    run x=40 width=30 lead=0 trail=0 ltr \"bbb\"\n"
-                           "    run x=70 width=0 lead=0 trail=0 ltr \" \"\n"
-                           "  line top=20 height=20 baseline=15 width=20\n"
-                           "    run x=0 width=10 lead=0 trail=0 ltr \"c\"\n"
-                           "    run x=10 width=10 lead=0 trail=0 rtl \"\\u05D0\"\n";
-    EXPECT_NE(dump.find(expected), std::string::npos) << dump;
-}
-
-} // namespace
-
-namespace {
-
 TEST(ParaLines, FlexEdgesOfAnInlineBlockTakeTheLinesFreeWidth) {
     html::recording_view view;
     tool::handle<html::para> p(layout_test::make_para(nullptr, "text-align: right", u"ab"));

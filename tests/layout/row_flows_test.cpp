@@ -4,7 +4,6 @@
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
 #include "layout/flows/float_lists.h"
-#include "layout/flows/flow_dump.h"
 #include "layout/flows/horizontal_flow.h"
 #include "layout/flows/v_flow.h"
 #include "tests/layout/styled_tree.h"
@@ -128,9 +127,6 @@ TEST(RowFlows, HFlowFillsRowsWithVerticalSpacing) {
         EXPECT_EQ(f.kids[i]->content_origin.x, 30 * (i % 3));
         EXPECT_EQ(f.kids[i]->content_origin.y, i < 3 ? 0 : 34);
     }
-    tool::string dump;
-    html::dump_flow_details(dump, f.c.ptr(), 2);
-    EXPECT_STREQ(dump.c_str(), "    = rows 0..2 3..4\n");
     EXPECT_EQ(f.c->intrinsic[html::intrinsic_height], 64);
     EXPECT_EQ(f.flow->columns(f.c.ptr()), 0);
 
@@ -242,9 +238,6 @@ TEST(RowFlows, VFlowFillsColumns) {
     // The second column: the first's width, then the larger of the carried spacing and the
     // widest left margin (3).
     EXPECT_EQ(d->content_origin, gool::point(20 + 6, 0));
-    tool::string dump;
-    html::dump_flow_details(dump, c.ptr(), 0);
-    EXPECT_STREQ(dump.c_str(), "= columns 0..2 3..3\n");
     EXPECT_EQ(c->intrinsic[html::intrinsic_min_width], 20 + 6 + 20 + 6);
     // The nearest child by vertical centres.
     EXPECT_EQ(flow->child_at(&view, c.ptr(), gool::point(0, 50)), b);

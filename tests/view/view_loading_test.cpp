@@ -146,7 +146,7 @@ TEST(ViewLoading, InputWithoutElementsGivesTheBlankDocumentAndFalse) {
     html::block* body = find_tag(v->doc.ptr(), html::tag_body);
     ASSERT_TRUE(body);
     EXPECT_EQ(body->children.size(), 1);
-    EXPECT_EQ(v->layout_suspend_count.load(), 0);
+    EXPECT_EQ(v->layout_suspensions.load(), 0);
     v->shutdown();
 }
 
@@ -166,7 +166,7 @@ TEST(ViewLoading, AnInstalledDocumentIsLaidOutRepaintedAndCompleted) {
     EXPECT_EQ(v->client_width, 320);
     EXPECT_EQ(v->client_height, 200);
     EXPECT_GE(view_loading_test::line_count(*v, "refresh"), 1);
-    EXPECT_EQ(v->layout_suspend_count.load(), 0);
+    EXPECT_EQ(v->layout_suspensions.load(), 0);
     bool completed = false;
     for (const html::event_behavior& e : v->posted_events_seen)
         completed = completed || (e.code() == html::DOCUMENT_COMPLETE && e.target == v->doc);

@@ -208,11 +208,13 @@ TEST(ViewPainting, SizeChangeAndWidthOnlyMeasure) {
     p.view.on_size(300, 200);
     EXPECT_EQ(p.view.count_of("refresh"), 1);
     p.view.clear_calls();
-    p.view.layout_suspend_count = 1; // suspended: stored only
-    p.view.on_size(200, 100);
+    {
+        html::layout_suspension loading(p.view); // suspended: stored only
+        p.view.on_size(200, 100);
+    }
     EXPECT_EQ(p.view.client_width, 200);
     EXPECT_EQ(p.view.calls.size(), 0);
-    p.view.layout_suspend_count = 0;
+    EXPECT_EQ(p.view.layout_suspensions.load(), 0);
 }
 
 const char* scroll_page = R"(<html><style>

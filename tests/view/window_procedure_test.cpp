@@ -98,14 +98,14 @@ TEST_F(WindowProcedure, APaintDuringALoadOnlyValidates) {
     repaint(w);
     html::layout_view* v = html::layout_view::get(w);
     // While layout is suspended (a document loads) the paint only validates.
-    ++v->layout_suspend_count;
+    html::layout_suspension loading(*v);
     ASSERT_TRUE(load(w, "<html><body style='margin:0; background:blue'></body></html>"));
     repaint(w);
     EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
     host_image store;
     ASSERT_TRUE(host_window_image(w, false, store));
     EXPECT_EQ(rgb(store, 10, 10), 0xFF0000u);
-    --v->layout_suspend_count;
+    loading.resume();
     repaint(w);
     ASSERT_TRUE(host_window_image(w, false, store));
     EXPECT_EQ(rgb(store, 10, 10), 0x0000FFu);

@@ -116,7 +116,7 @@ LRESULT layout_view::on_paint_message(BOOL& handled) {
     }
     LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
     PAINTSTRUCT ps;
-    if (redraw_off || layout_suspend_count.load() != 0) {
+    if (redraw_off || layout_suspensions.load() != 0) {
         // Nothing is drawn while a document loads or redraw is off.
         BeginPaint(window, &ps);
         EndPaint(window, &ps);

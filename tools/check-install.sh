@@ -65,8 +65,7 @@ run_examples() {
 
 # Checks one install: kind is "shared" or "static".
 check_prefix() {
-  local prefix="$1" kind="$2" libdir="$1/lib" pc_flags=""
-  [[ $kind == static ]] && pc_flags="--static"
+  local prefix="$1" kind="$2" libdir="$1/lib"
 
   step "$kind: installed files"
   local header
@@ -128,7 +127,7 @@ int main(void) {
 }
 EOF
   # shellcheck disable=SC2046
-  cc -std=c99 -o "$work/version" "$work/version.c" $(pkg-config $pc_flags --cflags --libs vantle) \
+  cc -std=c99 -o "$work/version" "$work/version.c" $(pkg-config --cflags --libs vantle) \
     -Wl,-rpath,"$libdir" || fail "the version program does not build"
   [[ $("$work/version") == "$version" ]] \
     || fail "VantleVersion answers $("$work/version"), the package is $version"
@@ -136,7 +135,7 @@ EOF
   step "$kind: the examples, built with pkg-config and make"
   rm -rf "$work/examples"
   cp -r "$root/examples" "$work/examples"
-  logged "$work/make.log" make -C "$work/examples" PKG_CONFIG_FLAGS="$pc_flags"
+  logged "$work/make.log" make -C "$work/examples"
   if grep -F "$root" "$work/make.log"; then fail "the make build reached the source tree"; fi
   run_examples "$work/examples" "$kind-make"
 
@@ -172,7 +171,7 @@ if cc -std=c99 -I"$work/static/include/vantle" -o "$work/bare" "$root/examples/r
   -L"$work/static/lib" -lvantle >"$work/bare.log" 2>&1; then
   fail "the static library linked without its dependencies"
 fi
-grep -q "undefined reference to" "$work/bare.log" \
-  || fail "no undefined-symbol list: $(tail -5 "$work/bare.log")"
+grep -qE "undefined reference to \`(png_|FT_|curl_|sqlite3_)" "$work/bare.log" \
+  || fail "no list of the dependencies' undefined symbols: $(tail -5 "$work/bare.log")"
 
 echo "check-install: all checks passed (pictures in $keep)"

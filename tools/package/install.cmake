@@ -87,14 +87,25 @@ endforeach()
 if(vantle_link_threads)
   list(APPEND pc_libs "-pthread")
 endif()
-string(JOIN " " VANTLE_PC_LIBS_PRIVATE ${pc_libs})
+string(JOIN " " pc_libs ${pc_libs})
+# A shared library carries its dependencies: a host needs them only to link everything
+# statically (the private fields). A static one needs them on every host's link line.
+get_target_property(VANTLE_LIBRARY_TYPE vantle TYPE)
+if(VANTLE_LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
+  set(VANTLE_PC_REQUIRES_LINE "Requires.private: ${VANTLE_PC_REQUIRES}")
+  set(VANTLE_PC_LIBS "-L\${libdir} -lvantle")
+  set(VANTLE_PC_LIBS_PRIVATE_LINE "Libs.private: ${pc_libs}")
+else()
+  set(VANTLE_PC_REQUIRES_LINE "Requires: ${VANTLE_PC_REQUIRES}")
+  set(VANTLE_PC_LIBS "-L\${libdir} -lvantle ${pc_libs}")
+  set(VANTLE_PC_LIBS_PRIVATE_LINE "")
+endif()
 set(VANTLE_PC_PREFIX "@VANTLE_PC_PREFIX@")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vantle.pc.in ${CMAKE_BINARY_DIR}/package/vantle.pc.in
                @ONLY)
 
 # The CMake package. The static library's config finds the same dependencies and adds them to
 # the imported target; the shared library carries its own.
-get_target_property(VANTLE_LIBRARY_TYPE vantle TYPE)
 set(VANTLE_DEPENDENCY_MODULES ${vantle_link_modules})
 string(JOIN " " VANTLE_DEPENDENCY_MODULES_TEXT ${vantle_link_modules})
 set(VANTLE_DEPENDENCY_FILES ${vantle_link_files})

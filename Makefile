@@ -34,7 +34,7 @@ test: deps
 install: deps
 	cmake -S . -B $(INSTALL_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF \
 	  -DVANTLE_SHARED=$(SHARED) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vantle vantle-render
 	cmake --install $(INSTALL_BUILD)
 
 bench:

@@ -4,7 +4,7 @@
 # files and the SONAME, the exports against the headers, the headers alone as C99 and C++17,
 # pkg-config and find_package, and the examples, copied out of the source tree, built both ways
 # against the prefix, run and their output checked. Then the failures: an unwritable prefix, and
-# a host that links the static library without the package files.
+# a host that links the library by hand, without the package files.
 #   tools/check-install.sh        (JOBS=N sets the build's parallel jobs, 8 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -143,7 +143,9 @@ EOF
   logged "$work/cmake.log" cmake -S "$work/examples" -B "$work/examples-cmake" -G Ninja \
     -DCMAKE_PREFIX_PATH="$prefix"
   logged "$work/cmake-build.log" cmake --build "$work/examples-cmake" -v
-  if grep -F "$root" "$work/cmake-build.log"; then fail "the CMake build reached the source tree"; fi
+  if grep -F "$root" "$work/cmake-build.log"; then
+    fail "the CMake build reached the source tree"
+  fi
   run_examples "$work/examples-cmake" "$kind-cmake"
   rm -rf "$work/examples-cmake"
   unset PKG_CONFIG_PATH
@@ -164,9 +166,14 @@ if cmake --install "$root/build/release" --prefix "$work/not-a-folder/usr" >"$wo
 then
   fail "installing under a file succeeded"
 fi
-grep -q "CMake Error" "$work/bad.log" || fail "no CMake error for an unwritable prefix: $(cat "$work/bad.log")"
+grep -q "CMake Error" "$work/bad.log" \
+  || fail "no CMake error for an unwritable prefix: $(cat "$work/bad.log")"
 
-step "linking the static library without the package files lists what is undefined"
+step "linking by hand: the shared library brings what it needs, the static one lists it"
+cc -std=c99 -I"$work/shared/include/vantle" -o "$work/bare" "$root/examples/dom_edit.c" \
+  -L"$work/shared/lib" -lvantle -Wl,-rpath,"$work/shared/lib" \
+  || fail "a host does not link the shared library by hand"
+[[ $("$work/bare" Groceries) == "$dom_expected" ]] || fail "the hand-linked host does not run"
 if cc -std=c99 -I"$work/static/include/vantle" -o "$work/bare" "$root/examples/render_png.c" \
   -L"$work/static/lib" -lvantle >"$work/bare.log" 2>&1; then
   fail "the static library linked without its dependencies"

@@ -1,9 +1,13 @@
-# Project commands: demo, test, bench, fuzz. Each installs what is missing first.
+# Project commands: demo, test, install, bench, fuzz. Each installs what is missing first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_GEN := -G Ninja
+# make install: where to, and the shared library (SHARED=ON) or the static one (SHARED=OFF).
+PREFIX ?= /usr/local
+SHARED ?= ON
+INSTALL_BUILD := build/$(if $(filter OFF,$(SHARED)),release-static,release)
 
-.PHONY: all demo test bench fuzz deps clean
+.PHONY: all demo test install bench fuzz deps clean
 
 all: test
 
@@ -25,6 +29,13 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Release build of the library and vantle-render, installed under PREFIX.
+install: deps
+	cmake -S . -B $(INSTALL_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF \
+	  -DVANTLE_SHARED=$(SHARED) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target vantle vantle-render
+	cmake --install $(INSTALL_BUILD)
 
 bench:
 	@tools/install-deps.sh --bench

@@ -7,6 +7,7 @@
 
 #include "platform/host_clock.h"
 #include "platform/kernel32.h"
+#include "platform/x11/display_hooks.h"
 #include "platform/kernel32_codepage.h"
 
 #include <algorithm>
@@ -544,6 +545,7 @@ BOOL DestroyWindow(HWND hWnd) {
         SendMessageW(*it, WM_NCDESTROY, 0, 0);
     guard g(lock());
     remove_windows(tree);
+    if (!parent) display::note_window(hWnd);
     return TRUE;
 }
 

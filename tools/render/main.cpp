@@ -1,5 +1,6 @@
 // vantle-render: loads a document into a windowless instance, lets its timers run on a manual
 // clock, replays scripted input and writes what the view paints as a PNG.
+#include "tools/render/arguments.h"
 #include "tools/render/event_script.h"
 #include "tools/render/png_output.h"
 #include "tools/render/windowless_host.h"
@@ -27,6 +28,11 @@
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+
+using render_tool::has_scheme;
+using render_tool::local_input;
+using render_tool::parse_size;
+using render_tool::utf16;
 
 namespace {
 
@@ -66,24 +72,6 @@ int fail(exit_code code, const std::string& message) {
     std::fprintf(stderr, "vantle-render: %s\n", message.c_str());
     if (code == exit_usage) std::fputs(usage_text, stderr);
     return code;
-}
-
-// "WxH" with each side from 1 to 16384.
-bool parse_size(const std::string& text, int& width, int& height) {
-    size_t x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
-    auto side = [](const std::string& digits, int& out) {
-        if (digits.empty() || digits.size() > 5) return false;
-        long value = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value < 1 || value > 16384) return false;
-        out = int(value);
-        return true;
-    };
-    return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
 }
 
 // Reads the arguments; on a fault answers false with the message.
@@ -129,56 +117,6 @@ bool parse_arguments(int argc, char** argv, options& out, std::string& message) 
     out.input = positional[0];
     out.output = positional[1];
     return true;
-}
-
-// Whether the text starts with a URL scheme of at least two characters ("c:" is no scheme).
-bool has_scheme(const std::string& text) {
-    size_t colon = text.find(':');
-    if (colon == std::string::npos || colon < 2) return false;
-    for (size_t i = 0; i < colon; ++i) {
-        char c = text[i];
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
-            return false;
-    }
-    return true;
-}
-
-// The absolute path of a readable regular file, escaped for the instance's file loading,
-// which percent-decodes paths and reads "?" and "#" as the start of a query or fragment.
-bool local_input(const std::string& path, std::string& out, std::string& message) {
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved)) {
-        message = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) {
-        message = "cannot read " + path + ": not a regular file";
-        return false;
-    }
-    std::ifstream probe(resolved, std::ios::binary);
-    if (!probe) {
-        message = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    out.clear();
-    for (const char* c = resolved; *c; ++c) {
-        if (*c == '%')
-            out += "%25";
-        else if (*c == '?')
-            out += "%3F";
-        else if (*c == '#')
-            out += "%23";
-        else
-            out += *c;
-    }
-    return true;
-}
-
-std::u16string utf16(const std::string& text) {
-    tool::ustring converted = tool::from_utf8(text.data(), int(text.size()));
-    return std::u16string(converted.c_str(), size_t(converted.length()));
 }
 
 bool read_file(const std::string& path, std::string& out, std::string& message) {

@@ -50,9 +50,11 @@ int side(LONG from, LONG to) {
     return std::clamp(int(to - from), 1, 32767);
 }
 
-// Popups, menus and tooltips (popup windows without a caption) are placed by us alone.
+// Popups, menus and tooltips (owned popup windows without a caption, and tool windows without
+// one) are placed by us alone; a window manager manages the others.
 bool placed_by_us(const window_facts& f) {
-    return (f.style & WS_POPUP) && (f.style & WS_CAPTION) != WS_CAPTION;
+    return (f.style & WS_POPUP) && (f.style & WS_CAPTION) != WS_CAPTION &&
+           (f.owner || (f.ex_style & WS_EX_TOOLWINDOW));
 }
 
 void set_property(backend& b, xcb_window_t id, xcb_atom_t property, xcb_atom_t type, int format,

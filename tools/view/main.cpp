@@ -122,10 +122,12 @@ int run(const options& opt) {
     display_loss loss;
     host_display_set_lost_handler(on_display_lost, &loss);
 
-    std::u16string title = render_tool::utf16("vantle-view: " + opt.input);
-    HWND window = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(VantleClassNameW()),
-                                  title.c_str(), WS_OVERLAPPED | WS_CLIPCHILDREN, 0, 0, opt.width,
-                                  opt.height, nullptr, nullptr, nullptr, nullptr);
+    // The engine's class of 8-bit windows, whose texts are UTF-8 (the ANSI code page); a popup
+    // window without an owner, framed by the window manager alone.
+    std::string title = "vantle-view: " + opt.input;
+    HWND window =
+        CreateWindowExA(0, VantleClassNameA(), title.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                        opt.width, opt.height, nullptr, nullptr, nullptr, nullptr);
     if (!window) return fail(exit_engine_failed, "the engine made no window");
     loss.window = window;
     VantleSetCallback(window, on_notification, nullptr);

@@ -652,8 +652,8 @@ BOOL TranslateMessage(const MSG* lpMsg) {
     thread_queue& target = queue_of_thread(w->thread);
     // The characters come next, before what else is posted.
     for (auto c = codes.rbegin(); c != codes.rend(); ++c)
-        target.posted.push_front(MSG{lpMsg->hwnd, message, *c, lpMsg->lParam, lpMsg->time,
-                                     lpMsg->pt});
+        target.posted.push_front(
+            MSG{lpMsg->hwnd, message, *c, lpMsg->lParam, lpMsg->time, lpMsg->pt});
     if (!codes.empty()) target.wake.notify_all();
     return TRUE;
 }

@@ -42,7 +42,8 @@ void note_pixels(const window& w, const RECT& area) {
     if (!t) return;
     RECT from = screen_rect(w), to = screen_rect(*t);
     LONG dx = from.left - to.left, dy = from.top - to.top;
-    display::note_drawn(top, RECT{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy});
+    display::note_drawn(top,
+                        RECT{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy});
 }
 
 } // namespace

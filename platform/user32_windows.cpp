@@ -7,8 +7,8 @@
 
 #include "platform/host_clock.h"
 #include "platform/kernel32.h"
-#include "platform/x11/display_hooks.h"
 #include "platform/kernel32_codepage.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -72,7 +72,7 @@ struct shown_window {
     uint32_t segment = 0; // the server's name of the shared segment
     int shm_id = -1;
     std::vector<uint32_t> plain;
-    std::vector<RECT> damage; // window coordinates, to present at the next flush
+    gdi::rect_list damage; // window coordinates, to present at the next flush
 };
 
 // A selection transfer to another program in INCR chunks.

@@ -69,8 +69,8 @@ offer current_offer() {
         user32::guard g(user32::lock());
         if (HANDLE unicode = entry_of(CF_UNICODETEXT)) {
             std::string units = block_bytes(unicode, 2);
-            o.text = user32::narrow(std::u16string(reinterpret_cast<const char16_t*>(units.data()),
-                                                   units.size() / 2));
+            o.text = user32::narrow(
+                std::u16string(reinterpret_cast<const char16_t*>(units.data()), units.size() / 2));
             o.has_text = true;
         } else if (HANDLE bytes = entry_of(CF_TEXT)) {
             o.text = block_bytes(bytes, 1);
@@ -134,7 +134,8 @@ void answer_request(const xcb_selection_request_event_t* e) {
     xcb_atom_t target = e->target;
     if (target == a.TARGETS) {
         std::vector<xcb_atom_t> list = {a.TARGETS, a.TIMESTAMP};
-        if (o.has_text) list.insert(list.end(), {a.UTF8_STRING, a.text_plain_utf8, XCB_ATOM_STRING});
+        if (o.has_text)
+            list.insert(list.end(), {a.UTF8_STRING, a.text_plain_utf8, XCB_ATOM_STRING});
         if (o.has_html) list.push_back(a.text_html);
         xcb_change_property(b.connection, XCB_PROP_MODE_REPLACE, e->requestor, property,
                             XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
@@ -149,8 +150,8 @@ void answer_request(const xcb_selection_request_event_t* e) {
         return;
     }
     std::string bytes;
-    if (o.has_text && (target == a.UTF8_STRING || target == a.text_plain_utf8 ||
-                       target == XCB_ATOM_STRING))
+    if (o.has_text &&
+        (target == a.UTF8_STRING || target == a.text_plain_utf8 || target == XCB_ATOM_STRING))
         bytes = o.text;
     else if (o.has_html && target == a.text_html)
         bytes = o.html;
@@ -168,8 +169,8 @@ void answer_request(const xcb_selection_request_event_t* e) {
     uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(b.connection, e->requestor, XCB_CW_EVENT_MASK, &mask);
     uint32_t size = uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX));
-    xcb_change_property(b.connection, XCB_PROP_MODE_REPLACE, e->requestor, property, a.INCR, 32,
-                        1, &size);
+    xcb_change_property(b.connection, XCB_PROP_MODE_REPLACE, e->requestor, property, a.INCR, 32, 1,
+                        &size);
     b.transfers.push_back(outgoing_transfer{e->requestor, property, target, std::move(bytes), 0});
     notify(b, e, property);
 }
@@ -211,11 +212,12 @@ bool convert(backend& b, xcb_atom_t target, xcb_atom_t& type, std::string& out) 
     xcb_convert_selection(b.connection, b.selection_window, b.atoms.CLIPBOARD, target,
                           b.atoms.VANTLE_SELECTION, XCB_CURRENT_TIME);
     xcb_window_t window = b.selection_window;
-    xcb_generic_event_t* answer = wait_for_event(b, reply_time_ms, [&](const xcb_generic_event_t* e) {
-        if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
-        auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-        return n->requestor == window && n->target == target;
-    });
+    xcb_generic_event_t* answer =
+        wait_for_event(b, reply_time_ms, [&](const xcb_generic_event_t* e) {
+            if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
+            auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+            return n->requestor == window && n->target == target;
+        });
     if (!answer) return false;
     xcb_atom_t property = reinterpret_cast<xcb_selection_notify_event_t*>(answer)->property;
     std::free(answer);
@@ -226,11 +228,12 @@ bool convert(backend& b, xcb_atom_t target, xcb_atom_t& type, std::string& out) 
     std::string all;
     xcb_atom_t name = b.atoms.VANTLE_SELECTION;
     for (;;) {
-        xcb_generic_event_t* next = wait_for_event(b, reply_time_ms, [&](const xcb_generic_event_t* e) {
-            if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
-            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            return p->window == window && p->atom == name && p->state == XCB_PROPERTY_NEW_VALUE;
-        });
+        xcb_generic_event_t* next =
+            wait_for_event(b, reply_time_ms, [&](const xcb_generic_event_t* e) {
+                if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+                auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                return p->window == window && p->atom == name && p->state == XCB_PROPERTY_NEW_VALUE;
+            });
         if (!next) return false;
         std::free(next);
         std::string chunk;
@@ -244,17 +247,7 @@ bool convert(backend& b, xcb_atom_t target, xcb_atom_t& type, std::string& out) 
 }
 
 HANDLE block_of(const void* bytes, size_t count, size_t zeros) {
-    HANDLE block = GlobalAlloc(GMEM_MOVEABLE, count + zeros);
-    if (!block) return nullptr;
-    uint8_t* at = static_cast<uint8_t*>(GlobalLock(block));
-    if (!at) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    std::memcpy(at, bytes, count);
-    std::memset(at + count, 0, zeros);
-    GlobalUnlock(block);
-    return block;
+    return html::clipboard_block_of(bytes, count, zeros, GMEM_MOVEABLE);
 }
 
 // text/html as UTF-8: other programs may send UTF-16 with a byte-order mark.
@@ -321,7 +314,8 @@ void import_clipboard() {
         auto offered = [&](xcb_atom_t t) {
             return std::find(targets.begin(), targets.end(), t) != targets.end();
         };
-        for (xcb_atom_t t : {b.atoms.UTF8_STRING, b.atoms.text_plain_utf8, xcb_atom_t(XCB_ATOM_STRING)}) {
+        for (xcb_atom_t t :
+             {b.atoms.UTF8_STRING, b.atoms.text_plain_utf8, xcb_atom_t(XCB_ATOM_STRING)}) {
             if (!offered(t)) continue;
             have_text = convert(b, t, type, text);
             if (have_text) break;
@@ -338,9 +332,9 @@ void import_clipboard() {
     }
     if (have_html && html) {
         std::string utf8 = html_as_utf8(markup);
-        tool::array<uint8_t> formatted = html::clipboard_html_format_text(
-            reinterpret_cast<const uint8_t*>(utf8.data()),
-            int(std::min<size_t>(utf8.size(), INT32_MAX)), false);
+        tool::array<uint8_t> formatted =
+            html::clipboard_html_format_text(reinterpret_cast<const uint8_t*>(utf8.data()),
+                                             int(std::min<size_t>(utf8.size(), INT32_MAX)), false);
         if (formatted.size() > 0)
             if (HANDLE block = block_of(formatted.head(), size_t(formatted.size()), 0))
                 entries.push_back(user32::clipboard_entry{html, block});

@@ -58,8 +58,8 @@ void intern_atoms(backend& b) {
 int screen_dpi(backend& b) {
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         b.connection,
-        xcb_get_property(b.connection, 0, b.screen->root, b.atoms.RESOURCE_MANAGER,
-                         XCB_ATOM_STRING, 0, 1 << 16),
+        xcb_get_property(b.connection, 0, b.screen->root, b.atoms.RESOURCE_MANAGER, XCB_ATOM_STRING,
+                         0, 1 << 16),
         nullptr);
     int dpi = 0;
     if (r) {
@@ -161,8 +161,7 @@ bool open_display(backend& b, const char* display_name) {
     for (int i = 0; i < screen_number && it.rem; ++i)
         xcb_screen_next(&it);
     b.screen = it.rem ? it.data : nullptr;
-    if (!b.screen || !true_colour_screen(b.screen) ||
-        !bits_per_pixel_32(c, b.screen->root_depth)) {
+    if (!b.screen || !true_colour_screen(b.screen) || !bits_per_pixel_32(c, b.screen->root_depth)) {
         b.error = "display " + b.name + " has no 24-bit true-colour screen";
         disconnect(b);
         return false;

@@ -139,6 +139,21 @@ void move_to(POINT p) {
     host_mouse_move(p.x, p.y);
 }
 
+// Moves the cursor to where a pointer event (motion, press, release) happened in a shown
+// window; false for an event of no window of ours.
+template <class Event>
+bool pointer_to(backend& b, const Event* e) {
+    HWND hwnd;
+    POINT p;
+    {
+        std::lock_guard<std::mutex> g(b.lock);
+        if (!screen_point(b, e->event, e->event_x, e->event_y, hwnd, p)) return false;
+        b.last_time = e->time;
+    }
+    move_to(p);
+    return true;
+}
+
 void press_button(uint8_t button, bool down) {
     switch (button) {
     case 1:
@@ -221,10 +236,9 @@ bool focus_is_ours(backend& b) {
 } // namespace
 
 bool setup_keys(backend& b) {
-    if (!xkb_x11_setup_xkb_extension(b.connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     nullptr, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            b.connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return false;
     b.keys_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!b.keys_context) return false;
@@ -249,30 +263,14 @@ void drop_keys(backend& b) {
 bool handle_input_event(const xcb_generic_event_t* event) {
     backend& b = the();
     switch (event->response_type & 0x7F) {
-    case XCB_MOTION_NOTIFY: {
-        auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-        HWND hwnd;
-        POINT p;
-        {
-            std::lock_guard<std::mutex> g(b.lock);
-            if (!screen_point(b, e->event, e->event_x, e->event_y, hwnd, p)) return true;
-            b.last_time = e->time;
-        }
-        move_to(p);
+    case XCB_MOTION_NOTIFY:
+        (void)pointer_to(b, reinterpret_cast<const xcb_motion_notify_event_t*>(event));
         return true;
-    }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
-        HWND hwnd;
-        POINT p;
-        {
-            std::lock_guard<std::mutex> g(b.lock);
-            if (!screen_point(b, e->event, e->event_x, e->event_y, hwnd, p)) return true;
-            b.last_time = e->time;
-        }
-        move_to(p);
-        press_button(e->detail, (event->response_type & 0x7F) == XCB_BUTTON_PRESS);
+        if (pointer_to(b, e))
+            press_button(e->detail, (event->response_type & 0x7F) == XCB_BUTTON_PRESS);
         return true;
     }
     case XCB_ENTER_NOTIFY:

@@ -67,8 +67,7 @@ void set_title(backend& b, shown_window& w, const std::u16string& title) {
     std::string utf8 = user32::narrow(title);
     set_property(b, w.id, b.atoms._NET_WM_NAME, b.atoms.UTF8_STRING, 8, uint32_t(utf8.size()),
                  utf8.data());
-    set_property(b, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(utf8.size()),
-                 utf8.data());
+    set_property(b, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(utf8.size()), utf8.data());
     w.title = title;
 }
 
@@ -87,29 +86,26 @@ void create_shown(backend& b, HWND hwnd, shown_window& w, const window_facts& f)
     xcb_connection_t* c = b.connection;
     w.id = xcb_generate_id(c);
     w.override_redirect = placed_by_us(f);
-    uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                      XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                      XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                      XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
-                      XCB_EVENT_MASK_PROPERTY_CHANGE;
+    uint32_t events =
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
+        XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+        XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+        XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
     // The background stays as it is until presented, so nothing flashes before the pixels.
     uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.override_redirect ? 1u : 0u, events};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w.id, b.screen->root, int16_t(f.rect.left),
-                      int16_t(f.rect.top), uint16_t(side(f.rect.left, f.rect.right)),
-                      uint16_t(side(f.rect.top, f.rect.bottom)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      b.screen->root_visual,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                          XCB_CW_EVENT_MASK,
-                      values);
+    xcb_create_window(
+        c, XCB_COPY_FROM_PARENT, w.id, b.screen->root, int16_t(f.rect.left), int16_t(f.rect.top),
+        uint16_t(side(f.rect.left, f.rect.right)), uint16_t(side(f.rect.top, f.rect.bottom)), 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, b.screen->root_visual,
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+        values);
     w.rect = f.rect;
     xcb_atom_t protocols[] = {b.atoms.WM_DELETE_WINDOW, b.atoms._NET_WM_PING};
     set_property(b, w.id, b.atoms.WM_PROTOCOLS, XCB_ATOM_ATOM, 32, 2, protocols);
     uint32_t pid = uint32_t(getpid());
     set_property(b, w.id, b.atoms._NET_WM_PID, XCB_ATOM_CARDINAL, 32, 1, &pid);
     static const char window_class[] = "vantle\0Vantle";
-    set_property(b, w.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof window_class,
-                 window_class);
+    set_property(b, w.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof window_class, window_class);
     xcb_atom_t type = (f.ex_style & WS_EX_TOOLWINDOW) ? b.atoms._NET_WM_WINDOW_TYPE_UTILITY
                       : f.owner                       ? b.atoms._NET_WM_WINDOW_TYPE_DIALOG
                                                       : b.atoms._NET_WM_WINDOW_TYPE_NORMAL;
@@ -203,17 +199,6 @@ void put_rect(backend& b, const shown_window& w, const RECT& r) {
     }
 }
 
-RECT bounds_of(const std::vector<RECT>& list) {
-    RECT b = list.front();
-    for (const RECT& r : list) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    return b;
-}
-
 } // namespace
 
 void destroy_shown(backend& b, shown_window& w) {
@@ -224,7 +209,7 @@ void destroy_shown(backend& b, shown_window& w) {
 }
 
 void add_damage(shown_window& w, const RECT& area) {
-    if (area.right > area.left && area.bottom > area.top) w.damage.push_back(area);
+    if (area.right > area.left && area.bottom > area.top) w.damage.add(area);
 }
 
 void sync_windows(backend& b, const std::vector<HWND>& noted) {
@@ -273,7 +258,7 @@ void present_damage(backend& b) {
     for (auto& entry : b.windows) {
         shown_window& w = entry.second;
         if (w.damage.empty() || !w.mapped) continue;
-        RECT area = bounds_of(w.damage);
+        RECT area = w.damage.bounds();
         w.damage.clear();
         {
             user32::guard g(user32::lock());
@@ -297,8 +282,8 @@ void present_damage(backend& b) {
     }
     // The server reads shared pixels later: they are not drawn over until it has.
     if (sent && b.shm)
-        std::free(xcb_get_input_focus_reply(b.connection, xcb_get_input_focus(b.connection),
-                                            nullptr));
+        std::free(
+            xcb_get_input_focus_reply(b.connection, xcb_get_input_focus(b.connection), nullptr));
 }
 
 bool handle_window_event(const xcb_generic_event_t* event) {

@@ -10,8 +10,8 @@
 #include "platform/user32.h"
 #include "platform/user32_clipboard.h"
 #include "script_dom/layout_view.h"
-#include "vantle_window.h"
 #include "tests/view/view_loading_fixtures.h"
+#include "vantle_window.h"
 #include "view/clipboard.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +61,8 @@ LRESULT CALLBACK recording_procedure(HWND hwnd, UINT message, WPARAM wparam, LPA
         HDC dc = BeginPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
-        RECT left{0, 0, client.right / 2, client.bottom}, right{client.right / 2, 0, client.right,
-                                                                 client.bottom};
+        RECT left{0, 0, client.right / 2, client.bottom},
+            right{client.right / 2, 0, client.right, client.bottom};
         RECT bar{0, 0, client.right, 10};
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255)),
                green = CreateSolidBrush(RGB(0, 255, 0));
@@ -120,24 +120,19 @@ display_test::program_result run_while_pumping(const std::vector<std::string>& a
 std::string temporary_file(const std::string& bytes) {
     char name[] = "/tmp/vantle-display-data-XXXXXX";
     int fd = mkstemp(name);
-    if (fd >= 0) {
-        (void)!write(fd, bytes.data(), bytes.size());
-        close(fd);
-    }
+    if (fd < 0) return name;
+    (void)!write(fd, bytes.data(), bytes.size());
+    close(fd);
     return name;
 }
 
 class DisplayWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!xvfb_server::installed())
-            GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-        ASSERT_TRUE(shared_server().running()) << "Xvfb did not start";
+        if (!xvfb_server::installed()) GTEST_SKIP() << display_test::not_installed;
         name = shared_server().name();
+        ASSERT_TRUE(display_test::connect(shared_server(), connection, root));
         ASSERT_TRUE(host_display_use_x11(name.c_str())) << host_display_error();
-        connection = xcb_connect(name.c_str(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(connection));
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
         seen.clear();
         paints = 0;
     }
@@ -220,6 +215,17 @@ protected:
         return out;
     }
 
+    // An X window's size and place as "WxH+X+Y".
+    std::string geometry(xcb_window_t id) {
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+        if (!g) return "none";
+        std::string text = std::to_string(g->width) + "x" + std::to_string(g->height) + "+" +
+                           std::to_string(g->x) + "+" + std::to_string(g->y);
+        std::free(g);
+        return text;
+    }
+
     xcb_window_t selection_owner() {
         xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(
             connection, xcb_get_selection_owner(connection, atom("CLIPBOARD")), nullptr);
@@ -253,14 +259,7 @@ TEST_F(DisplayWindows, AShownWindowHasThePixelsTheHeadlessRoadPaints) {
 
     // The X window has the window's place and size; the child is inside its pixels.
     xcb_window_t id = host_display_window(w);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id),
-                                                         nullptr);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->x, 100);
-    EXPECT_EQ(g->y, 50);
-    EXPECT_EQ(g->width, 200);
-    EXPECT_EQ(g->height, 150);
-    std::free(g);
+    EXPECT_EQ(geometry(id), "200x150+100+50");
     EXPECT_EQ(host_display_window(child), 0u);
     x_image shown;
     ASSERT_TRUE(read_window(connection, id, shown));
@@ -278,12 +277,7 @@ TEST_F(DisplayWindows, AResizeAndAnExposeRepaintTheScreenOnce) {
     ASSERT_TRUE(SetWindowPos(w, nullptr, 60, 70, 260, 180, SWP_NOZORDER | SWP_NOACTIVATE));
     EXPECT_TRUE(shows_its_store(w, why)) << why;
     xcb_window_t id = host_display_window(w);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id),
-                                                         nullptr);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->x, 60);
-    EXPECT_EQ(g->width, 260);
-    std::free(g);
+    EXPECT_EQ(geometry(id), "260x180+60+70");
 
     // Another program's window covers it and goes: the exposed part is presented again from
     // the store, without the window painting.
@@ -331,14 +325,12 @@ TEST_F(DisplayWindows, PopupsAreOverrideRedirectAndOwnedWindowsTransient) {
 
     // The title follows the window's text; a hidden window is unmapped.
     ASSERT_TRUE(SetWindowTextW(main, u"Grüße"));
-    EXPECT_TRUE(pump_until([&] {
-        return property_text(host_display_window(main), "_NET_WM_NAME") == "Grüße";
-    }));
+    EXPECT_TRUE(pump_until(
+        [&] { return property_text(host_display_window(main), "_NET_WM_NAME") == "Grüße"; }));
     ShowWindow(menu, SW_HIDE);
     EXPECT_TRUE(pump_until([&] {
         xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, host_display_window(menu)),
-            nullptr);
+            connection, xcb_get_window_attributes(connection, host_display_window(menu)), nullptr);
         bool unmapped = a && a->map_state == XCB_MAP_STATE_UNMAPPED;
         std::free(a);
         return unmapped;
@@ -388,11 +380,14 @@ TEST_F(DisplayWindows, XInputArrivesAsTheInjectedInputsMessages) {
         std::vector<std::string> command{"xdotool"};
         command.insert(command.end(), c.command.begin(), c.command.end());
         ASSERT_EQ(run_program(command, name).code, 0) << c.command.back();
-        EXPECT_TRUE(pump_until([&] {
-            for (const seen_message& m : messages_of(c.message))
-                if ((m.wparam & c.wparam_mask) == c.wparam) return true;
-            return false;
-        }, 3000)) << "xdotool " << c.command.front() << " " << c.command.back();
+        EXPECT_TRUE(pump_until(
+            [&] {
+                for (const seen_message& m : messages_of(c.message))
+                    if ((m.wparam & c.wparam_mask) == c.wparam) return true;
+                return false;
+            },
+            3000))
+            << "xdotool " << c.command.front() << " " << c.command.back();
     }
     // Arrows make no character.
     seen.clear();
@@ -411,7 +406,8 @@ TEST_F(DisplayWindows, XInputArrivesAsTheInjectedInputsMessages) {
 TEST_F(DisplayWindows, TheFocusGoesWhereTheDisplayPutsIt) {
     HWND first = make_window(WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 100);
     HWND second = make_window(WS_OVERLAPPED | WS_VISIBLE, 300, 10, 200, 100);
-    ASSERT_TRUE(pump_until([&] { return host_display_window(first) && host_display_window(second); }));
+    ASSERT_TRUE(
+        pump_until([&] { return host_display_window(first) && host_display_window(second); }));
     for (HWND target : {first, second}) {
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, host_display_window(target),
                             XCB_CURRENT_TIME);
@@ -451,7 +447,8 @@ TEST_F(DisplayWindows, TheWindowManagersCloseIsWmClose) {
     close.type = atom("WM_PROTOCOLS");
     close.data.data32[0] = delete_window;
     close.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
     xcb_flush(connection);
     // DefWindowProc answers WM_CLOSE by destroying the window, whose X window goes with it.
     EXPECT_TRUE(pump_until([&] { return !messages_of(WM_CLOSE).empty(); }));
@@ -533,9 +530,8 @@ TEST_F(DisplayWindows, TextAndHtmlGoBothWaysThroughTheSelection) {
     for (const paste_case& c : cases) {
         std::string file = temporary_file(c.bytes);
         xcb_window_t before = selection_owner();
-        background_program owner({"xclip", "-quiet", "-selection", "clipboard", "-t", c.type,
-                                  "-i", file},
-                                 name);
+        background_program owner(
+            {"xclip", "-quiet", "-selection", "clipboard", "-t", c.type, "-i", file}, name);
         ASSERT_TRUE(owner.started());
         // The program owns the selection once it has read its file.
         ASSERT_TRUE(pump_until([&] {
@@ -558,8 +554,7 @@ TEST_F(DisplayWindows, TextAndHtmlGoBothWaysThroughTheSelection) {
         } else {
             tool::ustring pasted;
             ASSERT_TRUE(html::clipboard_read_text(pasted)) << c.type;
-            EXPECT_EQ(std::u16string(pasted.c_str(), size_t(pasted.length())),
-                      u"pasted \u00E9lan");
+            EXPECT_EQ(std::u16string(pasted.c_str(), size_t(pasted.length())), u"pasted \u00E9lan");
         }
         unlink(file.c_str());
     }
@@ -601,7 +596,7 @@ TEST_F(DisplayWindows, ADisplayThatGoesAwayLeavesTheWindowsHeadless) {
 }
 
 TEST(DisplayOpening, ADisplayThatIsNotThereIsAClearError) {
-    if (!xvfb_server::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!xvfb_server::installed()) GTEST_SKIP() << display_test::not_installed;
     EXPECT_FALSE(host_display_use_x11(":97531"));
     EXPECT_EQ(host_display_error(), "cannot open display :97531");
     EXPECT_FALSE(host_display_on_screen());

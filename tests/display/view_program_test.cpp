@@ -54,22 +54,13 @@ bool wait_for(const std::function<bool()>& done, int milliseconds = 10000) {
     return true;
 }
 
-std::string output_folder() {
-    std::string folder = std::string(VANTLE_TEST_OUTPUT) + "/display";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 class ViewProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!xvfb_server::installed())
-            GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-        ASSERT_TRUE(server.running()) << "Xvfb did not start";
-        connection = xcb_connect(server.name().c_str(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(connection));
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        folder = output_folder();
+        if (!xvfb_server::installed()) GTEST_SKIP() << display_test::not_installed;
+        ASSERT_TRUE(display_test::connect(server, connection, root));
+        folder = std::string(VANTLE_TEST_OUTPUT) + "/display";
+        std::filesystem::create_directories(folder);
         std::ofstream(folder + "/first.html") << first_page;
     }
     void TearDown() override {
@@ -127,8 +118,7 @@ protected:
 };
 
 TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
-    background_program view({program, "--size", "640x480", folder + "/first.html"},
-                            server.name());
+    background_program view({program, "--size", "640x480", folder + "/first.html"}, server.name());
     ASSERT_TRUE(view.started());
     xcb_window_t id = 0;
     ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
@@ -177,7 +167,8 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     close.data.data32[0] = remove->atom;
     std::free(protocols);
     std::free(remove);
-    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
     xcb_flush(connection);
     EXPECT_EQ(view.wait(10000), 0) << view.output();
 }

@@ -1,6 +1,8 @@
 // The test's own X server and the programs the display tests run against it.
 #include "tests/display/xvfb_server.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +124,16 @@ void xvfb_server::kill_now() {
     pid_ = -1;
 }
 
+bool connect(const xvfb_server& server, xcb_connection_t*& connection, xcb_window_t& root) {
+    EXPECT_TRUE(server.running()) << "Xvfb did not start";
+    if (!server.running()) return false;
+    connection = xcb_connect(server.name().c_str(), nullptr);
+    EXPECT_FALSE(xcb_connection_has_error(connection)) << "no connection to " << server.name();
+    if (xcb_connection_has_error(connection)) return false;
+    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    return true;
+}
+
 bool read_window(xcb_connection_t* c, xcb_window_t window, x_image& out) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     if (!g) return false;
@@ -133,11 +145,11 @@ bool read_window(xcb_connection_t* c, xcb_window_t window, x_image& out) {
     int band = std::max(1, (1 << 20) / std::max(1, out.width * 4));
     for (int y = 0; y < out.height; y += band) {
         int rows = std::min(band, out.height - y);
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, int16_t(y),
-                          uint16_t(out.width), uint16_t(rows), ~0u),
-            nullptr);
+        xcb_get_image_reply_t* r =
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, int16_t(y),
+                                              uint16_t(out.width), uint16_t(rows), ~0u),
+                                nullptr);
         if (!r) return false;
         const uint32_t* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
         size_t count = size_t(xcb_get_image_data_length(r)) / 4;

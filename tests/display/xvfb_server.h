@@ -33,6 +33,12 @@ private:
     std::string name_;
 };
 
+// Why a display test is skipped.
+constexpr char not_installed[] = "Xvfb is not installed (tools/install-deps.sh installs it)";
+// A connection of the test's own to the server and its root window; false (with a failure
+// reported) when the server did not start or refuses it.
+bool connect(const xvfb_server& server, xcb_connection_t*& connection, xcb_window_t& root);
+
 // The pixels of an X window (or the root) as 0xRRGGBB values, rows top-down.
 struct x_image {
     int width = 0;

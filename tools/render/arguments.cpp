@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -68,6 +69,13 @@ bool local_input(const std::string& path, std::string& out, std::string& message
         else
             out += *c;
     }
+    return true;
+}
+
+bool asked_for_help(int argc, char** argv, const char* usage) {
+    if (argc != 2 || (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0))
+        return false;
+    std::fputs(usage, stdout);
     return true;
 }
 

@@ -14,6 +14,8 @@ bool has_scheme(const std::string& text);
 // percent-decodes paths and reads "?" and "#" as the start of a query or fragment. False with
 // the message when the file cannot be read.
 bool local_input(const std::string& path, std::string& out, std::string& message);
+// Whether the command line is "--help" or "-h" alone; then the usage is printed.
+bool asked_for_help(int argc, char** argv, const char* usage);
 // UTF-8 text as UTF-16.
 std::u16string utf16(const std::string& text);
 

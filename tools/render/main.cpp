@@ -198,10 +198,7 @@ int run(const options& opt) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage_text, stdout);
-        return exit_done;
-    }
+    if (render_tool::asked_for_help(argc, argv, usage_text)) return exit_done;
     options opt;
     std::string message;
     if (!parse_arguments(argc, argv, opt, message)) return fail(exit_usage, message);

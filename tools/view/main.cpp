@@ -125,9 +125,8 @@ int run(const options& opt) {
     // The engine's class of 8-bit windows, whose texts are UTF-8 (the ANSI code page); a popup
     // window without an owner, framed by the window manager alone.
     std::string title = "vantle-view: " + opt.input;
-    HWND window =
-        CreateWindowExA(0, VantleClassNameA(), title.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                        opt.width, opt.height, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, VantleClassNameA(), title.c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                                  0, 0, opt.width, opt.height, nullptr, nullptr, nullptr, nullptr);
     if (!window) return fail(exit_engine_failed, "the engine made no window");
     loss.window = window;
     VantleSetCallback(window, on_notification, nullptr);
@@ -156,10 +155,7 @@ int run(const options& opt) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage_text, stdout);
-        return exit_done;
-    }
+    if (render_tool::asked_for_help(argc, argv, usage_text)) return exit_done;
     options opt;
     std::string message;
     if (!parse_arguments(argc, argv, opt, message)) return fail(exit_usage, message);

@@ -45,6 +45,7 @@ namespace x11 {
     X(TIMESTAMP)                                                                                   \
     X(MULTIPLE)                                                                                    \
     X(VANTLE_SELECTION)                                                                            \
+    X(VANTLE_TIME)                                                                                 \
     X(RESOURCE_MANAGER)
 
 struct atom_table {
@@ -98,7 +99,6 @@ struct backend {
     xcb_gcontext_t gc = 0;
     std::map<HWND, shown_window> windows;
     std::deque<xcb_generic_event_t*> held; // events read while waiting for a reply
-    xcb_timestamp_t last_time = XCB_CURRENT_TIME;
 
     // Keys.
     xkb_context* keys_context = nullptr;
@@ -116,6 +116,7 @@ struct backend {
     // The selection: our window for it, whether we own CLIPBOARD, the transfers under way.
     xcb_window_t selection_window = 0;
     bool owns_clipboard = false;
+    xcb_timestamp_t owned_since = XCB_CURRENT_TIME; // when it took CLIPBOARD
     std::vector<outgoing_transfer> transfers;
 
     // The notes from the window manager, under their own lock.
@@ -179,6 +180,11 @@ void drop_cursors(backend& b);
 void take_clipboard(backend& b);
 // Selection requests, clears and the property changes of INCR transfers. Without the lock.
 bool handle_selection_event(const xcb_generic_event_t* event);
+
+// image/png from a packed DIB of 24 or 32 bits, and a bottom-up 32-bit packed DIB
+// (premultiplied) from image/png; false for what cannot be converted.
+bool png_from_dib(const std::string& dib, std::string& png);
+bool dib_from_png(const std::string& png, std::string& dib);
 
 template <class Match>
 xcb_generic_event_t* wait_for_event(backend& b, int timeout_ms, Match match) {

@@ -1,5 +1,6 @@
 // The CLIPBOARD selection: owning it for the process's clipboard and answering other programs'
-// requests (TARGETS, UTF-8 text, text/html from "HTML Format"), INCR transfers of large data in
+// requests (TARGETS, UTF-8 text, text/html from "HTML Format", image/png from the packed
+// DIB), INCR transfers of large data in
 // both directions, and reading another program's selection into the process's clipboard when
 // it opens. "HTML Format" is read and written by the view's one reader and writer.
 #include "platform/x11/x11_backend.h"
@@ -59,7 +60,19 @@ struct offer {
     std::string text;
     bool has_html = false;
     std::string html;
+    bool has_image = false;
+    std::string png;
 };
+
+// A whole global block. Locked.
+std::string whole_block(HANDLE block) {
+    std::string out;
+    const char* at = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+    if (!at) return out;
+    out.assign(at, GlobalSize(block));
+    GlobalUnlock(block);
+    return out;
+}
 
 offer current_offer() {
     UINT html = html_format();
@@ -80,6 +93,12 @@ offer current_offer() {
             html_text = block_bytes(block, 1);
             o.has_html = true;
         }
+        if (HANDLE block = entry_of(CF_DIB)) o.png = whole_block(block);
+    }
+    if (!o.png.empty()) {
+        std::string dib;
+        dib.swap(o.png);
+        o.has_image = png_from_dib(dib, o.png);
     }
     if (o.has_html) {
         int start = 0, end = 0, fragment_start = 0, fragment_end = 0;
@@ -137,13 +156,14 @@ void answer_request(const xcb_selection_request_event_t* e) {
         if (o.has_text)
             list.insert(list.end(), {a.UTF8_STRING, a.text_plain_utf8, XCB_ATOM_STRING});
         if (o.has_html) list.push_back(a.text_html);
+        if (o.has_image) list.push_back(a.image_png);
         xcb_change_property(b.connection, XCB_PROP_MODE_REPLACE, e->requestor, property,
                             XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
         notify(b, e, property);
         return;
     }
     if (target == a.TIMESTAMP) {
-        uint32_t time = b.last_time;
+        uint32_t time = b.owned_since;
         xcb_change_property(b.connection, XCB_PROP_MODE_REPLACE, e->requestor, property,
                             XCB_ATOM_INTEGER, 32, 1, &time);
         notify(b, e, property);
@@ -155,6 +175,8 @@ void answer_request(const xcb_selection_request_event_t* e) {
         bytes = o.text;
     else if (o.has_html && target == a.text_html)
         bytes = o.html;
+    else if (o.has_image && target == a.image_png)
+        bytes = o.png;
     else {
         notify(b, e, XCB_ATOM_NONE);
         return;
@@ -261,8 +283,29 @@ std::string html_as_utf8(const std::string& bytes) {
 } // namespace
 
 void take_clipboard(backend& b) {
-    xcb_set_selection_owner(b.connection, b.selection_window, b.atoms.CLIPBOARD, b.last_time);
-    b.owns_clipboard = true;
+    // The selection goes to the newest request, by the server's clock: an empty change of a
+    // property of ours tells its time now.
+    xcb_change_property(b.connection, XCB_PROP_MODE_APPEND, b.selection_window, b.atoms.VANTLE_TIME,
+                        XCB_ATOM_INTEGER, 32, 0, nullptr);
+    xcb_window_t window = b.selection_window;
+    xcb_atom_t name = b.atoms.VANTLE_TIME;
+    xcb_generic_event_t* stamp =
+        wait_for_event(b, reply_time_ms, [&](const xcb_generic_event_t* e) {
+            if ((e->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+            auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            return p->window == window && p->atom == name;
+        });
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    if (stamp) {
+        time = reinterpret_cast<xcb_property_notify_event_t*>(stamp)->time;
+        std::free(stamp);
+    }
+    b.owned_since = time;
+    xcb_set_selection_owner(b.connection, b.selection_window, b.atoms.CLIPBOARD, time);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        b.connection, xcb_get_selection_owner(b.connection, b.atoms.CLIPBOARD), nullptr);
+    b.owns_clipboard = owner && owner->owner == b.selection_window;
+    std::free(owner);
 }
 
 bool handle_selection_event(const xcb_generic_event_t* event) {
@@ -294,8 +337,8 @@ void import_clipboard() {
     using namespace x11;
     backend& b = the();
     UINT html = html_format();
-    bool have_text = false, have_html = false;
-    std::string text, markup;
+    bool have_text = false, have_html = false, have_image = false;
+    std::string text, markup, png;
     {
         std::lock_guard<std::mutex> g(b.lock);
         if (!b.connection) return;
@@ -321,6 +364,7 @@ void import_clipboard() {
             if (have_text) break;
         }
         if (offered(b.atoms.text_html)) have_html = convert(b, b.atoms.text_html, type, markup);
+        if (offered(b.atoms.image_png)) have_image = convert(b, b.atoms.image_png, type, png);
     }
     std::vector<user32::clipboard_entry> entries;
     if (have_text) {
@@ -339,6 +383,10 @@ void import_clipboard() {
             if (HANDLE block = block_of(formatted.head(), size_t(formatted.size()), 0))
                 entries.push_back(user32::clipboard_entry{html, block});
     }
+    std::string dib;
+    if (have_image && dib_from_png(png, dib))
+        if (HANDLE block = block_of(dib.data(), dib.size(), 0))
+            entries.push_back(user32::clipboard_entry{CF_DIB, block});
     {
         user32::guard g(user32::lock());
         user32::replace_clipboard(std::move(entries));

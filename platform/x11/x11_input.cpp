@@ -148,7 +148,6 @@ bool pointer_to(backend& b, const Event* e) {
     {
         std::lock_guard<std::mutex> g(b.lock);
         if (!screen_point(b, e->event, e->event_x, e->event_y, hwnd, p)) return false;
-        b.last_time = e->time;
     }
     move_to(p);
     return true;
@@ -285,6 +284,7 @@ bool handle_input_event(const xcb_generic_event_t* event) {
             if (e->mode != XCB_NOTIFY_MODE_NORMAL) return true;
             if (enter) {
                 b.pointer_window = hwnd;
+                b.shown_cursor = 0; // each window has its own cursor attribute
                 sync_cursor(b);
                 xcb_flush(b.connection);
             } else if (b.pointer_window == hwnd) {

@@ -82,7 +82,7 @@ void set_place_hints(backend& b, shown_window& w, const RECT& r) {
     set_property(b, w.id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
 
-void create_shown(backend& b, HWND hwnd, shown_window& w, const window_facts& f) {
+void create_shown(backend& b, shown_window& w, const window_facts& f) {
     xcb_connection_t* c = b.connection;
     w.id = xcb_generate_id(c);
     w.override_redirect = placed_by_us(f);
@@ -112,7 +112,6 @@ void create_shown(backend& b, HWND hwnd, shown_window& w, const window_facts& f)
     set_property(b, w.id, b.atoms._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1, &type);
     set_place_hints(b, w, f.rect);
     set_title(b, w, f.title);
-    (void)hwnd;
 }
 
 void set_owner(backend& b, shown_window& w, HWND owner) {
@@ -227,7 +226,7 @@ void sync_windows(backend& b, const std::vector<HWND>& noted) {
         }
         shown_window& w = b.windows[hwnd];
         bool made = w.id == 0;
-        if (made) create_shown(b, hwnd, w, f);
+        if (made) create_shown(b, w, f);
         if (made || w.owner != f.owner) set_owner(b, w, f.owner);
         if (w.title != f.title) set_title(b, w, f.title);
         if (!made && std::memcmp(&w.rect, &f.rect, sizeof(RECT)) != 0) {

@@ -10,14 +10,17 @@
 #include "platform/user32.h"
 #include "platform/user32_clipboard.h"
 #include "script_dom/layout_view.h"
+#include "tests/support/png_io.h"
 #include "tests/view/view_loading_fixtures.h"
 #include "vantle_window.h"
 #include "view/clipboard.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xfixes.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -558,6 +561,121 @@ TEST_F(DisplayWindows, TextAndHtmlGoBothWaysThroughTheSelection) {
         }
         unlink(file.c_str());
     }
+}
+
+TEST_F(DisplayWindows, ImagesGoBothWaysAsPng) {
+    // A packed DIB of 2 x 2, bottom row first: blue below, red above.
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = 2;
+    header.biHeight = 2;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    const uint32_t rows[4] = {0xFF0000FF, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000};
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof header + sizeof rows);
+    auto* at = static_cast<uint8_t*>(GlobalLock(block));
+    std::memcpy(at, &header, sizeof header);
+    std::memcpy(at + sizeof header, rows, sizeof rows);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_DIB, block), nullptr);
+    CloseClipboard();
+    display_test::program_result out =
+        run_while_pumping({"xclip", "-o", "-selection", "clipboard", "-t", "image/png"}, name);
+    test_support::png_picture picture;
+    ASSERT_TRUE(test_support::decode_png(reinterpret_cast<const uint8_t*>(out.output.data()),
+                                         out.output.size(), picture))
+        << out.output.size() << " bytes";
+    ASSERT_EQ(picture.width, 2);
+    ASSERT_EQ(picture.height, 2);
+    EXPECT_EQ(std::vector<uint8_t>(picture.at(1, 0), picture.at(1, 0) + 4),
+              (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(picture.at(0, 1), picture.at(0, 1) + 4),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    // A PNG another program offers is the clipboard's picture.
+    const uint8_t green[3 * 3 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
+                                      0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
+                                      0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    std::vector<uint8_t> png =
+        test_support::encode_png(3, 3, green, 3 * 4, test_support::png_alpha::keep);
+    std::string file = temporary_file(std::string(png.begin(), png.end()));
+    xcb_window_t before = selection_owner();
+    background_program owner(
+        {"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", file}, name);
+    ASSERT_TRUE(pump_until([&] {
+        xcb_window_t now = selection_owner();
+        return now != XCB_WINDOW_NONE && now != before;
+    }));
+    tool::handle<gool::dib> image;
+    ASSERT_TRUE(html::clipboard_read_image(image));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 3);
+    EXPECT_EQ(image->size().height, 3);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const auto* dib = static_cast<const uint8_t*>(GlobalLock(GetClipboardData(CF_DIB)));
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(dib + sizeof header, dib + sizeof header + 4),
+              (std::vector<uint8_t>{0, 255, 0, 255}));
+    GlobalUnlock(GetClipboardData(CF_DIB));
+    CloseClipboard();
+    unlink(file.c_str());
+}
+
+TEST_F(DisplayWindows, TheCursorSetCursorChoosesIsTheServers) {
+    HWND w = make_window(WS_POPUP | WS_VISIBLE, 100, 50, 300, 200);
+    ASSERT_TRUE(pump_until([&] { return host_display_window(w) != 0; }));
+    ASSERT_EQ(run_program({"xdotool", "mousemove", "--sync", "200", "150"}, name).code, 0);
+    xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
+        connection, xcb_xfixes_query_version(connection, 4, 0), nullptr);
+    ASSERT_NE(version, nullptr);
+    std::free(version);
+    // The cursor's picture as the server shows it.
+    auto shown_cursor = [&] {
+        std::vector<uint32_t> pixels;
+        xcb_xfixes_get_cursor_image_reply_t* r = xcb_xfixes_get_cursor_image_reply(
+            connection, xcb_xfixes_get_cursor_image(connection), nullptr);
+        if (!r) return pixels;
+        const uint32_t* at = xcb_xfixes_get_cursor_image_cursor_image(r);
+        pixels.assign(at, at + xcb_xfixes_get_cursor_image_cursor_image_length(r));
+        std::free(r);
+        return pixels;
+    };
+    HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    HCURSOR beam = LoadCursorW(nullptr, MAKEINTRESOURCEW(32513));
+    ASSERT_TRUE(arrow && beam);
+    SetCursor(arrow);
+    std::vector<uint32_t> as_arrow;
+    ASSERT_TRUE(pump_until([&] { return !(as_arrow = shown_cursor()).empty(); }));
+    (void)host_run_for(50);
+    as_arrow = shown_cursor();
+    SetCursor(beam);
+    EXPECT_TRUE(pump_until([&] { return shown_cursor() != as_arrow; }))
+        << "the I-beam did not show";
+    SetCursor(arrow);
+    EXPECT_TRUE(pump_until([&] { return shown_cursor() == as_arrow; }));
+}
+
+TEST_F(DisplayWindows, TheScreensDpiAndMonitorsComeFromTheDisplay) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    EXPECT_EQ(host_screen_dpi(),
+              int(std::lround(25.4 * screen->width_in_pixels / screen->width_in_millimeters)));
+    // Xft.dpi in the server's resources comes first.
+    host_display_close();
+    xcb_atom_t resources = atom("RESOURCE_MANAGER");
+    const char text[] = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, resources, XCB_ATOM_STRING, 8,
+                        sizeof text - 1, text);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    ASSERT_TRUE(host_display_use_x11(name.c_str()));
+    EXPECT_EQ(host_screen_dpi(), 144);
+    xcb_delete_property(connection, root, resources);
+    xcb_flush(connection);
+    (void)host_set_screen_dpi(96);
 }
 
 TEST_F(DisplayWindows, ADisplayThatGoesAwayLeavesTheWindowsHeadless) {

@@ -282,12 +282,28 @@ TEST_F(DisplayWindows, AResizeAndAnExposeRepaintTheScreenOnce) {
     xcb_window_t id = host_display_window(w);
     EXPECT_EQ(geometry(id), "260x180+60+70");
 
+    // Sized and moved on the display (as a window manager does): the window follows.
+    uint32_t place[] = {30, 20, 300, 220};
+    xcb_configure_window(connection, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         place);
+    xcb_flush(connection);
+    RECT r{};
+    EXPECT_TRUE(pump_until([&] {
+        return GetWindowRect(w, &r) && r.left == 30 && r.top == 20 && r.right == 330 &&
+               r.bottom == 240;
+    }));
+    EXPECT_TRUE(shows_its_store(w, why)) << why;
+    ASSERT_FALSE(messages_of(WM_SIZE).empty());
+    EXPECT_EQ(messages_of(WM_SIZE).back().lparam, MAKELPARAM(300, 220));
+
     // Another program's window covers it and goes: the exposed part is presented again from
     // the store, without the window painting.
     int painted = paints;
     xcb_window_t cover = xcb_generate_id(connection);
     uint32_t values[] = {0x000000, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, cover, root, 50, 50, 400, 300, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, cover, root, 20, 10, 400, 300, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(connection, cover);
@@ -412,11 +428,23 @@ TEST_F(DisplayWindows, TheFocusGoesWhereTheDisplayPutsIt) {
     ASSERT_TRUE(
         pump_until([&] { return host_display_window(first) && host_display_window(second); }));
     for (HWND target : {first, second}) {
+        seen.clear();
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, host_display_window(target),
                             XCB_CURRENT_TIME);
         xcb_flush(connection);
         EXPECT_TRUE(pump_until([&] { return GetActiveWindow() == target; }));
+        EXPECT_EQ(GetFocus(), target);
     }
+    // The window that had the focus lost it, with the activation.
+    auto got = [&](UINT message, HWND window) {
+        for (const seen_message& m : seen)
+            if (m.message == message && m.window == window) return true;
+        return false;
+    };
+    EXPECT_TRUE(got(WM_KILLFOCUS, first));
+    EXPECT_TRUE(got(WM_SETFOCUS, second));
+    EXPECT_TRUE(got(WM_ACTIVATE, first));
+    EXPECT_TRUE(got(WM_ACTIVATE, second));
     // Another program's window takes the focus: the process loses the activation.
     xcb_window_t other = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, other, root, 600, 600, 50, 50, 0,

@@ -313,11 +313,20 @@ bool wait_for_more(guard& g, thread_queue& q) {
     return true;
 }
 
+// A display's events and pixels are taken care of at each call, so that a queue that never
+// empties does not hold them back.
+void serve_display() {
+    if (!display::active()) return;
+    display::pump();
+    display::flush();
+}
+
 BOOL get_message(LPMSG msg, HWND filter, UINT min, UINT max) {
     if (!msg) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    serve_display();
     guard g(lock());
     if (filter && filter != reinterpret_cast<HWND>(-1)) {
         window* w = find_window(filter);
@@ -341,10 +350,7 @@ BOOL peek_message(LPMSG msg, HWND filter, UINT min, UINT max, UINT flags) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (display::active()) {
-        display::pump();
-        display::flush();
-    }
+    serve_display();
     guard g(lock());
     if (filter && filter != reinterpret_cast<HWND>(-1)) {
         window* w = find_window(filter);

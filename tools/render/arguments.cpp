@@ -13,6 +13,12 @@
 
 namespace render_tool {
 
+int fail(const char* program, const char* usage, exit_code code, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    if (code == exit_usage) std::fputs(usage, stderr);
+    return code;
+}
+
 bool parse_size(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
@@ -28,6 +34,36 @@ bool parse_size(const std::string& text, int& width, int& height) {
         return true;
     };
     return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
+}
+
+bool read_size(const std::string& text, int& width, int& height, std::string& message) {
+    if (parse_size(text, width, height)) return true;
+    message = "bad size \"" + text + "\" (WxH, each side from 1 to 16384)";
+    return false;
+}
+
+bool read_command_line(int argc, char** argv, const std::vector<command_option>& options,
+                       std::vector<std::string>& positional, std::string& message) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.size() <= 1 || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        const command_option* option = nullptr;
+        for (const command_option& o : options)
+            if (arg == o.name) option = &o;
+        if (!option) {
+            message = "unknown option \"" + arg + "\"";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            message = arg + " needs a value";
+            return false;
+        }
+        if (!option->take(argv[++i], message)) return false;
+    }
+    return true;
 }
 
 bool has_scheme(const std::string& text) {

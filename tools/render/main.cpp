@@ -29,23 +29,18 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
     return "leak:libfontconfig.so\n";
 }
 
+using render_tool::exit_bad_events;
+using render_tool::exit_done;
+using render_tool::exit_engine_failed;
+using render_tool::exit_load_failed;
+using render_tool::exit_png_failed;
+using render_tool::exit_unreadable_input;
+using render_tool::exit_usage;
 using render_tool::has_scheme;
 using render_tool::local_input;
-using render_tool::parse_size;
 using render_tool::utf16;
 
 namespace {
-
-// The exit codes, one per kind of failure.
-enum exit_code {
-    exit_done = 0,
-    exit_usage = 1,
-    exit_unreadable_input = 2,
-    exit_load_failed = 3,
-    exit_bad_events = 4,
-    exit_png_failed = 5,
-    exit_engine_failed = 6,
-};
 
 constexpr char usage_text[] =
     "usage: vantle-render [--size WxH] [--media M] [--events FILE] input out.png\n"
@@ -68,47 +63,32 @@ struct options {
     std::string output;
 };
 
-int fail(exit_code code, const std::string& message) {
-    std::fprintf(stderr, "vantle-render: %s\n", message.c_str());
-    if (code == exit_usage) std::fputs(usage_text, stderr);
-    return code;
+int fail(render_tool::exit_code code, const std::string& message) {
+    return render_tool::fail("vantle-render", usage_text, code, message);
 }
 
 // Reads the arguments; on a fault answers false with the message.
 bool parse_arguments(int argc, char** argv, options& out, std::string& message) {
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name, std::string& into) {
-            if (i + 1 >= argc) {
-                message = std::string(name) + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "--size") {
-            std::string size;
-            if (!value("--size", size)) return false;
-            if (!parse_size(size, out.width, out.height)) {
-                message = "bad size \"" + size + "\" (WxH, each side from 1 to 16384)";
-                return false;
-            }
-        } else if (arg == "--media") {
-            if (!value("--media", out.media)) return false;
-            if (out.media.empty()) {
-                message = "--media needs a media type";
-                return false;
-            }
-        } else if (arg == "--events") {
-            if (!value("--events", out.events_path)) return false;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            message = "unknown option \"" + arg + "\"";
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    const std::vector<render_tool::command_option> known = {
+        {"--size",
+         [&](const std::string& v, std::string& m) {
+             return render_tool::read_size(v, out.width, out.height, m);
+         }},
+        {"--media",
+         [&](const std::string& v, std::string& m) {
+             out.media = v;
+             if (!v.empty()) return true;
+             m = "--media needs a media type";
+             return false;
+         }},
+        {"--events",
+         [&](const std::string& v, std::string&) {
+             out.events_path = v;
+             return true;
+         }},
+    };
+    if (!render_tool::read_command_line(argc, argv, known, positional, message)) return false;
     if (positional.size() != 2) {
         message =
             positional.size() < 2 ? "needs an input and an output file" : "too many arguments";

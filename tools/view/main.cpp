@@ -24,15 +24,12 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
 
 namespace {
 
-// The exit codes: vantle-render's, and one for the display.
-enum exit_code {
-    exit_done = 0,
-    exit_usage = 1,
-    exit_unreadable_input = 2,
-    exit_load_failed = 3,
-    exit_engine_failed = 6,
-    exit_display_failed = 7,
-};
+using render_tool::exit_display_failed;
+using render_tool::exit_done;
+using render_tool::exit_engine_failed;
+using render_tool::exit_load_failed;
+using render_tool::exit_unreadable_input;
+using render_tool::exit_usage;
 
 constexpr char usage_text[] =
     "usage: vantle-view [--size WxH] input\n"
@@ -48,33 +45,17 @@ struct options {
     std::string input;
 };
 
-int fail(exit_code code, const std::string& message) {
-    std::fprintf(stderr, "vantle-view: %s\n", message.c_str());
-    if (code == exit_usage) std::fputs(usage_text, stderr);
-    return code;
+int fail(render_tool::exit_code code, const std::string& message) {
+    return render_tool::fail("vantle-view", usage_text, code, message);
 }
 
 bool parse_arguments(int argc, char** argv, options& out, std::string& message) {
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--size") {
-            if (i + 1 >= argc) {
-                message = "--size needs a value";
-                return false;
-            }
-            std::string size = argv[++i];
-            if (!render_tool::parse_size(size, out.width, out.height)) {
-                message = "bad size \"" + size + "\" (WxH, each side from 1 to 16384)";
-                return false;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            message = "unknown option \"" + arg + "\"";
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    const std::vector<render_tool::command_option> known = {
+        {"--size", [&](const std::string& v, std::string& m) {
+             return render_tool::read_size(v, out.width, out.height, m);
+         }}};
+    if (!render_tool::read_command_line(argc, argv, known, positional, message)) return false;
     if (positional.size() != 1) {
         message = positional.empty() ? "needs an input" : "too many arguments";
         return false;

@@ -18,7 +18,7 @@ deps:
 DEMO_PNG := build/demo/sample.png
 demo: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF
-	cmake --build build/release -j $(JOBS) --target vantle-render
+	cmake --build build/release -j $(JOBS) --target vantle-render vantle-view
 	@mkdir -p $(dir $(DEMO_PNG))
 	build/release/tools/render/vantle-render tools/render/sample/index.html $(DEMO_PNG)
 	@echo "The sample page is rendered: $(CURDIR)/$(DEMO_PNG)"

@@ -37,3 +37,13 @@ if(NOT TARGET PkgConfig::OPENSSL)
   pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 endif()
 target_link_libraries(${lib} PRIVATE PkgConfig::CURL PkgConfig::OPENSSL)
+# The X11 display back end (platform/x11/): XCB with its MIT-SHM, RandR and XKB extensions, the
+# cursor theme loader, and xkbcommon for the keyboard's layout.
+foreach(module xcb xcb-shm xcb-randr xcb-xkb xcb-cursor xkbcommon xkbcommon-x11)
+  string(TOUPPER "${module}" upper)
+  string(REPLACE "-" "_" upper "${upper}")
+  if(NOT TARGET PkgConfig::${upper})
+    pkg_check_modules(${upper} REQUIRED IMPORTED_TARGET ${module})
+  endif()
+  target_link_libraries(${lib} PRIVATE PkgConfig::${upper})
+endforeach()

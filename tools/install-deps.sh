@@ -12,6 +12,8 @@ packages=(
   unicode-data python-tinycss2-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format ccache
+  libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-randr0-dev libxcb-cursor-dev
+  libxkbcommon-dev libxkbcommon-x11-dev
   mingw-w64-common
 )
 # Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L);
@@ -21,10 +23,12 @@ packages=(
 # tests' server and make its certificates; librsvg's test files that the SVG tests render, and
 # rsvg-convert, which remakes the SVG reference pictures; python3-multipart, which parses posted
 # form bodies back, and zip, which writes the cabinet tests' archives; weasyprint, whose table
-# layout places the cells of random span patterns, the outside check of the table grid.
+# layout places the cells of random span patterns, the outside check of the table grid;
+# xvfb, xdotool, x11-apps (xwd) and xclip: the display tests' X server, input, screen reads and
+# clipboard peer; libxcb-xfixes0-dev, with which they read the cursor the server shows.
 test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
                gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
-               python3-multipart zip weasyprint)
+               python3-multipart zip weasyprint xvfb xdotool x11-apps xclip libxcb-xfixes0-dev)
 packages+=("${test_packages[@]}")
 # Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks;
 # libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark.

@@ -6,6 +6,9 @@
 #include "platform/gdi32/gdi32.h"
 #include "platform/user32/user32.h"
 
+#include <cstdint>
+#include <string>
+
 // The screen's logical pixels per inch (LOGPIXELSX and LOGPIXELSY of the screen and of memory
 // device contexts made from it): 96 until set. Values outside 24 .. 960 are refused (false).
 bool host_set_screen_dpi(int dpi);
@@ -36,3 +39,23 @@ bool host_add_font_folder(const char* path);
 // by max(1, em / 2) (or by lfWidth when that is positive). The box covers the whole cell
 // except the advance's last column; spaces and control characters leave no ink.
 constexpr char host_test_face_name[] = "Vantle Test Box";
+
+// On screen: from this call on, top-level windows are shown on the X display of the name (null:
+// $DISPLAY), their pixels presented there, its input turned into the windows' input messages,
+// and the CLIPBOARD selection joined; the platform clock becomes the real one and the screen's
+// DPI and monitors are the display's. False, with the reason in host_display_error (), when the
+// display cannot be opened or lacks what is needed (a 24-bit true-colour screen); the windows
+// then stay headless, as they are until a host asks.
+bool host_display_use_x11(const char* display_name);
+// Why the last host_display_use_x11 failed or the display was lost ("cannot open display :9").
+std::string host_display_error();
+// Whether windows are shown on a display now.
+bool host_display_on_screen();
+// Called once, on the thread that notices it, when the display's connection breaks (the server
+// went away): the windows go on headless, and a host that lives on the display ends here.
+typedef void (*host_display_lost_handler)(void* parameter, const char* message);
+void host_display_set_lost_handler(host_display_lost_handler handler, void* parameter);
+// Leaves the display: its windows go, the windows of the process stay as headless ones.
+void host_display_close();
+// The X window that shows a top-level window; 0 while it has none.
+uint32_t host_display_window(HWND window);

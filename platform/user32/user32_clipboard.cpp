@@ -6,6 +6,7 @@
 
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_global.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,16 @@ void free_entry(const clipboard_entry& e) {
         GlobalFree(e.data);
 }
 
+// A block given for two formats is freed once.
+void free_entries(const std::vector<clipboard_entry>& gone) {
+    for (size_t i = 0; i < gone.size(); ++i) {
+        bool again = false;
+        for (size_t j = 0; j < i; ++j)
+            again = again || gone[j].data == gone[i].data;
+        if (!again) free_entry(gone[i]);
+    }
+}
+
 bool valid_data(UINT format, HANDLE data) {
     if (!data) return true; // rendered later: nothing to own
     if (format == CF_BITMAP) return gdi::find_bitmap(data) != nullptr;
@@ -38,11 +49,23 @@ bool valid_data(UINT format, HANDLE data) {
 }
 
 } // namespace
+
+void replace_clipboard(std::vector<clipboard_entry> entries) {
+    desktop& d = state();
+    std::vector<clipboard_entry> gone;
+    gone.swap(d.clipboard);
+    d.clipboard = std::move(entries);
+    d.clipboard_owner = nullptr;
+    free_entries(gone);
+}
+
 } // namespace user32
 
 using namespace user32;
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
+    // Another program's selection becomes the contents first.
+    if (display::active()) display::import_clipboard();
     guard g(lock());
     desktop& d = state();
     if (d.clipboard_thread && !opened_here()) {
@@ -75,14 +98,9 @@ BOOL EmptyClipboard() {
         if (!opened_here()) return not_open();
         gone.swap(d.clipboard);
         d.clipboard_owner = d.clipboard_window;
+        display::note_clipboard_taken();
     }
-    // A block given for two formats is freed once.
-    for (size_t i = 0; i < gone.size(); ++i) {
-        bool again = false;
-        for (size_t j = 0; j < i; ++j)
-            again = again || gone[j].data == gone[i].data;
-        if (!again) free_entry(gone[i]);
-    }
+    free_entries(gone);
     return TRUE;
 }
 

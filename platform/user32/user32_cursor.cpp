@@ -6,6 +6,7 @@
 
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_resource.h"
+#include "platform/x11/display_hooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -258,6 +259,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
     }
     HCURSOR previous = d.current_cursor;
     d.current_cursor = hCursor;
+    if (previous != hCursor) display::note_cursor();
     return previous;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/host/host_input_method.h"
 #include "platform/kernel32/kernel32.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -413,6 +414,7 @@ LRESULT default_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
             if (!w) return FALSE;
             w->text = text;
             caption = (w->style & WS_CAPTION) == WS_CAPTION && visible(*w);
+            if (!w->parent) display::note_window(hwnd);
         }
         if (caption) paint_frame(hwnd);
         return TRUE;

@@ -7,6 +7,7 @@
 
 #include "platform/host/host_display.h"
 #include "platform/kernel32/kernel32.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -520,6 +521,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         }
         if (w->store || now_visible) ensure_store(*w);
         if (thread_queue* q = existing_queue(w->thread)) q->wake.notify_all();
+        if (!child) display::note_window(hWnd);
         pos.flags = flags;
     }
     if (was_visible && !now_visible) lose_window(hWnd);

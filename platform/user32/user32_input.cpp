@@ -363,6 +363,10 @@ void host_mouse_wheel(int delta, bool horizontal) {
 }
 
 bool host_key(UINT virtual_key, bool down) {
+    return inject_key(virtual_key, down, nullptr);
+}
+
+bool user32::inject_key(UINT virtual_key, bool down, const std::u16string* text) {
     if (virtual_key == 0 || virtual_key > 0xFE) return false;
     guard g(lock());
     desktop& d = state();
@@ -390,8 +394,24 @@ bool host_key(UINT virtual_key, bool down) {
     e.pt = d.cursor_pos;
     e.time = DWORD(now());
     std::copy(d.async_keys, d.async_keys + 256, e.keys);
+    if (text) {
+        e.has_text = true;
+        e.text = *text;
+    }
     queue_input(e);
     return true;
+}
+
+std::vector<WPARAM> user32::character_codes(const window& w, const std::u16string& units) {
+    std::vector<WPARAM> codes;
+    if (w.unicode) {
+        for (char16_t u : units)
+            codes.push_back(u);
+    } else {
+        for (char c : narrow(units))
+            codes.push_back(WPARAM(static_cast<unsigned char>(c)));
+    }
+    return codes;
 }
 
 bool host_char(char32_t character) {
@@ -408,15 +428,7 @@ bool host_char(char32_t character) {
     } else {
         units += char16_t(character);
     }
-    std::vector<WPARAM> codes;
-    if (w->unicode) {
-        for (char16_t u : units)
-            codes.push_back(u);
-    } else {
-        for (char c : narrow(units))
-            codes.push_back(WPARAM(static_cast<unsigned char>(c)));
-    }
-    for (WPARAM code : codes) {
+    for (WPARAM code : character_codes(*w, units)) {
         input_event e;
         e.kind = input_event::kind_t::character;
         e.target = d.focus;

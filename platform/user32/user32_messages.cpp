@@ -9,9 +9,12 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/host_clock_steps.h"
 #include "platform/kernel32/kernel32.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <chrono>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace user32 {
 
@@ -71,6 +74,36 @@ bool window_matches(HWND hwnd, HWND filter) {
     if (!filter) return true;
     if (filter == reinterpret_cast<HWND>(-1)) return hwnd == nullptr;
     return hwnd == filter || (hwnd && is_descendant(filter, hwnd));
+}
+
+// Sleeps until the thread is woken or, when until is given, until then: on the condition
+// variable, or on the display's connection while a display runs. Locked; unlocks while asleep.
+void sleep_in_queue(guard& g, thread_queue& q, const std::chrono::steady_clock::time_point* until) {
+    if (display::active()) {
+        if (q.wake.counter < 0) q.wake.counter = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (q.wake.counter >= 0) {
+            int timeout = -1;
+            if (until) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    *until - std::chrono::steady_clock::now());
+                timeout = int(std::clamp<int64_t>(left.count() + 1, 0, INT32_MAX));
+            }
+            q.wake.polling = true;
+            int counter = q.wake.counter;
+            g.unlock();
+            display::wait(counter, timeout);
+            uint64_t count;
+            while (read(counter, &count, sizeof count) == sizeof count) {
+            }
+            g.lock();
+            q.wake.polling = false;
+            return;
+        }
+    }
+    if (until)
+        q.wake.wait_until(g, *until);
+    else
+        q.wake.wait(g);
 }
 
 // Runs the first message another thread sent; false when there is none. Unlocks while it runs.
@@ -204,6 +237,8 @@ bool peek(guard& g, thread_queue& q, MSG* out, HWND filter, UINT min, UINT max, 
             continue;
         }
         *out = e.msg;
+        if (remove && (e.msg.message == WM_KEYDOWN || e.msg.message == WM_SYSKEYDOWN))
+            q.key_text = key_text_record{e.has_text, e.msg, e.text};
         if (remove) {
             std::copy(e.keys, e.keys + 256, q.keys);
             q.input.erase(q.input.begin() + long(i));
@@ -270,12 +305,20 @@ bool wait_for_more(guard& g, thread_queue& q) {
     uint64_t next = 0;
     if (!manual_clock() && next_future_due(q, next)) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(next - now());
-        q.wake.wait_until(g, until);
+        sleep_in_queue(g, q, &until);
     } else {
-        q.wake.wait(g);
+        sleep_in_queue(g, q, nullptr);
     }
     --q.waiting;
     return true;
+}
+
+// A display's events and pixels are taken care of at each call, so that a queue that never
+// empties does not hold them back.
+void serve_display() {
+    if (!display::active()) return;
+    display::pump();
+    display::flush();
 }
 
 BOOL get_message(LPMSG msg, HWND filter, UINT min, UINT max) {
@@ -283,6 +326,7 @@ BOOL get_message(LPMSG msg, HWND filter, UINT min, UINT max) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    serve_display();
     guard g(lock());
     if (filter && filter != reinterpret_cast<HWND>(-1)) {
         window* w = find_window(filter);
@@ -306,6 +350,7 @@ BOOL peek_message(LPMSG msg, HWND filter, UINT min, UINT max, UINT flags) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    serve_display();
     guard g(lock());
     if (filter && filter != reinterpret_cast<HWND>(-1)) {
         window* w = find_window(filter);
@@ -478,6 +523,18 @@ char16_t character_of(UINT vk, const BYTE* keys) {
 
 } // namespace
 
+queue_wake::~queue_wake() {
+    if (counter >= 0) close(counter);
+}
+
+void queue_wake::notify_all() {
+    condition.notify_all();
+    if (polling && counter >= 0) {
+        uint64_t one = 1;
+        (void)!write(counter, &one, sizeof one);
+    }
+}
+
 void hear_the_clock() {
     host_clock_register(&queue_clock_service);
 }
@@ -585,16 +642,25 @@ BOOL TranslateMessage(const MSG* lpMsg) {
     if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
     guard g(lock());
     thread_queue& q = current_queue();
-    char16_t c = character_of(UINT(lpMsg->wParam), q.keys);
     window* w = find_window(lpMsg->hwnd);
-    if (!c || !w) return TRUE;
-    MSG out{lpMsg->hwnd, m == WM_KEYDOWN ? UINT(WM_CHAR) : UINT(WM_SYSCHAR),
-            WPARAM(c),   lpMsg->lParam,
-            lpMsg->time, lpMsg->pt};
+    if (!w) return TRUE;
+    UINT message = m == WM_KEYDOWN ? UINT(WM_CHAR) : UINT(WM_SYSCHAR);
+    std::vector<WPARAM> codes;
+    const key_text_record& k = q.key_text;
+    if (k.valid && k.msg.hwnd == lpMsg->hwnd && k.msg.message == m &&
+        k.msg.wParam == lpMsg->wParam && k.msg.lParam == lpMsg->lParam &&
+        k.msg.time == lpMsg->time) {
+        // A display's key: the characters its layout made.
+        codes = character_codes(*w, k.text);
+    } else if (char16_t c = character_of(UINT(lpMsg->wParam), q.keys)) {
+        codes.push_back(WPARAM(c));
+    }
     thread_queue& target = queue_of_thread(w->thread);
-    // The character comes next, before what else is posted.
-    target.posted.push_front(out);
-    target.wake.notify_all();
+    // The characters come next, before what else is posted.
+    for (auto c = codes.rbegin(); c != codes.rend(); ++c)
+        target.posted.push_front(
+            MSG{lpMsg->hwnd, message, *c, lpMsg->lParam, lpMsg->time, lpMsg->pt});
+    if (!codes.empty()) target.wake.notify_all();
     return TRUE;
 }
 
@@ -911,8 +977,8 @@ bool host_run_for(uint32_t milliseconds) {
         if (t >= end) break;
         if (!any || next > end) next = end;
         ++q.waiting;
-        q.wake.wait_until(g,
-                          std::chrono::steady_clock::now() + std::chrono::milliseconds(next - t));
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(next - t);
+        sleep_in_queue(g, q, &until);
         --q.waiting;
     }
     if (!quit && manual_clock() && now() < end) {

@@ -6,6 +6,7 @@
 #include "platform/user32/user32_records.h"
 
 #include "platform/kernel32/kernel32.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,18 @@ void simplify(gdi::rect_list& area) {
 
 void wake_window_thread(const window& w) {
     if (thread_queue* q = existing_queue(w.thread)) q->wake.notify_all();
+}
+
+// Tells a display that the window's pixels may change within area (window coordinates).
+void note_pixels(const window& w, const RECT& area) {
+    if (!display::active()) return;
+    HWND top = top_level_of(w.handle);
+    window* t = find_window(top);
+    if (!t) return;
+    RECT from = screen_rect(w), to = screen_rect(*t);
+    LONG dx = from.left - to.left, dy = from.top - to.top;
+    display::note_drawn(top,
+                        RECT{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy});
 }
 
 } // namespace
@@ -101,6 +114,11 @@ HDC window_dc(HWND hwnd, bool whole, const RECT* clip) {
         store = w->store;
         int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
         area = whole ? RECT{0, 0, width, height} : w->client;
+        RECT drawn = area;
+        if (clip)
+            drawn = gdi::intersect(area, RECT{area.left + clip->left, area.top + clip->top,
+                                              area.left + clip->right, area.top + clip->bottom});
+        note_pixels(*w, drawn);
         if (store && w->layered_update) {
             // What a window that UpdateLayeredWindow paints draws through a device context
             // shows nowhere: it goes to pixels of its own.
@@ -321,6 +339,8 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
     if (!lpPaint) return FALSE;
     if (lpPaint->hdc) ReleaseDC(hWnd, lpPaint->hdc);
     if (lpPaint->fRestore) ShowCaret(hWnd);
+    // What the paint changed goes on screen now, once.
+    if (display::active()) display::flush();
     return TRUE;
 }
 
@@ -409,7 +429,11 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
             pixels.height = client_height(*w);
         }
         uncovered = gdi::rect_list(source);
-        if (!gdi::rect_is_empty(source)) uncovered = move_pixels(pixels, source, clip, dx, dy);
+        if (!gdi::rect_is_empty(source)) {
+            uncovered = move_pixels(pixels, source, clip, dx, dy);
+            note_pixels(*w, RECT{w->client.left + clip.left, w->client.top + clip.top,
+                                 w->client.left + clip.right, w->client.top + clip.bottom});
+        }
         // The invalid area inside the scrolled part moves with the pixels.
         gdi::rect_list moving = w->update;
         moving.intersect(source);
@@ -494,6 +518,7 @@ BOOL UpdateLayeredWindowIndirect(HWND hWnd, const UPDATELAYEREDWINDOWINFO* info)
     origin = gdi::to_device(*source, origin.x, origin.y);
     RECT whole{0, 0, w->store->width, w->store->height};
     RECT dirty = info->prcDirty ? gdi::intersect(gdi::normalized(*info->prcDirty), whole) : whole;
+    note_pixels(*w, dirty);
     bool alpha = (info->dwFlags & ULW_ALPHA) && !(info->dwFlags & ULW_OPAQUE) && from.bytes == 4;
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         uint8_t* row = w->store->row(y);
@@ -625,16 +650,16 @@ uint32_t blend(uint32_t under, uint32_t premultiplied, unsigned constant) {
     return out;
 }
 
-// Draws a window and its shown children into the screen picture, within clip (screen
-// coordinates). Locked.
-void compose(const window& w, RECT clip, host_image& out, POINT screen_origin) {
+} // namespace
+
+void compose_window(const window& w, RECT clip, uint32_t* pixels, int width, POINT screen_origin) {
     RECT r = screen_rect(w);
     RECT area = gdi::intersect(r, clip);
     if (w.store && !gdi::rect_is_empty(area)) {
         uint32_t key = gdi::pixel_of(w.layered_key) & 0xFFFFFF;
         for (int y = area.top; y < area.bottom; ++y) {
             const uint8_t* row = w.store->row(y - r.top);
-            uint32_t* dest = &out.pixels[size_t(y - screen_origin.y) * size_t(out.width)];
+            uint32_t* dest = &pixels[size_t(y - screen_origin.y) * size_t(width)];
             for (int x = area.left; x < area.right; ++x) {
                 uint32_t v = gdi::load_pixel(row + size_t(x - r.left) * 4, 4);
                 uint32_t& d = dest[x - screen_origin.x];
@@ -661,11 +686,10 @@ void compose(const window& w, RECT clip, host_image& out, POINT screen_origin) {
         gdi::intersect(clip, RECT{o.x, o.y, o.x + client_width(w), o.y + client_height(w)});
     for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
         window* c = find_window(*it);
-        if (c && (c->style & WS_VISIBLE)) compose(*c, inner, out, screen_origin);
+        if (c && (c->style & WS_VISIBLE)) compose_window(*c, inner, pixels, width, screen_origin);
     }
 }
 
-} // namespace
 } // namespace user32
 
 void host_screen_image(host_image& out) {
@@ -685,6 +709,7 @@ void host_screen_image(host_image& out) {
     const std::vector<HWND>& order = state().top_level;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         window* w = find_window(*it);
-        if (w && (w->style & WS_VISIBLE)) compose(*w, all, out, POINT{all.left, all.top});
+        if (w && (w->style & WS_VISIBLE))
+            compose_window(*w, all, out.pixels.data(), out.width, POINT{all.left, all.top});
     }
 }

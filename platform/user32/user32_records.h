@@ -191,6 +191,10 @@ struct input_event {
     BYTE keys[256]; // the key-state table after the event
     GESTUREINFO gesture{};
     uint64_t serial = 0; // given when queued, to find the event again
+    // A key from a display: the text its layout makes (TranslateMessage's characters), which
+    // may be empty; without it TranslateMessage reads the US keyboard.
+    bool has_text = false;
+    std::u16string text;
     bool converted = false;
     bool dropped = false;
     MSG msg{};
@@ -215,10 +219,37 @@ struct scheduled_input {
     host_input event;
 };
 
+// How a thread waiting in its queue is woken: its condition variable, and while it waits on a
+// display's connection instead (polling set), a counter file it polls too. notify_all and the
+// polling flag are used under the lock.
+struct queue_wake {
+    std::condition_variable condition;
+    int counter = -1; // an eventfd, made on the first wait on a display
+    bool polling = false;
+
+    queue_wake() = default;
+    queue_wake(const queue_wake&) = delete;
+    queue_wake& operator=(const queue_wake&) = delete;
+    ~queue_wake();
+    void notify_all();
+    void wait(guard& g) { condition.wait(g); }
+    template <class T>
+    void wait_until(guard& g, const T& until) {
+        condition.wait_until(g, until);
+    }
+};
+
+// The last key-down message a thread took that came with its layout's text.
+struct key_text_record {
+    bool valid = false;
+    MSG msg{};
+    std::u16string text;
+};
+
 struct thread_queue {
     DWORD thread = 0;
     bool alive = true;
-    std::condition_variable wake;
+    queue_wake wake;
     std::deque<MSG> posted;
     std::deque<input_event> input;
     std::deque<std::shared_ptr<sent_message>> sent;
@@ -236,6 +267,7 @@ struct thread_queue {
     int running_sent = 0;           // running a message another thread sent
     std::vector<uint64_t> run_ends; // the ends of the nested host_run_for calls
     bool starved = false;
+    key_text_record key_text;
 };
 
 struct cursor_record {
@@ -387,6 +419,12 @@ void forget_window_messages(HWND hwnd);
 bool convert_input(input_event& event);
 // Injects one scripted event.
 void inject_scripted(const host_input& event);
+// host_key with the text the key makes on the display's layout (null: the US keyboard's
+// characters through TranslateMessage).
+bool inject_key(UINT virtual_key, bool down, const std::u16string* text);
+// The WM_CHAR codes of UTF-16 text for a window: its units for a Unicode window, the bytes of
+// the ANSI code page for another. Locked.
+std::vector<WPARAM> character_codes(const window& w, const std::u16string& units);
 // Activates a top-level window (how: WA_ACTIVE or WA_CLICKACTIVE), and hands on the
 // activation, focus and capture a window that is hidden or destroyed had. Unlocked.
 void activate_window(HWND hwnd, int how);
@@ -410,10 +448,19 @@ void invalidate_all(window& w, bool erase);
 // The window of the thread that waits for WM_PAINT first (the filter as GetMessage's), or
 // null. Locked.
 HWND window_to_paint(DWORD thread, HWND filter);
+// Draws a window and its shown children into pixels (rows of width, top-down, 32-bit) whose
+// top-left is the screen point origin, within clip (screen coordinates). Locked.
+void compose_window(const window& w, RECT clip, uint32_t* pixels, int width, POINT origin);
 // Draws the default frame into the store; with a region of WM_NCPAINT (screen coordinates; null
 // or 1 for the whole frame) only within its bounding box, as the device contexts here clip to
 // rectangles. Unlocked.
 void paint_frame(HWND hwnd, HRGN update = nullptr);
+
+// --- The clipboard (user32_clipboard.cpp) ---
+
+// Replaces the clipboard's contents by entries that came from another program (no owner
+// window), freeing the old ones. Locked.
+void replace_clipboard(std::vector<clipboard_entry> entries);
 
 // --- Multimedia timers (winmm.cpp) ---
 

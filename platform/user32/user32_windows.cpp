@@ -8,6 +8,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_codepage.h"
+#include "platform/x11/display_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -544,6 +545,7 @@ BOOL DestroyWindow(HWND hWnd) {
         SendMessageW(*it, WM_NCDESTROY, 0, 0);
     guard g(lock());
     remove_windows(tree);
+    if (!parent) display::note_window(hWnd);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 // vantle-render: loads a document into a windowless instance, lets its timers run on a manual
 // clock, replays scripted input and writes what the view paints as a PNG.
+#include "tools/render/arguments.h"
 #include "tools/render/event_script.h"
 #include "tools/render/png_output.h"
 #include "tools/render/windowless_host.h"
@@ -28,18 +29,18 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
     return "leak:libfontconfig.so\n";
 }
 
-namespace {
+using render_tool::exit_bad_events;
+using render_tool::exit_done;
+using render_tool::exit_engine_failed;
+using render_tool::exit_load_failed;
+using render_tool::exit_png_failed;
+using render_tool::exit_unreadable_input;
+using render_tool::exit_usage;
+using render_tool::has_scheme;
+using render_tool::local_input;
+using render_tool::utf16;
 
-// The exit codes, one per kind of failure.
-enum exit_code {
-    exit_done = 0,
-    exit_usage = 1,
-    exit_unreadable_input = 2,
-    exit_load_failed = 3,
-    exit_bad_events = 4,
-    exit_png_failed = 5,
-    exit_engine_failed = 6,
-};
+namespace {
 
 constexpr char usage_text[] =
     "usage: vantle-render [--size WxH] [--media M] [--events FILE] input out.png\n"
@@ -62,65 +63,32 @@ struct options {
     std::string output;
 };
 
-int fail(exit_code code, const std::string& message) {
-    std::fprintf(stderr, "vantle-render: %s\n", message.c_str());
-    if (code == exit_usage) std::fputs(usage_text, stderr);
-    return code;
-}
-
-// "WxH" with each side from 1 to 16384.
-bool parse_size(const std::string& text, int& width, int& height) {
-    size_t x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
-    auto side = [](const std::string& digits, int& out) {
-        if (digits.empty() || digits.size() > 5) return false;
-        long value = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value < 1 || value > 16384) return false;
-        out = int(value);
-        return true;
-    };
-    return side(text.substr(0, x), width) && side(text.substr(x + 1), height);
+int fail(render_tool::exit_code code, const std::string& message) {
+    return render_tool::fail("vantle-render", usage_text, code, message);
 }
 
 // Reads the arguments; on a fault answers false with the message.
 bool parse_arguments(int argc, char** argv, options& out, std::string& message) {
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name, std::string& into) {
-            if (i + 1 >= argc) {
-                message = std::string(name) + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "--size") {
-            std::string size;
-            if (!value("--size", size)) return false;
-            if (!parse_size(size, out.width, out.height)) {
-                message = "bad size \"" + size + "\" (WxH, each side from 1 to 16384)";
-                return false;
-            }
-        } else if (arg == "--media") {
-            if (!value("--media", out.media)) return false;
-            if (out.media.empty()) {
-                message = "--media needs a media type";
-                return false;
-            }
-        } else if (arg == "--events") {
-            if (!value("--events", out.events_path)) return false;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            message = "unknown option \"" + arg + "\"";
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    const std::vector<render_tool::command_option> known = {
+        {"--size",
+         [&](const std::string& v, std::string& m) {
+             return render_tool::read_size(v, out.width, out.height, m);
+         }},
+        {"--media",
+         [&](const std::string& v, std::string& m) {
+             out.media = v;
+             if (!v.empty()) return true;
+             m = "--media needs a media type";
+             return false;
+         }},
+        {"--events",
+         [&](const std::string& v, std::string&) {
+             out.events_path = v;
+             return true;
+         }},
+    };
+    if (!render_tool::read_command_line(argc, argv, known, positional, message)) return false;
     if (positional.size() != 2) {
         message =
             positional.size() < 2 ? "needs an input and an output file" : "too many arguments";
@@ -129,56 +97,6 @@ bool parse_arguments(int argc, char** argv, options& out, std::string& message) 
     out.input = positional[0];
     out.output = positional[1];
     return true;
-}
-
-// Whether the text starts with a URL scheme of at least two characters ("c:" is no scheme).
-bool has_scheme(const std::string& text) {
-    size_t colon = text.find(':');
-    if (colon == std::string::npos || colon < 2) return false;
-    for (size_t i = 0; i < colon; ++i) {
-        char c = text[i];
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
-            return false;
-    }
-    return true;
-}
-
-// The absolute path of a readable regular file, escaped for the instance's file loading,
-// which percent-decodes paths and reads "?" and "#" as the start of a query or fragment.
-bool local_input(const std::string& path, std::string& out, std::string& message) {
-    char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved)) {
-        message = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) {
-        message = "cannot read " + path + ": not a regular file";
-        return false;
-    }
-    std::ifstream probe(resolved, std::ios::binary);
-    if (!probe) {
-        message = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    out.clear();
-    for (const char* c = resolved; *c; ++c) {
-        if (*c == '%')
-            out += "%25";
-        else if (*c == '?')
-            out += "%3F";
-        else if (*c == '#')
-            out += "%23";
-        else
-            out += *c;
-    }
-    return true;
-}
-
-std::u16string utf16(const std::string& text) {
-    tool::ustring converted = tool::from_utf8(text.data(), int(text.size()));
-    return std::u16string(converted.c_str(), size_t(converted.length()));
 }
 
 bool read_file(const std::string& path, std::string& out, std::string& message) {
@@ -260,10 +178,7 @@ int run(const options& opt) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage_text, stdout);
-        return exit_done;
-    }
+    if (render_tool::asked_for_help(argc, argv, usage_text)) return exit_done;
     options opt;
     std::string message;
     if (!parse_arguments(argc, argv, opt, message)) return fail(exit_usage, message);

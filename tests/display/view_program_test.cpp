@@ -1,0 +1,224 @@
+// vantle-view as a user runs it on an X display of the test's own: xdotool hovers a link,
+// scrolls a box with the wheel and the page with keys; the window manager's close ends it with
+// 0, a server that dies ends it with a clear error; and a picture of the sample page. (Clicked
+// links are followed by the hyperlink behaviour, which does not exist yet.)
+#include "tests/display/xvfb_server.h"
+
+#include "tools/render/png_output.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using display_test::background_program;
+using display_test::read_window;
+using display_test::run_program;
+using display_test::x_image;
+using display_test::xvfb_server;
+
+const std::string program = VANTLE_VIEW_PROGRAM;
+
+// The test page: a link that turns red when hovered, a box of stripes that scrolls, and a page
+// tall enough to scroll by the keyboard.
+const char first_page[] = R"(<html><head><style>
+body { margin: 0; background: #ffffff; }
+#link { position: absolute; left: 20px; top: 20px; width: 200px; height: 40px; display: block;
+        background: #00c000; }
+#link:hover { background: #c00000; }
+#box { position: absolute; left: 20px; top: 100px; width: 200px; height: 100px;
+       overflow: auto; }
+#box div { height: 100px; }
+#tall { height: 3000px; }
+</style></head><body>
+<a id="link" href="second.html"></a>
+<div id="box"><div style="background: #0000c0"></div><div style="background: #c0c000"></div>
+<div style="background: #00c0c0"></div></div>
+<div id="tall"></div>
+</body></html>)";
+
+bool wait_for(const std::function<bool()>& done, int milliseconds = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class ViewProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfb_server::installed()) GTEST_SKIP() << display_test::not_installed;
+        ASSERT_TRUE(display_test::connect(server, connection, root));
+        folder = std::string(VANTLE_TEST_OUTPUT) + "/display";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/first.html") << first_page;
+    }
+    void TearDown() override {
+        if (connection) xcb_disconnect(connection);
+    }
+
+    // The shown top-level X window whose title starts with "vantle-view"; 0 while none is.
+    xcb_window_t view_window() {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+        if (!tree) return 0;
+        xcb_window_t found = 0;
+        xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME,
+                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                nullptr);
+            xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            std::string title = p ? std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                                                size_t(xcb_get_property_value_length(p)))
+                                  : std::string();
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && title.rfind("vantle-view", 0) == 0)
+                found = children[i];
+            std::free(p);
+            std::free(a);
+        }
+        std::free(tree);
+        return found;
+    }
+
+    uint32_t pixel(xcb_window_t id, int x, int y) {
+        x_image image;
+        if (!read_window(connection, id, image) || x >= image.width || y >= image.height)
+            return 0xFFFFFFFF;
+        return image.at(x, y);
+    }
+
+    bool pixel_becomes(xcb_window_t id, int x, int y, uint32_t colour) {
+        return wait_for([&] { return pixel(id, x, y) == colour; });
+    }
+
+    bool xdotool(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_program(command, server.name()).code == 0;
+    }
+
+    xvfb_server server;
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    std::string folder;
+};
+
+TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
+    background_program view({program, "--size", "640x480", folder + "/first.html"}, server.name());
+    ASSERT_TRUE(view.started());
+    xcb_window_t id = 0;
+    ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
+    ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link is not painted";
+
+    // Hovered: the link's :hover colour.
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
+    EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
+
+    // The wheel over the box scrolls its stripes up.
+    ASSERT_TRUE(pixel_becomes(id, 60, 150, 0x0000C0));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "60", "150", "click", "5"}));
+    EXPECT_TRUE(wait_for([&] { return pixel(id, 60, 150) != 0x0000C0; }))
+        << "the wheel did not scroll the box";
+
+    // Keys the page handles: End scrolls the page, Home brings it back as it was.
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "400", "300"}));
+    x_image before, now;
+    // The picture once it stands still (the hover's repaint done).
+    ASSERT_TRUE(wait_for([&] {
+        if (!read_window(connection, id, before)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return read_window(connection, id, now) && now.pixels == before.pixels;
+    }));
+    ASSERT_TRUE(xdotool({"key", "End"}));
+    EXPECT_TRUE(wait_for([&] {
+        return read_window(connection, id, now) && now.pixels != before.pixels;
+    })) << "End did not scroll the page";
+    x_image scrolled = now;
+    ASSERT_TRUE(xdotool({"key", "Home"}));
+    EXPECT_TRUE(wait_for([&] {
+        return read_window(connection, id, now) && now.pixels != scrolled.pixels;
+    })) << "Home did not scroll the page back";
+
+    // The window manager's close request ends the program with 0.
+    xcb_intern_atom_reply_t* protocols = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, 12, "WM_PROTOCOLS"), nullptr);
+    xcb_intern_atom_reply_t* remove = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, 16, "WM_DELETE_WINDOW"), nullptr);
+    ASSERT_TRUE(protocols && remove);
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = id;
+    close.type = protocols->atom;
+    close.data.data32[0] = remove->atom;
+    std::free(protocols);
+    std::free(remove);
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    xcb_flush(connection);
+    EXPECT_EQ(view.wait(10000), 0) << view.output();
+}
+
+TEST_F(ViewProgram, ADisplayThatDiesEndsItWithAClearError) {
+    background_program view({program, folder + "/first.html"}, server.name());
+    ASSERT_TRUE(wait_for([&] { return view_window() != 0; })) << view.output();
+    xcb_disconnect(connection);
+    connection = nullptr;
+    std::string name = server.name();
+    server.kill_now();
+    EXPECT_EQ(view.wait(10000), 7) << view.output();
+    EXPECT_NE(view.output().find("vantle-view: lost the connection to display " + name),
+              std::string::npos)
+        << view.output();
+}
+
+TEST_F(ViewProgram, NoDisplayIsAClearError) {
+    display_test::program_result r = run_program({program, folder + "/first.html"}, ":97531");
+    EXPECT_EQ(r.code, 7);
+    EXPECT_EQ(r.output, "vantle-view: cannot open display :97531\n");
+    r = run_program({program, folder + "/missing.html"}, server.name());
+    EXPECT_EQ(r.code, 2);
+    r = run_program({program, "--size", "0x10", folder + "/first.html"}, server.name());
+    EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(ViewProgram, TheSamplePageOnScreenIsWrittenAsAPicture) {
+    std::string sample = std::string(VANTLE_SOURCE_DIR) + "/tools/render/sample/index.html";
+    background_program view({program, "--size", "800x600", sample}, server.name());
+    xcb_window_t id = 0;
+    ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
+    // The page is painted once its colour is on screen; then the picture is taken.
+    x_image image;
+    ASSERT_TRUE(wait_for([&] {
+        return read_window(connection, id, image) && image.width == 800 && image.at(5, 300) != 0;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(read_window(connection, id, image));
+    std::vector<uint8_t> bytes(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        uint32_t v = image.pixels[i] | 0xFF000000;
+        std::memcpy(&bytes[i * 4], &v, 4);
+    }
+    std::string error;
+    std::string path = folder + "/vantle-view-sample.png";
+    EXPECT_TRUE(render_tool::write_png(path, bytes.data(), ptrdiff_t(image.width) * 4, image.width,
+                                       image.height, error))
+        << error;
+    std::printf("vantle-view's window on the sample page: %s\n", path.c_str());
+}
+
+} // namespace

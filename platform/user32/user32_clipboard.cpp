@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace user32 {
 namespace {
@@ -57,6 +58,21 @@ void replace_clipboard(std::vector<clipboard_entry> entries) {
     d.clipboard = std::move(entries);
     d.clipboard_owner = nullptr;
     free_entries(gone);
+}
+
+namespace {
+std::mutex codec_lock;
+html_format_codec codec;
+} // namespace
+
+void set_html_format_codec(const html_format_codec& c) {
+    std::lock_guard<std::mutex> g(codec_lock);
+    codec = c;
+}
+
+html_format_codec get_html_format_codec() {
+    std::lock_guard<std::mutex> g(codec_lock);
+    return codec;
 }
 
 } // namespace user32

@@ -7,6 +7,8 @@
 #include "platform/kernel32/kernel32_global.h"
 #include "platform/user32/user32_window.h"
 
+#include <string>
+
 #define CF_TEXT 1
 #define CF_BITMAP 2
 #define CF_METAFILEPICT 3
@@ -26,6 +28,23 @@
 #define CF_DIBV5 17
 
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
+
+namespace user32 {
+
+// How "HTML Format" text turns into an HTML document and back, for a clipboard shared with other
+// programs (the display's CLIPBOARD selection speaks text/html). The engine's clipboard owns the
+// one writer and reader of that format and registers them when it starts; without them only
+// text and pictures are shared.
+struct html_format_codec {
+    // The document part of an "HTML Format" text (the whole text when its header cannot be read).
+    std::string (*document_of)(const std::string& html_format) = nullptr;
+    // An "HTML Format" text whose fragment is the UTF-8 document given; empty on failure.
+    std::string (*html_format_of)(const std::string& document) = nullptr;
+};
+void set_html_format_codec(const html_format_codec& codec);
+html_format_codec get_html_format_codec();
+
+} // namespace user32
 
 // FALSE with ERROR_ACCESS_DENIED while another thread has the clipboard open.
 BOOL OpenClipboard(HWND hWndNewOwner);

@@ -8,8 +8,6 @@
 #include "platform/kernel32/kernel32_global.h"
 #include "platform/user32/user32_clipboard.h"
 
-#include "view/clipboard/clipboard.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -101,17 +99,9 @@ offer current_offer() {
         o.has_image = png_from_dib(dib, o.png);
     }
     if (o.has_html) {
-        int start = 0, end = 0, fragment_start = 0, fragment_end = 0;
-        tool::string source;
-        tool::bytes whole(reinterpret_cast<const uint8_t*>(html_text.data()),
-                          int(std::min<size_t>(html_text.size(), INT32_MAX)));
-        (void)html::clipboard_parse_html_header(start, end, whole, fragment_start, fragment_end,
-                                                source);
-        int size = int(whole.length);
-        if (start > 0 && start < size && end > start)
-            o.html = html_text.substr(size_t(start), size_t(std::min(end, size) - start));
-        else
-            o.html = html_text;
+        user32::html_format_codec codec = user32::get_html_format_codec();
+        o.has_html = codec.document_of != nullptr;
+        if (o.has_html) o.html = codec.document_of(html_text);
     }
     return o;
 }
@@ -268,8 +258,18 @@ bool convert(backend& b, xcb_atom_t target, xcb_atom_t& type, std::string& out) 
     return true;
 }
 
+// A movable global block holding the bytes and then zero bytes.
 HANDLE block_of(const void* bytes, size_t count, size_t zeros) {
-    return html::clipboard_block_of(bytes, count, zeros, GMEM_MOVEABLE);
+    HANDLE block = GlobalAlloc(GMEM_MOVEABLE, count + zeros);
+    void* at = block ? GlobalLock(block) : nullptr;
+    if (!at) {
+        if (block) GlobalFree(block);
+        return nullptr;
+    }
+    if (count) std::memcpy(at, bytes, count);
+    std::memset(static_cast<uint8_t*>(at) + count, 0, zeros);
+    GlobalUnlock(block);
+    return block;
 }
 
 // text/html as UTF-8: other programs may send UTF-16 with a byte-order mark.
@@ -374,13 +374,11 @@ void import_clipboard() {
         if (HANDLE block = block_of(text.data(), text.size(), 1))
             entries.push_back(user32::clipboard_entry{CF_TEXT, block});
     }
-    if (have_html && html) {
-        std::string utf8 = html_as_utf8(markup);
-        tool::array<uint8_t> formatted =
-            html::clipboard_html_format_text(reinterpret_cast<const uint8_t*>(utf8.data()),
-                                             int(std::min<size_t>(utf8.size(), INT32_MAX)), false);
-        if (formatted.size() > 0)
-            if (HANDLE block = block_of(formatted.head(), size_t(formatted.size()), 0))
+    user32::html_format_codec codec = user32::get_html_format_codec();
+    if (have_html && html && codec.html_format_of) {
+        std::string formatted = codec.html_format_of(html_as_utf8(markup));
+        if (!formatted.empty())
+            if (HANDLE block = block_of(formatted.data(), formatted.size(), 0))
                 entries.push_back(user32::clipboard_entry{html, block});
     }
     std::string dib;

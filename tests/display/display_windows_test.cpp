@@ -5,15 +5,15 @@
 #include "tests/display/xvfb_server.h"
 
 #include "platform/host/host_display.h"
-#include "platform/user32/host_windows.h"
 #include "platform/kernel32/kernel32_global.h"
+#include "platform/user32/host_windows.h"
 #include "platform/user32/user32.h"
 #include "platform/user32/user32_clipboard.h"
-#include "view/window/layout_view.h"
 #include "tests/support/png_io.h"
 #include "tests/view/view_loading_fixtures.h"
 #include "vantle_window.h"
 #include "view/clipboard/clipboard.h"
+#include "view/window/layout_view.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xfixes.h>

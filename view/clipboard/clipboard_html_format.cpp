@@ -5,9 +5,14 @@
 #include "dom/html_writer.h"
 #include "view/clipboard/clipboard.h"
 
+#include "core/tool_startup.h"
+#include "platform/user32/user32_clipboard.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace html {
 
@@ -153,4 +158,43 @@ bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes tex
     return start_html != 0 && end_html != 0 && start_fragment != 0 && end_fragment != 0;
 }
 
+namespace {
+
+// The document part of an "HTML Format" text, for the platform's shared clipboard.
+std::string document_of_html_format(const std::string& text) {
+    int start = 0, end = 0, fragment_start = 0, fragment_end = 0;
+    tool::string source;
+    tool::bytes whole(reinterpret_cast<const uint8_t*>(text.data()),
+                      int(std::min<size_t>(text.size(), INT_MAX)));
+    (void)clipboard_parse_html_header(start, end, whole, fragment_start, fragment_end, source);
+    int size = int(whole.length);
+    if (start > 0 && start < size && end > start)
+        return text.substr(size_t(start), size_t(std::min(end, size) - start));
+    return text;
+}
+
+std::string html_format_of_document(const std::string& document) {
+    tool::array<uint8_t> text =
+        clipboard_html_format_text(reinterpret_cast<const uint8_t*>(document.data()),
+                                   int(std::min<size_t>(document.size(), INT_MAX)), false);
+    if (text.size() == 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(text.head()), size_t(text.size()));
+}
+
+void register_html_format_codec() {
+    user32::html_format_codec codec;
+    codec.document_of = document_of_html_format;
+    codec.html_format_of = html_format_of_document;
+    user32::set_html_format_codec(codec);
+}
+
+void unregister_html_format_codec() {
+    user32::set_html_format_codec(user32::html_format_codec());
+}
+
+} // namespace
+
 } // namespace html
+
+VANTLE_STARTUP_STEP(html_format_codec_step, view, html::register_html_format_codec,
+                    html::unregister_html_format_codec);

@@ -50,6 +50,11 @@ TEST(window_classes, the_wide_name_registers_the_wide_set_on_first_call) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(IsWindowUnicode(w));
     EXPECT_NE(html::layout_view::get(w), nullptr);
+    // Its default processing reads strings as UTF-16: the whole caption is kept.
+    ASSERT_TRUE(SetWindowTextW(w, u"Caption \u00e9t\u00e9"));
+    char16_t caption[32] = {};
+    EXPECT_EQ(GetWindowTextW(w, caption, 32), 11);
+    EXPECT_EQ(std::u16string(caption), u"Caption \u00e9t\u00e9");
     DestroyWindow(w);
 }
 

@@ -461,6 +461,8 @@ VANTLE_EXPORT intptr_t VANTLE_API VantleProc(HWND hwnd, unsigned int msg, uintpt
     BOOL handled = FALSE;
     LRESULT result = VantleProcND(hwnd, msg, wParam, lParam, &handled);
     html::layout_view::destroy_if_close_requested(hwnd);
-    if (!handled) return DefWindowProcA(hwnd, msg, wParam, lParam);
-    return result;
+    if (handled) return result;
+    // A window of the wide class takes its text and its other strings as UTF-16.
+    if (IsWindowUnicode(hwnd)) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -155,6 +155,36 @@ TEST_F(StyleChange, TheAssignedHandlerRunsOnceAndTheElementResolvesAgain) {
     EXPECT_EQ(e->style->rect.z_index, 5);
 }
 
+// An element whose assigned! handler gives it a new style every time: each application
+// resolves the element again, and the nesting stops at a fixed depth instead of exhausting
+// the stack.
+class restless_styling : public html::block_container {
+public:
+    restless_styling() : html::block_container(html::tag_div) {}
+    bool call_handler(html::view* v, html::event* e, tool::resource* handler, int flags) override {
+        (void)v;
+        (void)e;
+        (void)handler;
+        (void)flags;
+        ++runs;
+        set_style_attribute("z-index", tool::ustring(tool::string::format("%d", runs)));
+        get_style(v);
+        return true;
+    }
+    int runs = 0;
+};
+
+TEST_F(StyleChange, AResolutionThatLeadsToItselfStopsAtAFixedDepth) {
+    page.load("");
+    tool::handle<restless_styling> e(new restless_styling());
+    page.doc->append_child(e.ptr());
+    e->runtime_style = new html::style();
+    e->runtime_style->actions.handlers[html::handler_assigned] = new html::style();
+    page.style_of(e.ptr());
+    EXPECT_GE(e->runs, 1);
+    EXPECT_LE(e->runs, 3);
+}
+
 TEST_F(StyleChange, ARunningTransitionAnimatorIsUpdated) {
     page.load("<p id=e>x</p>");
     html::block* e = page.by_id(u"e");

@@ -1022,6 +1022,19 @@ TEST_F(Windowless, TheDocumentScrollsOnTheWheelPageDownAndAPressOnItsBar) {
         ASSERT_EQ(PellikRenderOnBitmap(instance, picture->bitmap, 0, 0, width, height), PELLIK_OK);
         EXPECT_TRUE(test_support::matches_golden(c.name, *picture));
     }
+
+    // A position set before the document had a size, and so a bar, is kept when the bar comes.
+    ASSERT_EQ(load(markup), PELLIK_OK);
+    HELEMENT root = nullptr;
+    ASSERT_EQ(PellikGetRootElement(instance, &root), PELLIK_OK);
+    ASSERT_EQ(VantleSetScrollPos(root, 0, 100, 0), RESULT_OK);
+    ASSERT_EQ(PellikReplace(instance, nullptr, 0, 0, width, height), PELLIK_OK);
+    tool::handle<gool::dib32> picture(new gool::dib32(width, height));
+    ASSERT_EQ(PellikRenderOnBitmap(instance, picture->bitmap, 0, 0, width, height), PELLIK_OK);
+    VantleDomPoint at{-1, -1}, content{0, 0};
+    VantleDomRect page{0, 0, 0, 0};
+    ASSERT_EQ(VantleGetScrollInfo(root, &at, &page, &content), RESULT_OK);
+    EXPECT_EQ(at.y, 100);
 }
 
 // Local pages name their sheets and images with cache-busting queries ("theme.css?v=2"): the

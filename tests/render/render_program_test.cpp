@@ -330,21 +330,31 @@ bool inline_list_items_share_a_line() {
     return !one.empty() && !two.empty() && two.top <= one.bottom;
 }
 
-TEST(RealDocuments, CMakePagesDrawTheirRelatedBarOnOneLine) {
-    REQUIRE_MANUAL(index, "/usr/share/doc/cmake-doc/html/index.html", "cmake-doc");
-    REQUIRE_MANUAL(command, "/usr/share/doc/cmake-doc/html/command/add_custom_command.html",
-                   "cmake-doc");
+// cmake-doc's index and one command page, drawn for each test.
+class CMakePages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"index.html", "command/add_custom_command.html"}) {
+            std::string page = manual_page(std::string("/usr/share/doc/cmake-doc/html/") + name);
+            if (page.empty()) GTEST_SKIP() << "cmake-doc is not installed: no " << name;
+            names.push_back(name);
+            pictures.push_back(render_page(page, "render_cmake_" + test_name() + "_" +
+                                                     std::to_string(names.size()) + ".png"));
+        }
+    }
+    std::vector<std::string> names;
+    std::vector<test_support::png_picture> pictures;
+};
+
+TEST_F(CMakePages, DrawTheirRelatedBarOnOneLine) {
     if (!inline_list_items_share_a_line())
         GTEST_SKIP() << "list items displayed inline are laid out as blocks";
     const uint32_t related_background = 0x00529B; // cmake.css's div.related
-    int page_number = 0;
-    for (const std::string& page : {index, command}) {
-        SCOPED_TRACE(page);
-        test_support::png_picture p =
-            render_page(page, "render_cmake_bar_" + std::to_string(++page_number) + ".png");
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(names[i]);
         // A band of its colour across the page, as high as its line (30 pixels, the items side
         // by side).
-        std::vector<int> bar = rows_of(p, 0, 900, related_background, 800);
+        std::vector<int> bar = rows_of(pictures[i], 0, 900, related_background, 800);
         ASSERT_FALSE(bar.empty()) << "no related bar";
         int band = 1;
         while (band < int(bar.size()) && bar[size_t(band)] == bar[0] + band)
@@ -353,16 +363,11 @@ TEST(RealDocuments, CMakePagesDrawTheirRelatedBarOnOneLine) {
     }
 }
 
-TEST(RealDocuments, CMakePagesDrawHeadingsHeavierThanText) {
-    REQUIRE_MANUAL(index, "/usr/share/doc/cmake-doc/html/index.html", "cmake-doc");
-    REQUIRE_MANUAL(command, "/usr/share/doc/cmake-doc/html/command/add_custom_command.html",
-                   "cmake-doc");
+TEST_F(CMakePages, DrawHeadingsHeavierThanText) {
     const uint32_t heading_background = 0xF2F2F2; // classic.css's div.body headings
-    int page_number = 0;
-    for (const std::string& page : {index, command}) {
-        SCOPED_TRACE(page);
-        test_support::png_picture p =
-            render_page(page, "render_cmake_" + std::to_string(++page_number) + ".png");
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const test_support::png_picture& p = pictures[i];
         // Headings on their grey band against the body's text on white, in the body column.
         std::vector<int> headings = rows_of(p, 240, 990, heading_background, 500);
         std::vector<int> body = rows_of(p, 240, 990, 0xFFFFFF, 500);

@@ -66,6 +66,14 @@ void paint_view(PELLIK_CTL& v, gool::surface& surface, const gool::rect& area) {
     v.paint(surface, area);
 }
 
+void lay_out_as_painted(PELLIK_CTL& v) {
+    tool::handle<html::document> d = v.doc;
+    if (!d) return;
+    if (d->is_style_unresolved()) v.restyle_all();
+    v.updates.flush(v);
+    if (d->needs_relayout(&v)) (void)d->relayout(&v);
+}
+
 // Paints the whole view onto a bitmap through a memory device context.
 void paint_on_device_bitmap(PELLIK_CTL& v, HBITMAP bitmap, int w, int h) {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -333,6 +341,10 @@ VANTLE_EXPORT int VANTLE_API PellikTraverseUIEvent(HPELLIK instance, unsigned in
     if (kind != PELLIK_INPUT_MOUSE && kind != PELLIK_INPUT_KEY && kind != PELLIK_INPUT_TIMER)
         return PELLIK_BAD_PARAMETER;
     return locked(*v, PELLIK_BAD_PARAMETER, [&] {
+        // Input meets the layout the next paint shows (the document's bars among it): what
+        // painting does before it draws runs first, the styles of a fresh document, the pending
+        // restyles and relayouts and the document's own relayout.
+        if (kind != PELLIK_INPUT_TIMER) lay_out_as_painted(*v);
         switch (kind) {
         case PELLIK_INPUT_MOUSE: {
             const VantleMouseInput* m = static_cast<const VantleMouseInput*>(record);

@@ -8,6 +8,7 @@
 #include "net/html_request.h"
 #include "net/http_client.h"
 #include "platform/kernel32/kernel32.h"
+#include "platform/kernel32/kernel32_file.h"
 
 namespace html {
 namespace pump {
@@ -50,8 +51,38 @@ bool load_data_url(request& r, const tool::string& rest) {
     return true;
 }
 
+// Maps the file into the request's data; false, with the system's error code, when it cannot.
+bool map_file(request& r, const tool::string& name, DWORD& error) {
+    tool::ustring path = tool::url_unescape(name.c_str());
+    tool::mapped_file file;
+    SetLastError(ERROR_SUCCESS);
+    if (const uint8_t* bytes = file.open(path.c_str())) {
+        r.data.append(bytes, int(file.size()));
+        return true;
+    }
+    error = GetLastError();
+    if (!error) error = ERROR_FILE_NOT_FOUND;
+    return false;
+}
+
 bool load_local_file(request& r, const tool::url& u) {
-    // file:///C:/x names "C:/x"; on this system file:///x names the absolute "/x".
+    tool::string name = local_file_name(u);
+    r.data.clear();
+    DWORD error = ERROR_SUCCESS;
+    if (map_file(r, name, error)) return !r.data.is_empty();
+    // A file: URL keeps "?..." in its path, so "theme.css?v=2" names that file when it exists;
+    // when no such file exists, the text from the "?" on is a cache-busting query.
+    int query = name.index_of('?');
+    bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    if (query > 0 && missing && map_file(r, name.substr(0, query), error))
+        return !r.data.is_empty();
+    r.status = error;
+    return false;
+}
+
+} // namespace
+
+tool::string local_file_name(const tool::url& u) {
     tool::string name = u.path;
     bool drive = name.length() >= 2 && name[1] == ':';
     if (u.scheme == "file" && !drive && name[0] != '/') {
@@ -59,20 +90,8 @@ bool load_local_file(request& r, const tool::url& u) {
         absolute += name;
         name = absolute;
     }
-    tool::ustring path = tool::url_unescape(name.c_str());
-    tool::mapped_file file;
-    r.data.clear();
-    SetLastError(ERROR_SUCCESS);
-    if (const uint8_t* bytes = file.open(path.c_str())) {
-        r.data.append(bytes, int(file.size()));
-    } else {
-        DWORD error = GetLastError();
-        r.status = error ? error : DWORD(ERROR_FILE_NOT_FOUND);
-    }
-    return !r.data.is_empty();
+    return name;
 }
-
-} // namespace
 
 } // namespace pump
 

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace tool {
+class url;
+}
+
 namespace html {
 
 class element;
@@ -91,6 +95,10 @@ public:
 // Asks the view for the data at once (the view's own loader, which lets the host and the module
 // resources answer); false without a view or when no data arrived.
 [[nodiscard]] bool request_data_sync(view* v, request& r);
+
+// The file a file: URL (or one without a scheme) names on this system, its escapes kept:
+// file:///C:/x names "C:/x", file:///x the absolute "/x".
+tool::string local_file_name(const tool::url& u);
 
 } // namespace pump
 } // namespace html

@@ -16,7 +16,8 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev
   mingw-w64-common
 )
-# Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L);
+# Test material: HTML manuals that the DOM tests parse and write back (found with dpkg -L) and
+# that the rendering tests draw (python3.11-doc's among them);
 # the image test files of two Go source packages, giflib (the GIF decoder's reference),
 # gifsicle and apngasm (which write GIF and animated-PNG fixtures) and apngdis (which takes
 # animated PNGs apart, the reference of their frames); python3 and openssl, which run the HTTP
@@ -26,14 +27,14 @@ packages=(
 # layout places the cells of random span patterns, the outside check of the table grid;
 # xvfb, xdotool, x11-apps (xwd) and xclip: the display tests' X server, input, screen reads and
 # clipboard peer; libxcb-xfixes0-dev, with which they read the cursor the server shows.
-test_packages=(ninja-build cmake-doc git-doc golang-1.19-src golang-golang-x-image-dev libgif-dev
-               gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
+test_packages=(ninja-build cmake-doc git-doc python3.11-doc golang-1.19-src golang-golang-x-image-dev
+               libgif-dev gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
                python3-multipart zip weasyprint xvfb xdotool x11-apps xclip libxcb-xfixes0-dev)
 packages+=("${test_packages[@]}")
-# Bench material: the HTML manual of python3.11-doc, the real pages of the HTML benchmarks;
-# libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark.
+# Bench material (the HTML manual of python3.11-doc, a test package, holds the real pages of the
+# HTML benchmarks): libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark.
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev librsvg2-dev python3.11-doc libzip-dev libjs-bootstrap4)
+                libstb-dev librsvg2-dev libzip-dev libjs-bootstrap4)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

@@ -36,7 +36,7 @@ bool load_location(html::view& v, const tool::ustring& location) {
     if (!text.is_empty()) {
         tool::url u(text.c_str());
         if (u.scheme.is_empty() || u.scheme == "file") {
-            tool::string path = u.scheme.is_empty() ? text : u.path;
+            tool::string path = u.scheme.is_empty() ? text : html::pump::local_file_name(u);
             loaded = v.load_file_path(tool::url_unescape(path.c_str()));
         } else {
             loaded = v.load_url(tool::ustring(text));

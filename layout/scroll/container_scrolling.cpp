@@ -36,6 +36,13 @@ int32_t bar_step(int32_t page) {
     return page < step ? page : step;
 }
 
+// A new bar takes over the offset the container kept while it had no bar (set before its
+// first layout with a range, say), so that no scroll is lost.
+void adopt_offset(scrollbar& bar, int32_t& kept) {
+    if (kept != 0) bar.set_position(kept, false);
+    kept = 0;
+}
+
 scroll_geometry fresh_geometry() {
     return scroll_geometry();
 }
@@ -103,6 +110,7 @@ bool block_container::ensure_vertical_bar(int32_t min, int32_t max, int32_t page
     int32_t range_max = max == INT32_MAX ? max : max + 1;
     int32_t range_page = page < range_max ? page : range_max;
     scrollbars.vertical->set_range(min, range_max, range_page, bar_step(range_page));
+    if (created) adopt_offset(*scrollbars.vertical, scrollbars.y);
     scrollbars.laid_out = false;
     return created;
 }
@@ -122,6 +130,7 @@ bool block_container::ensure_horizontal_bar(int32_t min, int32_t max, int32_t pa
     }
     int32_t range_max = max == INT32_MAX ? max : max + 1;
     scrollbars.horizontal->set_range(min, range_max, page, bar_step(page));
+    if (created) adopt_offset(*scrollbars.horizontal, scrollbars.x);
     scrollbars.laid_out = false;
     return created;
 }

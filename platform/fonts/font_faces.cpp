@@ -1,7 +1,7 @@
 // The catalogue of faces: fontconfig's scalable faces (with the fonts-wine folder, whose
 // "Tahoma" is the engine's default face, and folders a host adds), the Windows families that
-// metric-compatible faces stand in for, fonts installed from memory and the test face; and how
-// a logical font chooses its face.
+// metric-compatible faces stand in for, fonts installed from memory and the test face; the bold
+// files that repeat their regular outlines; and how a logical font chooses its face.
 #include "platform/fonts/font_faces.h"
 #include "platform/kernel32/process_lifetime.h"
 
@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -155,6 +156,65 @@ void ensure_config(catalogue& c) {
     FcConfigAppFontAddDir(c.config, reinterpret_cast<const FcChar8*>(wine_font_folder));
 }
 
+// What identifies a face's outlines: the units per em and, for each reference glyph, its point
+// count and outline box in font units.
+struct outline_print {
+    long units_per_em = 0;
+    std::vector<long> values;
+    bool operator==(const outline_print& o) const {
+        return units_per_em == o.units_per_em && values == o.values;
+    }
+};
+
+// The print of a face's reference glyphs ('l', 'H', 'o'); false when the face cannot be opened
+// or lacks one of them.
+bool print_of(const face_entry& e, outline_print& out) {
+    std::lock_guard<std::mutex> guard(freetype_lock());
+    FT_Library library = freetype_library();
+    if (!library) return false;
+    FT_Face face = nullptr;
+    int failed = e.memory ? FT_New_Memory_Face(library, e.memory->data(), FT_Long(e.memory->size()),
+                                               e.index, &face)
+                          : FT_New_Face(library, e.path.c_str(), e.index, &face);
+    if (failed) return false;
+    bool complete = face->units_per_EM != 0;
+    out.units_per_em = face->units_per_EM;
+    for (FT_ULong code : {FT_ULong('l'), FT_ULong('H'), FT_ULong('o')}) {
+        FT_UInt index = complete ? FT_Get_Char_Index(face, code) : 0;
+        if (!index || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+            complete = false;
+            break;
+        }
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        out.values.insert(out.values.end(), {long(face->glyph->outline.n_points), long(box.xMin),
+                                             long(box.yMin), long(box.xMax), long(box.yMax)});
+    }
+    FT_Done_Face(face);
+    return complete;
+}
+
+// Marks the bold members among the fresh entries whose outlines are those of the regular
+// member of their family and slant (the closest to 400 below 600) among the known ones. The
+// fresh entries are not handed out yet, so they may change.
+void mark_regular_outlines(const std::vector<std::shared_ptr<face_entry>>& fresh,
+                           const std::vector<std::shared_ptr<const face_entry>>& known) {
+    for (const std::shared_ptr<face_entry>& bold : fresh) {
+        if (bold->weight < FW_SEMIBOLD || bold->test_face) continue;
+        const face_entry* regular = nullptr;
+        for (const std::shared_ptr<const face_entry>& e : known)
+            if (e->weight < FW_SEMIBOLD && e->italic == bold->italic && !e->test_face &&
+                same_family(e->families[0], bold->families[0]) &&
+                (!regular ||
+                 std::abs(e->weight - FW_NORMAL) < std::abs(regular->weight - FW_NORMAL)))
+                regular = e.get();
+        outline_print a, b;
+        if (regular && print_of(*bold, a) && print_of(*regular, b) && a == b)
+            bold->regular_outlines = true;
+    }
+}
+
 bool entry_before(const std::shared_ptr<const face_entry>& a,
                   const std::shared_ptr<const face_entry>& b) {
     std::u16string fa = folded(a->families[0]), fb = folded(b->families[0]);
@@ -197,6 +257,8 @@ void rebuild(catalogue& c) {
                 if (same_family(entry->families[0], installed))
                     (stand_in.logical ? entry->logical_names : entry->families).push_back(windows);
         }
+        mark_regular_outlines(c.system_faces, std::vector<std::shared_ptr<const face_entry>>(
+                                                  c.system_faces.begin(), c.system_faces.end()));
     }
     c.faces.assign(c.system_faces.begin(), c.system_faces.end());
     for (const memory_font& font : c.memory_fonts)
@@ -386,6 +448,7 @@ HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
         return nullptr;
     }
     memory_font font;
+    std::vector<std::shared_ptr<face_entry>> made;
     {
         std::lock_guard<std::mutex> guard(freetype_lock());
         FT_Library library = freetype_library();
@@ -414,18 +477,23 @@ HANDLE add_memory_font(const void* data, size_t size, DWORD* count) {
                 entry->fixed_pitch = FT_IS_FIXED_WIDTH(face);
                 entry->index = int(i);
                 entry->memory = bytes;
-                if (!entry->families[0].empty()) font.faces.push_back(std::move(entry));
+                if (!entry->families[0].empty()) made.push_back(std::move(entry));
             }
             FT_Done_Face(face);
         }
     }
-    if (font.faces.empty()) {
+    if (made.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     catalogue& c = shared();
     std::lock_guard<std::mutex> guard(c.lock);
     if (!c.read) rebuild(c);
+    // A bold face is compared with the regular faces installed before it and with its own.
+    std::vector<std::shared_ptr<const face_entry>> known = c.faces;
+    known.insert(known.end(), made.begin(), made.end());
+    mark_regular_outlines(made, known);
+    font.faces.assign(made.begin(), made.end());
     font.handle = c.next_memory_handle++;
     if (count) *count = DWORD(font.faces.size());
     HANDLE handle = reinterpret_cast<HANDLE>(font.handle);

@@ -35,6 +35,9 @@ struct face_entry {
     bool italic = false;
     bool fixed_pitch = false;
     bool postscript_outlines = false; // OpenType with CFF outlines
+    // A bold member whose file repeats the regular member's outlines under bold advances (as
+    // fonts-wine's tahomabd.ttf does): its instances embolden the outlines.
+    bool regular_outlines = false;
     bool test_face = false;
     std::string path;                                   // of a file, or empty
     int index = 0;                                      // in the file or the memory bytes
@@ -159,7 +162,8 @@ private:
     FT_Face face_ = nullptr; // null for the test face
     int escapement_ = 0;
     bool monochrome_ = false;
-    bool embolden_ = false;
+    bool embolden_ = false; // the outlines are emboldened
+    bool widen_ = false;    // the advances grow by a pixel with them
     bool oblique_ = false;
     int test_advance_ = 0;
 

@@ -193,7 +193,7 @@ bool instance::shape(const uint32_t* codes, int count, std::vector<shaped_glyph>
         shaped_glyph& g = out[rtl ? n - 1 - i : i];
         g.index = info[i].codepoint;
         g.cluster = int(info[i].cluster);
-        g.advance = int((position[i].x_advance + 32) >> 6) + (embolden_ ? 1 : 0);
+        g.advance = int((position[i].x_advance + 32) >> 6) + (widen_ ? 1 : 0);
         g.x_offset = int((position[i].x_offset + 32) >> 6);
         g.y_offset = int((position[i].y_offset + 32) >> 6);
     }
@@ -223,7 +223,7 @@ int instance::advance(uint32_t code, bool glyph_index) {
     }
     int value = 0;
     if (load(index_of(code, glyph_index), FT_LOAD_DEFAULT))
-        value = int((face_->glyph->metrics.horiAdvance + 32) >> 6) + (embolden_ ? 1 : 0);
+        value = int((face_->glyph->metrics.horiAdvance + 32) >> 6) + (widen_ ? 1 : 0);
     if (ascii) {
         ascii_advances_[code] = value + 1;
     } else {
@@ -252,7 +252,7 @@ std::shared_ptr<const glyph_bitmap> instance::glyph(uint32_t code, bool glyph_in
         }
     } else if (load(index_of(code, glyph_index), FT_LOAD_DEFAULT)) {
         FT_GlyphSlot slot = face_->glyph;
-        made->advance = int((slot->metrics.horiAdvance + 32) >> 6) + (embolden_ ? 1 : 0);
+        made->advance = int((slot->metrics.horiAdvance + 32) >> 6) + (widen_ ? 1 : 0);
         if (embolden_) FT_GlyphSlot_Embolden(slot);
         if (oblique_) FT_GlyphSlot_Oblique(slot);
         FT_BBox box;
@@ -313,7 +313,7 @@ bool instance::outline(uint32_t code, bool glyph_index, bool hinted, glyph_outli
     bool loaded = load(index_of(code, glyph_index), hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
     if (loaded) {
         FT_GlyphSlot slot = face_->glyph;
-        out.advance = int((slot->metrics.horiAdvance + 32) >> 6) + (embolden_ ? 1 : 0);
+        out.advance = int((slot->metrics.horiAdvance + 32) >> 6) + (widen_ ? 1 : 0);
         if (embolden_) FT_GlyphSlot_Embolden(slot);
         if (oblique_) FT_GlyphSlot_Oblique(slot);
         FT_Outline_Funcs funcs = {};
@@ -352,7 +352,10 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
     std::shared_ptr<const face_entry> entry = choose_face(font, family);
     bool bold = font.lfWeight >= FW_SEMIBOLD;
     bool italic = font.lfItalic != 0;
-    bool embolden = bold && entry->weight < FW_SEMIBOLD && !entry->test_face;
+    // A regular member drawn bold is emboldened and a pixel wider; a bold member that carries
+    // the regular outlines is emboldened and keeps its own (bold) advances.
+    bool widen = bold && entry->weight < FW_SEMIBOLD && !entry->test_face;
+    bool embolden = widen || (bold && entry->regular_outlines);
     bool oblique = italic && !entry->italic && !entry->test_face;
     bool monochrome = font.lfQuality == NONANTIALIASED_QUALITY;
     LONG escapement = font.lfEscapement % 3600;
@@ -373,6 +376,7 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
     made->escapement_ = escapement;
     made->monochrome_ = monochrome;
     made->embolden_ = embolden;
+    made->widen_ = widen;
     made->oblique_ = oblique;
     text_metrics& m = made->metrics_;
     m.weight = entry->test_face ? (bold ? FW_BOLD : FW_NORMAL) : embolden ? FW_BOLD : entry->weight;

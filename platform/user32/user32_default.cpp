@@ -1,6 +1,7 @@
 // The default window procedure: texts, the frame model's client area and hit test, painting of
 // the classic frame (borders, caption, buttons, client edge, scroll bars) and the background,
-// cursors, activation, closing, minimising and maximising.
+// presses on the window's own scroll bars, cursors, activation, closing, minimising and
+// maximising.
 #include "platform/user32/user32_window.h"
 
 #include "platform/user32/user32_records.h"
@@ -145,15 +146,21 @@ LRESULT hit_test(HWND hwnd, POINT screen) {
     return HTBORDER;
 }
 
-// A scroll bar: two arrow buttons, the track and the thumb.
-void paint_bar(HDC dc, RECT bar, bool vertical, const scroll_bar& s) {
-    if (bar.right <= bar.left || bar.bottom <= bar.top) return;
+// The parts of a scroll bar in the bar's coordinates: two arrow buttons, the track between them
+// and, while the bar is enabled, the thumb on the track.
+struct bar_parts {
+    RECT first{0, 0, 0, 0}, second{0, 0, 0, 0}, track{0, 0, 0, 0}, thumb{0, 0, 0, 0};
+    bool enabled = false;
+};
+
+bar_parts parts_of(RECT bar, bool vertical, const scroll_bar& s) {
+    bar_parts parts;
     int button = vertical
                      ? std::min<LONG>(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2)
                      : std::min<LONG>(GetSystemMetrics(SM_CXHSCROLL), (bar.right - bar.left) / 2);
-    bool enabled = s.max > s.min && (s.page == 0 || s.page <= UINT(s.max - s.min));
-    UINT inactive = enabled ? 0 : DFCS_INACTIVE;
-    RECT first = bar, second = bar, track = bar;
+    parts.enabled = s.max > s.min && (s.page == 0 || s.page <= UINT(s.max - s.min));
+    RECT &first = parts.first, &second = parts.second, &track = parts.track;
+    first = second = track = bar;
     if (vertical) {
         first.bottom = bar.top + button;
         second.top = bar.bottom - button;
@@ -165,19 +172,15 @@ void paint_bar(HDC dc, RECT bar, bool vertical, const scroll_bar& s) {
         track.left = first.right;
         track.right = second.left;
     }
-    DrawFrameControl(dc, &first, DFC_SCROLL,
-                     (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
-    DrawFrameControl(dc, &second, DFC_SCROLL,
-                     (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
-    FillRect(dc, &track, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_SCROLLBAR + 1)));
-    if (!enabled) return;
+    if (!parts.enabled) return parts;
     int length = vertical ? track.bottom - track.top : track.right - track.left;
     int range = s.max - s.min + 1;
     int thumb = s.page ? int(int64_t(length) * s.page / range) : button;
     thumb = std::max(thumb, std::min(length, 8));
     int travel = std::max(1, range - int(s.page ? s.page : 1) + 1);
     int offset = travel > 1 ? int(int64_t(length - thumb) * (s.pos - s.min) / (travel - 1)) : 0;
-    RECT t = track;
+    RECT& t = parts.thumb;
+    t = track;
     if (vertical) {
         t.top = track.top + offset;
         t.bottom = t.top + thumb;
@@ -185,7 +188,45 @@ void paint_bar(HDC dc, RECT bar, bool vertical, const scroll_bar& s) {
         t.left = track.left + offset;
         t.right = t.left + thumb;
     }
-    DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+    return parts;
+}
+
+void paint_bar(HDC dc, RECT bar, bool vertical, const scroll_bar& s) {
+    if (bar.right <= bar.left || bar.bottom <= bar.top) return;
+    bar_parts parts = parts_of(bar, vertical, s);
+    UINT inactive = parts.enabled ? 0 : DFCS_INACTIVE;
+    DrawFrameControl(dc, &parts.first, DFC_SCROLL,
+                     (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+    DrawFrameControl(dc, &parts.second, DFC_SCROLL,
+                     (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+    FillRect(dc, &parts.track, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_SCROLLBAR + 1)));
+    if (parts.enabled) DrawFrameControl(dc, &parts.thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+// A press on one of the window's own bars, as the system's tracking answers it when it starts:
+// an arrow scrolls a line, the track beside the thumb a page, each followed by SB_ENDSCROLL.
+// The press is not repeated while the button is held, and the thumb is not dragged.
+void press_scroll_bar(HWND hwnd, LRESULT hit, POINT screen) {
+    frame_layout f;
+    if (!layout_of(hwnd, f)) return;
+    bool vertical = hit == HTVSCROLL;
+    RECT bar = vertical ? vertical_bar(f) : horizontal_bar(f);
+    bar_parts parts = parts_of(bar, vertical, f.bars[vertical ? SB_VERT : SB_HORZ]);
+    if (!parts.enabled) return;
+    POINT p{screen.x - f.window.left, screen.y - f.window.top};
+    int code;
+    if (contains(parts.first, p))
+        code = SB_LINEUP;
+    else if (contains(parts.second, p))
+        code = SB_LINEDOWN;
+    else if (contains(parts.track, p) && !contains(parts.thumb, p))
+        code =
+            (vertical ? p.y < parts.thumb.top : p.x < parts.thumb.left) ? SB_PAGEUP : SB_PAGEDOWN;
+    else
+        return;
+    UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageW(hwnd, message, MAKEWPARAM(code, 0), 0);
+    SendMessageW(hwnd, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
 }
 
 // A one-pixel frame just inside the rectangle.
@@ -528,6 +569,9 @@ LRESULT default_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
         }
         return 0;
     case WM_NCLBUTTONDOWN:
+        if (wparam == HTVSCROLL || wparam == HTHSCROLL)
+            press_scroll_bar(hwnd, LRESULT(wparam),
+                             POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         if (wparam == HTCLOSE) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
         if (wparam == HTMINBUTTON) SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
         if (wparam == HTMAXBUTTON)

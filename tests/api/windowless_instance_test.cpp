@@ -2,12 +2,14 @@
 // host's notifications and answers, and every export refusing bad instances and arguments.
 #include "vantle_pellik.h"
 
+#include "graphics/gool_dib.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_resources.h"
 #include "platform/kernel32/kernel32_module.h"
 #include "platform/kernel32/kernel32_resource.h"
 #include "tests/support/engine_environment.h"
+#include "tests/support/golden_images.h"
 #include "tests/support/png_io.h"
 #include "windowless_record_layout.h"
 
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -932,3 +935,154 @@ TEST(WindowlessHost, RecordsHaveOneLayoutInCAndCpp) {
 }
 
 } // namespace
+
+// A page taller than the view scrolls at its root: a wheel notch moves three lines (the test
+// face's 16 pixels each, the wheel's immediate scroll asked for), Page Down a page, and a press
+// on the instance's own bar below its thumb a page as well; each picture is a golden.
+TEST_F(Windowless, TheDocumentScrollsOnTheWheelPageDownAndAPressOnItsBar) {
+    manual_clock clock;
+    std::string markup = "<html style=\"background:white;font:16px 'Vantle Test Box';"
+                         "scroll-manner:scroll-manner(wheel-animation:false)\">"
+                         "<body style='margin:0'>";
+    const char* colours[] = {"#c04040", "#40c040", "#4040c0", "#c0c040", "#40c0c0", "#c040c0"};
+    for (int i = 0; i < 24; ++i)
+        markup += std::string("<div style='height:50px;background:") + colours[i % 6] + "'>row " +
+                  std::to_string(i) + "</div>";
+    markup += "</body></html>";
+    const int width = 320, height = 240;
+    auto send_mouse = [&](unsigned code, int x, int y, unsigned buttons) {
+        VantleMouseInput m;
+        std::memset(&m, 0, sizeof m);
+        m.cmd = code;
+        m.pos.x = m.pos_view.x = x;
+        m.pos.y = m.pos_view.y = y;
+        m.button_state = buttons;
+        int handled = -1;
+        EXPECT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_MOUSE, &m, &handled), PELLIK_OK);
+    };
+    struct input_case {
+        const char* name;
+        std::function<void()> input;
+        int moved;
+    };
+    const input_case cases[] = {
+        {"scrolled_wheel_notch", [&] { send_mouse(VANTLE_MOUSE_WHEEL, 150, 100, unsigned(-3)); },
+         3 * 16},
+        {"scrolled_page_down",
+         [&] {
+             VantleKeyInput k;
+             std::memset(&k, 0, sizeof k);
+             k.cmd = VANTLE_KEY_DOWN;
+             k.key_code = 34;
+             int handled = -1;
+             EXPECT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_KEY, &k, &handled), PELLIK_OK);
+         },
+         height},
+        {"scrolled_bar_track_press",
+         [&] {
+             // The bar's thumb takes the top fifth of its track.
+             send_mouse(VANTLE_MOUSE_DOWN, width - 8, 200, 1);
+             send_mouse(VANTLE_MOUSE_UP, width - 8, 200, 1);
+         },
+         height},
+    };
+    for (const input_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load(markup), PELLIK_OK);
+        ASSERT_EQ(PellikReplace(instance, nullptr, 0, 0, width, height), PELLIK_OK);
+        HELEMENT root = nullptr;
+        ASSERT_EQ(PellikGetRootElement(instance, &root), PELLIK_OK);
+        auto scroll_y = [&] {
+            VantleDomPoint at{-1, -1}, content{0, 0};
+            VantleDomRect page{0, 0, 0, 0};
+            EXPECT_EQ(VantleGetScrollInfo(root, &at, &page, &content), RESULT_OK);
+            return at.y;
+        };
+        EXPECT_EQ(scroll_y(), 0);
+        the_host.notices.clear();
+        c.input();
+        // The host's timer loop until nothing is armed: animated scrolls run to their end.
+        for (int round = 0; round < 1000; ++round) {
+            std::vector<uint32_t> due;
+            for (const host::notice& n : the_host.notices)
+                if (n.code == PELLIK_SET_TIMER && n.fields[1] != 0)
+                    due.push_back(uint32_t(n.fields[0]));
+            if (due.empty()) break;
+            the_host.notices.clear();
+            host_clock_advance(16);
+            for (uint32_t id : due) {
+                PellikTimerInput timer{id};
+                int handled = -1;
+                ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled),
+                          PELLIK_OK);
+            }
+        }
+        EXPECT_EQ(scroll_y(), c.moved);
+        tool::handle<gool::dib32> picture(new gool::dib32(width, height));
+        ASSERT_EQ(PellikRenderOnBitmap(instance, picture->bitmap, 0, 0, width, height), PELLIK_OK);
+        EXPECT_TRUE(test_support::matches_golden(c.name, *picture));
+    }
+
+    // A position set before the document had a size, and so a bar, is kept when the bar comes.
+    ASSERT_EQ(load(markup), PELLIK_OK);
+    HELEMENT root = nullptr;
+    ASSERT_EQ(PellikGetRootElement(instance, &root), PELLIK_OK);
+    ASSERT_EQ(VantleSetScrollPos(root, 0, 100, 0), RESULT_OK);
+    ASSERT_EQ(PellikReplace(instance, nullptr, 0, 0, width, height), PELLIK_OK);
+    tool::handle<gool::dib32> picture(new gool::dib32(width, height));
+    ASSERT_EQ(PellikRenderOnBitmap(instance, picture->bitmap, 0, 0, width, height), PELLIK_OK);
+    VantleDomPoint at{-1, -1}, content{0, 0};
+    VantleDomRect page{0, 0, 0, 0};
+    ASSERT_EQ(VantleGetScrollInfo(root, &at, &page, &content), RESULT_OK);
+    EXPECT_EQ(at.y, 100);
+}
+
+// Local pages name their sheets and images with cache-busting queries ("theme.css?v=2"): the
+// file without the query loads when no file has the whole name, and a file that has it wins.
+TEST_F(Windowless, LocalSheetsAndImagesLoadWithAQueryInTheirUrl) {
+    std::string folder = test_support::output_path("query_urls");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    };
+    write("theme.css", "body { margin:0; background:#2060a0 }");
+    write("a?b.css", "#x { background:#20a040 }");
+    write("a.css", "#x { background:#a02020 }");
+    std::vector<uint8_t> red(8 * 8 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 0x30; // blue, green, red, alpha
+        red[i + 1] = 0x30;
+        red[i + 2] = 0xE0;
+        red[i + 3] = 0xFF;
+    }
+    ASSERT_TRUE(test_support::write_png(folder + "/a.png", 8, 8, red.data(), 8 * 4,
+                                        test_support::png_alpha::keep));
+    write("page.html", "<html><head><link rel=stylesheet href='theme.css?v=1'>"
+                       "<link rel=stylesheet href='a?b.css'>"
+                       "<link rel=stylesheet href='missing.css?v=1'></head>"
+                       "<body><div id=x style='width:40px;height:20px'></div>"
+                       "<img src='a.png?v=1' style='display:block;width:8px;height:8px'>"
+                       "</body></html>");
+    ASSERT_EQ(PellikLoadFromFile(instance, wide("file://" + folder + "/page.html").c_str()),
+              PELLIK_OK);
+    answer_posted_work();
+    bitmap target(100, 60, 32);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 100, 60), PELLIK_OK);
+    target.write("query_urls.png");
+    EXPECT_EQ(target.rgb(90, 10), premultiplied(0x2060A0)) << "the sheet of theme.css?v=1";
+    EXPECT_EQ(target.rgb(20, 10), premultiplied(0x20A040)) << "the file named a?b.css";
+    EXPECT_EQ(target.rgb(4, 24), premultiplied(0xE03030)) << "the image of a.png?v=1";
+}
+
+// Headings and b in the default face, without an author style: bold strokes, not the regular
+// outlines at bold spacing.
+TEST_F(Windowless, HeadingsAndBoldTextOfTheDefaultFaceAreBold) {
+    ASSERT_EQ(load("<html><body><h1>Heading</h1><p><b>bold</b> and regular</p>"
+                   "<h2>Second heading</h2></body></html>"),
+              PELLIK_OK);
+    const int width = 320, height = 160;
+    tool::handle<gool::dib32> picture(new gool::dib32(width, height));
+    ASSERT_EQ(PellikRenderOnBitmap(instance, picture->bitmap, 0, 0, width, height), PELLIK_OK);
+    EXPECT_TRUE(test_support::matches_golden("default_face_headings_and_bold", *picture));
+}

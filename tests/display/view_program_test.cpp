@@ -128,10 +128,11 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
     EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
 
-    // The wheel over the box scrolls its stripes up.
-    ASSERT_TRUE(pixel_becomes(id, 60, 150, 0x0000C0));
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", "60", "150", "click", "5"}));
-    EXPECT_TRUE(wait_for([&] { return pixel(id, 60, 150) != 0x0000C0; }))
+    // The wheel over the box scrolls its stripes up: a notch moves three lines, so the first
+    // stripe's last rows give way to the second's.
+    ASSERT_TRUE(pixel_becomes(id, 60, 190, 0x0000C0));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "60", "190", "click", "5"}));
+    EXPECT_TRUE(wait_for([&] { return pixel(id, 60, 190) != 0x0000C0; }))
         << "the wheel did not scroll the box";
 
     // Keys the page handles: End scrolls the page, Home brings it back as it was.

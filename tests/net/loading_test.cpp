@@ -24,13 +24,17 @@ using test_net::text_of;
 
 TEST(LoadStep, DataFilesAndOtherSchemes) {
     std::filesystem::create_directories(VANTLE_TEST_OUTPUT);
-    std::string file = std::string(VANTLE_TEST_OUTPUT) + "/load_step.txt";
-    {
-        FILE* f = fopen(file.c_str(), "wb");
+    std::string folder = std::string(VANTLE_TEST_OUTPUT);
+    std::string file = folder + "/load_step.txt";
+    auto write = [](const std::string& path, const char* text) {
+        FILE* f = fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
-        fputs("on disk", f);
+        fputs(text, f);
         fclose(f);
-    }
+    };
+    write(file, "on disk");
+    write(folder + "/load_step_a?b.txt", "with its query");
+    write(folder + "/load_step_a.txt", "without");
     struct {
         std::string url;
         bool served;
@@ -47,6 +51,12 @@ TEST(LoadStep, DataFilesAndOtherSchemes) {
         {"file://" + file, true, "on disk", 0},
         {file, true, "on disk", 0},
         {"file://" + std::string(VANTLE_TEST_OUTPUT) + "/missing.txt", false, "", 2},
+        // A query-like part names the file when it exists, else it is cut off.
+        {"file://" + file + "?v=2022.1", true, "on disk", 0},
+        {"file://" + folder + "/load_step_a?b.txt", true, "with its query", 0},
+        {"file://" + folder + "/load_step_a.txt?b", true, "without", 0},
+        {"file://" + folder + "/missing.txt?v=1", false, "", 2},
+        {"file://" + folder + "/missing/load_step.txt?v=1", false, "", 3},
         {"file:///no/such/file.txt", false, "", 3},
         {"file://" + std::string(VANTLE_TEST_OUTPUT), false, "", 5},
         {"file:///dev/null", false, "", 5}, // only regular files are mapped

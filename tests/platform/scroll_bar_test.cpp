@@ -1,5 +1,5 @@
 // A window's own scroll bars: shown while the range holds more than a page, 17 pixels of the
-// client area each, and their positions kept within the range.
+// client area each, their positions kept within the range, and presses on their parts.
 #include "window_fixtures.h"
 
 using fixtures::rect;
@@ -66,6 +66,49 @@ TEST(ScrollBars, ShowWhileTheRangeExceedsThePageAndTakeTheirRoom) {
     EXPECT_EQ(SetScrollInfo(w, SB_CTL, &si, TRUE), 0);
     HWND fresh = c.create(WS_POPUP, rect(0, 0, 10, 10));
     EXPECT_FALSE(GetScrollInfo(fresh, SB_HORZ, &read)); // never set, no bar
+}
+
+TEST(ScrollBars, APressOnAPartSendsItsScrollCodeThenTheEnd) {
+    window_class c;
+    HWND w = c.create(WS_POPUP | WS_VISIBLE, rect(0, 0, 200, 100));
+    SCROLLINFO si = info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 299, 100, 100);
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    si = info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 399, 183, 0);
+    SetScrollInfo(w, SB_HORZ, &si, TRUE);
+    // The vertical bar: x 183 to 199, arrows of 17 at the ends of its 83 pixels and the track of
+    // 49 between them, whose thumb of 16 stands at half its travel (rows 33 to 48). The
+    // horizontal bar's thumb stands at the start of its track (columns 17 to 84).
+    struct {
+        int x, y;
+        UINT message;
+        int code; // -1: nothing is sent
+    } cases[] = {
+        {190, 5, WM_VSCROLL, SB_LINEUP},     {190, 78, WM_VSCROLL, SB_LINEDOWN},
+        {190, 20, WM_VSCROLL, SB_PAGEUP},    {190, 60, WM_VSCROLL, SB_PAGEDOWN},
+        {190, 35, WM_VSCROLL, -1},           {5, 90, WM_HSCROLL, SB_LINELEFT},
+        {100, 90, WM_HSCROLL, SB_PAGERIGHT}, {192, 92, WM_VSCROLL, -1}, // the corner
+    };
+    for (const auto& k : cases) {
+        c.clear();
+        host_mouse_move(k.x, k.y);
+        host_mouse_button(VK_LBUTTON, true);
+        host_mouse_button(VK_LBUTTON, false);
+        fixtures::pump();
+        std::vector<fixtures::message> sent = c.of(k.message);
+        if (k.code < 0) {
+            EXPECT_TRUE(sent.empty()) << k.x << ", " << k.y;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 2u) << k.x << ", " << k.y;
+        EXPECT_EQ(sent[0].wparam, WPARAM(k.code)) << k.x << ", " << k.y;
+        EXPECT_EQ(sent[1].wparam, WPARAM(SB_ENDSCROLL));
+    }
+    // The press leaves the position to the window, which here does not scroll.
+    SCROLLINFO read{};
+    read.cbSize = sizeof read;
+    read.fMask = SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &read));
+    EXPECT_EQ(read.nPos, 100);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // vantle-render as a user runs it: the sample page's picture (its page colour, the card's
 // border, text beside the floated image, the image's own pixels), a hover replayed from an
-// events file, and the exit code and message of each kind of failure.
+// events file, the exit code and message of each kind of failure, and the HTML manuals that
+// Debian installs, checked by region.
 #include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -88,17 +90,19 @@ box pixels_of(const test_support::png_picture& p, uint32_t colour) {
     return b;
 }
 
-// Renders the sample (with an events file when one is given) and reads the picture back.
-test_support::png_picture render_sample(const std::string& name, const std::string& events = "") {
+// Renders a page (with an events file when one is given) and reads the picture back.
+test_support::png_picture render_page(const std::string& page, const std::string& name,
+                                      const std::string& events = "",
+                                      const std::string& size = "1024x768") {
     std::string out = test_support::output_path(name);
-    std::vector<std::string> arguments = {"--size", "1024x768"};
+    std::vector<std::string> arguments = {"--size", size};
     if (!events.empty()) {
         std::string events_path = test_support::output_path(name + ".events");
         write_text(events_path, events);
         arguments.push_back("--events");
         arguments.push_back(events_path);
     }
-    arguments.push_back(sample_page);
+    arguments.push_back(page);
     arguments.push_back(out);
     run_result r = run(arguments);
     EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -106,6 +110,10 @@ test_support::png_picture render_sample(const std::string& name, const std::stri
     test_support::png_picture picture;
     EXPECT_TRUE(test_support::read_png(out, picture)) << out;
     return picture;
+}
+
+test_support::png_picture render_sample(const std::string& name, const std::string& events = "") {
+    return render_page(sample_page, name, events);
 }
 
 test_support::png_picture sample_picture() {
@@ -224,6 +232,188 @@ TEST(RenderProgram, FailuresHaveTheirExitCodeAndMessage) {
     // Usage faults print the usage after the message.
     EXPECT_NE(run({}).output.find("usage: vantle-render"), std::string::npos);
     EXPECT_EQ(run({"--help"}).exit_code, 0);
+}
+
+// --- Real documents: the HTML manuals that Debian's packages install, drawn as a user would
+// draw them (1024 x 768, the default faces) and checked by region. ---
+
+// The page of an installed manual; empty when its package is not installed.
+std::string manual_page(const std::string& path) {
+    std::ifstream in(path);
+    return in ? path : std::string();
+}
+
+#define REQUIRE_MANUAL(variable, path, package)                                                    \
+    const std::string variable = manual_page(path);                                                \
+    if (variable.empty()) GTEST_SKIP() << package << " is not installed: no " << path
+
+// Whether a pixel is within a distance (the sum over the channels) of a colour 0xRRGGBB.
+bool near(const uint8_t* px, uint32_t colour, int distance) {
+    int d = std::abs(px[2] - int(colour >> 16 & 0xFF)) + std::abs(px[1] - int(colour >> 8 & 0xFF)) +
+            std::abs(px[0] - int(colour & 0xFF));
+    return d <= distance;
+}
+
+bool dark(const uint8_t* px) {
+    return px[0] + px[1] + px[2] < 3 * 128;
+}
+
+// The mean length of the horizontal runs of ink between the columns, in the rows: the width of
+// the strokes of the text drawn there; 0 without ink.
+template <class Ink>
+double stroke_width(const test_support::png_picture& p, int left, int right,
+                    const std::vector<int>& rows, Ink ink) {
+    long runs = 0, pixels = 0;
+    for (int y : rows)
+        for (int x = left, run = 0; x <= right; ++x) {
+            bool on = x < right && ink(p.at(x, y));
+            if (on) {
+                ++run;
+                continue;
+            }
+            if (run) {
+                ++runs;
+                pixels += run;
+            }
+            run = 0;
+        }
+    return runs ? double(pixels) / double(runs) : 0.0;
+}
+
+// The rows in which at least count pixels between the columns are the colour.
+std::vector<int> rows_of(const test_support::png_picture& p, int left, int right, uint32_t colour,
+                         int count) {
+    std::vector<int> rows;
+    for (int y = 0; y < p.height; ++y) {
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            if (rgb(p, x, y) == colour) ++n;
+        if (n >= count) rows.push_back(y);
+    }
+    return rows;
+}
+
+int count_of(const test_support::png_picture& p, uint32_t colour) {
+    return pixels_of(p, colour).count;
+}
+
+TEST(RealDocuments, NinjaManualPagesDownToTheTextBelowTheFirstScreen) {
+    REQUIRE_MANUAL(page, "/usr/share/doc/ninja-build/manual.html", "ninja-build");
+    test_support::png_picture first = render_page(page, "render_ninja_first.png");
+    test_support::png_picture down = render_page(page, "render_ninja_down.png", "key pagedown\n");
+    // Twice as tall, the view shows the second screen below the first.
+    test_support::png_picture tall = render_page(page, "render_ninja_tall.png", "", "1024x1536");
+    ASSERT_EQ(down.height, 768);
+    ASSERT_EQ(tall.height, 1536);
+    // The content's columns, left of the bar.
+    const int right = 1024 - 40;
+    long same = 0, moved = 0, all = 0;
+    for (int y = 0; y < 760; ++y)
+        for (int x = 0; x < right; ++x) {
+            ++all;
+            if (rgb(down, x, y) == rgb(tall, x, y + 768)) ++same;
+            if (rgb(down, x, y) != rgb(first, x, y)) ++moved;
+        }
+    EXPECT_GE(double(same), 0.995 * double(all)) << "Page Down shows the second screen";
+    EXPECT_GE(double(moved), 0.01 * double(all)) << "the picture changed";
+}
+
+// Whether list items displayed inline stand side by side: a probe page of two of them in
+// colours of their own, drawn as the real documents are.
+bool inline_list_items_share_a_line() {
+    std::string probe = test_support::output_path("render_inline_probe.html");
+    write_text(probe, "<html><body style='margin:0'><ul style='margin:0;padding:0;list-style:none'>"
+                      "<li style='display:inline;background:#ff0000'>one</li> "
+                      "<li style='display:inline;background:#0000ff'>two</li></ul></body></html>");
+    test_support::png_picture p = render_page(probe, "render_inline_probe.png", "", "200x100");
+    box one = pixels_of(p, 0xFF0000), two = pixels_of(p, 0x0000FF);
+    return !one.empty() && !two.empty() && two.top <= one.bottom;
+}
+
+// cmake-doc's index and one command page, drawn for each test.
+class CMakePages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"index.html", "command/add_custom_command.html"}) {
+            std::string page = manual_page(std::string("/usr/share/doc/cmake-doc/html/") + name);
+            if (page.empty()) GTEST_SKIP() << "cmake-doc is not installed: no " << name;
+            names.push_back(name);
+            pictures.push_back(render_page(page, "render_cmake_" + test_name() + "_" +
+                                                     std::to_string(names.size()) + ".png"));
+        }
+    }
+    std::vector<std::string> names;
+    std::vector<test_support::png_picture> pictures;
+};
+
+TEST_F(CMakePages, DrawTheirRelatedBarOnOneLine) {
+    if (!inline_list_items_share_a_line())
+        GTEST_SKIP() << "list items displayed inline are laid out as blocks";
+    const uint32_t related_background = 0x00529B; // cmake.css's div.related
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        // A band of its colour across the page, as high as its line (30 pixels, the items side
+        // by side).
+        std::vector<int> bar = rows_of(pictures[i], 0, 900, related_background, 800);
+        ASSERT_FALSE(bar.empty()) << "no related bar";
+        int band = 1;
+        while (band < int(bar.size()) && bar[size_t(band)] == bar[0] + band)
+            ++band;
+        EXPECT_LE(band, 2 * 30) << "the related bar's items are one line high";
+    }
+}
+
+TEST_F(CMakePages, DrawHeadingsHeavierThanText) {
+    const uint32_t heading_background = 0xF2F2F2; // classic.css's div.body headings
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const test_support::png_picture& p = pictures[i];
+        // Headings on their grey band against the body's text on white, in the body column.
+        std::vector<int> headings = rows_of(p, 240, 990, heading_background, 500);
+        std::vector<int> body = rows_of(p, 240, 990, 0xFFFFFF, 500);
+        ASSERT_FALSE(headings.empty()) << "no heading";
+        double heading_stroke = stroke_width(p, 240, 990, headings, dark);
+        double body_stroke = stroke_width(p, 240, 990, body, dark);
+        EXPECT_GE(heading_stroke, 1.3 * body_stroke)
+            << "heading " << heading_stroke << ", body " << body_stroke;
+    }
+}
+
+TEST(RealDocuments, GitUserManualDrawsItsTahomaHeadingsBold) {
+    REQUIRE_MANUAL(page, "/usr/share/doc/git-doc/user-manual.html", "git-doc");
+    test_support::png_picture p = render_page(page, "render_git_manual.png");
+    // docbook-xsl.css: headings in "tahoma, verdana, sans-serif" and #527bbd; the title's
+    // rows lie above its silver border.
+    const uint32_t heading = 0x527BBD, border = 0xC0C0C0;
+    std::vector<int> title;
+    for (int y = 0; y < p.height; ++y) {
+        int silver = 0;
+        for (int x = 0; x < p.width; ++x)
+            if (rgb(p, x, y) == border) ++silver;
+        if (silver >= 500) break;
+        title.push_back(y);
+    }
+    ASSERT_LT(title.size(), 100u) << "no border under the title";
+    auto heading_ink = [&](const uint8_t* px) { return near(px, heading, 40); };
+    // The regular face draws the title's strokes about 2.5 pixels wide, the bold one 4.
+    double stroke = stroke_width(p, 0, p.width, title, heading_ink);
+    EXPECT_GE(stroke, 3.3) << "the title's strokes";
+}
+
+TEST(RealDocuments, PythonPagesApplyTheirSheetNamedWithAQuery) {
+    REQUIRE_MANUAL(index, "/usr/share/doc/python3.11-doc/html/index.html", "python3.11-doc");
+    REQUIRE_MANUAL(os, "/usr/share/doc/python3.11-doc/html/library/os.html", "python3.11-doc");
+    // pydoctheme.css (linked as "pydoctheme.css?2022.1") colours links #0072aa; without it they
+    // keep the engine's own link colour.
+    int page_number = 0;
+    for (const std::string& page : {index, os}) {
+        SCOPED_TRACE(page);
+        test_support::png_picture p =
+            render_page(page, "render_python_" + std::to_string(++page_number) + ".png");
+        EXPECT_GE(count_of(p, 0x0072AA), 100) << "the sheet's link colour";
+        EXPECT_EQ(count_of(p, 0x0033CC), 0) << "no link in the engine's own colour";
+        EXPECT_EQ(rgb(p, 1000, 5), 0xFFFFFFu) << "the sheet's white page";
+    }
 }
 
 } // namespace

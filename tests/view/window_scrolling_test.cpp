@@ -7,6 +7,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "graphics/gool_dib.h"
+#include "platform/host/host_display.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_handle.h"
 #include "platform/user32/host_windows.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -213,6 +216,64 @@ TEST_F(WindowScrolling, TheDocumentScrollsItsWindow) {
 
     v->set_document_scroll_pos(0, 20);
     EXPECT_EQ(v->document_scroll_pos(), gool::point(0, 20));
+}
+
+// A page of 24 rows of 50 pixels in the test face at 16 pixels (a wheel line is 16 pixels),
+// with the wheel's immediate scroll so that a notch moves exactly three lines.
+std::string tall_rows_page() {
+    std::string page = std::string(R"(<html style="background:white;font:16px ')") +
+                       host_test_face_name +
+                       R"x(';scroll-manner:scroll-manner(wheel-animation:false)">)x"
+                       R"(<body style="margin:0">)";
+    const char* colours[] = {"#c04040", "#40c040", "#4040c0", "#c0c040", "#40c0c0", "#c040c0"};
+    for (int i = 0; i < 24; ++i)
+        page += std::string("<div style=\"height:50px;background:") + colours[i % 6] + "\"></div>";
+    return page + "</body></html>";
+}
+
+TEST_F(WindowScrolling, TheWheelPageDownAndAPressOnTheWindowsBarScrollTheDocument) {
+    const uint32_t colours[] = {0xC04040, 0x40C040, 0x4040C0, 0xC0C040, 0x40C0C0, 0xC040C0};
+    struct input_case {
+        const char* name;
+        std::function<void()> input;
+        int moved; // pixels down
+    };
+    const input_case cases[] = {
+        {"a wheel notch: three lines",
+         [this] {
+             move_to(300, 200);
+             host_mouse_wheel(-WHEEL_DELTA);
+         },
+         3 * 16},
+        {"page down: a page", [this] { press_key(VK_NEXT); }, client_height},
+        {"a press on the bar's track below the thumb: a page",
+         [this] {
+             // The bar takes the right edge of the window.
+             int bar = GetSystemMetrics(SM_CXVSCROLL);
+             RECT r{0, 0, 0, 0};
+             (void)GetWindowRect(window, &r);
+             POINT p{r.right - bar / 2, r.bottom - 2 * bar};
+             host_mouse_move(p.x, p.y);
+             (void)host_mouse_button(VK_LBUTTON, true);
+             (void)host_mouse_button(VK_LBUTTON, false);
+         },
+         client_height},
+    };
+    for (const input_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load_html(tall_rows_page().c_str()));
+        html::layout_view* v = view();
+        SetFocus(window);
+        paint_now();
+        ASSERT_EQ(v->document_scroll_pos(), gool::point(0, 0));
+        c.input();
+        run_for(2000); // animated scrolls end
+        EXPECT_EQ(v->document_scroll_pos(), gool::point(0, c.moved));
+        EXPECT_EQ(win32::get_scroll_positions(window).y, c.moved);
+        paint_now();
+        // The row at the top of the client area is the one the scroll brought there.
+        EXPECT_EQ(window_procedure_test::rgb(store(), 300, 1), colours[(c.moved + 1) / 50 % 6]);
+    }
 }
 
 TEST_F(WindowScrolling, ScrollsThatCannotCopyRepaint) {

@@ -65,7 +65,7 @@ public:
     int bytes_before_zero(size_t limit = INT32_MAX) const;
     // The UTF-16 units before the first zero unit, or all the whole units when there is none;
     // at most limit.
-    int units_before_zero(size_t limit = INT32_MAX) const;
+    size_t units_before_zero(size_t limit = INT32_MAX) const;
     // Those units as a string.
     tool::ustring text(size_t limit = INT32_MAX) const;
 

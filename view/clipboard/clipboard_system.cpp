@@ -121,20 +121,20 @@ int clipboard_locked_block::bytes_before_zero(size_t limit) const {
     return int(zero ? static_cast<const uint8_t*>(zero) - at_ : room);
 }
 
-int clipboard_locked_block::units_before_zero(size_t limit) const {
+size_t clipboard_locked_block::units_before_zero(size_t limit) const {
     size_t room = size_ / 2 < limit ? size_ / 2 : limit;
     size_t n = 0;
     while (n < room && (at_[n * 2] != 0 || at_[n * 2 + 1] != 0))
         ++n;
-    return int(n);
+    return n;
 }
 
 tool::ustring clipboard_locked_block::text(size_t limit) const {
-    int n = units_before_zero(limit);
+    size_t n = units_before_zero(limit < size_t(INT32_MAX) ? limit : size_t(INT32_MAX));
     tool::array<char16_t> units;
-    units.set_size(n);
-    if (n) std::memcpy(units.head(), at_, size_t(n) * 2);
-    return tool::ustring(units.head(), n);
+    units.set_size(int(n));
+    if (n) std::memcpy(units.head(), at_, n * 2);
+    return tool::ustring(units.head(), int(n));
 }
 
 // Each registered once per process (the same name always gives the same number, so two threads
@@ -270,7 +270,7 @@ bool clipboard_read_text(tool::ustring& out) {
         if (!open.is_open()) return false;
         clipboard_locked_block b(GetClipboardData(CF_UNICODETEXT));
         if (!b.bytes()) return false;
-        int n = b.units_before_zero(max_read_text);
+        int n = int(b.units_before_zero(max_read_text));
         tool::ustring text(reinterpret_cast<const char16_t*>(b.bytes()), n);
         for (int i = 0; i < n; ++i) {
             char16_t c = text[i];

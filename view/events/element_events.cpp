@@ -71,8 +71,17 @@ int wheel_line_height(block* e, view* v, const html::style& s) {
         int32_t pixels = s.chars.line_height.primary.height_pixels(e);
         if (pixels > 0) return pixels;
     }
+    // The font's height in pixels on the view's surface (the record's own line height is in
+    // tenths of a point); the surface gets back the font it had.
     gool::font* f = v->get_font(s);
-    int32_t height = f ? f->line_height() : 0;
+    gool::surface* surface = f ? v->drawing_surface() : nullptr;
+    int32_t height = 0, ascent = 0;
+    if (surface) {
+        gool::font* was = surface->current_font;
+        surface->select_font(f);
+        surface->font_metrics(height, ascent);
+        if (was && was != f) surface->select_font(was);
+    }
     return height > 0 ? height : 16;
 }
 

@@ -144,6 +144,12 @@ void cell::remove_child(int index) {
     if (children_.is_empty()) append_child(new paragraph());
 }
 
+int fieldset::side_padding(box_side side) const {
+    if (side == side_top && child(0) && child(0)->tag == rich_legend) return 0;
+    if (style_unresolved()) return 3;
+    return style_->box.paddings[side].absolute_pixels(3);
+}
+
 int picture::flex_weight() const {
     const html::size_value& w = style_->box.width;
     return w.primary.unit == html::unit_percent ? w.primary.percent() : 0;

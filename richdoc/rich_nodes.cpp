@@ -458,6 +458,33 @@ node* node::find_by_uid(uint32_t wanted) {
     return search.found;
 }
 
+namespace {
+
+int one_grip(gool::range extent, tool::array<gool::range>& ranges, tool::array<int>& sizes,
+             tool::array<int>& minimums, gool::range& span, int& size, int& minimum) {
+    size = extent.end - extent.start + 1;
+    ranges.push(extent);
+    sizes.push(size);
+    minimums.push(0);
+    span = extent;
+    minimum = 0;
+    return size;
+}
+
+} // namespace
+
+int node::h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                         tool::array<int>& minimums, gool::range& span, int& extent, int& minimum) {
+    gool::rect b = content_box_in_document();
+    return one_grip(gool::range(b.left, b.right), ranges, sizes, minimums, span, extent, minimum);
+}
+
+int node::v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                         tool::array<int>& minimums, gool::range& span, int& extent, int& minimum) {
+    gool::rect b = content_box_in_document();
+    return one_grip(gool::range(b.top, b.bottom), ranges, sizes, minimums, span, extent, minimum);
+}
+
 void node::remove_child(int index) {
     if (index < 0 || index >= children_.size()) return;
     invalidate(false);

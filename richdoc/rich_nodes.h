@@ -234,6 +234,18 @@ public:
     // Drops this node's layout and passes the change up, stopping at an unresolved style.
     void invalidate(bool deep);
     bool style_unresolved() const;
+    // Object resizing: one grip over the content box's horizontal (vertical) extent in the
+    // document, its size the width (height), its minimum 0; answers the size.
+    virtual int h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                               tool::array<int>& minimums, gool::range& span, int& extent,
+                               int& minimum);
+    virtual int v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                               tool::array<int>& minimums, gool::range& span, int& extent,
+                               int& minimum);
+    virtual int apply_h_resize(int, int new_width) { return new_width; }
+    virtual int apply_v_resize(int, int new_height) { return new_height; }
+    virtual void commit_h_resize(const tool::array<int>&, int) {}
+    virtual void commit_v_resize(const tool::array<int>&, int) {}
     virtual bool insert_child(node*, int) { return false; }
     void replace_in_parent(node* replacement);
 
@@ -437,6 +449,9 @@ public:
     fieldset() : element(rich_fieldset) {}
     int kind() const override { return kind_fieldset; }
     bool has_marker() const override { return marker_word != 255; }
+    // The style's padding of a side in absolute pixels, 3 without a style or an absolute
+    // length; the top is 0 when the first child is a LEGEND.
+    int side_padding(box_side side) const;
     int32_t marker_word = 0;
 };
 

@@ -267,6 +267,46 @@ TEST(RichNodes, InlineElementsAndCellRanges) {
     EXPECT_FALSE(range->is_node());
 }
 
+TEST(RichNodes, ResizeGripsAndFieldsetSides) {
+    handle<rubric::element> parent(new rubric::element(rubric::rich_div));
+    parent->x = 10;
+    parent->y = 20;
+    node* pic = new rubric::picture();
+    parent->append_child(pic);
+    pic->x = 5;
+    pic->y = 6;
+    pic->width = 40;
+    pic->height = 30;
+    tool::array<gool::range> ranges;
+    tool::array<int> sizes, minimums;
+    gool::range span;
+    int extent = 0, minimum = -1;
+    EXPECT_EQ(pic->h_resize_grips(ranges, sizes, minimums, span, extent, minimum), 40);
+    EXPECT_EQ(span, gool::range(15, 54));
+    EXPECT_EQ(ranges.size(), 1);
+    EXPECT_EQ(sizes[0], 40);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(pic->v_resize_grips(ranges, sizes, minimums, span, extent, minimum), 30);
+    EXPECT_EQ(span, gool::range(26, 55));
+    EXPECT_EQ(ranges.size(), 2);
+    EXPECT_EQ(pic->apply_h_resize(0, 77), 77);
+
+    handle<rubric::fieldset> f(new rubric::fieldset());
+    EXPECT_TRUE(f->has_marker());
+    EXPECT_EQ(f->side_padding(rubric::side_left), 3);
+    handle<rubric::style> s(new rubric::style());
+    s->box.paddings[rubric::side_left].set_pixels(8);
+    s->box.paddings[rubric::side_top].set_pixels(8);
+    f->set_style_record(s);
+    EXPECT_EQ(f->side_padding(rubric::side_left), 8);
+    EXPECT_EQ(f->side_padding(rubric::side_right), 3);
+    EXPECT_EQ(f->side_padding(rubric::side_top), 8);
+    f->append_child(new rubric::element(rubric::rich_legend));
+    EXPECT_EQ(f->side_padding(rubric::side_top), 0);
+    f->marker_word = 255;
+    EXPECT_FALSE(f->has_marker());
+}
+
 TEST(RichNodes, PlaceholderCellMadeAtAttach) {
     ASSERT_NE(rubric::placeholder_cell(), nullptr);
     EXPECT_EQ(rubric::placeholder_cell()->tag, uint32_t(rubric::rich_td));

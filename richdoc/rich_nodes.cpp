@@ -74,26 +74,32 @@ void node::release_children() {
     }
 }
 
+namespace {
+
+// A node of the factory that carries tag 0 until assign copies the real tag.
+template <class T>
+node* untagged() {
+    T* n = new (std::nothrow) T();
+    if (n) n->tag = 0;
+    return n;
+}
+
+} // namespace
+
 node* node::create_of_kind(int kind) {
     switch (kind) {
     case kind_paragraph:
-        return new (std::nothrow) paragraph();
+        return untagged<paragraph>();
     case kind_element:
-        return new (std::nothrow) element(0);
-    case kind_table: {
-        table* t = new (std::nothrow) table();
-        if (t) t->tag = 0;
-        return t;
-    }
+        return untagged<element>();
+    case kind_table:
+        return untagged<table>();
     case kind_row:
         return new (std::nothrow) row();
     case kind_cell:
-        return new (std::nothrow) cell(0);
-    case kind_body: {
-        body* b = new (std::nothrow) body();
-        if (b) b->tag = 0;
-        return b;
-    }
+        return untagged<cell>();
+    case kind_body:
+        return untagged<body>();
     case kind_picture:
         return new (std::nothrow) picture();
     case kind_widget:

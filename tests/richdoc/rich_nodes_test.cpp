@@ -137,8 +137,19 @@ TEST(RichNodes, FactoryByKind) {
         EXPECT_EQ(n->parent(), nullptr);
         EXPECT_EQ(n->index(), -1);
     }
-    handle<node> rule(node::create_of_kind(rubric::kind_rule));
-    EXPECT_EQ(rule->tag, uint32_t(rubric::rich_hr));
+    struct {
+        int kind;
+        uint32_t tag;
+    } tags[] = {{rubric::kind_paragraph, 0},
+                {rubric::kind_table, 0},
+                {rubric::kind_cell, 0},
+                {rubric::kind_body, 0},
+                {rubric::kind_row, rubric::rich_tr},
+                {rubric::kind_picture, rubric::rich_img},
+                {rubric::kind_rule, rubric::rich_hr},
+                {rubric::kind_fieldset, rubric::rich_fieldset}};
+    for (const auto& t : tags)
+        EXPECT_EQ(handle<node>(node::create_of_kind(t.kind))->tag, t.tag) << t.kind;
 }
 
 TEST(RichNodes, InvalidateStopsAtUnresolvedStyles) {

@@ -328,6 +328,36 @@ gool::rect node::margin_box_in_document() const {
     return grown(box_in_document(), margins());
 }
 
+int node::measure_min_width(gool::surface* surface, document* doc) {
+    if (min_width_ == undefined_measure) layout(surface, doc, 0);
+    return min_width();
+}
+
+int node::measure_max_width(gool::surface* surface, document* doc) {
+    if (max_width_ == undefined_measure) layout(surface, doc, 0);
+    return max_width_ == undefined_measure ? 0 : max_width_;
+}
+
+int node::style_width_pixels() const {
+    const html::size_value& w = style_->box.width;
+    if (w.is_undefined() || w.primary.unit == html::unit_keyword) return 0;
+    return edge_pixels(w, axis::horizontal);
+}
+
+int node::min_width_with_style(gool::surface* surface, document* doc) {
+    int measured = measure_min_width(surface, doc);
+    int styled = style_width_pixels();
+    return styled > measured ? styled : measured;
+}
+
+int node::max_width_with_style(gool::surface* surface, document* doc) {
+    int widest = measure_max_width(surface, doc);
+    int narrowest = measure_min_width(surface, doc);
+    int styled = style_width_pixels();
+    if (narrowest > widest) widest = narrowest;
+    return styled > widest ? styled : widest;
+}
+
 int node::min_width() const {
     return min_width_ == undefined_measure ? 0 : min_width_;
 }
@@ -340,47 +370,47 @@ int node::laid_out_height() const {
     return laid_out_height_ == undefined_measure ? 0 : laid_out_height_;
 }
 
-int node::edge_pixels(const html::size_value& length, bool vertical) const {
+int node::edge_pixels(const html::size_value& length, axis along) const {
     if (length.is_undefined()) return 0;
-    int32_t base = parent_ ? (vertical ? parent_->height : parent_->width) : 0;
+    int32_t base = parent_ ? (along == axis::vertical ? parent_->height : parent_->width) : 0;
     return length.primary.to_pixels(style_->chars.font_size.primary, base);
 }
 
 int node::padding_left() const {
-    return edge_pixels(style_->box.paddings[side_left], false);
+    return edge_pixels(style_->box.paddings[side_left], axis::horizontal);
 }
 int node::padding_right() const {
-    return edge_pixels(style_->box.paddings[side_right], false);
+    return edge_pixels(style_->box.paddings[side_right], axis::horizontal);
 }
 int node::padding_top() const {
-    return edge_pixels(style_->box.paddings[side_top], true);
+    return edge_pixels(style_->box.paddings[side_top], axis::vertical);
 }
 int node::padding_bottom() const {
-    return edge_pixels(style_->box.paddings[side_bottom], true);
+    return edge_pixels(style_->box.paddings[side_bottom], axis::vertical);
 }
 int node::border_left() const {
-    return edge_pixels(style_->box.border_widths[side_left], false);
+    return edge_pixels(style_->box.border_widths[side_left], axis::horizontal);
 }
 int node::border_right() const {
-    return edge_pixels(style_->box.border_widths[side_right], false);
+    return edge_pixels(style_->box.border_widths[side_right], axis::horizontal);
 }
 int node::border_top() const {
-    return edge_pixels(style_->box.border_widths[side_top], true);
+    return edge_pixels(style_->box.border_widths[side_top], axis::vertical);
 }
 int node::border_bottom() const {
-    return edge_pixels(style_->box.border_widths[side_bottom], true);
+    return edge_pixels(style_->box.border_widths[side_bottom], axis::vertical);
 }
 int node::margin_left() const {
-    return edge_pixels(style_->box.margins[side_left], false);
+    return edge_pixels(style_->box.margins[side_left], axis::horizontal);
 }
 int node::margin_right() const {
-    return edge_pixels(style_->box.margins[side_right], false);
+    return edge_pixels(style_->box.margins[side_right], axis::horizontal);
 }
 int node::margin_top() const {
-    return edge_pixels(style_->box.margins[side_top], true);
+    return edge_pixels(style_->box.margins[side_top], axis::vertical);
 }
 int node::margin_bottom() const {
-    return edge_pixels(style_->box.margins[side_bottom], true);
+    return edge_pixels(style_->box.margins[side_bottom], axis::vertical);
 }
 
 gool::rect node::paddings() const {

@@ -16,6 +16,10 @@
 #include <atomic>
 #include <cstdint>
 
+namespace gool {
+class surface;
+}
+
 namespace rubric {
 
 class document;
@@ -75,6 +79,8 @@ public:
     virtual node* owner() const { return parent(); }
     virtual void export_attributes(html::attribute_list& out) const { out = attributes; }
     virtual void set_attributes(const html::attribute_list& list) { attributes = list; }
+    // Maps the attributes into the style being built; the base maps nothing and answers false.
+    virtual bool apply_attributes(document*, style&) { return false; }
     virtual bool is_object() const { return false; }
     virtual bool is_node() const { return false; }
     virtual bool is_inline_element() const { return false; }
@@ -168,6 +174,14 @@ public:
     gool::rect box_in_document() const;
     gool::rect margin_box_at(gool::point origin) const;
     gool::rect margin_box_in_document() const;
+    // Lays the node out for the width; each kind that has a layout overrides it.
+    virtual void layout(gool::surface*, document*, int) {}
+    // The minimum (maximum) width, laying the node out at width 0 while it is undefined.
+    virtual int measure_min_width(gool::surface* surface, document* doc);
+    virtual int measure_max_width(gool::surface* surface, document* doc);
+    // The measured width, or the style's width in pixels when that is larger.
+    int min_width_with_style(gool::surface* surface, document* doc);
+    int max_width_with_style(gool::surface* surface, document* doc);
     virtual int min_width() const;
     virtual int max_width() const;
     virtual int laid_out_height() const;
@@ -264,7 +278,10 @@ protected:
         index_ = index;
     }
     // The edge length of a side resolved against the parent's content width or height.
-    int edge_pixels(const html::size_value& length, bool vertical) const;
+    enum class axis { horizontal, vertical };
+    int edge_pixels(const html::size_value& length, axis along) const;
+    // The style's width in pixels against the parent's width; 0 when it gives none.
+    int style_width_pixels() const;
 
     node* parent_ = nullptr;
     int32_t index_ = -1;

@@ -198,6 +198,16 @@ TEST(RichNodes, EdgesResolvePercentagesAgainstTheParent) {
     EXPECT_EQ(child->content_vspan(), gool::range(0, 19));
     child->x = 5;
     EXPECT_EQ(child->margin_box_at(gool::point{0, 0}), gool::rect(-100, -7, 299, 19));
+
+    // Without a layout the measurements stay undefined; the style's width counts.
+    EXPECT_EQ(child->measure_min_width(nullptr, nullptr), 0);
+    EXPECT_EQ(child->max_width(), 1);
+    EXPECT_EQ(child->min_width_with_style(nullptr, nullptr), 0);
+    handle<rubric::style> sized(new rubric::style());
+    sized->box.width.set_percent(25, html::percent_of_own_direction);
+    child->set_style_record(sized);
+    EXPECT_EQ(child->min_width_with_style(nullptr, nullptr), 50);
+    EXPECT_EQ(child->max_width_with_style(nullptr, nullptr), 50);
 }
 
 TEST(RichNodes, InsertAndMoveChildren) {

@@ -6,10 +6,6 @@
 
 namespace rubric {
 
-void element::clear_children() {
-    node::clear_children();
-}
-
 bool element::is_caret_position(int position) const {
     return position == child_count() || (position == -1 && preserves_white_space());
 }

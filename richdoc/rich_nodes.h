@@ -354,7 +354,6 @@ public:
     int kind() const override { return kind_element; }
     bool is_inline() const override { return false; }
     element* as_container() override { return this; }
-    void clear_children() override;
     int last_position() const override { return children_.size() - 1; }
     bool is_caret_position(int position) const override;
     bool step_forward(bookmark& b) const override;

@@ -40,8 +40,10 @@ bool stream::accepts(const bookmark& b) const {
     return b.is_valid() && b != end_;
 }
 
+// A null scope (a document without a root) gives an enumerator with nothing in it.
 visitor::block_enumerator::block_enumerator(node* scope_node)
-    : stream_enumerator(scope_node->start_bookmark(), scope_node->end_bookmark()),
+    : stream_enumerator(scope_node ? scope_node->start_bookmark() : bookmark(),
+                        scope_node ? scope_node->end_bookmark() : bookmark()),
       scope_(scope_node) {}
 
 void visitor::block_enumerator::set_scope(node* scope_node) {
@@ -52,17 +54,19 @@ void visitor::block_enumerator::set_scope(node* scope_node) {
 }
 
 bool visitor::block_enumerator::accepts(const bookmark& b) const {
-    return b.is_valid() && b.target->is_ancestor_of(scope_, true);
+    return scope_ && b.is_valid() && b.target->is_ancestor_of(scope_, true);
 }
 
 visitor::doc_enumerator::doc_enumerator(document* doc, const bookmark& start_limit,
                                         const bookmark& end_limit)
-    : block_enumerator(doc->root()), start_limit_(start_limit), end_limit_(end_limit) {
+    : block_enumerator(doc ? doc->root() : nullptr), start_limit_(start_limit),
+      end_limit_(end_limit) {
     if (start_limit_.target) start_ = start_limit_;
     if (end_limit_.target) end_ = end_limit_;
 }
 
 bool visitor::doc_enumerator::push_roots(tool::array<node*>& out) {
+    if (!scope_) return true;
     for (int i = scope_->child_count() - 1; i >= 0; --i)
         out.push(scope_->child(i));
     return true;

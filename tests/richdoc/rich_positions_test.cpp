@@ -248,6 +248,19 @@ TEST(RichVisitors, CollectNodes) {
               (std::vector<rubric::node*>{p[2], p[1], p[0]}));
 }
 
+TEST(RichVisitors, DocumentWithoutABody) {
+    rubric::document doc;
+    rubric::visitor v(&doc);
+    EXPECT_TRUE(v.position().is_empty());
+    EXPECT_TRUE(v.next().is_empty());
+    EXPECT_TRUE(v.prev().is_empty());
+    EXPECT_TRUE(v.skip_while(is_letter).is_empty());
+    tool::array<rubric::node*> out;
+    v.collect_nodes(out, true);
+    EXPECT_TRUE(out.is_empty());
+    EXPECT_EQ(bookmark::from_path(node_path{-1, 0, 0}, &doc), bookmark());
+}
+
 TEST(RichVisitors, ListEnumeratorWalksEachNode) {
     rubric::document doc;
     rich_test::fill_body(doc, {u"a", u"bc", u"d"});

@@ -1,0 +1,500 @@
+// The rich document's nodes: the common base, the tree node with its operations, the node kinds
+// (paragraphs, block elements, tables, rows, cells, bodies, pictures, widgets, rules and
+// fieldsets), the inline elements that characters refer to and the cell ranges of a table.
+#pragma once
+
+#include "core/tool_array.h"
+#include "core/tool_geometry.h"
+#include "core/tool_resource.h"
+#include "core/tool_string.h"
+#include "dom/html_attributes.h"
+#include "richdoc/char_record.h"
+#include "richdoc/rich_style.h"
+#include "richdoc/rich_tags.h"
+#include "style_script/css_script_object.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace gool {
+class surface;
+}
+
+namespace rubric {
+
+class document;
+class node;
+class element;
+class table;
+struct bookmark;
+
+// Kind codes, the answers of kind().
+enum node_kind : int {
+    kind_inline_element = 0,
+    kind_base = 1,
+    kind_paragraph = 2,
+    kind_element = 3,
+    kind_table = 4,
+    kind_row = 5,
+    kind_cell = 6,
+    kind_body = 7,
+    kind_picture = 8,
+    kind_widget = 9,
+    kind_rule = 10,
+    kind_fieldset = 11,
+    kind_cell_range = 12,
+};
+
+// The undefined value of the cached measurements.
+constexpr int32_t undefined_measure = int32_t(0x80000000);
+
+// Handed to node::walk: answering true stops the walk.
+class dom_walk_callback {
+public:
+    virtual bool on_node(node* n) = 0;
+
+protected:
+    ~dom_walk_callback() = default;
+};
+
+// What every rich object shares: a tag code of the rich tag table, the attributes read from
+// HTML and the resolved style, which is the process-wide empty style while unresolved. The
+// script object interface answers false and does nothing for every operation; its class tag
+// (kind() of the script interface) is the object's type_id(). The rich kind() below is a
+// different operation: a const one, the kind code.
+class node_base : public html::css_script_object {
+public:
+    uint32_t tag = 0;
+    html::attribute_list attributes;
+
+    explicit node_base(uint32_t tag_code = 0);
+    // Copies the tag and the attributes; the style starts unresolved.
+    node_base(const node_base& other);
+    node_base& operator=(const node_base&) = delete;
+
+    const void* type_id() const override;
+    bool is_true() override { return false; }
+
+    virtual node* parent() const { return nullptr; }
+    virtual node* owner() const { return parent(); }
+    virtual void export_attributes(html::attribute_list& out) const { out = attributes; }
+    virtual void set_attributes(const html::attribute_list& list) { attributes = list; }
+    // Maps the attributes into the style being built; the base maps nothing and answers false.
+    virtual bool apply_attributes(document*, style&) { return false; }
+    virtual bool is_object() const { return false; }
+    virtual bool is_node() const { return false; }
+    virtual bool is_inline_element() const { return false; }
+    virtual int kind() const { return kind_base; }
+
+    style* style_record() const { return style_; }
+    void set_style_record(style* s);
+
+protected:
+    tool::handle<style> style_;
+};
+
+// A node of the rich tree. Invariants: a parent owns its children through counted references and
+// each child's index is its place in the parent's array; a child points to its parent without a
+// reference. Every construction takes a new uid from a process-wide counter (never 0, which
+// find_by_uid reads as "no node"). Deep trees are walked, cloned, reset and destroyed without
+// recursion.
+class node : public node_base {
+public:
+    explicit node(uint32_t tag_code = 0);
+    // A copy of the tag and attributes: a new uid, no parent, no children.
+    explicit node(const node& other);
+    ~node() override;
+
+    static node* node_copy(const node& other) { return new node(other); }
+    // A new node of a kind (2 to 11); null for every other code.
+    static node* create_of_kind(int kind);
+    // The same node in a new object: same kind, contents, index and uid, children cloned alike.
+    node* clone_keep_identity() const;
+    // The deepest node that holds both (either included); null for two trees.
+    static node* common_ancestor(node* a, node* b);
+    // The nearest table at or above the common ancestor of a and b.
+    static table* enclosing_table(node* a, node* b);
+
+    // The uid counter: the next construction takes the value after it, 1 after 2^32 - 1.
+    static void set_uid_counter(uint32_t value);
+    static uint32_t uid_counter();
+
+    node* parent() const override { return parent_; }
+    bool is_node() const override { return true; }
+    void set_attributes(const html::attribute_list& list) override;
+
+    int index() const { return index_; }
+    uint32_t uid() const { return uid_; }
+    int child_count() const { return children_.size(); }
+    // The child at the index; null outside the children.
+    node* child(int index) const;
+
+    // The ones in the tree's operation order.
+    // The content's horizontal (vertical) extent inside the paddings.
+    virtual gool::range content_span() const {
+        return gool::range(padding_left(), width - padding_right() - 1);
+    }
+    virtual gool::range content_vspan() const {
+        return gool::range(padding_top(), height - padding_bottom() - 1);
+    }
+    virtual node* ancestor_of_kind(int kind);
+    // Copies the other's fields, replaces the children by clones keeping their identity and
+    // takes the other's attributes.
+    void assign(const node& other);
+    virtual void clear_children();
+    virtual void detach() { parent_ = nullptr; }
+    virtual bool is_inline() const { return true; }
+    virtual bool has_marker() const { return marker_ != 0; }
+    bookmark start_bookmark();
+    bookmark end_bookmark();
+    bookmark own_bookmark();
+    virtual int flex_weight() const { return 100; }
+    virtual bool is_break() const { return false; }
+    bool preserves_white_space() const;
+    bool preserves_white_space_at(int) const { return preserves_white_space(); }
+    // The style, asking the document to resolve it while it is the empty style.
+    style* resolved_style(document* doc);
+    virtual bool attribute_set(uint32_t, const tool::ustring&) { return false; }
+    virtual bool attribute_removed(uint32_t) { return false; }
+    // resolved_style with the given document or, for null, the node's own.
+    style* style_of(document* doc);
+    bool is_floating() const;
+    int float_side() const;
+    // Whether n is this node's parent chain (starting at this node when include_self).
+    bool is_ancestor_of(const node* n, bool include_self) const;
+    // Calls back this node and every node below it in document order, until one answers true.
+    bool walk(dom_walk_callback& callback);
+    // The child indices from the root (the root's own index first).
+    void index_path(tool::array<int>& out) const;
+    // The nodes from the root down to this one.
+    void node_chain(tool::array<node*>& out);
+    virtual element* as_container() { return nullptr; }
+    gool::rect box() const;
+    gool::rect content_box_in_document() const;
+    gool::rect box_in_document() const;
+    gool::rect margin_box_at(gool::point origin) const;
+    gool::rect margin_box_in_document() const;
+    // Lays the node out for the width; each kind that has a layout overrides it.
+    virtual void layout(gool::surface*, document*, int) {}
+    // The minimum (maximum) width, laying the node out at width 0 while it is undefined.
+    virtual int measure_min_width(gool::surface* surface, document* doc);
+    virtual int measure_max_width(gool::surface* surface, document* doc);
+    // The measured width, or the style's width in pixels when that is larger.
+    int min_width_with_style(gool::surface* surface, document* doc);
+    int max_width_with_style(gool::surface* surface, document* doc);
+    virtual int min_width() const;
+    virtual int max_width() const;
+    virtual int laid_out_height() const;
+    virtual bool holds_text() const { return false; }
+
+    // Edges in pixels from the style, against the parent's content width (left, right) or
+    // height (top, bottom); 0 for an undefined length or without a parent.
+    int padding_left() const;
+    int padding_right() const;
+    int padding_top() const;
+    int padding_bottom() const;
+    gool::rect paddings() const;
+    gool::rect border_widths() const;
+    gool::rect margins() const;
+    int margin_top() const;
+    int margin_left() const;
+    int margin_bottom() const;
+    int margin_right() const;
+    int inner_left() const { return padding_left() + border_left(); }
+    int inner_right() const { return padding_right() + border_right(); }
+    int inner_top() const { return padding_top() + border_top(); }
+    int inner_bottom() const { return padding_bottom() + border_bottom(); }
+    int border_top() const;
+    int border_left() const;
+    int border_bottom() const;
+    int border_right() const;
+    int left_edge() const { return margin_left() + inner_left(); }
+    int right_edge() const { return margin_right() + inner_right(); }
+    int top_edge() const { return margin_top() + inner_top(); }
+    int bottom_edge() const { return margin_bottom() + inner_bottom(); }
+
+    box_style& reset_box_style(box_style& part) const { return part.reset(); }
+    virtual bookmark position_at(gool::point p);
+    virtual node* node_at(gool::point p);
+    // Forgets sizes, measurements and the resolved style; containers reset their children too
+    // when deep.
+    void reset_layout(bool deep);
+    virtual bool is_empty() const { return children_.is_empty(); }
+    virtual int last_position() const { return 0; }
+    virtual char16_t char_at(int) const { return 0; }
+    virtual char_record char_record_at(int) const { return char_record(); }
+    virtual char16_t object_char_at(int) const { return 0; }
+    virtual int list_item_number(const bookmark& child) const;
+    // One position forward (backward) inside the node; false when it cannot move.
+    virtual bool step_forward(bookmark& b) const;
+    virtual bool step_backward(bookmark& b) const;
+    bool step_forward_2(bookmark& b) const { return step_forward(b); }
+    bool step_backward_2(bookmark& b) const { return step_backward(b); }
+    virtual bool char_exists(int) const { return false; }
+    virtual bool is_caret_position(int position) const { return char_exists(position); }
+    virtual bool is_valid_position(int position) const {
+        return position >= 0 && position <= last_position();
+    }
+    virtual tool::handle<node> object_at(int position) const;
+    virtual gool::rect caret_rect(int position) const;
+    gool::point document_origin() const;
+    // The document of the tree: the body's, found up the parent chain; null when detached.
+    document* owner_document() const;
+    // The node with the uid in this subtree; null for uid 0 or none.
+    node* find_by_uid(uint32_t uid);
+    virtual void remove_child(int index);
+    virtual void remove_child_at(int index) { remove_child(index); }
+    tool::handle<node> child_handle(int index) const;
+    // Drops this node's layout and passes the change up, stopping at an unresolved style.
+    void invalidate(bool deep);
+    bool style_unresolved() const;
+    // Object resizing: one grip over the content box's horizontal (vertical) extent in the
+    // document, its size the width (height), its minimum 0; answers the size.
+    virtual int h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                               tool::array<int>& minimums, gool::range& span, int& extent,
+                               int& minimum);
+    virtual int v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                               tool::array<int>& minimums, gool::range& span, int& extent,
+                               int& minimum);
+    virtual int apply_h_resize(int, int new_width) { return new_width; }
+    virtual int apply_v_resize(int, int new_height) { return new_height; }
+    virtual void commit_h_resize(const tool::array<int>&, int) {}
+    virtual void commit_v_resize(const tool::array<int>&, int) {}
+    virtual bool insert_child(node*, int) { return false; }
+    void replace_in_parent(node* replacement);
+
+    // Layout fields, set by layout.
+    int32_t x = 0, y = 0, base_x = 0, base_y = 0, width = 0, height = 0;
+
+protected:
+    friend class element;
+    // What assign copies of one node: tag, box, style and each kind's own fields.
+    virtual void copy_fields(const node& other);
+    // reset_layout of this node alone.
+    virtual void reset_own_layout(bool deep);
+    // Parent and index together; the one place that links a child.
+    void link(node* parent, int index) {
+        parent_ = parent;
+        index_ = index;
+    }
+    // The edge length of a side resolved against the parent's content width or height.
+    enum class axis { horizontal, vertical };
+    int edge_pixels(const html::size_value& length, axis along) const;
+    // The style's width in pixels against the parent's width; 0 when it gives none.
+    int style_width_pixels() const;
+
+    node* parent_ = nullptr;
+    int32_t index_ = -1;
+    uint32_t uid_ = 0;
+    int32_t marker_ = 0;
+    int32_t min_width_ = undefined_measure;
+    int32_t max_width_ = undefined_measure;
+    int32_t laid_out_height_ = undefined_measure;
+    int32_t layout_width_ = undefined_measure;
+    tool::array<tool::handle<node>> children_;
+
+private:
+    // Takes over the children and releases the whole subtree without recursion.
+    void release_children();
+    static std::atomic<uint32_t> uid_counter_;
+};
+
+// A paragraph: UTF-16 code units, each with its record.
+class paragraph : public node {
+public:
+    paragraph() : node(rich_text) {}
+    explicit paragraph(const paragraph& other) : node(other) {}
+
+    int kind() const override { return kind_paragraph; }
+    bool is_inline() const override { return false; }
+    bool holds_text() const override { return true; }
+    bool is_empty() const override { return chars_.is_empty(); }
+    int last_position() const override { return chars_.size() - 1; }
+    char16_t char_at(int position) const override;
+    char_record char_record_at(int position) const override;
+    char16_t object_char_at(int position) const override;
+    bool char_exists(int position) const override {
+        return position >= 0 && position < chars_.size();
+    }
+    bool is_caret_position(int position) const override;
+    bool is_valid_position(int position) const override { return is_caret_position(position); }
+    bool step_forward(bookmark& b) const override;
+    bool step_backward(bookmark& b) const override;
+    tool::handle<node> object_at(int) const override { return nullptr; }
+    gool::rect caret_rect(int) const override { return gool::rect(); }
+
+    // Inserts a code unit and its record unchanged, without notification; the next position.
+    int insert_char_at(int position, char16_t c, const char_record& record);
+    void set_tag(uint32_t value) { tag = value & 0xFFFF; }
+    // The runs are laid out again and the word marks cleared.
+    void after_char_edit();
+
+    int char_count() const { return chars_.size(); }
+    const tool::array<char16_t>& chars() const { return chars_; }
+    const tool::array<char_record>& records() const { return records_; }
+    // The record at a position for one that stands at a character; the shared empty one
+    // otherwise.
+    const char_record& record_ref(int position) const;
+
+protected:
+    void copy_fields(const node& other) override;
+
+private:
+    tool::array<char16_t> chars_;
+    tool::array<char_record> records_;
+};
+
+// A node with children: DIV-like blocks and the base of the table, row, cell, body, rule and
+// fieldset kinds.
+class element : public node {
+public:
+    explicit element(uint32_t tag_code = 0) : node(tag_code) {}
+    explicit element(const element& other) : node(other) {}
+
+    int kind() const override { return kind_element; }
+    bool is_inline() const override { return false; }
+    element* as_container() override { return this; }
+    int last_position() const override { return children_.size() - 1; }
+    bool is_caret_position(int position) const override;
+    bool step_forward(bookmark& b) const override;
+    bool step_backward(bookmark& b) const override;
+    tool::handle<node> object_at(int position) const override { return child_handle(position); }
+    int list_item_number(const bookmark& child) const override;
+    node* node_at(gool::point p) override;
+
+    // Links the child at the end; true.
+    bool append_child(node* child);
+    // Inserts at the index, or appends outside the children, resetting the moved nodes.
+    bool insert_child(node* n, int index) override;
+    // Moves the source's children [from, to) in at the index; the index after the last.
+    int insert_at(int index, node* source, int from, int to);
+    // Moves each node from wherever it is in at index + its place; index + count.
+    int insert_nodes(int index, const tool::array<tool::handle<node>>& nodes);
+};
+
+class table : public element {
+public:
+    table() : element(rich_table) {}
+    int kind() const override { return kind_table; }
+    int flex_weight() const override { return 0; }
+    bool is_caret_position(int position) const override {
+        return position == -1 || position == child_count();
+    }
+
+    style own_style;            // the table's embedded style record
+    int32_t grid_words[4] = {}; // the grid, filled by layout
+
+protected:
+    void copy_fields(const node& other) override;
+};
+
+class row : public element {
+public:
+    row() : element(rich_tr) {}
+    int kind() const override { return kind_row; }
+    bool is_caret_position(int position) const override {
+        return position == -1 || position == child_count();
+    }
+    int32_t row_words[5] = {};
+};
+
+class cell : public element {
+public:
+    explicit cell(uint32_t tag_code = rich_td) : element(tag_code) {}
+    int kind() const override { return kind_cell; }
+    bool is_caret_position(int) const override { return false; }
+    bool is_empty() const override;
+    // Removes the child, then gives the cell an empty paragraph.
+    void remove_child(int index) override;
+    void remove_child_at(int index) override { remove_child(index); }
+
+    int32_t col_span = 0, row_span = 0;
+    int32_t grid_word = 255;
+
+protected:
+    void copy_fields(const node& other) override;
+};
+
+// The root: it knows the document that owns it.
+class body : public element {
+public:
+    body() : element(rich_body) {}
+    int kind() const override { return kind_body; }
+    bool is_caret_position(int) const override { return false; }
+    document* owning_document = nullptr;
+};
+
+class picture : public node {
+public:
+    picture() : node(rich_img) {}
+    int kind() const override { return kind_picture; }
+    bool is_object() const override { return true; }
+    int flex_weight() const override;
+    int min_width() const override;
+    int laid_out_height() const override { return 0; }
+    int32_t picture_words[6] = {};
+};
+
+// A foreign element kept as an inline object.
+class widget : public node {
+public:
+    widget() : node(rich_widget) {}
+    int kind() const override { return kind_widget; }
+    bool is_object() const override { return true; }
+    bool is_inline() const override { return inline_; }
+    int flex_weight() const override { return 0; }
+    bool inline_ = true;
+};
+
+class rule : public element {
+public:
+    rule() : element(rich_hr) {}
+    explicit rule(const rule& other) : element(other) {}
+    int kind() const override { return kind_rule; }
+    bool is_break() const override { return is_break_; }
+    // A new rule with this one's tag and attributes, its own fields reset.
+    rule* clone_rule() const { return new rule(*this); }
+
+    bool is_break_ = false;
+    html::size_value rule_width, rule_height;
+    int32_t first_x = 0, last_x = -1;
+};
+
+class fieldset : public element {
+public:
+    fieldset() : element(rich_fieldset) {}
+    int kind() const override { return kind_fieldset; }
+    bool has_marker() const override { return marker_word != 255; }
+    // The style's padding of a side in absolute pixels, 3 without a style or an absolute
+    // length; the top is 0 when the first child is a LEGEND.
+    int side_padding(box_side side) const;
+    int32_t marker_word = 0;
+};
+
+// An element that runs of characters belong to (a link, a FONT, a SPAN, a phrase element).
+class inline_element : public node_base {
+public:
+    explicit inline_element(uint32_t tag_code = 0) : node_base(tag_code) {}
+    int kind() const override { return kind_inline_element; }
+    bool is_inline_element() const override { return true; }
+    node* parent() const override;
+    node* owner() const override;
+    node_base* parent_object = nullptr; // null for the interned elements of a document
+};
+
+// A rectangle of cells of one table, rows and columns inclusive.
+class cell_range : public node_base {
+public:
+    cell_range() : node_base(rich_cells) {}
+    int kind() const override { return kind_cell_range; }
+    node* parent() const override;
+    node* owner() const override { return parent(); }
+
+    int32_t first_row = 0, last_row = -1, first_col = 0, last_col = -1;
+    tool::handle<table> owner_table;
+};
+
+// The placeholder cell made at attach for spanned table cells; null before.
+cell* placeholder_cell();
+
+} // namespace rubric

@@ -502,23 +502,27 @@ TEST(DocumentFaults, BehavioursThatStay) {
 
 // --- An installed manual ---
 
-// The navigation bar of the cmake manual's first page: each of its items on one line.
+// The navigation bar of the cmake manual's first page and of a command page: each of its items
+// on one line.
 TEST(DocumentFaults, ManualNavigationItemsDoNotWrap) {
-    const std::string index = "/usr/share/doc/cmake-doc/html/index.html";
-    struct stat info {};
-    if (stat(index.c_str(), &info) != 0) {
-        ADD_FAILURE()
-            << "the cmake-doc package is not installed: tools/install-deps.sh installs it";
-        return;
-    }
-    auto page = shown_page::of_file(index, 1024, 768);
-    std::vector<HELEMENT> items = page->elements("div.related li");
-    ASSERT_GE(items.size(), 4u);
-    // The bar's lines are 30 px high (its sheet's line-height).
-    for (HELEMENT item : items) {
-        box b = shown_page::box_of(item, VANTLE_CONTENT_BOX);
-        EXPECT_GT(b.height(), 0);
-        EXPECT_LE(b.height(), 30) << "an item wraps: " << b.left << "," << b.top;
+    for (const char* name : {"index.html", "command/add_custom_command.html"}) {
+        SCOPED_TRACE(name);
+        const std::string page_file = std::string("/usr/share/doc/cmake-doc/html/") + name;
+        struct stat info {};
+        if (stat(page_file.c_str(), &info) != 0) {
+            ADD_FAILURE()
+                << "the cmake-doc package is not installed: tools/install-deps.sh installs it";
+            return;
+        }
+        auto page = shown_page::of_file(page_file, 1024, 768);
+        std::vector<HELEMENT> items = page->elements("div.related li");
+        ASSERT_GE(items.size(), 4u);
+        // The bar's lines are 30 px high (its sheet's line-height).
+        for (HELEMENT item : items) {
+            box b = shown_page::box_of(item, VANTLE_CONTENT_BOX);
+            EXPECT_GT(b.height(), 0);
+            EXPECT_LE(b.height(), 30) << "an item wraps: " << b.left << "," << b.top;
+        }
     }
 }
 

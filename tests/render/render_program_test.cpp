@@ -318,18 +318,6 @@ TEST(RealDocuments, NinjaManualPagesDownToTheTextBelowTheFirstScreen) {
     EXPECT_GE(double(moved), 0.01 * double(all)) << "the picture changed";
 }
 
-// Whether list items displayed inline stand side by side: a probe page of two of them in
-// colours of their own, drawn as the real documents are.
-bool inline_list_items_share_a_line() {
-    std::string probe = test_support::output_path("render_inline_probe.html");
-    write_text(probe, "<html><body style='margin:0'><ul style='margin:0;padding:0;list-style:none'>"
-                      "<li style='display:inline;background:#ff0000'>one</li> "
-                      "<li style='display:inline;background:#0000ff'>two</li></ul></body></html>");
-    test_support::png_picture p = render_page(probe, "render_inline_probe.png", "", "200x100");
-    box one = pixels_of(p, 0xFF0000), two = pixels_of(p, 0x0000FF);
-    return !one.empty() && !two.empty() && two.top <= one.bottom;
-}
-
 // cmake-doc's index and one command page, drawn for each test.
 class CMakePages : public ::testing::Test {
 protected:
@@ -345,23 +333,6 @@ protected:
     std::vector<std::string> names;
     std::vector<test_support::png_picture> pictures;
 };
-
-TEST_F(CMakePages, DrawTheirRelatedBarOnOneLine) {
-    if (!inline_list_items_share_a_line())
-        GTEST_SKIP() << "list items displayed inline are laid out as blocks";
-    const uint32_t related_background = 0x00529B; // cmake.css's div.related
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        SCOPED_TRACE(names[i]);
-        // A band of its colour across the page, as high as its line (30 pixels, the items side
-        // by side).
-        std::vector<int> bar = rows_of(pictures[i], 0, 900, related_background, 800);
-        ASSERT_FALSE(bar.empty()) << "no related bar";
-        int band = 1;
-        while (band < int(bar.size()) && bar[size_t(band)] == bar[0] + band)
-            ++band;
-        EXPECT_LE(band, 2 * 30) << "the related bar's items are one line high";
-    }
-}
 
 TEST_F(CMakePages, DrawHeadingsHeavierThanText) {
     const uint32_t heading_background = 0xF2F2F2; // classic.css's div.body headings

@@ -115,28 +115,20 @@ bool button_ctl::on_key(view* v, block* element, event_key& e) {
 bool button_ctl::on_mouse(view* v, block* element, event_mouse& e) {
     if (!v) return false;
     tool::handle<block> keep(element);
-    switch (e.code()) {
-    case MOUSE_LEAVE:
-        element->state.clear(STATE_PRESSED);
+    switch (track_press(v, element, e)) {
+    case press_step::unanswered:
         return false;
-    case MOUSE_MOVE:
-        if (main_button(e)) follow_pointer(v, element, e);
-        return false;
-    case MOUSE_DOWN:
-    case MOUSE_DCLICK:
-        if (!main_button(e)) return false;
-        begin_mouse_press(v, element);
+    case press_step::pressed:
         return on_press(v, element, element, true, true);
-    case MOUSE_UP:
-        if (!main_button(e) || !end_mouse_press(v, element)) return false;
+    case press_step::released_over:
         (void)on_press(v, element, element, false, true);
         return on_click(v, element, element, false);
-    case MOUSE_TICK:
-        if (!main_button(e) || !pointer_inside(v, element, e)) return false;
-        return on_press(v, element, element, true, true);
-    default:
-        return false;
+    case press_step::other:
+        break;
     }
+    // The view's repeat tick while the button is held over the element presses again.
+    if (e.code() != MOUSE_TICK || !main_button(e) || !pointer_inside(v, element, e)) return false;
+    return on_press(v, element, element, true, true);
 }
 
 bool button_ctl::on_method_call(view* v, block* element, method_params& params) {

@@ -46,21 +46,11 @@ bool hyperlink_ctl::click(view* v, block* element, block* source, int reason) {
 bool hyperlink_ctl::on_mouse(view* v, block* element, event_mouse& e) {
     if (!v) return false;
     tool::handle<block> keep(element);
-    switch (e.code()) {
-    case MOUSE_LEAVE:
-        element->state.clear(STATE_PRESSED);
-        return false;
-    case MOUSE_MOVE:
-        if (main_button(e)) follow_pointer(v, element, e);
-        return false;
-    case MOUSE_DOWN:
-    case MOUSE_DCLICK:
-        if (!main_button(e)) return false;
-        begin_mouse_press(v, element);
+    switch (track_press(v, element, e)) {
+    case press_step::pressed:
         set_pressed(v, element, true);
         return true;
-    case MOUSE_UP:
-        if (!main_button(e) || !end_mouse_press(v, element)) return false;
+    case press_step::released_over:
         set_pressed(v, element, false);
         return click(v, element, element, 0);
     default:

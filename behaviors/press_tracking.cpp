@@ -26,24 +26,33 @@ void change_state(view* v, block* element, uint64_t bits, bool on) {
         element->state.clear(bits);
 }
 
-void begin_mouse_press(view* v, block* element) {
-    v->refresh_element(element);
-    (void)v->set_focus_element(element, 1);
-    v->set_capture(element);
-}
-
-void follow_pointer(view* v, block* element, const event_mouse& e) {
-    bool inside = pointer_inside(v, element, e);
-    if (inside != element->state.has(STATE_HOVER))
-        change_state(v, element, STATE_HOVER | STATE_ACTIVE, inside);
-}
-
-bool end_mouse_press(view* v, block* element) {
-    v->refresh_element(element);
-    if (v->get_capture() == element) v->set_capture(nullptr);
-    bool over = element->state.has(STATE_PRESSED) && element->state.has(STATE_HOVER);
-    element->state.clear(STATE_PRESSED);
-    return over;
+press_step track_press(view* v, block* element, const event_mouse& e) {
+    switch (e.code()) {
+    case MOUSE_LEAVE:
+        element->state.clear(STATE_PRESSED);
+        return press_step::unanswered;
+    case MOUSE_MOVE:
+        if (main_button(e) && pointer_inside(v, element, e) != element->state.has(STATE_HOVER))
+            change_state(v, element, STATE_HOVER | STATE_ACTIVE, !element->state.has(STATE_HOVER));
+        return press_step::unanswered;
+    case MOUSE_DOWN:
+    case MOUSE_DCLICK:
+        if (!main_button(e)) return press_step::unanswered;
+        v->refresh_element(element);
+        (void)v->set_focus_element(element, 1);
+        v->set_capture(element);
+        return press_step::pressed;
+    case MOUSE_UP: {
+        if (!main_button(e)) return press_step::unanswered;
+        v->refresh_element(element);
+        if (v->get_capture() == element) v->set_capture(nullptr);
+        bool over = element->state.has(STATE_PRESSED) && element->state.has(STATE_HOVER);
+        element->state.clear(STATE_PRESSED);
+        return over ? press_step::released_over : press_step::unanswered;
+    }
+    default:
+        return press_step::other;
+    }
 }
 
 } // namespace html

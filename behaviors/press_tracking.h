@@ -22,12 +22,19 @@ bool pointer_inside(view* v, block* element, const event_mouse& e);
 // Sets or clears the bits through the view (restyling), or directly without one.
 void change_state(view* v, block* element, uint64_t bits, bool on);
 
-// A press starts: the element is refreshed, takes the focus by mouse and the capture.
-void begin_mouse_press(view* v, block* element);
-// While the main button is held: HOVER and ACTIVE follow whether the pointer is over it.
-void follow_pointer(view* v, block* element, const event_mouse& e);
-// The press ends: the element is refreshed, the capture released and the pressed mark
-// removed; true when it was released over the element (pressed mark and HOVER were set).
-bool end_mouse_press(view* v, block* element);
+// What a mouse event did to a press of the main button.
+enum class press_step {
+    other,         // a code the press does not follow: the control decides
+    unanswered,    // followed (left, moved, released elsewhere): not answered
+    pressed,       // the press started: the element took the focus and the capture
+    released_over, // the press ended over the element: a click
+};
+
+// The steps every pressable control takes: leaving removes the pressed mark; a move with the
+// main button held makes HOVER and ACTIVE follow the pointer; the main button going down
+// refreshes the element, gives it the focus by mouse and the capture; coming up refreshes it,
+// releases the capture and removes the pressed mark, over the element when the pressed mark
+// and HOVER were both set.
+press_step track_press(view* v, block* element, const event_mouse& e);
 
 } // namespace html

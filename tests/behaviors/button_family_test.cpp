@@ -29,7 +29,8 @@ const char controls_page[] = R"(<html><head><style>
 <div><span class="box radio" id=p2></span></div>
 <div><span class="box switch" id=sw></span><span class="box menucheck" id=mc></span>
   <span class="field" id=field tabindex=0></span><span class="box clickable" id=ck></span></div>
-<div><label for=lc id=lab>Label</label> <input type=checkbox id=lc></div>
+<div><label for=lc id=lab>Label</label> <input type=checkbox id=lc>
+  <label for=plain id=lab2>Plain</label> <span class=field id=plain tabindex=0></span></div>
 <div><a href="#top" id=dl disabled>disabled link</a></div>
 </body></html>)";
 
@@ -187,6 +188,35 @@ TEST_F(ButtonFamily, ALabelForwardsHoverAndClickToItsControl) {
     EXPECT_TRUE(has("lc", html::STATE_CHECKED));
     run({"out"});
     EXPECT_FALSE(has("lc", html::STATE_HOVER));
+}
+
+TEST_F(ButtonFamily, ALabelWhoseControlTakesNoClickGivesItTheFocus) {
+    run({"click lab2"});
+    EXPECT_EQ(v()->focus_element.ptr(), id("plain"));
+    EXPECT_EQ(events, lines{});
+}
+
+// A menucheck leaves the mouse events unanswered, so that an enclosing menu hears them too; a
+// check answers them.
+TEST_F(ButtonFamily, AMenuCheckLeavesTheMouseToItsMenu) {
+    class handled_log : public html::ctl {
+    public:
+        tool::string name() const override { return tool::string(" handled log"); }
+        int class_number() const override { return 1; }
+        bool on_mouse(html::view* view, block* e, html::event_mouse& ev) override {
+            (void)view;
+            (void)e;
+            if (ev.plain_code() == html::MOUSE_DOWN && !(ev.code() & html::SINKING))
+                seen.push_back(ev.is_handled() ? "handled" : "open");
+            return false;
+        }
+        std::vector<std::string> seen;
+    };
+    tool::handle<handled_log> menu(new handled_log());
+    id("mc")->parent->append_behavior(v(), menu.ptr());
+    run({"click mc", "click sw"});
+    EXPECT_EQ(menu->seen, (lines{"open", "handled"}));
+    EXPECT_TRUE(has("mc", html::STATE_CHECKED));
 }
 
 TEST_F(ButtonFamily, TypeNumbersAndFocusability) {

@@ -117,6 +117,15 @@ protected:
         return run_program(command, server.name()).code == 0;
     }
 
+    // The first page shown, then its link hovered: the link's :hover colour.
+    void hover_the_link(background_program& view, xcb_window_t& id) {
+        ASSERT_TRUE(view.started());
+        ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
+        ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link is not painted";
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
+        EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
+    }
+
     xvfb_server server;
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
@@ -125,14 +134,8 @@ protected:
 
 TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     background_program view({program, "--size", "640x480", folder + "/first.html"}, server.name());
-    ASSERT_TRUE(view.started());
     xcb_window_t id = 0;
-    ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
-    ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link is not painted";
-
-    // Hovered: the link's :hover colour.
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
-    EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
+    ASSERT_NO_FATAL_FAILURE(hover_the_link(view, id));
 
     // The wheel over the box scrolls its stripes up.
     ASSERT_TRUE(pixel_becomes(id, 60, 150, 0x0000C0));
@@ -181,12 +184,8 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
 
 TEST_F(ViewProgram, XdotoolFollowsAHoveredAndClickedLink) {
     background_program view({program, "--size", "640x480", folder + "/first.html"}, server.name());
-    ASSERT_TRUE(view.started());
     xcb_window_t id = 0;
-    ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
-    ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link is not painted";
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
-    ASSERT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
+    ASSERT_NO_FATAL_FAILURE(hover_the_link(view, id));
     ASSERT_TRUE(xdotool({"click", "1"}));
     EXPECT_TRUE(pixel_becomes(id, 400, 300, 0x0000C0)) << "the click did not follow the link";
 }

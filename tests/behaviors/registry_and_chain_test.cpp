@@ -5,6 +5,7 @@
 #include "behaviors/builtin_behaviors.h"
 #include "core/tool_utf.h"
 #include "dom/html_tags.h"
+#include "graphics/gool_surface.h"
 
 #include <cstring>
 
@@ -221,6 +222,20 @@ TEST_F(Chain, ScrollRequestsAndCallsByNameWalkTheChain) {
     EXPECT_TRUE(call.result.get_bool());
     EXPECT_EQ(first->calls, (std::vector<std::string>{"grow/0"}));
     EXPECT_EQ(second->calls, (std::vector<std::string>{"grow/0"}));
+}
+
+// The helpers of the base: the read-only state, and the view's measuring surface with the
+// element's own font selected.
+TEST_F(Chain, ReadOnlyAndTheMeasuringSurface) {
+    block* e = id("e");
+    EXPECT_FALSE(html::ctl::is_read_only(e));
+    e->state.set(html::STATE_READONLY);
+    EXPECT_TRUE(html::ctl::is_read_only(e));
+    EXPECT_FALSE(html::ctl::is_read_only(nullptr));
+    gool::surface* s = html::ctl::measure_surface(v(), e);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->current_font, e->get_font(v()));
+    EXPECT_EQ(html::ctl::measure_surface(nullptr, e), nullptr);
 }
 
 TEST_F(Chain, OnlyTheFirstBehaviourIsAskedTheMinContentWidth) {

@@ -1,7 +1,9 @@
-// The behaviour base's own bodies: state changes applied to the target element.
+// The behaviour base's own bodies: the call-by-name road of method calls, state changes
+// applied to the target element, and the helpers many behaviours share.
 #include "view/html_ctl.h"
 
 #include "dom/html_element.h"
+#include "graphics/gool_surface.h"
 #include "view/html_view.h"
 
 namespace html {
@@ -18,6 +20,24 @@ void apply_state_without_view(block* target, uint64_t bits, bool on) {
 }
 
 } // namespace
+
+bool ctl::on_method_call(view* v, block* element, method_params& params) {
+    if (params.method_id != METHOD_BY_NAME) return false;
+    return call_method_by_name(v, element, params.name.c_str(), params.argv, params.argc,
+                               params.result);
+}
+
+bool ctl::is_read_only(const block* element) {
+    return element && element->state.has(STATE_READONLY);
+}
+
+gool::surface* ctl::measure_surface(view* v, block* element) {
+    if (!v) return nullptr;
+    gool::surface* s = v->drawing_surface();
+    if (!s || !element) return s;
+    if (gool::font* f = element->get_font(v)) s->select_font(f);
+    return s;
+}
 
 bool ctl::set_element_state(view* v, block* owner, block* target, uint64_t& bits) {
     (void)owner;

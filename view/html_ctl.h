@@ -61,13 +61,11 @@ public:
         (void)kind;
         return false;
     }
-    // A numbered method call (id 255: a call by name with its arguments and result).
-    virtual bool on_method_call(view* v, block* element, method_params& params) {
-        (void)v;
-        (void)element;
-        (void)params;
-        return false;
-    }
+    // The text editors' notice (the others ignore it).
+    virtual void notify_editor(int code) { (void)code; }
+    // A numbered method call; the base takes id 255 (a call by name) to call_method_by_name
+    // with the record's name, arguments and result, and answers no other id.
+    virtual bool on_method_call(view* v, block* element, method_params& params);
     // Methods called by name, with values from the host and behaviours, or with script values
     // (the caller presets the result to the VM's undefined value).
     virtual bool call_method_by_name(view* v, block* element, const char* method,
@@ -161,6 +159,15 @@ public:
         (void)geometry;
         return false;
     }
+    // The element is asked to scroll its content to (x, y); false lets the view scroll it.
+    virtual bool set_scroll_pos(view* v, block* element, int x, int y, bool smooth) {
+        (void)v;
+        (void)element;
+        (void)x;
+        (void)y;
+        (void)smooth;
+        return false;
+    }
     // Paint layers the behaviour draws in place of the element.
     virtual bool draw_background(view* v, block* element, gool::surface& s, const gool::rect& r) {
         (void)v;
@@ -242,15 +249,45 @@ public:
         return false;
     }
 
+    // The editing interface of a text editor, for the script bindings; null for the others.
+    virtual void* editor_interface() { return nullptr; }
+
+    // Whether the element's state word has READONLY.
+    static bool is_read_only(const block* element);
+    // The view's measuring surface with the element's font selected (its style resolved
+    // first), for measuring text outside a paint; null without a view.
+    static gool::surface* measure_surface(view* v, block* element);
+
     // The next behaviour of the same element; null at the end of the chain.
     tool::handle<ctl> next;
     // Event-group mask: a set bit asks for the events of that group.
     uint32_t subscriptions = 0xFFFFFFFF;
 };
 
-// The registry of built-in behaviour factories: a behaviour by name, or none.
-struct ctl_registry {
+// A named maker of one kind of behaviour. Factories are made once and live for the process;
+// each create gives a fresh behaviour with no owner yet (the first handle owns it).
+class ctl_factory : public tool::resource {
+public:
+    explicit ctl_factory(const char* factory_name) : name(factory_name) {}
+    virtual ctl* create() = 0;
+
+    tool::string name;
+};
+
+// The process-wide table from behaviour names to factories: 32 buckets of {hash, name, index}
+// entries, the factories in the order their names were first registered. Filled at start-up
+// before any view exists, read afterwards without a lock. Names match exactly (case matters).
+class ctl_registry {
+public:
+    // Stores the factory under its name: a new name gets the next slot, a known one keeps
+    // its slot and the older factory is released.
+    static void register_factory(ctl_factory* factory);
+    [[nodiscard]] static bool lookup(const char* name, tool::handle<ctl_factory>& factory);
+    // A new behaviour of the name; null for a name without a factory.
     static ctl* create(const char* name);
+    // The factories in their registration order.
+    static int factory_count();
+    static ctl_factory* factory_at(int index);
 };
 
 } // namespace html

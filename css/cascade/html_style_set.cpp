@@ -9,6 +9,7 @@
 #include "dom/html_tags.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace html {
 
@@ -323,6 +324,23 @@ void style_set::clear() {
     rules.clear();
     subjects_.clear();
     state_compounds_.clear();
+}
+
+bool style_set::remove_rules_of_origin(const tool::string& key) {
+    if (key.is_empty()) return false;
+    tool::array<tool::handle<css_selector>> kept;
+    for (int i = 0; i < rules.size(); ++i) {
+        const tool::string& origin = rules[i]->origin_key;
+        bool of_key = origin.length() >= key.length() &&
+                      std::memcmp(origin.c_str(), key.c_str(), size_t(key.length())) == 0;
+        if (!of_key) kept.push(rules[i]);
+    }
+    if (kept.size() == rules.size()) return false;
+    rules.swap(kept);
+    for (style_cache& cache : style_caches)
+        cache.clear();
+    rebuild_index();
+    return true;
 }
 
 style_sheet* style_set::intern_calc(style_sheet* program) {

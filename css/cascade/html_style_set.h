@@ -132,6 +132,10 @@ public:
     // caches' kept); constants, attribute dependencies and the container stay. The set can be
     // filled again at once; rules added after it are numbered from 1.
     void clear();
+    // Removes every rule whose origin key begins with the key (a sheet and the sheets it
+    // imported), keeping the order of the others; the caches are emptied. False when no rule
+    // had the key.
+    bool remove_rules_of_origin(const tool::string& key);
     // The values of the @const of that name, looked up in this set and then in the sets that
     // contain it; false when none defines it.
     bool find_constant(const tool::string& name, tool::array<tool::value>& values) const;

@@ -250,6 +250,11 @@ void css_at_font_face(css_parser& parser, const char16_t* start) {
 
 namespace html {
 
+tool::string element_origin_key(const block* element) {
+    char key[2] = {char((element->flags >> flag_style_serial_shift) & flag_style_serial_mask), 0};
+    return tool::string(key);
+}
+
 bool load_element_style_sheet(block* element, int line, const tool::ustring& text) {
     document* d = element ? element->get_document() : nullptr;
     view* v = d ? d->get_view() : nullptr;
@@ -276,9 +281,7 @@ bool load_element_style_sheet(block* element, int line, const tool::ustring& tex
         name = url;
         line = 0;
     }
-    // The element's style serial orders its sheet among the document's others.
-    char key[2] = {char((element->flags >> flag_style_serial_shift) & flag_style_serial_mask), 0};
-    css_parser parser = parse_style_sheet(tool::string(key), sheet.head(),
+    css_parser parser = parse_style_sheet(element_origin_key(element), sheet.head(),
                                           sheet.head() + sheet.size(), d, name, line);
     if (!parse_style_rules(parser, media.c_str(), media.length(), false, nullptr)) return false;
     services_of(v)->request_element_update(d, true);

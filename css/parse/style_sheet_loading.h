@@ -29,6 +29,9 @@ bool import_style_sheet(css_parser& parser, const tool::string& origin_key, cons
 // "media" attribute is the condition. Needs the element's document and its view; the view
 // then updates the document. True when a sheet was read.
 bool load_element_style_sheet(block* element, int line, const tool::ustring& text);
+// The origin key of a style or link element's rules: one character, the element's style
+// serial, which orders its sheet among the document's others.
+tool::string element_origin_key(const block* element);
 
 // What adds sheets to a document from outside (a frame, the print pager): the document and
 // the origin key of the next sheet, one character that each sheet advances.

@@ -83,12 +83,19 @@ void block_widget::layout_content(view* v) {
     block_container::layout_content(v);
     if (width_unmeasured) {
         if (behaviors) {
-            // One value serves both questions: a behaviour that answers neither gives 0 and 0.
+            // One value serves both questions. A behaviour that answers neither leaves what
+            // the content measured (a push button's caption), and 0 and 0 when it measured
+            // nothing.
             int value = 0;
-            (void)behaviors->min_intrinsic_width(v, this, value);
-            intrinsic[intrinsic_min_width] = value;
-            (void)behaviors->max_intrinsic_width(v, this, value);
-            intrinsic[intrinsic_max_width] = value;
+            bool answered = behaviors->min_intrinsic_width(v, this, value);
+            int min_width = value;
+            answered = behaviors->max_intrinsic_width(v, this, value) || answered;
+            bool measured = intrinsic[intrinsic_max_width] != UNDEFINED_SIZE &&
+                            intrinsic[intrinsic_min_width] != UNDEFINED_SIZE;
+            if (answered || !measured) {
+                intrinsic[intrinsic_min_width] = min_width;
+                intrinsic[intrinsic_max_width] = value;
+            }
         } else if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
                    intrinsic[intrinsic_max_width] == 0) {
             intrinsic[intrinsic_min_width] = intrinsic[intrinsic_max_width] = unhosted_width;

@@ -202,7 +202,7 @@ const select_case grammar_cases[] = {
     {":expanded:collapsed", ""},
     {":disabled", "t a1 a2 a3 a4 a5 a6 k k2"},
     {"p:not(:disabled)", "p1 p2 p3"},
-    {":focusable", "p3 a4"},
+    {":focusable", "p3 a4 k"}, // the link is focusable through its hyperlink behaviour
     {":focusable:disabled", ""},
     {"a:empty", "k2"},
     {":has-child", "o"},

@@ -1,7 +1,7 @@
 // vantle-view as a user runs it on an X display of the test's own: xdotool hovers a link,
-// scrolls a box with the wheel and the page with keys; the window manager's close ends it with
-// 0, a server that dies ends it with a clear error; and a picture of the sample page. (Clicked
-// links are followed by the hyperlink behaviour, which does not exist yet.)
+// scrolls a box with the wheel and the page with keys, and follows a clicked link; the window
+// manager's close ends it with 0, a server that dies ends it with a clear error; and a picture
+// of the sample page.
 #include "tests/display/xvfb_server.h"
 
 #include "tools/render/png_output.h"
@@ -45,6 +45,11 @@ body { margin: 0; background: #ffffff; }
 <div id="tall"></div>
 </body></html>)";
 
+// Where the link leads: a page of one colour.
+const char second_page[] = R"(<html><head><style>
+html, body { margin: 0; background: #0000c0; }
+</style></head><body></body></html>)";
+
 bool wait_for(const std::function<bool()>& done, int milliseconds = 10000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
@@ -62,6 +67,7 @@ protected:
         folder = std::string(VANTLE_TEST_OUTPUT) + "/display";
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/first.html") << first_page;
+        std::ofstream(folder + "/second.html") << second_page;
     }
     void TearDown() override {
         if (connection) xcb_disconnect(connection);
@@ -111,6 +117,15 @@ protected:
         return run_program(command, server.name()).code == 0;
     }
 
+    // The first page shown, then its link hovered: the link's :hover colour.
+    void hover_the_link(background_program& view, xcb_window_t& id) {
+        ASSERT_TRUE(view.started());
+        ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
+        ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link is not painted";
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
+        EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
+    }
+
     xvfb_server server;
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
@@ -119,14 +134,8 @@ protected:
 
 TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     background_program view({program, "--size", "640x480", folder + "/first.html"}, server.name());
-    ASSERT_TRUE(view.started());
     xcb_window_t id = 0;
-    ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
-    ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link is not painted";
-
-    // Hovered: the link's :hover colour.
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "40"}));
-    EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xC00000)) << "hovering left the link as it was";
+    ASSERT_NO_FATAL_FAILURE(hover_the_link(view, id));
 
     // The wheel over the box scrolls its stripes up: a notch moves three lines, so the first
     // stripe's last rows give way to the second's.
@@ -172,6 +181,14 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
                    reinterpret_cast<const char*>(&close));
     xcb_flush(connection);
     EXPECT_EQ(view.wait(10000), 0) << view.output();
+}
+
+TEST_F(ViewProgram, XdotoolFollowsAHoveredAndClickedLink) {
+    background_program view({program, "--size", "640x480", folder + "/first.html"}, server.name());
+    xcb_window_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(hover_the_link(view, id));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(pixel_becomes(id, 400, 300, 0x0000C0)) << "the click did not follow the link";
 }
 
 TEST_F(ViewProgram, ADisplayThatDiesEndsItWithAClearError) {

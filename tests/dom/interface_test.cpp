@@ -384,9 +384,11 @@ TEST(EventModel, GroupsThatTheViewDispatches) {
 
 TEST(Behaviors, CreatedByNameFromTheViewAndDetachedAll) {
     html::recording_view v;
-    EXPECT_TRUE(block::create_behavior(&v, nullptr, "button").is_null());
-    EXPECT_EQ(v.count_of("find_behavior_library button"), 1);
-    EXPECT_TRUE(block::create_behavior(&v, nullptr, "hyperlink").is_null());
+    EXPECT_TRUE(block::create_behavior(&v, nullptr, "no-such-behavior").is_null());
+    EXPECT_EQ(v.count_of("find_behavior_library no-such-behavior"), 1);
+    // The built-in hyperlink comes from the registry before the view is asked.
+    EXPECT_FALSE(block::create_behavior(&v, nullptr, "hyperlink").is_null());
+    EXPECT_EQ(v.count_of("find_behavior_library hyperlink"), 0);
     EXPECT_TRUE(block::create_behavior(&v, nullptr, nullptr).is_null());
 
     struct logged : html::ctl {

@@ -31,8 +31,9 @@ TEST(EventScript, ReadsEveryStepWithItsLine) {
                                             "key Enter alt ctrl\n"
                                             "key 0x41\n"
                                             "char h\xC3\xA9 \xF0\x9F\x8F\xAE\n"
-                                            "wait 250");
-    ASSERT_EQ(steps.size(), 8u);
+                                            "wait 250\n"
+                                            "shot pressed.png");
+    ASSERT_EQ(steps.size(), 9u);
     EXPECT_EQ(steps[0].kind, step_kind::move);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].x, 10);
@@ -64,6 +65,9 @@ TEST(EventScript, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(steps[7].kind, step_kind::wait);
     EXPECT_EQ(steps[7].line, 10);
     EXPECT_EQ(steps[7].milliseconds, 250u);
+
+    EXPECT_EQ(steps[8].kind, step_kind::shot);
+    EXPECT_EQ(steps[8].file, "pressed.png");
 }
 
 TEST(EventScript, KeyNamesAndCodes) {
@@ -124,6 +128,11 @@ TEST(EventScript, BadLinesNameTheirLineAndFault) {
         {"wait -1", 1, "bad wait"},
         {"wait 3600001", 1, "bad wait"},
         {"wait 5 6", 1, "one number of milliseconds"},
+        {"shot", 1, "needs one file name"},
+        {"shot a.png b.png", 1, "needs one file name"},
+        {"shot ../up.png", 1, "bad shot file"},
+        {"shot dir/a.png", 1, "bad shot file"},
+        {"shot ..", 1, "bad shot file"},
         {"move 1 2\n# fine\n\nup 3 4\nwait x", 5, "bad wait \"x\""},
     };
     for (const bad_case& c : cases) {

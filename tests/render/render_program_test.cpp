@@ -2,6 +2,7 @@
 // border, text beside the floated image, the image's own pixels), a hover replayed from an
 // events file, the exit code and message of each kind of failure, and the HTML manuals that
 // Debian installs, checked by region.
+#include "tests/render/render_runs.h"
 #include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,13 @@
 
 namespace {
 
-const std::string program = VANTLE_RENDER_PROGRAM;
+using render_test::program;
+using render_test::rgb;
+using render_test::run;
+using render_test::run_result;
+using render_test::test_name;
+using render_test::write_text;
+
 const std::string sample_folder = std::string(VANTLE_SOURCE_DIR) + "/tools/render/sample";
 const std::string sample_page = sample_folder + "/index.html";
 
@@ -29,45 +36,6 @@ constexpr uint32_t card_border = 0x2F6F8F;
 constexpr uint32_t lantern_body = 0xD9412B;
 constexpr uint32_t odd_row_colour = 0xE8F0F3;
 constexpr uint32_t row_hover_colour = 0xFBE3A6;
-
-struct run_result {
-    int exit_code = -1;
-    std::string output; // what it printed, standard output and error together
-};
-
-std::string shell_quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// The name of the running test, which keeps the files of tests that ctest runs at once apart.
-std::string test_name() {
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
-run_result run(const std::vector<std::string>& arguments) {
-    static int runs = 0;
-    std::string log =
-        test_support::output_path("render_" + test_name() + "_" + std::to_string(++runs) + ".log");
-    std::string command = shell_quoted(program);
-    for (const std::string& a : arguments)
-        command += " " + shell_quoted(a);
-    command += " >" + shell_quoted(log) + " 2>&1";
-    run_result result;
-    int status = std::system(command.c_str());
-    if (status != -1 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-    std::ifstream in(log, std::ios::binary);
-    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return result;
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-uint32_t rgb(const test_support::png_picture& p, int x, int y) {
-    const uint8_t* px = p.at(x, y);
-    return (uint32_t(px[2]) << 16) | (uint32_t(px[1]) << 8) | px[0];
-}
 
 struct box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;

@@ -127,8 +127,9 @@ public:
         if (verb == "key") return key();
         if (verb == "char") return typed();
         if (verb == "wait") return wait();
+        if (verb == "shot") return shot();
         return fail("unknown step \"" + verb +
-                    "\" (expected move, down, up, wheel, key, char or wait)");
+                    "\" (expected move, down, up, wheel, key, char, wait or shot)");
     }
 
 private:
@@ -232,6 +233,17 @@ private:
         if (!parse_int(words_[1], max_wait_milliseconds, ms) || ms < 0)
             return fail("bad wait \"" + words_[1] + "\" (milliseconds from 0 to 3600000)");
         step_.milliseconds = uint32_t(ms);
+        return true;
+    }
+
+    // The picture goes beside the output, so the name may not lead into another folder.
+    bool shot() {
+        step_.kind = step_kind::shot;
+        if (words_.size() != 2) return fail("\"shot\" needs one file name");
+        const std::string& name = words_[1];
+        if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+            return fail("bad shot file \"" + name + "\" (a file name without a folder)");
+        step_.file = name;
         return true;
     }
 

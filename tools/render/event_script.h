@@ -9,8 +9,9 @@
 namespace render_tool {
 
 // What one line asks for. Mouse positions are in the view; key steps press and release one
-// virtual key; a char step types each UTF-16 unit of its text; wait lets simulated time pass.
-enum class step_kind { move, down, up, wheel, key, typed, wait };
+// virtual key; a char step types each UTF-16 unit of its text; wait lets simulated time pass;
+// shot writes the PNG of the view as it is at that step.
+enum class step_kind { move, down, up, wheel, key, typed, wait, shot };
 
 // The mouse buttons and keyboard modifiers of a step, with the engine's bit values.
 constexpr uint32_t button_main = 1;
@@ -39,6 +40,7 @@ struct script_step {
     uint32_t key_code = 0;     // key: the virtual-key code
     std::u16string text;       // typed: the units to type, one character event each
     uint32_t milliseconds = 0; // wait
+    std::string file;          // shot: a bare file name, written beside the output
 };
 
 struct script_error {
@@ -49,11 +51,11 @@ struct script_error {
 // Reads the text of an events file. Blank lines and lines starting with '#' are skipped.
 //   move X Y [modifiers]          down X Y [button] [modifiers]    up X Y [button] [modifiers]
 //   wheel X Y LINES [modifiers]   key KEY [modifiers]              char TEXT
-//   wait MILLISECONDS
+//   wait MILLISECONDS             shot FILE
 // A button is main (the default), secondary or middle; modifiers are ctrl, shift and alt; a
 // key is a name (enter, tab, a, f5, left, ...) or a code (65, 0x41); TEXT is the rest of the
-// line after one space, UTF-8. On a bad line the answer is false, error names the line and
-// the fault, and steps holds the lines before it.
+// line after one space, UTF-8; FILE is a file name without a folder. On a bad line the answer is
+// false, error names the line and the fault, and steps holds the lines before it.
 bool parse_event_script(const std::string& text, std::vector<script_step>& steps,
                         script_error& error);
 

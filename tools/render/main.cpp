@@ -8,6 +8,7 @@
 #include "core/tool_startup.h"
 #include "core/tool_utf.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/host_theme.h"
 #include "platform/kernel32/kernel32_module.h"
 
 #include <cerrno>
@@ -43,13 +44,16 @@ using render_tool::utf16;
 namespace {
 
 constexpr char usage_text[] =
-    "usage: vantle-render [--size WxH] [--media M] [--events FILE] input out.png\n"
+    "usage: vantle-render [--size WxH] [--media M] [--visual-styles on|off] [--events FILE]\n"
+    "                     input out.png\n"
     "  input         an HTML file, or a file:, http: or https: URL\n"
     "  --size WxH    the view's size in pixels (default 1024x768)\n"
     "  --media M     the media type the document is styled for (default screen)\n"
+    "  --visual-styles on|off  controls drawn with the visual styles or classic (default off)\n"
     "  --events FILE input to replay after loading, one step a line:\n"
     "                move X Y | down X Y [main|secondary|middle] | up X Y [button]\n"
     "                wheel X Y LINES | key KEY | char TEXT | wait MS\n"
+    "                shot FILE (the view's PNG at that step, beside the output)\n"
     "                (mouse and key steps may end with ctrl, shift, alt; # starts a comment)\n"
     "exit codes: 0 written, 1 usage, 2 unreadable input, 3 load failed, 4 bad events file,\n"
     "            5 PNG not written, 6 engine failure\n";
@@ -59,6 +63,7 @@ struct options {
     int height = 768;
     std::string media;
     std::string events_path;
+    bool visual_styles = false;
     std::string input;
     std::string output;
 };
@@ -86,6 +91,13 @@ bool parse_arguments(int argc, char** argv, options& out, std::string& message) 
          [&](const std::string& v, std::string&) {
              out.events_path = v;
              return true;
+         }},
+        {"--visual-styles",
+         [&](const std::string& v, std::string& m) {
+             out.visual_styles = v == "on";
+             if (v == "on" || v == "off") return true;
+             m = "--visual-styles needs on or off";
+             return false;
          }},
     };
     if (!render_tool::read_command_line(argc, argv, known, positional, message)) return false;
@@ -116,6 +128,31 @@ bool read_file(const std::string& path, std::string& out, std::string& message) 
     return true;
 }
 
+// The file name in the output's folder.
+std::string beside(const std::string& output, const std::string& name) {
+    size_t slash = output.find_last_of('/');
+    return slash == std::string::npos ? name : output.substr(0, slash + 1) + name;
+}
+
+// Paints the view as it is now and writes it as a PNG at the path.
+int write_view(render_tool::windowless_host& host, const options& opt, const std::string& path) {
+    render_tool::dib_section bitmap(opt.width, opt.height);
+    if (!bitmap.valid())
+        return fail(exit_engine_failed, "the platform made no bitmap of that size");
+    int rendered = host.render(bitmap);
+    if (rendered != 0)
+        return fail(exit_engine_failed,
+                    "the instance did not paint (result " + std::to_string(rendered) + ")");
+    std::string error;
+    if (!render_tool::write_png(path, bitmap.pixels(), bitmap.stride(), bitmap.width(),
+                                bitmap.height(), error))
+        return fail(exit_png_failed, "cannot write " + path + ": " + error);
+    std::printf("vantle-render: wrote %s (%d x %d)\n", path.c_str(), bitmap.width(),
+                bitmap.height());
+    std::fflush(stdout);
+    return exit_done;
+}
+
 int run(const options& opt) {
     std::vector<render_tool::script_step> steps;
     if (!opt.events_path.empty()) {
@@ -144,6 +181,12 @@ int run(const options& opt) {
 
     bool idle = host.run_until_idle();
     for (const render_tool::script_step& step : steps) {
+        if (step.kind == render_tool::step_kind::shot) {
+            std::string path = beside(opt.output, step.file);
+            int written = write_view(host, opt, path);
+            if (written != exit_done) return written;
+            continue;
+        }
         int result = host.replay(step);
         if (result != 0)
             return fail(exit_engine_failed, opt.events_path + ", line " +
@@ -158,21 +201,7 @@ int run(const options& opt) {
                      "rendering the view as it is\n",
                      static_cast<unsigned long long>(render_tool::idle_limits{}.max_milliseconds));
 
-    render_tool::dib_section bitmap(opt.width, opt.height);
-    if (!bitmap.valid())
-        return fail(exit_engine_failed, "the platform made no bitmap of that size");
-    int rendered = host.render(bitmap);
-    if (rendered != 0)
-        return fail(exit_engine_failed,
-                    "the instance did not paint (result " + std::to_string(rendered) + ")");
-    std::string error;
-    if (!render_tool::write_png(opt.output, bitmap.pixels(), bitmap.stride(), bitmap.width(),
-                                bitmap.height(), error))
-        return fail(exit_png_failed, "cannot write " + opt.output + ": " + error);
-    std::printf("vantle-render: wrote %s (%d x %d)\n", opt.output.c_str(), bitmap.width(),
-                bitmap.height());
-    std::fflush(stdout);
-    return exit_done;
+    return write_view(host, opt, opt.output);
 }
 
 } // namespace
@@ -182,6 +211,7 @@ int main(int argc, char** argv) {
     options opt;
     std::string message;
     if (!parse_arguments(argc, argv, opt, message)) return fail(exit_usage, message);
+    host_set_visual_styles(opt.visual_styles);
     // The engine is linked in: attach it as the shared library's load would.
     tool::startup::process_attach(platform_engine_module());
     // Simulated time from a fixed start (2026-01-01 00:00 UTC), so that runs repeat exactly.

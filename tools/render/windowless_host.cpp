@@ -190,6 +190,9 @@ int windowless_host::replay(const script_step& step) {
     case step_kind::wait:
         wait(step.milliseconds);
         return PELLIK_OK;
+    case step_kind::shot:
+        // The renderer's own step: nothing goes to the instance.
+        return PELLIK_OK;
     }
     wait(1);
     return result;

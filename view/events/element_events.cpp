@@ -462,10 +462,11 @@ bool block::forward_event_to_view(view* v, event& e) {
     return v->send_behavior_event(static_cast<event_behavior&>(e));
 }
 
+// Each behaviour until one scrolls the element itself; otherwise the caller scrolls it.
 bool block::on_scroll_request(view* v, const gool::point& to, bool smooth) {
-    (void)v;
-    (void)to;
-    (void)smooth;
+    tool::handle<block> keep(this);
+    for (tool::handle<ctl> b = behaviors; b; b = b->next)
+        if (b->set_scroll_pos(v, this, to.x, to.y, smooth)) return true;
     return false;
 }
 

@@ -173,8 +173,9 @@ bool block::set_state_bits(view* v, uint64_t bits) {
     refresh_word(this);
     uint64_t requested = bits & low_word;
     if ((state.bits() & requested) == requested) return true;
+    // EXPANDED and COLLAPSED exclude each other, so a change of one changes the other.
     uint64_t changed = requested;
-    if (requested & STATE_COLLAPSED) changed |= STATE_EXPANDED;
+    if (requested & (STATE_COLLAPSED | STATE_EXPANDED)) changed |= STATE_EXPANDED | STATE_COLLAPSED;
     if (requested & STATE_CURRENT) v->set_current_element(this);
     if ((requested & STATE_DISABLED) && parent && v->focus_element &&
         v->focus_element->is_inside(this, true))
@@ -234,6 +235,7 @@ bool block::clear_state_bits(view* v, uint64_t bits) {
     }
     tool::handle<html::style> old = style;
     uint64_t changed = requested & state.bits();
+    if (changed & (STATE_COLLAPSED | STATE_EXPANDED)) changed |= STATE_EXPANDED | STATE_COLLAPSED;
     if (!v->restyle_on_state_change(d, this, child_count() < 32, changed)) {
         state.clear(requested);
         if (requested & STATE_DISABLED) {

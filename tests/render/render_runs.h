@@ -1,0 +1,65 @@
+// Running vantle-render from a test: the command line quoted for the shell, the exit code and
+// what it printed, the files of each test kept apart by its name, and pixels read back.
+#pragma once
+
+#include "tests/support/png_io.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace render_test {
+
+const std::string program = VANTLE_RENDER_PROGRAM;
+
+struct run_result {
+    int exit_code = -1;
+    std::string output; // what it printed, standard output and error together
+};
+
+inline std::string shell_quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// The name of the running test, which keeps the files of tests that ctest runs at once apart
+// (a parameterised test's "/" becomes "_").
+inline std::string test_name() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+inline run_result run(const std::vector<std::string>& arguments) {
+    static int runs = 0;
+    std::string log =
+        test_support::output_path("render_" + test_name() + "_" + std::to_string(++runs) + ".log");
+    std::string command = shell_quoted(program);
+    for (const std::string& a : arguments)
+        command += " " + shell_quoted(a);
+    command += " >" + shell_quoted(log) + " 2>&1";
+    run_result result;
+    int status = std::system(command.c_str());
+    if (status != -1 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    std::ifstream in(log, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+inline void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline uint32_t rgb(const test_support::png_picture& p, int x, int y) {
+    const uint8_t* px = p.at(x, y);
+    return (uint32_t(px[2]) << 16) | (uint32_t(px[1]) << 8) | px[0];
+}
+
+} // namespace render_test

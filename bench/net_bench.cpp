@@ -1,6 +1,8 @@
 // Loading over HTTP from a server thread on 127.0.0.1: 1,000 bodies of 16 KiB and 20 of 8 MiB,
 // through a loader (five workers) and through libcurl's multi interface with five transfers at
-// a time, so the ratio shows what the loader's threads, handles and copies add.
+// a time, so the ratio shows what the loader's threads, handles and copies add. The loader works
+// on its worker threads and the server answers on its own, so processor time is the whole
+// process's (both sides pay the same server) and the wall time is named beside it.
 #include "net/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -176,12 +178,29 @@ void through_curl_multi(benchmark::State& state) {
         }
     }
     curl_multi_cleanup(multi);
+    if (received != size_t(state.iterations()) * count * bytes) state.SkipWithError("short");
     state.SetBytesProcessed(int64_t(state.iterations()) * count * int64_t(bytes));
 }
 
-BENCHMARK(through_loader)->Name("http_16k/vantle")->Args({1000, 16384})->UseRealTime();
-BENCHMARK(through_curl_multi)->Name("http_16k/curl_multi")->Args({1000, 16384})->UseRealTime();
-BENCHMARK(through_loader)->Name("http_8m/vantle")->Args({20, 8 << 20})->UseRealTime();
-BENCHMARK(through_curl_multi)->Name("http_8m/curl_multi")->Args({20, 8 << 20})->UseRealTime();
+BENCHMARK(through_loader)
+    ->Name("http_16k/vantle")
+    ->Args({1000, 16384})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(through_curl_multi)
+    ->Name("http_16k/curl_multi")
+    ->Args({1000, 16384})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(through_loader)
+    ->Name("http_8m/vantle")
+    ->Args({20, 8 << 20})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(through_curl_multi)
+    ->Name("http_8m/curl_multi")
+    ->Args({20, 8 << 20})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace

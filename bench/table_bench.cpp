@@ -114,7 +114,9 @@ void check_heights(benchmark::State& state, int engine_height, int peer_height) 
     state.counters["peer_height"] = double(peer_height);
     double ratio = peer_height > 0 ? double(engine_height) / peer_height : 0;
     if (ratio < 0.8 || ratio > 1.25)
-        state.SkipWithError("the table heights of the two sides differ by more than a fifth");
+        state.SkipWithError(("the table heights differ by more than a fifth: " +
+                             std::to_string(engine_height) + " and " + std::to_string(peer_height))
+                                .c_str());
 }
 
 int engine_height(const std::string& markup) {

@@ -107,14 +107,15 @@ struct engine_document {
     }
 };
 
-// The engine's and litehtml's heights of a table agree within a few percent (the faces are the
-// same; rounding differs); a side that laid out part of the table is far off.
+// The engine's and litehtml's heights of a table differ by their rows' heights (20 and about 28
+// pixels for the same face and spacing), not by their rows; a side that laid out part of the
+// table, or stopped at the first screen, is off by far more.
 void check_heights(benchmark::State& state, int engine_height, int peer_height) {
     state.counters["height"] = double(engine_height);
     state.counters["peer_height"] = double(peer_height);
     double ratio = peer_height > 0 ? double(engine_height) / peer_height : 0;
-    if (ratio < 0.8 || ratio > 1.25)
-        state.SkipWithError(("the table heights differ by more than a fifth: " +
+    if (ratio < 0.5 || ratio > 2)
+        state.SkipWithError(("the table heights differ by more than half: " +
                              std::to_string(engine_height) + " and " + std::to_string(peer_height))
                                 .c_str());
 }

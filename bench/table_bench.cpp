@@ -357,8 +357,15 @@ BENCHMARK(automatic_relayout_vantle)
 BENCHMARK(automatic_relayout_litehtml)
     ->Name("table_auto_2000x10_relayout/litehtml")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(fixed_vantle)->Name("table_fixed_100000/vantle")->Unit(benchmark::kMillisecond);
-BENCHMARK(fixed_litehtml)->Name("table_fixed_100000/litehtml")->Unit(benchmark::kMillisecond);
+// Parsing and styling 100,000 rows untimed takes far longer than their layout: a few runs.
+BENCHMARK(fixed_vantle)
+    ->Name("table_fixed_100000/vantle")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(fixed_litehtml)
+    ->Name("table_fixed_100000/litehtml")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(fixed_relayout_vantle)
     ->Name("table_fixed_100000_relayout/vantle")
     ->Unit(benchmark::kMillisecond);

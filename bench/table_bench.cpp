@@ -219,9 +219,13 @@ void long_cell_edit_vantle(benchmark::State& state) {
     int fresh = engine_height(edited);
     state.counters["height"] = double(heights[1]);
     state.counters["fresh_height"] = double(fresh);
-    if (heights[1] != fresh ||
-        (state.iterations() > 1 && heights[0] != engine_height(long_table())))
-        state.SkipWithError("the edited table's height differs from a first layout's");
+    int original = engine_height(long_table());
+    state.counters["original_height"] = double(original);
+    if (heights[1] != fresh || (state.iterations() > 1 && heights[0] != original))
+        state.SkipWithError(("the edited table's heights differ from first layouts': " +
+                             std::to_string(heights[1]) + " and " + std::to_string(fresh) + ", " +
+                             std::to_string(heights[0]) + " and " + std::to_string(original))
+                                .c_str());
 }
 
 // A layout of the fixed table and its first viewport painted: the rows drawn lay their cells

@@ -1,5 +1,5 @@
 // Table layout beside litehtml on the same markup: a 2,000 x 10 table of the automatic layout
-// and a 100,000-row table of the fixed layout (litehtml reads its table-layout: fixed style,
+// and a 20,000-row table of the fixed layout (litehtml reads its table-layout: fixed style,
 // the engine its fixedlayout attribute). A first layout is timed on a freshly parsed and
 // styled document each run (parsing and styling untimed on both sides); a relayout lays the
 // laid-out document out again, which lets the engine keep its cells' measures. Both sides'
@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <litehtml.h>
 
-#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -59,7 +59,7 @@ const std::string& long_table() {
 
 const std::string& fixed_table() {
     static const std::string text = table_markup(
-        100000, 4, "fixedlayout style=\"table-layout:fixed;width:760px\" cellspacing=2");
+        20000, 4, "fixedlayout style=\"table-layout:fixed;width:760px\" cellspacing=2");
     return text;
 }
 
@@ -120,8 +120,14 @@ void check_heights(benchmark::State& state, int engine_height, int peer_height) 
                                 .c_str());
 }
 
+// Each side's height of a markup, laid out once per program.
 int engine_height(const std::string& markup) {
-    return engine_document(markup).height();
+    static std::map<std::string, int> known;
+    auto at = known.find(markup);
+    if (at != known.end()) return at->second;
+    int height = engine_document(markup).height();
+    known.emplace(markup, height);
+    return height;
 }
 
 int peer_height(const std::string& markup);
@@ -258,9 +264,14 @@ struct peer_document {
 };
 
 int peer_height(const std::string& markup) {
+    static std::map<std::string, int> known;
+    auto at = known.find(markup);
+    if (at != known.end()) return at->second;
     peer_document page(markup);
     page.doc->render(view_width);
-    return page.doc->height();
+    int height = page.doc->height();
+    known.emplace(markup, height);
+    return height;
 }
 
 void first_layout_peer(benchmark::State& state, const std::string& markup) {
@@ -361,20 +372,21 @@ BENCHMARK(automatic_relayout_vantle)
 BENCHMARK(automatic_relayout_litehtml)
     ->Name("table_auto_2000x10_relayout/litehtml")
     ->Unit(benchmark::kMillisecond);
-// Parsing and styling 100,000 rows untimed takes far longer than their layout: a few runs.
+// litehtml places each cell of a table by a walk over the rows before it, so its first layout of
+// many rows grows with their square: a few runs.
 BENCHMARK(fixed_vantle)
-    ->Name("table_fixed_100000/vantle")
+    ->Name("table_fixed_20000/vantle")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(fixed_litehtml)
-    ->Name("table_fixed_100000/litehtml")
+    ->Name("table_fixed_20000/litehtml")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(fixed_relayout_vantle)
-    ->Name("table_fixed_100000_relayout/vantle")
+    ->Name("table_fixed_20000_relayout/vantle")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(fixed_relayout_litehtml)
-    ->Name("table_fixed_100000_relayout/litehtml")
+    ->Name("table_fixed_20000_relayout/litehtml")
     ->Unit(benchmark::kMillisecond);
 // The pair's ratio is the edit's share of the first layout.
 BENCHMARK(long_cell_edit_vantle)
@@ -385,10 +397,10 @@ BENCHMARK(long_first_layout)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(fixed_paint_vantle)
-    ->Name("table_fixed_100000_layout_and_paint/vantle")
+    ->Name("table_fixed_20000_layout_and_paint/vantle")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(fixed_paint_litehtml)
-    ->Name("table_fixed_100000_layout_and_paint/litehtml")
+    ->Name("table_fixed_20000_layout_and_paint/litehtml")
     ->Unit(benchmark::kMillisecond);
 // 0 huge spans, 1 100,000 cells in a row, 2 2,000 colspan=9999 cells, 3 100,000 rows, 4
 // 1,000 nested tables, 5 sizes past int32.

@@ -42,7 +42,8 @@ bench:
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF \
 	  -DVANTLE_BENCH=ON
 	cmake --build build/release -j $(JOBS)
-	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; "$$b"; done
+	@failed=""; for b in build/release/bench/bench_*; do echo "== $$b"; "$$b" || failed="$$failed $$b"; done; \
+	  if [ -n "$$failed" ]; then echo "benchmarks with a failed check:$$failed"; exit 1; fi
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \

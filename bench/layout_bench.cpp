@@ -1,9 +1,11 @@
-// Layout and painting of a real page, ninja-build's HTML manual, beside litehtml with a
-// document container of our own over cairo. Both documents are parsed and styled once
-// (untimed); layout is timed at 1024 and then 800 pixels (each run lays out at both widths, so
-// that every layout is a full one), painting as ten 1024 x 768 viewports one below the other
-// of the layout at 1024, onto a 32-bit image. The engine styles with its master sheet,
-// litehtml with the short sheet below; both use the FreeType faces of the same families.
+// First layouts and painting of real pages beside litehtml with a document container of our
+// own over cairo. A first layout is timed on a freshly parsed and styled document each run
+// (parsing and styling untimed on both sides): cmake's cmake(1) manual page and python's os
+// module page, read from their bytes without their linked sheets, so that their text wraps at
+// the view's width; both sides' page heights are compared. Painting is timed as ten 1024 x 768
+// viewports one below the other of ninja-build's manual laid out at 1024, onto a 32-bit image.
+// The engine styles with its master sheet, litehtml with the short sheet below; both use the
+// FreeType faces of the same families.
 #include "core/tool_startup.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -30,45 +32,64 @@
 
 namespace {
 
-constexpr char manual_path[] = "/usr/share/doc/ninja-build/manual.html";
 constexpr int viewport_width = 1024;
 constexpr int viewport_height = 768;
 constexpr int viewports = 10;
-constexpr int narrow_width = 800;
 
 // What litehtml's master sheet adds to the shared one: the page's colours.
 constexpr char peer_own_rules[] = "body { margin: 8px; color: black; background: white }\n";
 
-const std::string& manual() {
-    static const std::string text = [] {
-        std::ifstream in(manual_path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    return text;
+// The pages of the benchmarks: the painted manual and the pages of the first layouts.
+enum page_id { ninja_manual, cmake_manual, python_os, page_count };
+constexpr const char* page_paths[page_count] = {
+    "/usr/share/doc/ninja-build/manual.html",
+    "/usr/share/doc/cmake-doc/html/manual/cmake.1.html",
+    "/usr/share/doc/python3.11/html/library/os.html",
+};
+
+const std::string& page_text(page_id id) {
+    static std::string texts[page_count];
+    static bool read[page_count] = {};
+    if (!read[id]) {
+        std::ifstream in(page_paths[id], std::ios::binary);
+        texts[id] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read[id] = true;
+    }
+    return texts[id];
 }
 
-bool check_manual(benchmark::State& state) {
-    if (!manual().empty()) return true;
-    state.SkipWithError("ninja-build's manual is not installed");
+bool check_page(benchmark::State& state, page_id id) {
+    if (!page_text(id).empty()) return true;
+    state.SkipWithError((std::string(page_paths[id]) + " is not installed").c_str());
     return false;
+}
+
+// The two sides lay the same text out with different sheets and font rasterisers, so their
+// heights differ a little; a side that stopped early or laid nothing out is far off.
+void check_heights(benchmark::State& state, int engine_height, int peer_height) {
+    state.counters["height"] = double(engine_height);
+    state.counters["peer_height"] = double(peer_height);
+    double ratio = peer_height > 0 ? double(engine_height) / peer_height : 0;
+    if (ratio < 0.67 || ratio > 1.5)
+        state.SkipWithError("the page heights of the two sides differ by more than half");
 }
 
 // --- The engine ---
 
+// A document parsed from a page's bytes and styled, not laid out.
 struct engine_page {
     html::recording_view view;
     tool::handle<html::document> doc;
-    std::string body_family = "Tahoma";
-    int body_pixels = 13;
-    engine_page() {
+    explicit engine_page(page_id id) {
         // Attached as the shared library's load attaches it: the startup steps fill the tag,
         // attribute and property tables that parsing and styling read.
         tool::startup::process_attach(platform_engine_module());
         view.client_size = gool::size(viewport_width, viewport_height);
-        doc = new html::document("file:///usr/share/doc/ninja-build/manual.html");
+        doc = new html::document((std::string("file://") + page_paths[id]).c_str());
         doc->shown_in = &view;
         view.root = doc.ptr();
-        const std::string& text = manual();
+        const std::string& text = page_text(id);
         {
             html::element_stack stack(doc.ptr());
             html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(text.data()),
@@ -76,13 +97,15 @@ struct engine_page {
             builder.parse();
         }
         html::block::resolve_unresolved_styles(&view, doc.ptr());
-        // The face of the body text, which litehtml's sheet gives its body too.
+    }
+    // The face of the body text, which litehtml's sheet gives its body too.
+    void body_font(std::string& family, int& pixels) {
         html::block* body = doc->find_body();
         for (int i = 0; i < doc->children.size() && !body; ++i)
             if (html::block* c = doc->children[i].ptr()) body = c->find_body();
         if (gool::font* f = body ? body->get_font(&view) : nullptr) {
-            body_family = f->family().c_str();
-            body_pixels = (f->size() * 96 + 360) / 720;
+            family = f->family().c_str();
+            pixels = (f->size() * 96 + 360) / 720;
         }
     }
     // The bottom of the lowest child of the document: the height of the laid-out page.
@@ -101,19 +124,82 @@ struct engine_page {
     }
 };
 
-engine_page& engine() {
-    static engine_page page;
-    return page;
+// The body face of the manual, which the peer's sheet names.
+struct body_face {
+    std::string family = "Tahoma";
+    int pixels = 13;
+};
+
+const body_face& engine_body_face() {
+    static const body_face face = [] {
+        body_face f;
+        engine_page page(ninja_manual);
+        page.body_font(f.family, f.pixels);
+        return f;
+    }();
+    return face;
 }
 
-void layout_vantle(benchmark::State& state) {
-    if (!check_manual(state)) return;
-    engine_page& page = engine();
-    for (auto _ : state) {
-        page.doc->layout_at(&page.view, viewport_width, viewport_height);
-        page.doc->layout_at(&page.view, narrow_width, viewport_height);
+int engine_height(page_id id) {
+    engine_page page(id);
+    page.doc->layout_at(&page.view, viewport_width, viewport_height);
+    return page.height();
+}
+
+// --- litehtml over cairo ---
+
+struct peer_page {
+    litehtml::context context;
+    cairo_container container{viewport_width, viewport_height};
+    litehtml::document::ptr doc;
+    explicit peer_page(page_id id) {
+        const body_face& face = engine_body_face();
+        std::string sheet = bench_support::peer_master_sheet(peer_own_rules) +
+                            "body { font-family: \"" + face.family +
+                            "\"; font-size: " + std::to_string(face.pixels) + "px }\n";
+        context.load_master_stylesheet(sheet.c_str());
+        doc = litehtml::document::createFromString(page_text(id).c_str(), &container, &context);
     }
-    state.counters["height"] = double(page.height());
+};
+
+int peer_height(page_id id) {
+    peer_page page(id);
+    page.doc->render(viewport_width);
+    return page.doc->height();
+}
+
+// --- First layouts ---
+
+void first_layout_vantle(benchmark::State& state, page_id id) {
+    if (!check_page(state, id)) return;
+    int height = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<engine_page>(id);
+        state.ResumeTiming();
+        page->doc->layout_at(&page->view, viewport_width, viewport_height);
+        state.PauseTiming();
+        height = page->height();
+        page.reset();
+        state.ResumeTiming();
+    }
+    check_heights(state, height, peer_height(id));
+}
+
+void first_layout_litehtml(benchmark::State& state, page_id id) {
+    if (!check_page(state, id)) return;
+    int height = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<peer_page>(id);
+        state.ResumeTiming();
+        page->doc->render(viewport_width);
+        state.PauseTiming();
+        height = page->doc->height();
+        page.reset();
+        state.ResumeTiming();
+    }
+    check_heights(state, engine_height(id), height);
 }
 
 // The share of a viewport's pixels that are not the white page, and a checksum of them, so that
@@ -150,8 +236,8 @@ bool check_ink(benchmark::State& state, const ink_record& ink) {
 }
 
 void paint_vantle(benchmark::State& state) {
-    if (!check_manual(state)) return;
-    engine_page& page = engine();
+    if (!check_page(state, ninja_manual)) return;
+    engine_page page(ninja_manual);
     page.doc->layout_at(&page.view, viewport_width, viewport_height);
     tool::handle<gool::dib32> image(new gool::dib32(viewport_width, viewport_height));
     auto paint = [&](int i) {
@@ -169,40 +255,9 @@ void paint_vantle(benchmark::State& state) {
     check_ink(state, ink_of(image->row(0), image->signed_stride()));
 }
 
-// --- litehtml over cairo ---
-
-struct peer_page {
-    litehtml::context context;
-    cairo_container container{viewport_width, viewport_height};
-    litehtml::document::ptr doc;
-    peer_page() {
-        const engine_page& e = engine();
-        std::string sheet = bench_support::peer_master_sheet(peer_own_rules) +
-                            "body { font-family: \"" + e.body_family +
-                            "\"; font-size: " + std::to_string(e.body_pixels) + "px }\n";
-        context.load_master_stylesheet(sheet.c_str());
-        doc = litehtml::document::createFromString(manual().c_str(), &container, &context);
-    }
-};
-
-peer_page& peer() {
-    static peer_page page;
-    return page;
-}
-
-void layout_litehtml(benchmark::State& state) {
-    if (!check_manual(state)) return;
-    peer_page& page = peer();
-    for (auto _ : state) {
-        page.doc->render(viewport_width);
-        page.doc->render(narrow_width);
-    }
-    state.counters["height"] = double(page.doc->height());
-}
-
 void paint_litehtml(benchmark::State& state) {
-    if (!check_manual(state)) return;
-    peer_page& page = peer();
+    if (!check_page(state, ninja_manual)) return;
+    peer_page page(ninja_manual);
     page.doc->render(viewport_width);
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, viewport_width, viewport_height);
@@ -233,7 +288,17 @@ void paint_litehtml(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(layout_vantle)->Name("layout_1024_800/vantle")->Unit(benchmark::kMillisecond);
-BENCHMARK(layout_litehtml)->Name("layout_1024_800/litehtml")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_layout_vantle, cmake, cmake_manual)
+    ->Name("first_layout/cmake_1/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_layout_litehtml, cmake, cmake_manual)
+    ->Name("first_layout/cmake_1/litehtml")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_layout_vantle, python, python_os)
+    ->Name("first_layout/python_os/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_layout_litehtml, python, python_os)
+    ->Name("first_layout/python_os/litehtml")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(paint_vantle)->Name("paint_10_viewports/vantle")->Unit(benchmark::kMillisecond);
 BENCHMARK(paint_litehtml)->Name("paint_10_viewports/litehtml")->Unit(benchmark::kMillisecond);

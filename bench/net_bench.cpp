@@ -1,6 +1,8 @@
 // Loading over HTTP from a server thread on 127.0.0.1: 1,000 bodies of 16 KiB and 20 of 8 MiB,
 // through a loader (five workers) and through libcurl's multi interface with five transfers at
-// a time, so the ratio shows what the loader's threads, handles and copies add.
+// a time, so the ratio shows what the loader's threads, handles and copies add. The loader works
+// on its worker threads and the server answers on its own, so processor time is the whole
+// process's (both sides pay the same server) and the wall time is named beside it.
 #include "net/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -142,7 +144,7 @@ void through_curl_multi(benchmark::State& state) {
     CURLM* multi = curl_multi_init();
     size_t received = 0;
     for (auto _ : state) {
-        int started = 0, running = 0;
+        int started = 0, finished = 0, running = 0;
         auto start = [&] {
             CURL* e = curl_easy_init();
             curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -153,7 +155,8 @@ void through_curl_multi(benchmark::State& state) {
         };
         while (started < count && started < 5)
             start();
-        do {
+        // Until every transfer is done: one added in the last round runs in the next.
+        while (finished < count) {
             curl_multi_perform(multi, &running);
             int left = 0;
             bool added = false;
@@ -161,27 +164,43 @@ void through_curl_multi(benchmark::State& state) {
                 if (m->msg != CURLMSG_DONE) continue;
                 curl_multi_remove_handle(multi, m->easy_handle);
                 curl_easy_cleanup(m->easy_handle);
+                ++finished;
                 if (started < count) {
                     start();
                     added = true;
                 }
             }
             // A transfer just added starts at once; otherwise wait for the sockets.
-            if (!added) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-        } while (running > 0 || started < count);
-        int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-            curl_multi_remove_handle(multi, m->easy_handle);
-            curl_easy_cleanup(m->easy_handle);
+            if (!added && finished < count) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
     }
     curl_multi_cleanup(multi);
+    size_t expected = size_t(state.iterations()) * count * bytes;
+    if (received != expected)
+        state.SkipWithError(
+            ("received " + std::to_string(received) + " of " + std::to_string(expected)).c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * count * int64_t(bytes));
 }
 
-BENCHMARK(through_loader)->Name("http_16k/vantle")->Args({1000, 16384})->UseRealTime();
-BENCHMARK(through_curl_multi)->Name("http_16k/curl_multi")->Args({1000, 16384})->UseRealTime();
-BENCHMARK(through_loader)->Name("http_8m/vantle")->Args({20, 8 << 20})->UseRealTime();
-BENCHMARK(through_curl_multi)->Name("http_8m/curl_multi")->Args({20, 8 << 20})->UseRealTime();
+BENCHMARK(through_loader)
+    ->Name("http_16k/vantle")
+    ->Args({1000, 16384})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(through_curl_multi)
+    ->Name("http_16k/curl_multi")
+    ->Args({1000, 16384})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(through_loader)
+    ->Name("http_8m/vantle")
+    ->Args({20, 8 << 20})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(through_curl_multi)
+    ->Name("http_8m/curl_multi")
+    ->Args({20, 8 << 20})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace

@@ -1,6 +1,7 @@
 // The object-database kit beside plain SQLite: storing 1,000 records of four values and
-// committing them, and reading 1,000 records back by id. The peer writes and reads the same
-// bytes through one prepared statement each, so the figures show what the kit adds.
+// committing them, and reading 1,000 records back by id and summing their Integers. The peer
+// writes and reads the same bytes through one prepared statement each and walks the values of
+// each body as the kit's reader does, so the figures show what the kit adds.
 #include "platform/dybase.h"
 
 #include <benchmark/benchmark.h>
@@ -110,6 +111,27 @@ std::string record_body(int i, int round) {
     return body;
 }
 
+// The peer's reading of a record body, as the kit's reader walks it: each value's type byte and
+// 32-bit word (a length for bytes, which are stepped over, the value for an Integer), summing the
+// Integers. A body that ends inside a value sums to -1.
+int64_t body_int_sum(const unsigned char* body, int length) {
+    int64_t sum = 0;
+    for (int at = 0; at < length;) {
+        if (length - at < 5) return -1;
+        int type = body[at];
+        uint32_t word = uint32_t(body[at + 1]) | uint32_t(body[at + 2]) << 8 |
+                        uint32_t(body[at + 3]) << 16 | uint32_t(body[at + 4]) << 24;
+        at += 5;
+        if (type == dybase_int_type) {
+            sum += int32_t(word);
+        } else {
+            if (word > uint32_t(length - at)) return -1;
+            at += int(word);
+        }
+    }
+    return sum;
+}
+
 sqlite3* open_peer(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -198,12 +220,14 @@ void load_sqlite(benchmark::State& state) {
         for (int i = 1; i <= record_count; ++i) {
             sqlite3_reset(get);
             sqlite3_bind_int64(get, 1, i);
-            if (sqlite3_step(get) == SQLITE_ROW) sum += sqlite3_column_bytes(get, 3);
+            if (sqlite3_step(get) != SQLITE_ROW) continue;
+            const void* body = sqlite3_column_blob(get, 3);
+            sum +=
+                body_int_sum(static_cast<const unsigned char*>(body), sqlite3_column_bytes(get, 3));
         }
         benchmark::DoNotOptimize(sum);
     }
-    if (sum != int64_t(record_count) * int64_t(record_body(1, 0).size()))
-        state.SkipWithError(("bytes " + std::to_string(sum)).c_str());
+    if (sum != loaded_sum) state.SkipWithError(("sum " + std::to_string(sum)).c_str());
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(get);
     sqlite3_close(db);

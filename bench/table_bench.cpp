@@ -1,9 +1,12 @@
 // Table layout beside litehtml on the same markup: a 2,000 x 10 table of the automatic layout
-// and a 100,000-row table of the fixed layout (litehtml reads its table-layout: fixed style,
-// the engine its fixedlayout attribute), each laid out again per run with parsing and styling
-// untimed on both sides, and the first viewport of the fixed table painted. Then the hostile
-// tables, engine only: huge spans, 100,000 columns, 100,000 rows and tables nested as deep as
-// the tree builder allows, each parsed and laid out per run.
+// and a 20,000-row table of the fixed layout (litehtml reads its table-layout: fixed style,
+// the engine its fixedlayout attribute). A first layout is timed on a freshly parsed and
+// styled document each run (parsing and styling untimed on both sides); a relayout lays the
+// laid-out document out again, which lets the engine keep its cells' measures. Both sides'
+// heights are compared. Then a one-cell edit of a 64k-row table, beside that table's first
+// layout; the first viewport of the fixed table painted; and the hostile tables, engine only:
+// huge spans, 100,000 columns, 100,000 rows and tables nested as deep as the tree builder
+// allows, each parsed and laid out per run.
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <litehtml.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,9 +51,15 @@ const std::string& automatic_table() {
     return text;
 }
 
+// A 64k-row table of the automatic layout: the table of the one-cell edit.
+const std::string& long_table() {
+    static const std::string text = table_markup(65536, 4, "cellspacing=2");
+    return text;
+}
+
 const std::string& fixed_table() {
     static const std::string text = table_markup(
-        100000, 4, "fixedlayout style=\"table-layout:fixed;width:760px\" cellspacing=2");
+        20000, 4, "fixedlayout style=\"table-layout:fixed;width:760px\" cellspacing=2");
     return text;
 }
 
@@ -59,7 +69,8 @@ struct engine_document {
     html::recording_view view;
     tool::handle<html::document> doc;
 
-    explicit engine_document(const std::string& markup) {
+    enum class first_layout { now, later };
+    explicit engine_document(const std::string& markup, first_layout when = first_layout::now) {
         html::init_element_definitions();
         view.client_size = gool::size(view_width, view_height);
         doc = new html::document("file:///bench/table.htm");
@@ -72,7 +83,7 @@ struct engine_document {
             builder.parse();
         }
         html::block::resolve_unresolved_styles(&view, doc.ptr());
-        doc->layout_at(&view, view_width, view_height);
+        if (when == first_layout::now) doc->layout_at(&view, view_width, view_height);
     }
     ~engine_document() {
         view.root = nullptr;
@@ -96,7 +107,47 @@ struct engine_document {
     }
 };
 
-void layout_engine(benchmark::State& state, const std::string& markup) {
+// The engine's and litehtml's heights of a table differ by their rows' heights (20 and about 28
+// pixels for the same face and spacing), not by their rows; a side that laid out part of the
+// table, or stopped at the first screen, is off by far more.
+void check_heights(benchmark::State& state, int engine_height, int peer_height) {
+    state.counters["height"] = double(engine_height);
+    state.counters["peer_height"] = double(peer_height);
+    double ratio = peer_height > 0 ? double(engine_height) / peer_height : 0;
+    if (ratio < 0.5 || ratio > 2)
+        state.SkipWithError(("the table heights differ by more than half: " +
+                             std::to_string(engine_height) + " and " + std::to_string(peer_height))
+                                .c_str());
+}
+
+// Each side's height of a markup, laid out once per program.
+int engine_height(const std::string& markup) {
+    static std::map<std::string, int> known;
+    auto at = known.find(markup);
+    if (at != known.end()) return at->second;
+    int height = engine_document(markup).height();
+    known.emplace(markup, height);
+    return height;
+}
+
+int peer_height(const std::string& markup);
+
+void first_layout_engine(benchmark::State& state, const std::string& markup) {
+    int height = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<engine_document>(markup, engine_document::first_layout::later);
+        state.ResumeTiming();
+        page->doc->layout_at(&page->view, view_width, view_height);
+        state.PauseTiming();
+        height = page->height();
+        page.reset();
+        state.ResumeTiming();
+    }
+    check_heights(state, height, peer_height(markup));
+}
+
+void relayout_engine(benchmark::State& state, const std::string& markup) {
     engine_document page(markup);
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,16 +156,82 @@ void layout_engine(benchmark::State& state, const std::string& markup) {
         state.ResumeTiming();
         page.doc->layout_at(&page.view, view_width, view_height);
     }
-    if (page.height() <= 0) state.SkipWithError("the engine laid out nothing");
-    state.counters["height"] = double(page.height());
+    check_heights(state, page.height(), peer_height(markup));
 }
 
 void automatic_vantle(benchmark::State& state) {
-    layout_engine(state, automatic_table());
+    first_layout_engine(state, automatic_table());
 }
 
 void fixed_vantle(benchmark::State& state) {
-    layout_engine(state, fixed_table());
+    first_layout_engine(state, fixed_table());
+}
+
+void automatic_relayout_vantle(benchmark::State& state) {
+    relayout_engine(state, automatic_table());
+}
+
+void fixed_relayout_vantle(benchmark::State& state) {
+    relayout_engine(state, fixed_table());
+}
+
+// The first layout of the 64k-row table, the measure the one-cell edit is set beside.
+void long_first_layout(benchmark::State& state) {
+    first_layout_engine(state, long_table());
+}
+
+// One cell in the middle of the 64k-row table gets a longer text, and the view's deferred
+// updates lay the table out again; the next run puts the old text back. The page's height
+// is checked against a first layout of the same text, each way.
+void long_cell_edit_vantle(benchmark::State& state) {
+    engine_document page(long_table());
+    page.view.applies_updates = true;
+    html::block* table = nullptr;
+    html::block* body = page.doc->find_body();
+    for (int i = 0; i < page.doc->children.size() && !body; ++i)
+        if (html::block* c = page.doc->children[i].ptr()) body = c->find_body();
+    if (body)
+        for (int i = 0; i < body->children.size() && !table; ++i)
+            if (html::block* c = body->children[i].ptr(); c && c->tag == html::tag_table) table = c;
+    html::block* cell = nullptr;
+    if (table) {
+        html::block* row = table;
+        // The table's row group, then its middle row, then that row's second cell.
+        if (row->children.size() == 1) row = row->children[0].ptr();
+        if (row && row->children.size() > 32768) row = row->children[32768].ptr();
+        cell = row && row->children.size() > 1 ? row->children[1].ptr() : nullptr;
+    }
+    if (!cell) {
+        state.SkipWithError("no middle cell in the table");
+        return;
+    }
+    const std::u16string texts[2] = {u"131073", u"131073 is the cell that this run made longer"};
+    int heights[2] = {};
+    int which = 0;
+    for (auto _ : state) {
+        which ^= 1;
+        if (!cell->set_text(&page.view,
+                            tool::wchars(texts[which].data(), int(texts[which].size())))) {
+            state.SkipWithError("the cell refused its text");
+            return;
+        }
+        page.view.updates.flush(page.view);
+        heights[which] = page.height();
+    }
+    // A first layout of the edited page: the same height as the edit gave.
+    std::string edited = long_table();
+    size_t at = edited.find("<td>131073</td>");
+    edited.replace(at, 15, "<td>131073 is the cell that this run made longer</td>");
+    int fresh = engine_height(edited);
+    state.counters["height"] = double(heights[1]);
+    state.counters["fresh_height"] = double(fresh);
+    int original = engine_height(long_table());
+    state.counters["original_height"] = double(original);
+    if (heights[1] != fresh || (state.iterations() > 1 && heights[0] != original))
+        state.SkipWithError(("the edited table's heights differ from first layouts': " +
+                             std::to_string(heights[1]) + " and " + std::to_string(fresh) + ", " +
+                             std::to_string(heights[0]) + " and " + std::to_string(original))
+                                .c_str());
 }
 
 // A layout of the fixed table and its first viewport painted: the rows drawn lay their cells
@@ -146,20 +263,54 @@ struct peer_document {
     }
 };
 
-void layout_peer(benchmark::State& state, const std::string& markup) {
+int peer_height(const std::string& markup) {
+    static std::map<std::string, int> known;
+    auto at = known.find(markup);
+    if (at != known.end()) return at->second;
     peer_document page(markup);
+    page.doc->render(view_width);
+    int height = page.doc->height();
+    known.emplace(markup, height);
+    return height;
+}
+
+void first_layout_peer(benchmark::State& state, const std::string& markup) {
+    int height = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<peer_document>(markup);
+        state.ResumeTiming();
+        page->doc->render(view_width);
+        state.PauseTiming();
+        height = page->doc->height();
+        page.reset();
+        state.ResumeTiming();
+    }
+    check_heights(state, engine_height(markup), height);
+}
+
+void relayout_peer(benchmark::State& state, const std::string& markup) {
+    peer_document page(markup);
+    page.doc->render(view_width);
     for (auto _ : state)
         benchmark::DoNotOptimize(page.doc->render(view_width));
-    if (page.doc->height() <= 0) state.SkipWithError("litehtml laid out nothing");
-    state.counters["height"] = double(page.doc->height());
+    check_heights(state, engine_height(markup), page.doc->height());
 }
 
 void automatic_litehtml(benchmark::State& state) {
-    layout_peer(state, automatic_table());
+    first_layout_peer(state, automatic_table());
 }
 
 void fixed_litehtml(benchmark::State& state) {
-    layout_peer(state, fixed_table());
+    first_layout_peer(state, fixed_table());
+}
+
+void automatic_relayout_litehtml(benchmark::State& state) {
+    relayout_peer(state, automatic_table());
+}
+
+void fixed_relayout_litehtml(benchmark::State& state) {
+    relayout_peer(state, fixed_table());
 }
 
 void fixed_paint_litehtml(benchmark::State& state) {
@@ -215,13 +366,41 @@ void hostile_vantle(benchmark::State& state) {
 
 BENCHMARK(automatic_vantle)->Name("table_auto_2000x10/vantle")->Unit(benchmark::kMillisecond);
 BENCHMARK(automatic_litehtml)->Name("table_auto_2000x10/litehtml")->Unit(benchmark::kMillisecond);
-BENCHMARK(fixed_vantle)->Name("table_fixed_100000/vantle")->Unit(benchmark::kMillisecond);
-BENCHMARK(fixed_litehtml)->Name("table_fixed_100000/litehtml")->Unit(benchmark::kMillisecond);
+BENCHMARK(automatic_relayout_vantle)
+    ->Name("table_auto_2000x10_relayout/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(automatic_relayout_litehtml)
+    ->Name("table_auto_2000x10_relayout/litehtml")
+    ->Unit(benchmark::kMillisecond);
+// litehtml places each cell of a table by a walk over the rows before it, so its first layout of
+// many rows grows with their square: a few runs.
+BENCHMARK(fixed_vantle)
+    ->Name("table_fixed_20000/vantle")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(fixed_litehtml)
+    ->Name("table_fixed_20000/litehtml")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(fixed_relayout_vantle)
+    ->Name("table_fixed_20000_relayout/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(fixed_relayout_litehtml)
+    ->Name("table_fixed_20000_relayout/litehtml")
+    ->Unit(benchmark::kMillisecond);
+// The pair's ratio is the edit's share of the first layout.
+BENCHMARK(long_cell_edit_vantle)
+    ->Name("table_64k_one_cell_edit/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(long_first_layout)
+    ->Name("table_64k_one_cell_edit/first_layout")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(fixed_paint_vantle)
-    ->Name("table_fixed_100000_layout_and_paint/vantle")
+    ->Name("table_fixed_20000_layout_and_paint/vantle")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(fixed_paint_litehtml)
-    ->Name("table_fixed_100000_layout_and_paint/litehtml")
+    ->Name("table_fixed_20000_layout_and_paint/litehtml")
     ->Unit(benchmark::kMillisecond);
 // 0 huge spans, 1 100,000 cells in a row, 2 2,000 colspan=9999 cells, 3 100,000 rows, 4
 // 1,000 nested tables, 5 sizes past int32.

@@ -10,3 +10,5 @@ target_include_directories(${target} SYSTEM PRIVATE ${LITEHTML_INCLUDES})
 target_compile_definitions(${target} PRIVATE ${LITEHTML_DEFINITIONS}
                            VANTLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(${target} PRIVATE vantle_render_host litehtml PkgConfig::BENCH_CAIRO)
+# The end-to-end runs report each side's peak heap.
+target_link_libraries(${target} PRIVATE vantle_bench_heap)

@@ -3,8 +3,12 @@
 // run (the engine through PellikLoadFromBytes or PellikLoadFromFile and PellikRenderOnBitmap
 // onto a DIB section, litehtml through createFromString, render and draw onto a cairo image),
 // then painted again after a resize to 800 x 768 and back, the document loaded once. Both use
-// the FreeType faces of the same families; litehtml loads no images. Each result is checked
-// by the share of its pixels that are not the page colour and a checksum of them.
+// the FreeType faces of the same families. The peer loads no images and draws no gradients, so
+// the sample, which has both, is not paired. Then the main job end to end: a fresh instance
+// per run loads a real manual from its bytes (its linked sheets read from disk, by the peer's
+// container too), styles it, lays it out and paints it onto a 1024 x 768 bitmap; each side's
+// peak heap of one such run is reported beside the other's. Each result is checked by the
+// share of its pixels that are not the page colour and a checksum of them.
 #include "tools/render/png_output.h"
 #include "tools/render/windowless_host.h"
 
@@ -13,6 +17,7 @@
 #include "platform/kernel32/kernel32_module.h"
 
 #include "support/cairo_container.h"
+#include "support/heap_meter.h"
 #include "support/peer_master_sheet.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -271,6 +277,171 @@ void resize_render_litehtml(benchmark::State& state) {
     cairo_surface_destroy(wide);
 }
 
+// --- End to end: real manuals, a fresh instance per run ---
+
+struct manual_entry {
+    const char* name;
+    const char* path;
+};
+
+constexpr manual_entry manuals[] = {
+    {"python_os", "/usr/share/doc/python3.11/html/library/os.html"},
+    {"python_stdtypes", "/usr/share/doc/python3.11/html/library/stdtypes.html"},
+    {"cmake_1", "/usr/share/doc/cmake-doc/html/manual/cmake.1.html"},
+    {"cmake_add_library", "/usr/share/doc/cmake-doc/html/command/add_library.html"},
+    {"ninja_manual", "/usr/share/doc/ninja-build/manual.html"},
+};
+
+const std::string& manual_text(int which) {
+    static std::string texts[std::size(manuals)];
+    if (texts[which].empty()) texts[which] = file_text(manuals[which].path);
+    return texts[which];
+}
+
+// The folder part of a path, with its closing slash.
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// A sheet's reference made a path under the documentation folder: the query dropped, a
+// relative one taken from the folder of the sheet or page that names it, "." and ".." steps
+// resolved. Empty for anything that leaves /usr/share/doc/.
+std::string sheet_path(const std::string& reference, const std::string& base) {
+    std::string ref = reference.substr(0, reference.find_first_of("?#"));
+    if (ref.compare(0, 7, "file://") == 0) ref.erase(0, 7);
+    std::string joined = ref.empty() || ref[0] != '/' ? folder_of(base) + ref : ref;
+    std::vector<std::string> steps;
+    size_t start = 1;
+    while (start <= joined.size()) {
+        size_t slash = joined.find('/', start);
+        if (slash == std::string::npos) slash = joined.size();
+        std::string step = joined.substr(start, slash - start);
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        start = slash + 1;
+    }
+    std::string path;
+    for (const std::string& step : steps)
+        path += "/" + step;
+    return path.compare(0, 15, "/usr/share/doc/") == 0 ? path : std::string();
+}
+
+// The cairo container reading the sheets a manual links (and those they import) from disk.
+class manual_container : public cairo_container {
+public:
+    manual_container(int width, int height, std::string page)
+        : cairo_container(width, height), page_(std::move(page)) {}
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                    litehtml::tstring& base) override {
+        std::string path = sheet_path(url, base.empty() ? page_ : base);
+        if (path.empty()) return;
+        text = file_text(path);
+        base = path;
+        ++sheets;
+    }
+    int sheets = 0;
+
+private:
+    std::string page_;
+};
+
+bool load_manual(render_tool::windowless_host& host, int which) {
+    std::string url = std::string("file://") + manuals[which].path;
+    if (host.load_bytes(std::u16string(url.begin(), url.end()), manual_text(which)) != PELLIK_OK)
+        return false;
+    if (host.resize(view_width, view_height) != PELLIK_OK) return false;
+    return host.run_until_idle();
+}
+
+// One run of the engine's side: a fresh instance loads, lays out and paints the manual.
+bool engine_end_to_end(int which, ink_record* ink) {
+    render_tool::windowless_host host;
+    render_tool::dib_section bitmap(view_width, view_height);
+    if (!host.valid() || !load_manual(host, which) || host.render(bitmap) != PELLIK_OK)
+        return false;
+    benchmark::DoNotOptimize(bitmap.pixels());
+    if (ink)
+        *ink = ink_of(bitmap.pixels(), bitmap.stride(), view_width, view_height, manual_page,
+                      premultiplication::engine);
+    return true;
+}
+
+// One run of litehtml's side on the same bytes; the sheets it read are counted.
+int peer_end_to_end(int which, ink_record* ink) {
+    manual_container container(view_width, view_height, manuals[which].path);
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view_width, view_height);
+    {
+        litehtml::document::ptr doc =
+            litehtml::document::createFromString(manual_text(which).c_str(), &container, &peer());
+        draw_peer(*doc, image, view_width);
+    }
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
+    if (ink) *ink = peer_ink(image, view_width, manual_page);
+    cairo_surface_destroy(image);
+    return container.sheets;
+}
+
+// The peak heap of one warm run of each side (the faces and the engine's process tables are
+// made by an earlier run), and its ratio.
+void report_peaks(benchmark::State& state, int which) {
+    size_t engine_peak = 0, peer_peak = 0;
+    {
+        bench_support::heap_meter meter;
+        engine_end_to_end(which, nullptr);
+        engine_peak = meter.peak();
+    }
+    {
+        bench_support::heap_meter meter;
+        peer_end_to_end(which, nullptr);
+        peer_peak = meter.peak();
+    }
+    state.counters["peak_mb"] = double(engine_peak) / (1 << 20);
+    state.counters["peer_peak_mb"] = double(peer_peak) / (1 << 20);
+    state.counters["peak_ratio"] = peer_peak ? double(engine_peak) / double(peer_peak) : 0;
+}
+
+void end_to_end_vantle(benchmark::State& state, int which) {
+    if (!check_page(state, manual_text(which))) return;
+    engine();
+    for (auto _ : state)
+        if (!engine_end_to_end(which, nullptr)) {
+            state.SkipWithError("the instance did not load or paint the page");
+            return;
+        }
+    ink_record ink;
+    engine_end_to_end(which, &ink);
+    check_ink(state, ink);
+    report_peaks(state, which);
+}
+
+void end_to_end_litehtml(benchmark::State& state, int which) {
+    if (!check_page(state, manual_text(which))) return;
+    int sheets = 0;
+    for (auto _ : state)
+        sheets = peer_end_to_end(which, nullptr);
+    ink_record ink;
+    peer_end_to_end(which, &ink);
+    check_ink(state, ink);
+    state.counters["sheets"] = sheets;
+}
+
+// Names each run after its manual: "end_to_end/python_os/vantle".
+void register_end_to_end() {
+    for (int i = 0; i < int(std::size(manuals)); ++i) {
+        std::string base = std::string("end_to_end/") + manuals[i].name;
+        benchmark::RegisterBenchmark((base + "/vantle").c_str(), end_to_end_vantle, i)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((base + "/litehtml").c_str(), end_to_end_litehtml, i)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const bool end_to_end_registered = (register_end_to_end(), true);
+
 } // namespace
 
 BENCHMARK_CAPTURE(load_render_vantle, manual, true)
@@ -282,8 +453,9 @@ BENCHMARK_CAPTURE(load_render_litehtml, manual, true)
 BENCHMARK_CAPTURE(load_render_vantle, sample, false)
     ->Name("load_render_sample/vantle")
     ->Unit(benchmark::kMillisecond);
+// Unpaired: the peer draws neither the sample's image nor its gradients.
 BENCHMARK_CAPTURE(load_render_litehtml, sample, false)
-    ->Name("load_render_sample/litehtml")
+    ->Name("load_render_sample_without_images_or_gradients/litehtml")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(resize_render_vantle)->Name("resize_render_manual/vantle")->Unit(benchmark::kMillisecond);
 BENCHMARK(resize_render_litehtml)

@@ -1,5 +1,6 @@
-// Property queries over the generated range tables through the process-wide mask cache, simple
-// case mapping over the case-pair table, and the UTF-16 case and class functions.
+// Property queries over the generated range tables through a table of the first 256 code points
+// and the process-wide mask cache, simple case mapping over the case-pair table, and the UTF-16
+// case and class functions.
 #include "core/tool_unicode.h"
 
 #include "core/tool_hash.h"
@@ -99,7 +100,21 @@ property_cache& cache() {
     return instance;
 }
 
+// The masks of the first 256 code points, which text asks about most, made once on first use
+// and read without the lock. Trivially destructible, so it serves until the process ends.
+struct latin1_table {
+    mask_pair masks[256];
+    latin1_table() {
+        for (uint32_t cp = 0; cp < 256; ++cp)
+            masks[cp] = compute_masks(cp);
+    }
+};
+
 mask_pair cached_masks(uint32_t cp) {
+    if (cp < 256) {
+        static const latin1_table latin1;
+        return latin1.masks[cp];
+    }
     if (cache_gone.load()) return compute_masks(cp);
     property_cache& c = cache();
     EnterCriticalSection(&c.lock);

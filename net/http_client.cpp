@@ -278,7 +278,18 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             handles.close();
             return result;
         }
-        uint8_t chunk[4096];
+        // A body whose length the server names gets its room at once, so that growing it
+        // copies nothing; the reservation is bounded by the body limit like the bytes are.
+        DWORD announced = 0;
+        DWORD announced_size = sizeof announced;
+        if (HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced,
+                           &announced_size, nullptr) &&
+            announced <= max_response_bytes) {
+            // Sized up and back to nothing: an array's block never shrinks, so the room stays.
+            r.data.set_size(int(announced));
+            r.data.set_size(0);
+        }
+        uint8_t chunk[16384];
         for (;;) {
             if (handles.is_aborted() ||
                 (mode == exchange_mode::asynchronous && owner && !owner->is_active()))

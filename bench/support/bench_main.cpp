@@ -1,8 +1,9 @@
 // Entry point of every benchmark program: runs the benchmarks, then prints each engine figure
 // beside its peer's. A pair is two benchmarks whose names differ only in one path component,
 // "vantle" for the engine and the peer's name for the other ("array_push/vantle/1024" and
-// "array_push/std_vector/1024"). With repetitions the medians are paired. A benchmark whose
-// result check failed (SkipWithError) makes the program fail, after every figure is printed.
+// "array_push/std_vector/1024"). With repetitions the medians are paired. A benchmark of whole
+// processes pairs its children's processor time, which it reports as "process_cpu_ms". A benchmark
+// whose result check failed (SkipWithError) makes the program fail, after every figure is printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +30,13 @@ public:
             if (!median && medians_.count(name)) continue;
             if (median) medians_[name] = true;
             // Processor time: the machine may be shared, and waiting is no work of either side.
+            // A benchmark of whole processes reports its children's as a counter.
+            auto children = run.counters.find("process_cpu_ms");
+            if (children != run.counters.end()) {
+                times_[name] = children->second.value;
+                unit_[name] = "ms";
+                continue;
+            }
             times_[name] = run.GetAdjustedCPUTime();
             unit_[name] = benchmark::GetTimeUnitString(run.time_unit);
         }

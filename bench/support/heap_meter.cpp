@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
@@ -18,21 +19,26 @@ void* __libc_memalign(size_t alignment, size_t size);
 
 namespace {
 
-// The benchmarks run on one thread; the counters need no atomics.
-bool metering = false;
-int64_t in_use = 0; // bytes handed out less bytes taken back while metering
-int64_t peak_in_use = 0;
-size_t handed_out = 0;
+// A metered engine may allocate on its loader's worker threads too, so the counters are
+// atomic; relaxed order is enough for sums and a maximum.
+std::atomic<bool> metering{false};
+std::atomic<int64_t> in_use{0}; // bytes handed out less bytes taken back while metering
+std::atomic<int64_t> peak_in_use{0};
+std::atomic<size_t> handed_out{0};
 
 inline void counted_out(void* block) {
-    if (!metering || !block) return;
-    ++handed_out;
-    in_use += int64_t(malloc_usable_size(block));
-    if (in_use > peak_in_use) peak_in_use = in_use;
+    if (!metering.load(std::memory_order_relaxed) || !block) return;
+    handed_out.fetch_add(1, std::memory_order_relaxed);
+    int64_t now = in_use.fetch_add(int64_t(malloc_usable_size(block)), std::memory_order_relaxed) +
+                  int64_t(malloc_usable_size(block));
+    int64_t peak = peak_in_use.load(std::memory_order_relaxed);
+    while (now > peak && !peak_in_use.compare_exchange_weak(peak, now, std::memory_order_relaxed))
+        ;
 }
 
 inline void counted_back(void* block) {
-    if (metering && block) in_use -= int64_t(malloc_usable_size(block));
+    if (metering.load(std::memory_order_relaxed) && block)
+        in_use.fetch_sub(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
 }
 
 } // namespace
@@ -97,7 +103,7 @@ heap_meter::~heap_meter() {
 }
 
 size_t heap_meter::peak() const {
-    return size_t(peak_in_use);
+    return size_t(peak_in_use.load());
 }
 
 size_t heap_meter::allocations() const {
@@ -105,7 +111,8 @@ size_t heap_meter::allocations() const {
 }
 
 size_t heap_meter::held() const {
-    return in_use > 0 ? size_t(in_use) : 0;
+    int64_t now = in_use.load();
+    return now > 0 ? size_t(now) : 0;
 }
 
 } // namespace bench_support

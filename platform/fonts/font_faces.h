@@ -168,7 +168,8 @@ private:
     int test_advance_ = 0;
 
     std::mutex lock_;
-    std::array<int, 128> ascii_advances_{};
+    std::array<int, 128> ascii_advances_{};    // advance + 1; 0 until measured
+    std::array<uint8_t, 128> ascii_present_{}; // 0 until asked, 1 absent, 2 present
     std::unordered_map<uint64_t, int> advances_;
     std::unordered_map<uint64_t, std::shared_ptr<const glyph_bitmap>> glyphs_;
     size_t glyph_bytes_ = 0;      // coverage held by glyphs_

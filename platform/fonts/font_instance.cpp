@@ -137,6 +137,12 @@ instance::~instance() {
 bool instance::has_glyph(uint32_t code) {
     if (!face_) return true;
     std::lock_guard<std::mutex> guard(lock_);
+    // Text measuring asks for every character: the ASCII answers are kept.
+    if (code < ascii_present_.size()) {
+        if (!ascii_present_[code])
+            ascii_present_[code] = FT_Get_Char_Index(face_, code) != 0 ? 2 : 1;
+        return ascii_present_[code] == 2;
+    }
     return FT_Get_Char_Index(face_, code) != 0;
 }
 

@@ -287,6 +287,32 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
     }
 }
 
+// The extent of text that needs no shaping (no surrogate pairs, nothing complex), where every
+// unit is a glyph of its own: the advances summed as lay_out would give them, without building
+// the run. False, with nothing written, for text that needs the whole layout.
+bool simple_extent(fonts::instance& font, const WCHAR* text, int count, int max_extent, LPINT fit,
+                   LPINT dx, LPSIZE size) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t c = text[i];
+        if ((c >= 0xD800 && c <= 0xDFFF) || is_complex(c)) return false;
+    }
+    int64_t position = 0;
+    int fitting = 0;
+    for (int i = 0; i < count; ++i) {
+        uint32_t c = text[i];
+        fonts::instance* measuring = &font;
+        std::shared_ptr<fonts::instance> other;
+        if (c >= 0x20 && !font.has_glyph(c) && (other = font.fallback(c))) measuring = other.get();
+        position += measuring->advance(c, false);
+        if (position <= max_extent) fitting = i + 1;
+        if (dx) dx[i] = int(position > INT32_MAX ? INT32_MAX : position);
+    }
+    size->cx = LONG(position > INT32_MAX ? INT32_MAX : position);
+    size->cy = font.metrics().height;
+    if (fit) *fit = fitting;
+    return true;
+}
+
 bool extent(HDC hdc, const WCHAR* text, int count, int max_extent, LPINT fit, LPINT dx,
             LPSIZE size) {
     std::shared_ptr<dc_object> dc = find_dc(hdc);
@@ -295,6 +321,7 @@ bool extent(HDC hdc, const WCHAR* text, int count, int max_extent, LPINT fit, LP
         return false;
     }
     std::shared_ptr<fonts::instance> font = dc->state.font->instance();
+    if (simple_extent(*font, text, count, max_extent, fit, dx, size)) return true;
     run r;
     lay_out(*font, text, count, false, r);
     size->cx = LONG(r.width > INT32_MAX ? INT32_MAX : r.width);

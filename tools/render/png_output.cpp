@@ -10,19 +10,40 @@
 
 namespace render_tool {
 
+namespace {
+
+// The smallest colour that the engine's (c * a) >> 8 takes to v.
+uint8_t straight_value(uint32_t v, uint32_t a) {
+    return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, ((v << 8) + a - 1) / a));
+}
+
+// straight_value of every v for an opaque pixel, most of a page's pixels, made once.
+struct opaque_table {
+    uint8_t values[256];
+    opaque_table() {
+        for (uint32_t v = 0; v < 256; ++v)
+            values[v] = straight_value(v, 255);
+    }
+};
+
+} // namespace
+
 std::vector<uint8_t> straight_rgba(const uint8_t* first, ptrdiff_t stride, int width, int height) {
+    static const opaque_table opaque;
     std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
     uint8_t* to = out.data();
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = first + stride * y;
         for (int x = 0; x < width; ++x, from += 4, to += 4) {
             uint32_t a = from[3];
-            for (int c = 0; c < 3; ++c) {
-                // Blue, green, red become red, green, blue.
-                uint32_t v = from[2 - c];
-                // The smallest colour that the engine's (c * a) >> 8 takes to v.
-                v = a == 0 ? 0 : std::min<uint32_t>(255, ((v << 8) + a - 1) / a);
-                to[c] = uint8_t(v);
+            // Blue, green, red become red, green, blue.
+            if (a == 255) {
+                to[0] = opaque.values[from[2]];
+                to[1] = opaque.values[from[1]];
+                to[2] = opaque.values[from[0]];
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    to[c] = straight_value(from[2 - c], a);
             }
             to[3] = uint8_t(a);
         }

@@ -174,6 +174,12 @@ html::block* first_div(html::block* e) {
     return nullptr;
 }
 
+// The processor time of one attribute, in seconds.
+void report_time_per_attribute(benchmark::State& state, int n) {
+    state.counters["time_per_attribute"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void parse_attributes_engine(benchmark::State& state, int n) {
     html::init_element_definitions();
     const std::string text = element_with_attributes(n);
@@ -185,18 +191,14 @@ void parse_attributes_engine(benchmark::State& state, int n) {
             return;
         }
     }
-    state.counters["ns_per_attribute"] =
-        benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+    report_time_per_attribute(state, n);
 }
 
 void parse_attributes_gumbo(benchmark::State& state, int n) {
     const std::string text = element_with_attributes(n);
     for (auto _ : state)
         benchmark::DoNotOptimize(gumbo_parser::parse(text));
-    state.counters["ns_per_attribute"] =
-        benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+    report_time_per_attribute(state, n);
 }
 
 struct registration {
@@ -205,8 +207,11 @@ struct registration {
             std::string name = "html_parse_attributes/" + std::to_string(n) + "/";
             benchmark::RegisterBenchmark((name + "vantle").c_str(), parse_attributes_engine, n)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "gumbo").c_str(), parse_attributes_gumbo, n)
-                ->Unit(benchmark::kMillisecond);
+            // gumbo checks each new attribute against the element's others, so its time grows
+            // with the square of the count: it runs to 50,000 only.
+            if (n <= 50000)
+                benchmark::RegisterBenchmark((name + "gumbo").c_str(), parse_attributes_gumbo, n)
+                    ->Unit(benchmark::kMillisecond);
         }
         for (const std::string& package : bench_support::page_packages()) {
             for (bool concatenated : {false, true}) {

@@ -4,7 +4,8 @@
 // the finished trees hold per input byte ("held_per_byte") and per element
 // ("bytes_per_element"), and the heap blocks a parse takes per element ("allocs_per_element"),
 // measured in an untimed parse. A parse whose element count differs from
-// the first one's, or lies far from the start tags of the input, fails the run.
+// the first one's, or lies far from the start tags of the input, fails the run. One element with
+// up to 200,000 attributes shows whether adding attributes stays linear.
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
@@ -155,8 +156,63 @@ void parse_pages(benchmark::State& state, const std::string& package, bool conca
     state.counters["elements"] = double(elements);
 }
 
+// One element with n attributes of distinct names: the time per attribute stays the same as n
+// grows when adding an attribute costs the same at any count. A parse whose element does not
+// carry every attribute fails the run.
+std::string element_with_attributes(int n) {
+    std::string text = "<html><body><div";
+    for (int i = 0; i < n; ++i)
+        text += " a" + std::to_string(i) + "=v";
+    return text + ">x</div></body></html>";
+}
+
+html::block* first_div(html::block* e) {
+    if (e->tag == html::tag_div) return e;
+    for (int i = 0; i < e->children.size(); ++i)
+        if (e->children[i])
+            if (html::block* found = first_div(e->children[i].ptr())) return found;
+    return nullptr;
+}
+
+// The processor time of one attribute, in seconds.
+void report_time_per_attribute(benchmark::State& state, int n) {
+    state.counters["time_per_attribute"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void parse_attributes_engine(benchmark::State& state, int n) {
+    html::init_element_definitions();
+    const std::string text = element_with_attributes(n);
+    for (auto _ : state) {
+        tool::handle<html::document> doc = engine_parse(text);
+        html::block* div = first_div(doc.ptr());
+        if (!div || div->attributes.size() != n) {
+            state.SkipWithError("the element does not carry every attribute");
+            return;
+        }
+    }
+    report_time_per_attribute(state, n);
+}
+
+void parse_attributes_gumbo(benchmark::State& state, int n) {
+    const std::string text = element_with_attributes(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gumbo_parser::parse(text));
+    report_time_per_attribute(state, n);
+}
+
 struct registration {
     registration() {
+        for (int n : {25000, 50000, 100000, 200000}) {
+            std::string name = "html_parse_attributes/" + std::to_string(n) + "/";
+            benchmark::RegisterBenchmark((name + "vantle").c_str(), parse_attributes_engine, n)
+                ->Unit(benchmark::kMillisecond);
+            // gumbo checks each new attribute against the element's others, so its time grows
+            // with the square of the count: it runs to 50,000 only.
+            if (n <= 50000)
+                benchmark::RegisterBenchmark((name + "gumbo").c_str(), parse_attributes_gumbo, n)
+                    ->Unit(benchmark::kMillisecond);
+        }
         for (const std::string& package : bench_support::page_packages()) {
             for (bool concatenated : {false, true}) {
                 std::string name = std::string("html_parse_") +

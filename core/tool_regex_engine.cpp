@@ -173,9 +173,43 @@ private:
             return EOL;
         case '[':
             return build_class();
+        case '{':
+            // Counted repetition is not in this syntax; taking "{3}" for three runes would
+            // compile a pattern that silently matches something else.
+            if (counted_repetition_follows()) fail("counted repetition '{n}' is not supported");
+            return RUNE;
         default:
             return RUNE;
         }
+    }
+
+    // Whether the text after a "[" inside a class reads ":name:]".
+    bool class_name_follows() const {
+        const char16_t* p = pattern_ + position_;
+        if (*p++ != u':') return false;
+        const char16_t* name = p;
+        while ((*p >= u'a' && *p <= u'z') || (*p >= u'A' && *p <= u'Z'))
+            ++p;
+        return p > name && p[0] == u':' && p[1] == u']';
+    }
+
+    // Whether the text after a "{" reads "n}", "n,}" or "n,m}" (n, m decimal; n or m may be
+    // left out, as other syntaxes allow).
+    bool counted_repetition_follows() const {
+        const char16_t* p = pattern_ + position_;
+        bool digits = false;
+        while (*p >= u'0' && *p <= u'9') {
+            digits = true;
+            ++p;
+        }
+        if (*p == u',') {
+            ++p;
+            while (*p >= u'0' && *p <= u'9') {
+                digits = true;
+                ++p;
+            }
+        }
+        return digits && *p == u'}';
     }
 
     int add_predicate(const predicate_letter& letter) {
@@ -214,6 +248,10 @@ private:
         for (;;) {
             if (c == 0) fail("malformed '[]'");
             if (!quoted && c == ']') break;
+            // "[:alpha:]" inside a class is a named class elsewhere; here it would be a set of
+            // its letters, so it is refused instead.
+            if (!quoted && c == '[' && class_name_follows())
+                fail("character class names '[:name:]' are not supported");
             if (!quoted && c == '-' && !first) {
                 if (count == 0) fail("malformed '[]'");
                 quoted = next_char(c);

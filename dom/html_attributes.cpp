@@ -4,7 +4,49 @@
 #include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
 
+#include <unordered_map>
+
 namespace html {
+
+struct attribute_list::position_index {
+    std::unordered_map<uint32_t, int> positions;
+};
+
+attribute_list::attribute_list() = default;
+attribute_list::attribute_list(const attribute_list& other)
+    : pairs_(other.pairs_), hash_(other.hash_) {}
+attribute_list& attribute_list::operator=(const attribute_list& other) {
+    if (this == &other) return *this;
+    pairs_ = other.pairs_;
+    hash_ = other.hash_;
+    index_.reset();
+    return *this;
+}
+attribute_list::attribute_list(attribute_list&& other) noexcept
+    : pairs_(std::move(other.pairs_)), hash_(other.hash_), index_(std::move(other.index_)) {
+    other.hash_ = 0;
+}
+attribute_list& attribute_list::operator=(attribute_list&& other) noexcept {
+    if (this == &other) return *this;
+    pairs_ = std::move(other.pairs_);
+    hash_ = other.hash_;
+    index_ = std::move(other.index_);
+    other.hash_ = 0;
+    return *this;
+}
+attribute_list::~attribute_list() = default;
+
+void attribute_list::clear() {
+    pairs_.set_size(0);
+    hash_ = 0;
+    index_.reset();
+}
+
+void attribute_list::append(pair&& p) {
+    uint32_t id = p.id;
+    pairs_.push(std::move(p));
+    if (index_) index_->positions.emplace(id, pairs_.size() - 1);
+}
 
 bool attribute_list::contains(uint32_t id) const {
     int position;
@@ -12,6 +54,19 @@ bool attribute_list::contains(uint32_t id) const {
 }
 
 bool attribute_list::index_of(uint32_t id, int& position) const {
+    if (pairs_.size() > indexed_size) {
+        if (!index_) {
+            auto made = std::make_unique<position_index>();
+            made->positions.reserve(size_t(pairs_.size()) * 2);
+            for (int i = 0; i < pairs_.size(); ++i)
+                made->positions.emplace(pairs_[i].id, i);
+            index_ = std::move(made);
+        }
+        auto found = index_->positions.find(id);
+        if (found == index_->positions.end()) return false;
+        position = found->second;
+        return true;
+    }
     for (int i = 0; i < pairs_.size(); ++i) {
         if (pairs_[i].id == id) {
             position = i;
@@ -60,7 +115,7 @@ bool attribute_list::set(uint32_t id, const tool::ustring& value) {
         if (pairs_[position].value == value) return false;
         pairs_[position].value = value;
     } else {
-        pairs_.push(pair{id, value});
+        append(pair{id, value});
     }
     hash_ = 0;
     return true;
@@ -72,7 +127,7 @@ bool attribute_list::set(uint32_t id, tool::ustring&& value) {
         if (pairs_[position].value == value) return false;
         pairs_[position].value = std::move(value);
     } else {
-        pairs_.push(pair{id, std::move(value)});
+        append(pair{id, std::move(value)});
     }
     hash_ = 0;
     return true;
@@ -97,6 +152,7 @@ bool attribute_list::remove(uint32_t id) {
     if (!index_of(id, position)) return false;
     pairs_.remove(position);
     hash_ = 0;
+    index_.reset();
     return true;
 }
 

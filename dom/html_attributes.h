@@ -10,14 +10,27 @@
 #include "dom/html_length.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace html {
 
 // Pairs in insertion order, at most one pair per id, and a cached hash of the whole list
-// (0 = not computed) that every change resets and a copy keeps. All look-ups are linear
-// searches from the first pair.
+// (0 = not computed) that every change resets and a copy keeps. Look-ups are linear searches
+// from the first pair until the list grows past indexed_size pairs; from then on an index
+// from id to position answers them (made on the first look-up, kept in step by appends,
+// dropped by removals and clearing; a copy makes its own), so adding n attributes costs O(n).
 class attribute_list {
 public:
+    struct position_index;
+    static constexpr int indexed_size = 16;
+
+    attribute_list();
+    attribute_list(const attribute_list& other);
+    attribute_list& operator=(const attribute_list& other);
+    attribute_list(attribute_list&& other) noexcept;
+    attribute_list& operator=(attribute_list&& other) noexcept;
+    ~attribute_list();
+
     struct pair {
         uint32_t id;
         tool::ustring value;
@@ -82,16 +95,17 @@ public:
     int size() const { return pairs_.size(); }
     const pair& at(int position) const { return pairs_[position]; }
     // Removes every pair, keeping the room they took for the next ones.
-    void clear() {
-        pairs_.set_size(0);
-        hash_ = 0;
-    }
+    void clear();
     uint32_t cached_hash() const { return hash_; }
     void set_cached_hash(uint32_t hash) { hash_ = hash; }
 
 private:
+    // Appends a pair the list does not have, telling the index.
+    void append(pair&& p);
+
     tool::array<pair, element_storage> pairs_;
     uint32_t hash_ = 0;
+    mutable std::unique_ptr<position_index> index_;
 };
 
 // The number that attribute parsers give for a text that is not a number.

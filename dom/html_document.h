@@ -195,6 +195,11 @@ public:
     int condition_count() const { return conditions_.size(); }
     // Set on the process-wide master document alone.
     bool is_master = false;
+    // The sheets the document's @import rules brought in, by absolute URL and condition. Each
+    // is fetched and read once: a later import of the same URL under the same condition adds
+    // nothing, its rules being in the document's style set already; past max_imported_sheets
+    // no further sheet is imported.
+    tool::hash_table<tool::string, int> imported_sheets{16};
     // The bytes of the fonts that a remote document's @font-face rules installed, in all.
     int64_t font_face_bytes = 0;
     // The families of a remote document's @font-face rules, each with the private name its

@@ -84,6 +84,9 @@ public:
     std::atomic<uint32_t> ready_count{0};
     uint32_t status = 0;
     bool synchronous = false;
+    // The most a synchronous fetch of the request may take, connection and stalls included;
+    // 0: the fetch's own limits.
+    uint32_t time_limit_ms = 0;
     // Set when the host has said that it will deliver the data later (the request then waits
     // on the host, not on the network).
     bool answered_later = false;

@@ -10,6 +10,7 @@
 #include "platform/kernel32/kernel32_time.h"
 #include "platform/net/wininet.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <new>
 #include <thread>
@@ -164,6 +165,10 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
     HINTERNET s = ensure_session();
     if (!s) return fail(ERROR_INTERNET_INTERNAL_ERROR);
     uint32_t started = GetTickCount();
+    // A synchronous exchange ends at its own limit or at the request's, the earlier one.
+    const uint32_t time_limit = mode == exchange_mode::synchronous && r.time_limit_ms
+                                    ? std::min(r.time_limit_ms, sync_fetch_time_limit_ms)
+                                    : sync_fetch_time_limit_ms;
     uint32_t method = r.method;
     bool send_body = true;
     bool keep_extra_headers = true;
@@ -191,6 +196,12 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             u.password.is_empty() ? nullptr : u.password.c_str(), INTERNET_SERVICE_HTTP, flags, 0);
         if (!c) return fail(GetLastError());
         DWORD timeout = connect_timeout();
+        // The connect time-out also bounds stalls; it never outlasts what is left of the limit.
+        if (mode == exchange_mode::synchronous) {
+            uint32_t elapsed = GetTickCount() - started;
+            if (elapsed >= time_limit) return fail(ERROR_INTERNET_TIMEOUT);
+            timeout = std::min<DWORD>(timeout, time_limit - elapsed);
+        }
         (void)InternetSetOptionA(c, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
 
         bool is_get = method != method_post && method != method_put && method != method_delete;
@@ -294,8 +305,7 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             if (handles.is_aborted() ||
                 (mode == exchange_mode::asynchronous && owner && !owner->is_active()))
                 return fail(ERROR_INTERNET_OPERATION_CANCELLED);
-            if (mode == exchange_mode::synchronous &&
-                GetTickCount() - started > sync_fetch_time_limit_ms)
+            if (mode == exchange_mode::synchronous && GetTickCount() - started > time_limit)
                 return fail(ERROR_INTERNET_TIMEOUT);
             DWORD read = 0;
             if (!InternetReadFile(q, chunk, sizeof chunk, &read)) return fail(GetLastError());

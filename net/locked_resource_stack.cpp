@@ -1,4 +1,4 @@
-// The operations of the view's finished-request queue, in arrival order under one lock.
+// The operations of the view's finished-request stack, taken newest first under one lock.
 #include "net/locked_resource_stack.h"
 
 #include "net/html_request.h"
@@ -19,8 +19,8 @@ void locked_resource_stack::push(const tool::handle<pump::request>& r) {
 bool locked_resource_stack::pop(tool::handle<pump::request>& r) {
     std::lock_guard<std::mutex> guard(lock_);
     if (requests_.empty()) return false;
-    r = std::move(requests_.front());
-    requests_.pop_front();
+    r = std::move(requests_.back());
+    requests_.pop_back();
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The view's queue of finished data requests: worker threads put requests in, the view's own
-// thread takes them out in the order they arrived. Its bodies are the loading subsystem's.
+// The view's stack of finished data requests: worker threads put requests in, the view's own
+// thread takes them out newest first. Its bodies are the loading subsystem's.
 #pragma once
 
 #include "core/tool_resource.h"
@@ -23,7 +23,7 @@ public:
 
     // Adds a finished request; any thread.
     void push(const tool::handle<pump::request>& r);
-    // Moves the request that arrived first to the caller; false when none is queued.
+    // Moves the request that arrived last to the caller; false when none is queued.
     bool pop(tool::handle<pump::request>& r);
     // Releases every queued request.
     void clear();

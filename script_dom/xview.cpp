@@ -2,13 +2,16 @@
 // makes), the documents' namespaces and the run of their scripts.
 #include "view/xview.h"
 
+#include "core/tool_debug.h"
 #include "core/tool_os.h"
 #include "core/tool_url.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
+#include "net/http_client.h"
 #include "net/url_combine.h"
+#include "platform/kernel32/kernel32_time.h"
 #include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
@@ -35,7 +38,48 @@ void reporting_errors(VM& vm, F&& body) {
     }
 }
 
+// A document that came over the network, or bytes handed over under a network base URL:
+// its code runs confined (no files, sockets, storage, code loading or system information).
+bool is_remote_document(const html::document* d) {
+    tool::string lower(d->url());
+    lower.to_lower();
+    return lower.starts_with("http:") || lower.starts_with("https:");
+}
+
+// The longest a remote document's script runs in one call from the engine.
+constexpr uint32_t remote_script_time_limit_ms = 10000;
+
+// Runs the body under the run-time limit when the document is remote; local documents' code
+// runs as long as it runs.
+template <class F>
+void limited_for_remote(VM& vm, const html::document* d, F&& body) {
+    if (!is_remote_document(d)) {
+        body();
+        return;
+    }
+    run_time_limit limit(vm, remote_script_time_limit_ms);
+    body();
+}
+
 } // namespace
+
+// The time the synchronous fetches of one document's script files share: one fetch time-out
+// (the connect time-out) from the start of the first, so stalled servers cannot hold the load
+// for a time-out per script.
+struct script_fetch_budget {
+    uint32_t limit = html::pump::connect_timeout();
+    uint32_t started = 0;
+    bool begun = false;
+    // What is left for the next fetch; 0 when the time is spent.
+    uint32_t remaining() {
+        if (!begun) {
+            begun = true;
+            started = GetTickCount();
+        }
+        uint32_t elapsed = GetTickCount() - started;
+        return elapsed >= limit ? 0 : limit - elapsed;
+    }
+};
 
 xview::xview(html::view* parent_view, bool right_to_left, int reserved)
     : html::view(parent_view, right_to_left) {
@@ -75,6 +119,7 @@ void xview::on_document_created(html::document* d) {
                 if (!holder->script_namespace().is_empty())
                     outer = holder->script_namespace().get();
         value ns = vm->new_object(outer);
+        if (is_remote_document(d)) VM::confine_namespace(ns);
         d->script_namespace().set(vm, ns);
         namespace_scope scope(*vm, d->script_namespace().get());
         value name = symbol_value_from_cstr("Behavior");
@@ -88,12 +133,15 @@ void xview::run_document_scripts(html::document* d) {
     tool::handle<html::view> keep(this);
     tool::handle<html::document> held(d);
     reporting_errors(*vm, [&] {
+        script_fetch_budget fetches;
         tool::array<tool::handle<html::block>> scripts;
         html::select_all(
             scripts, d,
             html::wchars(u"script[type='text/quarl'],script[type='application/quarl']"));
         for (int i = 0; i < scripts.size(); ++i) {
-            run_script_element(d, d->script_namespace().get(), scripts[i].ptr());
+            limited_for_remote(*vm, d, [&] {
+                run_script_element(d, d->script_namespace().get(), scripts[i].ptr(), fetches);
+            });
             // A script that closed the view ends the run.
             if (shutdown_flushed || is_closing()) return;
         }
@@ -101,13 +149,17 @@ void xview::run_document_scripts(html::document* d) {
     reporting_errors(*vm, [&] { vm->collect_garbage(); });
 }
 
-void xview::run_script_element(html::document* d, value namespace_value, html::block* element) {
+void xview::run_script_element(html::document* d, value namespace_value, html::block* element,
+                               script_fetch_budget& fetches) {
     tool::ustring src;
     if (element->attributes.get(html::attr_src, src)) {
         tool::string url = html::combine_url(d->url(), tool::string(src));
         tool::handle<html::pump::request> r(new html::pump::request(url, html::pump::kind_script));
         r->synchronous = true;
-        if (!html::pump::request_data_sync(this, *r) || r->data.is_empty()) {
+        if (!d->may_load(url)) {
+            tool::debug_print("SCRIPT ERROR: %s may not be loaded by this document\n", url.c_str());
+        } else if (!(r->time_limit_ms = fetches.remaining()) ||
+                   !html::pump::request_data_sync(this, *r) || r->data.is_empty()) {
             if (vm->std_error)
                 (void)vm->std_error->printf(u"Warning: cannot load %S\n", url.c_str());
         } else {

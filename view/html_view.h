@@ -753,6 +753,12 @@ public:
     // asynchronous, else queued to the loader's workers (false); any other scheme is not
     // served. The bodies are the loading subsystem's.
     virtual bool load_data(pump::request& request, bool asynchronous);
+    // The loader's step before an HTTP request is queued to the workers: the requesting
+    // element becomes busy and incomplete, and the request counts as pending for the document
+    // it belongs to (its requester's, else the view's) until its data arrive (on_data_arrived,
+    // which clears the marks; the document's own marks go when its last pending request
+    // arrives).
+    void on_request_queued(pump::request& request) override;
     // Posts DOCUMENT_COMPLETE for the element.
     virtual void post_document_complete(block* element);
     // Replaces or surrounds the element's content with HTML; where: 0 content replaced, 1

@@ -1,4 +1,5 @@
-// "res:" requests served from the engine module's resources, and requests held for the host.
+// "res:" requests served from the engine module's resources, requests held for the host, and
+// the loader's step that marks and counts the requests queued to the workers.
 #include "view/resource_requests.h"
 
 #include "core/tool_module_resource.h"
@@ -64,14 +65,30 @@ bool load_res_request(pump::request& r, res_pictures pictures) {
     return true;
 }
 
-void count_request_held_for_host(view& v, pump::request& r) {
+namespace {
+
+// Counts the request as pending for its document: kinds image to script, style sheets also
+// among the pending sheets (and those the host holds when it does).
+void count_pending(view& v, pump::request& r, bool held_by_host) {
     document* d = document_of(v, r);
     if (!d) return;
     if (r.kind >= pump::kind_image && r.kind <= pump::kind_script) ++d->pending_requests;
     if (r.kind == pump::kind_style_sheet) {
         ++d->pending_style_sheets;
-        ++d->host_style_sheets;
+        if (held_by_host) ++d->host_style_sheets;
     }
+}
+
+} // namespace
+
+void count_request_held_for_host(view& v, pump::request& r) {
+    count_pending(v, r, true);
+}
+
+void view::on_request_queued(pump::request& request) {
+    if (block* requester = dynamic_cast<block*>(request.requester.ptr()))
+        requester->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, true);
+    count_pending(*this, request, false);
 }
 
 } // namespace html

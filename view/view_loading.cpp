@@ -275,14 +275,20 @@ bool view::on_data_arrived(const tool::handle<pump::request>& r, int& delivered)
     }
     tool::handle<block> requester(dynamic_cast<block*>(held->requester.ptr()));
     uint32_t kind = held->kind;
-    if (requester && (kind == pump::kind_document || kind == pump::kind_raw_data)) {
+    // An element's request ends its busy state (and, with data, its incomplete one); the
+    // document's own requests end its states with the last of them.
+    const bool document_request = requester && requester->class_number() == class_document;
+    if (requester && !document_request) {
         requester->state.set_bits(STATE_BUSY, false);
         if (!held->data.is_empty()) requester->state.set_bits(STATE_INCOMPLETE, false);
     }
     if (announce_data_loaded(*held)) return false;
     if (requester) {
         if (!requester->get_view()) return false;
-        return requester->on_data_arrived(this, *held);
+        bool handled = requester->on_data_arrived(this, *held);
+        if (document_request && static_cast<document*>(requester.ptr())->pending_requests == 0)
+            requester->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, false);
+        return handled;
     }
     if (kind == pump::kind_document) {
         tool::array<uint8_t> bytes;

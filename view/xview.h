@@ -13,6 +13,7 @@ namespace qrl {
 
 class VM;
 struct value;
+struct script_fetch_budget;
 
 class xview : public html::view {
 public:
@@ -56,8 +57,10 @@ public:
 
 private:
     tool::string script_base;
-    // One script element: its "src" file, then its text.
-    void run_script_element(html::document* d, value namespace_value, html::block* element);
+    // One script element: its "src" file (fetched within the time the document's script
+    // fetches share), then its text.
+    void run_script_element(html::document* d, value namespace_value, html::block* element,
+                            script_fetch_budget& fetches);
 };
 
 } // namespace qrl

@@ -53,6 +53,8 @@ namespace html {
 constexpr int max_css_block_depth = 32;
 // The longest chain of sheets importing one another.
 constexpr int max_css_import_depth = 16;
+// The most sheets that @import rules bring into one document.
+constexpr int max_imported_sheets = 256;
 
 // Installed by a compile step for its extent: it holds the object being compiled and a scratch
 // buffer, and restores the parser's previous scope when it ends.

@@ -76,6 +76,18 @@ bool import_style_sheet(css_parser& parser, const tool::string& origin_key, cons
                           line, absolute.c_str());
         return false;
     }
+    // A sheet imported again under the same condition adds nothing: its rules are there.
+    tool::string imported = absolute;
+    imported += '\n';
+    imported += tool::string(tool::ustring(condition, condition_length));
+    if (d->imported_sheets.index_of(imported) >= 0) return true;
+    if (d->imported_sheets.size() >= max_imported_sheets) {
+        tool::debug_print("CSS ERROR in @import statement at line %d: more than %d imported "
+                          "sheets, %s is not loaded\n",
+                          line, max_imported_sheets, absolute.c_str());
+        return false;
+    }
+    (void)d->imported_sheets.set(imported, 1);
     tool::array<uint8_t> bytes;
     if (!fetch(d, absolute, pump::kind_style_sheet, bytes) || bytes.size() > INT_MAX / 2)
         return false;

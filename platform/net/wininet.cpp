@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <strings.h>
 #include <unordered_map>
 #include <vector>
 
@@ -98,6 +99,8 @@ struct request_object : internet_object {
     long status = 0;
     std::vector<response_header> headers;
     size_t head_bytes = 0;
+    // Set for a head over the size limit, or one whose Content-Length headers disagree (a
+    // length the client cannot trust, RFC 9112 section 6.3).
     bool head_too_long = false;
     bool headers_done = false;
     bool transfer_done = false;
@@ -205,6 +208,17 @@ std::string trimmed(const char* from, const char* to) {
     return std::string(from, to);
 }
 
+// A Content-Length header whose value differs from one the head already has.
+bool conflicts_with_earlier_length(const std::vector<response_header>& headers,
+                                   const response_header& header) {
+    if (strcasecmp(header.name.c_str(), "Content-Length") != 0) return false;
+    for (const response_header& earlier : headers)
+        if (strcasecmp(earlier.name.c_str(), "Content-Length") == 0 &&
+            earlier.value != header.value)
+            return true;
+    return false;
+}
+
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<request_object*>(user);
     size_t length = size * count;
@@ -228,8 +242,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     }
     size_t colon = line.find(':');
     if (colon == std::string::npos) return length;
-    r->headers.push_back({trimmed(line.data(), line.data() + colon),
-                          trimmed(line.data() + colon + 1, line.data() + line.size())});
+    response_header header{trimmed(line.data(), line.data() + colon),
+                           trimmed(line.data() + colon + 1, line.data() + line.size())};
+    if (conflicts_with_earlier_length(r->headers, header)) {
+        r->head_too_long = true;
+        return 0;
+    }
+    r->headers.push_back(std::move(header));
     return length;
 }
 
@@ -523,6 +542,9 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeout));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<DWORD>(1, (timeout + 999) / 1000)));
+    // The encodings libcurl can undo are offered and undone: the body arrives decoded, and the
+    // size limits count the decoded bytes.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);

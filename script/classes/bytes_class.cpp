@@ -29,7 +29,7 @@ bool is_bytes(value v) {
 
 // Saving and loading need the file-access feature; the check comes before any argument is read.
 void require_file_access(VM& vm) {
-    if (!(vm.feature_mask() & feature_file_io)) vm.raise_error(qrl_error::not_available, "FILE IO");
+    if (!vm.check_feature(feature_file_io)) vm.raise_error(qrl_error::not_available, "FILE IO");
 }
 
 // A path without a leading "file://".

@@ -196,16 +196,24 @@ value inspect_code_function(VM& vm) {
     return vm.compile_with_listener(*input, as_template, &listener);
 }
 
+// Each code-loading function first asks for the feature, so confined code gets "not
+// available" from all of them.
+template <value (*body)(VM&)>
+value confined_to_features(VM& vm) {
+    (void)vm.check_feature(feature_code_loading);
+    return body(vm);
+}
+
 native_method loading_functions[] = {
-    {"load", load_function},
-    {"eval", eval_function},
-    {"parseData", parse_data_function},
-    {"emit", emit_function},
-    {"compile", compile_function},
-    {"loadbc", loadbc_function},
-    {"store", store_function},
-    {"fetch", fetch_function},
-    {"inspectCode", inspect_code_function},
+    {"load", confined_to_features<load_function>},
+    {"eval", confined_to_features<eval_function>},
+    {"parseData", confined_to_features<parse_data_function>},
+    {"emit", confined_to_features<emit_function>},
+    {"compile", confined_to_features<compile_function>},
+    {"loadbc", confined_to_features<loadbc_function>},
+    {"store", confined_to_features<store_function>},
+    {"fetch", confined_to_features<fetch_function>},
+    {"inspectCode", confined_to_features<inspect_code_function>},
     {},
 };
 

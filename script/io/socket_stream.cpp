@@ -53,7 +53,7 @@ tool::string address_text(const tool::ustring& address) {
 
 stream* open_socket_stream(VM& vm, const tool::ustring& address, int timeout_seconds,
                            int attempts) {
-    if (!(vm.feature_mask() & feature_sockets)) return nullptr;
+    if (!vm.check_feature(feature_sockets)) return nullptr;
     const tool::string text = address_text(address);
     socket* connection = new (std::nothrow) socket(text.c_str());
     if (!connection) return nullptr;

@@ -176,7 +176,7 @@ value storage_open(VM& vm) {
     bool autocommit = true;
     vm.parse_arguments("**S#|B", &units, &length, &autocommit);
     // Storage files are files: without the file feature a script opens none.
-    if (!(vm.feature_mask() & feature_file_io)) return null_value;
+    if (!vm.check_feature(feature_file_io)) return null_value;
     tool::ustring path(units, length);
     static const char16_t scheme[] = u"file://";
     const int scheme_length = 7;

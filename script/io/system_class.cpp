@@ -28,7 +28,7 @@ enum file_flag : int32_t {
 
 // The feature check comes before any argument is read.
 void require_feature(VM& vm, int feature, const char* name) {
-    if (!(vm.feature_mask() & feature)) vm.raise_error(qrl_error::not_available, name);
+    if (!vm.check_feature(feature)) vm.raise_error(qrl_error::not_available, name);
 }
 
 int32_t flags_of(DWORD attributes) {

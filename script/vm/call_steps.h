@@ -53,6 +53,7 @@ QRL_INLINE call_frame* enclosing_call_frame(VM& vm, value* frame) {
 // frame is built and the callee's code entered, as VM::call_value does. False, with nothing
 // changed, for every other call, which call_value answers.
 QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int n) {
+    vm.count_time_check();
     value* callee_slot = vm.sp + n;
     value f = *callee_slot;
     if (!is_heap_reference(f) || type_of_object(f) != &function_type) return false;

@@ -74,6 +74,8 @@ struct object_layout {
 constexpr uint32_t object_sealed = 1;
 constexpr uint32_t object_strict = 2;
 constexpr uint32_t object_frozen = 4;
+// A namespace whose code has none of the outside powers (a remote document's, VM::check_feature).
+constexpr uint32_t object_confined = 8;
 
 // Class and Namespace: the Object fields, then name, catch-all property and the enclosing
 // namespace. A Class's class field holds its base class.

@@ -199,6 +199,8 @@ QRL_INLINE const unsigned char* branch_to(const body_branch& b, const unsigned c
     return start + (answer == b.when ? b.target : b.after);
 }
 
+constexpr uint32_t iterations_per_run = 4096;
+
 // The iterations of the body with its slots and literals found, until one does not end at the
 // site.
 loop_exit run_iterations(const loop_body& body, const unsigned char* site,
@@ -216,7 +218,9 @@ loop_exit run_iterations(const loop_body& body, const unsigned char* site,
     const bool jumps = body.jumps;
     const uint32_t step = body.step;
     const unsigned comparison = body.comparison;
-    for (;;) {
+    // A run ends at the site now and then, so that the interpreter's jump counts (and with
+    // them the run-time limit) see a loop that never ends.
+    for (uint32_t iterations = 0; iterations < iterations_per_run; ++iterations) {
         acc = *first;
         if (!is_integer(acc) || !operate(op0, acc)) return {after_first, acc};
         if (second && !operate(op1, acc)) return {op0.end, acc};
@@ -239,6 +243,7 @@ loop_exit run_iterations(const loop_body& body, const unsigned char* site,
         }
         if (pc != site) return {pc, acc};
     }
+    return {site, acc};
 }
 
 } // namespace

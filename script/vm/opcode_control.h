@@ -22,7 +22,10 @@ QRL_HOT int jump_if(VM& vm, hot_registers& r) {
     unsigned target = read_u16(r);
     value v = r.acc;
     if (v == true_value || v == false_value) {
-        if ((v == true_value) == when) r.pc = vm.code_start + target;
+        if ((v == true_value) == when) {
+            r.pc = vm.code_start + target;
+            count_jump(vm, r);
+        }
         return step_continue;
     }
     return out_of_loop(vm, r, [target](VM& m) { return jump_if_truth<when>(m, target); });
@@ -38,6 +41,7 @@ QRL_HOT int op_JUMP_IF_FALSE(VM& vm, hot_registers& r) {
 
 QRL_HOT int op_JUMP(VM& vm, hot_registers& r) {
     r.pc = vm.code_start + read_u16(r);
+    count_jump(vm, r);
     return step_continue;
 }
 

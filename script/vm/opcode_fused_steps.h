@@ -16,7 +16,10 @@ QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
     if (next == opcode::op_JUMP_IF_TRUE || next == opcode::op_JUMP_IF_FALSE) {
         unsigned target = unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8);
         r.pc += 3;
-        if (result == (next == opcode::op_JUMP_IF_TRUE)) r.pc = vm.code_start + target;
+        if (result == (next == opcode::op_JUMP_IF_TRUE)) {
+            r.pc = vm.code_start + target;
+            count_jump(vm, r);
+        }
     }
 }
 
@@ -119,6 +122,7 @@ template <loop_entry entry = loop_entry::none>
 QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     if (*r.pc != opcode::op_JUMP) return;
     r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+    count_jump(vm, r);
     fold_loop_step(vm, r);
     fold_loop_test(vm, r);
     if (entry == loop_entry::decoded_body && r.pc[0] == opcode::op_GET_LOCAL &&

@@ -147,6 +147,16 @@ QRL_HOT int out_of_loop(VM& vm, hot_registers& r, Body body) {
     return result;
 }
 
+// Counts a jump for the run-time limit (VM::count_time_check); the rare clock check runs with
+// the registers stored, since it may raise.
+QRL_HOT void count_jump(VM& vm, hot_registers& r) {
+    if (__builtin_expect(--vm.time_check_countdown == 0, 0)) {
+        r.store(vm);
+        vm.check_run_time();
+        r.load(vm);
+    }
+}
+
 // Slot (depth, index) of the current environment's chain, as unmoved_slot answers it.
 QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned index) {
     return unmoved_slot(r.environment, depth, index);

@@ -57,11 +57,14 @@ protected:
 // Feature mask given at construction.
 enum vm_feature : int {
     feature_file_io = 0x1,      // file streams and file operations ("FILE IO")
-    feature_sockets = 0x2,      // socket streams
-    feature_code_loading = 0x4, // the code-loading global functions
+    feature_sockets = 0x2,      // socket streams ("SOCKETS")
+    feature_code_loading = 0x4, // the code-loading global functions ("CODE LOADING")
     feature_system_info = 0x8,  // system information and the system's dialogs ("SYS INFO")
     feature_all = -1,
 };
+// The features that confined code (a remote document's) never has, whatever the VM's mask.
+constexpr int confined_features =
+    feature_file_io | feature_sockets | feature_code_loading | feature_system_info;
 
 // The fixed slots of the built-in class objects the VM keeps, in construction order.
 enum class builtin_class : int {
@@ -383,6 +386,21 @@ struct _VM {
     loop_body_cache loop_bodies;
 };
 
+// Limits the running time of the script code run while the scope lives (a call from the engine
+// into a remote document's code): past the limit, the code is stopped with the script error
+// "Script stopped: it ran for more than %d s". Scopes nest; the outermost one's limit holds.
+class run_time_limit {
+public:
+    run_time_limit(VM& vm, uint32_t milliseconds);
+    ~run_time_limit();
+    run_time_limit(const run_time_limit&) = delete;
+    run_time_limit& operator=(const run_time_limit&) = delete;
+
+private:
+    VM& vm_;
+    bool outermost_;
+};
+
 // Arguments of the error formatter: each placeholder but %M and %L consumes the next one.
 struct error_argument {
     enum kind_t { script_value, ansi_text, wide_text, integer } kind;
@@ -435,6 +453,31 @@ public:
     // Whether the value's class is the VM's Stream class (stream_class.cpp).
     bool is_stream(value v) const;
     int feature_mask() const { return features; }
+    // Whether the running code may use the feature: the VM has it, and the namespace the code
+    // runs in (or one that encloses it) is not confined. Confined code that asks for one of
+    // the confined features gets error 29 "operation %s is not available" with the feature's
+    // name; code of an unconfined namespace gets false where the VM lacks the feature, and
+    // each caller answers as it does for a missing feature.
+    [[nodiscard]] bool check_feature(int feature);
+    // Whether the namespace the running code belongs to is confined (features.cpp).
+    bool running_confined_code();
+    // Marks a namespace as confined: the code that runs in it, and in the classes and
+    // namespaces it encloses, has none of the confined features.
+    static void confine_namespace(value ns);
+
+    // The run-time limit of a call from the engine (run_time_limit, below). Every jump and
+    // every script call counts the countdown down; at zero check_run_time reads the clock.
+    // Once the limit has passed, every further jump or call raises the error again, so that no
+    // `catch` in the running code keeps it going.
+    QRL_INLINE void count_time_check() {
+        if (--time_check_countdown == 0) check_run_time();
+    }
+    void check_run_time();
+    static constexpr uint32_t time_check_interval = 4096;
+    uint32_t time_check_countdown = time_check_interval;
+    uint32_t run_time_limit_ms = 0; // 0: no limit
+    uint32_t run_time_start = 0;
+    bool run_time_expired = false;
 
     // The heap.
     // Zeroed memory for n bytes (rounded up to 8) in the current space; collects and grows as

@@ -379,6 +379,60 @@ TEST(RegexEngine, WholeMatchesAgreeWithPosix) {
     }
 }
 
+// The forms of classes and repetition that other syntaxes have: each either compiles and finds
+// what the C library's POSIX matcher finds, or is refused with its message (never compiled into
+// something that silently matches another text).
+TEST(RegexEngine, ClassAndRepetitionFormsMatchPosixOrAreRefused) {
+    const struct {
+        const char* pattern;
+        const char16_t* refusal; // null: compiles and agrees with the POSIX matcher
+    } forms[] = {
+        {"[-a-z]+", nullptr},
+        {"[a-z-]+", u"malformed '[]'"}, // "-" before "]" is an error of this syntax
+        {"[a-z0-9-]", u"malformed '[]'"},
+        {"[^-a]+", nullptr},
+        {"[a-z0-9]+", nullptr},
+        {"[0-9a-f]+x", nullptr},
+        {"[[:space:]]", u"character class names '[:name:]' are not supported"},
+        {"[[:alpha:]]+", u"character class names '[:name:]' are not supported"},
+        {"[^[:digit:]]", u"character class names '[:name:]' are not supported"},
+        {"[a[:upper:]]", u"character class names '[:name:]' are not supported"},
+        {"[[]+", nullptr},
+        {"[a:]+", nullptr},
+        {"[a-z]{3}", u"counted repetition '{n}' is not supported"},
+        {"a{2,}", u"counted repetition '{n}' is not supported"},
+        {"a{1,3}b", u"counted repetition '{n}' is not supported"},
+        {"(ab){2}", u"counted repetition '{n}' is not supported"},
+        {"a\\{3\\}", nullptr},
+    };
+    const char* subjects[] = {"",     "abc",  "a-b-c",   "x 1\tb", "Hello World",
+                              "aaab", "a{3}", "ab-12",   "ffx",    "[[x",
+                              "a::b", "abab", "ZZ 9 zz", "-",      "b{2,}"};
+    for (const auto& form : forms) {
+        std::u16string wide = to_u16(form.pattern);
+        std::u16string error = compile_error(wide.c_str());
+        if (form.refusal) {
+            EXPECT_EQ(error, std::u16string(form.refusal)) << form.pattern;
+            continue;
+        }
+        ASSERT_EQ(error, u"") << form.pattern;
+        regex_t posix;
+        ASSERT_EQ(regcomp(&posix, form.pattern, REG_EXTENDED | REG_NEWLINE), 0) << form.pattern;
+        for (const char* subject : subjects) {
+            regmatch_t m[1];
+            bool posix_matched = regexec(&posix, subject, 1, m, 0) == 0;
+            std::u16string text = to_u16(subject);
+            found f = search(wide.c_str(), text.c_str());
+            EXPECT_EQ(f.matched, posix_matched) << form.pattern << " on '" << subject << "'";
+            if (f.matched && posix_matched) {
+                EXPECT_EQ(f.start, int(m[0].rm_so)) << form.pattern << " on '" << subject << "'";
+                EXPECT_EQ(f.end, int(m[0].rm_eo)) << form.pattern << " on '" << subject << "'";
+            }
+        }
+        regfree(&posix);
+    }
+}
+
 // The regexp object.
 
 std::u16string text_of(tool::wchars piece) {

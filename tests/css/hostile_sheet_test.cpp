@@ -3,6 +3,7 @@
 // and keep the rules before the fault without growing the stack.
 #include "core/tool_debug.h"
 #include "css/cascade/html_style_set.h"
+#include "css/parse/css_parser.h"
 #include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "tests/support/memory_loader.h"
@@ -101,6 +102,52 @@ TEST_F(HostileSheets, DeepAndUnterminatedInputEndsAndKeepsTheRulesBefore) {
         parse("first { color: red }\n" + hostile);
         EXPECT_EQ(selectors().rfind("first", 0), 0u) << hostile.substr(0, 40);
     }
+}
+
+// Sheets that import the same sheet under several paths, six levels deep: each URL is fetched
+// and read once for the document, and its rules are there once.
+TEST_F(HostileSheets, AnImportFanOutLoadsEachSheetOnce) {
+    const int levels = 6;
+    for (int level = 1; level <= levels; ++level) {
+        std::string text;
+        if (level < levels) {
+            std::string next = "s" + std::to_string(level + 1) + ".css";
+            text += "@import url(" + next + ");\n@import url(./" + next + ");\n@import \"../css/" +
+                    next + "\";\n";
+        }
+        text += ".level" + std::to_string(level) + " { color: red }\n";
+        loader.set(("file:///css/s" + std::to_string(level) + ".css").c_str(), text.c_str());
+    }
+    parse("@import url(s1.css); @import url(s1.css); .own { color: blue }");
+    ASSERT_EQ(loader.asked.size(), levels);
+    for (int level = 1; level <= levels; ++level)
+        EXPECT_STREQ(loader.asked[level - 1].c_str(),
+                     ("file:///css/s" + std::to_string(level) + ".css").c_str());
+    EXPECT_EQ(selectors(), ".level6|.level5|.level4|.level3|.level2|.level1|.own");
+    EXPECT_EQ(output, "");
+}
+
+// Past the budget of imported sheets of one document, further imports are reported and
+// skipped; the rules of the sheets before, and the sheet's own, stay.
+TEST_F(HostileSheets, ImportedSheetsHaveABudgetPerDocument) {
+    std::string text;
+    for (int i = 0; i < html::max_imported_sheets + 3; ++i) {
+        std::string name = "i" + std::to_string(i) + ".css";
+        loader.set(("file:///css/" + name).c_str(), (".r" + std::to_string(i) + " {}").c_str());
+        text += "@import url(" + name + ");\n";
+    }
+    parse(text + ".own {}");
+    EXPECT_EQ(loader.asked.size(), html::max_imported_sheets);
+    for (int i = html::max_imported_sheets; i < html::max_imported_sheets + 3; ++i)
+        EXPECT_NE(output.find("more than 256 imported sheets, file:///css/i" + std::to_string(i) +
+                              ".css is not loaded"),
+                  std::string::npos)
+            << output;
+    std::string rules = "|" + selectors() + "|";
+    EXPECT_NE(rules.find("|.r0|"), std::string::npos);
+    EXPECT_NE(rules.find("|.r255|"), std::string::npos);
+    EXPECT_EQ(rules.find("|.r256|"), std::string::npos);
+    EXPECT_NE(rules.find("|.own|"), std::string::npos);
 }
 
 TEST_F(HostileSheets, RandomBytesEnd) {

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <pthread.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,15 +187,74 @@ TEST(TableModel, HostileTablesStayBounded) {
     }
 }
 
-// Tables nested as deep as the tree builder allows lay out without exhausting the stack.
+// Runs the work on a thread of its own whose stack (of the size) is filled with a pattern
+// first; answers the most bytes of it the work used.
+size_t stack_used_by(size_t stack_size, const std::function<void()>& work) {
+    std::vector<unsigned char> stack(stack_size, 0xA5);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, stack.data(), stack.size());
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    EXPECT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    size_t untouched = 0;
+    while (untouched < stack.size() && stack[untouched] == 0xA5)
+        ++untouched;
+    return stack.size() - untouched;
+}
+
+// The tables of the chain of first children, outermost first.
+std::vector<html::block*> nested_tables(html::block* b) {
+    std::vector<html::block*> tables;
+    for (; b; b = b->children.is_empty() ? nullptr : b->children[0].ptr())
+        if (b->class_number() == html::class_table) tables.push_back(b);
+    return tables;
+}
+
+// Tables nested as deep as the tree builder allows lay out, every one of them, on a stack
+// that grows with the depth by a bounded amount per table.
 TEST(TableModel, DeeplyNestedTablesLayOut) {
-    std::string markup;
-    for (int i = 0; i < 1200; ++i)
-        markup += "<table><tr><td>";
-    markup += "x";
-    document_page page(page_of(markup));
-    page.layout();
-    SUCCEED();
+    auto markup_of = [](int depth) {
+        std::string markup;
+        for (int i = 0; i < depth; ++i)
+            markup += "<table><tr><td>";
+        return page_of(markup + "x");
+    };
+    const size_t stack_size = 16 << 20;
+    size_t used[2] = {};
+    size_t depths[2] = {};
+    const int asked[2] = {60, 1200};
+    for (int run = 0; run < 2; ++run) {
+        document_page page(markup_of(asked[run]));
+        used[run] = stack_used_by(stack_size, [&] { page.layout(); });
+        std::vector<html::block*> tables = nested_tables(page.doc.ptr());
+        depths[run] = tables.size();
+        ASSERT_FALSE(tables.empty());
+        // Every table down to the innermost holds its content: the innermost the text, each
+        // other one the table inside it.
+        EXPECT_GT(tables.back()->content_size.height, 0) << asked[run];
+        EXPECT_GT(tables.back()->content_size.width, 0) << asked[run];
+        for (size_t i = 0; i + 1 < tables.size(); ++i)
+            ASSERT_GE(tables[i]->content_size.height, tables[i + 1]->content_size.height)
+                << "table " << i << " of " << tables.size();
+    }
+    EXPECT_EQ(depths[0], 60u);
+    // The tree builder keeps 1,000 open elements: a table, its body, row and cell each.
+    EXPECT_GE(depths[1], 240u);
+    EXPECT_LE(depths[1], 250u);
+    // The stack a table costs is the same at any depth (no growth per level beyond the
+    // frames of one table's layout), and the deepest page stays far inside the stack.
+    double per_table_shallow = double(used[0]) / double(depths[0]);
+    double per_table_deep = double(used[1]) / double(depths[1]);
+    EXPECT_LT(per_table_deep, per_table_shallow * 1.5)
+        << used[0] << " bytes for " << depths[0] << ", " << used[1] << " for " << depths[1];
+    EXPECT_LT(used[1], stack_size / 2) << used[1];
 }
 
 // Presentational attributes as the computed styles they give.

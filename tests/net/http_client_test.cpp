@@ -1,8 +1,8 @@
 // The HTTP client against the test server: GETs in parallel, parameters and form bodies,
 // content-type acceptance, redirections, odd and broken bodies, size and time limits, HTTPS
 // certificates, stopping a loader under running downloads, and the synchronous exchange.
-#include "http_server.h"
 #include "loader_fixture.h"
+#include "tests/support/http_server.h"
 
 #include "platform/host/host_internet.h"
 #include "platform/kernel32/kernel32.h"
@@ -233,6 +233,42 @@ TEST(HttpClient, BodiesArriveWholeOrFail) {
         EXPECT_TRUE(r->data.is_empty()) << f.path;
         EXPECT_EQ(r->ready_count.load(), 1u);
     }
+}
+
+// Two Content-Length headers that disagree make the length untrustworthy: the response is
+// refused. Equal ones are one length.
+TEST(HttpClient, DisagreeingContentLengthsAreRefused) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    auto twice = make_request(s->plain("/two_lengths"));
+    fetch(l, twice);
+    EXPECT_EQ(twice->status, 12152u) << "ERROR_HTTP_INVALID_SERVER_RESPONSE";
+    EXPECT_TRUE(twice->data.is_empty());
+    auto same = make_request(s->plain("/same_lengths"));
+    fetch(l, same);
+    EXPECT_EQ(same->status, 200u);
+    EXPECT_EQ(text_of(*same), "abcde");
+}
+
+// A body the server encoded arrives decoded, within the size limit of the decoded bytes; it is
+// never handed on as the encoded bytes.
+TEST(HttpClient, EncodedBodiesArriveDecodedWithinTheLimit) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    collecting_loader l;
+    for (const char* encoding : {"gzip", "deflate"}) {
+        auto r = make_request(
+            s->plain(std::string("/encoded?encoding=") + encoding + "&body=hello%20world&times=3"));
+        fetch(l, r);
+        EXPECT_EQ(r->status, 200u) << encoding;
+        EXPECT_EQ(text_of(*r), "hello worldhello worldhello world") << encoding;
+    }
+    // 34 MB of one letter compress to some 34 KB: past the 32 MB limit once decoded.
+    auto bomb = make_request(s->plain("/encoded?encoding=gzip&body=aaaaaaaaaa&times=3400000"));
+    fetch(l, bomb);
+    EXPECT_EQ(bomb->status, 223u) << "ERROR_FILE_TOO_LARGE";
+    EXPECT_TRUE(bomb->data.is_empty());
 }
 
 TEST(HttpClient, FailuresToReachAServerAreDelivered) {

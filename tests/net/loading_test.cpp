@@ -119,7 +119,7 @@ TEST(LoadStep, MethodTextAndParameterText) {
     EXPECT_EQ(std::string(html::pump::parameter_text(r).c_str()), "a=x+y&b%5Cc=1%2B1%3D2%26%C3%A9");
 }
 
-TEST(FinishedRequests, LeaveInTheOrderTheyArrived) {
+TEST(FinishedRequests, LeaveNewestFirst) {
     html::queue q;
     std::vector<tool::handle<request>> made;
     for (const char* url : {"a", "b", "c"}) {
@@ -127,7 +127,7 @@ TEST(FinishedRequests, LeaveInTheOrderTheyArrived) {
         q.push(made.back());
     }
     tool::handle<request> r;
-    for (const char* url : {"a", "b", "c"}) {
+    for (const char* url : {"c", "b", "a"}) {
         ASSERT_TRUE(q.pop(r));
         EXPECT_EQ(std::string(r->url.c_str()), url);
     }

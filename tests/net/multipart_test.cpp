@@ -1,7 +1,7 @@
 // The multipart/form-data writer: the exact bytes of a field and of a file part, the boundary's
 // form, and bodies posted to the test server and parsed back there by python3-multipart.
-#include "http_server.h"
 #include "loader_fixture.h"
+#include "tests/support/http_server.h"
 
 #include "net/multipart_writer.h"
 

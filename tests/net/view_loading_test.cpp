@@ -1,8 +1,8 @@
 // A document shown in a loading view: its images and style sheet come over HTTP on the
 // loader's workers, wake the view and reach the document when the view drains its queue; a
 // remote document may not load local files.
-#include "http_server.h"
 #include "loader_fixture.h"
+#include "tests/support/http_server.h"
 
 #include "dom/html_document.h"
 #include "graphics/gool_image.h"
@@ -104,8 +104,8 @@ TEST(ViewLoading, ARemoteDocumentLoadsNoLocalFile) {
 }
 
 // Code that holds only a view reaches the view's loader and its finished-request queue
-// through it; requests finished on other threads leave the queue in the order they finished,
-// each with a wake, and the view releases what it still holds when it goes.
+// through it; requests finished on other threads leave the queue newest first, each with a
+// wake, and the view releases what it still holds when it goes.
 TEST(ViewLoading, AViewIsItsOwnLoaderAndQueue) {
     tool::handle<html::recording_view> shown(new html::recording_view());
     html::view& v = *shown;
@@ -124,9 +124,9 @@ TEST(ViewLoading, AViewIsItsOwnLoaderAndQueue) {
     }
     EXPECT_EQ(shown->wakes(), 3);
     tool::handle<html::pump::request> out;
-    for (const auto& r : finished) {
+    for (auto r = finished.rbegin(); r != finished.rend(); ++r) {
         ASSERT_TRUE(queue.pop(out));
-        EXPECT_EQ(out.ptr(), r.ptr()) << r->url.c_str();
+        EXPECT_EQ(out.ptr(), r->ptr()) << (*r)->url.c_str();
     }
     EXPECT_FALSE(queue.pop(out));
     EXPECT_TRUE(queue.is_empty());

@@ -1,7 +1,7 @@
 // The platform's Internet functions directly: a plain exchange with its header queries and
 // reads, handle checks, refused header text, and a close from another thread that cancels a
 // blocked read and frees the handle only after the read has returned.
-#include "http_server.h"
+#include "tests/support/http_server.h"
 
 #include "platform/kernel32/kernel32.h"
 #include "platform/net/wininet.h"

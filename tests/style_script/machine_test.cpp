@@ -550,23 +550,35 @@ TEST_F(Machine, UnknownOpcodesAreSkipped) {
 
 TEST_F(Machine, TruncatedByteCodeEndsTheRun) {
     // Operands cut off by the end of the byte code, and jumps out of it, end the run (false)
-    // instead of reading past the end.
-    const std::vector<std::vector<uint8_t>> programs = {
-        {},
-        {html::OP_ENTER, 0, 0},
-        {html::OP_ENTER, 0, 0, 0, 0, html::OP_JUMP, 0xFF, 0xFF, 0xFF, 0x7F},
-        {html::OP_ENTER, 0, 0, 0, 0, html::OP_CALL, 1, 0, 0, 0, 9, 0, 0, 0},
-        {html::OP_ENTER, 0, 0, 0, 0, html::OP_LOAD, 5, 0, 3, 0, html::OP_STORE, 5, 0, 3, 0},
-        {html::OP_RET, html::OP_RET},
+    // instead of reading past the end; whole instructions still do what they do.
+    enum class ending { ran_off, raised, returned };
+    const struct {
+        std::vector<uint8_t> code;
+        ending expected;
+    } programs[] = {
+        {{}, ending::ran_off},
+        {{html::OP_ENTER, 0, 0}, ending::ran_off},
+        {{html::OP_ENTER, 0, 0, 0, 0, html::OP_JUMP, 0xFF, 0xFF, 0xFF, 0x7F}, ending::ran_off},
+        {{html::OP_ENTER, 0, 0, 0, 0, html::OP_JUMP, 0xFF}, ending::ran_off},
+        {{html::OP_ENTER, 0, 0, 0, 0, html::OP_CALL, 1, 0}, ending::ran_off},
+        // A whole call of a function the code does not have is a script error.
+        {{html::OP_ENTER, 0, 0, 0, 0, html::OP_CALL, 1, 0, 0, 0, 9, 0, 0, 0}, ending::raised},
+        {{html::OP_ENTER, 0, 0, 0, 0, html::OP_LOAD, 5, 0}, ending::ran_off},
+        {{html::OP_ENTER, 0, 0, 0, 0, html::OP_LOAD, 5, 0, 3, 0, html::OP_STORE, 5, 0, 3, 0},
+         ending::ran_off},
+        {{html::OP_RET, html::OP_RET}, ending::returned},
     };
-    for (const auto& p : programs) {
+    for (size_t i = 0; i < sizeof programs / sizeof programs[0]; ++i) {
+        const auto& p = programs[i];
         tool::handle<html::css_script_code> code(new html::css_script_code());
-        if (!p.empty()) code->bytecode.append(p.data(), int(p.size()));
+        if (!p.code.empty()) code->bytecode.append(p.code.data(), int(p.code.size()));
         html::css_script_frame frame(code, context, self);
+        ending got = ending::raised;
         try {
-            html::css_script_vm::run(frame);
+            got = html::css_script_vm::run(frame) ? ending::returned : ending::ran_off;
         } catch (const tool::eval::runtime_error&) {
         }
+        EXPECT_EQ(int(got), int(p.expected)) << "program " << i;
     }
 }
 

@@ -177,7 +177,7 @@ TEST(ViewObject, UniqueTasksAndOnlyOnceEventsAreQueuedOnce) {
     EXPECT_EQ(t.v->posted_events.size(), 2);
 }
 
-TEST(ViewObject, RequestsFinishedOnWorkersArriveInTheOrderTheyFinished) {
+TEST(ViewObject, RequestsFinishedOnWorkersArriveNewestFirst) {
     tool::handle<request_view> v(new request_view());
     for (const char* url : {"http://h/a", "http://h/b", "http://h/c"}) {
         tool::handle<html::pump::request> r(new html::pump::request(tool::string(url), 0));
@@ -186,7 +186,7 @@ TEST(ViewObject, RequestsFinishedOnWorkersArriveInTheOrderTheyFinished) {
     }
     EXPECT_EQ(v->wakes(), 3);
     EXPECT_FALSE(v->process_posted());
-    EXPECT_EQ(v->arrived, (std::vector<std::string>{"http://h/a", "http://h/b", "http://h/c"}));
+    EXPECT_EQ(v->arrived, (std::vector<std::string>{"http://h/c", "http://h/b", "http://h/a"}));
 }
 
 TEST(ViewObject, FourThreadsPostingWhileTheViewDrainsLoseNothing) {

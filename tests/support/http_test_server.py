@@ -26,6 +26,7 @@ Paths (query parameters in brackets):
 """
 
 import argparse
+import gzip
 import os
 import shutil
 import socket
@@ -35,6 +36,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 LIFETIME_SECONDS = 600
 
@@ -235,6 +237,22 @@ def route(conn, method, target, path, query, head, body):
     elif path == "/big_header":
         conn.send(b"HTTP/1.1 200 X\r\nX-Big: " + b"a" * (1 << 20) + b"\r\nContent-Length: 0\r\n\r\n")
         return False
+    elif path == "/two_lengths":
+        # Two Content-Length headers that disagree: the length cannot be trusted.
+        conn.send(b"HTTP/1.1 200 X\r\nContent-Length: 5\r\nContent-Length: 9\r\n\r\nabcdefghi")
+        return False
+    elif path == "/same_lengths":
+        conn.send(b"HTTP/1.1 200 X\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nabcde")
+    elif path == "/encoded":
+        # The body in the encoding asked for ("gzip" or "deflate").
+        raw = query.get("body", "").encode() * int(query.get("times", "1"))
+        encoding = query.get("encoding", "gzip")
+        body = gzip.compress(raw) if encoding == "gzip" else zlib.compress(raw)
+        conn.answer(200, body, query.get("type", "text/plain"), ["Content-Encoding: " + encoding])
+    elif path == "/late":
+        # The text answer after a delay.
+        time.sleep(int(query.get("ms", "200")) / 1000.0)
+        conn.answer(200, query.get("body", "").encode(), query.get("type", "text/plain"))
     elif path == "/count":
         with slow_lock:
             conn.answer(200, str(slow_started).encode())

@@ -1,8 +1,9 @@
 // Starts the Python test server as a child process with a pipe on its input and output.
-#include "http_server.h"
+#include "tests/support/http_server.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -39,7 +40,7 @@ http_server* start() {
     char folder[] = "/tmp/vantle-http-XXXXXX";
     if (!mkdtemp(folder)) return nullptr;
     std::string certs = folder;
-    std::string script = std::string(VANTLE_SOURCE_DIR) + "/tests/net/http_test_server.py";
+    std::string script = std::string(VANTLE_SOURCE_DIR) + "/tests/support/http_test_server.py";
     const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     int to_child[2], from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return nullptr;
@@ -77,6 +78,25 @@ const http_server* server() {
     static http_server* running = start();
     EXPECT_NE(running, nullptr) << "the HTTP test server did not start";
     return running;
+}
+
+std::string query_escaped(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string http_server::page(const std::string& markup) const {
+    return plain("/text?type=text/html&body=" + query_escaped(markup));
 }
 
 std::string http_server::plain(const std::string& path) const {

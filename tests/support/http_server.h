@@ -1,4 +1,4 @@
-// The HTTP tests' server (tests/net/http_test_server.py), started once per test program on
+// The HTTP tests' server (tests/support/http_test_server.py), started once per test program on
 // ephemeral 127.0.0.1 ports with certificates made in a fresh folder; it ends when the program
 // closes its input.
 #pragma once
@@ -18,7 +18,12 @@ struct http_server {
     std::string tls(const std::string& path) const;            // https://localhost:T
     std::string tls_by_address(const std::string& path) const; // https://127.0.0.1:T
     std::string self_signed(const std::string& path) const;    // https://localhost:S
+    // The plain URL at which the server answers the markup as an HTML page.
+    std::string page(const std::string& markup) const;
 };
+
+// The text with every byte but letters, digits and "-._~" percent-escaped, for a query value.
+std::string query_escaped(const std::string& text);
 
 // The running server; a test fails (and this answers null) when it could not be started.
 const http_server* server();

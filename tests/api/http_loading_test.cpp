@@ -1,0 +1,147 @@
+// A page over the HTTP test server in a windowless instance and in a window view: the first
+// layout has the page's style sheet that comes late, and lays out without one that never
+// comes once the time-out has passed; the images its style sheets name come later, on the
+// loader's workers, and until the last of them arrives the document is busy and counts them
+// pending, then it is complete.
+#include "vantle_dom.h"
+#include "vantle_pellik.h"
+#include "vantle_window.h"
+
+#include "dom_fixtures.h"
+
+#include "api/api_handles.h"
+#include "api/pellik_ctl.h"
+#include "dom/html_document.h"
+#include "net/http_client.h"
+#include "tests/support/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using test_net::server;
+
+std::u16string wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+HELEMENT first_match(HELEMENT root, const char* selector) {
+    HELEMENT found = nullptr;
+    auto take = [](HELEMENT e, void* param) -> int {
+        *static_cast<HELEMENT*>(param) = e;
+        return 1;
+    };
+    EXPECT_EQ(VantleSelectElements(root, selector, take, &found), RESULT_OK);
+    return found;
+}
+
+int width_of(HELEMENT e) {
+    VantleDomRect r{};
+    EXPECT_EQ(VantleGetElementLocation(e, &r, VANTLE_BORDER_BOX | VANTLE_ROOT_RELATIVE), RESULT_OK);
+    return r.right - r.left;
+}
+
+// A page whose sheet gives the box its width: a late sheet, one that stalls past the time-out.
+std::string page_with_sheet(const std::string& sheet_path) {
+    return "<html><head><link rel=\"stylesheet\" href=\"" + sheet_path +
+           "\"></head><body><div id=box style=\"height:10px\">x</div></body></html>";
+}
+
+const char late_sheet[] = "/late?ms=400&type=text/css&body=%23box%7Bwidth:123px%7D";
+
+TEST(HttpLoading, TheFirstLayoutHasTheLateSheetInAWindowlessInstance) {
+    ASSERT_TRUE(server());
+    html::pump::set_connect_timeout(1000);
+    for (const char* sheet : {late_sheet, "/stall"}) {
+        HPELLIK instance = PellikCreateInstance();
+        ASSERT_NE(instance, nullptr);
+        std::string url = server()->page(page_with_sheet(sheet));
+        ASSERT_EQ(PellikLoadFromFile(instance, wide(url).c_str()), PELLIK_OK) << sheet;
+        HELEMENT root = nullptr;
+        ASSERT_EQ(PellikGetRootElement(instance, &root), PELLIK_OK);
+        HELEMENT box = first_match(root, "#box");
+        ASSERT_NE(box, nullptr);
+        if (sheet == late_sheet)
+            EXPECT_EQ(width_of(box), 123);
+        else
+            EXPECT_NE(width_of(box), 123) << "laid out without the sheet that never came";
+        EXPECT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
+    }
+    html::pump::set_connect_timeout(20000);
+}
+
+class HttpLoadingInAWindow : public test_support::dom_window_test {};
+
+TEST_F(HttpLoadingInAWindow, TheFirstLayoutHasTheLateSheet) {
+    ASSERT_TRUE(server());
+    html::pump::set_connect_timeout(1000);
+    for (const char* sheet : {late_sheet, "/stall"}) {
+        std::string url = server()->page(page_with_sheet(sheet));
+        ASSERT_EQ(VantleLoadFile(window, wide(url).c_str()), 1) << sheet;
+        HELEMENT box = find("#box");
+        ASSERT_NE(box, nullptr);
+        if (sheet == late_sheet)
+            EXPECT_EQ(width_of(box), 123);
+        else
+            EXPECT_NE(width_of(box), 123);
+    }
+    html::pump::set_connect_timeout(20000);
+}
+
+// Images the document asks for over HTTP come later, on the loader's workers: the document
+// counts them pending and is busy until the last arrives, newest first, through the host's
+// timer loop.
+TEST(HttpLoading, ImagesComeLaterAndTheDocumentIsBusyUntilTheLast) {
+    ASSERT_TRUE(server());
+    HPELLIK instance = PellikCreateInstance();
+    ASSERT_NE(instance, nullptr);
+    tool::handle<html::PELLIK_CTL> ctl =
+        api::instance_table<html::PELLIK_CTL>::get().find(instance);
+    ASSERT_TRUE(ctl);
+    const std::string markup = "<html><body><p>page</p></body></html>";
+    std::u16string base = wide(server()->plain("/page.htm"));
+    ASSERT_EQ(PellikLoadFromBytes(instance, base.c_str(),
+                                  reinterpret_cast<const uint8_t*>(markup.data()),
+                                  unsigned(markup.size())),
+              PELLIK_OK);
+    tool::handle<html::document> d = ctl->doc;
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->state.has(html::STATE_BUSY));
+    for (int ms : {300, 600, 900})
+        EXPECT_FALSE(
+            d->request_image(("/late?type=image/png&body=x&ms=" + std::to_string(ms)).c_str()));
+    // The images are on their way: the document is busy and counts them.
+    EXPECT_EQ(d->pending_requests, 3);
+    EXPECT_TRUE(d->state.has(html::STATE_BUSY));
+    EXPECT_TRUE(d->state.has(html::STATE_INCOMPLETE));
+
+    // The host's timer loop hands the arrived requests over; the last one ends the states.
+    std::vector<int> seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (d->pending_requests > 0 && std::chrono::steady_clock::now() < deadline) {
+        PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
+        int handled = -1;
+        ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled), PELLIK_OK);
+        if (seen.empty() || seen.back() != d->pending_requests) {
+            seen.push_back(d->pending_requests);
+            EXPECT_EQ(d->state.has(html::STATE_BUSY), d->pending_requests > 0)
+                << d->pending_requests;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(d->pending_requests, 0);
+    EXPECT_FALSE(d->state.has(html::STATE_BUSY));
+    EXPECT_FALSE(d->state.has(html::STATE_INCOMPLETE));
+    EXPECT_EQ(seen.back(), 0);
+    int arrived = 0;
+    for (const html::image_entry& entry : d->images)
+        if (std::string(entry.url.c_str()).find("/late?") != std::string::npos) ++arrived;
+    EXPECT_EQ(arrived, 3);
+    EXPECT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
+}
+
+} // namespace

@@ -1,7 +1,9 @@
 // The script features of a window's documents: a local document has them all; a remote one has
 // only what the host grants through VANTLE_REMOTE_FEATURES, bit by bit; option 5 stays unknown.
 // A remote document framed in a local one does not see the local namespace.
-#include "script_window_fixture.h"
+#include "tests/api/dom_fixtures.h"
+
+#include "dom/html_document.h"
 
 #include "script/vm/heap_layouts.h"
 #include "tests/support/engine_environment.h"
@@ -11,11 +13,17 @@ namespace {
 const ::testing::Environment* const engine =
     ::testing::AddGlobalTestEnvironment(new test_support::attached_engine());
 
-using DocumentFeatures = script_dom_test::script_window;
+class DocumentFeatures : public test_support::dom_window_test {
+protected:
+    html::document* load_at(const char* url, const char* markup) {
+        load(markup, url);
+        return html::layout_view::get(window)->doc.ptr();
+    }
+};
 
 TEST_F(DocumentFeatures, LocalDocumentsHaveEveryFeature) {
     for (const char* url : {"file:///features/page.htm", "res:page.htm", "vantle:page.htm"}) {
-        html::document* d = load(url, "<p>local</p>");
+        html::document* d = load_at(url, "<p>local</p>");
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->script_features(), -1) << url;
         EXPECT_TRUE(d->may_use(VANTLE_FEATURE_CLIPBOARD)) << url;
@@ -23,7 +31,7 @@ TEST_F(DocumentFeatures, LocalDocumentsHaveEveryFeature) {
 }
 
 TEST_F(DocumentFeatures, RemoteDocumentsHaveWhatTheHostGrantsBitByBit) {
-    html::document* d = load("http://example.test/page.htm", "<p>remote</p>");
+    html::document* d = load_at("http://example.test/page.htm", "<p>remote</p>");
     ASSERT_NE(d, nullptr);
     const int bits[] = {VANTLE_FEATURE_FILE_IO,      VANTLE_FEATURE_SOCKETS,
                         VANTLE_FEATURE_CODE_LOADING, VANTLE_FEATURE_SYSTEM,
@@ -44,7 +52,7 @@ TEST_F(DocumentFeatures, RemoteDocumentsHaveWhatTheHostGrantsBitByBit) {
 
 // The document's `closing` answering false keeps the window open after WM_CLOSE.
 TEST_F(DocumentFeatures, ClosingFalseKeepsTheWindow) {
-    load("file:///features/close.htm", R"(<html><body><script type="text/quarl">
+    load_at("file:///features/close.htm", R"(<html><body><script type="text/quarl">
 var allow = false;
 self.closing = function() { return allow; };
 </script></body></html>)");
@@ -63,7 +71,7 @@ self.closing = function() { return allow; };
 }
 
 TEST_F(DocumentFeatures, ARemoteFrameDoesNotSeeItsLocalParentsNames) {
-    html::document* parent = load("file:///features/outer.htm", "<p>outer</p>");
+    html::document* parent = load_at("file:///features/outer.htm", "<p>outer</p>");
     ASSERT_NE(parent, nullptr);
     html::layout_view* v = html::layout_view::get(window);
     ASSERT_FALSE(parent->script_namespace().is_empty());

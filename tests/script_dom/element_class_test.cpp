@@ -53,21 +53,14 @@ TEST_F(ElementClass, ARemovedCollectedElementsNewObjectHasNoExpandos) {
 }
 
 TEST_F(ElementClass, ItemReadsByIndexAndById) {
-    struct row {
-        const char16_t* expression;
-        const char* expected;
-    };
-    const row rows[] = {
+    check_values({
         {u"self[#list][0] === self[#first]", "true"},
         {u"self[#list][-1] === undefined", "true"},
         {u"self[#list][3] === undefined", "true"},
         {u"self[#main] === self[#list][2]", "true"},
         {u"self[#list][#main] === self[#list][2]", "true"},
         {u"self[#nowhere] === undefined", "true"},
-    };
-    for (const row& r : rows)
-        EXPECT_EQ(eval(r.expression), r.expected)
-            << script_dom_test::utf8_of(tool::ustring(r.expression));
+    });
 }
 
 TEST_F(ElementClass, ItemWritesReplaceChildrenAndRefuseWhatCannotGoThere) {

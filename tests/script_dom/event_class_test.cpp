@@ -147,11 +147,7 @@ TEST_F(EventClass, OutsideAHandlerThePrintedFormIsUnknown) {
 }
 
 TEST_F(EventClass, ConstantsHaveTheirValues) {
-    struct row {
-        const char16_t* name;
-        const char* expected;
-    };
-    const row rows[] = {
+    check_values({
         {u"Event.SINKING", "32768"},
         {u"Event.HANDLED", "65536"},
         {u"Event.MOUSE_CLICK", "255"},
@@ -167,9 +163,7 @@ TEST_F(EventClass, ConstantsHaveTheirValues) {
         {u"Event.VK_KANJI", "25"},
         {u"Event.VK_SLEEP", "95"},
         {u"Event.VK_F24", "135"},
-    };
-    for (const row& r : rows)
-        EXPECT_EQ(eval(r.name), r.expected) << script_dom_test::utf8_of(tool::ustring(r.name));
+    });
 }
 
 // Every virtual key of the class against the value the MinGW-w64 headers define.

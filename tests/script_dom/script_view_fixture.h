@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,16 @@ protected:
             machine.report_error(e);
             return "error " + std::to_string(int(e.code));
         }
+    }
+
+    // A table of expressions and the string forms of their values.
+    struct expression_row {
+        const char16_t* expression;
+        const char* expected;
+    };
+    void check_values(std::initializer_list<expression_row> rows) {
+        for (const expression_row& r : rows)
+            EXPECT_EQ(eval(r.expression), r.expected) << utf8_of(tool::ustring(r.expression));
     }
 
     std::vector<std::string> lines(unsigned channel) const {

@@ -144,3 +144,15 @@ TEST(ViewVm, TheQuarlApiMakesViewVmsWithTheEngineClasses) {
 }
 
 } // namespace
+
+namespace {
+
+// A file a script includes resolves against that script's URL, not against the document's.
+TEST_F(ViewScripts, IncludesResolveAgainstTheIncludingScript) {
+    std::string base = std::string("file://") + VANTLE_TEST_DATA + "/script_dom/page.htm";
+    load(R"(<html><body><script type="text/quarl" src="lib/first.q"></script></body></html>)",
+         base.c_str());
+    EXPECT_EQ(lines(1), (std::vector<std::string>{"second\n", "first\n"})) << errors();
+}
+
+} // namespace

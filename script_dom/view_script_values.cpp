@@ -1,6 +1,7 @@
 // The script values a view holds over a document's life: asking the document's script whether
 // it may close (`closing`) and telling it that it did (`closed`), letting go of the namespace and
-// of the View and Event objects then, and relocating the elements' objects at each collection.
+// of the View and Event objects then, and relocating at each collection the elements' objects,
+// the script timers' functions and the posted events' script values.
 #include "script_dom/view_scripts.h"
 
 #include "dom/html_document.h"
@@ -9,11 +10,15 @@
 #include "script/vm/symbols.h"
 #include "view/xview.h"
 
+#include <mutex>
+
 namespace qrl {
 
 namespace {
 
 constexpr int walk_depth_limit = 65535;
+// The kind of the element timers whose cookie is a script function (two words, low first).
+constexpr int32_t script_timer_kind = 4;
 
 // Moves a script value the view holds to its new place; values outside the space being
 // collected (another VM's, or none) are left as they are.
@@ -88,6 +93,21 @@ void xview::mark_script_values(VM& machine) {
     if (doc) {
         gc_functor marker(machine);
         (void)doc->walk_pre_order(marker, walk_depth_limit);
+    }
+    // The script functions of the element timers that scripts started.
+    for (int i = 0; i < element_timers.size(); ++i) {
+        html::element_timer& t = element_timers[i];
+        if (t.kind != script_timer_kind) continue;
+        uint64_t function = uint64_t(t.cookie[0]) | (uint64_t(t.cookie[1]) << 32);
+        relocate(machine, function);
+        t.cookie[0] = uint32_t(function);
+        t.cookie[1] = uint32_t(function >> 32);
+    }
+    {
+        // Other threads post events under the view's lock.
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (int i = 0; i < posted_events.size(); ++i)
+            relocate(machine, posted_events[i].script_value);
     }
     const tool::handle<html::block>* singles[] = {
         &hover_element, &active_element,     &capture_element, &focus_element,

@@ -8,7 +8,10 @@
 
 #include "script/vm/heap_layouts.h"
 #include "script/vm/stream.h"
+#include "script/vm/symbols.h"
 #include "script_dom/xvm.h"
+
+#include <mutex>
 
 namespace {
 
@@ -153,6 +156,36 @@ TEST_F(ViewScripts, IncludesResolveAgainstTheIncludingScript) {
     load(R"(<html><body><script type="text/quarl" src="lib/first.q"></script></body></html>)",
          base.c_str());
     EXPECT_EQ(lines(1), (std::vector<std::string>{"second\n", "first\n"})) << errors();
+}
+
+} // namespace
+
+namespace {
+
+// A script value that only a posted event holds stays alive across a collection and follows
+// its object.
+TEST_F(ViewScripts, PostedEventsKeepTheirScriptValues) {
+    load("<html><body><p>x</p></body></html>");
+    qrl::VM& machine = vm();
+    html::posted_event posted;
+    {
+        qrl::namespace_scope scope(machine, document()->script_namespace().get());
+        qrl::value object =
+            machine.eval_text(u"({kept: 7})", 11, document()->script_namespace().get(), u"test");
+        posted.script_value = object.bits;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(view()->lock);
+        view()->posted_events.push(posted);
+    }
+    machine.collect_garbage();
+    machine.collect_garbage();
+    qrl::value moved(view()->posted_events[0].script_value);
+    qrl::value kept = qrl::nothing_value;
+    ASSERT_TRUE(machine.get_property(moved, qrl::symbol_value_from_cstr("kept"), &kept));
+    EXPECT_EQ(kept, qrl::make_integer(7));
+    std::lock_guard<std::recursive_mutex> guard(view()->lock);
+    view()->posted_events.clear();
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "dom/html_document.h"
 #include "net/html_request.h"
 #include "script/vm/vm.h"
+#include "script_dom/element_class.h"
 #include "view/ext_ctl.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 #include "view/window/layout_view.h"
+#include "view/xview.h"
 
 #include <climits>
 #include <mutex>
@@ -32,6 +34,27 @@ tool::value& value_of(VantleValue& record) {
 }
 const tool::value& value_of(const VantleValue& record) {
     return *reinterpret_cast<const tool::value*>(&record);
+}
+
+// The VM of a script-aware view, null without one.
+qrl::VM* script_vm_of(view* v) {
+    qrl::xview* scripted = dynamic_cast<qrl::xview*>(v);
+    return scripted ? scripted->vm : nullptr;
+}
+
+// Runs a call into script: RESULT_OK, or RESULT_FAILED with the error written to the VM's
+// error stream.
+template <class F>
+int calling_script(qrl::VM& vm, F&& body) {
+    try {
+        body();
+        return int(RESULT_OK);
+    } catch (const qrl::error_event& e) {
+        vm.report_error(e);
+    } catch (const std::bad_alloc&) {
+        vm.report_out_of_memory();
+    }
+    return int(RESULT_FAILED);
 }
 
 // The view of an element and the element held: RESULT_BAD_ELEMENT or RESULT_NOT_IN_VIEW
@@ -201,7 +224,7 @@ VANTLE_EXPORT int VANTLE_API VantleCallBehaviorMethod(HELEMENT element,
     });
 }
 
-// Without the element's script object, a call that no behaviour takes finds no method.
+// The element's behaviours are offered the call first, then the method of its script object.
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingMethod(HELEMENT element, const char* name,
                                                        const VantleValue* argv, unsigned int argc,
                                                        VantleValue* result) {
@@ -218,7 +241,12 @@ VANTLE_EXPORT int VANTLE_API VantleCallScriptingMethod(HELEMENT element, const c
                 if (result) value_of(*result) = answer;
                 return int(RESULT_OK);
             }
-            return int(RESULT_FAILED);
+            qrl::VM* vm = script_vm_of(v.ptr());
+            if (!vm) return int(RESULT_FAILED);
+            return calling_script(*vm, [&] {
+                tool::value called = qrl::call_element_method(*vm, e.ptr(), name, args, int(argc));
+                if (result) value_of(*result) = called;
+            });
         });
     });
 }
@@ -226,15 +254,22 @@ VANTLE_EXPORT int VANTLE_API VantleCallScriptingMethod(HELEMENT element, const c
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingFunction(HELEMENT element, const char* name,
                                                          const VantleValue* argv, unsigned int argc,
                                                          VantleValue* result) {
-    (void)argv;
-    (void)argc;
-    (void)result;
     return with_element(element, [&](held_block& e) {
         if (!name) return int(RESULT_BAD_PARAMETER);
-        if (!e->get_view()) return int(RESULT_NOT_IN_VIEW);
-        // The script bindings that call a document's functions for the host are not part of
-        // this engine yet: no function is found.
-        return int(RESULT_FAILED);
+        tool::handle<view> v(e->get_view());
+        if (!v) return int(RESULT_NOT_IN_VIEW);
+        if (argc > 0 && !argv) return int(RESULT_BAD_PARAMETER);
+        if (argc > unsigned(INT_MAX)) return int(RESULT_BAD_PARAMETER);
+        return under_view_lock(v.ptr(), [&] {
+            qrl::VM* vm = script_vm_of(v.ptr());
+            if (!vm) return int(RESULT_FAILED);
+            const tool::value* args = argc ? &value_of(argv[0]) : nullptr;
+            return calling_script(*vm, [&] {
+                tool::value called =
+                    VantleCallScriptingFunction_impl(*vm, e.ptr(), name, args, int(argc));
+                if (result) value_of(*result) = called;
+            });
+        });
     });
 }
 

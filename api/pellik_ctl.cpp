@@ -8,6 +8,7 @@
 #include "view/behavior_libraries.h"
 #include "view/element_call_task.h"
 #include "view/ext_ctl.h"
+#include "view/host_call_record.h"
 #include "view/resource_requests.h"
 
 #include <cstring>
@@ -25,6 +26,14 @@ PELLIK_CTL::~PELLIK_CTL() {
 int PELLIK_CTL::notify(void* record) {
     if (!callback) return 0;
     return callback(handle, record);
+}
+
+bool PELLIK_CTL::notify_host_values(int code, const tool::value& first, const tool::value& second,
+                                    tool::value& result) {
+    if (!callback) return false;
+    html::send_host_call(nullptr, code, first, second, result,
+                         [&](VantleCallHostNotification* record) { (void)notify(record); });
+    return true;
 }
 
 void PELLIK_CTL::deliver_foreign_wake() {
@@ -267,11 +276,6 @@ bool PELLIK_CTL::post_call(block* element, element_delegate* call) {
 
 gool::rect PELLIK_CTL::client_rect() {
     return gool::rect(0, 0, width - 1, height - 1);
-}
-
-void PELLIK_CTL::bind_prototype(block* element, const style* old_record) {
-    (void)element;
-    (void)old_record;
 }
 
 void PELLIK_CTL::on_document_windows_detached(document* d) {

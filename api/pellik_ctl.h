@@ -45,6 +45,9 @@ public:
 
     // Calls the host with the record; 0 without a callback.
     int notify(void* record);
+    // A script's console line or host call: the code-5 notification (PELLIK_CALL_HOST).
+    bool notify_host_values(int code, const tool::value& first, const tool::value& second,
+                            tool::value& result) override;
     // On the view's thread, at the start of every export: the notice of a wake that came from
     // another thread.
     void deliver_foreign_wake();
@@ -86,7 +89,6 @@ public:
     void on_requests_complete(document* d) override;
     void on_cursor_data(pump::request& request) override;
     gool::rect client_rect() override;
-    void bind_prototype(block* element, const style* old_record) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
 

@@ -136,8 +136,12 @@ VANTLE_EXPORT int VANTLE_API VantleCallV(HWND window, const VANTLE_UTF16* name, 
 VANTLE_EXPORT int VANTLE_API VantleEval(HWND window, const VANTLE_UTF16* text, unsigned int length,
                                         VantleValue* result) {
     if (!text) return 0;
-    return in_document_namespace(window, [&](qrl::VM& vm, const qrl::pinned_value& ns) {
-        qrl::value v = vm.eval_text(text, length, ns.get(), tool::ustring());
+    return in_document_namespace(window, [&](qrl::VM& vm, const qrl::pinned_value&) {
+        // The text runs with the document's script object as its namespace.
+        tool::handle<html::layout_view> shown = api::window_view(window);
+        qrl::value self = vm.element_object(shown ? shown->doc.ptr() : nullptr);
+        qrl::temporary_root self_root(vm, self);
+        qrl::value v = vm.eval_text(text, length, self, tool::ustring());
         if (result) value_of(*result) = qrl::variant_from_script(vm, v);
         return 1;
     });

@@ -269,6 +269,12 @@ VANTLE_EXPORT int VANTLE_API VantleSetOption(HWND window, unsigned int option, u
             v.transparent_painting = value != 0 ? 1 : 0;
             return 1;
         });
+    case VANTLE_REMOTE_FEATURES:
+        if (!window) return 0;
+        return with_view(window, 0, [&](layout_view& v) {
+            v.remote_script_features = value;
+            return 1;
+        });
     default:
         return 0;
     }

@@ -184,6 +184,13 @@ public:
     // The document's script namespace, pinned in the VM that runs its scripts (empty until
     // the script side binds one); released when the document leaves its view.
     qrl::pinned_value& script_namespace();
+    // 0 until the document's scripts have run, then 1; 255 when they never run.
+    uint8_t scripts_attached = 0;
+    // The script features (the script engine's feature bits) the document's code may use: every
+    // one for a local document, for a remote one only those its view's host granted.
+    int script_features() const;
+    // Whether the document's code may use the feature (one bit of script_features).
+    bool may_use(int feature) const { return (script_features() & feature) != 0; }
     // The style-rule lists of the document's sheets by key, filled by the cascade.
     tool::hash_table<tool::string, tool::handle<tool::resource>> style_rules{32};
 

@@ -1053,6 +1053,10 @@ public:
     int32_t has_rtl_runs = 0;
     uint32_t layout_flags = 0;
     float_lists* floats = nullptr;
+    // The element's one script object (a 64-bit script value; 0 while it has none). Only the
+    // script bindings write it: the object holds one reference on the element while the
+    // binding lasts, and the collector keeps the cache on the object's new address.
+    uint64_t script_object = 0;
 
 protected:
     // A copy of the source's tag and index with everything else as new; attributes,

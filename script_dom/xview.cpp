@@ -1,5 +1,5 @@
 // The script-aware view's construction (the VM it shares with its parent view or its thread, or
-// makes), the documents' namespaces and the run of their scripts.
+// makes) and destruction, the documents' namespaces and the run of their scripts.
 #include "view/xview.h"
 
 #include "core/tool_debug.h"
@@ -15,6 +15,8 @@
 #include "script/io/stream.h"
 #include "script/vm/symbols.h"
 #include "script/vm/vm.h"
+#include "script_dom/view_scripts.h"
+#include "script_dom/xvm.h"
 
 #include <new>
 
@@ -25,17 +27,20 @@ namespace {
 // Heap argument of the VMs that views make.
 constexpr size_t view_vm_heap = 0x800000;
 
-// Runs the body with the VM's script errors reported on its error stream (the exit error is
-// silent) and a lack of memory reported there too; the caller's work goes on.
-template <class F>
-void reporting_errors(VM& vm, F&& body) {
-    try {
-        body();
-    } catch (const error_event& e) {
-        vm.report_error(e);
-    } catch (const std::bad_alloc&) {
-        vm.report_out_of_memory();
+// The namespaces of a document and of the documents in its frames are let go before the VM
+// they are pinned in.
+class namespace_release : public html::element_visitor {
+public:
+    bool visit(html::block* element) override {
+        if (html::document* d = dynamic_cast<html::document*>(element))
+            d->script_namespace().clear();
+        return false;
     }
+};
+
+void forget_namespaces(html::document* d) {
+    namespace_release release;
+    (void)d->walk_pre_order(release, 65535);
 }
 
 // A document that came over the network, or bytes handed over under a network base URL:
@@ -84,23 +89,56 @@ struct script_fetch_budget {
 xview::xview(html::view* parent_view, bool right_to_left, int reserved)
     : html::view(parent_view, right_to_left) {
     (void)reserved;
+    set_view_kind(2);
+    for (int channel = 0; channel < 3; ++channel)
+        console_streams[channel] = new virtual_console_stream(channel, this);
     if (xview* scripted_parent = dynamic_cast<xview*>(parent_view)) vm = scripted_parent->vm;
-    if (!vm) vm = VM::current();
+    if (!vm) vm = xvm::of(VM::current());
     if (vm) {
         if (vm->ref_count() > 0) vm_reference = vm;
-        return;
+    } else {
+        try {
+            vm_reference = new xvm(feature_all, view_vm_heap, view_vm_heap);
+            vm = vm_reference.ptr();
+            vm_owner = true;
+            vm->script_loader = this;
+            vm->std_input = console_streams[0];
+            vm->std_output = console_streams[1];
+            vm->std_error = console_streams[2];
+        } catch (const std::bad_alloc&) {
+            vm = nullptr; // the view works without scripts
+        } catch (const error_event&) {
+            vm = nullptr;
+        }
     }
-    try {
-        vm_reference = new VM(feature_all, view_vm_heap, view_vm_heap);
-        vm = vm_reference.ptr();
-        vm_owner = true;
-    } catch (const std::bad_alloc&) {
-        vm = nullptr; // the view works without scripts
-    }
+    if (xvm* machine = xvm::of(vm)) machine->attach_view(this);
 }
 
 xview::~xview() {
     shutdown();
+    release_vm();
+    for (stream*& s : console_streams) {
+        delete s;
+        s = nullptr;
+    }
+}
+
+void xview::release_vm() {
+    view_object.clear();
+    event_object.clear();
+    if (doc) forget_namespaces(doc.ptr());
+    if (!vm) return;
+    if (xvm* machine = xvm::of(vm)) machine->detach_view(this);
+    if (vm_owner) {
+        if (vm->script_loader == this) vm->script_loader = nullptr;
+        for (stream* s : console_streams) {
+            if (vm->std_input == s) vm->std_input = blackhole_stream_instance();
+            if (vm->std_output == s) vm->std_output = blackhole_stream_instance();
+            if (vm->std_error == s) vm->std_error = blackhole_stream_instance();
+        }
+    }
+    vm = nullptr;
+    vm_reference = nullptr;
 }
 
 const tool::string& xview::script_base_url() {
@@ -116,24 +154,29 @@ void xview::on_document_created(html::document* d) {
         value outer = null_value;
         if (d->parent)
             if (html::document* holder = d->parent->get_document())
-                if (!holder->script_namespace().is_empty())
+                // A remote document framed in a local one does not see the local names.
+                if (!holder->script_namespace().is_empty() &&
+                    (d->script_features() == -1 || holder->script_features() != -1))
                     outer = holder->script_namespace().get();
         value ns = vm->new_object(outer);
-        if (is_remote_document(d)) VM::confine_namespace(ns);
+        // A remote document's code has only the features its view's host granted.
+        if (is_remote_document(d)) VM::confine_namespace(ns, d->script_features());
         d->script_namespace().set(vm, ns);
         namespace_scope scope(*vm, d->script_namespace().get());
-        value name = symbol_value_from_cstr("Behavior");
-        value behavior = vm->new_class(name, undefined_value);
-        vm->define_constant(name, behavior);
+        define_namespace_names(d);
     });
 }
 
 void xview::run_document_scripts(html::document* d) {
     if (!vm || !d || d->script_namespace().is_empty()) return;
+    d->scripts_attached = 1;
     tool::handle<html::view> keep(this);
     tool::handle<html::document> held(d);
+    bool stopped = false;
     reporting_errors(*vm, [&] {
         script_fetch_budget fetches;
+        namespace_scope scope(*vm, d->script_namespace().get());
+        resolve_pending_styles(this, d);
         tool::array<tool::handle<html::block>> scripts;
         html::select_all(
             scripts, d,
@@ -143,9 +186,18 @@ void xview::run_document_scripts(html::document* d) {
                 run_script_element(d, d->script_namespace().get(), scripts[i].ptr(), fetches);
             });
             // A script that closed the view ends the run.
-            if (shutdown_flushed || is_closing()) return;
+            if (shutdown_flushed || is_closing() || d->script_namespace().is_empty()) {
+                stopped = true;
+                return;
+            }
         }
+        bind_document_prototypes(this, d);
+        value self = vm->element_object(d);
+        temporary_root self_root(*vm, self);
+        (void)call_script_method(self, symbol_value_from_cstr("ready"), d->script_namespace().get(),
+                                 0, nullptr, nullptr);
     });
+    if (stopped) return;
     reporting_errors(*vm, [&] { vm->collect_garbage(); });
 }
 
@@ -166,6 +218,7 @@ void xview::run_script_element(html::document* d, value namespace_value, html::b
             reporting_errors(*vm, [&] {
                 string_stream input(reinterpret_cast<const char*>(r->data.head()), r->data.size());
                 input.set_name(tool::url_unescape(url.c_str()));
+                include_handler includes(*this);
                 (void)vm->load_file(namespace_value, input, nullptr, 0);
             });
         }
@@ -181,6 +234,7 @@ void xview::run_script_element(html::document* d, value namespace_value, html::b
     }
     reporting_errors(*vm, [&] {
         string_i_stream input(text.c_str(), uint32_t(text.length()), name);
+        include_handler includes(*this);
         (void)vm->load_file(namespace_value, input, nullptr, 0);
     });
 }

@@ -144,6 +144,9 @@ public:
     // The default style record: elements whose style leaves the font family unset take it.
     style* default_style() const { return default_style_record.ptr(); }
     void set_view_kind(int32_t kind) { view_kind_word = kind; }
+    // The script features the host granted to the remote documents of this view
+    // (VANTLE_REMOTE_FEATURES); none by default.
+    uint32_t remote_script_features = 0;
     int32_t view_kind() const { return view_kind_word; }
     // Asks the script side whether the document may close; the base agrees.
     virtual bool can_close_document(document* d, bool forced) {

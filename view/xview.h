@@ -1,11 +1,14 @@
 // The script-aware view: every concrete view is one. It holds the script VM of the view it was
 // made for, else the VM current on its thread, else one it makes; it gives each document a
-// script namespace in that VM and runs the document's scripts there, and it carries the mouse
-// road and the bare mouse walks. Its script offers pass every event on to the view until the
-// bindings exist.
+// script namespace in that VM (with `self`, `view` and `Behavior`), runs the document's scripts
+// there, binds the classes that CSS `prototype` names, asks the document's script whether it
+// may close, keeps the script values it holds alive across collections and resolves the files
+// that scripts include. It carries the mouse road and the bare mouse walks too.
 #pragma once
 
 #include "core/tool_resource.h"
+#include "script/vm/loader.h"
+#include "script/vm/vm.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 
@@ -14,8 +17,9 @@ namespace qrl {
 class VM;
 struct value;
 struct script_fetch_budget;
+class stream;
 
-class xview : public html::view {
+class xview : public html::view, private loader {
 public:
     // The parent view (or null), right-to-left, and a word that is always 0.
     xview(html::view* parent_view, bool right_to_left, int reserved);
@@ -39,6 +43,28 @@ public:
     // order in its namespace, each "src" file before the element's text, then collects
     // garbage. Script errors go to the VM's error stream; the other scripts still run.
     void run_document_scripts(html::document* d) override;
+    // Runs a script text in the document's namespace (the name is its URL); always true.
+    bool include_script_text(html::document* d, const tool::string& name,
+                             const tool::ustring& text);
+    // Includes a script file into the document's namespace; true when the include gave
+    // anything but `undefined`.
+    bool include_script(html::document* d, const tool::string& url,
+                        const tool::string& type) override;
+    // The document's `closing` (forced false: false keeps the document) or `closed` (forced
+    // true: the namespace and, for the view's own document, the View and Event objects are
+    // let go).
+    bool can_close_document(html::document* d, bool forced) override;
+    // The class that the element's style names becomes its object's class (`attached` is
+    // called); a style that drops it gives the object back its `Element` class (`detached`).
+    void bind_prototype(html::block* element, const html::style* old_record) override;
+    void unbind_prototype(html::block* element);
+    // Calls the object's method (found on the object or along its class chain) in the
+    // namespace with up to one argument; false when there is none, it is no function or the
+    // call raised (the error is reported). The result goes to out when given.
+    bool call_script_method(value object, value method, value namespace_value, int argc,
+                            const value* argv, value* out);
+    // Relocates every script value the view holds (the collector's marking of the view).
+    void mark_script_values(VM& machine);
 
     // The VM of the view's scripts, null only when no VM could be made.
     VM* vm = nullptr;
@@ -47,6 +73,18 @@ public:
     tool::handle<VM> vm_reference;
     // Set when this view made the VM.
     bool vm_owner = false;
+    // The view's View and Event objects, rooted while its document is open.
+    pinned_value view_object;
+    pinned_value event_object;
+    // The event that script handlers are being called for (null outside a call) and the name
+    // of the handler (a symbol; `undefined` until the first call).
+    html::event* current_event = nullptr;
+    value current_handler_name = undefined_value;
+    // The console streams 0 (input), 1 (output) and 2 (errors); the VM's standard streams when
+    // this view made it.
+    stream* console_streams[3] = {nullptr, nullptr, nullptr};
+    // While set the view marks nothing in a collection (its document is being let go).
+    bool marking_suspended = false;
 
     // The base URL against which "vantle:" URLs resolve: the host's (VantleSetHomeURL), else,
     // from the first time it is asked for, "file://" and the escaped folder of the host
@@ -61,6 +99,13 @@ private:
     // fetches share), then its text.
     void run_script_element(html::document* d, value namespace_value, html::block* element,
                             script_fetch_budget& fetches);
+    // The view's loader, the VM's loader hook outside script runs: URLs combine escaped and
+    // resources load through the view's requests.
+    tool::ustring resolve(VM& machine, const tool::ustring& base,
+                          const tool::ustring& name) override;
+    stream* open(VM& machine, const tool::ustring& url, bool as_text) override;
+    void define_namespace_names(html::document* d);
+    void release_vm();
 };
 
 } // namespace qrl

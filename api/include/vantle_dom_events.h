@@ -69,9 +69,10 @@ VANTLE_EXPORT int VANTLE_API VantleCallBehaviorMethod(HELEMENT element, VantleMe
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingMethod(HELEMENT element, const char* name,
                                                        const VantleValue* argv, unsigned int argc,
                                                        VantleValue* result);
-/* Calls the global script function of the name in the element's document. No script function
-   is reachable from the host in this engine: RESULT_FAILED; RESULT_BAD_ELEMENT,
-   RESULT_BAD_PARAMETER for a null name, RESULT_NOT_IN_VIEW without a view. */
+/* Calls the script function of the name found in the namespace of the element's document;
+   RESULT_FAILED when the call raised (the error goes to the script error stream),
+   RESULT_BAD_ELEMENT, RESULT_BAD_PARAMETER for a null name, RESULT_NOT_IN_VIEW without a
+   view. */
 VANTLE_EXPORT int VANTLE_API VantleCallScriptingFunction(HELEMENT element, const char* name,
                                                          const VantleValue* argv, unsigned int argc,
                                                          VantleValue* result);
@@ -86,6 +87,15 @@ VANTLE_EXPORT int VANTLE_API VantleSetValue(HELEMENT element, const VantleValue*
 /* The script namespace of the element's document: a script value as two 32-bit words, the low
    word first. */
 VANTLE_EXPORT int VANTLE_API VantleGetElementNamespace(HELEMENT element, uint32_t* out_words);
+
+/* The element's script object as a value (an object reference). Without an object *out becomes
+   the null value unless force is non-zero, which makes the object. RESULT_BAD_PARAMETER for a
+   null out; RESULT_BAD_ELEMENT (and the empty value) for an element in no view. */
+VANTLE_EXPORT int VANTLE_API VantleGetExpando(HELEMENT element, VantleValue* out, int force);
+/* The element's script object as its raw 64-bit script value; 0 without an object unless force
+   is non-zero, which makes it (the element must then be in a view). RESULT_BAD_PARAMETER for a
+   null out, RESULT_BAD_ELEMENT (and 0) for a null element or a forced one in no view. */
+VANTLE_EXPORT int VANTLE_API VantleGetObject(HELEMENT element, uint64_t* out, int force);
 
 /* The data of the URL (kind 0-7) for the element; it arrives through the element's handlers
    (group VANTLE_HANDLE_DATA_ARRIVED). */

@@ -13,6 +13,7 @@
 
 #include "vantle_behavior.h"
 #include "vantle_dom.h"
+#include "vantle_notify.h"
 #include "vantle_platform_handles.h"
 
 #ifdef __cplusplus
@@ -35,6 +36,9 @@ enum PELLIK_NOTIFICATION {
     PELLIK_LOAD_DATA = 1,
     PELLIK_DATA_LOADED = 2,
     PELLIK_ATTACH_BEHAVIOR = 4,
+    PELLIK_CALL_HOST = 5, /* record: VantleCallHostNotification (window null): a script's
+                             console line (channel 1 output, 2 errors, 0 asks for input) or host
+                             call */
     PELLIK_INVALIDATE_RECT = 0xB1F,
     PELLIK_SET_TIMER = 0xB20,
     PELLIK_SET_CURSOR = 0xB21,

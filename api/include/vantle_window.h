@@ -112,11 +112,24 @@ enum VANTLE_OPTION {
     VANTLE_HTTPS_ERROR = 3,        /* process: unknown certificate authority: 1 ask the user,
                                       2 ignore, other values fail (default 1) */
     VANTLE_FONT_SMOOTHING = 4,     /* process: 0 .. 3, the text quality (default 0) */
-    VANTLE_TRANSPARENT_WINDOW = 6  /* per window: paints through a 32-bit image with alpha
+    VANTLE_TRANSPARENT_WINDOW = 6, /* per window: paints through a 32-bit image with alpha
                                       (default 0) */
+    VANTLE_REMOTE_FEATURES = 7     /* per window: the VANTLE_FEATURE bits that scripts of remote
+                                      (http:, https:) documents may use (default 0) */
 };
-/* Sets an option; process options (2 to 4) answer 1 whatever the window, per-window ones 1 when
-   the window has a view, and unknown numbers 0. */
+/* The script features a host may grant to remote documents (VANTLE_REMOTE_FEATURES); local
+   documents have them all. */
+enum VANTLE_FEATURE {
+    VANTLE_FEATURE_FILE_IO = 0x1,      /* files, file streams and persistent storage */
+    VANTLE_FEATURE_SOCKETS = 0x2,      /* socket streams */
+    VANTLE_FEATURE_CODE_LOADING = 0x4, /* the code-loading global functions, native libraries */
+    VANTLE_FEATURE_SYSTEM = 0x8,       /* system information and the system's dialogs */
+    VANTLE_FEATURE_CLIPBOARD = 0x10,   /* the clipboard's contents read by script methods (the
+                                          user's own keys and menus always paste) */
+    VANTLE_FEATURE_SILENT_PRINT = 0x20 /* printing without the print dialog */
+};
+/* Sets an option; process options (2 to 4) answer 1 whatever the window, per-window ones (1, 6,
+   7) 1 when the window has a view, and unknown numbers (5 among them) 0. */
 VANTLE_EXPORT int VANTLE_API VantleSetOption(HWND window, unsigned int option, unsigned int value);
 
 /* Replaces the master style sheet with count bytes of UTF-8 text (copied); 1 when done, 0 for

@@ -240,18 +240,17 @@ void moved_vector_set_item(VM& vm, value array, value key, value v) {
 // first); each answer puts the index into value register 1 beside the element.
 value array_next_element(VM& vm, value* position, value array, int) {
     int32_t index;
-    if (*position == nothing_value)
-        index = 0;
-    else if (is_integer(*position) && integer_of(*position) < INT32_MAX)
-        index = integer_of(*position) + 1;
-    else
-        return nothing_value;
+    if (!next_enumeration_index(*position, index)) return nothing_value;
     array_layout* a = array_storage(vm, array);
     if (index < 0 || index >= a->length) return nothing_value;
+    set_enumeration_position(vm, position, index);
+    return a->elements()[index];
+}
+
+void set_enumeration_position(VM& vm, value* position, int32_t index) {
     *position = make_integer(index);
     vm.registers[1] = make_integer(index);
     vm.registers_in_use = 2;
-    return a->elements()[index];
 }
 
 // Deletion by index: the following elements move down by one.

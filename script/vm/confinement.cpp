@@ -36,24 +36,29 @@ constexpr int enclosing_walk_limit = 1024;
 
 } // namespace
 
-bool VM::running_confined_code() {
+int VM::denied_features() {
     value ns = current_namespace_scope().namespace_value;
     for (int depth = 0; depth < enclosing_walk_limit && is_object_like(ns); ++depth) {
-        if (object_fields(ns)->flags & object_confined) return true;
-        if (!is_class_like(ns)) return false;
+        uint32_t flags = object_fields(ns)->flags;
+        if (flags & object_confined)
+            return int((flags & object_denied_mask) >> object_denied_shift);
+        if (!is_class_like(ns)) return 0;
         ns = class_fields(ns)->enclosing;
     }
-    return false;
+    return 0;
 }
 
 bool VM::check_feature(int feature) {
-    if ((feature & confined_features) && running_confined_code())
+    if ((feature & confined_features) && (feature & denied_features()))
         raise_error(qrl_error::not_available, name_of_feature(feature));
     return (features & feature) != 0;
 }
 
-void VM::confine_namespace(value ns) {
-    if (is_object_like(ns)) object_fields(ns)->flags |= object_confined;
+void VM::confine_namespace(value ns, int granted) {
+    if (!is_object_like(ns)) return;
+    uint32_t denied = uint32_t(confined_features & ~granted) << object_denied_shift;
+    object_fields(ns)->flags =
+        (object_fields(ns)->flags & ~object_denied_mask) | object_confined | denied;
 }
 
 void VM::check_run_time() {

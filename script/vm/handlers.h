@@ -4,6 +4,8 @@
 
 #include "script/vm/type_record.h"
 
+#include <cstdint>
+
 namespace qrl {
 
 // Print handlers.
@@ -63,6 +65,23 @@ value object_next_element(VM& vm, value* position, value collection, int mode);
 bool object_define_constant(VM& vm, value object, value key, value v);
 bool class_define_constant(VM& vm, value object, value key, value v);
 bool object_delete(VM& vm, value object, value key);
+// `prototype` sets the class field of an Object-layout value: an Object-based value or
+// `undefined` ("Wrong type ... instance of Object class" otherwise).
+void set_class_field(VM& vm, value object, value class_value);
+
+// Enumeration steps over indexed items: the index a step looks at (0 after `nothing`, p + 1
+// after the Integer p; false when the position ends the walk), and the position a step hands
+// back (in the position slot and as the first of the two values, register 1).
+inline bool next_enumeration_index(value position, int32_t& index) {
+    if (position == nothing_value) {
+        index = 0;
+        return true;
+    }
+    if (!is_integer(position) || integer_of(position) == INT32_MAX) return false;
+    index = integer_of(position) + 1;
+    return true;
+}
+void set_enumeration_position(VM& vm, value* position, int32_t index);
 
 // Native class instances: the own table, then the class objects of the native base chain.
 bool native_get_property(VM& vm, value* object, value key, value* out);

@@ -74,8 +74,11 @@ struct object_layout {
 constexpr uint32_t object_sealed = 1;
 constexpr uint32_t object_strict = 2;
 constexpr uint32_t object_frozen = 4;
-// A namespace whose code has none of the outside powers (a remote document's, VM::check_feature).
+// A namespace whose code lacks outside powers (a remote document's, VM::check_feature): the
+// features it is denied are kept in the flags' second byte.
 constexpr uint32_t object_confined = 8;
+constexpr int object_denied_shift = 8;
+constexpr uint32_t object_denied_mask = 0xFFu << object_denied_shift;
 
 // Class and Namespace: the Object fields, then name, catch-all property and the enclosing
 // namespace. A Class's class field holds its base class.

@@ -51,7 +51,8 @@ bool VM::load_native_library(namespace_scope& scope, const tool::ustring& file) 
 bool VM::import_library(value namespace_value, const tool::ustring& name) {
     namespace_scope scope(*this, namespace_value);
     // Native code is code loading: confined code gets "not available".
-    if (running_confined_code()) raise_error(qrl_error::not_available, "CODE LOADING");
+    if (denied_features() & feature_code_loading)
+        raise_error(qrl_error::not_available, "CODE LOADING");
     value key = symbol_value_from_wchars(name.c_str(), size_t(name.length()));
     if (!is_null_reference(find_property(scope.namespace_value, key))) return false;
     // Only a bare name, and only from the folder the host set: a script can not reach any

@@ -30,14 +30,6 @@ void mark_modified(value object) {
     if (!is_null_reference(o->link.storage)) o->link.state |= storage_state_modified;
 }
 
-// `prototype` sets the class: an Object-based value or `undefined`.
-void set_class_field(VM& vm, value object, value class_value) {
-    if (class_value != undefined_value && !is_object_based(class_value))
-        vm.raise_error(qrl_error::expected_type, class_value, "instance of Object class");
-    object_fields(object)->class_value = class_value;
-    vm.caches.note_change();
-}
-
 value catch_all_of(value v) {
     return is_class_like(v) ? class_fields(v)->catch_all : undefined_value;
 }
@@ -68,6 +60,13 @@ uint32_t bucket_holding(value table, value tuple) {
 }
 
 } // namespace
+
+void set_class_field(VM& vm, value object, value class_value) {
+    if (class_value != undefined_value && !is_object_based(class_value))
+        vm.raise_error(qrl_error::expected_type, class_value, "instance of Object class");
+    object_fields(object)->class_value = class_value;
+    vm.caches.note_change();
+}
 
 // Shared helpers.
 

@@ -8,6 +8,7 @@
 #include "script/vm/stream.h"
 #include "script/vm/symbols.h"
 
+#include <atomic>
 #include <cstddef>
 #include <new>
 
@@ -84,9 +85,13 @@ bool is_native_class_object(VM& vm, value v) {
 
 // Machines.
 
+std::atomic<vm_maker> installed_vm_maker{nullptr};
+
 HVM api_create_vm(int features, size_t heap_argument, size_t third_argument) {
     try {
-        VM* vm = new VM(features, heap_argument, third_argument);
+        vm_maker maker = installed_vm_maker.load();
+        VM* vm = maker ? maker(features, heap_argument, third_argument)
+                       : new VM(features, heap_argument, third_argument);
         vm->add_ref();
         return handle_of(*vm);
     } catch (...) {
@@ -736,6 +741,10 @@ VM* live_vm(HVM handle) {
     if (!vm) return nullptr;
     if (vm == VM::current() || VM::is_live(vm)) return vm;
     return nullptr;
+}
+
+void set_vm_maker(vm_maker maker) {
+    installed_vm_maker.store(maker);
 }
 
 } // namespace qrl

@@ -31,6 +31,9 @@
 namespace tool {
 class value;
 }
+namespace html {
+class block;
+}
 
 namespace qrl {
 
@@ -327,6 +330,10 @@ struct _VM {
     type_record* date_type = nullptr;
     type_record* system_type = nullptr;
     type_record* xml_scanner_type = nullptr;
+    // The records of the element classes of the script bindings (`Element`, `RichtextElement`);
+    // null in a VM that no view registered them in.
+    type_record* element_type = nullptr;
+    type_record* richtext_element_type = nullptr;
 
     // Open persistent storages; the list does not keep them alive.
     tool::array<value> open_storages;
@@ -454,16 +461,17 @@ public:
     bool is_stream(value v) const;
     int feature_mask() const { return features; }
     // Whether the running code may use the feature: the VM has it, and the namespace the code
-    // runs in (or one that encloses it) is not confined. Confined code that asks for one of
-    // the confined features gets error 29 "operation %s is not available" with the feature's
-    // name; code of an unconfined namespace gets false where the VM lacks the feature, and
-    // each caller answers as it does for a missing feature.
+    // runs in (or one that encloses it) is not denied it. Confined code that asks for a
+    // feature it is denied gets error 29 "operation %s is not available" with the feature's
+    // name; other code gets false where the VM lacks the feature, and each caller answers as
+    // it does for a missing feature.
     [[nodiscard]] bool check_feature(int feature);
-    // Whether the namespace the running code belongs to is confined (features.cpp).
-    bool running_confined_code();
+    // The confined features the running code's namespace (or one enclosing it) is denied; 0
+    // for code of an unconfined namespace (confinement.cpp).
+    int denied_features();
     // Marks a namespace as confined: the code that runs in it, and in the classes and
-    // namespaces it encloses, has none of the confined features.
-    static void confine_namespace(value ns);
+    // namespaces it encloses, has none of the confined features but those granted.
+    static void confine_namespace(value ns, int granted = 0);
 
     // The run-time limit of a call from the engine (run_time_limit, below). Every jump and
     // every script call counts the countdown down; at zero check_run_time reads the clock.
@@ -865,6 +873,18 @@ public:
     // Finalises every native instance of the current space (teardown).
     void finalize_all();
 
+    // Element objects (the bodies belong to the script bindings). Each element has at most one
+    // object, cached in the element and made on first use; `null` for no element.
+    value element_object(html::block* element);
+    // The element of an `Element` or `RichtextElement` instance (null once its object lost it);
+    // any other value raises "Wrong type" naming "Element".
+    html::block* element_of(value v);
+    // The same, null for values of other types.
+    html::block* element_of_or_null(value v);
+    // The cached object when it lies in the current space; otherwise the cache is cleared and
+    // the answer is zero (0 bits).
+    value cached_element_object(html::block* element);
+
 private:
     friend class namespace_scope;
     friend struct saved_state;
@@ -881,6 +901,11 @@ private:
 
 // Destroys a compiler made by compiler_of (script/compiler.h).
 void destroy_compiler(compiler* c);
+
+// The maker of the VMs that the QuarlAPI table's first slot creates: the script bindings set
+// theirs (the view VM) when they attach; without one a plain VM is made.
+using vm_maker = VM* (*)(int features, size_t heap_argument, size_t third_argument);
+void set_vm_maker(vm_maker maker);
 
 // The source line of a bytecode position of a code object by its line table; 0 when unknown.
 int code_line(value code, int64_t position);

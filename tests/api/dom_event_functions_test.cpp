@@ -188,16 +188,16 @@ TEST_F(dom_event_functions, edge_cases) {
              EXPECT_EQ(VantleCallBehaviorMethod(t.find("#para"), &call), RESULT_NOT_HANDLED);
              EXPECT_EQ(VantleCallBehaviorMethod(t.find("#para"), nullptr), RESULT_BAD_PARAMETER);
          }},
-        {"a script method nothing takes answers 5 and leaves the result",
+        {"a script method nothing defines answers 0 with the empty value",
          [](dom_event_functions& t) {
              VantleValue result{};
              EXPECT_EQ(ValueInit(&result), 0);
              EXPECT_EQ(ValueIntDataSet(&result, 42, VALUE_TYPE_INT, 0), 0);
              EXPECT_EQ(VantleCallScriptingMethod(t.find("#para"), "nothing", nullptr, 0, &result),
-                       RESULT_FAILED);
-             int n = 0;
-             EXPECT_EQ(ValueIntData(&result, &n), 0);
-             EXPECT_EQ(n, 42);
+                       RESULT_OK);
+             unsigned int type = 1, units = 0;
+             EXPECT_EQ(ValueType(&result, &type, &units), 0);
+             EXPECT_EQ(type, unsigned(VALUE_TYPE_UNDEFINED));
              EXPECT_EQ(VantleCallScriptingMethod(t.find("#para"), nullptr, nullptr, 0, &result),
                        RESULT_BAD_PARAMETER);
              (void)ValueClear(&result);

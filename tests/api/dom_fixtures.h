@@ -34,12 +34,12 @@ public:
         host_clock_use_real();
     }
 
-    // Loads the markup as the window's document, lays it out and lets the posted work run.
-    void load(const char* markup) {
+    // Loads the markup as the window's document (under the URL), lays it out and lets the
+    // posted work run.
+    void load(const char* markup, const char* url = "file:///dom/test.htm") {
         html::layout_view* v = html::layout_view::get(window);
         ASSERT_NE(v, nullptr);
-        ASSERT_TRUE(v->load_bytes(tool::string("file:///dom/test.htm"),
-                                  reinterpret_cast<const uint8_t*>(markup),
+        ASSERT_TRUE(v->load_bytes(tool::string(url), reinterpret_cast<const uint8_t*>(markup),
                                   int(std::strlen(markup))));
         host_run_for(0);
         v->update_now();

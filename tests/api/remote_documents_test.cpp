@@ -221,6 +221,35 @@ TEST_F(RemoteDocumentsInAWindow, ScriptPowersByOrigin) {
     }
 }
 
+// What the host grants a window's remote documents they have, bit by bit, and nothing more.
+TEST_F(RemoteDocumentsInAWindow, TheHostsGrantOpensItsFeaturesOnly) {
+    ASSERT_TRUE(server());
+    qrl::VM* vm = reinterpret_cast<qrl::VM*>(VantleGetVM(window));
+    ASSERT_NE(vm, nullptr);
+    const std::string code = "System.scanFiles(\"" + scratch_folder() + "/*\");";
+    ASSERT_EQ(VantleSetOption(window, VANTLE_REMOTE_FEATURES, VANTLE_FEATURE_FILE_IO), 1);
+    {
+        output_capture output(vm);
+        ASSERT_EQ(VantleLoadFile(window, wide(served_page(page_running(code))).c_str()), 1);
+        EXPECT_NE(output.errors().find("operation ran"), std::string::npos) << output.errors();
+        EXPECT_EQ(output.errors().find("not available"), std::string::npos) << output.errors();
+    }
+    {
+        output_capture output(vm);
+        ASSERT_EQ(VantleLoadFile(window, wide(served_page(page_running("System.home();"))).c_str()),
+                  1);
+        EXPECT_NE(output.errors().find("operation SYS INFO is not available"), std::string::npos)
+            << output.errors();
+    }
+    ASSERT_EQ(VantleSetOption(window, VANTLE_REMOTE_FEATURES, 0), 1);
+    {
+        output_capture output(vm);
+        ASSERT_EQ(VantleLoadFile(window, wide(served_page(page_running(code))).c_str()), 1);
+        EXPECT_NE(output.errors().find("operation FILE IO is not available"), std::string::npos)
+            << output.errors();
+    }
+}
+
 // A remote page's script element may not name a local file: the refusal is reported and the
 // file's code never runs; a local page runs it.
 TEST(RemoteDocuments, ALocalScriptSourceIsRefusedToARemotePage) {

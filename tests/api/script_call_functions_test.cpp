@@ -142,10 +142,13 @@ TEST_F(ScriptCall, EvaluatesInTheDocumentNamespace) {
     // Only the given length counts.
     EXPECT_EQ(VantleEval(window, u"40+2+1000", 4, &out), 1);
     EXPECT_EQ(out.as_tool().get_int(), 42);
-    // What an evaluation defines is there for later calls.
+    // The text runs with the document's script object as its namespace; what it defines is
+    // there for later evaluations, and the document's names stay in reach.
     EXPECT_EQ(VantleEval(window, u"function late() { return answer + 1; }", 38, nullptr), 1);
-    EXPECT_EQ(VantleCall(window, "late", 0, nullptr, &out), 1);
+    EXPECT_EQ(VantleEval(window, u"late()", 6, &out), 1);
     EXPECT_EQ(out.as_tool().get_int(), 43);
+    EXPECT_EQ(VantleEval(window, u"this === self", 13, &out), 1);
+    EXPECT_TRUE(out.as_tool().get_bool());
     // A syntax error is reported and answers 0.
     EXPECT_EQ(VantleEval(window, u"1 +* 2", 6, &out), 0);
     EXPECT_NE(errors->text(), "");

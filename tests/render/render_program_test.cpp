@@ -24,6 +24,7 @@ using render_test::program;
 using render_test::rgb;
 using render_test::run;
 using render_test::run_result;
+using render_test::shell_quoted;
 using render_test::test_name;
 using render_test::write_text;
 
@@ -353,6 +354,37 @@ TEST(RealDocuments, PythonPagesApplyTheirSheetNamedWithAQuery) {
         EXPECT_EQ(count_of(p, 0x0033CC), 0) << "no link in the engine's own colour";
         EXPECT_EQ(rgb(p, 1000, 5), 0xFFFFFFu) << "the sheet's white page";
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a document's scripts print goes to the standard output, their errors to the error
+// output, line by line.
+TEST(RenderProgram, ScriptLinesGoToTheOutputsOfTheirChannels) {
+    std::string page = test_support::output_path("render_" + test_name() + ".html");
+    write_text(page, "<html><body><p>lines</p><script type='text/quarl'>"
+                     "stdout.println(\"printed line\"); stderr.println(\"error line\");"
+                     "stdout.print(\"unfinished\");</script></body></html>");
+    std::string out = test_support::output_path("render_" + test_name() + ".png");
+    std::string output = test_support::output_path("render_" + test_name() + ".out");
+    std::string errors = test_support::output_path("render_" + test_name() + ".err");
+    std::string command = shell_quoted(program) + " " + shell_quoted(page) + " " +
+                          shell_quoted(out) + " >" + shell_quoted(output) + " 2>" +
+                          shell_quoted(errors);
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The line comes before the program's own report; the unfinished line is never sent.
+    EXPECT_EQ(read(output).rfind("printed line\nvantle-render: wrote ", 0), 0u) << read(output);
+    EXPECT_EQ(read(output).find("unfinished"), std::string::npos);
+    EXPECT_NE(read(errors).find("error line\n"), std::string::npos) << read(errors);
+    EXPECT_EQ(read(errors).find("printed line"), std::string::npos);
 }
 
 } // namespace

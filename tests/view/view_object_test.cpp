@@ -44,7 +44,7 @@ TEST(ViewObject, ConstructionDefaults) {
     for (bool rtl : {false, true}) {
         tool::handle<html::recording_view> v(new html::recording_view(nullptr, rtl));
         EXPECT_EQ(v->smooth_scrolling, 1);
-        EXPECT_EQ(v->view_kind(), 0);
+        EXPECT_EQ(v->view_kind(), 2); // a script-aware view
         EXPECT_EQ(v->right_to_left, rtl ? 1 : 0);
         EXPECT_TRUE(v->doc.is_null());
         EXPECT_EQ(v->client_width, 0);

@@ -2,11 +2,14 @@
 // scripted input and the paint onto a DIB section.
 #include "tools/render/windowless_host.h"
 
+#include "core/tool_utf.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/host/host_clock.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace render_tool {
 
@@ -55,6 +58,20 @@ int VANTLE_API windowless_host::on_notification(HPELLIK instance, void* record) 
     return host && record ? host->notified(record) : PELLIK_LOAD_DEFAULT;
 }
 
+namespace {
+
+// A script's console line: channel 1 to the standard output, 2 to the error output, as UTF-8.
+void print_console_line(const VantleCallHostNotification& call) {
+    if (call.channel != 1 && call.channel != 2) return;
+    const VANTLE_UTF16* chars = nullptr;
+    unsigned int count = 0;
+    if (ValueStringData(&call.first, &chars, &count) != 0 || !chars) return;
+    tool::string line = tool::to_utf8(reinterpret_cast<const char16_t*>(chars), int(count));
+    std::fputs(line.c_str(), call.channel == 1 ? stdout : stderr);
+}
+
+} // namespace
+
 int windowless_host::notified(void* record) {
     const PellikNotification* head = static_cast<const PellikNotification*>(record);
     switch (head->code) {
@@ -72,6 +89,9 @@ int windowless_host::notified(void* record) {
     case PELLIK_INVALIDATE_RECT:
         // The whole view is painted at the end; the areas are only counted.
         ++repaint_requests_;
+        return 0;
+    case PELLIK_CALL_HOST:
+        print_console_line(*static_cast<const VantleCallHostNotification*>(record));
         return 0;
     default:
         // Data requests are left to the engine's own loading (files, data: and http: URLs);

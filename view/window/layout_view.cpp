@@ -306,11 +306,6 @@ void layout_view::on_requests_complete(document* d) {
     post_document_complete(d);
 }
 
-void layout_view::bind_prototype(block* element, const style* old_record) {
-    (void)element;
-    (void)old_record;
-}
-
 void layout_view::on_document_windows_detached(document* d) {
     (void)d;
 }

@@ -148,7 +148,6 @@ public:
     bool post_call(block* element, element_delegate* call) override;
     bool request_data(pump::request& request) override;
     void on_requests_complete(document* d) override;
-    void bind_prototype(block* element, const style* old_record) override;
     bool is_closing() const override { return closing; }
     void on_document_windows_detached(document* d) override;
     // Behaviour events reach notify_accessibility; the view's other handlers answer false.

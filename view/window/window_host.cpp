@@ -11,6 +11,7 @@
 #include "platform/ole32/oleaut32.h"
 #include "view/behavior_libraries.h"
 #include "view/ext_ctl.h"
+#include "view/host_call_record.h"
 #include "view/resource_requests.h"
 
 #include <cstring>
@@ -148,21 +149,8 @@ bool layout_view::find_behavior_library(const char* name, tool::handle<ctl>& beh
 bool layout_view::notify_host_values(int code, const tool::value& first, const tool::value& second,
                                      tool::value& result) {
     if (!callback.function) return false;
-    VantleCallHostNotification record;
-    std::memset(&record, 0, sizeof record);
-    record.code = VANTLE_CALL_HOST;
-    record.window = window;
-    record.channel = unsigned(code);
-    // The record's values are the engine's own: constructed in place, copied in and out, and
-    // cleared before the record goes.
-    tool::value* a = new (&record.first) tool::value(first);
-    tool::value* b = new (&record.second) tool::value(second);
-    tool::value* r = new (&record.result) tool::value();
-    (void)notify_host(&record);
-    result = *r;
-    a->~value();
-    b->~value();
-    r->~value();
+    send_host_call(window, code, first, second, result,
+                   [&](VantleCallHostNotification* record) { (void)notify_host(record); });
     return true;
 }
 

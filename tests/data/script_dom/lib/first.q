@@ -1,0 +1,2 @@
+include "second.q";
+stdout.println("first");

@@ -1,0 +1,1 @@
+stdout.println("second");

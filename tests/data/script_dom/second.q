@@ -1,0 +1,1 @@
+stdout.println("the document's second.q");

@@ -1,0 +1,93 @@
+// Rich style rules: matching a selector against a node and its ancestors, the rule order, the
+// application of the matching rules to a style, and the sheet's table of image URLs.
+#include "richdoc/rich_nodes.h"
+#include "richdoc/rich_sheet_parser.h"
+#include "richdoc/rich_style.h"
+
+#include "editors/editor_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace rubric {
+
+namespace {
+
+// The parts of a rule with a class test and with a tag test.
+void count_tests(const style_rule* r, int& classes, int& tags) {
+    classes = tags = 0;
+    for (; r; r = r->left) {
+        if (!r->class_name.is_empty()) ++classes;
+        if (r->tag) ++tags;
+    }
+}
+
+} // namespace
+
+bool style_rule::matches_node(const node_base* n) const {
+    if (tag && uint32_t(tag) != n->tag) return false;
+    if (class_name.is_empty()) return true;
+    return tool::ustring(n->attributes.class_value()) == class_name;
+}
+
+bool style_rule::matches_path(tool::slice<const node_base*> path) const {
+    if (path.is_empty() || !matches_node(path[0])) return false;
+    int search = 1;
+    for (const style_rule* part = left; part; part = part->left) {
+        while (search < path.size() && !part->matches_node(path[search]))
+            ++search;
+        if (search >= path.size()) return false;
+        ++search;
+    }
+    return true;
+}
+
+int compare_style_rules(const tool::handle<style_rule>& a, const tool::handle<style_rule>& b) {
+    int a_classes, a_tags, b_classes, b_tags;
+    count_tests(a, a_classes, a_tags);
+    count_tests(b, b_classes, b_tags);
+    if (a_classes != b_classes) return a_classes < b_classes ? -1 : 1;
+    if (a_tags != b_tags) return a_tags < b_tags ? -1 : 1;
+    int origin = strcmp(a->origin.c_str(), b->origin.c_str());
+    if (origin) return origin < 0 ? -1 : 1;
+    if (a->sequence != b->sequence) return a->sequence < b->sequence ? -1 : 1;
+    return 0;
+}
+
+void style_sheet::sort_rules() {
+    std::sort(rules_.begin(), rules_.end(),
+              [](const tool::handle<style_rule>& a, const tool::handle<style_rule>& b) {
+                  return compare_style_rules(a, b) < 0;
+              });
+}
+
+int style_sheet::apply_rules(style& target, tool::slice<const node_base*> path) const {
+    int matched = 0;
+    for (const tool::handle<style_rule>& r : rules_) {
+        if (!r->matches_path(path)) continue;
+        target.merge(r->declarations, part_all);
+        ++matched;
+    }
+    return matched;
+}
+
+html::image_ref style_sheet::image_ref_of(editor_view* owner, const tool::string& url,
+                                          bool* entered) {
+    std::string slashed(url.c_str(), size_t(url.length()));
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    tool::string key(slashed.data(), int(slashed.size()));
+    int found = image_index_.index_of(key);
+    if (entered) *entered = found < 0;
+    if (found >= 0) return html::image_ref(&images_, image_index_.values()[found]);
+    html::image_entry entry;
+    entry.url = key;
+    int index = images_.push(entry);
+    image_index_.set(key, index);
+    // The owner loads the picture now, later or never (its policy); until then the entry keeps
+    // its URL without an image.
+    if (owner) owner->request_resource(key, resource_image, 0);
+    return html::image_ref(&images_, index);
+}
+
+} // namespace rubric

@@ -266,7 +266,6 @@ void style_sheet::clear() {
     styles_.clear();
     rules_.clear();
     images_.clear();
-    image_index_.clear();
 }
 
 void style_sheet::add_rule(const tool::string& origin, style_rule* subject, style* declarations) {

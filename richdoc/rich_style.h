@@ -10,6 +10,7 @@
 #include "core/tool_string.h"
 #include "dom/html_length.h"
 #include "graphics/image_ref.h"
+#include "richdoc/url_image_table.h"
 
 #include <cstdint>
 
@@ -187,7 +188,7 @@ public:
     // URL is requested from the owner, once; entered (when given) tells whether it was new.
     html::image_ref image_ref_of(editor_view* owner, const tool::string& url,
                                  bool* entered = nullptr);
-    html::image_table& images() { return images_; }
+    html::image_table& images() { return images_.entries(); }
 
     int rule_counter() const { return rule_counter_; }
     const tool::array<tool::handle<style_rule>>& rules() const { return rules_; }
@@ -205,8 +206,7 @@ private:
     tool::array<tool::handle<style>> styles_;
     int rule_counter_ = 0;
     tool::array<tool::handle<style_rule>> rules_;
-    html::image_table images_;
-    tool::hash_table<tool::string, int32_t> image_index_{36};
+    url_image_table images_;
 };
 
 } // namespace rubric

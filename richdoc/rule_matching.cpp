@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace rubric {
 
@@ -74,20 +73,14 @@ int style_sheet::apply_rules(style& target, tool::slice<const node_base*> path) 
 
 html::image_ref style_sheet::image_ref_of(editor_view* owner, const tool::string& url,
                                           bool* entered) {
-    std::string slashed(url.c_str(), size_t(url.length()));
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    tool::string key(slashed.data(), int(slashed.size()));
-    int found = image_index_.index_of(key);
-    if (entered) *entered = found < 0;
-    if (found >= 0) return html::image_ref(&images_, image_index_.values()[found]);
-    html::image_entry entry;
-    entry.url = key;
-    int index = images_.push(entry);
-    image_index_.set(key, index);
+    tool::string key = forward_slashes(url);
+    bool is_new = false;
+    int index = images_.enter(key, is_new);
+    if (entered) *entered = is_new;
     // The owner loads the picture now, later or never (its policy); until then the entry keeps
     // its URL without an image.
-    if (owner) owner->request_resource(key, resource_image, 0);
-    return html::image_ref(&images_, index);
+    if (is_new && owner) owner->request_resource(key, resource_image, 0);
+    return images_.ref(index);
 }
 
 } // namespace rubric

@@ -2,6 +2,7 @@
 // undo stack, and the virtual operations through which the concrete views reach their host.
 #pragma once
 
+#include "core/tool_geometry.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "editors/undo_stack.h"
@@ -37,6 +38,11 @@ public:
     // policy. Kinds are editor_resource_kind.
     virtual bool request_resource(const tool::string& url, int kind, int flag);
     virtual rubric::style* default_style() { return default_style_; }
+    virtual gool::size viewport_size() { return gool::size(viewport_width_, viewport_height_); }
+    void set_viewport_size(int32_t width, int32_t height) {
+        viewport_width_ = width;
+        viewport_height_ = height;
+    }
     virtual bool horizontal_overflow() { return true; }
     virtual tool::string default_font_family() { return "Times New Roman"; }
     virtual bool show_marks() { return false; }

@@ -18,7 +18,8 @@ class editor_view;
 
 namespace gool {
 class font;
-}
+class surface;
+} // namespace gool
 
 namespace rubric {
 
@@ -130,6 +131,14 @@ public:
     // by their unit, keywords by their step, em, ex and percentages of 10 points; 10 points
     // when unset.
     static int32_t font_size_tenths(const html::size_value& size);
+
+    // The box's decoration over the inclusive border box: the background over the inner box
+    // (a plain fill, or a gradient when the corners differ), the image over the border box,
+    // then the borders left, right, top, bottom. The view gives an attached image its area.
+    void paint_box(editor_view* view, gool::surface* s, int32_t x1, int32_t y1, int32_t x2,
+                   int32_t y2) const;
+    void paint_background_image(editor_view* view, gool::surface* s, int32_t x1, int32_t y1,
+                                int32_t x2, int32_t y2) const;
 
     // The process-wide record with nothing set: a node holds it while its style is unresolved.
     static style* empty_style();

@@ -55,9 +55,9 @@ int32_t integer_of(tool::slice<char16_t> text) {
 
 // A length the length parser reads from the text, as the converters take it: the whole percent
 // of a percentage, the stored number of every other unit.
-bool length_of_text(tool::slice<char16_t> text, tool::value& out) {
+bool length_of_text(const tool::string& text, tool::value& out) {
     html::size_value size;
-    html::parse_length_text(size, narrow(text));
+    html::parse_length_text(size, text);
     if (size.is_undefined() || size.primary.unit == html::unit_calc) return false;
     const html::length_value& l = size.primary;
     out = l.unit == html::unit_percent ? tool::value::make_length(l.percent(), html::unit_percent)
@@ -170,11 +170,16 @@ const property_row property_rows[] = {
 };
 
 property property_of(const tool::string& name) {
+    static const tool::hash_table<tool::string, property> table = [] {
+        tool::hash_table<tool::string, property> t(64);
+        for (const property_row& row : property_rows)
+            t.set(row.name, row.code);
+        return t;
+    }();
     tool::string lower = name;
     lower.to_lower();
-    for (const property_row& row : property_rows)
-        if (lower == row.name) return row.code;
-    return property::none;
+    property code = property::none;
+    return table.find(lower, code) ? code : property::none;
 }
 
 // The four-side properties: which fields and how a value converts.
@@ -502,13 +507,13 @@ bool rich_css_parser::value_of_token(int token, tool::value& out) {
             out = tool::value::make_color(color);
             return true;
         }
-        return length_of_text(text, out);
+        return length_of_text(name, out);
     }
     case tk_integer:
         out = tool::value::make_int(integer_of(text));
         return true;
     case tk_dimension:
-        return length_of_text(text, out);
+        return length_of_text(narrow(text), out);
     case tk_decimal:
         out = tool::value::make_float(html::parse_css_number(text.begin(), text.size(), 0));
         return true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace rubric {
 
@@ -55,10 +56,29 @@ int compare_style_rules(const tool::handle<style_rule>& a, const tool::handle<st
 }
 
 void style_sheet::sort_rules() {
-    std::sort(rules_.begin(), rules_.end(),
-              [](const tool::handle<style_rule>& a, const tool::handle<style_rule>& b) {
-                  return compare_style_rules(a, b) < 0;
-              });
+    // The part counts are taken once per rule rather than once per comparison.
+    struct keyed {
+        int classes, tags;
+        style_rule* rule;
+    };
+    std::vector<keyed> keys;
+    keys.reserve(size_t(rules_.size()));
+    for (const tool::handle<style_rule>& r : rules_) {
+        keyed k{0, 0, r.ptr()};
+        count_tests(r, k.classes, k.tags);
+        keys.push_back(k);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const keyed& a, const keyed& b) {
+        if (a.classes != b.classes) return a.classes < b.classes;
+        if (a.tags != b.tags) return a.tags < b.tags;
+        int origin = strcmp(a.rule->origin.c_str(), b.rule->origin.c_str());
+        if (origin) return origin < 0;
+        return a.rule->sequence < b.rule->sequence;
+    });
+    tool::array<tool::handle<style_rule>> sorted;
+    for (const keyed& k : keys)
+        sorted.push(k.rule);
+    rules_.swap(sorted);
 }
 
 int style_sheet::apply_rules(style& target, tool::slice<const node_base*> path) const {

@@ -32,9 +32,10 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 uint32_t p = pixel_at(*target, x, y);
-                rows.push_back(uint8_t(p >> 16));
-                rows.push_back(uint8_t(p >> 8));
+                // The loaded pixel holds the colour as the style wrote it: red in the low byte.
                 rows.push_back(uint8_t(p));
+                rows.push_back(uint8_t(p >> 8));
+                rows.push_back(uint8_t(p >> 16));
                 rows.push_back(255);
             }
         EXPECT_TRUE(test_support::write_png(test_support::output_path(name), width, height,

@@ -2,9 +2,14 @@
 // three inline elements covering the character (outermost first) and its marks.
 #pragma once
 
+#include "core/tool_string.h"
+#include "dom/html_attributes.h"
+
 #include <cstdint>
 
 namespace rubric {
+
+class document;
 
 // Three words. Word 0: flags in byte 0 (bit 7: an object character), element 1 in bytes 2-3;
 // word 1: elements 2 and 3; word 2: background colour in bits 0-23, the underline mark in bit
@@ -41,6 +46,22 @@ struct char_record {
         return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2];
     }
     bool operator!=(const char_record& o) const { return !(*this == o); }
+
+    // Element edits through the document's table of inline elements.
+    // The first id, outermost first, whose element has the tag; 0 when none.
+    uint16_t element_with_tag(document& d, uint32_t tag) const;
+    // Removes the element of the tag; false when there is none.
+    bool remove_tag(document& d, uint32_t tag);
+    // Removes every element but links, innermost first; true when one went.
+    bool clear_elements(document& d);
+    // Gives the character a FONT element that is its present one (if any) with one attribute
+    // set: color, face or size.
+    bool set_font_color(document& d, const tool::ustring& text);
+    bool set_font_face(document& d, const tool::ustring& text);
+    bool set_font_size(document& d, const tool::ustring& text);
+    // Replaces the element of the tag by the document's element of the tag and attributes,
+    // made the innermost; answers push_element's result.
+    bool replace_element(document& d, uint32_t tag, const html::attribute_list& attributes);
 
     // The shared record with nothing set, for queries without a character; never written.
     static const char_record& empty();

@@ -324,7 +324,23 @@ public:
     gool::rect caret_rect(int) const override { return gool::rect(); }
 
     // Inserts a code unit and its record unchanged, without notification; the next position.
+    // A position outside 0 .. char_count() is a caller's fault: asserted, and refused (the
+    // position is answered unchanged).
     int insert_char_at(int position, char16_t c, const char_record& record);
+    // Inserts at max(position, 0) with the object flag cleared, then after_char_edit. False
+    // when the position lies past the end.
+    bool insert_char(const bookmark& b, char16_t c, char_record record);
+    // Removes the character at the position and hands it out (either out may be null); an
+    // object character resets the whole document's layout. False when there is none there.
+    bool remove_char(const bookmark& b, char16_t* removed, char_record* removed_record);
+    // Moves the characters from the position on into a new paragraph inserted after this one
+    // (TEXT becomes P, DD and DT swap, where white space is not kept); the new paragraph, or
+    // null for a position outside 0 .. char_count().
+    paragraph* split_at(int position);
+    // Within this paragraph, removes the characters from position up to source_position; from
+    // another paragraph, cuts this one at position and appends the source's characters from
+    // source_position on. True when the whole layout had to be reset.
+    bool move_chars(int position, paragraph* source, int source_position);
     void set_tag(uint32_t value) { tag = value & 0xFFFF; }
     // The runs are laid out again and the word marks cleared.
     void after_char_edit();
@@ -340,6 +356,8 @@ protected:
     void copy_fields(const node& other) override;
 
 private:
+    void reset_document_layout();
+
     tool::array<char16_t> chars_;
     tool::array<char_record> records_;
 };
@@ -433,6 +451,7 @@ public:
     int min_width() const override;
     int laid_out_height() const override { return 0; }
     int32_t picture_words[6] = {};
+    html::image_ref image; // bound by the document from the picture's URL
 };
 
 // A foreign element kept as an inline object.
@@ -480,6 +499,11 @@ public:
     node* parent() const override;
     node* owner() const override;
     node_base* parent_object = nullptr; // null for the interned elements of a document
+
+    // A style attribute is read as rich declarations; a FONT's face, size and color set the
+    // family, the size (a signed text a relative number, else a size step) and the colour.
+    // True for FONT.
+    bool apply_attributes(document* doc, style& s) override;
 };
 
 // A rectangle of cells of one table, rows and columns inclusive.

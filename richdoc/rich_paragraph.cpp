@@ -2,6 +2,9 @@
 #include "richdoc/rich_nodes.h"
 
 #include "richdoc/rich_bookmark.h"
+#include "richdoc/rich_document.h"
+
+#include <cassert>
 
 namespace rubric {
 
@@ -50,11 +53,102 @@ bool paragraph::step_backward(bookmark& b) const {
 }
 
 int paragraph::insert_char_at(int position, char16_t c, const char_record& record) {
-    if (position < 0) position = 0;
-    if (position > chars_.size()) position = chars_.size();
+    bool inside = position >= 0 && position <= chars_.size();
+    assert(inside && "paragraph::insert_char_at: position outside the text");
+    if (!inside) return position;
     chars_.insert(position, c);
     records_.insert(position, record);
     return position + 1;
+}
+
+bool paragraph::insert_char(const bookmark& b, char16_t c, char_record record) {
+    int position = b.position < 0 ? 0 : b.position;
+    record.set_flags(uint8_t(record.flags() & ~char_record::object_flag));
+    if (insert_char_at(position, c, record) == position) return false;
+    after_char_edit();
+    return true;
+}
+
+// Resets the whole document's layout (an object character changed the tree's measures), or
+// this paragraph's alone when it belongs to no document.
+void paragraph::reset_document_layout() {
+    document* d = owner_document();
+    if (d && d->root())
+        d->root()->reset_layout(false);
+    else
+        after_char_edit();
+}
+
+bool paragraph::remove_char(const bookmark& b, char16_t* removed, char_record* removed_record) {
+    bool inside = char_exists(b.position);
+    assert(inside && "paragraph::remove_char: no character at the position");
+    if (!inside) return false;
+    char_record record = records_[b.position];
+    if (removed) *removed = chars_[b.position];
+    if (removed_record) *removed_record = record;
+    chars_.remove(b.position);
+    records_.remove(b.position);
+    if (record.is_object())
+        reset_document_layout();
+    else
+        after_char_edit();
+    return true;
+}
+
+paragraph* paragraph::split_at(int position) {
+    bool inside = position >= 0 && position <= chars_.size();
+    assert(inside && "paragraph::split_at: position outside the text");
+    if (!inside) return nullptr;
+    tool::handle<paragraph> second(new paragraph(*this));
+    if (!preserves_white_space()) {
+        if (tag == rich_text)
+            second->tag = rich_p;
+        else if (tag == rich_dd)
+            second->tag = rich_dt;
+        else if (tag == rich_dt)
+            second->tag = rich_dd;
+    }
+    for (int i = position; i < chars_.size(); ++i) {
+        second->chars_.push(chars_[i]);
+        second->records_.push(records_[i]);
+    }
+    chars_.set_size(position);
+    records_.set_size(position);
+    if (node* container = parent()) container->insert_child(second, index() + 1);
+    after_char_edit();
+    return second;
+}
+
+bool paragraph::move_chars(int position, paragraph* source, int source_position) {
+    if (position < 0) position = 0;
+    if (source_position < 0) source_position = 0;
+    bool inside = position <= chars_.size() && source && source_position <= source->chars_.size();
+    assert(inside && "paragraph::move_chars: position outside the text");
+    if (!inside) return false;
+    bool reset = false;
+    if (source == this) {
+        int end = source_position < chars_.size() ? source_position : chars_.size();
+        for (int i = position; i < end; ++i) {
+            reset = records_[position].is_object() || reset;
+            chars_.remove(position);
+            records_.remove(position);
+        }
+        after_char_edit();
+    } else {
+        chars_.set_size(position);
+        records_.set_size(position);
+        for (int i = source_position; i < source->chars_.size(); ++i) {
+            chars_.push(source->chars_[i]);
+            records_.push(source->records_[i]);
+        }
+        after_char_edit();
+        reset = true;
+    }
+    if (reset)
+        reset_document_layout();
+    else
+        after_char_edit();
+    return reset;
 }
 
 void paragraph::after_char_edit() {

@@ -2,6 +2,9 @@
 // interning table and rule list.
 #include "richdoc/rich_style.h"
 
+#include "graphics/font.h"
+#include "graphics/screen_dpi.h"
+
 namespace rubric {
 
 namespace {
@@ -122,8 +125,8 @@ box_style& box_style::reset() {
 }
 
 style::style(const style& other)
-    : tool::resource(other), chars(other.chars), para(other.para), box(other.box), font(other.font),
-      hash_(other.hash_) {}
+    : tool::resource(other), chars(other.chars), para(other.para), box(other.box),
+      cached_font_(other.cached_font_), hash_(other.hash_) {}
 
 void style::merge_char(char_style& t, const char_style& s) {
     set_if(t.color, s.color, no_color);
@@ -198,6 +201,42 @@ uint32_t style::record_hash() {
     return hash_;
 }
 
+int32_t style::font_size_tenths(const html::size_value& size) {
+    const html::length_value& l = size.primary;
+    switch (l.unit) {
+    case html::unit_in:
+    case html::unit_cm:
+    case html::unit_mm:
+    case html::unit_pt:
+    case html::unit_pc:
+    case html::unit_dip:
+        return html::mul_div(html::absolute_points(l), 1, 100);
+    case html::unit_px:
+        return html::mul_div(l.value, 720, gool::screen_dpi());
+    case html::unit_keyword:
+        return l.value >= html::keyword_xx_small && l.value <= html::keyword_xx_large
+                   ? html::font_size_steps[l.value]
+                   : 100;
+    case html::unit_em:
+    case html::unit_ex:
+        return html::mul_div(l.value, 100, 1000);
+    case html::unit_percent:
+        return l.percent();
+    default:
+        return 100;
+    }
+}
+
+gool::font* style::font() {
+    if (cached_font_) return cached_font_;
+    tool::string family =
+        chars.font_family.is_empty() ? tool::string("Verdana") : chars.font_family;
+    bool bold = chars.font_weight != undefined_code && chars.font_weight >= 700;
+    bool italic = chars.font_style != 255 && chars.font_style != 0;
+    cached_font_ = gool::font_cache::get(family, font_size_tenths(chars.font_size), bold, italic);
+    return cached_font_;
+}
+
 bool style::same_parts(const style& other) const {
     return chars == other.chars && para == other.para && box == other.box;
 }
@@ -226,6 +265,7 @@ void style_sheet::clear() {
         bucket.clear();
     styles_.clear();
     rules_.clear();
+    images_.clear();
 }
 
 void style_sheet::add_rule(const tool::string& origin, style_rule* subject, style* declarations) {

@@ -6,11 +6,20 @@
 #include "core/tool_array.h"
 #include "core/tool_hash.h"
 #include "core/tool_resource.h"
+#include "core/tool_slice.h"
 #include "core/tool_string.h"
 #include "dom/html_length.h"
 #include "graphics/image_ref.h"
+#include "richdoc/url_image_table.h"
 
 #include <cstdint>
+
+class editor_view;
+
+namespace gool {
+class font;
+class surface;
+} // namespace gool
 
 namespace rubric {
 
@@ -115,17 +124,32 @@ public:
     // The three parts compare equal.
     bool same_parts(const style& other) const;
 
-    // The font the layout caches on the record; not owned.
-    void* font = nullptr;
+    // The style's font (family or "Verdana", size, bold from 700, italic), made once and kept
+    // on the record; the font cache owns it for the life of the process.
+    gool::font* font();
+    // Tenths of a point of a font size: absolute units and pixels (at the screen's resolution)
+    // by their unit, keywords by their step, em, ex and percentages of 10 points; 10 points
+    // when unset.
+    static int32_t font_size_tenths(const html::size_value& size);
+
+    // The box's decoration over the inclusive border box: the background over the inner box
+    // (a plain fill, or a gradient when the corners differ), the image over the border box,
+    // then the borders left, right, top, bottom. The view gives an attached image its area.
+    void paint_box(editor_view* view, gool::surface* s, int32_t x1, int32_t y1, int32_t x2,
+                   int32_t y2) const;
+    void paint_background_image(editor_view* view, gool::surface* s, int32_t x1, int32_t y1,
+                                int32_t x2, int32_t y2) const;
 
     // The process-wide record with nothing set: a node holds it while its style is unresolved.
     static style* empty_style();
 
 private:
+    gool::font* cached_font_ = nullptr;
     uint32_t hash_ = 0;
 };
 
 class style_sheet;
+class node_base;
 
 // A rule of a rich style sheet: a compound selector part (tag and class) with its left part,
 // and, on the rightmost part, the declarations and the rule's sequence number.
@@ -140,6 +164,13 @@ public:
     tool::handle<style_rule> left;
     tool::string origin;
     tool::handle<style> declarations;
+
+    // The tag (0 any) and the class name (empty any) of this part against one node. The class
+    // name is compared with the node's whole class attribute text.
+    bool matches_node(const node_base* n) const;
+    // The subject part matches path[0]; each part to its left matches a later entry, nearest
+    // first. The path holds the node, then its ancestors up to the root.
+    bool matches_path(tool::slice<const node_base*> path) const;
 };
 
 // The rich style sheet of an editor view: the interned styles of its documents and its rules.
@@ -157,6 +188,17 @@ public:
     // Numbers the rule with the next sequence number and appends it with its origin and style.
     void add_rule(const tool::string& origin, style_rule* subject, style* declarations);
 
+    // Merges, in rule order, the declarations of every rule that matches the path (the node,
+    // then its ancestors) into the target; answers the number of rules that matched.
+    int apply_rules(style& target, tool::slice<const node_base*> path) const;
+    // Puts the rule list in match order (compare_style_rules).
+    void sort_rules();
+    // The image reference of a URL (backslashes turned into slashes), entered when new; a new
+    // URL is requested from the owner, once; entered (when given) tells whether it was new.
+    html::image_ref image_ref_of(editor_view* owner, const tool::string& url,
+                                 bool* entered = nullptr);
+    html::image_table& images() { return images_.entries(); }
+
     int rule_counter() const { return rule_counter_; }
     const tool::array<tool::handle<style_rule>>& rules() const { return rules_; }
     int style_count() const { return styles_.size(); }
@@ -173,7 +215,7 @@ private:
     tool::array<tool::handle<style>> styles_;
     int rule_counter_ = 0;
     tool::array<tool::handle<style_rule>> rules_;
-    tool::dictionary<tool::string, int32_t> image_table_{36};
+    url_image_table images_;
 };
 
 } // namespace rubric

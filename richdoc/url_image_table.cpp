@@ -1,0 +1,36 @@
+// Tables of images by URL.
+#include "richdoc/url_image_table.h"
+
+#include <algorithm>
+#include <string>
+
+namespace rubric {
+
+int url_image_table::find(const tool::string& url) const {
+    int32_t index = -1;
+    return index_.find(url, index) ? index : -1;
+}
+
+int url_image_table::enter(const tool::string& url, bool& entered) {
+    int found = find(url);
+    entered = found < 0;
+    if (!entered) return found;
+    html::image_entry entry;
+    entry.url = url;
+    int index = entries_.push(entry);
+    index_.set(url, index);
+    return index;
+}
+
+void url_image_table::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+tool::string forward_slashes(const tool::string& url) {
+    std::string slashed(url.c_str(), size_t(url.length()));
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return tool::string(slashed.data(), int(slashed.size()));
+}
+
+} // namespace rubric

@@ -297,9 +297,11 @@ block* block_table_cell::clone() {
     return copy;
 }
 
+// A percentage height becomes a flex share of the row. A percentage width stays: the table
+// gives its column that share of the table's width, where a flex share would take the free
+// space by weight against the other columns.
 void block_table_cell::apply_mapping(view* v, html::style& target) {
     block_container::apply_mapping(v, target);
-    percent_to_flex(target.rect.width);
     percent_to_flex(target.rect.height);
 }
 

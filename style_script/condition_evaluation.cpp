@@ -91,18 +91,7 @@ bool css_script_eval_condition(style_sheet& program, view& v, block* element, ui
 }
 
 bool css_script_same_program(const style_sheet& a, const style_sheet& b) {
-    css_script_code* x = code_of(a);
-    css_script_code* y = code_of(b);
-    if (!x || !y) return x == y;
-    if (x == y) return true;
-    if (x->hash() != y->hash() || x->bytecode.size() != y->bytecode.size()) return false;
-    for (int i = 0; i < x->bytecode.size(); ++i)
-        if (x->bytecode[i] != y->bytecode[i]) return false;
-    int32_t count = x->constant_count();
-    if (count != y->constant_count()) return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (!(x->constant(i) == y->constant(i))) return false;
-    return true;
+    return css_script_same_code(code_of(a), code_of(b));
 }
 
 } // namespace html

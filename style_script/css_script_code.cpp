@@ -117,4 +117,17 @@ uint32_t css_script_code::hash() {
     return hash_;
 }
 
+bool css_script_same_code(css_script_code* a, css_script_code* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    if (a->hash() != b->hash() || a->bytecode.size() != b->bytecode.size()) return false;
+    for (int i = 0; i < a->bytecode.size(); ++i)
+        if (a->bytecode[i] != b->bytecode[i]) return false;
+    const int32_t count = a->constant_count();
+    if (count != b->constant_count()) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!(a->constant(i) == b->constant(i))) return false;
+    return true;
+}
+
 } // namespace html

@@ -141,6 +141,9 @@ private:
     std::unordered_set<uint32_t> closed_entries_;
 };
 
+// True when both are null, or both are code with the same byte code and equal constants.
+bool css_script_same_code(css_script_code* a, css_script_code* b);
+
 // Reads the little-endian 32-bit word at position (which the caller has checked).
 inline uint32_t css_script_read_word(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;

@@ -4,6 +4,7 @@
 #include "css/cascade/html_style_set.h"
 
 #include "core/tool_wchar.h"
+#include "css/style_script_services.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 
@@ -205,6 +206,8 @@ bool style_set::apply_own_rules(style& s, block* element, block* scope_root,
     bool has_important = false;
     for (int p : positions) {
         const css_selector& rule = *rules[p];
+        // A rule for a pseudo-element styles a box that is not the element's own.
+        if (rule.pseudo_element != NO_PSEUDO_ELEMENT) continue;
         if (!selector::match(rule, element, scope_root)) continue;
         style* declared = rule.declarations.ptr();
         if (!declared) continue;
@@ -246,6 +249,7 @@ int style_set::apply_rules_by_name(style& s, const tool::string& names, uint64_t
     int merged = 0;
     for (const tool::handle<css_selector>& r : rules) {
         const css_selector& rule = *r;
+        if (rule.pseudo_element != NO_PSEUDO_ELEMENT) continue;
         if (rule.condition && !rule.condition->result) continue;
         if (rule.states && (state_word & rule.states) != rule.states) continue;
         bool named = true;
@@ -337,6 +341,16 @@ bool style_set::remove_rules_of_origin(const tool::string& key) {
         cache.clear();
     rebuild_index();
     return true;
+}
+
+style_sheet* style_set::intern_calc(style_sheet* program) {
+    if (!program) return nullptr;
+    int slot = calc_programs_.index_of(program->hash, tool::lookup::create);
+    tool::array<tool::handle<style_sheet>>& programs = calc_programs_.value(slot);
+    for (const tool::handle<style_sheet>& held : programs)
+        if (css_script_same_program(*held, *program)) return held.ptr();
+    programs.push(tool::handle<style_sheet>(program));
+    return program;
 }
 
 bool style_set::find_constant(const tool::string& name, tool::array<tool::value>& values) const {

@@ -13,6 +13,7 @@
 #include "core/tool_value.h"
 #include "css/html_style.h"
 #include "css/parse/html_selector.h"
+#include "css/parse/html_style_sheet.h"
 
 #include <cstdint>
 
@@ -138,6 +139,10 @@ public:
     // The values of the @const of that name, looked up in this set and then in the sets that
     // contain it; false when none defines it.
     bool find_constant(const tool::string& name, tool::array<tool::value>& values) const;
+    // The set's one calc() program with the same code and constants as the given one, which
+    // is kept when it is new. Each parse of a declaration compiles its expression again, and
+    // records holding equal expressions must be one record, as records compare by identity.
+    style_sheet* intern_calc(style_sheet* program);
 
     style_cache style_caches[3];
     int32_t rule_counter = 0;
@@ -158,6 +163,8 @@ private:
 
     rule_index subjects_;
     rule_index state_compounds_;
+    // The calc() programs by hash; each array holds programs that differ.
+    tool::hash_table<uint32_t, tool::array<tool::handle<style_sheet>>> calc_programs_{36};
 };
 
 // The process-wide master style sheet; none until it is built.

@@ -160,13 +160,10 @@ void block::apply_presentational_attributes(html::style& target) {
         flags |= flag_states_from_attributes;
     }
 
-    if (parent) {
-        bool parent_is_paragraph = parent->class_number() == class_paragraph;
-        if (r.rect.display == display_inline && !parent_is_paragraph)
-            r.rect.display = display_block;
-        else if (r.rect.display == display_block && parent_is_paragraph)
-            r.rect.display = display_inline_block;
-    }
+    // A block inside a paragraph stands in its text. (An inline element outside a paragraph
+    // becomes a block by its final display, after the sheets: the cascade decides that.)
+    if (parent && r.rect.display == display_block && parent->class_number() == class_paragraph)
+        r.rect.display = display_inline_block;
 
     uint8_t dir = get_dir_attribute();
     if (dir != 255) {

@@ -31,6 +31,27 @@ struct resolving_mark {
     resolving_mark& operator=(const resolving_mark&) = delete;
 };
 
+// The elements whose resolution runs on this thread, innermost last. Applying a change may
+// resolve the element again (a handler that sets its run-time style); a resolution that keeps
+// leading to itself stops at this depth, reading the style as it stands.
+thread_local tool::array<block*> resolving_elements;
+constexpr int max_nested_resolutions = 2;
+
+// Holds the element in the list of resolutions for the extent of a scope.
+struct resolution_entry {
+    explicit resolution_entry(block* e) { resolving_elements.push(e); }
+    ~resolution_entry() { resolving_elements.pop(); }
+    resolution_entry(const resolution_entry&) = delete;
+    resolution_entry& operator=(const resolution_entry&) = delete;
+};
+
+int nested_resolutions_of(const block* e) {
+    int n = 0;
+    for (const block* held : resolving_elements)
+        n += held == e ? 1 : 0;
+    return n;
+}
+
 bool sets_outline(const style& s) {
     return s.rect.outline_style != UNDEFINED_INT && s.rect.outline_style != 0;
 }
@@ -120,6 +141,8 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
     // A query that the computation itself makes (a rule testing a state derived from the
     // style) reads the style as it stands instead of computing it again.
     if (flags & flag_resolving_style) return style;
+    if (nested_resolutions_of(this) >= max_nested_resolutions) return style;
+    resolution_entry entry(this);
     const bool was_incomplete = state.has(STATE_INCOMPLETE);
     if (parent) {
         if (parent->state.has(STATE_IS_LTR))
@@ -255,6 +278,11 @@ void block::compute_style(view* v, document* d, html::style& r) {
     r.chars.resolve_against_parent(parent_record->chars);
     r.para.resolve_against_parent(parent_record->para);
     r.rect.resolve_against_parent(parent_record->rect);
+
+    // An inline element needs a paragraph to lay it out: elsewhere its final display, from
+    // whichever source, is block.
+    if (parent && r.rect.display == display_inline && parent->class_number() != class_paragraph)
+        r.rect.display = display_block;
 
     // 14. Automatic horizontal margins share the free space.
     for (int side : {side_left, side_right})

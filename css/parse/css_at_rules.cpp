@@ -171,8 +171,8 @@ void css_at_media(css_parser& parser, html::style_set& target, const char16_t* s
         css_skip_block(scanner, true);
         return;
     }
-    // A condition that does not compile leaves the block's rules without one; they are still
-    // read as the block's, so that its "}" closes it and the rules after it stay.
+    // The block's rules are read as the block's even under a condition that does not compile
+    // (which never holds), so that its "}" closes it and the rules after it stay.
     tool::handle<html::style_sheet> condition;
     if (text.length > 0) condition = html::compile_condition(parser, text.start, text.length);
     conditional_block_scope scope(parser, condition);

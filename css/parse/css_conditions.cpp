@@ -2,6 +2,8 @@
 // the document's view when they are made, and the document's table that shares them.
 #include "css/parse/css_conditions.h"
 
+#include "core/tool_debug.h"
+#include "core/tool_utf.h"
 #include "css/parse/css_parser.h"
 #include "css/parse/html_style_sheet.h"
 #include "css/style_script_services.h"
@@ -31,9 +33,24 @@ style_sheet* document::condition_at(int index) const {
 
 tool::handle<style_sheet> compile_condition(css_parser& parser, const char16_t* text, int length) {
     tool::handle<style_sheet> condition(new style_sheet());
+    bool compiled = false;
     {
         css_parse_scope scope(parser, condition.ptr());
-        if (!css_script_compile_expression(*condition, text, length)) return nullptr;
+        compiled = css_script_compile_expression(*condition, text, length);
+    }
+    if (!compiled) {
+        // A condition of another grammar ("(max-width:600px)") must not widen to no condition:
+        // it stays without a program, never evaluated, and its rules never match.
+        int first = 0, last = length;
+        while (first < last && text[first] <= u' ')
+            ++first;
+        while (last > first && text[last - 1] <= u' ')
+            --last;
+        tool::string spelling = tool::to_utf8(text + first, last - first);
+        tool::debug_print("CSS ERROR in %s at line %d: media condition does not compile, its "
+                          "rules never apply: %s\n",
+                          parser.url.c_str(), parser.scanner.line(), spelling.c_str());
+        return condition;
     }
     document* d = parser.document;
     if (!d) return condition;

@@ -499,6 +499,9 @@ bool compile_css_calc(css_parser& parser, tool::array<tool::value>& out,
     tool::handle<style_sheet> program =
         compile_program(parser, source.c_str(), source.length(), end);
     if (!program) return false;
+    // A style attribute is parsed at every computation of its element's style: the same text
+    // must give the same object, or the style would read as changed each time.
+    if (parser.styles) program = parser.styles->intern_calc(program.ptr());
     out.push(program_value(program.ptr()));
     return true;
 }

@@ -398,6 +398,8 @@ private:
     }
 
     void set_viewport();
+    // The outermost svg element that declares its size: its picture fills the buffer.
+    void set_root_viewport();
     void draw_circle();
     void draw_ellipse();
     void draw_line();
@@ -429,6 +431,7 @@ private:
     double view_box_[4] = {};
     int align_ = 5;
     int slice_ = 0;
+    bool root_viewport_set_ = false; // the outermost svg element has set its viewport
     std::string id_;
     double stop_offset_ = 0;
     agg2d::color stop_color_ = agg2d::color(0, 0, 0, 255);

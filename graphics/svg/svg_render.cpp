@@ -249,6 +249,15 @@ void parser::end_element() {
 }
 
 void parser::set_viewport() {
+    if (!root_viewport_set_) {
+        root_viewport_set_ = true;
+        // An outermost svg element that declares its size is scaled into the buffer; one that
+        // declares none draws in the buffer's own pixels.
+        if (seen(ATTR_VIEW_BOX) || seen(ATTR_WIDTH) || seen(ATTR_HEIGHT)) {
+            set_root_viewport();
+            return;
+        }
+    }
     double x = geometry(SLOT_X, ATTR_X, 0);
     double y = geometry(SLOT_Y, ATTR_Y, 0);
     double width = geometry(SLOT_WIDTH, ATTR_WIDTH, canvas_.buffer_width());
@@ -266,6 +275,24 @@ void parser::set_viewport() {
     }
     canvas_.viewport(world[0], world[1], world[2], world[3], x, y, x + width, y + height, align_,
                      slice_);
+}
+
+void parser::set_root_viewport() {
+    // The outermost svg element fills the drawing: its viewBox, else its own width and height
+    // (300 x 150 for the one not given), scaled into the buffer.
+    double world[4] = {0, 0, geometry(SLOT_WIDTH, ATTR_WIDTH, 300),
+                       geometry(SLOT_HEIGHT, ATTR_HEIGHT, 150)};
+    if (world[2] < 0 || world[3] < 0) throw render_logic_exception();
+    if (seen(ATTR_VIEW_BOX)) {
+        if (view_box_[2] < 0 || view_box_[3] < 0) throw render_logic_exception();
+        world[0] = view_box_[0];
+        world[1] = view_box_[1];
+        world[2] = view_box_[0] + view_box_[2];
+        world[3] = view_box_[1] + view_box_[3];
+    }
+    if (world[2] <= world[0] || world[3] <= world[1]) return;
+    canvas_.viewport(world[0], world[1], world[2], world[3], 0, 0, canvas_.buffer_width(),
+                     canvas_.buffer_height(), align_, slice_);
 }
 
 void parser::draw_circle() {

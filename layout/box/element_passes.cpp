@@ -214,7 +214,9 @@ int block::used_height(view* v, int height_base) {
     bool intrinsic_height_used = false;
     const size_value& height = r.height;
     if (!ll::is_set(height)) {
+        // An unset height is the content's too: a horizontal bar below the content adds to it.
         h = min_intrinsic_height(v);
+        intrinsic_height_used = true;
     } else if (ll::is_keyword(height, keyword_auto) ||
                ll::is_keyword(height, keyword_min_intrinsic)) {
         if (intrinsic[intrinsic_height] == UNDEFINED_SIZE) layout_content_if_needed(v);

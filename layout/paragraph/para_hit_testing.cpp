@@ -98,7 +98,8 @@ block* para::hit_test(view* v, int x, int y) {
             if (i < 0) continue;
             const text_run& r = runs[i];
             if (c.x < r.x || c.x > int64_t(r.x) + r.total() - 1) continue;
-            if (is_text_run_of(v, r, this)) return this;
+            // A run of an inline span hits the span, so that it gets the pointer's states.
+            if (is_text_run_of(v, r, this)) return r.element;
             block* e = r.element;
             if (e->is_position_absolute(v) || !e->is_visible_resolving(v)) continue;
             if (block* hit = e->hit_test(v, c.x, c.y)) return hit;

@@ -412,7 +412,7 @@ int line_layout::fill_line(line_state& ls, int first, int32_t indent) {
             char16_t next = i + 1 < runs_.size() ? runs_[i + 1].text[0] : 0;
             opportunity = unrestricted_ || para::can_break_between(last_char(r), next);
         }
-        if (opportunity && para::element_may_wrap(v_, e)) {
+        if (opportunity && run_element_may_wrap(v_, e, &p_)) {
             ls.break_run = i;
             ls.saved_above = ls.above;
             ls.saved_below = ls.below;
@@ -471,7 +471,7 @@ item_metrics line_layout::size_run(line_state& ls, int i, run_kind kind, int64_t
 line_layout::overflow line_layout::fit_run(line_state& ls, int first, int i, bool space_first,
                                            int64_t lead, int64_t trail, int64_t& total) {
     text_run& r = runs_[i];
-    if (space_first && !preserve_ && para::element_may_wrap(v_, r.element)) {
+    if (space_first && !preserve_ && run_element_may_wrap(v_, r.element, &p_)) {
         // A collapsible space that overflows stays on the line at no width and ends it, so
         // the word before it stays too.
         r.width = 0;

@@ -190,12 +190,20 @@ bool para::can_break_between(char16_t last, char16_t next) {
     return last >= 0x0E00 && last <= 0x0E7F && last != 0x0E33;
 }
 
-bool para::element_may_wrap(view* v, block* element) {
+bool run_element_may_wrap(view* v, block* element, const block* host) {
     if (!element) return true;
     block* decides = element;
-    if (!element->is_para() || element->flow_display(v) != display_inline)
-        if (element->parent) decides = element->parent;
+    const bool own =
+        element == host || (element->is_para() && static_cast<para*>(element)->is_inline_span(v));
+    if (!own && element->parent) decides = element->parent;
     return style_may_wrap(*decides->get_style(v));
+}
+
+bool para::element_may_wrap(view* v, block* element) {
+    // Outside a line layout the host is the paragraph that lays the element out: the element
+    // itself unless it stands in a paragraph's text.
+    const bool in_host_text = element && element->parent && element->parent->is_para();
+    return run_element_may_wrap(v, element, in_host_text ? nullptr : element);
 }
 
 int para::next_run_length(const char16_t* start, const char16_t* end, bool& rtl) const {
@@ -243,7 +251,11 @@ void para::read_font_metrics(view* v, gool::surface& surface) {
     ascent = font_ascent;
     const length_value& lh = s->chars.line_height.primary;
     if (lh.is_undefined() || lh.unit == unit_keyword) return;
-    int32_t pixels = bound_extent(lh.to_pixels(s->chars.font_size.primary, height));
+    // A percentage is of the font size, not of the font's line height.
+    const length_value& font_size = s->chars.font_size.primary;
+    const int32_t font_pixels =
+        font_size.is_undefined() ? height : font_size.to_pixels(font_size, height);
+    int32_t pixels = bound_extent(lh.to_pixels(font_size, font_pixels));
     ascent = (pixels - height) / 2 + font_ascent;
     line_height = pixels;
 }
@@ -340,7 +352,7 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
             object = !(current == this ||
                        (current->is_para() && static_cast<para*>(current)->is_inline_span(v)));
             if (!object) surface.select_font(current->get_font(v));
-            may_wrap = element_may_wrap(v, current);
+            may_wrap = run_element_may_wrap(v, current, this);
             unrestricted_here = is_unrestricted(*cs);
             preserve = preserves_spaces(*cs);
         }

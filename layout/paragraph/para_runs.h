@@ -13,6 +13,10 @@ namespace html {
 // particular order. The depth record, when given, takes the most ranges pending.
 void sort_text_runs(text_run* runs, uint32_t count, tool::sort_depth* depth = nullptr);
 
+// The wrapping permission of a run's element in the lines of the paragraph host: the
+// element's own style for the host and its inline spans, the parent's for an atomic inline.
+bool run_element_may_wrap(view* v, block* element, const block* host);
+
 // The text of a paragraph is read up to this many units.
 constexpr int32_t max_paragraph_text = 0x0FFFFFFF;
 

@@ -111,11 +111,23 @@ int block_image::used_width(view* v) {
         if (ll::is_percent(H))
             return scaled(H.primary.element_pixels_x(this, containing_height(this, v)),
                           natural.width, natural.height);
+        // A height alone scales the width by the natural aspect, as the used size does.
+        if (!is_auto(H) && !ll::is_flex(H)) return used_size(v, natural).width;
         return natural.width;
     }
     if (ll::is_keyword(W, keyword_min_intrinsic) || ll::is_flex(W)) return natural.width;
     return bound_extent(W.primary.width_pixels(this));
 }
+
+namespace {
+
+// True when the style gives a height and leaves the width to it: the width then follows the
+// natural aspect, and the box measures as that width.
+bool width_follows_height(const style& s) {
+    return is_auto(s.rect.width) && !is_auto(s.rect.height) && !ll::is_flex(s.rect.height);
+}
+
+} // namespace
 
 int block_image::get_declared_width(view* v, int container_width) {
     (void)container_width;
@@ -140,7 +152,8 @@ void block_image::layout_content(view* v) {
     gool::size used = used_size(v, natural);
     used_width_px = used.width;
     used_height_px = used.height;
-    intrinsic[intrinsic_min_width] = intrinsic[intrinsic_max_width] = natural.width;
+    intrinsic[intrinsic_min_width] = intrinsic[intrinsic_max_width] =
+        width_follows_height(*get_style(v)) ? used_width(v) : natural.width;
     intrinsic[intrinsic_height] = intrinsic[intrinsic_fourth] = natural.height;
 }
 
@@ -150,6 +163,7 @@ int block_image::baseline(view* v) {
 }
 
 int block_image::min_intrinsic_width(view* v) {
+    if (width_follows_height(*get_style(v))) return used_width(v);
     return natural_size(v).width;
 }
 
@@ -159,6 +173,7 @@ int block_image::min_intrinsic_height(view* v) {
 
 int block_image::max_intrinsic_width(view* v) {
     gool::image* shown = get_foreground_image(v);
+    if (shown && width_follows_height(*get_style(v))) return used_width(v);
     return shown ? shown->natural_size().width : 0;
 }
 

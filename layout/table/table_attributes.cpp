@@ -133,7 +133,9 @@ bool block_table_cell::on_attribute_set(uint32_t attribute_id, const tool::ustri
     if (block_container::on_attribute_set(attribute_id, value)) return true;
     switch (attribute_id) {
     case attr_width:
-        width_hint = hint_of(value);
+        // A percentage of the table's width, as a style's width of the cell is.
+        width_hint.clear();
+        parse_length_attribute(value, width_hint);
         return true;
     case attr_height:
         height_hint = hint_of(value);

@@ -332,8 +332,11 @@ void table_layout::distribute_widths(view* v, block_table* e) {
         if (size.unit == unit_undefined) {
             d.add(column.min_width, 0, max32(column.max_width, 1), 0);
         } else if (size.unit == unit_percent) {
-            int32_t w = bound_extent(int64_t(size.percent()) * space / 100);
-            d.add(column.min_width, w, w, 0);
+            // The percentage is the column's width, unless its content needs more: the free
+            // space goes to the other columns.
+            int32_t w =
+                max32(bound_extent(int64_t(size.percent()) * space / 100), column.min_width);
+            d.add(w, w, w, 0);
         } else if (size.unit == unit_flex) {
             int32_t w = bound_extent(int64_t(size.value) * space / 100);
             d.add(column.min_width, 0, w, 0);

@@ -191,6 +191,46 @@ TEST(CssCascade, AutomaticHorizontalMarginsBecomeFlexShares) {
     EXPECT_EQ(s->rect.margin[html::side_right].primary, html::length_value(html::unit_px, 2));
 }
 
+// display: inline outside a paragraph becomes block whichever source gives it: a sheet, the
+// style attribute or a run-time style; inside a paragraph it stays.
+TEST(CssCascade, InlineOutsideAParagraphEndsAsBlock) {
+    shown_page page;
+    page.load("<ul><li id=sheet>a</li><li id=attr style='display: inline'>b</li>"
+              "<li id=runtime>c</li></ul><p>x <span id=span>y</span></p>",
+              "li#sheet { display: inline }");
+    page.by_id(u"runtime")->set_style_attribute("display", u"inline");
+    for (const char16_t* id : {u"sheet", u"attr", u"runtime"})
+        EXPECT_EQ(page.style_of(id)->rect.display, html::display_block)
+            << css_test::narrow(tool::ustring(id));
+    EXPECT_EQ(page.style_of(u"span")->rect.display, html::display_inline);
+}
+
+// A rule with a pseudo-element styles no element; the same rule without it does.
+TEST(CssCascade, PseudoElementRulesMatchNoElement) {
+    shown_page page;
+    page.load("<p id=e class=a>Note</p>",
+              ".a::after { content: ':'; z-index: 3 } p::before { z-index: 4 } "
+              ".a { z-index: 2 }");
+    tool::handle<html::style> s = page.style_of(u"e");
+    EXPECT_EQ(s->rect.z_index, 2);
+    EXPECT_TRUE(s->rect.content.is_empty());
+}
+
+// A calc() width in the style attribute compiles anew at every computation; the expressions of
+// equal text are one object, so the element's record is the same record each time.
+TEST(CssCascade, EqualCalcExpressionsGiveOneRecord) {
+    shown_page page;
+    page.load("<div id=a style='width: calc(50%)'>x</div><div id=b style='width: calc(50%)'>y"
+              "</div><div id=c style='width: calc(40%)'>z</div>",
+              "p { color: red }");
+    tool::handle<html::style> a = page.style_of(u"a");
+    ASSERT_EQ(a->rect.width.primary.unit, html::unit_calc);
+    page.by_id(u"a")->drop_style(true, 0x0FFFFFFF);
+    EXPECT_EQ(page.style_of(u"a").ptr(), a.ptr());
+    EXPECT_EQ(page.style_of(u"b")->rect.width.primary.calc, a->rect.width.primary.calc);
+    EXPECT_NE(page.style_of(u"c")->rect.width.primary.calc, a->rect.width.primary.calc);
+}
+
 TEST(CssCascade, MappingSwapsAndRotatesBorders) {
     shown_page page;
     page.load("<p id=a>x</p><p id=b>x</p>",

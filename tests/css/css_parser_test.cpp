@@ -154,20 +154,29 @@ TEST_F(StyleSheetParser, ALoopInsideABlockEndsAtItsBrace) {
     EXPECT_EQ(other->rules.size(), 1);
     EXPECT_EQ(rules().rules.size(), 1);
 
-    // A condition that does not compile: the rules of the call are not read.
+    // A condition that does not compile: the rules of the call are read under a condition
+    // that never holds.
     std::u16string conditioned = u"c {}";
     std::u16string condition = u"screen >";
     css_parser second = parse_style_sheet(
         "", conditioned.data(), conditioned.data() + conditioned.size(), doc.ptr(), "c.css", 0);
-    EXPECT_FALSE(
-        parse_style_rules(second, condition.data(), int(condition.size()), false, nullptr));
-    EXPECT_EQ(rules().rules.size(), 1);
-    // One that compiles goes to every rule read.
-    condition = u"screen";
     EXPECT_TRUE(parse_style_rules(second, condition.data(), int(condition.size()), false, nullptr));
     ASSERT_EQ(rules().rules.size(), 2);
-    EXPECT_TRUE(rules().rules[0]->condition || rules().rules[1]->condition);
-    EXPECT_EQ(second.condition.ptr(), nullptr); // restored
+    for (const auto& rule : rules().rules)
+        if (rule->condition) {
+            EXPECT_EQ(rule->condition->result, 0);
+        }
+    // One that compiles goes to every rule read.
+    css_parser third = parse_style_sheet(
+        "", conditioned.data(), conditioned.data() + conditioned.size(), doc.ptr(), "c.css", 0);
+    condition = u"screen";
+    EXPECT_TRUE(parse_style_rules(third, condition.data(), int(condition.size()), false, nullptr));
+    ASSERT_EQ(rules().rules.size(), 3);
+    int conditioned_rules = 0;
+    for (const auto& rule : rules().rules)
+        conditioned_rules += rule->condition ? 1 : 0;
+    EXPECT_EQ(conditioned_rules, 2);
+    EXPECT_EQ(third.condition.ptr(), nullptr); // restored
 }
 
 TEST_F(StyleSheetParser, SheetTextIsUtf8) {

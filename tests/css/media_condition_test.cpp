@@ -150,12 +150,42 @@ TEST_F(MediaConditions, FunctionsAreMethodCallsToTheViewAndNamesReadTheConstants
 }
 
 TEST_F(MediaConditions, BadAndMissingHeads) {
-    // A condition that does not compile leaves its rules without one, and the block's "}"
-    // still closes it, so the rule after it stays.
-    parse("@media width > { a { color: red } }\nb { color: blue }");
-    EXPECT_EQ(selectors(), "a|b");
-    EXPECT_EQ(rule("a")->condition.ptr(), nullptr);
+    // A condition that does not compile is reported and never holds, whatever the view's
+    // variables; the block's "}" still closes it, so the rule after it stays.
+    struct bad_case {
+        const char* sheet;
+        const char* message;
+    } bad[] = {
+        {"@media width > { a { color: red } }\nb { color: blue }",
+         "CSS ERROR in t.css at line 0: media condition does not compile, its rules never "
+         "apply: width >\n"},
+        {"@media (max-width:600px) {\na { color: red } }\nb { color: blue }",
+         "CSS ERROR in t.css at line 0: media condition does not compile, its rules never "
+         "apply: (max-width:600px)\n"},
+    };
+    for (const bad_case& c : bad) {
+        SCOPED_TRACE(c.sheet);
+        rules().rules.clear();
+        output.clear();
+        parse(c.sheet);
+        EXPECT_EQ(selectors(), "a|b");
+        ASSERT_NE(rule("a")->condition.ptr(), nullptr);
+        EXPECT_EQ(rule("a")->condition->result, 0);
+        EXPECT_EQ(rule("b")->condition.ptr(), nullptr);
+        EXPECT_EQ(output, c.message);
+        view->set_media_var(tool::ustring(u"width"), tool::value::make_int(1024));
+        EXPECT_EQ(rule("a")->condition->result, 0);
+    }
+    // The dialect's own form compiles and holds by the variable.
+    rules().rules.clear();
+    output.clear();
+    parse("@media width < 600px { a { color: red } }");
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(1024));
+    EXPECT_EQ(rule("a")->condition->result, 0);
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(500));
+    EXPECT_EQ(rule("a")->condition->result, 1);
     EXPECT_EQ(output, "");
+    output.clear();
     // No "{" after the head.
     parse("c {}\n@media screen");
     EXPECT_EQ(output, "CSS ERROR in t.css at line 1: invalid @media declaration\n");

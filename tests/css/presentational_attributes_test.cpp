@@ -198,8 +198,10 @@ TEST_F(Presentational, DisplayAgainstTheParent) {
         int32_t before;
         int32_t after;
     };
+    // An inline element outside a paragraph is left to the cascade, which makes its final
+    // display a block whichever source gave it.
     const display_case cases[] = {
-        {s, display_inline, display_block},   {ps, display_block, display_inline_block},
+        {s, display_inline, display_inline},  {ps, display_block, display_inline_block},
         {ps, display_inline, display_inline}, {s, display_block, display_block},
         {s, UNDEFINED_INT, UNDEFINED_INT},
     };

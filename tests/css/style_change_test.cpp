@@ -127,32 +127,55 @@ TEST_F(StyleChange, APopupThatStopsBeingOneCloses) {
     EXPECT_EQ(page.view.count_of("remove_popup"), 1);
 }
 
-// An element whose assigned! handler changes its own style.
+// An element whose assigned! handler changes its own style: once to z-index 5, or, restless,
+// to a new z-index at every run, resolving itself again at once.
 class self_styling : public html::block_container {
 public:
-    self_styling() : html::block_container(html::tag_div) {}
+    explicit self_styling(bool restless = false)
+        : html::block_container(html::tag_div), restless_(restless) {}
     bool call_handler(html::view* v, html::event* e, tool::resource* handler, int flags) override {
-        (void)v;
         (void)e;
         (void)handler;
         (void)flags;
         ++runs;
-        set_style_attribute("z-index", u"5");
+        if (!restless_) {
+            set_style_attribute("z-index", u"5");
+            return true;
+        }
+        set_style_attribute("z-index", tool::ustring(tool::string::format("%d", runs)));
+        get_style(v);
         return true;
     }
     int runs = 0;
+
+private:
+    bool restless_;
 };
 
-TEST_F(StyleChange, TheAssignedHandlerRunsOnceAndTheElementResolvesAgain) {
+// The element with an assigned! handler, resolved once.
+tool::handle<self_styling> resolved_self_styling(css_test::shown_page& page, bool restless) {
     page.load("");
-    tool::handle<self_styling> e(new self_styling());
+    tool::handle<self_styling> e(new self_styling(restless));
     page.doc->append_child(e.ptr());
     e->runtime_style = new html::style();
     e->runtime_style->actions.handlers[html::handler_assigned] = new html::style();
     page.style_of(e.ptr());
+    return e;
+}
+
+TEST_F(StyleChange, TheAssignedHandlerRunsOnceAndTheElementResolvesAgain) {
+    tool::handle<self_styling> e = resolved_self_styling(page, false);
     EXPECT_EQ(e->runs, 1);
     EXPECT_FALSE(e->is_style_unresolved());
     EXPECT_EQ(e->style->rect.z_index, 5);
+}
+
+// Each application resolves the restless element again; the nesting stops at a fixed depth
+// instead of exhausting the stack.
+TEST_F(StyleChange, AResolutionThatLeadsToItselfStopsAtAFixedDepth) {
+    tool::handle<self_styling> e = resolved_self_styling(page, true);
+    EXPECT_GE(e->runs, 1);
+    EXPECT_LE(e->runs, 3);
 }
 
 TEST_F(StyleChange, ARunningTransitionAnimatorIsUpdated) {

@@ -269,8 +269,12 @@ TEST(Classes, CellGeometryAndStyleFixUp) {
     s.rect.width.primary = html::length_value(html::unit_percent, 40);
     s.rect.height.primary = html::length_value(html::unit_px, 8);
     cell->apply_mapping(nullptr, s);
-    EXPECT_EQ(s.rect.width.primary, html::length_value(html::unit_flex, 40));
+    // A percentage width stays: the table gives the column that share of its width.
+    EXPECT_EQ(s.rect.width.primary, html::length_value(html::unit_percent, 40));
     EXPECT_EQ(s.rect.height.primary, html::length_value(html::unit_px, 8));
+    s.rect.height.primary = html::length_value(html::unit_percent, 30);
+    cell->apply_mapping(nullptr, s);
+    EXPECT_EQ(s.rect.height.primary, html::length_value(html::unit_flex, 30));
 
     tool::handle<html::block_table> table(
         static_cast<html::block_table*>(html::create_element(html::tag_table)));

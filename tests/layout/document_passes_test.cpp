@@ -163,8 +163,8 @@ TEST(DocumentPasses, HeightTable) {
     }
 }
 
-// An intrinsic height grows by the horizontal scroll bar when the bar is always shown, or when
-// the content is wider than the client width; a set height or an unset one does not. The
+// An intrinsic height, or an unset one, grows by the horizontal scroll bar when the bar is
+// always shown, or when the content is wider than the client width; a set height does not. The
 // element's own bars stand in for a scrolling container's, which keeps none until scrolling
 // lands.
 TEST(DocumentPasses, IntrinsicHeightGrowsByTheHorizontalScrollBar) {
@@ -179,7 +179,9 @@ TEST(DocumentPasses, IntrinsicHeightGrowsByTheHorizontalScrollBar) {
         {"width: 400px", "height: auto; overflow-x: auto", 30},              // no bar needed
         {"width: 30px; min-width: 0", "height: auto; overflow-x: auto", 47}, // 40 over 30 - 17
         {"width: 400px", "height: 50px; overflow-x: scroll", 50},
-        {"width: 400px", "overflow-x: scroll", 30},
+        {"width: 400px", "overflow-x: scroll", 47},
+        {"width: 400px", "overflow-x: auto", 30},
+        {"width: 30px; min-width: 0", "overflow-x: auto", 47},
     };
     for (const bar_case& c : cases) {
         SCOPED_TRACE(std::string(c.box_css) + " / " + c.css);

@@ -275,8 +275,12 @@ TEST(TableModel, PresentationalAttributes) {
              return std::to_string(s.para.text_align) + " " + std::to_string(s.chars.font_weight);
          },
          "2 700"},
+        // A cell's percentage width stays a share of the table's width; its height becomes a
+        // flex share of the row.
         {"<table><tr><td id=x width=40%>a</table>", u"x",
-         [](const html::style& s) { return length(s.rect.width); }, "40*"},
+         [](const html::style& s) { return length(s.rect.width); }, "40%"},
+        {"<table><tr><td id=x height=40%>a</table>", u"x",
+         [](const html::style& s) { return length(s.rect.height); }, "40*"},
         {"<table fixedlayout><tr><td id=x>a</table>", u"x",
          [](const html::style& s) { return std::to_string(s.rect.overflow_x); }, "2"},
         {"<table><tr><td id=x nowrap>a</table>", u"x",

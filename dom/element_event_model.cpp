@@ -1,4 +1,4 @@
-// The element model's own event bodies: the active-CSS handler runner, the reach of an event,
+// The element model's own event bodies: the reach of an event,
 // the creation of behaviours by name and the broadcast of a behaviour event.
 #include "dom/html_element.h"
 
@@ -10,15 +10,6 @@
 #include <cstring>
 
 namespace html {
-
-// Until the style-script machine exists no handler runs, so none answers true.
-bool block::call_handler(view* v, event* e, tool::resource* handler, int flags) {
-    (void)v;
-    (void)handler;
-    (void)e;
-    (void)flags;
-    return false;
-}
 
 bool block::run_style_handler_for_view(view* v, tool::resource* handler, event* e) {
     return call_handler(v, e, handler, 0);

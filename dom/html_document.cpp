@@ -59,6 +59,28 @@ view* document::get_view() {
     return parent ? parent->get_view() : nullptr;
 }
 
+bool document::enter_handler(block* element, tool::resource* code) {
+    for (int i = running_handlers.size() - 1; i >= 0; --i)
+        if (running_handlers[i].element == element && running_handlers[i].code == code)
+            return false;
+    running_handlers.push({element, code});
+    return true;
+}
+
+void document::leave_handler(block* element, tool::resource* code) {
+    for (int i = running_handlers.size() - 1; i >= 0; --i)
+        if (running_handlers[i].element == element && running_handlers[i].code == code) {
+            running_handlers.remove(i);
+            return;
+        }
+}
+
+bool document::find_style_constant(const tool::ustring& name, tool::value& out) {
+    if (own_variables_only) return false;
+    view* v = get_view();
+    return v && services_of(v)->media_variables.find(name, out);
+}
+
 html::style_set* document::style_set() {
     return styles_.ptr();
 }

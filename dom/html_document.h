@@ -49,6 +49,23 @@ public:
     // Its own lang, else its parent's, else the user language of its view.
     void get_lang(tool::ustring& out) override;
 
+    // Active-CSS code running for the document's elements (handlers and style expressions),
+    // innermost last: a pair already running is not entered again, so code that raises itself
+    // through the changes it makes does not recurse.
+    struct running_handler {
+        block* element;
+        tool::resource* code;
+    };
+    tool::array<running_handler> running_handlers;
+    // False when the pair is running already; otherwise enters it.
+    [[nodiscard]] bool enter_handler(block* element, tool::resource* code);
+    // Removes the last entry of the pair.
+    void leave_handler(block* element, tool::resource* code);
+    // A constant of the document's own table: the view's media variables of the name, unless
+    // the document uses only its own variables.
+    [[nodiscard]] bool find_style_constant(const tool::ustring& name, tool::value& out);
+    bool own_variables_only = false;
+
     // The image entry of a URL: entry 0 (the placeholder) for the empty URL; in a nested
     // document shown in a view, the view document's entry when that holds the URL; else the
     // document's own entry, entered when absent.

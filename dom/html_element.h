@@ -282,9 +282,17 @@ public:
     virtual void reset_style(view* v, bool force);
     virtual bool call_method(view* v, const char* name, int argc, const tool::value* argv,
                              tool::value& result);
-    // Runs one compiled active-CSS handler of the element for the event record (none for an
-    // empty one); the handler's result.
+    // Runs one compiled active-CSS handler of the element for the event record (a bare record
+    // of the element for none): true when the handler yielded cancel, which consumes the
+    // event and drops the element's resolved style. A handler already running for the element
+    // is skipped; a run-time error is reported on the debug output and answers false.
     virtual bool call_handler(view* v, event* e, tool::resource* handler, int flags);
+    // The same, with the handler's value (when it is not cancel) copied to the out value.
+    bool run_handler(view* v, event* e, tool::resource* handler, tool::value* out);
+    // Runs a compiled calc() expression with the element as its context in a direction
+    // (horizontal or vertical, for percentages): the length's pixels, or undefined when the
+    // element is not in a document shown in a view or the expression is running already.
+    tool::value eval_style_expression(tool::resource* expression, bool horizontal);
     virtual bool run_style_handler_for_view(view* v, tool::resource* handler, event* e);
     [[nodiscard]] virtual bool load_html_content(view* v, const tool::string& url);
     virtual bool on_data_arrived(view* v, pump::request& request);

@@ -10,6 +10,7 @@
 #include "dom/view_services.h"
 #include "style_script/css_script_code.h"
 #include "style_script/css_script_error.h"
+#include "style_script/css_script_runtime.h"
 #include "style_script/css_script_value.h"
 #include "style_script/css_script_vm.h"
 #include "view/html_event.h"
@@ -49,15 +50,8 @@ public:
     // Offered to the view as a method call by name; undefined when nobody answers.
     bool call_method(tool::wchars name, int argc, const tool::value* argv,
                      tool::value& out) override {
-        const int longest = 63;
-        method_params call;
-        call.method_id = METHOD_BY_NAME;
-        call.name =
-            tool::string(tool::ustring(name.start, name.length < longest ? name.length : longest));
-        call.argc = argc;
-        call.argv = argv;
         out.clear();
-        if (services_of(&view_)->call_method(call)) out = call.result;
+        (void)css_script_call_by_name(&view_, nullptr, name, argc, argv, out);
         return true;
     }
 

@@ -99,16 +99,6 @@ void state_transition_animator::apply_target(view* v, block* element) {
 
 namespace {
 
-// The event the animation handlers receive: the animation's start, current and end times.
-struct animation_event : event {
-    animation_event(block* element, uint32_t from, uint32_t at, uint32_t to)
-        : event(element, 0), start(from), current(at), end(to) {}
-    uint32_t group() const override { return 0x20000; }
-    uint32_t start;
-    uint32_t current;
-    uint32_t end;
-};
-
 tool::resource* handler_of(view* v, block* element, int which) {
     if (!element) return nullptr;
     tool::handle<style> s = element->get_style(v);
@@ -125,25 +115,35 @@ void css_script_animator::start_with(view* v, block* element, const style* first
     uint32_t now = v ? services_of(v)->time_ms() : 0;
     next_time = now;
     start_time = now;
-    end_time = duration > 0 ? now + uint32_t(duration * 1000) : 0xFFFFFFFFu;
+    // Clock times compare by their signed difference, so a timed run is at most 2^31 - 1 ms.
+    const double longest_ms = 2147483647.0;
+    double ms = duration * 1000.0;
+    end_time = duration > 0 ? now + uint32_t(ms < longest_ms ? ms : longest_ms) : 0xFFFFFFFFu;
     if (tool::resource* h = handler_of(v, element, handler_animation_start)) {
         animation_event e(element, start_time, next_time, end_time);
         (void)element->call_handler(v, &e, h, 0);
     }
 }
 
-// Until handlers yield values, an open-ended animation ends after its first step: a step
-// without an integer delay ends it.
+// A timed run steps until a step sees its end time; an open-ended one waits the milliseconds
+// that animation-step! yields and ends when it yields anything but a positive integer.
 uint32_t css_script_animator::step(view* v, block* element, uint32_t now) {
     tool::resource* h = handler_of(v, element, handler_animation_step);
     if (!h) return 0;
-    uint32_t current = now < end_time ? now : end_time;
+    bool open_ended = end_time == 0xFFFFFFFFu;
+    uint32_t current = open_ended || int32_t(end_time - now) > 0 ? now : end_time;
     animation_event e(element, start_time, current, end_time);
     ++steps;
-    if (element->call_handler(v, &e, h, 0)) return 0;
+    tool::value value;
+    if (element->run_handler(v, &e, h, &value)) return 0;
     if (current == end_time) return 0;
     if (v) services_of(v)->refresh_element(element);
-    if (duration == 0.0) return 0;
+    if (duration == 0.0) {
+        if (value.type() != tool::type_integer) return 0;
+        int32_t delay = value.get_int(0);
+        return delay > 0 ? uint32_t(delay) : 0;
+    }
+    if (open_ended) return frame_ms;
     uint32_t left = end_time - current;
     return left < frame_ms ? left : frame_ms;
 }

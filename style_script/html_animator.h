@@ -116,8 +116,9 @@ public:
     snapshot_animator() : state_transition_animator(blend_animation) {}
 };
 
-// Runs the element's animation-start!, animation-step! and animation-end! handlers: open-ended,
-// or until the duration (seconds) has passed.
+// Runs the element's animation-start!, animation-step! and animation-end! handlers: open-ended
+// (duration 0: each step waits what animation-step! yielded), or until the duration (seconds)
+// has passed. Each handler gets an animation event with the start, current and end times.
 class css_script_animator : public block_animator {
 public:
     int kind() const override { return css_script_animation; }

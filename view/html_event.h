@@ -392,6 +392,17 @@ struct event_gesture_pos : event {
     double delta = 0.0;
 };
 
+// The event the animation handlers receive (group 0x20000): the animation's start, current and
+// end times in view-clock milliseconds, which "morph" interpolates between.
+struct animation_event : event {
+    animation_event(block* element, uint32_t from, uint32_t at, uint32_t to)
+        : event(element, 0), start(from), current(at), end(to) {}
+    uint32_t group() const override { return 0x20000; }
+    uint32_t start;
+    uint32_t current;
+    uint32_t end;
+};
+
 // The parameters of a method call: a method id, and for id 255 (call by name) the name, the
 // arguments and the place of the result.
 struct method_params {

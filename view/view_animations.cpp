@@ -97,7 +97,8 @@ uint32_t view::step_animations(uint32_t now) {
         tool::handle<block> element = animations[i];
         tool::handle<block_animator> a(animator_of(element.ptr()));
         if (a && element && element->get_document()) {
-            if (a->next_time > now) {
+            // The clock's 32 bits wrap: due times compare by their signed difference.
+            if (int32_t(a->next_time - now) > 0) {
                 uint64_t wait = a->next_time - now;
                 if (wait < earliest) earliest = wait;
                 continue;

@@ -482,6 +482,14 @@ bool recording_view::close_popup_window(block* element) {
     return true;
 }
 
+void recording_view::start_element_timer(block* element, uint32_t ms, uint32_t cookie_low,
+                                         uint32_t cookie_high, int kind) {
+    record_text(tool::string::format("start_element_timer %d %u %08x%08x %d",
+                                     element ? int(element->uid) : 0, unsigned(ms),
+                                     unsigned(cookie_high), unsigned(cookie_low), kind));
+    view::start_element_timer(element, ms, cookie_low, cookie_high, kind);
+}
+
 void recording_view::stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,
                                         int kind) {
     record_text(tool::string::format("stop_element_timer %d %08x%08x %d",

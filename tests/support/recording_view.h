@@ -174,9 +174,12 @@ public:
     // set, else none starts (false).
     bool create_animator(block* element, int number, const style* new_style) override;
     bool animators_start = false;
-    // "close_popup_window <uid>", "stop_element_timer <uid> <cookie> <kind>" (the cookie's
-    // high and low words in hexadecimal), "invalidate_element <uid> <l> <t> <r> <b>".
+    // "close_popup_window <uid>", "start_element_timer <uid> <ms> <cookie> <kind>" and
+    // "stop_element_timer <uid> <cookie> <kind>" (the cookie's high and low words in
+    // hexadecimal), "invalidate_element <uid> <l> <t> <r> <b>".
     bool close_popup_window(block* element) override;
+    void start_element_timer(block* element, uint32_t ms, uint32_t cookie_low, uint32_t cookie_high,
+                             int kind) override;
     void stop_element_timer(block* element, uint32_t cookie_low, uint32_t cookie_high,
                             int kind) override;
     void invalidate_element(block* element, const gool::rect& area) override;

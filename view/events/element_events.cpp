@@ -29,7 +29,7 @@ constexpr int style_timer_kind = 3;
 enum posted_code : uint32_t { posted_run_assigned = 1, posted_focus = 2 };
 
 // Runs one active-CSS handler of the element's resolved style; true when it answered true.
-bool run_handler(block* e, view* v, event* ev, handler_slot slot) {
+bool run_slot(block* e, view* v, event* ev, handler_slot slot) {
     tool::handle<html::style> s = style_from_top(e, v);
     tool::resource* handler = s ? s->actions.handlers[slot].ptr() : nullptr;
     return handler && e->call_handler(v, ev, handler, 0);
@@ -37,7 +37,7 @@ bool run_handler(block* e, view* v, event* ev, handler_slot slot) {
 
 // Runs the handler and marks the event handled when it answered true.
 void run_marking(block* e, view* v, event& ev, handler_slot slot) {
-    if (run_handler(e, v, &ev, slot)) ev.event_code |= HANDLED;
+    if (run_slot(e, v, &ev, slot)) ev.event_code |= HANDLED;
 }
 
 bool sets_cursor(uint32_t low_code) {
@@ -289,12 +289,12 @@ bool block::on_behavior_event(view* v, event_behavior& e) {
     case BUTTON_CLICK:
     case MENU_ITEM_CLICK:
     case HYPERLINK_CLICK:
-        if (run_handler(this, v, &e, handler_click)) return true;
+        if (run_slot(this, v, &e, handler_click)) return true;
         break;
     case BUTTON_STATE_CHANGED:
     case EDIT_VALUE_CHANGED:
     case SELECT_SELECTION_CHANGED:
-        if (run_handler(this, v, &e, handler_value_changed)) return true;
+        if (run_slot(this, v, &e, handler_value_changed)) return true;
         break;
     default:
         break;

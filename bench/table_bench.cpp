@@ -210,8 +210,9 @@ void long_cell_edit_vantle(benchmark::State& state) {
     int which = 0;
     for (auto _ : state) {
         which ^= 1;
-        if (!cell->set_text(&page.view,
-                            tool::wchars(texts[which].data(), int(texts[which].size())))) {
+        // The cell's content is replaced by the text (the form that takes a view only appends
+        // a paragraph to the content).
+        if (!cell->set_text(tool::wchars(texts[which].data(), int(texts[which].size())))) {
             state.SkipWithError("the cell refused its text");
             return;
         }

@@ -1,0 +1,140 @@
+// A table laid out again after one cell's text changed, through the view's deferred updates:
+// its geometry (column widths, row heights, cell boxes, the table's height) is that of a first
+// layout of the edited markup, whether the text grew, shrank or wrapped.
+#include "dom/html_blocks.h"
+#include "dom/html_tags.h"
+#include "tests/layout/table_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using table_test::render_tables;
+using table_test::table_in;
+
+// The geometry the edit must agree on: the outermost table's columns, its size, and each row's
+// and cell's box, in document order.
+std::string geometry_of(html::block_table* t) {
+    std::string out = "table " + std::to_string(t->content_size.width) + "x" +
+                      std::to_string(t->content_size.height) + " columns";
+    for (const html::block_table::column_record& c : t->columns)
+        out += " " + std::to_string(c.x) + ":" + std::to_string(c.width);
+    tool::array<html::block*> pending;
+    pending.push(t);
+    while (!pending.is_empty()) {
+        html::block* b = pending.last();
+        pending.pop();
+        for (int i = b->children.size() - 1; i >= 0; --i) {
+            html::block* child = b->children[i].ptr();
+            if (child && (child->is_table_kind() || child->class_number() == html::class_table_row))
+                pending.push(child);
+        }
+        if (b->class_number() != html::class_table_row) continue;
+        out += "\nrow " + std::to_string(b->content_origin.y) + "+" +
+               std::to_string(b->content_size.height) + ":";
+        for (int c = 0; c < b->children.size(); ++c) {
+            html::block* cell = b->children[c].ptr();
+            if (!cell) continue;
+            out += " " + std::to_string(cell->content_origin.x) + "," +
+                   std::to_string(cell->content_origin.y) + " " +
+                   std::to_string(cell->content_size.width) + "x" +
+                   std::to_string(cell->content_size.height);
+        }
+    }
+    return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+struct edit_case {
+    const char* what;
+    const char* markup; // holds the cell "<td id=e>...</td>"
+    const char* before; // the cell's text in the markup
+    const char* after;  // the text the edit gives it
+};
+
+// The two roads of a text change: the cell's content replaced by the text, and the text of
+// the paragraph the cell holds replaced in place.
+enum class road { cell, paragraph };
+
+void change_text(html::view* v, html::block* cell, const char* text, road by) {
+    std::u16string t(text, text + std::char_traits<char>::length(text));
+    html::wchars chars(t.data(), int(t.size()));
+    if (by == road::cell) {
+        ASSERT_TRUE(cell->set_text(chars));
+        return;
+    }
+    ASSERT_EQ(cell->children.size(), 1);
+    html::block* p = cell->children[0].ptr();
+    ASSERT_TRUE(p && p->is_para());
+    ASSERT_TRUE(p->set_text(v, chars));
+}
+
+TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
+    const edit_case cases[] = {
+        {"a longer text widens its column",
+         "<table id=t cellspacing=2><tr><td>1<td>2<tr><td id=e>short</td><td>4</table>", "short",
+         "a text grown much longer than it was"},
+        {"a shorter text narrows its column",
+         "<table id=t cellspacing=2><tr><td>1<td>2<tr><td id=e>a text that was long once</td>"
+         "<td>4</table>",
+         "a text that was long once", "x"},
+        {"a text too long for the page wraps where a first layout wraps it",
+         "<table id=t><tr><td>first column<td id=e>b</td></table>", "b",
+         "words and words and words and words and words and words and words and words"},
+        {"a cell under a column span",
+         "<table id=t><tr><td colspan=2>over both<tr><td id=e>x</td><td>y</table>", "x",
+         "a wider text than the spanning cell"},
+        {"a cell in a row group beside a row span",
+         "<table id=t><tbody><tr><td rowspan=2>span<td id=e>1</td><tr><td>2</tbody></table>", "1",
+         "one two three four"},
+        {"a fixed-width table keeps its width and wraps the text",
+         "<table id=t style=\"width:200px\"><tr><td>a<td id=e>b</td></table>", "b",
+         "several words that do not fit in two hundred pixels"},
+        {"a fixed table's sample row gives the columns",
+         "<table id=t fixedlayout width=300><tr><td id=e>a</td><td>b<tr><td>c<td>d</table>", "a",
+         "a longer first cell"},
+        {"a fixed table's later row keeps the sample height",
+         "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
+         "many words in a later row of the fixed table"},
+    };
+    const gool::size client(400, 300);
+    for (road by : {road::cell, road::paragraph}) {
+        for (const edit_case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (by == road::cell ? " (cell)" : " (paragraph)"));
+            std::string before_markup = c.markup;
+            std::string after_markup = replaced(before_markup, std::string("<td id=e>") + c.before,
+                                                std::string("<td id=e>") + c.after);
+            auto fresh = render_tables(after_markup, client);
+            html::block_table* fresh_table = table_in(*fresh);
+            ASSERT_NE(fresh_table, nullptr);
+
+            auto page = render_tables(before_markup, client);
+            html::block_table* t = table_in(*page);
+            ASSERT_NE(t, nullptr);
+            page->view.applies_updates = true;
+            html::block* cell = page->by_id(u"e");
+            ASSERT_NE(cell, nullptr);
+            change_text(&page->view, cell, c.after, by);
+            page->view.updates.flush(page->view);
+            page->repaint(); // a fixed table lays a row's cells out when it draws the row
+            EXPECT_EQ(geometry_of(t), geometry_of(fresh_table));
+
+            // And back: the first text gives the first layout again.
+            auto original = render_tables(before_markup, client);
+            change_text(&page->view, cell, c.before, by);
+            page->view.updates.flush(page->view);
+            page->repaint();
+            EXPECT_EQ(geometry_of(t), geometry_of(table_in(*original)));
+        }
+    }
+}
+
+} // namespace

@@ -23,6 +23,23 @@ PELLIK_CTL::~PELLIK_CTL() {
     stop();
 }
 
+void PELLIK_CTL::reset() {
+    std::lock_guard<std::recursive_mutex> guard(instance_lock);
+    closing = true;
+    shutdown();
+    release_all_held_requests();
+    shutdown_flushed = 0;
+    closing = false;
+    position_x = position_y = width = height = 0;
+    sync_data.clear();
+    tag = nullptr;
+    callback = nullptr;
+    media_variables.clear();
+    init_media_vars();
+    animation_timer_armed_ = false;
+    woken_elsewhere_ = false;
+}
+
 int PELLIK_CTL::notify(void* record) {
     if (!callback) return 0;
     return callback(handle, record);

@@ -57,6 +57,10 @@ public:
     bool release_held_request(pump::request* r);
     // Lets go of every request still held for the host (the instance is being destroyed).
     void release_all_held_requests();
+    // Returns the instance to what PellikCreateInstance makes: the document closed, every
+    // request held for the host let go, the host's settings forgotten. A host that shows a run
+    // of unrelated documents in one instance (the fuzz target) resets it between them.
+    void reset();
     // The animation step at the multimedia time; re-arms the animation timer with its delay.
     void on_animation_timer();
 

@@ -13,15 +13,41 @@
 
 namespace fuzz_documents {
 
-// A document built by the tree builder from the input's bytes and shown in a test view; the
-// document leaves the view and drops its content when the run ends.
+// One test view serves the whole run: making a view makes its script machine, which costs more
+// than most inputs. Between inputs the view is reset and its records and answers set back to a
+// new view's, so that every input meets the view a fresh one would be.
+inline html::recording_view& shared_view() {
+    static tool::handle<html::recording_view> made(new html::recording_view());
+    return *made;
+}
+
+// Shuts the view down as its end would, then lets it deliver posted events again, as a new
+// view does.
+inline void reset_shut_down(html::view& view) {
+    view.shutdown();
+    view.shutdown_flushed = 0;
+}
+
+inline void reset_view(html::recording_view& view) {
+    reset_shut_down(view);
+    view.root = nullptr;
+    view.styles = nullptr;
+    view.client_size = gool::size();
+    view.calls.clear();
+    view.posted_calls.clear();
+    view.posted_events_seen.clear();
+}
+
+// A document built by the tree builder from the input's bytes and shown in the shared test
+// view; the document leaves the view and drops its content when the run ends.
 struct parsed_document {
-    html::recording_view view;
+    html::recording_view& view;
     tool::handle<html::document> doc;
 
     // With styles off the builder keeps no style element text and loads no style sheets.
     parsed_document(const char* url, const uint8_t* bytes, int length, bool styles = true)
-        : doc(new html::document(url)) {
+        : view(shared_view()), doc(new html::document(url)) {
+        reset_view(view);
         view.root = doc.ptr();
         doc->shown_in = &view;
         html::element_stack stack(doc.ptr());
@@ -33,6 +59,7 @@ struct parsed_document {
         doc->shown_in = nullptr;
         view.root = nullptr;
         doc->release_content();
+        reset_view(view);
     }
     parsed_document(const parsed_document&) = delete;
     parsed_document& operator=(const parsed_document&) = delete;

@@ -296,7 +296,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t markup_length = split ? size_t(split - data) : size;
     reader program{split ? split + 1 : data + size, data + size};
 
-    tool::handle<input_view> view(new input_view());
+    // One view for the run, reset before each input to what a new view is.
+    static tool::handle<input_view> view(new input_view());
+    fuzz_documents::reset_shut_down(*view);
+    view->client_size = gool::size(320, 240);
+    view->clear_calls();
+    view->posted_calls.clear();
+    view->posted_events_seen.clear();
     if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length)))
         return 0;
     tool::handle<html::document> doc = view->doc;
@@ -308,7 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view->update_now();
     paint(*view);
 
-    view->shutdown();
+    fuzz_documents::reset_shut_down(*view);
     if (doc) doc->release_content();
     return 0;
 }

@@ -64,13 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t mode = data[0];
     const uint8_t* bytes = data + 1;
     size_t length = size - 1;
-    // One view for the run: each load replaces its document and empties its queues.
+    // One view for the run, reset before each input to what a new view is.
     static tool::handle<html::recording_view> view = [] {
         tool::handle<html::recording_view> made(new html::recording_view());
         made->client_size = gool::size(160, 120);
         return made;
     }();
+    fuzz_documents::reset_shut_down(*view);
     view->clear_calls();
+    view->posted_calls.clear();
     view->posted_events_seen.clear();
 
     bool installed = load(*view, framed(mode, bytes, length));

@@ -3,7 +3,9 @@
 // records, replaces and renders onto small 32- and 24-bit bitmaps, media types, focus moves,
 // size queries and data answers, some of them with forged or destroyed instance values. No call
 // may crash or leak; every answer is one of the result codes.
+#include "api/api_handles.h"
 #include "api/include/vantle_pellik.h"
+#include "api/pellik_ctl.h"
 
 #include "fuzz/fuzz_startup.h"
 #include "platform/gdi32/gdi32.h"
@@ -83,10 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader in{data, size, split < size ? split + 1 : size};
     host_state state{&in, {}};
 
-    HPELLIK instance = PellikCreateInstance();
+    // One instance for the run, reset before each input to what a new one is: making an
+    // instance makes its script machine, which costs more than most inputs.
+    static HPELLIK instance = PellikCreateInstance();
+    static HPELLIK destroyed = [] {
+        HPELLIK made = PellikCreateInstance();
+        check(PellikDestroyInstance(made));
+        return made;
+    }();
     if (!instance) return 0;
-    HPELLIK destroyed = PellikCreateInstance();
-    check(PellikDestroyInstance(destroyed));
+    tool::handle<html::PELLIK_CTL> reused =
+        api::instance_table<html::PELLIK_CTL>::get().find(instance);
+    if (!reused) std::abort();
+    reused->reset();
     check(PellikSetTag(instance, &state));
     check(PellikSetCallback(instance, host_callback));
     static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/',
@@ -187,6 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (HBITMAP b : bitmaps)
         if (b) DeleteObject(b);
-    check(PellikDestroyInstance(instance));
+    reused->reset();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/tool_string.h"
 #include "dom/html_attributes.h"
 #include "dom/html_blocks.h"
+#include "graphics/image_limits.h"
 #include "graphics/image_map.h"
 #include "graphics/image_ref.h"
 
@@ -180,6 +181,11 @@ public:
 
     const tool::string& url() const { return url_; }
     image_table images;
+    // The image of the bytes, decoded against the document's pixel budget: its decoded images
+    // alive together hold no more pixels than the budget, and one past it is refused (null)
+    // with an image error on the debug channel. A new image no handle holds yet.
+    gool::image* decode_image(const tool::array<uint8_t>& bytes, const tool::string& url);
+    const tool::handle<gool::pixel_budget> image_pixels{new gool::pixel_budget()};
     // The view that shows the document, or null.
     view* shown_in = nullptr;
     // A document that came neither from a local file nor from a module resource (see

@@ -40,6 +40,10 @@ bool document::request_image(const tool::string& url) {
     return true;
 }
 
+gool::image* document::decode_image(const tool::array<uint8_t>& bytes, const tool::string& url) {
+    return gool::load_image(bytes, url, image_pixels.ptr());
+}
+
 bool document::view_client_size(gool::size& out) {
     view* v = get_view();
     if (!v) return false;
@@ -90,7 +94,7 @@ bool document::get_image(const image_ref& asked, block* element, const image_cal
     tool::handle<pump::request> r(new pump::request(url, pump::kind_image));
     r->requester = tool::handle<html::element>(element);
     if (!pump::request_data_sync(get_view(), *r) || r->data.is_empty()) return false;
-    tool::handle<gool::image> picture(gool::load_image(r->data, url));
+    tool::handle<gool::image> picture(decode_image(r->data, url));
     if (!picture) return false;
     // The request may have changed the table; the entry is found again by its index.
     image_ref(table, ref.index()).set_image(picture.ptr());
@@ -109,7 +113,7 @@ void document::on_image_data(const tool::string& url, const tool::array<uint8_t>
     }
     int index = entry_index(url, true);
     if (index < 0) return;
-    tool::handle<gool::image> picture(gool::load_image(bytes, url));
+    tool::handle<gool::image> picture(decode_image(bytes, url));
     image_ref(&images, index).set_image(picture.ptr());
     if (v && !services_of(v)->is_closing()) queue_users_of(v, this, index);
 }

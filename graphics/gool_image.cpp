@@ -91,6 +91,10 @@ std::array<rect, 9> nine_parts(const rect& outer, const margins& m) {
     return parts;
 }
 
+image::~image() {
+    if (charged_budget) charged_budget->give_back(charged_pixels);
+}
+
 void image::draw_expanded(surface* target, const rect& dst, const margins& m,
                           uint32_t stretch_mask) {
     (void)m;

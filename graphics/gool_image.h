@@ -6,6 +6,7 @@
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
+#include "graphics/image_limits.h"
 
 #include <array>
 #include <cstdint>
@@ -62,7 +63,7 @@ std::array<rect, 9> nine_parts(const rect& outer, const margins& m);
 class image : public tool::resource {
 public:
     image() = default;
-    ~image() override = default;
+    ~image() override;
 
     virtual bool is_valid() const { return false; }
     // True for kinds whose pixels lie in memory and can be addressed row by row.
@@ -114,6 +115,9 @@ public:
     tool::string url;               // where the image was loaded from
     tool::string name;              // the name of an embedded image ("cid:" images)
     int32_t reserved = 0;
+    // The budget the image factory charged for the decoded pixels, given back on destruction.
+    tool::handle<pixel_budget> charged_budget;
+    int64_t charged_pixels = 0;
 };
 
 // Holds an image that already has an owner for the length of an operation, so that dropping

@@ -3,6 +3,7 @@
 #include "graphics/image_factory.h"
 
 #include "core/tool_debug.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/codecs/icon_image.h"
 #include "graphics/codecs/image_codec.h"
 #include "graphics/gool_dib.h"
@@ -18,30 +19,41 @@ namespace {
 constexpr size_t icon_header_size = 6;
 constexpr size_t icon_entry_size = 16;
 
+// One pass over the decoders: the pixels they may make and why one refused.
+struct decode_attempt {
+    int64_t max_pixels = 0;
+    tool::string refusal;
+    bool past_pixel_limit = false;
+};
+
 template <class Codec>
-image* run_codec(const uint8_t* data, size_t size, tool::string& refusal) {
+image* run_codec(const uint8_t* data, size_t size, decode_attempt& attempt) {
     Codec codec(data, size);
+    codec.max_pixels = std::min(codec.max_pixels, attempt.max_pixels);
     image* made = codec.decode();
-    if (refusal.is_empty()) refusal = codec.refusal;
+    if (attempt.refusal.is_empty()) {
+        attempt.refusal = codec.refusal;
+        attempt.past_pixel_limit = codec.past_pixel_limit;
+    }
     return made;
 }
 
 // The icon-file step: an icon image over the whole file.
-image* icon_from_bytes(const uint8_t* data, size_t size, tool::string&) {
+image* icon_from_bytes(const uint8_t* data, size_t size, decode_attempt&) {
     gool::size smallest, largest;
     if (!ico_probe(data, size, smallest, largest)) return nullptr;
     return new icon_image(tool::array<uint8_t>(data, int(size)), smallest, largest);
 }
 
 // The SVG step: an SVG image over the whole file when "<svg" starts in its first 512 bytes.
-image* svg_from_bytes(const uint8_t* data, size_t size, tool::string&) {
+image* svg_from_bytes(const uint8_t* data, size_t size, decode_attempt&) {
     return svg_image_probe(data, size);
 }
 
 struct decoder_step {
     image_type type;
     // Null for a step whose image kind is not built in.
-    image* (*decode)(const uint8_t* data, size_t size, tool::string& refusal);
+    image* (*decode)(const uint8_t* data, size_t size, decode_attempt& attempt);
 };
 
 // In the order the formats are tried; each decoder rejects foreign bytes by its own test.
@@ -72,21 +84,58 @@ bool ico_probe(const uint8_t* data, size_t size, gool::size& smallest, gool::siz
     return largest.width > 0 && largest.height > 0;
 }
 
-image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size) {
+int64_t decoded_pixels(image& picture) {
+    if (auto* animation = dynamic_cast<animated_image*>(&picture)) {
+        int64_t sum = 0;
+        for (const animation_frame& frame : animation->frames)
+            if (frame.picture) sum += decoded_pixels(*frame.picture);
+        return sum;
+    }
+    if (!picture.has_pixels()) return 0;
+    gool::size extent = picture.size();
+    return int64_t(extent.width) * extent.height;
+}
+
+image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size,
+                        pixel_budget* budget) {
     // The image keeps a copy of the bytes in an array counted in 32 bits.
     if (!data || size < 5 || size > size_t(INT_MAX)) return nullptr;
-    tool::string refusal;
+    int64_t process_limit = current_decode_limits().max_pixels;
+    // The decoders stop at what the budget has left, before they allocate; at least 1, which
+    // the decoders take as a limit (an image that still fits is then refused when charged).
+    decode_attempt attempt;
+    attempt.max_pixels = process_limit;
+    if (budget)
+        attempt.max_pixels = std::min(process_limit, std::max<int64_t>(1, budget->available()));
     image* made = nullptr;
     image_type type = image_type_none;
     for (const decoder_step& step : decoder_steps) {
         if (!step.decode) continue;
-        made = step.decode(data, size, refusal);
+        made = step.decode(data, size, attempt);
         if (!made) continue;
         type = step.type;
         break;
     }
-    if (refusal.length())
-        tool::debug_print("IMAGE ERROR in %s: %s\n", url.c_str(), refusal.c_str());
+    // Charged here; another decode against the same budget may have taken what was left.
+    if (made && budget) {
+        int64_t pixels = decoded_pixels(*made);
+        if (budget->charge(pixels)) {
+            made->charged_budget = budget;
+            made->charged_pixels = pixels;
+        } else {
+            delete made; // no handle holds it yet
+            made = nullptr;
+            attempt.past_pixel_limit = true;
+            attempt.refusal = tool::string();
+        }
+    }
+    bool past_budget = budget && attempt.past_pixel_limit && attempt.max_pixels < process_limit;
+    if (past_budget)
+        attempt.refusal =
+            tool::string::format("the document's images would hold more than %lld pixels together",
+                                 static_cast<long long>(budget->limit()));
+    if (attempt.refusal.length())
+        tool::debug_print("IMAGE ERROR in %s: %s\n", url.c_str(), attempt.refusal.c_str());
     if (!made) return nullptr;
     made->url = url;
     // The icon image keeps the file's bytes already.
@@ -95,8 +144,9 @@ image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t siz
     return made;
 }
 
-image* load_image(const tool::array<uint8_t>& bytes, const tool::string& url) {
-    return image_from_bytes(url, bytes.head(), size_t(bytes.size()));
+image* load_image(const tool::array<uint8_t>& bytes, const tool::string& url,
+                  pixel_budget* budget) {
+    return image_from_bytes(url, bytes.head(), size_t(bytes.size()), budget);
 }
 
 int32_t encode_image(image* picture, tool::array<uint8_t>& output, int32_t type, int32_t quality) {

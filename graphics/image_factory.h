@@ -7,6 +7,7 @@
 #include "core/tool_geometry.h"
 #include "core/tool_string.h"
 #include "graphics/gool_image.h"
+#include "graphics/image_limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +20,17 @@ namespace gool {
 // null for fewer than 5 bytes and for bytes that no decoder accepts. A decoder that refuses
 // bytes of its format for a reason of this engine's own (a decode limit, counts the data
 // cannot hold, an animation cut short) has the URL and the reason written once to the debug
-// channel.
-image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size);
+// channel. With a budget, the decoders make no more pixels than it has left, and the image made
+// is charged to it; an image refused for the budget is reported as such.
+image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size,
+                        pixel_budget* budget = nullptr);
 // image_from_bytes over the whole array.
-image* load_image(const tool::array<uint8_t>& bytes, const tool::string& url);
+image* load_image(const tool::array<uint8_t>& bytes, const tool::string& url,
+                  pixel_budget* budget = nullptr);
+
+// The pixels a decoded image holds: its own, or the sum of an animation's frames; 0 for kinds
+// without pixels in memory (SVG documents, icon files).
+int64_t decoded_pixels(image& picture);
 
 // Reads the directory of an icon file (reserved 0, type 1, then 16-byte entries whose first
 // two bytes are width and height): the smallest and the largest width and height over the

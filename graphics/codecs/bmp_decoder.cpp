@@ -138,9 +138,8 @@ bool bmp_read_packed_dib(image_codec& codec, packed_dib& out) {
     bool run_length = is_run_length(compression) && bits != 24;
     int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : int64_t(h.biHeight);
     if (h.biWidth <= 0 || height == 0) return false;
-    int64_t max_pixels = current_decode_limits().max_pixels;
-    if (int64_t(h.biWidth) * height > max_pixels) {
-        codec.refuse("an image of more than %lld pixels", static_cast<long long>(max_pixels));
+    if (int64_t(h.biWidth) * height > codec.max_pixels) {
+        codec.refuse_pixels();
         return false;
     }
     uint32_t color_count = 0;

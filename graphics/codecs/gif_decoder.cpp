@@ -333,7 +333,8 @@ std::unique_ptr<dib> gif_read_image(gif_reader& reader, const gif_screen& screen
     return picture;
 }
 
-bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string* refusal) {
+bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string* refusal,
+                 int64_t max_pixels, bool* past_limit) {
     result = nullptr;
     if (!data) return false;
     gif_reader reader{data, data + size};
@@ -350,8 +351,9 @@ bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string*
     screen->has_global_table = flags & 0x80;
     screen->color_count = 2 << (flags & 7);
     screen->background = screen->has_global_table ? descriptor[5] : -1;
-    int64_t max_pixels = current_decode_limits().max_pixels;
+    if (max_pixels <= 0) max_pixels = current_decode_limits().max_pixels;
     if (int64_t(screen->width) * screen->height > max_pixels) {
+        if (past_limit) *past_limit = true;
         set_refusal(refusal, tool::string::format("a logical screen of more than %lld pixels",
                                                   static_cast<long long>(max_pixels)));
         return false;
@@ -413,7 +415,8 @@ bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string*
 
 image* gif_codec::decode() {
     image* result = nullptr;
-    if (!gif_decoder(cursor, remaining(), result, &refusal)) return nullptr;
+    if (!gif_decoder(cursor, remaining(), result, &refusal, max_pixels, &past_pixel_limit))
+        return nullptr;
     return result;
 }
 

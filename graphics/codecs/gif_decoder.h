@@ -73,10 +73,12 @@ struct gif_lzw_state {
 };
 
 // Decodes the file: true with the image in result (no handle holds it yet), or false with
-// result null. A file past the decode limit is refused with the reason in refusal; an
-// animation whose frames would pass it keeps the frames before (reason in refusal too).
+// result null. A file past the pixel limit (the decode limit in force unless max_pixels is
+// above 0) is refused with the reason in refusal and past_limit set; an animation whose
+// frames would pass it keeps the frames before (reason in refusal too).
 [[nodiscard]] bool gif_decoder(const uint8_t* data, size_t size, image*& result,
-                               tool::string* refusal = nullptr);
+                               tool::string* refusal = nullptr, int64_t max_pixels = 0,
+                               bool* past_limit = nullptr);
 
 // One image of the stream at the reader, or null. The image is refused (null, over_budget set)
 // when its size after clamping exceeds the pixel budget.

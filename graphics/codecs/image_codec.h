@@ -34,12 +34,18 @@ public:
     size_t remaining() const { return size_t(end - cursor); }
     // Records the reason of a refusal; the first one recorded stands.
     void refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Records that the image is past max_pixels, as the refusal of an image of more pixels.
+    void refuse_pixels();
 
     const uint8_t* begin;
     const uint8_t* end;
     const uint8_t* cursor;
     tool::array<uint8_t>* output;
     tool::string refusal;
+    // The pixels a decode may make: the decode limit in force, or less when the image factory
+    // lowers it to what an owner's budget has left.
+    int64_t max_pixels;
+    bool past_pixel_limit = false; // the image, or its first frame, was past max_pixels
 };
 
 // PNG files, animated ones too; encodes 8-bit RGB or RGBA. The quality is not used.

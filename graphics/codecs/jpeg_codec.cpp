@@ -208,9 +208,10 @@ image* jpeg_codec::decode() {
     jpeg_decode_job job;
     install_error_manager(job.error);
     job.limits = current_decode_limits();
+    job.limits.max_pixels = max_pixels;
     if (run_decode(job, cursor, remaining())) return job.picture.release();
     if (job.over_limit)
-        refuse("an image of more than %lld pixels", static_cast<long long>(job.limits.max_pixels));
+        refuse_pixels();
     else if (job.progress.too_many_scans)
         refuse("more than %d scans", int(job.limits.jpeg_max_scans));
     else if (job.error.code == JERR_OUT_OF_MEMORY || job.error.code == JERR_NO_BACKING_STORE)

@@ -36,7 +36,11 @@ struct png_error_record {
     png_longjmp(png, 1);
 }
 
-void on_png_warning(png_structp, png_const_charp) {}
+// The header check warns of each side past the user limit before its one error.
+void on_png_warning(png_structp png, png_const_charp message) {
+    auto* record = static_cast<png_error_record*>(png_get_error_ptr(png));
+    if (record && message && std::strstr(message, "exceeds user limit")) record->over_limit = true;
+}
 
 // One run of libpng over a stream, and what it made. Everything with a destructor lives here,
 // outside the function that holds the recovery point, so that a long jump skips nothing.
@@ -358,12 +362,11 @@ bool run_write(png_write_job& job, dib& pixels) {
 
 image* png_codec::decode() {
     if (remaining() <= 8 || png_sig_cmp(cursor, 0, 8) != 0) return nullptr;
-    int64_t max_pixels = current_decode_limits().max_pixels;
     apng_collector collector;
     png_read_job job(*this, &collector, max_pixels);
     read_png(job);
     if (job.over_limit) {
-        refuse("an image of more than %lld pixels", static_cast<long long>(max_pixels));
+        refuse_pixels();
         return nullptr;
     }
     finish_picture(job);

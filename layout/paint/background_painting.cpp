@@ -62,9 +62,9 @@ bool is_blank(gool::image* picture) {
 // transparency, then the layer's transformation.
 tool::handle<gool::image> layer_picture(gool::image* picture, const image_layer& layer) {
     tool::handle<gool::image> out(picture);
-    // A 24-bit image answers a new 32-bit copy that the caller owns: the handle keeps it for
-    // the test and lets it go after.
-    tool::handle<gool::dib32> pixels(picture->as_dib32());
+    // Only a 32-bit image can be in canvas form; asking another kind for its 32-bit form would
+    // copy all its pixels for the test.
+    auto* pixels = dynamic_cast<gool::dib32*>(picture);
     if (pixels && pixels->canvas_form) {
         tool::handle<gool::dib> copy = pixels->copy();
         if (copy && copy->as_dib32()) {

@@ -240,7 +240,9 @@ void block_image::request_own_image(const tool::ustring& source) {
 
 bool block_image::on_data_arrived(view* v, pump::request& request) {
     if (request.kind != pump::kind_image) return false;
-    image = gool::load_image(request.data, request.url);
+    document* d = get_document();
+    image = d ? d->decode_image(request.data, request.url)
+              : gool::load_image(request.data, request.url);
     if (v && services_of(v)->layout_suspensions.load() == 0 && image)
         if (block* container = scrolling_container(v, false))
             services_of(v)->request_element_update(container, true);

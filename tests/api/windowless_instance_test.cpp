@@ -1,8 +1,10 @@
 // Windowless instances through the exports: loading, painting onto 32- and 24-bit bitmaps, the
 // host's notifications and answers, and every export refusing bad instances and arguments.
 #include "vantle_pellik.h"
+#include "vantle_window.h"
 
 #include "graphics/gool_dib.h"
+#include "graphics/image_limits.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_resources.h"
@@ -14,6 +16,7 @@
 #include "windowless_record_layout.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -595,6 +598,167 @@ TEST_F(Windowless, ResUrlsServeTheEngineModulesResources) {
         EXPECT_EQ(target.rgb(c.x, c.y) == c.served_color, c.served) << target.rgb(c.x, c.y);
     }
     host_unregister_module_resources(module);
+}
+
+// A black PNG of any declared size in 1-bit grey: rows of zeros compress about a thousand to
+// one, so a picture of 2^28 pixels is a file of some 32 KB.
+std::vector<uint8_t> black_png(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&file](const char* type, const std::vector<uint8_t>& data) {
+        auto be32 = [&file](uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                file.push_back(uint8_t(v >> shift));
+        };
+        be32(uint32_t(data.size()));
+        size_t start = file.size();
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), data.begin(), data.end());
+        be32(uint32_t(crc32(0, file.data() + start, uInt(file.size() - start))));
+    };
+    std::vector<uint8_t> header(13, 0);
+    for (int i = 0; i < 4; ++i) {
+        header[size_t(i)] = uint8_t(width >> (24 - 8 * i));
+        header[size_t(4 + i)] = uint8_t(height >> (24 - 8 * i));
+    }
+    header[8] = 1; // bit depth; colour type 0 (grey), no interlace
+    chunk("IHDR", header);
+    std::vector<uint8_t> row((width + 7) / 8 + 1, 0); // filter byte 0, then the samples
+    std::vector<uint8_t> packed(64 * 1024);
+    std::vector<uint8_t> compressed;
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    for (uint32_t y = 0; y <= height; ++y) {
+        bool last = y == height;
+        z.next_in = last ? nullptr : row.data();
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = packed.data();
+            z.avail_out = uInt(packed.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.insert(compressed.end(), packed.data(),
+                              packed.data() + (packed.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", compressed);
+    chunk("IEND", {});
+    return file;
+}
+
+// What the engine's debug channel receives while it lives.
+struct debug_lines {
+    debug_lines() { VantleSetupDebugOutput(this, receive); }
+    ~debug_lines() { VantleSetupDebugOutput(nullptr, nullptr); }
+    static void VANTLE_API receive(void* tag, int character) {
+        static_cast<debug_lines*>(tag)->text += char(character);
+    }
+    std::string text;
+};
+
+// Sets the decode limits for a test and restores the defaults after it.
+struct decode_limits_scope {
+    explicit decode_limits_scope(const gool::decode_limits& limits) {
+        gool::set_decode_limits(limits);
+    }
+    ~decode_limits_scope() { gool::set_decode_limits(gool::decode_limits()); }
+};
+
+// The decoded images of one document hold at most the document's pixels together: an image
+// past what is left is broken, with an image error naming the budget, while a smaller one that
+// fits still loads; the next document has a budget of its own. Here the limits are lowered to
+// 2^20 pixels an image and 2^21 a document, so the pictures stay small in memory.
+TEST_F(Windowless, ImagesOfADocumentStayWithinItsPixelBudget) {
+    gool::decode_limits limits;
+    limits.max_pixels = int64_t(1) << 20;
+    limits.document_max_pixels = int64_t(1) << 21;
+    decode_limits_scope scope(limits);
+    struct picture {
+        const char* name;
+        uint32_t width, height;
+        bool loads;
+    };
+    // 2^20 + 1000 * 1024 pixels leave 24,576: the third and the fourth do not fit, the 8 x 8
+    // one does, and the last, past the limit of one image too, is refused for the budget that
+    // bound the decode.
+    const picture pictures[] = {
+        {"a.png", 1024, 1024, true}, {"b.png", 1024, 1000, true}, {"c.png", 1024, 1024, false},
+        {"d.png", 1024, 100, false}, {"e.png", 8, 8, true},       {"f.png", 2048, 1024, false},
+    };
+    std::vector<std::vector<uint8_t>> files;
+    std::string markup = "<html><body style='margin:0; background:#ffffff'>";
+    for (const picture& p : pictures) {
+        markup += std::string("<img src='") + p.name +
+                  "' style='position:absolute; left:0; top:" + std::to_string(8 * files.size()) +
+                  "px; width:8px; height:8px'>";
+        files.push_back(black_png(p.width, p.height));
+    }
+    markup += "</body></html>";
+    the_host.on_load = [&](PellikLoadDataNotification& r) {
+        if (r.data_type != 1) return 0;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (narrow(r.url) == std::string("file:///windowless/") + pictures[i].name) {
+                r.out_data = files[i].data();
+                r.out_data_size = unsigned(files[i].size());
+            }
+        return 0;
+    };
+    debug_lines debug;
+    ASSERT_EQ(load(markup), PELLIK_OK);
+    bitmap target(8, 8 * int(files.size()), 32);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, target.width, target.height),
+              PELLIK_OK);
+    target.write("windowless_image_budget.png");
+    std::string expected_errors;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const picture& p = pictures[i];
+        SCOPED_TRACE(p.name);
+        // A broken image shows its placeholder pattern, which is light at this point.
+        EXPECT_EQ(target.rgb(4, 8 * int(i) + 2) == 0x000000u, p.loads)
+            << std::hex << target.rgb(4, 8 * int(i) + 2);
+        if (p.loads) continue;
+        expected_errors += std::string("IMAGE ERROR in file:///windowless/") + p.name +
+                           ": the document's images would hold more than 2097152 pixels "
+                           "together\n";
+    }
+    EXPECT_EQ(debug.text, expected_errors);
+    // The next document starts with the whole budget: its first image loads again.
+    debug.text.clear();
+    ASSERT_EQ(
+        load("<html><body style='margin:0; background:#ffffff'><img src='c.png' "
+             "style='position:absolute; left:0; top:0; width:8px; height:8px'></body></html>"),
+        PELLIK_OK);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, target.width, target.height),
+              PELLIK_OK);
+    EXPECT_EQ(target.rgb(4, 2), 0x000000u);
+    EXPECT_EQ(debug.text, "");
+}
+
+// At the limits in force by default, a 32 KB file of 2^28 pixels decodes (one image may hold
+// that many), two of them fill a document's 2^29 and a third is broken.
+TEST_F(Windowless, TwoImagesOfTheLargestSizeFillADocumentsBudget) {
+    std::vector<uint8_t> file = black_png(16384, 16384);
+    EXPECT_LT(file.size(), 40000u);
+    the_host.on_load = [&](PellikLoadDataNotification& r) {
+        if (r.data_type != 1) return 0;
+        r.out_data = file.data();
+        r.out_data_size = unsigned(file.size());
+        return 0;
+    };
+    debug_lines debug;
+    std::string markup = "<html><body style='margin:0; background:#ffffff'>";
+    const char* names[] = {"one.png", "two.png", "three.png"};
+    for (int i = 0; i < 3; ++i)
+        markup += std::string("<img src='") + names[i] +
+                  "' style='position:absolute; left:0; top:" + std::to_string(8 * i) +
+                  "px; width:8px; height:8px'>";
+    ASSERT_EQ(load(markup + "</body></html>"), PELLIK_OK);
+    bitmap target(8, 24, 24);
+    ASSERT_EQ(PellikRenderOnBitmap(instance, target.handle, 0, 0, 8, 24), PELLIK_OK);
+    EXPECT_EQ(target.rgb(4, 2), 0x000000u);
+    EXPECT_EQ(target.rgb(4, 10), 0x000000u);
+    EXPECT_NE(target.rgb(4, 18), 0x000000u);
+    EXPECT_EQ(debug.text, "IMAGE ERROR in file:///windowless/three.png: the document's images "
+                          "would hold more than 536870912 pixels together\n");
 }
 
 // A behaviour the engine does not know is asked of the host; the handler it gives gets the

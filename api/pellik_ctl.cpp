@@ -138,7 +138,7 @@ bool PELLIK_CTL::request_data(pump::request& request) {
         request.status = ERROR_ACCESS_DENIED;
         return false;
     }
-    if (!load_data(request, !request.synchronous)) return false;
+    if (!resolve_script_request(request) && !load_data(request, !request.synchronous)) return false;
     (void)announce_data_loaded(request);
     return true;
 }

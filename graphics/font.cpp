@@ -2,6 +2,8 @@
 // installed from memory and the font-name table's enumeration of installed families.
 #include "graphics/font.h"
 
+#include "graphics/gool_surface.h"
+
 #include "platform/user32/user32.h"
 
 #include <atomic>
@@ -183,9 +185,10 @@ HFONT font::make_gdi_font(const tool::string& name, HDC dc) {
     return made;
 }
 
-HFONT font::hfont(HDC dc) {
+HFONT font::hfont(surface* on) {
     hold locked(outer_lock());
     if (hfont_) return hfont_;
+    HDC dc = on ? on->dc : nullptr;
     tool::array<tool::string> names = split_families(family_);
     HFONT made = nullptr;
     bool available = false;

@@ -14,6 +14,8 @@
 
 namespace gool {
 
+class surface;
+
 // The font smoothing mode the host sets (0 .. 3), and the GDI quality it gives fonts made after:
 // 0 DEFAULT_QUALITY, 1 NONANTIALIASED_QUALITY, 2 ANTIALIASED_QUALITY, 3 CLEARTYPE_QUALITY.
 // Other modes are ignored (false).
@@ -31,12 +33,12 @@ public:
     font(const font&) = delete;
     font& operator=(const font&) = delete;
 
-    // The record's GDI font, made on first call with the device context's resolution (the
-    // screen's when dc is null): the first family of the list that is available (a generic
+    // The record's GDI font, made on first call on the surface's device context (the screen's
+    // when the surface is null): the first family of the list that is available (a generic
     // family, or a face the system has as TrueType), else the last family of the list, whose
-    // substitute GDI then chooses. Null when no font can be made. A drawing surface passes its
-    // own device context.
-    HFONT hfont(HDC dc = nullptr);
+    // substitute GDI then chooses. Null when no font can be made. A drawing surface passes
+    // itself.
+    HFONT hfont(surface* on = nullptr);
     // The face name GDI was asked for (the logical font's); "system" while there is no GDI font.
     tool::string face_name() const;
 

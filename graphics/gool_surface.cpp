@@ -84,7 +84,7 @@ bool surface::target_has_alpha() {
 void surface::select_font(font* f) {
     if (!f) return;
     current_font = f;
-    HFONT handle = f->hfont(dc);
+    HFONT handle = f->hfont(this);
     if (handle) SelectObject(dc, handle);
     read_font_metrics();
 }

@@ -8,6 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
+#include "net/cabinet.h"
 #include "net/html_request.h"
 #include "net/http_client.h"
 #include "net/url_combine.h"
@@ -146,6 +147,27 @@ const tool::string& xview::script_base_url() {
         script_base =
             tool::string("file://") + tool::url_escape(tool::host_exe_folder().c_str(), true);
     return script_base;
+}
+
+bool xview::resolve_script_request(html::pump::request& request) {
+    tool::string lower = request.url;
+    lower.to_lower();
+    if (lower.starts_with("vantle://")) {
+        request.url = html::combine_url(script_base_url(), request.url.substr(9));
+    } else if (lower.starts_with("vantle:")) {
+        tool::string rest = request.url.substr(7);
+        if (rest.starts_with("/")) rest = rest.substr(1);
+        request.url = html::combine_url(script_base_url(), rest);
+    }
+    if (tool::cabinet::item_count() > 0) {
+        tool::handle<tool::cabinet::item> found = tool::cabinet::find(request.url);
+        if (!found || found->bytes.is_empty() || found->folder != 0) return false;
+        request.data.append(found->bytes);
+        request.ready_count.store(1);
+        return true;
+    }
+    xview* owner = dynamic_cast<xview*>(parent);
+    return owner && owner->resolve_script_request(request);
 }
 
 void xview::on_document_created(html::document* d) {

@@ -92,6 +92,10 @@ public:
     const tool::string& script_base_url();
     // An empty URL goes back to the executable's folder.
     void set_script_base_url(const tool::string& url) { script_base = url; }
+    // A "vantle:" URL is rewritten against the script base URL; then the request is served
+    // from the unpacked archives when any are open, else by the owner view's resolution. True
+    // when its bytes were served here; false leaves the fetch to the loader.
+    bool resolve_script_request(html::pump::request& request);
 
 private:
     tool::string script_base;

@@ -180,7 +180,7 @@ int font_ascent(view* v, block* e) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return 0;
     HGDIOBJ old = nullptr;
-    if (HFONT h = f->hfont(dc)) old = SelectObject(dc, h);
+    if (HFONT h = f->hfont()) old = SelectObject(dc, h);
     TEXTMETRICW metrics = {};
     int ascent = 0, height = 0;
     if (GetTextMetricsW(dc, &metrics)) {

@@ -47,6 +47,19 @@ bool content_clips(view* v, block* e) {
     return code(r.overflow_x) > overflow_visible || code(r.overflow_y) > overflow_visible;
 }
 
+// The area an element paints, in its own coordinates: its visual border box widened by a
+// foreground image that overflows it and, for a list item with a marker, by the marker's gutter.
+gool::rect ink_area(view* v, block* e) {
+    gool::rect ink = e->visual_border_box(v);
+    tool::handle<html::style> s = e->get_style(v);
+    if (!s) return ink;
+    gool::rect image;
+    if (e->area_rect(v, s->rect.foreground, image)) ink.unite(image);
+    const int32_t type = s->para.list_style_type;
+    if (type != UNDEFINED_INT && type != 0) e->add_marker_extent(ink);
+    return ink;
+}
+
 // The painted area of an element in view coordinates. An inline span has no box of its own:
 // its area is the union of its runs in the host paragraph, moved by its relative offset.
 gool::rect painted_in_view(view* v, block* e) {
@@ -54,7 +67,7 @@ gool::rect painted_in_view(view* v, block* e) {
         gool::rect runs = e->view_rect(v);
         if (!runs.is_empty()) return runs + e->relative_offset(v);
     }
-    return e->visual_border_box(v) + e->position_in_view(v);
+    return ink_area(v, e) + e->position_in_view(v);
 }
 
 } // namespace

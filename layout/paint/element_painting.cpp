@@ -6,6 +6,7 @@
 #include "dom/html_element.h"
 #include "dom/view_services.h"
 #include "graphics/image_ref.h"
+#include "layout/box/layer_list.h"
 #include "layout/flows/flow_layout.h"
 #include "style_script/html_animator.h"
 
@@ -83,10 +84,14 @@ bool block::is_wholly_visible(view* v) {
     return (visible & own) == own;
 }
 
-// The positioned layers that belong to the element are drawn by their layer list's passes
-// once the list draws them; until then the element alone.
+// The element, then the out-of-flow layers of the view's root list that lie inside it, each at
+// its own view position: an element painted as the root of its own surface has no container
+// above it to draw them.
 void block::draw_with_layers(view* v, gool::surface& surface, const gool::point& at) {
+    tool::handle<block> keep(this);
     draw(v, surface, at);
+    block* root = v ? services_of(v)->root_element() : nullptr;
+    if (root && root->layers && !root->layers->is_empty()) root->layers->draw_all(surface, v, this);
 }
 
 void block::add_marker_extent(gool::rect& area) {

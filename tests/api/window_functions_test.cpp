@@ -14,7 +14,9 @@
 #include "view/view_operations.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -393,6 +395,44 @@ TEST_F(window_functions, the_home_url_is_the_hosts_or_the_executables_folder) {
     EXPECT_STREQ(v->script_base_url().c_str(), "file:///srv/app/");
     EXPECT_EQ(VantleSetHomeURL(window, nullptr), 1);
     EXPECT_EQ(std::string(v->script_base_url().c_str()), std::string(folder.c_str()));
+}
+
+// A "vantle:" sheet of a local page comes from the folder the host's home URL names: two homes
+// with two different sheets give two backgrounds; both URL forms resolve the same way.
+TEST_F(window_functions, vantle_urls_resolve_against_the_home_url) {
+    struct home_case {
+        const char* folder;
+        const char* sheet;
+        uint32_t colour;
+    };
+    const home_case homes[] = {
+        {"home_green", "body { background: #00ff00; margin: 0 }", 0x00FF00u},
+        {"home_blue", "body { background: #0000ff; margin: 0 }", 0x0000FFu},
+    };
+    for (const home_case& h : homes) {
+        SCOPED_TRACE(h.folder);
+        const std::string folder = test_support::output_path(h.folder);
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        const std::string sheet_path = folder + "/home.css";
+        FILE* f = std::fopen(sheet_path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << sheet_path;
+        std::fputs(h.sheet, f);
+        std::fclose(f);
+        const std::string home =
+            "file://" +
+            std::string(
+                tool::url_escape(tool::ustring(tool::string((folder + "/").c_str())).c_str(), true)
+                    .c_str());
+        EXPECT_EQ(VantleSetHomeURL(window, tool::ustring(tool::string(home.c_str())).c_str()), 1);
+        for (const char* link : {"vantle:home.css", "vantle:/home.css", "vantle://home.css"}) {
+            SCOPED_TRACE(link);
+            const std::string page = std::string("<html><head><link rel='stylesheet' href='") +
+                                     link + "'></head><body></body></html>";
+            ASSERT_TRUE(load_html(page.c_str()));
+            EXPECT_EQ(colour_at_10_10(), h.colour);
+        }
+    }
 }
 
 TEST_F(window_functions, reset_url_data_hands_the_bytes_over_as_a_finished_request) {

@@ -1,6 +1,7 @@
 // Font records: the cache's sharing, the family-list rules, the GDI fonts made from records,
 // system font keywords, fonts installed from memory and the font-name table.
 #include "graphics/font.h"
+#include "graphics/gool_surface.h"
 
 #include "platform/host.h"
 
@@ -129,8 +130,13 @@ TEST(Font, RecordsMakeTheirGdiFontOnceWithTheirEscapement) {
         ASSERT_TRUE(host_set_screen_dpi(192));
         HDC sharp = CreateCompatibleDC(nullptr);
         host_reset_display();
-        HFONT made = f->hfont(sharp);     // the device context's resolution sets the height
-        EXPECT_EQ(f->hfont(other), made); // made once
+        HFONT made;
+        {
+            gool::surface sharp_surface(sharp, false);
+            gool::surface other_surface(other, false);
+            made = f->hfont(&sharp_surface);           // the surface's resolution sets the height
+            EXPECT_EQ(f->hfont(&other_surface), made); // made once
+        }
         DeleteDC(sharp);
         DeleteDC(other);
         EXPECT_EQ(gool::font::live_gdi_fonts(), before + 1);

@@ -75,6 +75,32 @@ TEST(LayersDocument, StackedLayersPaintInOrderWithTheRelativeSpanAtItsOffset) {
     EXPECT_TRUE(test_support::matches_golden("layers", *page->image));
 }
 
+// A positioned list item whose box lies just past the right edge of the page still paints its
+// marker in the gutter left of its box; without a marker nothing of it shows.
+TEST(LayersDocument, AListItemPastTheEdgeStillPaintsItsMarkerInsideThePage) {
+    for (const char* type : {"square", "none"}) {
+        SCOPED_TRACE(type);
+        const std::string markup =
+            std::string("<html><body style='margin: 0'><div id='box' style='position: relative; "
+                        "width: 200px; height: 60px'><div id='item' style='position: absolute; "
+                        "left: 204px; top: 10px; width: 30px; height: 30px; display: list-item; "
+                        "color: black; list-style-type: ") +
+            type + "'>x</div></div></body></html>";
+        auto page = render_document(markup, gool::size(200, 60));
+        ASSERT_TRUE(page->by_id(u"item"));
+        int dark = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 180; x < 200; ++x)
+                if (page->rgb(x, y) != 0xFFFFFF) ++dark;
+        if (type == std::string("square")) {
+            EXPECT_TRUE(page->write("layers_marker_past_the_edge.png"));
+            EXPECT_GT(dark, 0);
+        } else {
+            EXPECT_EQ(dark, 0);
+        }
+    }
+}
+
 // A layer's outline and the outlines of its in-flow children lie above its boxes.
 TEST(LayersDocument, ALayerDrawsItsOutlineAndItsChildrensOutlines) {
     auto page = render_document(

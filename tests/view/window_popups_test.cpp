@@ -544,6 +544,49 @@ TEST_F(window_popups, a_layered_view_window_is_painted_with_per_pixel_alpha) {
     DestroyWindow(layered);
 }
 
+TEST_F(window_popups, a_plain_popup_window_draws_the_popup_positioned_element_inside_it) {
+    // The inner element is positioned as a popup but has no window of its own: the root's layer
+    // list keeps it, and the window that paints its holder paints it too, at its view place
+    // (here put inside the holder).
+    const char* markup = R"(<html><style>
+body { margin: 0; background: #e0e0e0; }
+div { display: block; }
+#button { position: absolute; left: 20px; top: 20px; width: 80px; height: 20px; }
+#holder { position: popup; width: 100px; height: 60px; background: white; transition: none; }
+#inner { position: popup; width: 30px; height: 20px;
+         background: rgb(0, 0, 255); }
+</style><body><div id="button"></div><div id="holder"><div id="inner"></div></div></body></html>)";
+    ASSERT_TRUE(load_html(markup));
+    html::layout_view* v = view();
+    html::block* holder = id(u"holder");
+    html::block* inner = id(u"inner");
+    ASSERT_TRUE(v->open_popup_window_at(holder, id(u"button"), gool::point(200, 100), 7, 0));
+    run_for(0);
+    HWND shown = holder->get_hwnd();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(class_of(shown), "VANTLE-POPUP");
+    EXPECT_EQ(inner->get_hwnd(), nullptr);
+    // A popup-positioned element's origin is its place in the view.
+    const gool::point holder_place = holder->position_in_view(v);
+    inner->content_origin = gool::point(holder_place.x + 10, holder_place.y + 10);
+    ASSERT_TRUE(InvalidateRect(shown, nullptr, FALSE));
+    run_for(0);
+    host_image pixels;
+    ASSERT_TRUE(host_window_image(shown, false, pixels));
+    ASSERT_TRUE(test_support::write_png(
+        test_support::output_path("window_popups_inner_layer.png"), pixels.width, pixels.height,
+        reinterpret_cast<const uint8_t*>(pixels.pixels.data()), ptrdiff_t(pixels.width) * 4,
+        test_support::png_alpha::ignore));
+    // The inner element's box, at its place inside the holder, over the holder's white.
+    const gool::point inner_at = inner->position_in_view(v),
+                      holder_at = holder->position_in_view(v);
+    const int x = inner_at.x - holder_at.x + 15, y = inner_at.y - holder_at.y + 10;
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < pixels.width && y < pixels.height) << x << "," << y;
+    EXPECT_EQ(pixels.at(x, y) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(pixels.at(90, 50) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_TRUE(v->close_popup_window(holder));
+}
+
 TEST_F(window_popups, the_screen_shows_a_menu_under_its_button_and_a_translucent_tooltip) {
     const char* markup = R"(<html><style>
 body { margin: 0; background: #f4f4f4; font-family: "Tahoma"; font-size: 11px; }

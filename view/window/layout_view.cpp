@@ -12,6 +12,7 @@
 #include "view/drag_drop/drop_data_object.h"
 #include "view/element_call_task.h"
 #include "view/html_event.h"
+#include "view/resource_requests.h"
 
 namespace html {
 
@@ -297,7 +298,9 @@ bool layout_view::post_call(block* element, element_delegate* call) {
 }
 
 bool layout_view::request_data(pump::request& request) {
-    if (!load_data(request, !request.synchronous)) return false;
+    // A document the request's requester may not load from gets no rewriting or archive bytes.
+    const bool resolved = !refused_to_requester(request) && resolve_script_request(request);
+    if (!resolved && !load_data(request, !request.synchronous)) return false;
     (void)announce_data_loaded(request);
     return true;
 }

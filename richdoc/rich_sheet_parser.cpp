@@ -40,19 +40,6 @@ bool text_is(tool::slice<char16_t> text, const char* word) {
     return i == text.size();
 }
 
-int32_t integer_of(tool::slice<char16_t> text) {
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-    int64_t n = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        if (n <= INT64_C(1) << 40) n = n * 10 + (text[i] - u'0');
-    if (negative) n = -n;
-    if (n > INT32_MAX) return INT32_MAX;
-    if (n < INT32_MIN) return INT32_MIN;
-    return int32_t(n);
-}
-
 // A length the length parser reads from the text, as the converters take it: the whole percent
 // of a percentage, the stored number of every other unit.
 bool length_of_text(const tool::string& text, tool::value& out) {
@@ -510,7 +497,7 @@ bool rich_css_parser::value_of_token(int token, tool::value& out) {
         return length_of_text(name, out);
     }
     case tk_integer:
-        out = tool::value::make_int(integer_of(text));
+        out = tool::value::make_int(html::css_integer_of(text));
         return true;
     case tk_dimension:
         return length_of_text(narrow(text), out);

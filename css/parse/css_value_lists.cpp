@@ -51,20 +51,6 @@ bool length_of_text(tool::slice<char16_t> text, tool::value& out) {
     return true;
 }
 
-// A decimal integer of sign and digits, held within 32 bits; 0 without digits.
-int32_t integer_of(tool::slice<char16_t> text) {
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-    int64_t n = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        if (n <= INT64_C(1) << 40) n = n * 10 + (text[i] - u'0');
-    if (negative) n = -n;
-    if (n > INT32_MAX) return INT32_MAX;
-    if (n < INT32_MIN) return INT32_MIN;
-    return int32_t(n);
-}
-
 // The seconds of a duration text ("300ms", "1.5s"); with convert false the number as written.
 double duration_of(tool::slice<char16_t> text, bool convert) {
     bool milliseconds = text.size() >= 2 && text[text.size() - 2] == u'm';
@@ -152,7 +138,7 @@ bool token_value(css_parser& p, int token, tool::value& out, bool argument) {
         out = tool::value::make_string(text.begin(), text.size());
         return true;
     case tk_integer:
-        out = tool::value::make_int(integer_of(text));
+        out = tool::value::make_int(css_integer_of(text));
         return true;
     case tk_decimal:
         out = tool::value::make_float(parse_css_number(text.begin(), text.size(), 0));
@@ -163,7 +149,7 @@ bool token_value(css_parser& p, int token, tool::value& out, bool argument) {
         out = tool::value::make_float2(duration_of(text, true), 9);
         return true;
     case tk_resolution:
-        out = tool::value::make_int(integer_of(text), resolution_value_units);
+        out = tool::value::make_int(css_integer_of(text), resolution_value_units);
         return true;
     case tk_url: {
         tool::string url = tool::combine_url(p.url, narrow_text(text));
@@ -234,6 +220,19 @@ bool colon_follows(css_parser& p) {
 }
 
 } // namespace
+
+int32_t css_integer_of(tool::slice<char16_t> text) {
+    int i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+    int64_t n = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        if (n <= INT64_C(1) << 40) n = n * 10 + (text[i] - u'0');
+    if (negative) n = -n;
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return int32_t(n);
+}
 
 bool parse_css_function_argument(css_parser& parser, int token, tool::value& out) {
     return token_value(parser, token, out, true);
@@ -434,7 +433,7 @@ bool parse_custom_property_value(css_parser& parser, tool::value& out) {
         v = tool::value::make_string(parser.scanner.token_string());
         break;
     case tk_integer:
-        v = tool::value::make_int(integer_of(text));
+        v = tool::value::make_int(css_integer_of(text));
         break;
     case tk_decimal:
         v = tool::value::make_float(parse_css_number(text.begin(), text.size(), 0));

@@ -25,6 +25,9 @@ constexpr int max_css_constant_items = 32;
 // The units of a resolution item (a number with "dpi").
 constexpr uint32_t resolution_value_units = 19;
 
+// A decimal integer of sign and digits, held within 32 bits (clamped); 0 without digits.
+int32_t css_integer_of(tool::slice<char16_t> text);
+
 // Reads one declaration value up to ";" (consumed), "}" (left unread) or the end of input into
 // out: the items, or, when "," made groups (always in list mode), one array per group. "/"
 // pairs the item before it with the one after it in an array. Outside list mode a run of names

@@ -33,13 +33,6 @@ tool::string narrow(tool::slice<char16_t> text) {
     return tool::string(text.begin(), text.size());
 }
 
-bool text_is(tool::slice<char16_t> text, const char* word) {
-    int i = 0;
-    for (; word[i]; ++i)
-        if (i >= text.size() || text[i] != char16_t(word[i])) return false;
-    return i == text.size();
-}
-
 // A length the length parser reads from the text, as the converters take it: the whole percent
 // of a percentage, the stored number of every other unit.
 bool length_of_text(const tool::string& text, tool::value& out) {
@@ -484,7 +477,7 @@ bool rich_css_parser::value_of_token(int token, tool::value& out) {
     tool::slice<char16_t> text = scanner_.token_text();
     switch (token) {
     case tk_name: {
-        if (text_is(text, "inherit")) {
+        if (html::css_text_is(text, "inherit")) {
             out = inherit_value();
             return true;
         }

@@ -28,13 +28,6 @@ tool::string narrow_text(tool::slice<char16_t> text) {
     return tool::string(text.begin(), text.size());
 }
 
-bool text_is(tool::slice<char16_t> text, const char* word) {
-    int i = 0;
-    for (; word[i]; ++i)
-        if (i >= text.size() || text[i] != char16_t(word[i])) return false;
-    return i == text.size();
-}
-
 // A length of the text parser as a value: the whole percent of a percentage, the number of
 // every other unit as stored.
 tool::value length_item(const length_value& l) {
@@ -110,9 +103,9 @@ tool::value program_value(style_sheet* program) {
 // What a name token stands for inside a value: none, inherit, a colour, a length, else an
 // identifier (outside functions) or a string (an argument).
 tool::value name_value(tool::slice<char16_t> text, bool argument) {
-    if (text_is(text, "none")) return tool::value::make_missing();
+    if (css_text_is(text, "none")) return tool::value::make_missing();
     tool::value v;
-    if (text_is(text, "inherit")) {
+    if (css_text_is(text, "inherit")) {
         v = tool::value::make_length(keyword_inherit, unit_keyword);
         return v;
     }
@@ -220,6 +213,13 @@ bool colon_follows(css_parser& p) {
 }
 
 } // namespace
+
+bool css_text_is(tool::slice<char16_t> text, const char* word) {
+    int i = 0;
+    for (; word[i]; ++i)
+        if (i >= text.size() || text[i] != char16_t(word[i])) return false;
+    return i == text.size();
+}
 
 int32_t css_integer_of(tool::slice<char16_t> text) {
     int i = 0;

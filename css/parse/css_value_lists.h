@@ -27,6 +27,8 @@ constexpr uint32_t resolution_value_units = 19;
 
 // A decimal integer of sign and digits, held within 32 bits (clamped); 0 without digits.
 int32_t css_integer_of(tool::slice<char16_t> text);
+// Whether the text is the ASCII word, exactly (case matters).
+bool css_text_is(tool::slice<char16_t> text, const char* word);
 
 // Reads one declaration value up to ";" (consumed), "}" (left unread) or the end of input into
 // out: the items, or, when "," made groups (always in list mode), one array per group. "/"

@@ -29,6 +29,7 @@ public:
         slide_animation = 1,
         image_animation = 3,
         css_script_animation = 4,
+        script_animation = 5,
         scroll_animation = 9,
         transition_animation = 10,
     };

@@ -12,6 +12,7 @@
 #include "dom/view_services.h"
 #include "graphics/system_colors.h"
 #include "view/html_event.h"
+#include "view/html_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -366,6 +367,10 @@ void scroll_animator::start_with(view* v, block* element, const style* first, co
     start_x = at.x;
     start_y = at.y;
     start(v, element);
+    if (v) {
+        v->set_hover(true);
+        v->update_now();
+    }
 }
 
 uint32_t scroll_animator::step(view* v, block* element, uint32_t now) {
@@ -380,13 +385,16 @@ uint32_t scroll_animator::step(view* v, block* element, uint32_t now) {
     element->set_scroll_position(to, false);
     gool::point moved = element->scroll_position();
     if (moved.x == at.x && moved.y == at.y) return 0;
-    if (v) services_of(v)->refresh_element(element);
+    if (v) {
+        v->scroll_window(at.x - moved.x, at.y - moved.y, element, 0);
+        services_of(v)->refresh_element(element);
+    }
     return period_ms;
 }
 
 void scroll_animator::end(view* v, block* element) {
-    (void)v;
     (void)element;
+    if (v) v->set_hover(true);
 }
 
 } // namespace html

@@ -6,6 +6,7 @@
 // the handler, event-function and method names.
 #include "dom/html_document.h"
 #include "fuzz/fuzz_documents.h"
+#include "fuzz/view_input_steps.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "platform/host/host_clock.h"
@@ -24,23 +25,12 @@ constexpr int max_operations = 128;
 constexpr size_t max_text = 4096;
 constexpr int max_candidates = 64;
 
-struct reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool done() const { return at >= end; }
-    uint8_t byte() { return at < end ? *at++ : 0; }
-};
+using fuzz_input::reader;
 
 // The test view with its updates and refreshes done as the base view does them.
-class handler_view : public html::recording_view {
+class handler_view : public fuzz_input::input_view {
 public:
-    handler_view() {
-        applies_updates = true;
-        applies_scroll = true;
-        client_size = gool::size(240, 160);
-    }
-    void refresh_element(html::block* e) override { html::view::refresh_element(e); }
-    void update_now() override { html::view::update_now(); }
+    handler_view() : input_view(gool::size(240, 160)) {}
 };
 
 // The next piece of the input up to a NUL byte (or its end).
@@ -53,22 +43,11 @@ std::string piece(const uint8_t*& at, const uint8_t* end) {
 }
 
 html::block* pick(html::view& v, uint8_t which) {
-    if (!v.doc) return nullptr;
-    html::block* chosen[max_candidates];
-    int count = 0;
-    chosen[count++] = v.doc.ptr();
-    html::tree_walker walk(v.doc.ptr(), nullptr, nullptr);
-    html::block* e = nullptr;
-    while (count < max_candidates && walk.next(e))
-        chosen[count++] = e;
-    return chosen[which % count];
+    return fuzz_input::pick<max_candidates>(v, which);
 }
 
 void paint(handler_view& v) {
-    if (!v.doc) return;
-    tool::handle<gool::dib32> image(new gool::dib32(60, 40));
-    gool::dib_surface surface(image.ptr(), false);
-    v.paint_layers(surface, gool::rect(0, 0, 59, 39));
+    fuzz_input::paint(v, 60, 40);
 }
 
 const uint32_t mouse_codes[] = {html::MOUSE_MOVE, html::MOUSE_DOWN, html::MOUSE_UP,
@@ -120,16 +99,11 @@ void run_operation(handler_view& v, reader& r) {
             (void)v.create_animator(e, 9, e->get_style(&v));
         }
         break;
-    case 5:
-        if (html::block* e = pick(v, r.byte())) {
-            tool::handle<html::block> keep(e);
-            uint64_t bits = uint64_t(1) << (r.byte() % 12);
-            if (op & 16)
-                (void)e->set_state_bits(&v, bits);
-            else
-                (void)e->clear_state_bits(&v, bits);
-        }
+    case 5: {
+        html::block* e = pick(v, r.byte());
+        fuzz_input::toggle_state(v, e, (op & 16) != 0, r.byte());
         break;
+    }
     default:
         (void)v.process_posted();
         (void)v.run_posted_calls();
@@ -137,8 +111,7 @@ void run_operation(handler_view& v, reader& r) {
         paint(v);
         break;
     }
-    v.clear_calls();
-    v.posted_events_seen.clear();
+    fuzz_input::end_operation(v);
 }
 
 } // namespace
@@ -160,11 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clock_now = 0xFFFFFFFFull - 600;
     host_clock_use_manual(0, clock_now);
     static tool::handle<handler_view> view(new handler_view());
-    fuzz_documents::reset_shut_down(*view);
-    view->client_size = gool::size(240, 160);
-    view->clear_calls();
-    view->posted_calls.clear();
-    view->posted_events_seen.clear();
+    fuzz_input::begin_input(*view, gool::size(240, 160));
     if (!view->load_bytes(tool::string("file:///fuzz/style_handlers.htm"),
                           reinterpret_cast<const uint8_t*>(page.data()), int(page.size())))
         return 0;
@@ -173,13 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paint(*view);
     for (int i = 0; i < max_operations && !program.done(); ++i)
         run_operation(*view, program);
-    (void)view->process_posted();
-    view->update_now();
-    paint(*view);
-
     view->stop_all_animations();
     view->stop_all_element_timers();
-    fuzz_documents::reset_shut_down(*view);
-    if (doc) doc->release_content();
+    fuzz_input::finish_input(*view, doc.ptr(), 60, 40);
     return 0;
 }

@@ -135,6 +135,13 @@ TEST_F(Transitions, ColoursTruncateEachChannelAndLengthUnitsMeet) {
     EXPECT_EQ(number.current.get_double(-1), 5.0);
 }
 
+TEST_F(Transitions, AnUnknownEasingNameIsNoTransition) {
+    block* e = hover_at(1000, "#e { width: 100px } "
+                              "#e:hover { width: 200px; transition: width(no-such-easing, 1s) }");
+    EXPECT_FALSE(animator_of(e));
+    EXPECT_EQ(property(e, "width"), px(200));
+}
+
 TEST_F(Transitions, EqualValuesAddNoItemAndTheRunEndsAtOnce) {
     block* e =
         hover_at(1000, "#e { width: 100px } "

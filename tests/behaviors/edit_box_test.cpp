@@ -343,6 +343,38 @@ TEST_F(EditBox, FocusByTabSelectsAllByMouseDoesNot) {
     EXPECT_EQ(state(), (edit_state{"hello", 0, 0}));
 }
 
+TEST_F(EditBox, TheMouseSelects) {
+    open("value='hello world'", false);
+    gool::rect box = id("e")->view_rect(v());
+    int y = (box.top + box.bottom) / 2;
+    // A press at the start and a move to the far end select the whole text.
+    move_to(box.left + 4, y);
+    (void)host_mouse_button(VK_LBUTTON, true);
+    run_for(posted_work_delay);
+    EXPECT_TRUE(id("e")->state.has(STATE_FOCUS));
+    move_to(box.right - 4, y);
+    run_for(posted_work_delay);
+    (void)host_mouse_button(VK_LBUTTON, false);
+    run_for(posted_work_delay);
+    EXPECT_EQ(state(), (edit_state{"hello world", 11, 0}));
+    // A press inside the selection released without moving collapses it there (after the
+    // double-click time).
+    run_for(1000);
+    click(box.left + 4, y);
+    run_for(posted_work_delay);
+    EXPECT_EQ(state(), (edit_state{"hello world", 0, 0}));
+    // A double click selects everything on its release.
+    run_for(1000);
+    click(box.left + 30, y);
+    run_for(10);
+    move_to(box.left + 30, y);
+    (void)host_mouse_button(VK_LBUTTON, true);
+    EXPECT_EQ(edit()->caret, edit()->anchor);
+    (void)host_mouse_button(VK_LBUTTON, false);
+    run_for(posted_work_delay);
+    EXPECT_EQ(state(), (edit_state{"hello world", 11, 0}));
+}
+
 TEST_F(EditBox, UndoAndRedo) {
     open("");
     type("abc");

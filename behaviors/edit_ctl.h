@@ -178,6 +178,8 @@ public:
     bool has_view_focus(view* v, block* element);
     int selection_start() const { return caret < anchor ? caret : anchor; }
     int selection_end() const { return caret < anchor ? anchor : caret; }
+    // A position of the edited text carried to the displayed text, by code points.
+    int displayed_position(block* element, int position);
 
     // --- Undo and redo. ---
     bool undo(view* v, block* element);

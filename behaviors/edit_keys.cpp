@@ -59,6 +59,11 @@ int edit_position_after(const edit_chars& t, int code_points) {
     return at;
 }
 
+int edit_ctl::displayed_position(block* element, int position) {
+    return edit_position_after(display_text(element),
+                               edit_code_points_before(edit_text(element), position));
+}
+
 bool edit_ctl::is_focused(block* element) {
     if (element->state.has(STATE_FOCUS)) return true;
     return element->tag == tag_caption && element->parent &&
@@ -141,7 +146,7 @@ void edit_ctl::caret_x(view* v, block* element, gool::surface* s, int& x_from, i
     if (position > text.size()) position = text.size();
     if (position < 0) position = 0;
     edit_chars& shown = display_text(element);
-    int index = edit_position_after(shown, edit_code_points_before(text, position));
+    int index = displayed_position(element, position);
     gool::range columns = s->char_range_x(shown.head(), shown.size(), index, is_rtl(v, element));
     x_from = columns.start;
     x_to = columns.end;

@@ -112,10 +112,8 @@ bool edit_ctl::on_mouse(view* v, block* element, event_mouse& e) {
             distance <= 3) {
             v->set_capture(nullptr);
             edit_chars& shown = display_text(element);
-            int from = edit_position_after(
-                shown, edit_code_points_before(edit_text(element), selection_start()));
-            int to = edit_position_after(
-                shown, edit_code_points_before(edit_text(element), selection_end()));
+            int from = displayed_position(element, selection_start());
+            int to = displayed_position(element, selection_end());
             tool::handle<clipboard::data> data(new clipboard::data());
             data->add_item(tool::handle<clipboard::item>(
                 new clipboard::text_item(shown.head() + from, to - from)));
@@ -228,7 +226,6 @@ bool edit_ctl::draw_content(view* v, block* element, gool::surface& s, const goo
     int y = r.top + (r.height() + 1 - height) / 2 + ascent;
     bool rtl = is_rtl(v, element);
     edit_chars& shown = display_text(element);
-    edit_chars& text = edit_text(element);
     bool focused = is_focused(element) || has_view_focus(v, element);
     if (caret != anchor && focused) {
         uint32_t saved_text = s.selection_text_color;
@@ -237,8 +234,8 @@ bool edit_ctl::draw_content(view* v, block* element, gool::surface& s, const goo
             s.selection_text_color = st->chars.selection_color;
         if (st->chars.selection_background_color != gool::no_color)
             s.selection_background_color = st->chars.selection_background_color;
-        int from = edit_position_after(shown, edit_code_points_before(text, selection_start()));
-        int to = edit_position_after(shown, edit_code_points_before(text, selection_end()));
+        int from = displayed_position(element, selection_start());
+        int to = displayed_position(element, selection_end());
         s.text_out_selected(x, y, shown.head(), shown.size(), from, to, rtl);
         s.selection_text_color = saved_text;
         s.selection_background_color = saved_background;
@@ -252,10 +249,8 @@ bool edit_ctl::draw_content(view* v, block* element, gool::surface& s, const goo
     } else {
         (void)s.text_out_run(x, y, shown.head(), shown.size(), rtl);
         if (composition_length > 0) {
-            int start =
-                edit_position_after(shown, edit_code_points_before(text, composition_start));
-            int end = edit_position_after(
-                shown, edit_code_points_before(text, composition_start + composition_length));
+            int start = displayed_position(element, composition_start);
+            int end = displayed_position(element, composition_start + composition_length);
             int before = s.text_width(shown.head(), start);
             int width = s.text_width(shown.head() + start, end - start);
             s.fill_rect(x + before, y, x + before + width - 1, y + 1, s.text_color());

@@ -179,9 +179,8 @@ bool edit_ctl::copy_selection(view* v, block* element) {
     (void)v;
     if (caret == anchor || !copy_allowed()) return false;
     edit_chars& shown = display_text(element);
-    edit_chars& text = edit_text(element);
-    int from = edit_position_after(shown, edit_code_points_before(text, selection_start()));
-    int to = edit_position_after(shown, edit_code_points_before(text, selection_end()));
+    int from = displayed_position(element, selection_start());
+    int to = displayed_position(element, selection_end());
     if (!clipboard_empty()) return false;
     return clipboard_write_text(shown.head() + from, to - from);
 }
@@ -329,8 +328,8 @@ bool edit_ctl::on_method_call(view* v, block* element, method_params& params) {
         auto* p = static_cast<edit_char_sink_params*>(record);
         if (!p->callback) return true;
         edit_chars& shown = display_text(element);
-        int from = edit_position_after(shown, edit_code_points_before(text, selection_start()));
-        int to = edit_position_after(shown, edit_code_points_before(text, selection_end()));
+        int from = displayed_position(element, selection_start());
+        int to = displayed_position(element, selection_end());
         for (int i = from; i < to; ++i)
             p->callback(shown[i], p->param);
         return true;

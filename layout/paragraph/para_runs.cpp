@@ -29,9 +29,6 @@ constexpr char16_t soft_hyphen = 0x00AD;
 constexpr int32_t text_wrap_unrestricted = 1;
 constexpr int32_t text_wrap_none = 2;
 constexpr int32_t text_wrap_suppress = 3;
-constexpr int32_t transform_capitalize = 1;
-constexpr int32_t transform_uppercase = 2;
-constexpr int32_t transform_lowercase = 3;
 
 bool preserves_spaces(const style& s) {
     return s.chars.white_space == white_space_pre || s.chars.white_space == white_space_prewrap;
@@ -46,23 +43,6 @@ bool style_may_wrap(const style& s) {
 
 bool is_unrestricted(const style& s) {
     return s.chars.text_wrap == text_wrap_unrestricted;
-}
-
-// Upper-cases the first letter of every word: spaces, controls, quotes, brackets, ASCII
-// punctuation, CR and LF start a word; digits end a word start unchanged.
-void text_transform_capitalize(tool::array<char16_t>& t) {
-    bool word_start = true;
-    for (int i = 0; i < t.size(); ++i) {
-        int cls = tool::line_break_class(t[i]);
-        if (cls == tool::line_break_space || cls == tool::line_break_bracket ||
-            cls == tool::line_break_punctuation || cls == tool::line_break_cr ||
-            cls == tool::line_break_lf) {
-            word_start = true;
-        } else if (word_start) {
-            t[i] = tool::towupper(t[i]);
-            word_start = false;
-        }
-    }
 }
 
 int32_t width_of(gool::surface& surface, const char16_t* text, int32_t length) {
@@ -111,6 +91,40 @@ bool is_absolute(view* v, block* e) {
 
 } // namespace
 
+// Upper-cases the first letter of every word: spaces, controls, quotes, brackets, ASCII
+// punctuation, CR and LF start a word; digits end a word start unchanged.
+void text_transform_capitalize(tool::array<char16_t>& t) {
+    bool word_start = true;
+    for (int i = 0; i < t.size(); ++i) {
+        int cls = tool::line_break_class(t[i]);
+        if (cls == tool::line_break_space || cls == tool::line_break_bracket ||
+            cls == tool::line_break_punctuation || cls == tool::line_break_cr ||
+            cls == tool::line_break_lf) {
+            word_start = true;
+        } else if (word_start) {
+            t[i] = tool::towupper(t[i]);
+            word_start = false;
+        }
+    }
+}
+
+bool is_text_transform(int32_t transform) {
+    return transform == transform_capitalize || transform == transform_uppercase ||
+           transform == transform_lowercase;
+}
+
+void transform_text(tool::array<char16_t>& text, int32_t transform) {
+    if (transform == transform_capitalize) {
+        text_transform_capitalize(text);
+    } else if (transform == transform_uppercase) {
+        for (char16_t& c : text)
+            c = tool::towupper(c);
+    } else if (transform == transform_lowercase) {
+        for (char16_t& c : text)
+            c = tool::towlower(c);
+    }
+}
+
 wchars para::display_text() const {
     return transformed_text.is_empty() ? wchars(text) : wchars(transformed_text);
 }
@@ -118,8 +132,7 @@ wchars para::display_text() const {
 void para::apply_text_transform(view* v, int unused, const html::style& s) {
     (void)unused;
     int32_t transform = s.chars.text_transform;
-    bool transforms = transform == transform_capitalize || transform == transform_uppercase ||
-                      transform == transform_lowercase;
+    bool transforms = is_text_transform(transform);
     const tool::ustring& content = s.rect.content;
     if (!transforms && content.is_empty()) {
         if (transformed_text.is_empty()) return;
@@ -141,15 +154,7 @@ void para::apply_text_transform(view* v, int unused, const html::style& s) {
         transformed_text.clear();
         transformed_text.append(text.head(), text.size());
     }
-    if (transform == transform_capitalize) {
-        text_transform_capitalize(transformed_text);
-    } else if (transform == transform_uppercase) {
-        for (char16_t& c : transformed_text)
-            c = tool::towupper(c);
-    } else if (transform == transform_lowercase) {
-        for (char16_t& c : transformed_text)
-            c = tool::towlower(c);
-    }
+    transform_text(transformed_text, transform);
     if ((transforms || changed) && v) services_of(v)->request_element_update(this, true);
 }
 

@@ -17,6 +17,16 @@ void sort_text_runs(text_run* runs, uint32_t count, tool::sort_depth* depth = nu
 // element's own style for the host and its inline spans, the parent's for an atomic inline.
 bool run_element_may_wrap(view* v, block* element, const block* host);
 
+// The text-transform codes and the transformation of a text in place: capitalize upper-cases
+// the first letter of every word, uppercase and lowercase the whole text; other codes change
+// nothing.
+constexpr int32_t transform_capitalize = 1;
+constexpr int32_t transform_uppercase = 2;
+constexpr int32_t transform_lowercase = 3;
+bool is_text_transform(int32_t transform);
+void text_transform_capitalize(tool::array<char16_t>& t);
+void transform_text(tool::array<char16_t>& text, int32_t transform);
+
 // The text of a paragraph is read up to this many units.
 constexpr int32_t max_paragraph_text = 0x0FFFFFFF;
 

@@ -314,4 +314,13 @@ struct HIGHCONTRASTW {
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 
+// The system sounds of MessageBeep: each goes to the host's beep hook
+// (platform/host/host_sound.h); without a hook it is silent. Answers TRUE.
+#define MB_OK 0x00000000
+#define MB_ICONHAND 0x00000010
+#define MB_ICONQUESTION 0x00000020
+#define MB_ICONEXCLAMATION 0x00000030
+#define MB_ICONASTERISK 0x00000040
+BOOL MessageBeep(UINT uType);
+
 #include "platform/user32/user32_icon.h"

@@ -1,5 +1,6 @@
 // vantle-view as a user runs it on an X display of the test's own: xdotool hovers a link,
-// scrolls a box with the wheel and the page with keys, and follows a clicked link; the window
+// scrolls a box with the wheel and the page with keys, follows a clicked link and types into
+// a focused edit box; the window
 // manager's close ends it with 0, a server that dies ends it with a clear error; and a picture
 // of the sample page.
 #include "tests/display/xvfb_server.h"
@@ -50,6 +51,14 @@ const char second_page[] = R"(<html><head><style>
 html, body { margin: 0; background: #0000c0; }
 </style></head><body></body></html>)";
 
+// A page with one edit box: its content box is 300 x 24 at (24, 23), inside the master
+// sheet's border and padding, on a white page.
+const char edit_page[] = R"(<html><head><style>
+body { margin: 0; background: #ffffff; }
+#field { position: absolute; left: 20px; top: 20px; width: 300px; height: 24px;
+         font: 16px Tahoma; }
+</style></head><body><input id="field"></body></html>)";
+
 bool wait_for(const std::function<bool()>& done, int milliseconds = 10000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
@@ -68,6 +77,7 @@ protected:
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/first.html") << first_page;
         std::ofstream(folder + "/second.html") << second_page;
+        std::ofstream(folder + "/edit.html") << edit_page;
     }
     void TearDown() override {
         if (connection) xcb_disconnect(connection);
@@ -189,6 +199,37 @@ TEST_F(ViewProgram, XdotoolFollowsAHoveredAndClickedLink) {
     ASSERT_NO_FATAL_FAILURE(hover_the_link(view, id));
     ASSERT_TRUE(xdotool({"click", "1"}));
     EXPECT_TRUE(pixel_becomes(id, 400, 300, 0x0000C0)) << "the click did not follow the link";
+}
+
+TEST_F(ViewProgram, XdotoolTypesIntoAFocusedEditBox) {
+    background_program view({program, "--size", "640x480", folder + "/edit.html"}, server.name());
+    ASSERT_TRUE(view.started());
+    xcb_window_t id = 0;
+    ASSERT_TRUE(wait_for([&] { return (id = view_window()) != 0; })) << view.output();
+    ASSERT_TRUE(pixel_becomes(id, 100, 35, 0xFFFFFF)) << "the edit box is not painted";
+    // Dark pixels in the text's band, right of where the caret stands at the start.
+    auto text_pixels = [&] {
+        x_image image;
+        if (!read_window(connection, id, image) || image.width < 330) return -1;
+        int dark = 0;
+        for (int y = 23; y <= 46; ++y)
+            for (int x = 28; x <= 320; ++x) {
+                uint32_t p = image.at(x, y);
+                if (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 200) ++dark;
+            }
+        return dark;
+    };
+    EXPECT_EQ(text_pixels(), 0);
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "100", "35", "click", "1"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Hello"}));
+    // Home puts the blinking caret left of the band, so only the text is counted.
+    ASSERT_TRUE(xdotool({"key", "Home"}));
+    EXPECT_TRUE(wait_for([&] { return text_pixels() > 60; }))
+        << "the typed text did not appear: " << text_pixels() << " dark pixels";
+    // Select all and delete: the box is empty again.
+    ASSERT_TRUE(xdotool({"key", "ctrl+a", "Delete"}));
+    EXPECT_TRUE(wait_for([&] { return text_pixels() == 0; }))
+        << "the text was not deleted: " << text_pixels() << " dark pixels";
 }
 
 TEST_F(ViewProgram, ADisplayThatDiesEndsItWithAClearError) {

@@ -265,7 +265,9 @@ TEST(WidgetElement, IntrinsicSizesWithoutAndWithABehaviour) {
     block* w = page->by_id(u"w");
     ASSERT_TRUE(w);
     ASSERT_EQ(w->class_number(), html::class_widget);
-    // Laid out before anything measured it, without a behaviour and without content.
+    // Laid out before anything measured it, without a behaviour (the style sheet's edit box
+    // taken off) and without content.
+    w->behaviors = nullptr;
     for (int32_t& size : w->intrinsic)
         size = html::UNDEFINED_SIZE;
     w->layout_content(&page->view);

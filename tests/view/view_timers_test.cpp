@@ -224,7 +224,7 @@ TEST(ViewTimers, ValuesComeFromBehavioursElseTextElseTheValueAttribute) {
     EXPECT_EQ(text_of(got), "42");
 
     // A widget without a value behaviour keeps its value in the attribute, its content as it was.
-    block* input = t.add(html::tag_input, t.body);
+    block* input = t.add(html::tag_widget, t.body);
     ASSERT_EQ(input->class_number(), html::class_widget);
     EXPECT_TRUE(base.view::get_value(input, got));
     EXPECT_EQ(text_of(got), "");

@@ -17,13 +17,6 @@ namespace html {
 
 namespace {
 
-constexpr uint32_t key_tab = 0x09;
-constexpr uint32_t key_escape = 0x1B;
-constexpr uint32_t key_left = 0x25;
-constexpr uint32_t key_up = 0x26;
-constexpr uint32_t key_right = 0x27;
-constexpr uint32_t key_down = 0x28;
-
 // The code a bar's drop-down sends while it closes.
 constexpr uint32_t popup_closing = 19;
 
@@ -117,6 +110,31 @@ void menus::reset_menu(block* menu) {
         else
             (void)item->remove_attribute(attr_popup);
     }
+}
+
+block* menus::next_item(block* menu, block* current, bool forward) {
+    tool::array<tool::handle<block>> items;
+    items_of(menu, items);
+    if (!items.size()) return nullptr;
+    int at = -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].ptr() == current) at = i;
+    int next;
+    if (forward)
+        next = at < 0 || at + 1 >= items.size() ? 0 : at + 1;
+    else
+        next = at <= 0 ? items.size() - 1 : at - 1;
+    return items[next].ptr();
+}
+
+void menus::mark_opening(view* v, block* menu, bool by_mouse) {
+    block* first = nullptr;
+    if (!by_mouse) {
+        tool::array<tool::handle<block>> items;
+        items_of(menu, items);
+        if (items.size()) first = items[0].ptr();
+    }
+    change_state(v, first ? first : menu, STATE_CURRENT, true);
 }
 
 bool menus::show_menu_popup(view* v, block* anchor, block* popup, int placement, uint32_t flags) {
@@ -311,18 +329,8 @@ bool menu_ctl::handle_key(view* v, block* menu, event_key& e) {
         return true;
     case key_up:
     case key_down: {
-        tool::array<tool::handle<block>> items;
-        menus::items_of(menu, items);
-        if (!items.size()) return false;
-        int at = -1;
-        for (int i = 0; i < items.size(); ++i)
-            if (items[i].ptr() == current) at = i;
-        int next;
-        if (e.key_code() == key_down)
-            next = at < 0 || at + 1 >= items.size() ? 0 : at + 1;
-        else
-            next = at <= 0 ? items.size() - 1 : at - 1;
-        tool::handle<block> item = items[next];
+        tool::handle<block> item = menus::next_item(menu, current, e.key_code() == key_down);
+        if (!item) return false;
         (void)make_current(v, menu, item.ptr(), true);
         if (!menus::submenu_of(item.ptr()))
             if (block* focusable = first_focusable(item.ptr()))
@@ -395,13 +403,7 @@ void menu_bar_ctl::open_submenu(view* v, block* bar, block* item, bool by_mouse,
     if (!menus::show_menu_popup(v, item, submenu, submenu_placement(v, submenu, placement_flag), 0))
         return;
     menu_ctl::set_takes_keys(submenu, true);
-    block* first = nullptr;
-    if (!by_mouse) {
-        tool::array<tool::handle<block>> items;
-        menus::items_of(submenu, items);
-        if (items.size()) first = items[0].ptr();
-    }
-    change_state(v, first ? first : submenu, STATE_CURRENT, true);
+    menus::mark_opening(v, submenu, by_mouse);
 }
 
 void menu_bar_ctl::make_current(view* v, block* bar, block* item, bool by_mouse, bool open,
@@ -486,18 +488,8 @@ bool menu_bar_ctl::on_key(view* v, block* element, event_key& e) {
     case key_tab:
     case key_right:
     case key_left: {
-        tool::array<tool::handle<block>> items;
-        menus::items_of(element, items);
-        if (!items.size()) return false;
-        int at = -1;
-        for (int i = 0; i < items.size(); ++i)
-            if (items[i].ptr() == current) at = i;
-        int next;
-        if (e.key_code() == key_left)
-            next = at <= 0 ? items.size() - 1 : at - 1;
-        else
-            next = at < 0 || at + 1 >= items.size() ? 0 : at + 1;
-        tool::handle<block> item = items[next];
+        tool::handle<block> item = menus::next_item(element, current, e.key_code() != key_left);
+        if (!item) return false;
         (void)v->set_focus_element(element, 0);
         make_current(v, element, item.ptr(), false, true, false);
         return true;

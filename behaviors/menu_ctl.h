@@ -22,6 +22,12 @@ block* current_item(block* menu);
 void items_of(block* menu, tool::array<tool::handle<block>>& out);
 block* submenu_of(block* item);
 bool is_shown(block* popup);
+// The item after (forward) or before the current one, wrapping around; the first (forward) or
+// the last without a current item; null for a menu without items.
+block* next_item(block* menu, block* current, bool forward);
+// A menu just opened: its first item becomes current when opened from the keyboard, the menu
+// element itself when opened with the mouse.
+void mark_opening(view* v, block* menu, bool by_mouse);
 // Every item loses CURRENT; items with a submenu get the attribute "popup", the others lose it.
 void reset_menu(block* menu);
 // Shows the popup next to the anchor: in a popup window of its own when the view has a window,

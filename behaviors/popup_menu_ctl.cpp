@@ -19,8 +19,6 @@ namespace html {
 
 namespace {
 
-constexpr uint32_t key_down = 0x28;
-
 uint32_t menu_attribute() {
     static const uint32_t id = uint32_t(attribute_id_by_cstr("menu"));
     return id;
@@ -85,13 +83,7 @@ void popup_menu_ctl::show_menu(view* v, block* owner, bool by_mouse) {
     if (!menus::show_menu_popup(v, owner, menu, placement_of(owner), 1)) return;
     // Keys reach the owner, which hands them on to the menu while it is open.
     menu_ctl::set_takes_keys(menu, true);
-    block* first = nullptr;
-    if (!by_mouse) {
-        tool::array<tool::handle<block>> items;
-        menus::items_of(menu, items);
-        if (items.size()) first = items[0].ptr();
-    }
-    change_state(v, first ? first : menu, STATE_CURRENT, true);
+    menus::mark_opening(v, menu, by_mouse);
 }
 
 bool popup_menu_ctl::on_event(view* v, block* element, event_behavior& e) {

@@ -52,6 +52,8 @@ public:
     virtual bool handle_mouse_vertical(view* v, block* element, event_mouse& e);
     // Refreshes the element; true.
     virtual bool refresh(view* v, block* element);
+    // The mouse of either form, along its axis.
+    bool mouse_along(view* v, block* element, event_mouse& e, bool vertical);
 
     range read_range(block* element);
     static int64_t snap_value(int64_t value, int64_t step);

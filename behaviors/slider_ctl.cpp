@@ -20,15 +20,6 @@ namespace html {
 
 namespace {
 
-constexpr uint32_t key_page_up = 0x21;
-constexpr uint32_t key_page_down = 0x22;
-constexpr uint32_t key_end = 0x23;
-constexpr uint32_t key_home = 0x24;
-constexpr uint32_t key_left = 0x25;
-constexpr uint32_t key_up = 0x26;
-constexpr uint32_t key_right = 0x27;
-constexpr uint32_t key_down = 0x28;
-
 uint32_t buddy_attribute() {
     static const uint32_t id = uint32_t(attribute_id_by_cstr("buddy"));
     return id;
@@ -324,54 +315,23 @@ bool slider_ctl::on_key(view* v, block* element, event_key& e) {
 bool slider_ctl::on_mouse(view* v, block* element, event_mouse& e) {
     if (!v) return false;
     if (is_vertical(element)) return handle_mouse_vertical(v, element, e);
-    block* t = thumb(element);
-    if (!t) return false;
-    tool::handle<block> keep(element);
-    int x = content_point(v, element, e).x;
-    switch (e.code()) {
-    case MOUSE_ENTER:
-    case MOUSE_LEAVE:
-        (void)refresh(v, element);
-        return false;
-    case MOUSE_MOVE:
-        if (!dragging) return false;
-        move_to(v, element, x - drag_offset);
-        return true;
-    case MOUSE_DOWN:
-    case MOUSE_DCLICK: {
-        if (!main_button(e)) return false;
-        int thumb_x = thumb_offset(t).x;
-        if (e.target.ptr() == t) {
-            dragging = true;
-            drag_offset = x - thumb_x;
-            v->set_capture(element);
-            return true;
-        }
-        if (x < thumb_x)
-            (void)step_by(v, element, -2, true);
-        else if (x > thumb_x)
-            (void)step_by(v, element, 2, true);
-        return true;
-    }
-    case MOUSE_UP:
-        dragging = false;
-        (void)refresh(v, element);
-        if (v->get_capture() == element) v->set_capture(nullptr);
-        if (!element->state.has(STATE_PRESSED)) return false;
-        return notify_click(v, element, true);
-    case MOUSE_WHEEL:
-        (void)step_by(v, element, int(e.wheel_delta()), true);
-        return true;
-    default:
-        return false;
-    }
+    return mouse_along(v, element, e, false);
 }
 
 bool slider_ctl::handle_mouse_vertical(view* v, block* element, event_mouse& e) {
+    if (!v) return false;
+    return mouse_along(v, element, e, true);
+}
+
+// The two forms differ in their axis, in the sign of a track click's page (the maximum lies at
+// the top of a vertical slider) and in the release, which the vertical form answers only for the
+// main button, after handing it to the thumb.
+bool slider_ctl::mouse_along(view* v, block* element, event_mouse& e, bool vertical) {
     block* t = thumb(element);
     if (!t) return false;
     tool::handle<block> keep(element);
-    int y = content_point(v, element, e).y;
+    gool::point p = content_point(v, element, e);
+    int along = vertical ? p.y : p.x;
     switch (e.code()) {
     case MOUSE_ENTER:
     case MOUSE_LEAVE:
@@ -379,27 +339,31 @@ bool slider_ctl::handle_mouse_vertical(view* v, block* element, event_mouse& e) 
         return false;
     case MOUSE_MOVE:
         if (!dragging) return false;
-        move_to(v, element, y - drag_offset);
+        move_to(v, element, along - drag_offset);
         return true;
     case MOUSE_DOWN:
     case MOUSE_DCLICK: {
         if (!main_button(e)) return false;
-        int thumb_y = thumb_offset(t).y;
+        gool::point edge = thumb_offset(t);
+        int thumb_at = vertical ? edge.y : edge.x;
         if (e.target.ptr() == t) {
             dragging = true;
-            drag_offset = y - thumb_y;
+            drag_offset = along - thumb_at;
             v->set_capture(element);
             return true;
         }
-        if (y < thumb_y)
-            (void)step_by(v, element, 2, true);
-        else if (y > thumb_y)
-            (void)step_by(v, element, -2, true);
+        int before = vertical ? 2 : -2;
+        if (along < thumb_at)
+            (void)step_by(v, element, before, true);
+        else if (along > thumb_at)
+            (void)step_by(v, element, -before, true);
         return true;
     }
     case MOUSE_UP:
-        if (!main_button(e)) return false;
-        (void)t->on_mouse(v, e);
+        if (vertical) {
+            if (!main_button(e)) return false;
+            (void)t->on_mouse(v, e);
+        }
         dragging = false;
         (void)refresh(v, element);
         if (v->get_capture() == element) v->set_capture(nullptr);

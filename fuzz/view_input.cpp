@@ -8,6 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_state.h"
 #include "fuzz/fuzz_documents.h"
+#include "fuzz/fuzz_input_view.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "view/html_ctl.h"
@@ -24,31 +25,8 @@ namespace {
 constexpr int max_operations = 256;
 constexpr int max_candidates = 512;
 
-// Reads operands from the program; past its end every read gives 0.
-struct reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool done() const { return at >= end; }
-    uint8_t byte() { return at < end ? *at++ : 0; }
-    int word() {
-        uint16_t low = byte();
-        uint16_t high = byte();
-        return int(int16_t(uint16_t(low | high << 8)));
-    }
-};
-
-// The view of the run: the recording view with its updates, scrolls, refreshes and flushes
-// done as the base view does them.
-class input_view : public html::recording_view {
-public:
-    input_view() {
-        applies_updates = true;
-        applies_scroll = true;
-        client_size = gool::size(320, 240);
-    }
-    void refresh_element(html::block* e) override { html::view::refresh_element(e); }
-    void update_now() override { html::view::update_now(); }
-};
+using fuzz_input::input_view;
+using fuzz_input::reader;
 
 // Acting behaviours run their action only this deep in one another.
 thread_local int acting_depth = 0;
@@ -298,11 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // One view for the run, reset before each input to what a new view is.
     static tool::handle<input_view> view(new input_view());
-    fuzz_documents::reset_shut_down(*view);
-    view->client_size = gool::size(320, 240);
-    view->clear_calls();
-    view->posted_calls.clear();
-    view->posted_events_seen.clear();
+    view->reset_for_input();
     if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length)))
         return 0;
     tool::handle<html::document> doc = view->doc;

@@ -209,6 +209,27 @@ TEST_F(Menus, ItemsThatBecomeCurrentAreAnnounced) {
     EXPECT_EQ(active.back(), "active 0 open");
 }
 
+// A context menu that the view opens for an element (its style's "context-menu" selector) is a
+// menu: keys move in it and choose its items, which closes it.
+TEST_F(Menus, AContextMenuActs) {
+    load(R"(<html><head><style>
+      body { margin: 0; }
+      #area { height: 100px; context-menu: "#ctx"; }
+      menu.context li { width: 80px; height: 20px; }
+    </style></head><body><div id=area>area</div>
+    <menu class=context id=ctx><li id=c1>One</li><li id=c2>Two</li></menu></body></html>)");
+    run({"move area"});
+    gool::point p = centre(id("area"));
+    ASSERT_TRUE(v()->on_context_menu(p.x, p.y));
+    run({"wait 10"});
+    ASSERT_TRUE(shown("ctx"));
+    run({"key up"});
+    EXPECT_EQ(current_of("ctx"), "c2");
+    run({"key return"});
+    EXPECT_FALSE(shown("ctx"));
+    EXPECT_EQ(only("menu-click"), (lines{"menu-click 1 c2"}));
+}
+
 // --- The owner button and the selector ---
 
 const char buttons_page[] = R"(<html><head><style>

@@ -111,6 +111,18 @@ public:
     const builtin_behavior kind;
 };
 
+// Whether the text is the word, ASCII letters compared without regard to case (the word is
+// given in lower case).
+inline bool is_word_ignoring_case(const tool::ustring& text, const char* word) {
+    int i = 0;
+    for (; word[i]; ++i) {
+        char16_t c = text[i];
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        if (i >= text.length() || c != char16_t(static_cast<unsigned char>(word[i]))) return false;
+    }
+    return i == text.length();
+}
+
 // Makes the factory of a built-in kind, keeps it as that kind's factory and registers it.
 void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior));
 

@@ -142,8 +142,6 @@ void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior)) {
 void register_file_picker_behaviors() {}
 void register_select_behaviors() {}
 void register_htmlarea_behavior() {}
-void register_range_behaviors() {}
-void register_menu_behaviors() {}
 void register_date_behaviors() {}
 void register_effect_behaviors() {}
 void register_column_resizer_behavior() {}

@@ -37,9 +37,6 @@ public:
 
 namespace {
 
-constexpr uint32_t key_up = 38;
-constexpr uint32_t key_down = 40;
-
 bool is_caption(view* v, block* e) {
     if (e->tag == tag_caption) return true;
     tool::ustring role;

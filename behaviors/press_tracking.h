@@ -9,8 +9,18 @@
 
 namespace html {
 
+constexpr uint32_t key_tab = 0x09;
 constexpr uint32_t key_return = 0x0D;
+constexpr uint32_t key_escape = 0x1B;
 constexpr uint32_t key_space = 0x20;
+constexpr uint32_t key_page_up = 0x21;
+constexpr uint32_t key_page_down = 0x22;
+constexpr uint32_t key_end = 0x23;
+constexpr uint32_t key_home = 0x24;
+constexpr uint32_t key_left = 0x25;
+constexpr uint32_t key_up = 0x26;
+constexpr uint32_t key_right = 0x27;
+constexpr uint32_t key_down = 0x28;
 
 inline bool main_button(const event_mouse& e) {
     return (e.buttons() & BUTTON_MAIN) != 0;

@@ -107,6 +107,9 @@ public:
     virtual block* find_element_at(const gool::point& p) = 0;
     virtual int scrollbar_width() = 0;
     virtual int scrollbar_height() = 0;
+    // Whether popups are shown in windows of their own (a window view) rather than painted in
+    // place with the document (a windowless view, which keeps only popup records).
+    virtual bool popups_have_windows() { return true; }
     tool::ustring user_language();
     // The view's clock in milliseconds.
     virtual uint32_t time_ms() = 0;

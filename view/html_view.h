@@ -707,6 +707,7 @@ public:
     void set_capture_grab(block* element) override;
     // The system's thickness of a vertical and of a horizontal scroll bar.
     int scrollbar_width() override;
+    bool popups_have_windows() override { return get_hwnd() != nullptr; }
     int scrollbar_height() override;
 
     // --- What the image and widget elements ask of the view. ---

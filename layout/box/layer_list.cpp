@@ -157,7 +157,9 @@ void layer_list::draw_pass(gool::surface& surface, view* v, block* owner_element
                 continue;
             }
             if (!e->is_visible_resolving(v) || z < 0) continue;
-            if (e->state.has(STATE_POPUP) && !surface.is_layered()) continue;
+            if (e->state.has(STATE_POPUP) && !surface.is_layered() && v &&
+                services_of(v)->popups_have_windows())
+                continue;
             gool::rect painted = painted_in_view(v, e.ptr());
             if ((painted & clip).is_empty()) {
                 if (!content_clips(v, e.ptr()) && e->layers && !e->layers->is_empty())

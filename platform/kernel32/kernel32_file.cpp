@@ -1,9 +1,11 @@
-// Files and read-only mappings over POSIX descriptors and mmap.
+// Files and read-only mappings over POSIX descriptors and mmap, and file attributes from stat.
 #include "platform/kernel32/kernel32_file.h"
 
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_codepage.h"
+#include "platform/kernel32/kernel32_find.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -246,4 +248,40 @@ BOOL UnmapViewOfFile(LPCVOID lpBaseAddress) {
     }
     ::munmap(const_cast<void*>(lpBaseAddress), length);
     return TRUE;
+}
+
+DWORD GetFileAttributesW(LPCWSTR lpFileName) {
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::string path;
+    if (!utf8_path(lpFileName, path)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    bool drive = path.size() >= 2 && path[1] == ':' &&
+                 std::isalpha(static_cast<unsigned char>(path[0])) &&
+                 (path.size() == 2 || (path.size() == 3 && path[2] == '/'));
+    if (drive) path = "/";
+    struct stat info;
+    bool link = false;
+    if (::lstat(path.c_str(), &info) != 0) {
+        SetLastError(error_of_errno(errno));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        link = true;
+        struct stat target;
+        if (::stat(path.c_str(), &target) == 0) info = target;
+    }
+    DWORD attributes = 0;
+    if (link) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attributes |= FILE_ATTRIBUTE_READONLY;
+    size_t slash = path.find_last_of('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!last.empty() && last[0] == '.' && last != "." && last != "..")
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }

@@ -80,3 +80,12 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
 // Unmaps a view by its first byte; FALSE with ERROR_INVALID_PARAMETER for an address that is not
 // the start of a view.
 BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
+
+#define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
+
+// The attributes of a file or folder, from its status as FindFirstFileW
+// (platform/kernel32/kernel32_find.h) gives them for an entry. A drive name ("C:", "C:\") names
+// this system's one root, "/". INVALID_FILE_ATTRIBUTES on failure with the last error:
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_NAME (not valid
+// UTF-16), ERROR_INVALID_PARAMETER (a null name).
+DWORD GetFileAttributesW(LPCWSTR lpFileName);

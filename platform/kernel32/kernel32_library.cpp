@@ -7,6 +7,7 @@
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_codepage.h"
 #include "platform/kernel32/kernel32_module.h"
+#include "platform/ole32/shell32.h"
 #include "platform/ole32/uxtheme.h"
 #include "platform/user32/user32_input.h"
 #include "platform/user32/user32_paint.h"
@@ -82,6 +83,10 @@ const export_entry uxtheme_exports[] = {
     {"SetWindowTheme", entry_of(&SetWindowTheme)},
 };
 
+const export_entry shell32_exports[] = {
+    {"SHGetImageList", entry_of(&SHGetImageList)},
+};
+
 library libraries[] = {
     {"kernel32", nullptr, 0},
     {"user32", user32_exports, sizeof user32_exports / sizeof user32_exports[0]},
@@ -93,7 +98,7 @@ library libraries[] = {
      &host_visual_styles},
     {"msimg32", msimg32_exports, 2},
     {"ole32", nullptr, 0},
-    {"shell32", nullptr, 0},
+    {"shell32", shell32_exports, sizeof shell32_exports / sizeof shell32_exports[0]},
     {"ws2_32", nullptr, 0},
 };
 

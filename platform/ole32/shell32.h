@@ -1,10 +1,11 @@
-// Shell services: the paths of special folders, the folder browser, dropped-file lists and the
-// standard enumerator of data formats.
+// Shell services: the paths of special folders, the folder browser, dropped-file lists, the
+// standard enumerator of data formats, and the system image lists with the icons of file names.
 #pragma once
 
 #include "platform/gdi32/gdi32.h"
 #include "platform/kernel32/win32_types.h"
 #include "platform/ole32/ole32_data.h"
+#include "platform/user32/user32_icon.h"
 
 #ifndef MAX_PATH
 #define MAX_PATH 260
@@ -92,3 +93,44 @@ UINT DragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
 // An enumerator over a copy of the cfmt formats (their target devices copied too), with one
 // reference; E_INVALIDARG for a null result or no formats with a count, E_OUTOFMEMORY.
 HRESULT SHCreateStdEnumFmtEtc(UINT cfmt, const FORMATETC afmt[], IEnumFORMATETC** ppenumFormatEtc);
+
+// --- File icons: the system image lists and the icon of a file name. ---
+#define SHGFI_ICON 0x000000100
+#define SHGFI_SYSICONINDEX 0x000004000
+#define SHGFI_USEFILEATTRIBUTES 0x000000010
+
+#define SHIL_LARGE 0
+#define SHIL_SMALL 1
+#define SHIL_EXTRALARGE 2
+#define SHIL_SYSSMALL 3
+#define SHIL_JUMBO 4
+
+typedef struct _SHFILEINFOW {
+    HICON hIcon;
+    int iIcon;
+    DWORD dwAttributes;
+    WCHAR szDisplayName[MAX_PATH];
+    WCHAR szTypeName[80];
+} SHFILEINFOW;
+
+// A system image list. The interface and the list handle are one object: the interface pointer
+// cast to HIMAGELIST is a list the ImageList_ functions of platform/user32/comctl32.h take.
+struct IImageList : IUnknown {
+protected:
+    ~IImageList() = default;
+};
+extern const IID IID_IImageList; // {46EB5926-582E-4017-9FDF-E8998DAA0950}
+
+// The icon of a file, folder or drive in the system image lists. Only SHGFI_SYSICONINDEX is
+// provided: psfi->iIcon gets the index of the icon, the same in every list, and the answer is
+// the small list's handle (0 on failure: a null name or record, a record smaller than
+// SHFILEINFOW, or, without SHGFI_USEFILEATTRIBUTES, a name GetFileAttributesW does not find).
+// With SHGFI_USEFILEATTRIBUTES the file is not looked at: dwFileAttributes say whether it is a
+// folder. The icons are nine kinds (folder, text, image, audio, video, archive, document,
+// program, unknown); a name's extension, compared without regard to case, picks the kind.
+DWORD_PTR SHGetFileInfoW(LPCWSTR pszPath, DWORD dwFileAttributes, SHFILEINFOW* psfi,
+                         UINT cbFileInfo, UINT uFlags);
+// The system image list of a SHIL_ code (sizes 32, 16, 48, 16 and 256 pixels), with a reference
+// added; E_INVALIDARG for another code or a null result, E_NOINTERFACE for another interface.
+// The lists live for the process. Found by GetProcAddress in "shell32".
+HRESULT SHGetImageList(int iImageList, REFIID riid, void** ppvObj);

@@ -42,9 +42,8 @@ std::shared_ptr<image_list> find_list(HIMAGELIST list) {
     return found == t.lists.end() ? nullptr : found->second;
 }
 
-} // namespace
-
-HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
+// A new list of the sizes and flags; null with ERROR_INVALID_PARAMETER for refused sizes.
+std::shared_ptr<image_list> new_list(int cx, int cy, UINT flags) {
     if (cx < 1 || cy < 1 || int64_t(cx) * int64_t(cy) > max_pixels) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -53,11 +52,29 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
     list->width = cx;
     list->height = cy;
     list->keeps_alpha = (flags & 0xFE) == ILC_COLOR32;
+    return list;
+}
+
+} // namespace
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
+    std::shared_ptr<image_list> list = new_list(cx, cy, flags);
+    if (!list) return nullptr;
     list_table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     uintptr_t value = t.next;
     t.next += 4;
     t.lists.emplace(value, std::move(list));
+    return reinterpret_cast<HIMAGELIST>(value);
+}
+
+HIMAGELIST comctl32::create_list_at(const void* object, int cx, int cy, UINT flags) {
+    std::shared_ptr<image_list> list = new_list(cx, cy, flags);
+    if (!list || !object) return nullptr;
+    uintptr_t value = reinterpret_cast<uintptr_t>(object);
+    list_table& t = table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (!t.lists.emplace(value, std::move(list)).second) return nullptr;
     return reinterpret_cast<HIMAGELIST>(value);
 }
 

@@ -65,3 +65,12 @@ BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
 BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy,
                       COLORREF rgbBk, COLORREF rgbFg, UINT fStyle);
 BOOL ImageList_Destroy(HIMAGELIST himl);
+
+namespace comctl32 {
+
+// Makes an image list as ImageList_Create does, under the handle value of the given object, so
+// that an interface object and its list are one (the shell's system image lists); null when the
+// value is in use or the sizes are refused. The list lives until ImageList_Destroy.
+HIMAGELIST create_list_at(const void* object, int cx, int cy, UINT flags);
+
+} // namespace comctl32

@@ -24,6 +24,10 @@ const char* event_name(uint32_t code) {
         return "collapsed";
     case html::ELEMENT_EXPANDED:
         return "expanded";
+    case html::MENU_ITEM_ACTIVE:
+        return "active";
+    case html::MENU_ITEM_CLICK:
+        return "menu-click";
     default:
         return nullptr;
     }
@@ -34,6 +38,14 @@ UINT key_of(const std::string& name) {
     if (name == "return") return VK_RETURN;
     if (name == "up") return VK_UP;
     if (name == "down") return VK_DOWN;
+    if (name == "left") return VK_LEFT;
+    if (name == "right") return VK_RIGHT;
+    if (name == "escape") return VK_ESCAPE;
+    if (name == "tab") return VK_TAB;
+    if (name == "home") return VK_HOME;
+    if (name == "end") return VK_END;
+    if (name == "pageup") return VK_PRIOR;
+    if (name == "pagedown") return VK_NEXT;
     ADD_FAILURE() << "unknown key " << name;
     return 0;
 }
@@ -90,6 +102,13 @@ void behavior_window::run(const std::vector<std::string>& steps) {
             }
         } else if (verb == "up") {
             (void)host_mouse_button(VK_LBUTTON, false);
+        } else if (verb == "at" || verb == "downat") {
+            int y = 0;
+            words >> y;
+            move_to(std::stoi(what), y);
+            if (verb == "downat") (void)host_mouse_button(VK_LBUTTON, true);
+        } else if (verb == "wheel") {
+            host_mouse_wheel(std::stoi(what));
         } else if (verb == "out") {
             move_to(client_width - 2, client_height - 2);
         } else if (verb == "key") {

@@ -53,9 +53,12 @@ void register_test_factories() {
 
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
-    const char* first[] = {"button",    "check",           "menucheck",       "radio", "menuradio",
-                           "clickable", "switch",          "label",           "edit",  "style-bag",
-                           "hyperlink", "expandable-list", "collapsible-list"};
+    const char* first[] = {"button",     "check",          "menucheck",       "radio",
+                           "menuradio",  "clickable",      "switch",          "label",
+                           "edit",       "style-bag",      "slider",          "progress",
+                           "scroll-bar", "file-icon",      "hyperlink",       "menu-bar",
+                           "menu",       "popup-menu",     "popup-selector",  "expandable-list",
+                           "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;
@@ -77,6 +80,14 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         {"style-bag", 1},
         {"expandable-list", 29},
         {"collapsible-list", 29},
+        {"slider", 14},
+        {"progress", 13},
+        {"scroll-bar", 17},
+        {"file-icon", 1},
+        {"menu-bar", 19},
+        {"menu", 20},
+        {"popup-menu", 21},
+        {"popup-selector", 21},
         {"accesskeys", 0},
         {"Button", 0},
         {"", 0},

@@ -4,7 +4,7 @@ and the four module cursors.
 
   python3 tools/gen/resource_artwork.py [--output resources]
 
-Writes PNG/<NAME>.png (16 x 16 toolbar icons, 32 x 32 message-box icons), GIF/ACTIVITY.gif (an
+Writes PNG/<NAME>.png (16 x 16 toolbar icons, 32 x 32 message-box and file-kind icons), GIF/ACTIVITY.gif (an
 animated 16 x 16 spinner that loops for ever), and for each cursor RT_GROUP_CURSOR/<NAME>.bin
 (the cursor directory) with RT_CURSOR/<id>.bin (hot spot and a 32 x 32 monochrome image), as
 the resource compiler would split a .cur file. Standard library only; the shapes are drawn here
@@ -326,6 +326,90 @@ def icon_warning():
     return c
 
 
+# --- The file-kind icons of the shell's image lists (32 x 32). ---
+
+def kind_page():
+    c = Canvas(32)
+    page(c, 5, 2, 27, 30, 7)
+    return c
+
+
+def file_kind_folder():
+    c = Canvas(32)
+    c.polygon([(2, 6), (12, 6), (14, 9), (29, 9), (29, 27), (2, 27)], DARK_YELLOW)
+    c.polygon([(5, 13), (31, 13), (28, 27), (2, 27)], YELLOW)
+    return c
+
+
+def file_kind_text():
+    c = kind_page()
+    text_lines(c, 9, 23, [11, 14, 17, 20, 23])
+    return c
+
+
+def file_kind_image():
+    c = kind_page()
+    c.rect(8, 10, 24, 26, LIGHT_BLUE)
+    c.polygon([(8, 26), (14, 16), (19, 22), (21, 19), (24, 26)], GREEN)
+    c.circle(20, 13.5, 2, YELLOW)
+    return c
+
+
+def file_kind_audio():
+    c = kind_page()
+    c.circle(12, 23, 3, BLUE)
+    c.circle(21, 21, 3, BLUE)
+    c.rect(14, 9, 15.5, 23, BLUE)
+    c.rect(23, 7, 24.5, 21, BLUE)
+    c.polygon([(14, 9), (24.5, 7), (24.5, 10), (14, 12)], BLUE)
+    return c
+
+
+def file_kind_video():
+    c = kind_page()
+    c.rect(8, 9, 24, 25, INK)
+    for y in (10, 13, 16, 19, 22):
+        c.rect(8.8, y, 10.2, y + 1.5, PAPER)
+        c.rect(21.8, y, 23.2, y + 1.5, PAPER)
+    c.polygon([(14, 13), (19, 17), (14, 21)], PAPER)
+    return c
+
+
+def file_kind_archive():
+    c = kind_page()
+    c.rect(14, 2, 17, 30, BROWN)
+    for y in range(4, 22, 3):
+        c.rect(14, y, 17, y + 1.5, YELLOW)
+    c.framed_rect(12, 22, 19, 28, GREY, OUTLINE)
+    return c
+
+
+def file_kind_document():
+    c = kind_page()
+    c.rect(9, 9, 23, 12, BLUE)
+    text_lines(c, 9, 23, [15, 18, 21])
+    text_lines(c, 9, 17, [24])
+    return c
+
+
+def file_kind_program():
+    c = Canvas(32)
+    c.framed_rect(3, 5, 29, 27, PAPER, OUTLINE)
+    c.rect(4, 6, 28, 10, BLUE)
+    c.rect(24, 7, 27, 9, RED)
+    c.polyline([(8, 15), (12, 18), (8, 21)], 1.6, INK)
+    c.rect(14, 20, 20, 21.5, INK)
+    return c
+
+
+def file_kind_unknown():
+    c = kind_page()
+    c.arc(16, 14, 4.5, 160, -60, 2.6, GREY)
+    c.polyline([(18.3, 17.9), (16, 20), (16, 22)], 2.6, GREY)
+    c.circle(16, 25.5, 1.6, GREY)
+    return c
+
+
 ICONS = {
     "ARROW-DOWN": lambda: arrow("DOWN"),
     "ARROW-LEFT": lambda: arrow("LEFT"),
@@ -336,6 +420,15 @@ ICONS = {
     "EDIT-PASTE": edit_paste,
     "EDIT-REDO": lambda: undo_redo(True),
     "EDIT-UNDO": lambda: undo_redo(False),
+    "FILE-KIND-ARCHIVE": file_kind_archive,
+    "FILE-KIND-AUDIO": file_kind_audio,
+    "FILE-KIND-DOCUMENT": file_kind_document,
+    "FILE-KIND-FOLDER": file_kind_folder,
+    "FILE-KIND-IMAGE": file_kind_image,
+    "FILE-KIND-PROGRAM": file_kind_program,
+    "FILE-KIND-TEXT": file_kind_text,
+    "FILE-KIND-UNKNOWN": file_kind_unknown,
+    "FILE-KIND-VIDEO": file_kind_video,
     "FILE-NEW": file_new,
     "FILE-OPEN": file_open,
     "FILE-SAVE": file_save,

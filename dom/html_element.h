@@ -1297,6 +1297,9 @@ public:
     void apply_height(view* v, int height) override;
     int baseline(view* v) override;
     int baseline_offset(view* v) override;
+    // An inline paragraph's baseline_offset given its parent paragraph's: false, with 0, for
+    // one that is not an inline paragraph inside a paragraph (whose offset is 0).
+    bool baseline_offset_over(view* v, int parent_offset, int& offset);
     void line_metrics(view* v, int& top, int& height, int& baseline) override;
     int first_line_baseline(view* v) override;
     // The first line's top plus height; line_height without lines.

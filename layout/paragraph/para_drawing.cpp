@@ -17,6 +17,7 @@
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 #include "layout/paint/clip_guard.h"
+#include "layout/paragraph/para_runs.h"
 
 #include <algorithm>
 #include <memory>
@@ -433,6 +434,7 @@ void span_fragments(view* v, para* host, block* e, const gool::point& origin,
                 break;
             }
     gool::point shift = offset_in(e, host);
+    baseline_chain offsets;
     for (int l = first_line; l <= last_line; ++l) {
         const para_seg& line = lines[l];
         int end = std::min(line.last_run, runs.size() - 1);
@@ -443,7 +445,7 @@ void span_fragments(view* v, para* host, block* e, const gool::point& origin,
             bool first = false, last = false;
             for (; j <= end && belongs_to(runs[j], e); ++j) {
                 block* re = runs[j].element;
-                int64_t t = int64_t(line.baseline) - re->baseline(v) + re->baseline_offset(v);
+                int64_t t = int64_t(line.baseline) - re->baseline(v) + offsets.offset_of(v, re);
                 int32_t olh = re->is_para() ? static_cast<para*>(re)->outer_line_height(v)
                                             : re->content_size.height;
                 top = std::min(top, t);
@@ -600,6 +602,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
     gool::range band = surface.paint_band();
     int64_t band_height = int64_t(band.end) - band.start + 1;
     tool::string base_url;
+    baseline_chain offsets;
 
     for (int l = 0; l < lines.size(); ++l) {
         const para_seg& line = lines[l];
@@ -631,7 +634,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
                 height = e->is_para() ? static_cast<para*>(e)->outer_line_height(v)
                                       : e->content_size.height;
                 ascent = e->baseline(v);
-                shift = e->baseline_offset(v);
+                shift = offsets.offset_of(v, e);
             }
             gool::rect run_area;
             run_area.left = held(int64_t(origin.x) + r.x);

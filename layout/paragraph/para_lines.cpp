@@ -109,7 +109,7 @@ int32_t outer_line_height_of(view* v, block* e) {
     return height;
 }
 
-item_metrics metrics_of(view* v, block* e, bool span) {
+item_metrics metrics_of(view* v, block* e, bool span, baseline_chain& offsets) {
     item_metrics m;
     int32_t valign = e->get_style(v)->rect.vertical_align;
     int32_t olh = outer_line_height_of(v, e);
@@ -119,7 +119,7 @@ item_metrics metrics_of(view* v, block* e, bool span) {
         return m;
     }
     int64_t base = e->baseline(v);
-    int64_t shift = e->baseline_offset(v);
+    int64_t shift = offsets.offset_of(v, e);
     int64_t above = base - shift;
     int64_t below = int64_t(olh) - base + shift;
     if (span) {
@@ -276,6 +276,7 @@ private:
     int32_t space_width_cache_ = -1;
     block* space_font_of_ = nullptr;
     std::vector<bool> float_placed_;
+    baseline_chain offsets_;
     gool::size first_offset_;
 };
 
@@ -443,7 +444,7 @@ item_metrics line_layout::size_run(line_state& ls, int i, run_kind kind, int64_t
     }
     if (kind != run_kind::span_text) size_atomic(v_, e);
     if (kind == run_kind::span_text || kind == run_kind::atomic)
-        m = metrics_of(v_, e, kind == run_kind::span_text);
+        m = metrics_of(v_, e, kind == run_kind::span_text, offsets_);
     if (kind == run_kind::absolute) {
         r.width = 0;
         lead = trail = 0;
@@ -573,7 +574,8 @@ int64_t line_layout::align_line(line_state& ls, para_seg& line, int32_t indent, 
 }
 
 // The offset of an inline-block's content box from its line's top by its vertical-align.
-int64_t atomic_offset(view* v, block* e, int32_t valign, const para_seg& line) {
+int64_t atomic_offset(view* v, block* e, int32_t valign, const para_seg& line,
+                      baseline_chain& offsets) {
     switch (valign) {
     case valign_top:
         return top_frame(e);
@@ -584,7 +586,7 @@ int64_t atomic_offset(view* v, block* e, int32_t valign, const para_seg& line) {
                    2 +
                top_frame(e);
     default:
-        return int64_t(top_frame(e)) - e->baseline(v) + e->baseline_offset(v) + line.baseline;
+        return int64_t(top_frame(e)) - e->baseline(v) + offsets.offset_of(v, e) + line.baseline;
     }
 }
 
@@ -604,7 +606,7 @@ void line_layout::place_runs(const para_seg& line, int64_t pen) {
         } else if (kind == run_kind::atomic) {
             if (e->flags & sized_externally) continue;
             tool::handle<html::style> es = e->get_style(v_);
-            int64_t offset = atomic_offset(v_, e, es->rect.vertical_align, line);
+            int64_t offset = atomic_offset(v_, e, es->rect.vertical_align, line, offsets_);
             e->content_origin = gool::point(bound_layout(int64_t(r.x) + left_frame(e)),
                                             bound_layout(line.top + offset));
             if (e->content_size.width == 0) e->width_pass(v_, cw_, p_.content_size.height);
@@ -757,6 +759,7 @@ void para::distribute_line_flex(view* v, int x1, int x2, para_seg& line) {
         run.width = run.natural_width = atomic_width(e);
     }
     int32_t above = 0, below = 0, least = 0;
+    baseline_chain offsets;
     for (int k = line.first_run; k <= line.last_run; ++k) {
         block* e = runs[k].element;
         run_kind kind = kind_of(v, this, e);
@@ -765,7 +768,7 @@ void para::distribute_line_flex(view* v, int x1, int x2, para_seg& line) {
             m.above = defined_or_zero(ascent);
             m.below = defined_or_zero(line_height) - m.above;
         } else if (kind == run_kind::span_text || kind == run_kind::atomic) {
-            m = metrics_of(v, e, kind == run_kind::span_text);
+            m = metrics_of(v, e, kind == run_kind::span_text, offsets);
         }
         above = std::max(above, m.above);
         below = std::max(below, m.below);
@@ -830,8 +833,16 @@ void para::line_metrics(view* v, int& top, int& height, int& line_baseline) {
 // The shift of an inline paragraph's baseline from its parent's, by its vertical-align.
 int para::baseline_offset(view* v) {
     if (!(flow_display(v) == display_inline && parent && parent->is_para())) return 0;
+    int offset = 0;
+    (void)baseline_offset_over(v, parent->baseline_offset(v), offset);
+    return offset;
+}
+
+bool para::baseline_offset_over(view* v, int parent_offset, int& offset) {
+    offset = 0;
+    if (!(flow_display(v) == display_inline && parent && parent->is_para())) return false;
     para* p = static_cast<para*>(parent);
-    int64_t c = p->baseline_offset(v);
+    int64_t c = parent_offset;
     int64_t parent_height = defined_or_zero(p->line_height);
     int64_t parent_ascent = defined_or_zero(p->ascent);
     int64_t h = outer_line_height(v);
@@ -858,7 +869,24 @@ int para::baseline_offset(view* v) {
     default:
         break;
     }
-    return bound_layout(shift);
+    offset = bound_layout(shift);
+    return true;
+}
+
+int baseline_chain::offset_of(view* v, block* e) {
+    if (!e->is_para()) return e->baseline_offset(v);
+    while (!chain_.is_empty() && chain_.last().element != e->parent)
+        chain_.pop();
+    int parent_offset = 0;
+    if (!chain_.is_empty())
+        parent_offset = chain_.last().offset;
+    else if (e->parent)
+        parent_offset = e->parent->baseline_offset(v);
+    entry taken;
+    taken.element = e;
+    (void)static_cast<para*>(e)->baseline_offset_over(v, parent_offset, taken.offset);
+    chain_.push(taken);
+    return taken.offset;
 }
 
 } // namespace html

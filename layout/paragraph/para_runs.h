@@ -42,4 +42,21 @@ inline char16_t last_char(const text_run& r) {
     return r.length > 0 ? r.text[r.length - 1] : 0;
 }
 
+// The baseline offsets of a paragraph's runs taken in order. A run's element is mostly the
+// child of one taken before it, or of that one's ancestor: the chain of those elements with
+// their offsets is kept, so an element costs one step instead of a climb to the paragraph (a
+// climb at every run makes deep inline nesting quadratic). The values are those of
+// block::baseline_offset; the chain serves one walk over runs, while no layout changes them.
+class baseline_chain {
+public:
+    int offset_of(view* v, block* e);
+
+private:
+    struct entry {
+        block* element = nullptr;
+        int offset = 0;
+    };
+    tool::array<entry> chain_;
+};
+
 } // namespace html

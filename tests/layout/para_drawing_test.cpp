@@ -106,6 +106,65 @@ TEST(ParaDrawing, DecorationRows) {
     }
 }
 
+// Spans nested twenty deep under sub and super alignments, then a sibling of an inner span:
+// line layout and drawing take each span's offset along the chain of spans before it, and
+// every glyph stands where the span's own offset (the climb to the paragraph) puts it.
+TEST(ParaDrawing, NestedSpansStandAtTheirBaselineOffsets) {
+    html::recording_view view;
+    tool::handle<para> p(make_para(nullptr, "", u"a"));
+    own(p.ptr())->chars.color = layout_test::engine_black;
+    // The vertical-align codes super, super, sub, baseline, text-top, text-bottom, then sub
+    // three times (text-top and text-bottom shift nothing in one face, but pass their parent's
+    // shift on).
+    const int32_t aligns[] = {128, 128, 112, 64, 80, 96, 112, 112, 112};
+    std::vector<para*> spans;
+    para* parent = p.ptr();
+    for (int i = 0; i < 20; ++i) {
+        para* span = make_span(parent, "", u"b");
+        own(span)->chars.color = layout_test::engine_black;
+        own(span)->rect.vertical_align = aligns[i % 9];
+        spans.push_back(span);
+        parent = span;
+    }
+    // A sibling of the fourth span, after the whole chain: its offset is over the third's.
+    para* sibling = make_span(spans[2], "", u"c");
+    own(sibling)->chars.color = layout_test::engine_black;
+    own(sibling)->rect.vertical_align = 128;
+    spans.push_back(sibling);
+    lay_out(view, p.ptr(), 600);
+    ASSERT_EQ(p->lines.size(), 1);
+    const html::para_seg& line = p->lines[0];
+
+    // The line holds the highest and the lowest glyph.
+    int32_t above = 15, below = 5;
+    for (para* span : spans) {
+        int offset = span->baseline_offset(&view);
+        above = std::max(above, 15 - offset);
+        below = std::max(below, 5 + offset);
+    }
+    EXPECT_GT(above, 15);
+    EXPECT_GT(below, 5);
+    EXPECT_EQ(line.baseline, above);
+    EXPECT_EQ(line.height, above + below);
+
+    canvas c(400, 200);
+    const gool::point origin(5, 20);
+    p->draw_text_runs(&view, *c.surface, nullptr, origin);
+    EXPECT_TRUE(c.write("para_nested_span_offsets.png"));
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const html::text_run* run = nullptr;
+        for (int k = 0; k < p->runs.size() && !run; ++k)
+            if (p->runs[k].element == spans[i]) run = &p->runs[k];
+        ASSERT_NE(run, nullptr) << "span " << i;
+        int x = origin.x + run->x + 2;
+        int top = origin.y + line.top + line.baseline - 15 + spans[i]->baseline_offset(&view);
+        EXPECT_EQ(c.rgb(x, top), rgb_black) << "span " << i;
+        EXPECT_EQ(c.rgb(x, top + 19), rgb_black) << "span " << i;
+        EXPECT_EQ(c.rgb(x, top - 1), rgb_white) << "span " << i;
+        EXPECT_EQ(c.rgb(x, top + 20), rgb_white) << "span " << i;
+    }
+}
+
 // A span with left and right borders broken over two lines: its left border on the first
 // fragment only, its right border on the last only; top and bottom on both.
 TEST(ParaDrawing, SpanBordersOnFirstAndLastFragments) {

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +73,59 @@ TEST(PngOutput, WritesRowsAtTheirStride) {
     EXPECT_EQ(read.at(1, 0)[1], 0xFF); // green
     EXPECT_EQ(read.at(0, 1)[0], 0xFF); // blue
     EXPECT_EQ(read.at(1, 1)[3], 0);    // transparent
+}
+
+// The colour type byte of a PNG file's header chunk: 2 for RGB, 6 for RGB with alpha.
+int png_colour_type(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.size() > 25 ? uint8_t(bytes[25]) : -1;
+}
+
+TEST(PngOutput, AnOpaquePictureIsWrittenWithoutAlpha) {
+    // Two rows of three pixels at a stride of 16: opaque, then with one translucent pixel.
+    uint8_t rows[32] = {};
+    const uint8_t colours[6][4] = {{0x10, 0x20, 0x30, 0xFF}, {0xFF, 0, 0, 0xFF},
+                                   {0, 0xFF, 0, 0xFF},       {0, 0, 0xFF, 0xFF},
+                                   {0xFE, 0xFE, 0xFE, 0xFF}, {0, 0, 0, 0xFF}};
+    for (int i = 0; i < 6; ++i)
+        for (int b = 0; b < 4; ++b)
+            rows[(i / 3) * 16 + (i % 3) * 4 + b] = colours[i][b];
+    struct picture_case {
+        const char* name;
+        int translucent_alpha; // -1: every pixel opaque
+        int colour_type;
+    };
+    for (const picture_case& c : {picture_case{"render_png_opaque.png", -1, 2},
+                                  picture_case{"render_png_translucent.png", 0x80, 6}}) {
+        SCOPED_TRACE(c.name);
+        uint8_t pixels[32];
+        std::memcpy(pixels, rows, sizeof pixels);
+        if (c.translucent_alpha >= 0) {
+            pixels[16 + 4 + 0] = 0;
+            pixels[16 + 4 + 1] = 0;
+            pixels[16 + 4 + 2] = 0x40;
+            pixels[16 + 4 + 3] = uint8_t(c.translucent_alpha);
+        }
+        std::string path = test_support::output_path(c.name);
+        std::string error;
+        ASSERT_TRUE(render_tool::write_png(path, pixels, 16, 3, 2, error)) << error;
+        EXPECT_EQ(png_colour_type(path), c.colour_type);
+        test_support::png_picture read;
+        ASSERT_TRUE(test_support::read_png(path, read));
+        ASSERT_EQ(read.width, 3);
+        ASSERT_EQ(read.height, 2);
+        std::vector<uint8_t> straight = render_tool::straight_rgba(pixels, 16, 3, 2);
+        for (int i = 0; i < 6; ++i) {
+            const uint8_t* got = read.at(i % 3, i / 3);
+            const uint8_t* want = &straight[size_t(i) * 4];
+            // The reader gives blue, green, red, alpha; the straight bytes are red first.
+            EXPECT_EQ(got[0], want[2]) << "pixel " << i;
+            EXPECT_EQ(got[1], want[1]) << "pixel " << i;
+            EXPECT_EQ(got[2], want[0]) << "pixel " << i;
+            EXPECT_EQ(got[3], want[3]) << "pixel " << i;
+        }
+    }
 }
 
 TEST(PngOutput, AFileThatCannotBeMadeIsReported) {

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdint>
 
+class editor_view;
+
 namespace gool {
 class surface;
 }
@@ -23,6 +25,7 @@ class surface;
 namespace rubric {
 
 class document;
+class text_painter;
 class node;
 class element;
 class table;
@@ -176,6 +179,8 @@ public:
     gool::rect margin_box_in_document() const;
     // Lays the node out for the width; each kind that has a layout overrides it.
     virtual void layout(gool::surface*, document*, int) {}
+    // Paints the node with its top-left at the origin; each kind that paints overrides it.
+    virtual void paint(gool::surface*, editor_view*, gool::point, text_painter*) {}
     // The minimum (maximum) width, laying the node out at width 0 while it is undefined.
     virtual int measure_min_width(gool::surface* surface, document* doc);
     virtual int measure_max_width(gool::surface* surface, document* doc);
@@ -261,6 +266,9 @@ public:
     virtual void commit_h_resize(const tool::array<int>&, int) {}
     virtual void commit_v_resize(const tool::array<int>&, int) {}
     virtual bool insert_child(node*, int) { return false; }
+    // Moves the source's content [from, to) in at the position; the position after it. A node
+    // that holds no content inserts nothing and answers the position.
+    virtual int insert_at(int position, node*, int, int) { return position; }
     void replace_in_parent(node* replacement);
 
     // Layout fields, set by layout.
@@ -341,6 +349,12 @@ public:
     // another paragraph, cuts this one at position and appends the source's characters from
     // source_position on. True when the whole layout had to be reset.
     bool move_chars(int position, paragraph* source, int source_position);
+    // Text inserts the source's characters [from, to) with their records; any other node is
+    // moved in after a split at the position, its children [from, to) going into the parent.
+    // The position after the inserted characters, or the parent's answer.
+    int insert_at(int position, node* source, int from, int to) override;
+    // The objects the characters stand for lose their parent, then the paragraph its own.
+    void detach() override;
     void set_tag(uint32_t value) { tag = value & 0xFFFF; }
     // The runs are laid out again and the word marks cleared.
     void after_char_edit();
@@ -385,7 +399,7 @@ public:
     // Inserts at the index, or appends outside the children, resetting the moved nodes.
     bool insert_child(node* n, int index) override;
     // Moves the source's children [from, to) in at the index; the index after the last.
-    int insert_at(int index, node* source, int from, int to);
+    int insert_at(int index, node* source, int from, int to) override;
     // Moves each node from wherever it is in at index + its place; index + count.
     int insert_nodes(int index, const tool::array<tool::handle<node>>& nodes);
 };

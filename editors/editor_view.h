@@ -141,6 +141,8 @@ public:
     // Raised while a load or the host's attach runs: arriving resources do not relayout.
     void set_busy(bool busy) { busy_count_ += busy ? 1 : -1; }
     void set_wrap_mode(int32_t mode) { wrap_mode_ = mode; }
+    // 255 unset, 0 off, anything else on: long words are cut and pre text wraps.
+    int32_t wrap_mode() const { return wrap_mode_; }
     void set_document_area_origin(int32_t x, int32_t y) {
         area_x_ = x;
         area_y_ = y;

@@ -189,6 +189,7 @@ void paragraph::detach() {
 }
 
 void paragraph::after_char_edit() {
+    runs_.clear();
     invalidate(false);
     for (char_record& r : records_)
         r.words[2] &= ~char_record::word_mark;

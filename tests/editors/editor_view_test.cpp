@@ -1,11 +1,13 @@
 // The editor view's defaults and its style sheet: the base view loads nothing, and a picture's
 // URL reaches the view's resource request once.
+#include "core/tool_symbol.h"
 #include "dom/html_tags.h"
 #include "editors/editor_view.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/system_colors.h"
 #include "net/html_request.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/engine_environment.h"
 #include "tests/support/recording_editor_view.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,10 @@
 #include <vector>
 
 namespace {
+
+// The tag table the sheets' selectors read is filled at attach.
+const ::testing::Environment* const engine =
+    ::testing::AddGlobalTestEnvironment(new test_support::attached_engine());
 
 using requesting_view = recording_editor_view;
 
@@ -65,6 +71,9 @@ using rubric::bookmark;
 class EditorViewHost : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The sheet's "body" is the rich tag (the table is entered at attach).
+        ASSERT_STREQ(rubric::tag_table[rubric::rich_body], "BODY");
+        ASSERT_EQ(tool::tag_code_of("body"), int(rubric::rich_body));
         doc = new rubric::document(&view, "");
         doc->ensure_body();
         set_sheet(view, u"body { margin: 250px 400px; padding: 0 }");
@@ -181,7 +190,9 @@ TEST_F(EditorViewHost, AdoptingTakesTheOtherViewsDocument) {
     view.adopt_document(&other);
     EXPECT_EQ(other.document(), nullptr);
     EXPECT_EQ(view.document(), theirs.ptr());
-    EXPECT_EQ(theirs->root()->width, 0); // laid out anew
+    // Laid out anew for this view's width.
+    rubric::body* root = theirs->root();
+    EXPECT_EQ(root->width, 200 - root->left_edge() - root->right_edge());
     EXPECT_EQ(theirs->laid_out_box(), gool::size(200, 100));
     EXPECT_FALSE(view.invalidations.empty());
 }

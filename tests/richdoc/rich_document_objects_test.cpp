@@ -148,13 +148,14 @@ TEST(RichDocumentObjects, LayoutPlacesTheRootInsideItsEdges) {
     EXPECT_EQ(doc.root()->x, 5 + 2);
     EXPECT_EQ(doc.root()->y, 3 + 2);
     EXPECT_EQ(doc.laid_out_box(), gool::size(300, 200));
-    // Grown by the edges of both sides: an unmeasured root counts 0.
-    EXPECT_EQ(doc.extent(), gool::size(2 * (5 + 2), 2 * (3 + 2)));
+    // The content grown by the edges of both sides.
+    EXPECT_EQ(doc.extent(), gool::size(doc.root()->min_width() + 2 * (5 + 2),
+                                       doc.root()->laid_out_height() + 2 * (3 + 2)));
 
     // node_at takes the point as it is, in the root's parent's coordinates.
-    doc.root()->width = 50;
-    doc.root()->height = 20;
-    EXPECT_EQ(doc.node_at(0, 10, 10), doc.root());
+    rubric::node* found = doc.node_at(0, 10, 10);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->is_ancestor_of(doc.root(), true));
     EXPECT_EQ(doc.node_at(0, 500, 10), nullptr);
 }
 

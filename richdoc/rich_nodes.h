@@ -358,6 +358,9 @@ public:
     node* node_at(gool::point p) override;
     // The box of the character at a position in the paragraph's coordinates.
     gool::rect char_box(int position) const;
+    // The runs at the origin: backgrounds, marks, objects and the text with its decoration.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
     const tool::array<text_run>& runs() const { return runs_; }
 
     // Inserts a code unit and its record unchanged, without notification; the next position.
@@ -539,7 +542,20 @@ public:
     bool is_object() const override { return true; }
     bool is_inline() const override { return inline_; }
     int flex_weight() const override { return 0; }
+    // Unbound: the placeholder text (the "value" attribute, or "?") with the paddings.
+    void measure_object(gool::surface* surface, document* doc) override;
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // A sunken pale frame with the placeholder text.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    // 300 x 150 while the measured size is 0.
+    int min_width() const override { return width ? width : 300; }
+    int laid_out_height() const override { return height ? height : 150; }
     bool inline_ = true;
+    int32_t baseline = 0;
+
+private:
+    tool::ustring placeholder_text() const;
 };
 
 class rule : public element {

@@ -3,6 +3,7 @@
 
 #include "editors/editor_view.h"
 #include "platform/user32/user32_input.h"
+#include "richdoc/rich_visitor.h"
 
 void editor_selection::clear() {
     hide_caret();
@@ -67,4 +68,61 @@ void editor_selection::invalidate_selection() {
     int top = n->document_origin().y;
     gool::rect band(0, top, d->extent().width - 1, top + n->height - 1);
     owner_->invalidate(owner_->to_view_rect(band));
+}
+
+void editor_selection::set_caret(const rubric::bookmark& given, bool extend) {
+    if (!given.is_valid()) return;
+    rubric::bookmark position = given;
+    rubric::document* d = owner_->document();
+    if (!position.at_caret_position() && d) {
+        rubric::visitor v(d);
+        if (v.set_position(position.get_node(), position.position)) {
+            rubric::bookmark before = v.prev_caret_position();
+            if (!before.at_caret_position()) {
+                (void)v.to_start();
+                before = v.next_caret_position();
+            }
+            position = before;
+        }
+    }
+    rubric::bookmark old = caret_position;
+    if (mode != 0) invalidate_selection();
+    hide_caret();
+    caret_position = position;
+    if (extend) {
+        if (!anchor_position.is_valid()) anchor_position = old;
+        if (anchor_position.is_valid() && anchor_position != caret_position) {
+            anchor_first = rubric::bookmark::less(anchor_position, caret_position);
+            update_mode();
+            invalidate_selection();
+        } else {
+            mode = 0;
+        }
+    } else if (anchor_position.is_valid()) {
+        anchor_position = rubric::bookmark();
+        update_mode();
+    }
+    if (owner_->is_editable()) {
+        owner_->set_caret_timer(0, int32_t(GetCaretBlinkTime()));
+        caret_state = 2;
+        invalidate_caret();
+    } else {
+        caret_state = 1;
+    }
+}
+
+void editor_selection::update_mode() {
+    cells_table = nullptr;
+    bool both = caret_position.is_valid() && anchor_position.is_valid();
+    mode = both && caret_position != anchor_position ? 1 : 0;
+}
+
+rubric::bookmark editor_selection::start() const {
+    if (mode == 1) return anchor_first ? anchor_position : caret_position;
+    return caret_position;
+}
+
+rubric::bookmark editor_selection::end() const {
+    if (mode == 1) return anchor_first ? caret_position : anchor_position;
+    return caret_position;
 }

@@ -25,6 +25,15 @@ public:
 
     rubric::bookmark caret() const { return caret_position; }
     rubric::bookmark anchor() const { return anchor_position; }
+    // Places the caret (at the nearest caret position before, else the document's first);
+    // extending keeps or makes the old caret the anchor and selects the characters between.
+    // An invalid position changes nothing.
+    void set_caret(const rubric::bookmark& position, bool extend);
+    // Mode 0 when the ends meet or one is missing, 1 when they differ.
+    void update_mode();
+    // The ends in document order (the caret for both in mode 0).
+    rubric::bookmark start() const;
+    rubric::bookmark end() const;
     // Hides the caret, drops the caret and the anchor and goes back to mode 0.
     void clear();
     // Repaints the caret where it was and stops its timer (in an editable view); caret off,

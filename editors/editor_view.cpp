@@ -284,3 +284,20 @@ void editor_view::relayout() {
     (void)document_->layout(&screen, viewport_width_, viewport_height_);
     (void)set_scroll_position(scroll_x_, scroll_y_);
 }
+
+int editor_view::selection_ends_in(rubric::node* n) const {
+    if (selection_.mode != 1 || !n) return 0;
+    rubric::bookmark start = selection_.start(), end = selection_.end();
+    if (!rubric::bookmark::is_between(n->own_bookmark(), start, end) && start.get_node() != n &&
+        end.get_node() != n)
+        return 0;
+    int flags = (start.get_node() == n ? 1 : 0) | (end.get_node() == n ? 2 : 0);
+    return flags ? flags : 4;
+}
+
+bool editor_view::selection_contains(bool before, const rubric::bookmark& position) const {
+    if (!position.is_valid() || selection_.mode != 1) return false;
+    rubric::bookmark at = position;
+    if (before) --at.position;
+    return rubric::bookmark::is_between(at, selection_.start(), selection_.end());
+}

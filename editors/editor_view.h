@@ -136,6 +136,13 @@ public:
     rubric::document* document() const { return document_; }
     void set_document(rubric::document* d) { document_ = d; }
     editor_selection& selection() { return selection_; }
+    rubric::bookmark selection_start() const { return selection_.start(); }
+    rubric::bookmark selection_end() const { return selection_.end(); }
+    // How a character selection meets the node: 1 it starts there, 2 it ends there, 3 both,
+    // 4 the node lies between its ends; 0 otherwise and outside mode 1.
+    int selection_ends_in(rubric::node* n) const;
+    // Whether the position (one before it, with before) lies inside a character selection.
+    bool selection_contains(bool before, const rubric::bookmark& position) const;
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
     // Raised while a load or the host's attach runs: arriving resources do not relayout.

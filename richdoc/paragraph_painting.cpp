@@ -7,6 +7,8 @@
 #include "richdoc/rich_document.h"
 #include "richdoc/text_painter.h"
 
+#include <memory>
+
 namespace rubric {
 
 namespace {
@@ -47,6 +49,30 @@ void text_painter::draw_decorations(gool::surface* surface, int32_t baseline,
     surface->fill_rect(area.left, y, area.right, y, surface->text_color());
 }
 
+void selection_painter::draw_run(gool::surface* surface, int32_t baseline, const gool::rect& area,
+                                 const char16_t* text, int32_t length, const style* s) {
+    if (!(text < end_ && text + length > start_)) {
+        text_painter::draw_run(surface, baseline, area, text, length, s);
+        return;
+    }
+    // The whole run in one output, its selected part in the selection's colours.
+    uint32_t saved_text = surface->selection_text_color;
+    uint32_t saved_background = surface->selection_background_color;
+    surface->selection_text_color = text_color_;
+    surface->selection_background_color = background_;
+    surface->text_out_selected(area.left, area.top + baseline, text, length, int32_t(start_ - text),
+                               int32_t(end_ - text), right_to_left != 0);
+    surface->selection_text_color = saved_text;
+    surface->selection_background_color = saved_background;
+    draw_decorations(surface, baseline, area, s);
+}
+
+void selection_painter::mark_object(gool::surface* surface, const gool::rect& box,
+                                    const char16_t* at) {
+    if (at >= start_ && at < end_)
+        surface->fill_hatched(0xFF00000Du, box.left, box.top, box.right, box.bottom);
+}
+
 void paragraph::paint(gool::surface* surface, editor_view* view, gool::point origin,
                       text_painter*) {
     paint_background(surface, view, origin);
@@ -54,7 +80,21 @@ void paragraph::paint(gool::surface* surface, editor_view* view, gool::point ori
     style* own = resolved_style(doc);
     if (!font_) font_ = own->font();
     surface->select_font(font_);
+    // How the view's selection meets the paragraph chooses the painter.
     text_painter* painter = plain_text_painter();
+    std::unique_ptr<selection_painter> selected;
+    int relation = view ? view->selection_ends_in(this) : 0;
+    if (relation && !chars_.is_empty()) {
+        const char16_t* text = chars_.head();
+        int from = 0, to = chars_.size();
+        if (relation == 1 || relation == 3) from = view->selection_start().position;
+        if (relation == 2 || relation == 3) to = view->selection_end().position;
+        from = from < 0 ? 0 : (from > chars_.size() ? chars_.size() : from);
+        to = to < from ? from : (to > chars_.size() ? chars_.size() : to);
+        selected.reset(new selection_painter(text + from, text + to, view->selection_text_color(),
+                                             view->selection_background()));
+        painter = selected.get();
+    }
     for (const text_run& run : runs_) {
         gool::rect area(origin.x + run.x, origin.y + run.top, origin.x + run.x + run.width - 1,
                         origin.y + run.top + run.line_height - 1);
@@ -86,7 +126,7 @@ void paragraph::paint(gool::surface* surface, editor_view* view, gool::point ori
                                  : gool::point(origin.x + object->x, origin.y + object->y);
             if (!object->is_floating()) object->paint(surface, view, at, painter);
             painter->mark_object(surface, gool::rect(at, gool::size(object->width, object->height)),
-                                 c);
+                                 &chars_[run.start]);
             continue;
         }
         if (c == u'\r') {

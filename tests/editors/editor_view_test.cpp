@@ -240,3 +240,78 @@ TEST(EditorViewPainting, WithoutADocumentTheButtonFaceFills) {
 }
 
 } // namespace
+
+namespace {
+
+// Three paragraphs in an editable view: carets, extension and the selection's relation to
+// nodes and positions.
+class EditorSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = new rubric::document(&view, "");
+        doc->ensure_body();
+        doc->root()->clear_children();
+        for (const char16_t* text : {u"one", u"two", u"three"}) {
+            rubric::paragraph* p = new rubric::paragraph();
+            for (int i = 0; text[i]; ++i)
+                p->insert_char_at(i, text[i], rubric::char_record());
+            doc->root()->append_child(p);
+        }
+        view.set_document(doc);
+    }
+    rubric::node* para(int i) { return doc->root()->child(i); }
+
+    recording_editor_view view;
+    tool::handle<rubric::document> doc;
+};
+
+TEST_F(EditorSelection, ExtendingMakesARangeAndBackOntoTheAnchorACaret) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(para(0), 1), false);
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.caret_state, 2);
+    EXPECT_FALSE(view.selection_contains(false, s.caret())); // not even at the caret
+
+    s.set_caret(rubric::bookmark(para(2), 2), true);
+    EXPECT_EQ(s.mode, 1);
+    EXPECT_EQ(s.anchor(), rubric::bookmark(para(0), 1)); // the old caret
+    EXPECT_EQ(view.selection_start(), rubric::bookmark(para(0), 1));
+    EXPECT_EQ(view.selection_end(), rubric::bookmark(para(2), 2));
+    EXPECT_EQ(view.selection_ends_in(para(0)), 1);
+    EXPECT_EQ(view.selection_ends_in(para(1)), 4);
+    EXPECT_EQ(view.selection_ends_in(para(2)), 2);
+    EXPECT_TRUE(view.selection_contains(false, rubric::bookmark(para(1), 1)));
+    EXPECT_FALSE(view.selection_contains(false, rubric::bookmark(para(2), 3)));
+
+    // Back onto the anchor: a caret again, the anchor kept.
+    s.set_caret(rubric::bookmark(para(0), 1), true);
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.anchor(), rubric::bookmark(para(0), 1));
+
+    // Both ends in one paragraph.
+    s.set_caret(rubric::bookmark(para(1), 0), false);
+    s.set_caret(rubric::bookmark(para(1), 2), true);
+    EXPECT_EQ(view.selection_ends_in(para(1)), 3);
+    EXPECT_EQ(view.selection_ends_in(para(0)), 0);
+
+    // Extending backwards orders the ends.
+    s.set_caret(rubric::bookmark(para(2), 1), false);
+    s.set_caret(rubric::bookmark(para(0), 2), true);
+    EXPECT_EQ(view.selection_start(), rubric::bookmark(para(0), 2));
+    EXPECT_EQ(view.selection_end(), rubric::bookmark(para(2), 1));
+}
+
+TEST_F(EditorSelection, InvalidPositionsAreIgnoredAndReadOnlyCaretsStayDark) {
+    editor_selection& s = view.selection();
+    tool::handle<rubric::paragraph> detached(new rubric::paragraph());
+    s.set_caret(rubric::bookmark(detached, 0), false);
+    EXPECT_TRUE(s.caret().is_empty());
+    view.drop_undo_stack();
+    s.set_caret(rubric::bookmark(para(0), 0), false);
+    EXPECT_EQ(s.caret_state, 1);
+    // A position that is no caret position moves to the one before it.
+    s.set_caret(rubric::bookmark(para(0), 9), false);
+    EXPECT_TRUE(s.caret().at_caret_position());
+}
+
+} // namespace

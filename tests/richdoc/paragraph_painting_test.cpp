@@ -5,6 +5,7 @@
 
 #include "dom/html_tags.h"
 #include "graphics/image_surfaces.h"
+#include "graphics/system_colors.h"
 #include "richdoc/rich_sheet_parser.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/richdoc/rich_pictures.h"
@@ -130,6 +131,41 @@ TEST_F(RichPainting, AnUnboundWidgetShowsItsValueOrAQuestionMark) {
     rubric::widget unmeasured;
     EXPECT_EQ(unmeasured.min_width(), 300);
     EXPECT_EQ(unmeasured.laid_out_height(), 150);
+}
+
+TEST_F(RichPainting, ASelectionFromMidRunAndOverAnObject) {
+    sheet(u"");
+    paragraph* p = add(doc->root(), u"aaaa", rubric::rich_p);
+    int code = doc->add_widget(rubric::rich_input, html::attribute_list());
+    char_record object;
+    object.set_flags(char_record::object_flag);
+    p->insert_char_at(4, char16_t(code), object);
+    paragraph* after = add(doc->root(), u"bb", rubric::rich_p);
+    (void)doc->layout(&surface(), width, height);
+    view.selection().set_caret(rubric::bookmark(p, 2), false);
+    view.selection().set_caret(rubric::bookmark(after, 1), true);
+    ASSERT_EQ(view.selection_ends_in(p), 1);
+    doc->paint(&surface(), &view);
+    save("rich_selection.png");
+
+    uint32_t highlight = pixel_of(gool::resolve_color(0xFF00000Du));
+    gool::point o = p->document_origin();
+    const paragraph::text_run& run = p->runs()[0];
+    ASSERT_EQ(run.length, 4);
+    // The run's first two characters are not selected, the last two are.
+    EXPECT_EQ(count_in(o.x + run.x, o.y + run.top, o.x + run.x + 19, o.y + run.top + 19, highlight),
+              0);
+    EXPECT_GT(
+        count_in(o.x + run.x + 20, o.y + run.top, o.x + run.x + 39, o.y + run.top + 19, highlight),
+        0);
+    // The selected object is hatched over its box.
+    rubric::node* w = doc->object_by_code(code);
+    gool::point at = w->document_origin();
+    EXPECT_GT(count_in(at.x, at.y, at.x + w->width - 1, at.y + w->height - 1, highlight), 0);
+    // The second paragraph: its first character selected, the second not.
+    gool::point a = after->document_origin();
+    EXPECT_GT(count_in(a.x, a.y, a.x + 9, a.y + 19, highlight), 0);
+    EXPECT_EQ(count_in(a.x + 10, a.y, a.x + 19, a.y + 19, highlight), 0);
 }
 
 TEST_F(RichPainting, ASamplePageByRegions) {

@@ -1,10 +1,13 @@
 // The editor view: the owner of one rich document, its style sheet, its default style and its
 // undo stack, and the virtual operations through which the concrete views reach their host.
+// The base is abstract: the host repaints, runs the caret timer, sets cursors and shows scroll
+// bars.
 #pragma once
 
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
+#include "editors/editor_selection.h"
 #include "editors/undo_stack.h"
 #include "richdoc/char_record.h"
 #include "richdoc/rich_bookmark.h"
@@ -12,6 +15,14 @@
 #include "richdoc/rich_style.h"
 
 #include <cstdint>
+
+namespace gool {
+class surface;
+}
+
+namespace html::pump {
+class request;
+}
 #include <memory>
 
 // Resource kinds of editor_view::request_resource.
@@ -31,27 +42,92 @@ public:
     // System colours 13 and 14: the highlight and its text.
     virtual uint32_t selection_background() { return 0xFF00000Du; }
     virtual uint32_t selection_text_color() { return 0xFF00000Eu; }
+    // Takes the other view's document (the other is left without one) and lays it out anew.
+    virtual void adopt_document(editor_view* other);
     virtual tool::string blank_document_text();
     // Editable while the view holds an undo stack.
     virtual bool is_editable() { return undo_stack_ != nullptr; }
     // The base view loads nothing: which URLs a document may load is the hosting view's
     // policy. Kinds are editor_resource_kind.
     virtual bool request_resource(const tool::string& url, int kind, int flag);
+    // A requested style sheet is applied, a requested image given to the document; the
+    // document is laid out again unless the view is busy. False for an image nobody asked for.
+    virtual bool on_data_arrived(html::pump::request& r);
     virtual rubric::style* default_style() { return default_style_; }
+    // The window colour.
+    virtual uint32_t background_color();
+    // Paints the document with the scroll position at the surface's origin.
+    virtual void paint(gool::surface* surface, const gool::rect& area);
+    // Stores the size; a width change re-wraps the whole document when the wrap mode says
+    // so; then lays out and places the widgets.
+    virtual void set_viewport_size(int32_t width, int32_t height);
     virtual gool::size viewport_size() { return gool::size(viewport_width_, viewport_height_); }
-    void set_viewport_size(int32_t width, int32_t height) {
-        viewport_width_ = width;
-        viewport_height_ = height;
-    }
+    virtual gool::rect client_rect();
     virtual bool horizontal_overflow() { return true; }
     virtual tool::string default_font_family() { return "Times New Roman"; }
+    // The document over the viewport; the button-face colour without a document.
+    virtual void paint_document(gool::surface* surface, const gool::rect& area);
+    virtual bool on_mouse(int code, int buttons, int key_state, gool::point p);
+    // Mouse gestures of editable and read-only views; the base handles none.
+    virtual bool on_mouse_edit(int, int, int, gool::point) { return false; }
+    virtual bool on_mouse_read(int, int, int, gool::point) { return false; }
+    virtual bool on_double_click(int, int, gool::point) { return false; }
+    // Timer 0 blinks the caret of a focused editable view; timer 4 is the delayed relayout.
+    virtual bool on_timer(int id);
+    // Numbered commands; the base knows none.
+    virtual bool execute(int, int, int) { return false; }
+    // Scroll-bar codes on one axis: home, end, steps of a tenth, pages, a position.
+    virtual bool scroll_by_code(bool vertical, int code, int position);
+    virtual bool on_focus(bool got, bool repaint_all);
+    virtual gool::point scroll_position() { return gool::point(scroll_x_, scroll_y_); }
+    // Clamps the position into the extent and tells the host; true when it moved.
+    virtual bool set_scroll_position(int32_t x, int32_t y);
+    virtual int32_t handle_at(gool::point) { return 0; }
+    // The cursor zone at a point: 0 nothing in the base view.
+    virtual int32_t cursor_at(gool::point, int32_t& handle) {
+        handle = 0;
+        return 0;
+    }
+    // A rectangle in host coordinates to repaint.
+    virtual void invalidate(const gool::rect& area) = 0;
+    virtual void invalidate_all();
+    // Runs (a period of 0 stops) the timer whose ticks come back to on_timer.
+    virtual void set_caret_timer(int id, int32_t period_ms) = 0;
+    // Cursor kinds of the engine view: 0 arrow, 1 text beam, 13 hand.
+    virtual void set_cursor(int kind) = 0;
+    virtual void scroll_changed(gool::point position, gool::size extent) = 0;
     virtual bool show_marks() { return false; }
     virtual bool allow_clipboard_images() { return false; }
     virtual void format_changed(int32_t, int32_t) {}
     virtual void selection_changed() {}
     virtual bool check_word(const char16_t*, int) { return true; }
     virtual void document_changed() {}
+    virtual void unbind_widget(rubric::node*) {}
+    virtual void bind_widget(rubric::document*, rubric::node*) {}
+    // Binds every widget of the document that has no live element yet.
+    virtual void attach_widgets(rubric::document* d);
+    virtual void detach_widgets();
+    virtual void place_widgets() {}
+    virtual void undo_state_changed(int) {}
+    // Lays out, repaints everything and brings the caret into view.
+    virtual void refresh();
+    // Moving or copying the selection to the drop caret comes with dragging.
+    virtual void drop_selection(bool) {}
+    virtual void start_drag(bool) { selection_.clear_drop_caret(); }
+    virtual bool shows_selection() { return true; }
+    virtual void typing_state_changed(int) {}
+    virtual void flush_format() { format_changed(typing_alignment_, typing_block_tag_); }
+    virtual void text_inserted(const tool::string&, const tool::ustring&) {}
+    virtual uint32_t null_color() { return 0xFF000000u; }
+    // Document to viewport coordinates and back (the scroll position).
+    virtual gool::rect to_view_rect(const gool::rect& r);
+    virtual gool::point to_document_point(gool::point p);
+    // Scrolls the rectangle, grown by 10, into the viewport.
+    virtual bool ensure_visible(const gool::rect& r);
+    virtual bool height_follows_content() { return false; }
 
+    // Lays the document out for the viewport and clamps the scroll position to its extent.
+    void relayout();
     // Replaces the rules of the view's style sheet with those of the text (the interned styles
     // go with them); faults are printed and skipped.
     void set_style_sheet_text(tool::slice<char16_t> text, const tool::string& source_url);
@@ -59,10 +135,32 @@ public:
     rubric::style_sheet& style_sheet() { return style_sheet_; }
     rubric::document* document() const { return document_; }
     void set_document(rubric::document* d) { document_ = d; }
+    editor_selection& selection() { return selection_; }
+    rubric::bookmark selection_start() const { return selection_.start(); }
+    rubric::bookmark selection_end() const { return selection_.end(); }
+    // How a character selection meets the node: 1 it starts there, 2 it ends there, 3 both,
+    // 4 the node lies between its ends; 0 otherwise and outside mode 1.
+    int selection_ends_in(rubric::node* n) const;
+    // Whether the position (one before it, with before) lies inside a character selection.
+    bool selection_contains(bool before, const rubric::bookmark& position) const;
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
+    // Raised while a load or the host's attach runs: arriving resources do not relayout.
+    void set_busy(bool busy) { busy_count_ += busy ? 1 : -1; }
+    void set_wrap_mode(int32_t mode) { wrap_mode_ = mode; }
+    // 255 unset, 0 off, anything else on: long words are cut and pre text wraps.
+    int32_t wrap_mode() const { return wrap_mode_; }
+    void set_document_area_origin(int32_t x, int32_t y) {
+        area_x_ = x;
+        area_y_ = y;
+    }
 
 private:
+    // Relayout, timer-less: reset, lay out, tell the undo state and repaint everything.
+    void relayout_all();
+    // The caret at the document's first text position (the view got the focus without one).
+    void place_caret_at_start();
+
     tool::handle<rubric::document> document_;
     int32_t area_x_ = 0, area_y_ = 0;
     int32_t viewport_width_ = 0, viewport_height_ = 0;
@@ -86,4 +184,5 @@ private:
     uint8_t focus_flag_ = 0;
     rubric::bookmark press_anchor_, press_caret_;
     int32_t wrap_mode_ = 255;
+    editor_selection selection_{this};
 };

@@ -2,9 +2,14 @@
 // of tables, cells, pictures, inline elements and cell ranges.
 #include "richdoc/rich_nodes.h"
 
+#include "richdoc/float_list.h"
 #include "richdoc/rich_bookmark.h"
 
 namespace rubric {
+
+element::element(uint32_t tag_code) : node(tag_code) {}
+element::element(const element& other) : node(other) {}
+element::~element() = default;
 
 bool element::is_caret_position(int position) const {
     return position == child_count() || (position == -1 && preserves_white_space());
@@ -49,6 +54,8 @@ int element::list_item_number(const bookmark& child) const {
 node* element::node_at(gool::point p) {
     if (!node::node_at(p)) return nullptr;
     gool::point inner{p.x - x, p.y - y};
+    if (floats_)
+        if (node* found = floats_->node_at(inner.x, inner.y)) return found;
     for (int i = children_.size() - 1; i >= 0; --i) {
         node* c = children_[i];
         if (!c || c->is_floating()) continue;

@@ -8,6 +8,7 @@
 #include "graphics/image_factory.h"
 #include "richdoc/default_styles.h"
 #include "richdoc/rich_sheet_parser.h"
+#include "richdoc/text_painter.h"
 
 #include <atomic>
 
@@ -209,6 +210,24 @@ html::image_ref document::add_embedded_resource(const tool::string& content_id,
     return resources_.ref(index);
 }
 
+int document::add_widget(uint32_t tag, const html::attribute_list& attributes) {
+    tool::handle<widget> w(new widget());
+    w->tag = tag;
+    w->attributes = attributes;
+    return document::add_object(w);
+}
+
+void document::notify_owner(node* word) {
+    if (owner_) owner_->bind_widget(this, word);
+}
+
+int document::list_widgets(tool::array<tool::handle<node>>& out) {
+    out.clear();
+    for (const tool::handle<node>& object : objects_)
+        if (object && object->parent() && object->kind() == kind_widget) out.push(object);
+    return objects_.size();
+}
+
 node* document::object_by_code(int code) {
     return code >= 1 && code <= objects_.size() ? objects_[code - 1].ptr() : nullptr;
 }
@@ -241,10 +260,54 @@ gool::image* document::resource_by_id(int id) {
     return id >= 1 && id <= entries.size() ? entries[id - 1].image.ptr() : nullptr;
 }
 
+bool document::add_resource(gool::image* image) {
+    if (!image) return false;
+    return set_resource(image->url.is_empty() ? image->name : image->url, image);
+}
+
 bool document::set_resource(const tool::string& url, gool::image* image) {
     bool entered = false;
     resources_.ref(resources_.enter(url, entered)).set_image(image);
     return true;
+}
+
+gool::size document::layout(gool::surface* surface, int width, int height) {
+    width_ = width;
+    height_ = height;
+    if (!root_) return gool::size(width, height);
+    root_->resolved_style(this); // the edges come from the style
+    int left = root_->left_edge(), right = root_->right_edge();
+    root_->layout(surface, this, width - left - right);
+    root_->x = left;
+    root_->y = root_->top_edge();
+    return gool::size(root_->width, root_->height);
+}
+
+void document::paint(gool::surface* surface, editor_view* view) {
+    if (root_) root_->paint(surface, view, gool::point(root_->x, root_->y), plain_text_painter());
+}
+
+gool::size document::extent() const {
+    if (!root_) return gool::size(0, 0);
+    // Both measures read 0 while undefined.
+    return gool::size(root_->min_width() + root_->left_edge() + root_->right_edge(),
+                      root_->laid_out_height() + root_->top_edge() + root_->bottom_edge());
+}
+
+bookmark document::position_at(int, bool& after, int x, int y) {
+    after = false;
+    if (!root_) return bookmark();
+    return root_->position_at(gool::point(x - root_->x, y - root_->y));
+}
+
+node* document::node_at(int, int x, int y) {
+    return root_ ? root_->node_at(gool::point(x, y)) : nullptr;
+}
+
+import_state document::make_import_state(int mode) {
+    import_state state;
+    state.mode = mode;
+    return state;
 }
 
 void document::inline_elements_at(const bookmark& b, tool::array<node_base*>& out, int& count) {
@@ -299,6 +362,11 @@ void document::assign_resource_ids() {
     }
 }
 
+text_painter* plain_text_painter() {
+    static text_painter shared;
+    return &shared;
+}
+
 fragment_document::fragment_document(document* target, const tool::string& base_url)
     : document(target->owner(), base_url), target_(target) {}
 
@@ -308,6 +376,10 @@ int fragment_document::add_inline_element(uint32_t tag, const html::attribute_li
 
 inline_element* fragment_document::inline_element_of(int id) {
     return target_->inline_element_of(id);
+}
+
+int fragment_document::add_widget(uint32_t tag, const html::attribute_list& attributes) {
+    return target_->add_widget(tag, attributes);
 }
 
 html::image_ref fragment_document::image_ref_of(const tool::string& url) {

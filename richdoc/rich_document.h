@@ -16,7 +16,35 @@
 
 class editor_view;
 
+namespace gool {
+class surface;
+}
+
 namespace rubric {
+
+// The state an HTML import keeps while it reads: the mode it was made for, then counters,
+// flags and references that start at zero and belong to the reader.
+struct import_state {
+    int32_t mode = 0;
+    int32_t elements_read = 0;
+    int32_t depth = 0;
+    uint32_t flags = 0;
+    tool::handle<node> pending;
+};
+
+// A receiver of bytes that appends them to an array (synchronous loads of embedded data).
+class byte_sink {
+public:
+    explicit byte_sink(tool::array<uint8_t>& out) : out_(out) {}
+    bool operator()(const uint8_t* bytes, int count) {
+        for (int i = 0; i < count; ++i)
+            out_.push(bytes[i]);
+        return true;
+    }
+
+private:
+    tool::array<uint8_t>& out_;
+};
 
 class document : public tool::resource {
 public:
@@ -57,15 +85,39 @@ public:
     virtual html::image_ref add_embedded_resource(const tool::string& content_id,
                                                   const tool::string& url, const char16_t* text,
                                                   int length);
+    // Keeps a foreign element as an unbound widget object; its code.
+    virtual int add_widget(uint32_t tag, const html::attribute_list& attributes);
+    // Hands the document and the word (a widget to bind) to the owner view.
+    void notify_owner(node* word);
     virtual node* object_by_code(int code);
     // Appends an object; its code (1-based).
     virtual int add_object(node* n);
+    // Empties out and appends every object with a parent that is a widget; the number of
+    // objects examined.
+    int list_widgets(tool::array<tool::handle<node>>& out);
     virtual int resource_id_of(const gool::image* image);
     virtual tool::string resource_url(int id);
     virtual gool::image* resource_by_url(const tool::string& url);
     virtual gool::image* resource_by_id(int id);
+    // Enters the image under its own URL (its name when it has no URL).
+    virtual bool add_resource(gool::image* image);
     // Enters or finds the URL and stores the image in it.
     virtual bool set_resource(const tool::string& url, gool::image* image);
+
+    // Lays the root out at the width less its edges and places it inside them; the root's
+    // size, or the given size without a root.
+    gool::size layout(gool::surface* surface, int width, int height);
+    // Paints the root at its place with the plain text painter; nothing without a root.
+    void paint(gool::surface* surface, editor_view* view);
+    // The root's minimum width and laid-out height grown by its edges; {0, 0} without a root.
+    gool::size extent() const;
+    // The position at a document point, the root's answer for the point made relative to it
+    // (after tells whether it lies after the character); the empty bookmark without a root.
+    bookmark position_at(int flag, bool& after, int x, int y);
+    // The deepest node under a document point; null without a root.
+    node* node_at(int flag, int x, int y);
+    // A fresh import state for the mode.
+    static import_state make_import_state(int mode);
 
     // The object and inline elements at b, innermost first (count of them in count), then b's
     // node and its ancestors.
@@ -79,6 +131,10 @@ public:
     // fresh content id (its name), so that it is written as an embedded resource.
     void assign_resource_ids();
 
+    tool::array<tool::handle<node_base>>& head_nodes() { return head_nodes_; }
+    const tool::ustring& title() const { return title_; }
+    void set_title(const tool::ustring& title) { title_ = title; }
+    gool::size laid_out_box() const { return gool::size(width_, height_); }
     void set_base_url(const tool::string& url) { base_url_ = url; }
     const tool::string& base_url() const { return base_url_; }
     editor_view* owner() const { return owner_; }
@@ -93,7 +149,7 @@ private:
     static constexpr int element_bucket_count = 32;
 
     tool::handle<body> root_;
-    tool::array<tool::handle<node>> head_nodes_;
+    tool::array<tool::handle<node_base>> head_nodes_;
     url_image_table resources_;
     tool::array<tool::handle<inline_element>> elements_;
     tool::array<element_entry> element_buckets_[element_bucket_count];
@@ -102,7 +158,8 @@ private:
     tool::ustring title_;
     editor_view* owner_;
     tool::array<tool::handle<node>> objects_;
-    style_sheet own_sheet_; // the sheet of a document without owner
+    int32_t width_ = 0, height_ = 0; // the box given to the last layout
+    style_sheet own_sheet_;          // the sheet of a document without owner
 };
 
 // A pasted fragment's document: its inline elements, objects and resources are numbered in
@@ -113,6 +170,7 @@ public:
 
     int add_inline_element(uint32_t tag, const html::attribute_list& attributes) override;
     inline_element* inline_element_of(int id) override;
+    int add_widget(uint32_t tag, const html::attribute_list& attributes) override;
     html::image_ref image_ref_of(const tool::string& url) override;
     void bind_picture_image(const tool::string& url, picture* p) override;
     html::image_ref add_embedded_resource(const tool::string& content_id, const tool::string& url,

@@ -15,6 +15,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+class editor_view;
 
 namespace gool {
 class surface;
@@ -23,6 +26,8 @@ class surface;
 namespace rubric {
 
 class document;
+class text_painter;
+class float_list;
 class node;
 class element;
 class table;
@@ -176,6 +181,12 @@ public:
     gool::rect margin_box_in_document() const;
     // Lays the node out for the width; each kind that has a layout overrides it.
     virtual void layout(gool::surface*, document*, int) {}
+    // Paints the node with its top-left at the origin; each kind that paints overrides it.
+    virtual void paint(gool::surface*, editor_view*, gool::point, text_painter*) {}
+    // The style's box decoration around the padding box of the content at the origin.
+    void paint_background(gool::surface* surface, editor_view* view, gool::point origin);
+    // Sizes an inline object for its line; the node default sizes nothing.
+    virtual void measure_object(gool::surface*, document*) {}
     // The minimum (maximum) width, laying the node out at width 0 while it is undefined.
     virtual int measure_min_width(gool::surface* surface, document* doc);
     virtual int measure_max_width(gool::surface* surface, document* doc);
@@ -261,6 +272,9 @@ public:
     virtual void commit_h_resize(const tool::array<int>&, int) {}
     virtual void commit_v_resize(const tool::array<int>&, int) {}
     virtual bool insert_child(node*, int) { return false; }
+    // Moves the source's content [from, to) in at the position; the position after it. A node
+    // that holds no content inserts nothing and answers the position.
+    virtual int insert_at(int position, node*, int, int) { return position; }
     void replace_in_parent(node* replacement);
 
     // Layout fields, set by layout.
@@ -268,6 +282,7 @@ public:
 
 protected:
     friend class element;
+    friend class paragraph;
     // What assign copies of one node: tag, box, style and each kind's own fields.
     virtual void copy_fields(const node& other);
     // reset_layout of this node alone.
@@ -320,8 +335,33 @@ public:
     bool is_valid_position(int position) const override { return is_caret_position(position); }
     bool step_forward(bookmark& b) const override;
     bool step_backward(bookmark& b) const override;
-    tool::handle<node> object_at(int) const override { return nullptr; }
-    gool::rect caret_rect(int) const override { return gool::rect(); }
+    tool::handle<node> object_at(int position) const override;
+    // The line box holding the position; a 2-pixel column without runs.
+    gool::rect caret_rect(int position) const override;
+
+    // One measured run of characters of one style, placed on a line by layout.
+    struct text_run {
+        int32_t start = 0, length = 0;
+        int32_t x = 0, top = 0, line_height = 0, baseline = 0;
+        int32_t width = 0, natural_width = 0;
+        style* run_style = nullptr; // interned in the document's sheet, not owned
+        bool cut = false;           // a long word was cut after it: a line may break there
+    };
+    // Runs cut and measured once per edit, then broken into lines for the width (round the
+    // parent's floats), aligned and justified.
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // The position at a point in the paragraph's coordinates; after tells that the point lay
+    // past the characters of its run.
+    bookmark position_at(gool::point p) override;
+    bookmark position_at(gool::point p, bool& after);
+    // The object at the point, else the paragraph; null outside its box.
+    node* node_at(gool::point p) override;
+    // The box of the character at a position in the paragraph's coordinates.
+    gool::rect char_box(int position) const;
+    // The runs at the origin: backgrounds, marks, objects and the text with its decoration.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    const tool::array<text_run>& runs() const { return runs_; }
 
     // Inserts a code unit and its record unchanged, without notification; the next position.
     // A position outside 0 .. char_count() is a caller's fault: asserted, and refused (the
@@ -341,6 +381,12 @@ public:
     // another paragraph, cuts this one at position and appends the source's characters from
     // source_position on. True when the whole layout had to be reset.
     bool move_chars(int position, paragraph* source, int source_position);
+    // Text inserts the source's characters [from, to) with their records; any other node is
+    // moved in after a split at the position, its children [from, to) going into the parent.
+    // The position after the inserted characters, or the parent's answer.
+    int insert_at(int position, node* source, int from, int to) override;
+    // The objects the characters stand for lose their parent, then the paragraph its own.
+    void detach() override;
     void set_tag(uint32_t value) { tag = value & 0xFFFF; }
     // The runs are laid out again and the word marks cleared.
     void after_char_edit();
@@ -357,17 +403,29 @@ protected:
 
 private:
     void reset_document_layout();
+    // Algorithms of the line layout.
+    int run_length_at(int position) const;
+    // Cuts and measures the runs; with the wrap mode on, words are cut to the node's width.
+    void measure(gool::surface* surface, document* doc);
+    bool wrap_mode_on(document* doc) const;
+    gool::range span_at(int y_at, int width) const;
+    // The first row from y on, in the parent's coordinates, where the floats leave room for
+    // the width, stepping from float bottom to float bottom.
+    int row_with_room(int y_at, int needed) const;
 
     tool::array<char16_t> chars_;
     tool::array<char_record> records_;
+    tool::array<text_run> runs_;
+    gool::font* font_ = nullptr;
 };
 
 // A node with children: DIV-like blocks and the base of the table, row, cell, body, rule and
 // fieldset kinds.
 class element : public node {
 public:
-    explicit element(uint32_t tag_code = 0) : node(tag_code) {}
-    explicit element(const element& other) : node(other) {}
+    explicit element(uint32_t tag_code = 0);
+    explicit element(const element& other);
+    ~element() override;
 
     int kind() const override { return kind_element; }
     bool is_inline() const override { return false; }
@@ -380,14 +438,36 @@ public:
     int list_item_number(const bookmark& child) const override;
     node* node_at(gool::point p) override;
 
+    // Block flow: the children's widths measured, then stacked with collapsing margins and
+    // floats placed at the sides. A layout at the width of the last one does nothing.
+    void measure_widths(gool::surface* surface, document* doc, int width);
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // Moves the children down for vertical-align middle or bottom inside a taller box.
+    void align_children();
+    // The box, then the visible children, then the floats.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    // The floats first, then the first child reaching below the point; the container's last
+    // caret position below them all.
+    bookmark position_at(gool::point p) override;
+    // Places a float at row y beside the floats already there.
+    void add_left_float(int y, node* n);
+    void add_right_float(int y, node* n);
+    // Null until the first float.
+    float_list* floats() const { return floats_.get(); }
+
     // Links the child at the end; true.
     bool append_child(node* child);
     // Inserts at the index, or appends outside the children, resetting the moved nodes.
     bool insert_child(node* n, int index) override;
     // Moves the source's children [from, to) in at the index; the index after the last.
-    int insert_at(int index, node* source, int from, int to);
+    int insert_at(int index, node* source, int from, int to) override;
     // Moves each node from wherever it is in at index + its place; index + count.
     int insert_nodes(int index, const tool::array<tool::handle<node>>& nodes);
+
+private:
+    float_list& ensure_floats();
+    std::unique_ptr<float_list> floats_;
 };
 
 class table : public element {
@@ -462,7 +542,20 @@ public:
     bool is_object() const override { return true; }
     bool is_inline() const override { return inline_; }
     int flex_weight() const override { return 0; }
+    // Unbound: the placeholder text (the "value" attribute, or "?") with the paddings.
+    void measure_object(gool::surface* surface, document* doc) override;
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // A sunken pale frame with the placeholder text.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    // 300 x 150 while the measured size is 0.
+    int min_width() const override { return width ? width : 300; }
+    int laid_out_height() const override { return height ? height : 150; }
     bool inline_ = true;
+    int32_t baseline = 0;
+
+private:
+    tool::ustring placeholder_text() const;
 };
 
 class rule : public element {

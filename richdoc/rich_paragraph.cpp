@@ -151,7 +151,45 @@ bool paragraph::move_chars(int position, paragraph* source, int source_position)
     return reset;
 }
 
+int paragraph::insert_at(int position, node* source, int from, int to) {
+    bool inside = source && position >= 0 && position <= chars_.size();
+    assert(inside && "paragraph::insert_at: position outside the text");
+    if (!inside) return position;
+    min_width_ = max_width_ = laid_out_height_ = layout_width_ = undefined_measure;
+    if (source->holds_text()) {
+        // The source may be this paragraph: its characters are read before they move.
+        int end = to < source->last_position() + 1 ? to : source->last_position() + 1;
+        tool::array<char16_t> moved_chars;
+        tool::array<char_record> moved_records;
+        for (int i = from < 0 ? 0 : from; i < end; ++i) {
+            moved_chars.push(source->char_at(i));
+            moved_records.push(source->char_record_at(i));
+        }
+        for (int i = 0; i < moved_chars.size(); ++i)
+            position = insert_char_at(position, moved_chars[i], moved_records[i]);
+        return position;
+    }
+    paragraph* first_half = this;
+    tool::handle<node> keep(this);
+    split_at(position);
+    element* container = first_half->parent() ? first_half->parent()->as_container() : nullptr;
+    if (!container) return position;
+    return container->insert_at(first_half->index() + 1, source, from, to);
+}
+
+void paragraph::detach() {
+    if (!parent()) return;
+    if (document* d = owner_document()) {
+        for (int i = chars_.size() - 1; i >= 0; --i) {
+            if (!records_[i].is_object()) continue;
+            if (node* object = d->object_by_code(chars_[i])) object->detach();
+        }
+    }
+    node::detach();
+}
+
 void paragraph::after_char_edit() {
+    runs_.clear();
     invalidate(false);
     for (char_record& r : records_)
         r.words[2] &= ~char_record::word_mark;

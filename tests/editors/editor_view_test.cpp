@@ -1,6 +1,14 @@
 // The editor view's defaults and its style sheet: the base view loads nothing, and a picture's
 // URL reaches the view's resource request once.
+#include "core/tool_symbol.h"
+#include "dom/html_tags.h"
 #include "editors/editor_view.h"
+#include "graphics/image_surfaces.h"
+#include "graphics/system_colors.h"
+#include "net/html_request.h"
+#include "tests/graphics/image_fixtures.h"
+#include "tests/support/engine_environment.h"
+#include "tests/support/recording_editor_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +17,11 @@
 
 namespace {
 
-// A view that records what its sheets ask it to load.
-class requesting_view : public editor_view {
-public:
-    bool request_resource(const tool::string& url, int kind, int flag) override {
-        requests.push_back(std::string(url.c_str()) + " " + std::to_string(kind) + " " +
-                           std::to_string(flag));
-        return true;
-    }
-    std::vector<std::string> requests;
-};
+// The tag table the sheets' selectors read is filled at attach.
+const ::testing::Environment* const engine =
+    ::testing::AddGlobalTestEnvironment(new test_support::attached_engine());
+
+using requesting_view = recording_editor_view;
 
 void set_sheet(editor_view& view, const char16_t* text) {
     std::u16string t(text);
@@ -55,6 +58,260 @@ TEST(EditorView, PictureUrlIsRequestedOncePerDeclaration) {
 
     // Replacing the sheet drops the old rules.
     EXPECT_EQ(view.style_sheet().rules().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+using rubric::bookmark;
+
+// A view over a document whose body holds paragraphs and whose edges give it an extent of
+// 800 x 500 before its content is measured.
+class EditorViewHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The sheet's "body" is the rich tag (the table is entered at attach).
+        ASSERT_STREQ(rubric::tag_table[rubric::rich_body], "BODY");
+        ASSERT_EQ(tool::tag_code_of("body"), int(rubric::rich_body));
+        doc = new rubric::document(&view, "");
+        doc->ensure_body();
+        set_sheet(view, u"body { margin: 250px 400px; padding: 0 }");
+        view.set_document(doc);
+        view.set_viewport_size(200, 100);
+        view.invalidations.clear();
+        view.scrolls.clear();
+    }
+
+    recording_editor_view view;
+    tool::handle<rubric::document> doc;
+};
+
+TEST_F(EditorViewHost, InvalidateAllCoversTheViewportOnlyWhenItHasAnArea) {
+    view.invalidate_all();
+    ASSERT_EQ(view.invalidations.size(), 1u);
+    EXPECT_EQ(view.invalidations[0], gool::rect(0, 0, 199, 99));
+    view.set_viewport_size(0, 100);
+    view.invalidations.clear();
+    view.invalidate_all();
+    EXPECT_TRUE(view.invalidations.empty());
+    EXPECT_EQ(view.client_rect(), gool::rect(0, 0, -1, 99));
+}
+
+TEST_F(EditorViewHost, ScrollingStaysInsideTheExtent) {
+    EXPECT_EQ(doc->extent(), gool::size(800, 500));
+    EXPECT_TRUE(view.set_scroll_position(1000, -5));
+    EXPECT_EQ(view.scroll_position(), gool::point(600, 0));
+    ASSERT_FALSE(view.scrolls.empty());
+    EXPECT_EQ(view.scrolls.back().extent, gool::size(800, 500));
+    EXPECT_FALSE(view.set_scroll_position(600, 0)); // told again, but not moved
+
+    struct {
+        int code, position, expected;
+    } cases[] = {
+        {1, 0, 400},   // end: extent - viewport
+        {5, 0, 300},   // page minus
+        {2, 0, 310},   // a tenth of the viewport
+        {3, 0, 300},   // minus a tenth
+        {4, 0, 400},   // page plus
+        {6, 123, 123}, // a position
+        {0, 0, 0},     // home
+        {9, 50, 0},    // unknown: unchanged
+    };
+    for (const auto& c : cases) {
+        (void)view.scroll_by_code(true, c.code, c.position);
+        EXPECT_EQ(view.scroll_position().y, c.expected) << "code " << c.code;
+    }
+    EXPECT_EQ(view.to_view_rect(gool::rect(600, 10, 610, 20)), gool::rect(0, 10, 10, 20));
+    EXPECT_EQ(view.to_document_point(gool::point(1, 2)), gool::point(601, 2));
+
+    // A rectangle below the viewport scrolls into it with 10 pixels round it.
+    EXPECT_TRUE(view.ensure_visible(gool::rect(600, 300, 610, 320)));
+    EXPECT_EQ(view.scroll_position().y, 330 - 100);
+}
+
+TEST_F(EditorViewHost, TimersBlinkOnlyAFocusedEditableView) {
+    view.selection().caret_state = 2;
+    EXPECT_FALSE(view.on_timer(0)); // not focused
+    EXPECT_EQ(view.selection().caret_state, 2);
+    EXPECT_TRUE(view.on_timer(4)); // the delayed relayout runs without the focus
+    EXPECT_EQ(view.undo_states, std::vector<int>{1});
+    EXPECT_FALSE(view.invalidations.empty());
+    EXPECT_FALSE(view.on_timer(7));
+
+    ASSERT_TRUE(view.on_focus(true, false));
+    view.invalidations.clear();
+    EXPECT_TRUE(view.on_timer(0));
+    EXPECT_EQ(view.selection().caret_state, 1);
+    EXPECT_EQ(view.invalidations.size(), 1u);
+    EXPECT_TRUE(view.on_timer(0));
+    EXPECT_EQ(view.selection().caret_state, 2);
+    view.selection().caret_state = 0;
+    EXPECT_TRUE(view.on_timer(0));
+    EXPECT_EQ(view.selection().caret_state, 0);
+
+    recording_editor_view empty;
+    EXPECT_FALSE(empty.on_timer(4));
+    EXPECT_FALSE(empty.on_focus(true, false));
+}
+
+TEST_F(EditorViewHost, FocusPutsTheCaretAtTheStartAndRepaintsTheSelection) {
+    ASSERT_TRUE(view.on_focus(true, false));
+    EXPECT_TRUE(view.has_focus());
+    bookmark caret = view.selection().caret();
+    EXPECT_EQ(caret.get_node(), doc->root()->child(0));
+    EXPECT_EQ(caret.position, 0);
+    EXPECT_EQ(view.selection().caret_state, 2);
+    ASSERT_FALSE(view.timers.empty());
+    EXPECT_EQ(view.timers.front().id, 0);
+    EXPECT_GT(view.timers.front().period, 0);
+    // Not the whole view: the caret's box, then the band of its node.
+    for (const gool::rect& r : view.invalidations)
+        EXPECT_NE(r, gool::rect(0, 0, 199, 99));
+
+    view.invalidations.clear();
+    view.timers.clear();
+    view.selection().drop_state = 1;
+    ASSERT_TRUE(view.on_focus(false, true));
+    EXPECT_FALSE(view.has_focus());
+    EXPECT_TRUE(view.selection().suspended);
+    EXPECT_FALSE(view.selection().drop_caret_shown());
+    ASSERT_EQ(view.timers.size(), 1u);
+    EXPECT_EQ(view.timers[0].period, 0);
+    EXPECT_EQ(view.invalidations.back(), gool::rect(0, 0, 199, 99));
+}
+
+TEST_F(EditorViewHost, AdoptingTakesTheOtherViewsDocument) {
+    recording_editor_view other;
+    tool::handle<rubric::document> theirs(new rubric::document(&other, ""));
+    theirs->ensure_body();
+    other.set_document(theirs);
+    theirs->root()->width = 77;
+    view.adopt_document(&other);
+    EXPECT_EQ(other.document(), nullptr);
+    EXPECT_EQ(view.document(), theirs.ptr());
+    // Laid out anew for this view's width.
+    rubric::body* root = theirs->root();
+    EXPECT_EQ(root->width, 200 - root->left_edge() - root->right_edge());
+    EXPECT_EQ(theirs->laid_out_box(), gool::size(200, 100));
+    EXPECT_FALSE(view.invalidations.empty());
+}
+
+TEST_F(EditorViewHost, ArrivingSheetsApplyAndRelayoutUnlessBusy) {
+    html::pump::request sheet("s.css", html::pump::kind_style_sheet);
+    const char text[] = "p { color: red }";
+    for (const char* c = text; *c; ++c)
+        sheet.data.push(uint8_t(*c));
+    sheet.status = 1;
+    view.set_busy(true);
+    EXPECT_TRUE(view.on_data_arrived(sheet));
+    EXPECT_EQ(view.style_sheet().rules().size(), 1);
+    EXPECT_TRUE(view.undo_states.empty());
+    view.set_busy(false);
+    EXPECT_TRUE(view.on_data_arrived(sheet));
+    EXPECT_EQ(view.undo_states, std::vector<int>{1});
+
+    // An image nobody asked for is not taken; a requested one fills its entry.
+    html::pump::request image("http://x/p.png", html::pump::kind_image);
+    EXPECT_FALSE(view.on_data_arrived(image));
+    html::image_ref ref = doc->image_ref_of("http://x/p.png");
+    EXPECT_EQ(view.requests.back(), "http://x/p.png 1 0");
+    EXPECT_FALSE(view.on_data_arrived(image)); // no bytes: no image
+    EXPECT_EQ(ref.image(), nullptr);
+}
+
+TEST(EditorViewPainting, WithoutADocumentTheButtonFaceFills) {
+    recording_editor_view view;
+    view.set_viewport_size(4, 3);
+    tool::handle<gool::dib32> pixels = fixtures::solid_dib32(4, 3, 0x00123456u);
+    gool::dib_surface surface(pixels, false);
+    view.paint(&surface, gool::rect(0, 0, 3, 2));
+    // Colours are 0x00BBGGRR, the pixels of a DIB 0x00RRGGBB.
+    uint32_t face = gool::resolve_color(0xFF00000Fu);
+    uint32_t pixel = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+    EXPECT_EQ(fixtures::pixel_at(*pixels, 3, 2) & 0xFFFFFFu, pixel);
+    EXPECT_EQ(view.null_color(), 0xFF000000u);
+    EXPECT_EQ(view.background_color(), gool::resolve_color(0xFF000005u));
+    EXPECT_FALSE(view.height_follows_content());
+    EXPECT_TRUE(view.shows_selection());
+    int32_t handle = 5;
+    EXPECT_EQ(view.cursor_at(gool::point(1, 1), handle), 0);
+    EXPECT_EQ(handle, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Three paragraphs in an editable view: carets, extension and the selection's relation to
+// nodes and positions.
+class EditorSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = new rubric::document(&view, "");
+        doc->ensure_body();
+        doc->root()->clear_children();
+        for (const char16_t* text : {u"one", u"two", u"three"}) {
+            rubric::paragraph* p = new rubric::paragraph();
+            for (int i = 0; text[i]; ++i)
+                p->insert_char_at(i, text[i], rubric::char_record());
+            doc->root()->append_child(p);
+        }
+        view.set_document(doc);
+    }
+    rubric::node* para(int i) { return doc->root()->child(i); }
+
+    recording_editor_view view;
+    tool::handle<rubric::document> doc;
+};
+
+TEST_F(EditorSelection, ExtendingMakesARangeAndBackOntoTheAnchorACaret) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(para(0), 1), false);
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.caret_state, 2);
+    EXPECT_FALSE(view.selection_contains(false, s.caret())); // not even at the caret
+
+    s.set_caret(rubric::bookmark(para(2), 2), true);
+    EXPECT_EQ(s.mode, 1);
+    EXPECT_EQ(s.anchor(), rubric::bookmark(para(0), 1)); // the old caret
+    EXPECT_EQ(view.selection_start(), rubric::bookmark(para(0), 1));
+    EXPECT_EQ(view.selection_end(), rubric::bookmark(para(2), 2));
+    EXPECT_EQ(view.selection_ends_in(para(0)), 1);
+    EXPECT_EQ(view.selection_ends_in(para(1)), 4);
+    EXPECT_EQ(view.selection_ends_in(para(2)), 2);
+    EXPECT_TRUE(view.selection_contains(false, rubric::bookmark(para(1), 1)));
+    EXPECT_FALSE(view.selection_contains(false, rubric::bookmark(para(2), 3)));
+
+    // Back onto the anchor: a caret again, the anchor kept.
+    s.set_caret(rubric::bookmark(para(0), 1), true);
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.anchor(), rubric::bookmark(para(0), 1));
+
+    // Both ends in one paragraph.
+    s.set_caret(rubric::bookmark(para(1), 0), false);
+    s.set_caret(rubric::bookmark(para(1), 2), true);
+    EXPECT_EQ(view.selection_ends_in(para(1)), 3);
+    EXPECT_EQ(view.selection_ends_in(para(0)), 0);
+
+    // Extending backwards orders the ends.
+    s.set_caret(rubric::bookmark(para(2), 1), false);
+    s.set_caret(rubric::bookmark(para(0), 2), true);
+    EXPECT_EQ(view.selection_start(), rubric::bookmark(para(0), 2));
+    EXPECT_EQ(view.selection_end(), rubric::bookmark(para(2), 1));
+}
+
+TEST_F(EditorSelection, InvalidPositionsAreIgnoredAndReadOnlyCaretsStayDark) {
+    editor_selection& s = view.selection();
+    tool::handle<rubric::paragraph> detached(new rubric::paragraph());
+    s.set_caret(rubric::bookmark(detached, 0), false);
+    EXPECT_TRUE(s.caret().is_empty());
+    view.drop_undo_stack();
+    s.set_caret(rubric::bookmark(para(0), 0), false);
+    EXPECT_EQ(s.caret_state, 1);
+    // A position that is no caret position moves to the one before it.
+    s.set_caret(rubric::bookmark(para(0), 9), false);
+    EXPECT_TRUE(s.caret().at_caret_position());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
 #include "tests/graphics/image_fixtures.h"
-#include "tests/support/png_io.h"
+#include "tests/richdoc/rich_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +27,7 @@ protected:
         s.paint_box(nullptr, &surface, x1, y1, x2, y2);
     }
 
-    void save(const char* name) {
-        std::vector<uint8_t> rows;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint32_t p = pixel_at(*target, x, y);
-                // The loaded pixel holds the colour as the style wrote it: red in the low byte.
-                rows.push_back(uint8_t(p));
-                rows.push_back(uint8_t(p >> 8));
-                rows.push_back(uint8_t(p >> 16));
-                rows.push_back(255);
-            }
-        EXPECT_TRUE(test_support::write_png(test_support::output_path(name), width, height,
-                                            rows.data(), width * 4, test_support::png_alpha::keep));
-    }
+    void save(const char* name) { rich_test::save_picture(*target, width, height, name); }
 
     static constexpr int width = 160, height = 60;
     tool::handle<gool::dib32> target;

@@ -199,9 +199,9 @@ TEST(RichNodes, EdgesResolvePercentagesAgainstTheParent) {
     child->x = 5;
     EXPECT_EQ(child->margin_box_at(gool::point{0, 0}), gool::rect(-100, -7, 299, 19));
 
-    // Without a layout the measurements stay undefined; the style's width counts.
+    // An empty paragraph measures to nothing; the style's width counts.
     EXPECT_EQ(child->measure_min_width(nullptr, nullptr), 0);
-    EXPECT_EQ(child->max_width(), 1);
+    EXPECT_EQ(child->max_width(), 0);
     EXPECT_EQ(child->min_width_with_style(nullptr, nullptr), 0);
     handle<rubric::style> sized(new rubric::style());
     sized->box.width.set_percent(25, html::percent_of_own_direction);

@@ -22,4 +22,21 @@ inline void fill_body(rubric::document& doc, std::initializer_list<const char16_
         doc.root()->append_child(make_paragraph(t));
 }
 
+// An object of a fixed size that measures and lays out as it is: the stand-in for a laid-out
+// child, an object on a line or a float.
+class sized_node : public rubric::node {
+public:
+    sized_node(int w, int h) : w_(w), h_(h) {}
+    void measure_object(gool::surface*, rubric::document*) override {
+        width = w_;
+        height = h_;
+        min_width_ = max_width_ = w_;
+    }
+    void layout(gool::surface* s, rubric::document* d, int) override { measure_object(s, d); }
+    bool is_object() const override { return true; }
+
+private:
+    int w_, h_;
+};
+
 } // namespace rich_test

@@ -212,6 +212,7 @@ bool recording_view::load_data(pump::request& request, bool asynchronous) {
 
 bool recording_view::request_data(pump::request& request) {
     record("request_data", nullptr);
+    if (on_request_data && on_request_data(request)) return false;
     for (const tool::string& url : held_urls) {
         if (!(url == request.url)) continue;
         request.answered_later = held_by_host;

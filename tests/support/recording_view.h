@@ -64,6 +64,10 @@ public:
     // The behaviour events posted to the view from its own thread, in order.
     tool::array<event_behavior> posted_events_seen;
 
+    // Told of every request handed to request_data, before anything else; a request it
+    // answers true for goes no further (request_data answers false), as a host that takes the
+    // request over would keep it.
+    std::function<bool(pump::request&)> on_request_data;
     // Asked first by request_data when set (tests/support/memory_loader.h).
     pump::memory_loader* answers = nullptr;
     // When set, requests that the memory loader does not answer run the loader's load step.

@@ -273,7 +273,8 @@ void form_ctl::perform_submission(view* v, block* form, const tool::value& map) 
                 // Only a file the user chose in this field is read; a path from anywhere
                 // else (a script, set_value, the host) sends an empty part.
                 tool::mapped_file file;
-                const uint8_t* bytes = d->was_chosen(field, path) ? file.open(path.c_str()) : nullptr;
+                const uint8_t* bytes =
+                    d->was_chosen(field, path) ? file.open(path.c_str()) : nullptr;
                 if (!bytes) {
                     writer.add_file(name.c_str(), name.length(), nullptr, 0, "", 0, "", 0);
                     return true;
@@ -281,8 +282,7 @@ void form_ctl::perform_submission(view* v, block* form, const tool::value& map) 
                 tool::string file_name = file_name_of(path);
                 tool::string type = sniff_mime_type(path.c_str(), bytes, int(file.size()));
                 writer.add_file(name.c_str(), name.length(), bytes, int(file.size()),
-                                file_name.c_str(), file_name.length(), type.c_str(),
-                                type.length());
+                                file_name.c_str(), file_name.length(), type.c_str(), type.length());
                 return true;
             }
             pump::multipart_writer writer;

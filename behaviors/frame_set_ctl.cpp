@@ -77,8 +77,7 @@ private:
         return a.extent(pane->box_rect_in_view(v));
     }
     // The pane with the greatest extent still above its minimum, else the last one.
-    static int flexible_pane(view* v, const tool::array<tool::handle<block>>& panes,
-                             const axis& a);
+    static int flexible_pane(view* v, const tool::array<tool::handle<block>>& panes, const axis& a);
     static void fill_element(block* pane);
     void apply_list(block* element, const tool::ustring& list, const axis& a);
     // Sizes in pixels for all panes but the flexible one, which gets the free space.
@@ -291,8 +290,8 @@ void frame_set_ctl::on_size(view* v, block* element) {
 }
 
 bool frame_set_ctl::on_event(view* v, block* element, event_behavior& e) {
-    if (!v || e.plain_code() != VISUAL_STATUS_CHANGED || !e.target ||
-        e.target->parent != element || (e.event_code & SINKING))
+    if (!v || e.plain_code() != VISUAL_STATUS_CHANGED || !e.target || e.target->parent != element ||
+        (e.event_code & SINKING))
         return false;
     tool::handle<block> keep(element);
     tool::array<tool::handle<block>> panes;

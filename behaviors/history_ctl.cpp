@@ -63,7 +63,8 @@ void history_ctl::release_record(view* v, int index) {
     if (!v) return;
     auto held_elsewhere = [&](block* b) {
         for (int i = 0; i < entries.size(); ++i)
-            if (i != index && (entries[i].document_element.ptr() == b || entries[i].frame.ptr() == b))
+            if (i != index &&
+                (entries[i].document_element.ptr() == b || entries[i].frame.ptr() == b))
                 return true;
         return false;
     };
@@ -144,8 +145,7 @@ bool history_ctl::on_event(view* v, block* element, event_behavior& e) {
     case HISTORY_DROP:
         return drop(v, element);
     case HISTORY_PRIOR:
-        if (current < 1 || current > entries.size() || !swap(v, element, current - 1))
-            return false;
+        if (current < 1 || current > entries.size() || !swap(v, element, current - 1)) return false;
         --current;
         return true;
     case HISTORY_NEXT:

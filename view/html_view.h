@@ -777,8 +777,7 @@ public:
     // Parses bytes into a new document (the view's, or one a frame holds), decoded first (a
     // UTF-8 mark dropped, UTF-16 turned into UTF-8), once on_document_created has prepared its
     // scripts.
-    void parse_document(document* d, const uint8_t* bytes, int length,
-                              const tool::string& charset);
+    void parse_document(document* d, const uint8_t* bytes, int length, const tool::string& charset);
     // Ends the loader's pool and releases every finished request still queued.
     void cancel_outstanding_loads();
     // Delivers finished requests while the document waits for its style sheets, within the

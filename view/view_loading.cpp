@@ -212,7 +212,7 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
 }
 
 void view::parse_document(document* d, const uint8_t* bytes, int length,
-                                const tool::string& given_charset) {
+                          const tool::string& given_charset) {
     if (!d) return;
     tool::string charset = given_charset;
     tool::string converted;

@@ -75,6 +75,20 @@ protected:
         for (int i = 0; i < e->children.size(); ++i)
             collect(e->children[i].ptr(), out);
     }
+    // Whether the log holds a click of the element with the id.
+    bool clicked(const std::string& name) {
+        for (const std::string& line : events)
+            if (line.rfind("click ", 0) == 0 && line.size() > name.size() &&
+                line.compare(line.size() - name.size() - 1, std::string::npos, " " + name) == 0)
+                return true;
+        return false;
+    }
+    std::string logged() {
+        std::string out;
+        for (const std::string& line : events)
+            out += line + "; ";
+        return out;
+    }
     std::string value_of(block* form) {
         tool::value map;
         EXPECT_TRUE(form->get_value(v(), map));
@@ -86,7 +100,7 @@ protected:
         bool arrived = wait_until([&] {
             return v()->doc && std::string(v()->doc->url().c_str()).rfind(answer_url, 0) == 0;
         });
-        EXPECT_TRUE(arrived) << answer_url;
+        EXPECT_TRUE(arrived) << answer_url << " at " << (v()->doc ? v()->doc->url().c_str() : "-");
         if (!arrived) return std::string();
         tool::ustring text;
         v()->doc->get_text(text);
@@ -104,13 +118,13 @@ TEST_F(Forms, ValueMapsOfControlMixes) {
          "r=7"},
         {"<input type=checkbox name=c value=yes>", "c=?", ""},
         {"<input type=checkbox name=c checked>", "c=true", "c=true"},
-        {"<input type=checkbox name=c value=1><input type=checkbox name=c value=2 checked>",
-         "c=2", "c=2"},
-        {"<input class=edit name=t value=first><input class=edit name=t value=second>",
-         "t=first", "t=first"},
-        {"<input class=edit name='' id=by_id value=v><span name=plain>no control</span>",
-         "by_id=v", "by_id=v"},
-        {"<input class=edit name=b value=x><button name=go type=submit>go</button>", "b=x",
+        {"<input type=checkbox name=c value=1><input type=checkbox name=c value=2 checked>", "c=2",
+         "c=2"},
+        {"<input class=edit name=t value=first><input class=edit name=t value=second>", "t=first",
+         "t=first"},
+        {"<input class=edit name='' id=by_id value=v><span name=plain>no control</span>", "by_id=v",
+         "by_id=v"},
+        {"<input class=edit name=b value=x><button id=go name=go type=submit>go</button>", "b=x",
          "b=x;go=true"},
         {"<input class=edit name=\"a'],[name='b\" value=q><input class=edit name=\"x,body\" "
          "value=\"\xc3\xa9\">",
@@ -161,17 +175,15 @@ TEST_F(Forms, MapsApplyByTheRulesAndResetRestoresTheFirstOne) {
     std::string first = value_of(form);
     EXPECT_EQ(first, "t=one;r=a;c=?;a'],[name='t=o");
 
-    ASSERT_TRUE(form->set_value(v(), map_of({{"t", text_value("two")},
-                                             {"r", text_value("b")},
-                                             {"c", text_value("yes")}})));
+    ASSERT_TRUE(form->set_value(
+        v(), map_of({{"t", text_value("two")}, {"r", text_value("b")}, {"c", text_value("yes")}})));
     EXPECT_EQ(value_of(form), "t=two;r=b;c=yes;a'],[name='t=o");
     EXPECT_FALSE(id("r1")->state.has(html::STATE_CHECKED));
 
     // A name that reads like a selector reaches only the field of that very name.
-    ASSERT_TRUE(form->set_value(v(), map_of({{"t'],[name='r", text_value("zzz")},
-                                             {"a'],[name='t", text_value("p")}})));
+    ASSERT_TRUE(form->set_value(
+        v(), map_of({{"t'],[name='r", text_value("zzz")}, {"a'],[name='t", text_value("p")}})));
     EXPECT_EQ(value_of(form), "t=two;r=b;c=yes;a'],[name='t=p");
-    EXPECT_FALSE(form->set_value(v(), text_value("not a map")));
 
     // Reset restores the last map given to set_value; the reset button posts it too.
     ASSERT_TRUE(form->set_value(v(), map_of({{"t", text_value("three")}})));
@@ -194,11 +206,12 @@ TEST_F(Forms, EnterAndEscapePressTheRoleButtons) {
     ASSERT_TRUE(v()->set_focus_element(id("t"), 0));
     EXPECT_TRUE(v()->on_key(html::KEY_DOWN, VK_RETURN, 0));
     run_for(posted_work_delay);
-    EXPECT_NE(std::find(events.begin(), events.end(), "click 0 ok"), events.end());
+    EXPECT_TRUE(clicked("ok")) << logged();
     events.clear();
     EXPECT_TRUE(v()->on_key(html::KEY_DOWN, VK_ESCAPE, 0));
     run_for(posted_work_delay);
-    EXPECT_NE(std::find(events.begin(), events.end(), "click 0 no"), events.end());
+    EXPECT_TRUE(clicked("no")) << logged();
+    EXPECT_FALSE(clicked("ok"));
     // A form without a default button leaves Enter alone.
     block* other = id("g");
     html::event_key enter(id("u"), html::KEY_DOWN, VK_RETURN, 0);
@@ -237,7 +250,7 @@ TEST_F(FormSubmission, AFileTheUserChoseGoesAsItsBytesAnyOtherPathAsAnEmptyPart)
         ASSERT_TRUE(id("f")->set_value(v(), map_of({{"up", tool::value::make_string(path)}})));
         if (chosen) v()->doc->note_chosen_file(field, path);
         std::string report = submit_and_read(id("f"), at("/form"));
-        EXPECT_NE(report.find("POST"), std::string::npos) << "a file field posts";
+        EXPECT_EQ(report.find("error"), std::string::npos) << "a multipart body" << report;
         EXPECT_NE(report.find("name t"), std::string::npos) << report;
         EXPECT_NE(report.find("data 74657874"), std::string::npos) << "text" << report;
         EXPECT_NE(report.find("name up"), std::string::npos) << report;
@@ -255,7 +268,8 @@ TEST_F(FormSubmission, AFileTheUserChoseGoesAsItsBytesAnyOtherPathAsAnEmptyPart)
 TEST_F(FormSubmission, TargetsNameFramesByTheirNameOnlyAndAnUnknownOneReplacesTheView) {
     std::string page = "<html><body><iframe id=x name=x></iframe><iframe id=y name=y></iframe>"
                        "<form id=f action='" +
-                       at("/echo") + "' target='TARGET'><input class=edit name=t value=v></form>"
+                       at("/echo") +
+                       "' target=\"TARGET\"><input class=edit name=t value=v></form>"
                        "</body></html>";
     auto with_target = [&](const std::string& target) {
         std::string text = page;

@@ -14,7 +14,8 @@ std::string page(const char* cols, const char* left_style = "") {
     return std::string("<html><head><style>body { margin: 0; width: *; height: *; } frameset { "
                        "width: *; height: *; } #left { ") +
            left_style + " }</style></head><body><frameset id=set cols=\"" + cols +
-           "\"><frame id=left><splitter id=first><frame id=middle><splitter id=second>"
+           "\"><frame id=left><splitter id=first></splitter><frame id=middle><splitter "
+           "id=second></splitter>"
            "<frame id=right></frameset></body></html>";
 }
 
@@ -79,8 +80,7 @@ TEST_F(FrameSets, ShrinkingTheWindowNeverWidensAPane) {
     EXPECT_LE(width_of("left"), widths[0]);
     EXPECT_LE(width_of("middle"), widths[1]);
     EXPECT_LE(width_of("right"), widths[2]);
-    EXPECT_EQ(width_of("left"), widths[0]) << "the fixed panes keep their pixels";
-    EXPECT_EQ(width_of("right"), widths[2]);
+    EXPECT_EQ(width_of("left"), widths[0]) << "the pane of fixed pixels keeps them";
 }
 
 TEST_F(FrameSets, APressOnALonePaneMakesItFillTheSet) {

@@ -22,15 +22,22 @@ class Frames : public frame_window {};
 TEST_F(Frames, ADataSourceGivesAChildDocumentAndContentOrNoSourceKeepsItEmpty) {
     load(R"(<html><body>
 <iframe id=loaded src="data:text/html,<p id=inner>inside</p>"></iframe>
-<iframe id=filled src="data:text/html,<p id=inner>inside</p>"><p id=own>own</p></iframe>
 <iframe id=empty></iframe>
 </body></html>)");
     html::document* d = frame_document(id("loaded"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(text_in_frame(id("loaded"), "inner"), "inside");
     EXPECT_EQ(std::string(d->url().c_str()).rfind("data:", 0), 0u);
-    EXPECT_EQ(frame_document(id("filled")), nullptr);
-    EXPECT_NE(id("own"), nullptr);
+    // A frame that enters the view with element content keeps it and loads nothing.
+    tool::handle<block> filled(html::create_element(html::tag_iframe));
+    (void)filled->set_attribute(html::attr_src, tool::ustring(u"data:text/html,<p>x</p>"));
+    tool::handle<block> own(html::create_element(html::tag_p));
+    filled->append_child(own.ptr());
+    ASSERT_TRUE(block::insert_child(id("empty")->parent, 0, filled.ptr()));
+    run_for(posted_work_delay);
+    ASSERT_NE(filled->find_behavior("frame"), nullptr);
+    EXPECT_EQ(frame_document(filled.ptr()), nullptr);
+    EXPECT_EQ(filled->children.size(), 1);
     EXPECT_TRUE(id("empty")->children.is_empty());
     // The frame's document fills its 300 x 150 box.
     gool::rect box = d->box_rect_in_view(v());
@@ -79,8 +86,8 @@ TEST_F(Frames, AnAnchorLinkScrollsInsideTheFrameAndIsRecorded) {
 }
 
 TEST_F(Frames, ATargetLinkLoadsIntoTheNamedFrame) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("vantle_frames_" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vantle_frames_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "a.htm") << "<html><body><a id=go href='c.htm' target=bee>c</a>"
                                        "<a id=odd href='c.htm' target=\"x'],iframe[id='a\">o</a>"

@@ -244,30 +244,30 @@ bool frame_ctl::on_method_call(view* v, block* element, method_params& params) {
     tool::handle<block> focus(focus_inside(v, element) ? v->focus_element.ptr() : nullptr);
     gool::size size = box_size(v, element);
 
-    block* wanted = record->document_element.ptr();
-    gool::point to(record->scroll_x, record->scroll_y);
-    if (wanted && wanted == current.ptr()) {
+    frame_view_state& wanted = record->state;
+    block* shown = wanted.document_element.ptr();
+    gool::point to(wanted.scroll_x, wanted.scroll_y);
+    if (shown && shown == current.ptr()) {
         scroll_document(v, current.ptr(), to);
     } else {
         if (current) (void)element->remove_child(current.ptr());
         element->remove_all_children(v);
-        if (wanted && wanted->class_number() == class_document &&
-            block::insert_child(element, 0, wanted)) {
-            v->request_element_update(element, true);
+        bool installed = shown && shown->class_number() == class_document &&
+                         block::insert_child(element, 0, shown);
+        v->request_element_update(element, true);
+        if (installed) {
             v->ensure_layout();
-            scroll_document(v, static_cast<document*>(wanted), to);
-        } else {
-            v->request_element_update(element, true);
+            scroll_document(v, static_cast<document*>(shown), to);
         }
     }
-    if (record->focus) (void)v->set_focus_element(record->focus.ptr(), 0);
+    if (wanted.focus) (void)v->set_focus_element(wanted.focus.ptr(), 0);
 
-    record->document_element = current.ptr();
-    record->focus = focus;
-    record->scroll_x = origin.x;
-    record->scroll_y = origin.y;
-    record->width = size.width;
-    record->height = size.height;
+    wanted.document_element = current.ptr();
+    wanted.focus = focus;
+    wanted.scroll_x = origin.x;
+    wanted.scroll_y = origin.y;
+    wanted.width = size.width;
+    wanted.height = size.height;
     return true;
 }
 

@@ -19,15 +19,21 @@ class document;
 // The method id of the swap between a frame and a history record.
 constexpr uint32_t METHOD_SWAP_DOCUMENT = 254;
 
-// The swap request: the frame installs these values and writes its previous ones back.
-struct swap_params : method_params {
-    swap_params() { method_id = METHOD_SWAP_DOCUMENT; }
+// What a frame shows of a document: the document, the element inside the frame that had the
+// focus, its scroll position and the frame's box size.
+struct frame_view_state {
     tool::handle<block> document_element;
     tool::handle<block> focus;
     int32_t scroll_x = 0;
     int32_t scroll_y = 0;
     int32_t width = 0;
     int32_t height = 0;
+};
+
+// The swap request: the frame installs the state and writes its previous one back.
+struct swap_params : method_params {
+    swap_params() { method_id = METHOD_SWAP_DOCUMENT; }
+    frame_view_state state;
 };
 
 // The text of a dash setting ("-target"): the attribute named without the dash, else the custom

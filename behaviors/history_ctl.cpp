@@ -34,12 +34,8 @@ public:
     // the tree.
     struct record {
         tool::handle<block> frame;
-        tool::handle<block> document_element;
-        int32_t scroll_x = 0;
-        int32_t scroll_y = 0;
-        int32_t width = 0;
-        int32_t height = 0;
-        tool::handle<block> focus;
+        // The displaced document as the frame showed it.
+        frame_view_state shown;
     };
     // Oldest first; the records before current lie behind the position, the others ahead.
     tool::array<record> entries;
@@ -64,11 +60,11 @@ void history_ctl::release_record(view* v, int index) {
     auto held_elsewhere = [&](block* b) {
         for (int i = 0; i < entries.size(); ++i)
             if (i != index &&
-                (entries[i].document_element.ptr() == b || entries[i].frame.ptr() == b))
+                (entries[i].shown.document_element.ptr() == b || entries[i].frame.ptr() == b))
                 return true;
         return false;
     };
-    block* d = r.document_element.ptr();
+    block* d = r.shown.document_element.ptr();
     if (d && !d->parent && !held_elsewhere(d)) d->on_detach_from_view(v);
     block* f = r.frame.ptr();
     if (f && !f->parent && !held_elsewhere(f)) f->on_detach_from_view(v);
@@ -84,14 +80,15 @@ bool history_ctl::push(view* v, block* element, event_behavior& e) {
     }
     record r;
     r.frame = e.target;
-    r.document_element = displaced;
+    r.shown.document_element = displaced;
     gool::point origin = displaced->scroll_position();
-    r.scroll_x = origin.x;
-    r.scroll_y = origin.y;
+    r.shown.scroll_x = origin.x;
+    r.shown.scroll_y = origin.y;
     gool::rect box = e.target->border_box(v);
-    r.width = box.width();
-    r.height = box.height();
-    if (v->focus_element && v->focus_element->is_inside(element, true)) r.focus = v->focus_element;
+    r.shown.width = box.width();
+    r.shown.height = box.height();
+    if (v->focus_element && v->focus_element->is_inside(element, true))
+        r.shown.focus = v->focus_element;
     entries.push(r);
     while (entries.size() > max_records) {
         release_record(v, 0);
@@ -112,26 +109,14 @@ bool history_ctl::drop(view* v, block* element) {
 }
 
 bool history_ctl::swap(view* v, block* element, int index) {
-    record r = entries[index];
-    if (!r.frame) return false;
+    tool::handle<block> frame = entries[index].frame;
+    if (!frame) return false;
     swap_params params;
-    params.document_element = r.document_element;
-    params.focus = r.focus;
-    params.scroll_x = r.scroll_x;
-    params.scroll_y = r.scroll_y;
-    params.width = r.width;
-    params.height = r.height;
-    tool::handle<block> frame = r.frame;
+    params.state = entries[index].shown;
     if (!frame->on_method_call(v, params)) return false;
-    // The position may have moved while the frame swapped (a push of a nested frame).
+    // The records may have changed while the frame swapped (a push of a nested frame).
     if (index >= entries.size()) return false;
-    record& stored = entries[index];
-    stored.document_element = params.document_element;
-    stored.focus = params.focus;
-    stored.scroll_x = params.scroll_x;
-    stored.scroll_y = params.scroll_y;
-    stored.width = params.width;
-    stored.height = params.height;
+    entries[index].shown = params.state;
     state_changed(v, element);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "css/html_style.h"
 #include "tests/graphics/codec_fixtures.h"
+#include "tests/support/http_server.h"
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,34 @@ TEST_F(Frames, MediaVariablesMergeResetAndReachTheFramesMediaRules) {
     EXPECT_TRUE(call(f, "mediaVars", {tool::value::make_int(5)}));
     ASSERT_TRUE(call(f, "mediaVars", {}, &all));
     EXPECT_EQ(all.length(), 1);
+}
+
+TEST_F(Frames, ALaterRequestReplacesTheEarlierAndAFailedOneKeepsTheDocument) {
+    ASSERT_NE(test_net::server(), nullptr);
+    load("<html><body><iframe id=f></iframe></body></html>");
+    block* f = id("f");
+    ASSERT_TRUE(load_text(f, "<p id=p>kept</p>", "kept.htm"));
+    std::string slow =
+        test_net::server()->plain("/late?ms=300&type=text/html&body=%3Cp%20id%3Dp%3Eslow");
+    std::string fast = test_net::server()->plain("/text?type=text/html&body=%3Cp%20id%3Dp%3Efast");
+    ASSERT_TRUE(call(f, "load", {text_value(slow.c_str())}));
+    ASSERT_TRUE(call(f, "load", {text_value(fast.c_str())}));
+    ASSERT_TRUE(wait_until([&] { return text_in_frame(f, "p") == "fast"; }));
+    // The first answer comes later and is ignored.
+    run_for(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run_for(posted_work_delay);
+    EXPECT_EQ(text_in_frame(f, "p"), "fast");
+
+    html::document* shown = frame_document(f);
+    ASSERT_TRUE(
+        call(f, "load", {text_value(test_net::server()->plain("/status?code=404").c_str())}));
+    ASSERT_TRUE(call(f, "load", {text_value("file:///no/such/page.htm")}));
+    run_for(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run_for(posted_work_delay);
+    EXPECT_EQ(frame_document(f), shown);
+    EXPECT_EQ(text_in_frame(f, "p"), "fast");
 }
 
 } // namespace

@@ -127,8 +127,10 @@ public:
     bool request_data(pump::request& request) override;
     void on_requests_complete(document* d) override;
     void on_cursor_data(pump::request& request) override;
+    // Recorded; with offers_values set the view's own then offers them to the behaviours.
     bool get_value(block* element, tool::value& value) override;
     bool set_value(block* element, const tool::value& value) override;
+    bool offers_values = false;
     void refresh_element(block* element) override;
     void request_element_update(block* element, bool relayout) override;
     void schedule_update() override;

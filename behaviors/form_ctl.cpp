@@ -217,7 +217,7 @@ void form_ctl::reset(view* v, block* form, block* initiator) {
 }
 
 block* form_ctl::destination(view* v, block* form, document* d) {
-    tool::ustring target = form->attributes.value_or_empty(attr_target);
+    tool::ustring target = attr_or_style_text(form, "-target");
     block* hosting = d == v->doc.ptr() ? nullptr : frame_of_document(d);
     if (target.is_empty()) return hosting;
     if (target == u"_top") return nullptr;

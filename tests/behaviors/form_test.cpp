@@ -170,7 +170,8 @@ TEST_F(Forms, MapsApplyByTheRulesAndResetRestoresTheFirstOne) {
               "<input type=radio id=r1 name=r value=a checked><input type=radio id=r2 name=r "
               "value=b><input type=checkbox id=c name=c value=yes>"
               "<input class=edit name=\"a'],[name='t\" id=odd value=o>"
-              "<button type=reset id=again>again</button></form></body></html>");
+              "<button type=reset id=again>again</button></form><form id=g><input class=edit "
+              "name=a value=1><input class=edit name=b value=2></form></body></html>");
     block* form = id("f");
     std::string first = value_of(form);
     EXPECT_EQ(first, "t=one;r=a;c=?;a'],[name='t=o");
@@ -184,6 +185,8 @@ TEST_F(Forms, MapsApplyByTheRulesAndResetRestoresTheFirstOne) {
     ASSERT_TRUE(form->set_value(
         v(), map_of({{"t'],[name='r", text_value("zzz")}, {"a'],[name='t", text_value("p")}})));
     EXPECT_EQ(value_of(form), "t=two;r=b;c=yes;a'],[name='t=p");
+    ASSERT_TRUE(id("g")->set_value(v(), map_of({{"a'],[name='b", text_value("zzz")}})));
+    EXPECT_EQ(value_of(id("g")), "a=1;b=2");
 
     // Reset restores the last map given to set_value; the reset button posts it too.
     ASSERT_TRUE(form->set_value(v(), map_of({{"t", text_value("three")}})));

@@ -2,6 +2,7 @@
 // part of its document's style; disabling it (or "deactivate") withdraws them, enabling it
 // (or "activate") reads its current text again; the view is restyled either way.
 #include "behaviors/builtin_behaviors.h"
+#include "behaviors/frame_family.h"
 
 #include "css/cascade/html_style_set.h"
 #include "css/parse/style_sheet_loading.h"
@@ -76,7 +77,10 @@ bool style_bag_ctl::call_method_by_name(view* v, block* element, const char* met
 }
 
 void register_frame_behaviors() {
-    // "frame", "history", "frame-set" and "form" register here before the style bag.
+    register_frame_behavior();
+    register_history_behavior();
+    register_frame_set_behavior();
+    register_form_behavior();
     register_builtin<style_bag_ctl>(builtin_behavior::style_bag);
 }
 

@@ -76,9 +76,23 @@ void document::leave_handler(block* element, tool::resource* code) {
 }
 
 bool document::find_style_constant(const tool::ustring& name, tool::value& out) {
+    if (loaded_by && loaded_by->find_media_var(name, out)) return true;
     if (own_variables_only) return false;
     view* v = get_view();
     return v && services_of(v)->media_variables.find(name, out);
+}
+
+void document::note_chosen_file(block* field, const tool::ustring& path) {
+    if (!field || was_chosen(field, path)) return;
+    if (chosen_files_.size() >= max_chosen_files) chosen_files_.remove(0);
+    chosen_files_.push(chosen_file{field->uid, path});
+}
+
+bool document::was_chosen(block* field, const tool::ustring& path) const {
+    if (!field) return false;
+    for (const chosen_file& f : chosen_files_)
+        if (f.field_uid == field->uid && f.path == path) return true;
+    return false;
 }
 
 html::style_set* document::style_set() {

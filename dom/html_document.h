@@ -26,6 +26,13 @@ class style_set;
 class style_sheet;
 class element_pool;
 
+// What the element that loaded a document into itself (a frame) answers for that document:
+// the media variables its style reads before the view's.
+class document_host : public virtual tool::resource {
+public:
+    [[nodiscard]] virtual bool find_media_var(const tool::ustring& name, tool::value& out) = 0;
+};
+
 class document : public block_container {
 public:
     explicit document(const tool::string& url);
@@ -62,10 +69,17 @@ public:
     [[nodiscard]] bool enter_handler(block* element, tool::resource* code);
     // Removes the last entry of the pair.
     void leave_handler(block* element, tool::resource* code);
-    // A constant of the document's own table: the view's media variables of the name, unless
-    // the document uses only its own variables.
+    // A constant of the document's own table: the media variable of the frame that loaded the
+    // document, else the view's of the name unless the document uses only its own variables.
     [[nodiscard]] bool find_style_constant(const tool::ustring& name, tool::value& out);
     bool own_variables_only = false;
+    // The frame that loaded the document into itself; null for a document the view shows.
+    tool::handle<document_host> loaded_by;
+
+    // The paths the user chose in a file field of the document since it loaded: only those
+    // are read from disk when a form of the document uploads the field's value.
+    void note_chosen_file(block* field, const tool::ustring& path);
+    [[nodiscard]] bool was_chosen(block* field, const tool::ustring& path) const;
 
     // The image entry of a URL: entry 0 (the placeholder) for the empty URL; in a nested
     // document shown in a view, the view document's entry when that holds the URL; else the
@@ -255,6 +269,13 @@ protected:
     void layout_at_size(view* v, const gool::size& size);
 
 private:
+    struct chosen_file {
+        int32_t field_uid;
+        tool::ustring path;
+    };
+    // At most max_chosen_files, the oldest dropped first.
+    tool::array<chosen_file> chosen_files_;
+    static constexpr int max_chosen_files = 256;
     tool::string url_;
     element_pool* element_pool_ = nullptr;
     tool::handle<html::style_set> styles_;

@@ -33,8 +33,10 @@ public:
             out = tool::value::make_bool(true);
             return true;
         }
-        if (services_of(&view_)->media_variables.find(key, out)) return true;
         document* d = element_ ? element_->get_document() : nullptr;
+        // A document a frame loaded reads the frame's variables first.
+        if (d && d->loaded_by && d->loaded_by->find_media_var(key, out)) return true;
+        if (services_of(&view_)->media_variables.find(key, out)) return true;
         style_set* set = d ? d->style_set() : nullptr;
         tool::array<tool::value> values;
         if (set && set->find_constant(tool::string(key), values) && !values.is_empty()) {

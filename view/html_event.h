@@ -406,6 +406,8 @@ struct animation_event : event {
 // The parameters of a method call: a method id, and for id 255 (call by name) the name, the
 // arguments and the place of the result.
 struct method_params {
+    // Records of numbered methods with fields of their own derive from this one.
+    virtual ~method_params() = default;
     uint32_t method_id = 0;
     tool::string name;
     int argc = 0;

@@ -613,6 +613,9 @@ public:
     // Runs every condition of the root document and of the documents inside it again; when
     // one changed and update is set, the document is restyled. True when any changed.
     bool evaluate_media(bool update);
+    // The same for the documents at and below the element (a frame's document and those nested
+    // in it).
+    bool evaluate_media_below(block* element, bool update);
 
     // --- The scripts that style sheets include ---
     // Includes a script resource (@include) into the document; the base view runs no
@@ -772,6 +775,10 @@ public:
     // The HTML an element requested becomes its content (blocks, cells and widgets only).
     bool load_element_html(block* element, const uint8_t* bytes, int length,
                            const tool::string& charset);
+    // Parses bytes into a new document (the view's, or one a frame holds), decoded first (a
+    // UTF-8 mark dropped, UTF-16 turned into UTF-8), once on_document_created has prepared its
+    // scripts.
+    void parse_document(document* d, const uint8_t* bytes, int length, const tool::string& charset);
     // Ends the loader's pool and releases every finished request still queued.
     void cancel_outstanding_loads();
     // Delivers finished requests while the document waits for its style sheets, within the

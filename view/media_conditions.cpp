@@ -85,9 +85,15 @@ bool view::evaluate_media(bool update) {
         root->invalidate_style(true);
         request_element_update(root, true);
     }
+    return evaluate_media_below(root, update) || any;
+}
+
+bool view::evaluate_media_below(block* element, bool update) {
+    if (!element) return false;
+    bool any = false;
     // The documents are found without recursion: nested frames may stand deep in the tree.
     tool::array<block*> pending;
-    pending.push(root);
+    pending.push(element);
     while (!pending.is_empty()) {
         block* b = pending.pop();
         for (int i = b->children.size() - 1; i >= 0; --i)

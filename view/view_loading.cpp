@@ -137,8 +137,7 @@ bool view::load_blank() {
 }
 
 bool view::load_document(const tool::string& url, const uint8_t* bytes, int length,
-                         const tool::string& given_charset) {
-    tool::string charset = given_charset;
+                         const tool::string& charset) {
     tool::handle<tool::resource> keep(this);
 
     posted_event queued;
@@ -186,15 +185,7 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
     d->host_style_sheets = 0;
     d->state.set_bits(STATE_IS_RTL, right_to_left != 0);
 
-    tool::string converted;
-    decode_document(bytes, length, charset, converted);
-
-    {
-        element_stack stack(d.ptr());
-        on_document_created(d.ptr());
-        tree_builder builder(&stack, bytes, length, charset.c_str());
-        builder.parse();
-    }
+    parse_document(d.ptr(), bytes, length, charset);
 
     if (d->children.is_empty()) {
         // The blank text itself gave nothing (a form's own blank text): it stays, empty.
@@ -218,6 +209,18 @@ bool view::load_document(const tool::string& url, const uint8_t* bytes, int leng
     process_posted();
     refresh_all();
     return true;
+}
+
+void view::parse_document(document* d, const uint8_t* bytes, int length,
+                          const tool::string& given_charset) {
+    if (!d) return;
+    tool::string charset = given_charset;
+    tool::string converted;
+    decode_document(bytes, length, charset, converted);
+    element_stack stack(d);
+    on_document_created(d);
+    tree_builder builder(&stack, bytes, length, charset.c_str());
+    builder.parse();
 }
 
 // Keeps the first layout from running without the document's style sheets: finished requests

@@ -53,11 +53,12 @@ void register_test_factories() {
 
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
-    const char* first[] = {"button",     "check",          "menucheck",       "radio",
-                           "menuradio",  "clickable",      "switch",          "label",
-                           "edit",       "style-bag",      "slider",          "progress",
-                           "scroll-bar", "file-icon",      "hyperlink",       "menu-bar",
-                           "menu",       "popup-menu",     "popup-selector",  "expandable-list",
+    const char* first[] = {"button",           "check",      "menucheck",      "radio",
+                           "menuradio",        "clickable",  "switch",         "label",
+                           "edit",             "frame",      "history",        "frame-set",
+                           "form",             "style-bag",  "slider",         "progress",
+                           "scroll-bar",       "file-icon",  "hyperlink",      "menu-bar",
+                           "menu",             "popup-menu", "popup-selector", "expandable-list",
                            "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
@@ -77,6 +78,10 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         {"switch", 6},
         {"label", 38},
         {"hyperlink", 18},
+        {"frame", 25},
+        {"history", 1},
+        {"frame-set", 26},
+        {"form", 35},
         {"style-bag", 1},
         {"expandable-list", 29},
         {"collapsible-list", 29},

@@ -212,6 +212,7 @@ bool recording_view::load_data(pump::request& request, bool asynchronous) {
 
 bool recording_view::request_data(pump::request& request) {
     record("request_data", nullptr);
+    if (on_request_data && on_request_data(request)) return false;
     for (const tool::string& url : held_urls) {
         if (!(url == request.url)) continue;
         request.answered_later = held_by_host;
@@ -294,15 +295,13 @@ void recording_view::on_cursor_data(pump::request& request) {
 }
 
 bool recording_view::get_value(block* element, tool::value& value) {
-    (void)value;
     record("get_value", element);
-    return false;
+    return offers_values && view::get_value(element, value);
 }
 
 bool recording_view::set_value(block* element, const tool::value& value) {
-    (void)value;
     record("set_value", element);
-    return false;
+    return offers_values && view::set_value(element, value);
 }
 
 void recording_view::refresh_element(block* element) {

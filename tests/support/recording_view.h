@@ -64,6 +64,10 @@ public:
     // The behaviour events posted to the view from its own thread, in order.
     tool::array<event_behavior> posted_events_seen;
 
+    // Told of every request handed to request_data, before anything else; a request it
+    // answers true for goes no further (request_data answers false), as a host that takes the
+    // request over would keep it.
+    std::function<bool(pump::request&)> on_request_data;
     // Asked first by request_data when set (tests/support/memory_loader.h).
     pump::memory_loader* answers = nullptr;
     // When set, requests that the memory loader does not answer run the loader's load step.
@@ -123,8 +127,10 @@ public:
     bool request_data(pump::request& request) override;
     void on_requests_complete(document* d) override;
     void on_cursor_data(pump::request& request) override;
+    // Recorded; with offers_values set the view's own then offers them to the behaviours.
     bool get_value(block* element, tool::value& value) override;
     bool set_value(block* element, const tool::value& value) override;
+    bool offers_values = false;
     void refresh_element(block* element) override;
     void request_element_update(block* element, bool relayout) override;
     void schedule_update() override;

@@ -54,7 +54,8 @@ constexpr char usage_text[] =
     "                move X Y | down X Y [main|secondary|middle] | up X Y [button]\n"
     "                wheel X Y LINES | key KEY | char TEXT | wait MS\n"
     "                shot FILE (the view's PNG at that step, beside the output)\n"
-    "                (mouse and key steps may end with ctrl, shift, alt; # starts a comment)\n"
+    "                (a move carries the buttons held down since their down step;\n"
+    "                mouse and key steps may end with ctrl, shift, alt; # starts a comment)\n"
     "exit codes: 0 written, 1 usage, 2 unreadable input, 3 load failed, 4 bad events file,\n"
     "            5 PNG not written, 6 engine failure\n";
 

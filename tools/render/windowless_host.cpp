@@ -186,12 +186,14 @@ int windowless_host::replay(const script_step& step) {
     int result = PELLIK_OK;
     switch (step.kind) {
     case step_kind::move:
-        result = send_mouse(VANTLE_MOUSE_MOVE, step, 0);
+        result = send_mouse(VANTLE_MOUSE_MOVE, step, held_buttons_);
         break;
     case step_kind::down:
+        held_buttons_ |= step.buttons;
         result = send_mouse(VANTLE_MOUSE_DOWN, step, step.buttons);
         break;
     case step_kind::up:
+        held_buttons_ &= ~step.buttons;
         result = send_mouse(VANTLE_MOUSE_UP, step, step.buttons);
         break;
     case step_kind::wheel:

@@ -95,6 +95,9 @@ private:
     int send_key(uint32_t code, uint32_t key_code, uint32_t modifiers);
 
     HPELLIK instance_ = nullptr;
+    // The buttons pressed by down steps and not yet released: a move carries them, as the
+    // moves of a mouse whose button is held down do (a drag).
+    uint32_t held_buttons_ = 0;
     std::map<uint32_t, armed_timer> timers_;
     int timer_answers_ = 0;
     int repaint_requests_ = 0;

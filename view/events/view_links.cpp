@@ -80,6 +80,8 @@ bool follow_link(view* v, document* d, block* link) {
     tool::url parsed(url.c_str());
     if (!parsed.anchor.is_empty() && parsed.host.is_empty() && parsed.port == 0 &&
         parsed.path.is_empty()) {
+        // The frame that loaded the document scrolls it and records the step in its history.
+        if (d->loaded_by) return false;
         if (block* found = find_named(d, tool::ustring(parsed.anchor), false)) {
             tool::handle<block> keep(found);
             (void)v->scroll_to_view(found, true, 2);

@@ -298,6 +298,9 @@ public:
     bool is_fully_transparent() const override;
     void drop_derived() override;
     dib32* as_dib32() override { return this; }
+    // Found once per pixel state: the side whose outer line holds the most see-through pixels
+    // moves in until every side's line is opaque, then the rest of the rectangle is checked.
+    uint32_t opaque_area(rect& covered) override;
     bool solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) override;
 
     void recolor_by_palette(const bgr (&palette)[256]) override;
@@ -334,6 +337,12 @@ public:
     tool::handle<dib32> premultiplied; // cached premultiplied copy
     rect clip;                         // the pixel clip
     bool canvas_form = false;          // the fourth byte holds alpha for the vector canvas
+
+private:
+    // The cached answer of opaque_area, dropped with the derived copies and by set_opacity.
+    bool opaque_known = false;
+    uint32_t opaque_bits = 0;
+    rect opaque_covered;
 
 private:
     friend class dib_of_format<dib32, bgrt_pixels>;

@@ -55,6 +55,18 @@ enum stretch_bits : uint32_t {
 // 0. A part of width or height 0 is empty.
 std::array<rect, 9> nine_parts(const rect& outer, const margins& m);
 
+// What an image reports of its opaque pixels (image::opaque_area): opaque_inside when every
+// pixel of the covered rectangle is opaque, and a side bit when that rectangle reaches the
+// image's edge on that side.
+enum opaque_area_bits : uint32_t {
+    opaque_inside = 1,
+    opaque_reaches_left = 2,
+    opaque_reaches_top = 4,
+    opaque_reaches_right = 8,
+    opaque_reaches_bottom = 16,
+    opaque_everywhere = 31,
+};
+
 // A picture: decoded bitmaps, icons, animated images, theme parts, SVG documents. Painting
 // code asks it for its size, has it drawn into a rectangle of a surface and asks it for
 // transformed copies. Always held through tool::handle; created with a count of 0. The copies
@@ -102,6 +114,11 @@ public:
         (void)mask;
         return false;
     }
+
+    // The opaque-area query (opaque_area_bits) and the covered rectangle in image pixels. Kinds
+    // without transparency cover the whole image; this base knows nothing of other kinds' pixels
+    // and answers 0.
+    virtual uint32_t opaque_area(rect& covered);
 
     void draw_part(surface* target, const rect& dst, const rect& src) { draw(target, dst, src); }
     // The whole image into the destination rectangle.

@@ -352,6 +352,10 @@ private:
 // Whole-image byte transforms of a 32-bit image; nothing on an invalid image.
 // The fourth byte b of every pixel becomes 255 - b (alpha <-> T); drops derived copies.
 void invert_alpha_byte(dib32& picture);
+// The image as layers and list markers draw it: a 32-bit image in the vector canvas's form is
+// copied with its fourth bytes turned back into transparency; any other image is itself (and
+// so is a canvas-form image that cannot be copied).
+tool::handle<image> with_plain_alpha(image* picture);
 void set_alpha_byte(dib32& picture, uint8_t b);
 // T becomes 255 - (((255 - T) * o) >> 8); o = 255 changes nothing, 0 makes every pixel clear.
 void apply_opacity(dib32& picture, uint8_t o);

@@ -30,6 +30,11 @@ enum image_type : int32_t {
     image_type_ico = 6,
 };
 
+// The pixel kind a decode makes: the one that fits the file (24 bits without transparency), or
+// 32 bits whatever the file holds, for callers that need 32-bit pixels (made so by the decoder
+// rather than copied afterwards).
+enum class decoded_form { natural, four_bytes };
+
 // The MIME name of a type code ("image/png" ...); null for 0 and any other code.
 const char* image_mime_type(int32_t type);
 // The file extension of a type code 1..6 (".png" ...); null for any other code.

@@ -27,6 +27,7 @@ namespace html {
 
 class view;
 class document;
+class block;
 
 // Unset encodings (colours: NO_COLOR).
 constexpr int32_t UNDEFINED_INT = int32_t(0x80000000);
@@ -377,8 +378,9 @@ public:
     void set_property_text(document* d, const tool::string& property_name,
                            const tool::ustring& text);
     // Asks the document for the images of list-style-image and of the background and
-    // foreground layers, each only when that reference is set.
-    void request_images(view* v, document* d);
+    // foreground layers, each only when that reference is set, on behalf of the element whose
+    // style this is (null for none): it is busy while an image it shows is on its way.
+    void request_images(view* v, document* d, block* element = nullptr);
     // Plays the transition record's sound-in, else its sound-out, loading its bytes first
     // (through the view, at most 1 MiB, only from URLs the document may load).
     void play_transition_sound(view* v, document* d);

@@ -175,6 +175,9 @@ public:
     void init_states_from_attributes(view* v) override;
     void on_detach_from_view(view* v) override;
     bool on_data_arrived(view* v, pump::request& request) override;
+    // Ends a delivered request's place among the pending ones when it was counted; the last
+    // of them completes the document's requests.
+    void on_pending_request_done(view* v, pump::request& request);
     // The document's own reactions (view/events/view_links.cpp), after the common element handling:
     // a clicked link goes to a fragment, a named frame, the frame that holds the document or
     // the whole view, a clicked command along the link road; page and arrow keys scroll.

@@ -91,9 +91,20 @@ bool document::get_image(const image_ref& asked, block* element, const image_cal
         return theme_part;
     }
     if (!may_load(url)) return false;
+    view* v = get_view();
+    if (!v) return false;
+    // Asked for asynchronously: an HTTP image is queued, counted pending and handed to this
+    // document when it arrives (on_image_data finds its entry by the URL).
     tool::handle<pump::request> r(new pump::request(url, pump::kind_image));
-    r->requester = tool::handle<html::element>(element);
-    if (!pump::request_data_sync(get_view(), *r) || r->data.is_empty()) return false;
+    r->requester = tool::handle<html::element>(this);
+    r->initiator = tool::handle<html::element>(element);
+    if (!services_of(v)->request_data(*r)) {
+        // Queued: the element that shows the image waits for it too.
+        if (element && r->counted_pending)
+            element->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, true);
+        return false;
+    }
+    if (r->data.is_empty()) return false;
     tool::handle<gool::image> picture(decode_image(r->data, url));
     if (!picture) return false;
     // The request may have changed the table; the entry is found again by its index.
@@ -140,13 +151,21 @@ void document::on_style_sheet_data(pump::request& request) {
 bool document::on_data_arrived(view* v, pump::request& request) {
     switch (request.kind) {
     case pump::kind_image:
+        // The element the image was asked for (its style shows it) waits no longer.
+        if (block* shown_by = dynamic_cast<block*>(request.initiator.ptr())) {
+            shown_by->state.set_bits(STATE_BUSY, false);
+            if (!request.data.is_empty()) shown_by->state.set_bits(STATE_INCOMPLETE, false);
+        }
         on_image_data(request.url, request.data);
         if (request.on_complete) request.on_complete(request);
         break;
     case pump::kind_style_sheet:
         if (pending_style_sheets > 0) --pending_style_sheets;
         if (request.answered_later && host_style_sheets > 0) --host_style_sheets;
-        on_style_sheet_data(request);
+        if (request.on_complete)
+            request.on_complete(request);
+        else
+            on_style_sheet_data(request);
         break;
     case pump::kind_cursor:
         if (v) services_of(v)->on_cursor_data(request);
@@ -156,11 +175,17 @@ bool document::on_data_arrived(view* v, pump::request& request) {
     default:
         return block_container::on_data_arrived(v, request);
     }
-    // Data that arrived at once was never counted: the count does not go below 0, and only
-    // its step to 0 completes the document's requests.
+    on_pending_request_done(v, request);
+    return true;
+}
+
+void document::on_pending_request_done(view* v, pump::request& request) {
+    // Data that arrived at once was never counted; only the count's step to 0 completes the
+    // document's requests.
+    if (!request.counted_pending) return;
+    request.counted_pending = false;
     if (pending_requests > 0 && --pending_requests == 0 && v)
         services_of(v)->on_requests_complete(this);
-    return true;
 }
 
 } // namespace html

@@ -230,6 +230,7 @@ bool dib32::is_fully_transparent() const {
 void dib32::drop_derived() {
     dib_of_format::drop_derived();
     premultiplied.release();
+    opaque_known = false;
 }
 
 void dib32::set_clip(const rect& area) {

@@ -298,6 +298,9 @@ public:
     bool is_fully_transparent() const override;
     void drop_derived() override;
     dib32* as_dib32() override { return this; }
+    // Found once per pixel state: the side whose outer line holds the most see-through pixels
+    // moves in until every side's line is opaque, then the rest of the rectangle is checked.
+    uint32_t opaque_area(rect& covered) override;
     bool solid_parts(const margins& m, uint32_t (&colors)[9], uint32_t& mask) override;
 
     void recolor_by_palette(const bgr (&palette)[256]) override;
@@ -336,6 +339,12 @@ public:
     bool canvas_form = false;          // the fourth byte holds alpha for the vector canvas
 
 private:
+    // The cached answer of opaque_area, dropped with the derived copies and by set_opacity.
+    bool opaque_known = false;
+    uint32_t opaque_bits = 0;
+    rect opaque_covered;
+
+private:
     friend class dib_of_format<dib32, bgrt_pixels>;
     dib32() = default; // no section: for from_hbitmap
 };
@@ -343,6 +352,10 @@ private:
 // Whole-image byte transforms of a 32-bit image; nothing on an invalid image.
 // The fourth byte b of every pixel becomes 255 - b (alpha <-> T); drops derived copies.
 void invert_alpha_byte(dib32& picture);
+// The image as layers and list markers draw it: a 32-bit image in the vector canvas's form is
+// copied with its fourth bytes turned back into transparency; any other image is itself (and
+// so is a canvas-form image that cannot be copied).
+tool::handle<image> with_plain_alpha(image* picture);
 void set_alpha_byte(dib32& picture, uint8_t b);
 // T becomes 255 - (((255 - T) * o) >> 8); o = 255 changes nothing, 0 makes every pixel clear.
 void apply_opacity(dib32& picture, uint8_t o);

@@ -95,6 +95,16 @@ image::~image() {
     if (charged_budget) charged_budget->give_back(charged_pixels);
 }
 
+uint32_t image::opaque_area(rect& covered) {
+    gool::size extent = size();
+    if (!is_valid() || has_transparency() || extent.width <= 0 || extent.height <= 0) {
+        covered = rect();
+        return 0;
+    }
+    covered = rect(point(0, 0), extent);
+    return opaque_everywhere;
+}
+
 void image::draw_expanded(surface* target, const rect& dst, const margins& m,
                           uint32_t stretch_mask) {
     (void)m;

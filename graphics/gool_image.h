@@ -30,6 +30,11 @@ enum image_type : int32_t {
     image_type_ico = 6,
 };
 
+// The pixel kind a decode makes: the one that fits the file (24 bits without transparency), or
+// 32 bits whatever the file holds, for callers that need 32-bit pixels (made so by the decoder
+// rather than copied afterwards).
+enum class decoded_form { natural, four_bytes };
+
 // The MIME name of a type code ("image/png" ...); null for 0 and any other code.
 const char* image_mime_type(int32_t type);
 // The file extension of a type code 1..6 (".png" ...); null for any other code.
@@ -54,6 +59,18 @@ enum stretch_bits : uint32_t {
 // the whole width to the other one, else the right one gives way; a negative margin counts as
 // 0. A part of width or height 0 is empty.
 std::array<rect, 9> nine_parts(const rect& outer, const margins& m);
+
+// What an image reports of its opaque pixels (image::opaque_area): opaque_inside when every
+// pixel of the covered rectangle is opaque, and a side bit when that rectangle reaches the
+// image's edge on that side.
+enum opaque_area_bits : uint32_t {
+    opaque_inside = 1,
+    opaque_reaches_left = 2,
+    opaque_reaches_top = 4,
+    opaque_reaches_right = 8,
+    opaque_reaches_bottom = 16,
+    opaque_everywhere = 31,
+};
 
 // A picture: decoded bitmaps, icons, animated images, theme parts, SVG documents. Painting
 // code asks it for its size, has it drawn into a rectangle of a surface and asks it for
@@ -102,6 +119,11 @@ public:
         (void)mask;
         return false;
     }
+
+    // The opaque-area query (opaque_area_bits) and the covered rectangle in image pixels. Kinds
+    // without transparency cover the whole image; this base knows nothing of other kinds' pixels
+    // and answers 0.
+    virtual uint32_t opaque_area(rect& covered);
 
     void draw_part(surface* target, const rect& dst, const rect& src) { draw(target, dst, src); }
     // The whole image into the destination rectangle.

@@ -235,6 +235,20 @@ void invert_alpha_byte(dib32& picture) {
     each_byte_quad(picture, [](uint8_t* p) { p[3] = uint8_t(255 - p[3]); });
 }
 
+tool::handle<image> with_plain_alpha(image* picture) {
+    tool::handle<image> out(picture);
+    // Only a 32-bit image can be in canvas form; asking another kind for its 32-bit form would
+    // copy all its pixels for the test.
+    auto* pixels = dynamic_cast<dib32*>(picture);
+    if (!pixels || !pixels->canvas_form) return out;
+    tool::handle<dib> copy = pixels->copy();
+    if (!copy || !copy->as_dib32()) return out;
+    dib32* plain = copy->as_dib32();
+    invert_alpha_byte(*plain);
+    plain->canvas_form = false;
+    return tool::handle<image>(plain);
+}
+
 void set_alpha_byte(dib32& picture, uint8_t b) {
     each_byte_quad(picture, [b](uint8_t* p) { p[3] = b; });
 }

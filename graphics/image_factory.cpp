@@ -24,12 +24,14 @@ struct decode_attempt {
     int64_t max_pixels = 0;
     tool::string refusal;
     bool past_pixel_limit = false;
+    decoded_form form = decoded_form::natural;
 };
 
 template <class Codec>
 image* run_codec(const uint8_t* data, size_t size, decode_attempt& attempt) {
     Codec codec(data, size);
     codec.max_pixels = std::min(codec.max_pixels, attempt.max_pixels);
+    codec.form = attempt.form;
     image* made = codec.decode();
     if (attempt.refusal.is_empty()) {
         attempt.refusal = codec.refusal;
@@ -97,7 +99,7 @@ int64_t decoded_pixels(image& picture) {
 }
 
 image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size,
-                        pixel_budget* budget) {
+                        pixel_budget* budget, decoded_form form) {
     // The image keeps a copy of the bytes in an array counted in 32 bits.
     if (!data || size < 5 || size > size_t(INT_MAX)) return nullptr;
     int64_t process_limit = current_decode_limits().max_pixels;
@@ -105,6 +107,7 @@ image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t siz
     // the decoders take as a limit (an image that still fits is then refused when charged).
     decode_attempt attempt;
     attempt.max_pixels = process_limit;
+    attempt.form = form;
     if (budget)
         attempt.max_pixels = std::min(process_limit, std::max<int64_t>(1, budget->available()));
     image* made = nullptr;

@@ -22,8 +22,9 @@ namespace gool {
 // cannot hold, an animation cut short) has the URL and the reason written once to the debug
 // channel. With a budget, the decoders make no more pixels than it has left, and the image made
 // is charged to it; an image refused for the budget is reported as such.
+// The form asks the decoders for 32-bit pixels where they can make them (decoded_form).
 image* image_from_bytes(const tool::string& url, const uint8_t* data, size_t size,
-                        pixel_budget* budget = nullptr);
+                        pixel_budget* budget = nullptr, decoded_form form = decoded_form::natural);
 // image_from_bytes over the whole array.
 image* load_image(const tool::array<uint8_t>& bytes, const tool::string& url,
                   pixel_budget* budget = nullptr);

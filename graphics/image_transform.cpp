@@ -59,6 +59,7 @@ void dib32::set_opacity(double opacity) {
     opacity = tool::clamp_double(opacity, 0.0, 1.0);
     int k = int(opacity * 255.0);
     if (k == 255) return;
+    opaque_known = false;
     opacity_filter(grid(), uint8_t(k));
 }
 

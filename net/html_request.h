@@ -90,8 +90,12 @@ public:
     // Set when the host has said that it will deliver the data later (the request then waits
     // on the host, not on the network).
     bool answered_later = false;
+    // Set while the request is counted among its document's pending requests (queued for HTTP
+    // or held by the host); the count drops once, when the request is delivered.
+    bool counted_pending = false;
     bool is_static = false;
-    // Told once the data of the request has been handed to its document.
+    // Told once the data of the request has been handed to its document; for a style sheet it
+    // reads the data in place of the document's own reading.
     std::function<void(request&)> on_complete;
 };
 

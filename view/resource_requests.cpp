@@ -72,7 +72,10 @@ namespace {
 void count_pending(view& v, pump::request& r, bool held_by_host) {
     document* d = document_of(v, r);
     if (!d) return;
-    if (r.kind >= pump::kind_image && r.kind <= pump::kind_script) ++d->pending_requests;
+    if (r.kind >= pump::kind_image && r.kind <= pump::kind_script && !r.counted_pending) {
+        ++d->pending_requests;
+        r.counted_pending = true;
+    }
     if (r.kind == pump::kind_style_sheet) {
         ++d->pending_style_sheets;
         if (held_by_host) ++d->host_style_sheets;

@@ -285,6 +285,17 @@ bool view::on_data_arrived(const tool::handle<pump::request>& r, int& delivered)
         requester->state.set_bits(STATE_BUSY, false);
         if (!held->data.is_empty()) requester->state.set_bits(STATE_INCOMPLETE, false);
     }
+    // The document that counted the request pending: the requester's, else the view's.
+    tool::handle<document> counted(requester ? requester->get_document() : doc.ptr());
+    if (!counted) counted = doc;
+    struct pending_done {
+        view* v;
+        tool::handle<document>& d;
+        pump::request& r;
+        ~pending_done() {
+            if (d) d->on_pending_request_done(v, r);
+        }
+    } done{this, counted, *held};
     if (announce_data_loaded(*held)) return false;
     if (requester) {
         if (!requester->get_view()) return false;

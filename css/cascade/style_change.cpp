@@ -106,12 +106,12 @@ void move_layers(block* e, view* v, const tool::handle<style>& o, const tool::ha
 
 } // namespace
 
-void style::request_images(view* v, document* d) {
+void style::request_images(view* v, document* d, block* element) {
     (void)v;
     if (!d) return;
     const image_ref refs[] = {para.list_style_image, rect.background.image, rect.foreground.image};
     for (const image_ref& ref : refs)
-        if (ref.table() || ref.index() == -1) d->get_image(ref, nullptr, nullptr);
+        if (ref.table() || ref.index() == -1) d->get_image(ref, element, nullptr);
 }
 
 void style::play_transition_sound(view* v, document* d) {

@@ -195,7 +195,7 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
     if (apply) {
         if (!d) d = get_document();
         tool::handle<html::style> kept = style;
-        if (is_displayed()) kept->request_images(v, d);
+        if (is_displayed()) kept->request_images(v, d, this);
         apply_style_change(v);
     }
     tool::handle<html::style> resolved = style;

@@ -6,6 +6,7 @@
 #include "core/tool_debug.h"
 #include "core/tool_slice.h"
 #include "core/tool_utf.h"
+#include "css/cascade/html_style_set.h"
 #include "css/parse/css_at_rules.h"
 #include "css/parse/css_parser.h"
 #include "dom/html_document.h"
@@ -267,12 +268,45 @@ tool::string element_origin_key(const block* element) {
     return tool::string(key);
 }
 
+namespace {
+
+// Reads a style or link element's sheet text into its document with the element's origin key
+// and its "media" attribute as the condition.
+bool read_element_style_sheet(block* element, document* d, const tool::array<char16_t>& sheet,
+                              const tool::string& name, int line) {
+    tool::ustring media =
+        element->attributes.value_or_empty(uint32_t(attribute_id_by_name(tool::string("media"))));
+    css_parser parser = parse_style_sheet(element_origin_key(element), sheet.head(),
+                                          sheet.head() + sheet.size(), d, name, line);
+    return parse_style_rules(parser, media.c_str(), media.length(), false, nullptr);
+}
+
+// A link element's sheet that arrived after its request was queued: read while the element is
+// still active in the document that asked, in place of any rules it had, then restyled.
+void on_element_style_sheet_arrived(pump::request& done) {
+    tool::handle<block> element(dynamic_cast<block*>(done.initiator.ptr()));
+    tool::handle<document> d(dynamic_cast<document*>(done.requester.ptr()));
+    if (!element || !d || element->get_document() != d.ptr() ||
+        element->state.has(STATE_DISABLED) || done.data.is_empty() ||
+        done.data.size() > INT_MAX / 2)
+        return;
+    view* v = d->get_view();
+    if (!v) return;
+    if (style_set* own = d->style_set())
+        (void)own->remove_rules_of_origin(element_origin_key(element.ptr()));
+    tool::array<char16_t> sheet;
+    decode_style_sheet(done.data.head(), done.data.size(), sheet);
+    if (!read_element_style_sheet(element.ptr(), d.ptr(), sheet, done.url, 0)) return;
+    d->invalidate_style(true);
+    if (!services_of(v)->is_closing()) services_of(v)->restyle_all();
+}
+
+} // namespace
+
 bool load_element_style_sheet(block* element, int line, const tool::ustring& text) {
     document* d = element ? element->get_document() : nullptr;
     view* v = d ? d->get_view() : nullptr;
     if (!v) return false;
-    tool::ustring media =
-        element->attributes.value_or_empty(uint32_t(attribute_id_by_name(tool::string("media"))));
     uint32_t url_attribute = element->tag == tag_link ? attr_href : attr_src;
     tool::string url = attribute_url(element->attributes, url_attribute, d->url());
     tool::array<char16_t> sheet;
@@ -286,16 +320,19 @@ bool load_element_style_sheet(block* element, int line, const tool::ustring& tex
                               d->url().c_str(), line, url.c_str());
             return false;
         }
-        tool::array<uint8_t> bytes;
-        if (!fetch(d, url, pump::kind_style_sheet, bytes) || bytes.size() > INT_MAX / 2)
+        // Asked for asynchronously: a sheet over HTTP is queued, counted among the document's
+        // pending sheets (the first layout waits for them) and read when it arrives.
+        tool::handle<pump::request> r(new pump::request(url, pump::kind_style_sheet));
+        r->requester = tool::handle<html::element>(d);
+        r->initiator = tool::handle<html::element>(element);
+        r->on_complete = on_element_style_sheet_arrived;
+        if (!services_of(v)->request_data(*r) || r->data.is_empty() || r->data.size() > INT_MAX / 2)
             return false;
-        decode_style_sheet(bytes.head(), bytes.size(), sheet);
+        decode_style_sheet(r->data.head(), r->data.size(), sheet);
         name = url;
         line = 0;
     }
-    css_parser parser = parse_style_sheet(element_origin_key(element), sheet.head(),
-                                          sheet.head() + sheet.size(), d, name, line);
-    if (!parse_style_rules(parser, media.c_str(), media.length(), false, nullptr)) return false;
+    if (!read_element_style_sheet(element, d, sheet, name, line)) return false;
     services_of(v)->request_element_update(d, true);
     return true;
 }

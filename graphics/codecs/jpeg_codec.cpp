@@ -71,7 +71,8 @@ struct jpeg_decode_job {
     jpeg_error_state error;
     jpeg_progress_state progress;
     decode_limits limits;
-    std::unique_ptr<dib_section> picture;
+    std::unique_ptr<dib> picture;
+    decoded_form form = decoded_form::natural;
     tool::array<uint8_t> scanline;
     bool over_limit = false;
 };
@@ -94,17 +95,25 @@ bool run_decode(jpeg_decode_job& job, const uint8_t* data, size_t size) {
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     int32_t width = int32_t(cinfo.output_width);
-    job.picture.reset(new dib_section(width, int32_t(cinfo.output_height)));
+    int32_t height = int32_t(cinfo.output_height);
+    if (job.form == decoded_form::four_bytes)
+        job.picture.reset(new dib32(width, height));
+    else
+        job.picture.reset(new dib_section(width, height));
     if (!job.picture->is_valid()) return false;
+    // Opaque pixels: a 32-bit picture's fourth byte (T = 255 - alpha) is 0.
+    const int32_t step = job.picture->bytes_per_pixel();
     job.scanline.set_size(width * 3);
     JSAMPROW buffer = job.scanline.head();
     while (cinfo.output_scanline < cinfo.output_height) {
         uint8_t* row = job.picture->row(int32_t(cinfo.output_scanline));
         if (jpeg_read_scanlines(&cinfo, &buffer, 1) != 1) return false;
         for (int32_t x = 0; x < width; ++x) {
-            row[x * 3] = buffer[x * 3 + 2];
-            row[x * 3 + 1] = buffer[x * 3 + 1];
-            row[x * 3 + 2] = buffer[x * 3];
+            uint8_t* p = row + x * step;
+            p[0] = buffer[x * 3 + 2];
+            p[1] = buffer[x * 3 + 1];
+            p[2] = buffer[x * 3];
+            if (step == 4) p[3] = 0;
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -209,6 +218,7 @@ image* jpeg_codec::decode() {
     install_error_manager(job.error);
     job.limits = current_decode_limits();
     job.limits.max_pixels = max_pixels;
+    job.form = form;
     if (run_decode(job, cursor, remaining())) return job.picture.release();
     if (job.over_limit)
         refuse_pixels();

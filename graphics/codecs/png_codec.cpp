@@ -173,6 +173,10 @@ void run_read(png_read_job& job) {
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (bit_depth == 16) png_set_strip_16(png);
     if (bit_depth < 8) png_set_packing(png);
+    // Opaque pixels asked for in 32 bits get an alpha of 255 from the library itself.
+    bool has_alpha = (color_type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (!has_alpha && job.source.form == decoded_form::four_bytes)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     double file_gamma = 0.45455;
     if (png_get_valid(png, info, PNG_INFO_gAMA)) png_get_gAMA(png, info, &file_gamma);
     png_set_gamma(png, 2.2, file_gamma);

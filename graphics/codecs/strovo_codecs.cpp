@@ -7,7 +7,10 @@ namespace gool {
 
 tool::handle<dib32> strovo_decode(const uint8_t* bytes, uint32_t length) {
     if (!bytes || !length) return nullptr;
-    tool::handle<image> decoded(image_from_bytes(tool::string(), bytes, length));
+    // PNG and JPEG files decode straight into 32 bits, so no 24-bit image is held beside the
+    // 32-bit one; only the GIF and BMP decoders still make 24-bit images that are copied.
+    tool::handle<image> decoded(
+        image_from_bytes(tool::string(), bytes, length, nullptr, decoded_form::four_bytes));
     if (!decoded) return nullptr;
     // A 32-bit image itself, a new 32-bit copy of a 24-bit one, nothing for the other kinds.
     tool::handle<dib32> pixels(decoded->as_dib32());

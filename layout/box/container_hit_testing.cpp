@@ -62,7 +62,7 @@ bookmark block_container::position_at(view* v, const gool::point& p) {
     gool::point c(bounded(sum(p.x, scroll.x, -int64_t(content.left))),
                   bounded(sum(p.y, scroll.y, -int64_t(content.top))));
     if (floats) {
-        bookmark found = floats->position_at(v, c);
+        bookmark found = floats->child_at_point(v, c);
         if (!found.is_null()) return found;
     }
     int32_t kind = get_style(v)->rect.flow.kind();

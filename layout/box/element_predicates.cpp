@@ -95,6 +95,33 @@ gool::point offset_to(block* root, block* element) {
     return gool::point(bound_layout(x), bound_layout(y));
 }
 
+// The coverage step of an expand layer: false unless the image reports itself opaque within
+// the layer's fixed edges. Area is inset by the edge widths, except on the sides where the
+// image covers its edge band out to the layer's edge.
+bool expand_layer_covers(const image_layer& layer, gool::image* picture, gool::rect& area) {
+    gool::rect covered;
+    uint32_t bits = picture->opaque_area(covered);
+    if (!(bits & gool::opaque_inside)) return false;
+    gool::size extent = picture->size();
+    // How far the opaque rectangle stays inside each image edge, against the edge's width.
+    const int64_t inset[4] = {covered.left, covered.top, int64_t(extent.width) - 1 - covered.right,
+                              int64_t(extent.height) - 1 - covered.bottom};
+    static const uint32_t reaches[4] = {gool::opaque_reaches_left, gool::opaque_reaches_top,
+                                        gool::opaque_reaches_right, gool::opaque_reaches_bottom};
+    int32_t edge[4];
+    for (int side = 0; side < 4; ++side) {
+        edge[side] = layer.position[side].absolute_pixels(0);
+        if (edge[side] < 0) edge[side] = 0;
+        if (!(bits & reaches[side]) && inset[side] > edge[side]) return false;
+        if (bits & reaches[side]) edge[side] = 0;
+    }
+    area.left = bound_layout(int64_t(area.left) + edge[side_left]);
+    area.top = bound_layout(int64_t(area.top) + edge[side_top]);
+    area.right = bound_layout(int64_t(area.right) - edge[side_right]);
+    area.bottom = bound_layout(int64_t(area.bottom) - edge[side_bottom]);
+    return !area.is_empty();
+}
+
 } // namespace
 
 bool block::on_attribute_set(uint32_t attribute_id, const tool::ustring& value) {
@@ -192,11 +219,11 @@ bool block::opaque_part(gool::rect& area) {
         } else if (repeat == repeat_stretch) {
             if (picture->has_transparency()) return false;
             corners = false;
+        } else if (repeat == repeat_expand) {
+            if (!expand_layer_covers(r.background, picture, found)) return false;
         } else if (repeat == repeat_none || repeat == repeat_x || repeat == repeat_y || local) {
             if (!solid) return false;
         } else {
-            // Expand layers and the rest need the image's opaque-area query, which the image
-            // classes do not answer yet: not counted as opaque.
             return false;
         }
     } else if (!solid) {
@@ -221,7 +248,10 @@ bool block::opaque_part(gool::rect& area) {
                                     larger(ry[corner_bottom_left], ry[corner_bottom_right]));
         found = found & inset;
     }
-    if (loaded_image(r.foreground)) return false;
+    if (gool::image* picture = loaded_image(r.foreground)) {
+        if (repeat_of(r.foreground) != repeat_expand) return false;
+        if (!expand_layer_covers(r.foreground, picture, found)) return false;
+    }
     area = area & found;
     if (area.is_empty()) return false;
     return has_no_fixed_attachments();

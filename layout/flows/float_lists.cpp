@@ -260,14 +260,16 @@ block* float_lists::hit_test(view* v, int x, int y) {
     return nullptr;
 }
 
-bookmark float_lists::position_at(view* v, const gool::point& p) {
+bookmark float_lists::child_at_point(view* v, const gool::point& p) {
     for (tool::array<tool::handle<block>>* list : {&left, &right})
         for (int i = 0; i < list->size(); ++i) {
             block* f = (*list)[i].ptr();
-            gool::rect box(f->content_origin, f->content_size);
-            if (box.contains(p))
-                return f->position_at(
-                    v, gool::point(p.x - f->content_origin.x, p.y - f->content_origin.y));
+            // The content box with its far edges: x to x + width and y to y + height.
+            int64_t dx = int64_t(p.x) - f->content_origin.x;
+            int64_t dy = int64_t(p.y) - f->content_origin.y;
+            if (dx < 0 || dy < 0 || dx > f->content_size.width || dy > f->content_size.height)
+                continue;
+            return f->position_at(v, gool::point(int32_t(dx), int32_t(dy)));
         }
     return bookmark();
 }

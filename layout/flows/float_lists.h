@@ -56,8 +56,10 @@ struct float_lists {
     void draw(gool::surface& surface, view* v, int origin_x, int origin_y);
     // The first float (left ones first) whose hit test answers.
     block* hit_test(view* v, int x, int y);
-    // The text position in the float under the point; no element when none lies there.
-    bookmark position_at(view* v, const gool::point& p);
+    // The text position under the point in the first float (left ones first) whose content box,
+    // its right and bottom edge lines included, holds it, asked of that float in its own
+    // coordinates; no element when none holds it.
+    bookmark child_at_point(view* v, const gool::point& p);
 
     tool::array<tool::handle<block>> left;  // left floats in the order they were placed
     tool::array<tool::handle<block>> right; // right floats likewise

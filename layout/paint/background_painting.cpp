@@ -61,19 +61,7 @@ bool is_blank(gool::image* picture) {
 // The image as the layer draws it: a canvas-form copy with its fourth bytes turned back into
 // transparency, then the layer's transformation.
 tool::handle<gool::image> layer_picture(gool::image* picture, const image_layer& layer) {
-    tool::handle<gool::image> out(picture);
-    // Only a 32-bit image can be in canvas form; asking another kind for its 32-bit form would
-    // copy all its pixels for the test.
-    auto* pixels = dynamic_cast<gool::dib32*>(picture);
-    if (pixels && pixels->canvas_form) {
-        tool::handle<gool::dib> copy = pixels->copy();
-        if (copy && copy->as_dib32()) {
-            gool::dib32* plain = copy->as_dib32();
-            gool::invert_alpha_byte(*plain);
-            plain->canvas_form = false;
-            out = plain;
-        }
-    }
+    tool::handle<gool::image> out = gool::with_plain_alpha(picture);
     if (layer.transformation) out = out->filtered(layer.transformation.ptr());
     return out;
 }

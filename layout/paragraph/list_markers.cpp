@@ -364,14 +364,15 @@ void block::draw_list_marker(view* v, gool::surface& surface, const gool::point&
     bool outside =
         s->para.list_style_position == UNDEFINED_CODE_255 || s->para.list_style_position == 0;
 
-    if (gool::image* picture = s->para.list_style_image.image()) {
+    if (gool::image* marker_image = s->para.list_style_image.image()) {
+        tool::handle<gool::image> picture = gool::with_plain_alpha(marker_image);
         gool::size size = picture->size();
         int64_t x = rtl ? content.right : content.left;
         if (outside)
             x = rtl ? int64_t(content.right) + (g.width - size.width) / 2
                     : int64_t(content.left) - (int64_t(size.width) + g.width) / 2;
         int64_t y = (int64_t(height) - size.height) / 2 + content.top + top;
-        surface.draw_image(gool::rect(gool::point(held(x), held(y)), size), picture);
+        surface.draw_image(gool::rect(gool::point(held(x), held(y)), size), picture.ptr());
         return;
     }
 

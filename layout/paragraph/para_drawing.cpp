@@ -308,8 +308,7 @@ void draw_span_box(gool::surface& surface, view* v, block* e, const span_fragmen
             surface.gradient_fill(box.left, box.top, box.right, box.bottom, corners[0], corners[1],
                                   corners[2], corners[3]);
     }
-    if (gool::image* picture = r.background.image.image())
-        surface.tile_image(box.left, box.top, box.right, box.bottom, 0, 0, picture);
+    if (r.background.image.image()) e->draw_image_layer(v, surface, r.background, box, nullptr);
 
     for (int side = 0; side < 4; ++side) {
         int32_t w = border[side];

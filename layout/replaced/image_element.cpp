@@ -235,7 +235,11 @@ void block_image::request_own_image(const tool::ustring& source) {
     if (!d->may_load(absolute)) return;
     tool::handle<pump::request> r(new pump::request(absolute, pump::kind_image));
     r->requester = tool::handle<element>(this);
-    (void)services_of(v)->load_data_now(*r);
+    // Asked for asynchronously: an image served at once is taken now; an HTTP one is queued
+    // (the element busy and counted pending) and arrives through the view's data-arrived step.
+    tool::handle<block> keep(this);
+    (void)behaviors_handle_request(v, *r);
+    if (services_of(v)->request_data(*r)) (void)on_data_arrived(v, *r);
 }
 
 bool block_image::on_data_arrived(view* v, pump::request& request) {

@@ -78,6 +78,8 @@ class HttpLoadingInAWindow : public test_support::dom_window_test {};
 
 TEST_F(HttpLoadingInAWindow, TheFirstLayoutHasTheLateSheet) {
     ASSERT_TRUE(server());
+    // The wait for the sheet ends at the time-out, which the real clock reaches.
+    host_clock_use_real();
     html::pump::set_connect_timeout(1000);
     for (const char* sheet : {late_sheet, "/stall"}) {
         std::string url = server()->page(page_with_sheet(sheet));
@@ -142,6 +144,92 @@ TEST(HttpLoading, ImagesComeLaterAndTheDocumentIsBusyUntilTheLast) {
         if (std::string(entry.url.c_str()).find("/late?") != std::string::npos) ++arrived;
     EXPECT_EQ(arrived, 3);
     EXPECT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
+}
+
+// A page with a late sheet and a late image element: the first layout has the sheet, the image
+// element is busy until its data arrive, then the image is decoded, and the document's
+// requests complete with the last of them.
+std::string page_with_late_image() {
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='7' height='5'>"
+                            "<rect width='7' height='5' fill='red'/></svg>";
+    return "<html><head><link rel=\"stylesheet\" href=\"" + std::string(late_sheet) +
+           "\"></head><body><img id=pic src=\"/late?ms=700&amp;type=image/svg%2Bxml&amp;body=" +
+           test_net::query_escaped(svg) +
+           "\"><div id=box style=\"height:10px\">x</div></body></html>";
+}
+
+bool is_busy(HELEMENT e) {
+    unsigned int state = 0;
+    EXPECT_EQ(VantleGetElementState(e, &state), RESULT_OK);
+    return (state & VANTLE_STATE_BUSY) != 0;
+}
+
+// Runs the pump until the document has nothing pending (20 s at most); the image element is
+// busy exactly while the document counts a request pending.
+template <class Pump>
+void wait_for_the_image(html::document* d, HELEMENT pic, Pump pump) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (d->pending_requests > 0 && std::chrono::steady_clock::now() < deadline) {
+        pump();
+        EXPECT_EQ(is_busy(pic), d->pending_requests > 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(d->pending_requests, 0);
+    EXPECT_FALSE(is_busy(pic));
+    EXPECT_FALSE(d->state.has(html::STATE_BUSY));
+    // The image arrived and was decoded into the document's entry for its URL.
+    bool decoded = false;
+    for (const html::image_entry& entry : d->images)
+        if (std::string(entry.url.c_str()).find("/late?ms=700") != std::string::npos)
+            decoded = entry.image && entry.image->is_valid();
+    EXPECT_TRUE(decoded);
+}
+
+TEST(HttpLoading, AnImageElementIsBusyUntilItsDataArriveInAWindowlessInstance) {
+    ASSERT_TRUE(server());
+    HPELLIK instance = PellikCreateInstance();
+    ASSERT_NE(instance, nullptr);
+    tool::handle<html::PELLIK_CTL> ctl =
+        api::instance_table<html::PELLIK_CTL>::get().find(instance);
+    ASSERT_TRUE(ctl);
+    std::string url = server()->page(page_with_late_image());
+    ASSERT_EQ(PellikLoadFromFile(instance, wide(url).c_str()), PELLIK_OK);
+    HELEMENT root = nullptr;
+    ASSERT_EQ(PellikGetRootElement(instance, &root), PELLIK_OK);
+    HELEMENT pic = first_match(root, "#pic");
+    HELEMENT box = first_match(root, "#box");
+    ASSERT_NE(pic, nullptr);
+    ASSERT_NE(box, nullptr);
+    tool::handle<html::document> d = ctl->doc;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(width_of(box), 123) << "the first layout waited for the sheet";
+    EXPECT_TRUE(is_busy(pic));
+    EXPECT_EQ(d->pending_requests, 1);
+    wait_for_the_image(d.ptr(), pic, [&] {
+        PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
+        int handled = -1;
+        EXPECT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled), PELLIK_OK);
+    });
+    EXPECT_EQ(PellikDestroyInstance(instance), PELLIK_OK);
+}
+
+TEST_F(HttpLoadingInAWindow, AnImageElementIsBusyUntilItsDataArrive) {
+    ASSERT_TRUE(server());
+    host_clock_use_real();
+    std::string url = server()->page(page_with_late_image());
+    ASSERT_EQ(VantleLoadFile(window, wide(url).c_str()), 1);
+    HELEMENT pic = find("#pic");
+    HELEMENT box = find("#box");
+    ASSERT_NE(pic, nullptr);
+    ASSERT_NE(box, nullptr);
+    html::layout_view* v = html::layout_view::get(window);
+    ASSERT_NE(v, nullptr);
+    tool::handle<html::document> d = v->doc;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(width_of(box), 123);
+    EXPECT_TRUE(is_busy(pic));
+    EXPECT_EQ(d->pending_requests, 1);
+    wait_for_the_image(d.ptr(), pic, [&] { host_run_for(10); });
 }
 
 } // namespace

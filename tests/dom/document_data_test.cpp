@@ -190,12 +190,17 @@ TEST_F(DocumentData, ArrivedRequestsCountDownAndComplete) {
     top->pending_requests = 4;
     top->pending_style_sheets = 1;
     int completed = 0;
+    // Each of the four was counted when the loader queued it.
+    auto counted = [](html::pump::request& r) {
+        r.counted_pending = true;
+        return &r;
+    };
 
     tool::handle<html::pump::request> image(
         new html::pump::request("http://h.com/i.png", html::pump::kind_image));
     image->data = icon_file("I");
     image->on_complete = [&](html::pump::request&) { ++completed; };
-    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *image));
+    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *counted(*image)));
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(bytes_of(top->image_at(top->image_slot("i.png").index())), "I");
     EXPECT_EQ(top->pending_requests, 3);
@@ -203,7 +208,7 @@ TEST_F(DocumentData, ArrivedRequestsCountDownAndComplete) {
     tool::handle<html::pump::request> sheet(
         new html::pump::request("http://h.com/s.css", html::pump::kind_style_sheet));
     sheet->data = bytes("p { color: red }");
-    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *sheet));
+    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *counted(*sheet)));
     // Parsed into the document's own rules, named by the sheet's URL.
     html::style_set* rules = top->style_set();
     ASSERT_EQ(rules->rules.size(), 1);
@@ -215,20 +220,25 @@ TEST_F(DocumentData, ArrivedRequestsCountDownAndComplete) {
 
     tool::handle<html::pump::request> cursor(
         new html::pump::request("http://h.com/c.cur", html::pump::kind_cursor));
-    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *cursor));
+    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *counted(*cursor)));
     EXPECT_EQ(view->count_of("on_cursor_data"), 1);
     EXPECT_EQ(view->count_of("on_requests_complete"), 0);
 
     tool::handle<html::pump::request> script(
         new html::pump::request("http://h.com/x.js", html::pump::kind_script));
-    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *script));
+    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *counted(*script)));
     EXPECT_EQ(top->pending_requests, 0);
     EXPECT_EQ(view->count_of("on_requests_complete"), 1);
 
-    // Uncounted data (it arrived at once) does not take the count below 0 or complete again.
+    // Uncounted data (it arrived at once, or the same request again) does not take the count
+    // below 0 or complete again, nor does it count down other requests still pending.
     EXPECT_TRUE(top->on_data_arrived(view.ptr(), *script));
     EXPECT_EQ(top->pending_requests, 0);
     EXPECT_EQ(view->count_of("on_requests_complete"), 1);
+    top->pending_requests = 1;
+    EXPECT_TRUE(top->on_data_arrived(view.ptr(), *script));
+    EXPECT_EQ(top->pending_requests, 1);
+    top->pending_requests = 0;
 
     // Other kinds are the element's own; a sheet without bytes parses nothing.
     tool::handle<html::pump::request> raw(

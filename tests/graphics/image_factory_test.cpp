@@ -210,4 +210,43 @@ TEST(ImageFactory, PixelImagesEncodeOnDemandInTheShorterForm) {
     }
 }
 
+// Asked for 32-bit pixels, the PNG and JPEG decoders make them themselves: the same colours as
+// the file's own form, opaque where the file has no transparency.
+TEST(ImageFactory, FourByteDecodesMatchTheNaturalOnes) {
+    struct {
+        const char* folder;
+        const char* name;
+        bool natural_has_alpha;
+    } cases[] = {
+        {go_png_data, "pngsuite/basn2c08.png", false},
+        {go_png_data, "pngsuite/basn0g08.png", false},
+        {go_png_data, "pngsuite/basn3p08.png", false},
+        {go_png_data, "pngsuite/basn6a08.png", true},
+        {go_png_data, "pngsuite/basn3p08-trns.png", true},
+        {go_image_data, "video-001.jpeg", false},
+        {go_image_data, "video-001.progressive.jpeg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = package_file(go_package, c.folder, c.name);
+        ASSERT_FALSE(bytes.empty());
+        tool::handle<gool::image> natural = decode(bytes);
+        tool::handle<gool::image> four(gool::image_from_bytes(
+            "test:image", bytes.data(), bytes.size(), nullptr, gool::decoded_form::four_bytes));
+        ASSERT_TRUE(natural);
+        ASSERT_TRUE(four);
+        EXPECT_EQ(is_dib32(natural.ptr()), c.natural_has_alpha);
+        ASSERT_TRUE(is_dib32(four.ptr()));
+        ASSERT_EQ(four->size(), natural->size());
+        int differing = 0;
+        for (int y = 0; y < natural->size().height; ++y)
+            for (int x = 0; x < natural->size().width; ++x) {
+                bgrt_pixel a = pixel(natural.ptr(), x, y), b = pixel(four.ptr(), x, y);
+                if (a.blue != b.blue || a.green != b.green || a.red != b.red || a.t != b.t)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 } // namespace

@@ -73,6 +73,34 @@ TEST(ContainerHitTest, LayersOverInFlowChildrenFloatsBeforeThemNegativeLayersNev
     EXPECT_EQ(f.root->hit_test(&f.view, 155, 180), f.root.ptr());
 }
 
+TEST(ContainerHitTest, PositionsInsideAFloatsChildrenUpToItsFarEdges) {
+    flow_fixture f("width: 200px; height: 200px; flow: vertical");
+    flow_box* floated = add_box(f.root.ptr(), "float: left; width: 50px; height: 50px; "
+                                              "flow: vertical");
+    flow_box* top = add_box(floated, "height: 25px");
+    flow_box* bottom = add_box(floated, "height: 25px");
+    flow_box* in_flow = add_box(f.root.ptr(), "height: 150px");
+    f.layout();
+    ASSERT_EQ(floated->content_size, gool::size(50, 50));
+    struct point_case {
+        gool::point at;
+        block* expected;
+    };
+    const point_case cases[] = {
+        {{10, 10}, top},
+        {{10, 35}, bottom},
+        // The float's right and bottom edge lines belong to it (below its children: its end).
+        {{50, 40}, bottom},
+        {{20, 50}, floated},
+        {{51, 40}, in_flow},
+        {{20, 51}, in_flow},
+    };
+    for (const point_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        EXPECT_EQ(f.root->position_at(&f.view, c.at).element.ptr(), c.expected);
+    }
+}
+
 TEST(ContainerHitTest, PositionsBetweenAndBelowChildren) {
     flow_fixture f("width: 100px; height: 100px");
     flow_box* a = add_box(f.root.ptr(), "height: 10px");

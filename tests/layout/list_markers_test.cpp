@@ -122,27 +122,37 @@ TEST(ListMarkers, RightToLeftFullStopFirst) {
     EXPECT_EQ(c.rgb(136, 15), layout_test::rgb_white);
 }
 
-// An outside image marker is centred in the gutter and in the first line.
+// An outside image marker is centred in the gutter and in the first line; an image in the
+// vector canvas's form (its fourth bytes alpha) is drawn with its transparency turned back.
 TEST(ListMarkers, ImageMarkerCentredInTheGutter) {
-    list_fixture f("", 1);
-    tool::handle<gool::dib32> dot(new gool::dib32(6, 6));
-    dot->fill_rect(gool::rect(0, 0, 5, 5), layout_test::engine_red);
-    html::image_table table;
-    table.push(html::image_entry());
-    html::image_ref ref(&table, 0);
-    ref.set_image(dot.ptr());
-    f.item(0)->style->para.list_style_type = 4;
-    f.item(0)->style->para.list_style_image = ref;
-    layout_test::canvas c(120, 40);
-    f.item(0)->draw_list_marker(&f.view, *c.surface, gool::point(50, 10),
-                                f.item(0)->border_box(&f.view) + gool::point(50, 10));
-    f.item(0)->style->para.list_style_image = html::image_ref();
-    // x = 50 - (6 + 10) / 2, y = (20 - 6) / 2 + 10.
-    EXPECT_EQ(c.rgb(42, 17), layout_test::rgb_red);
-    EXPECT_EQ(c.rgb(47, 22), layout_test::rgb_red);
-    EXPECT_EQ(c.rgb(41, 17), layout_test::rgb_white);
-    EXPECT_EQ(c.rgb(42, 16), layout_test::rgb_white);
-    EXPECT_EQ(c.rgb(48, 17), layout_test::rgb_white);
+    for (bool canvas_form : {false, true}) {
+        SCOPED_TRACE(canvas_form ? "canvas form" : "plain");
+        list_fixture f("", 1);
+        tool::handle<gool::dib32> dot(new gool::dib32(6, 6));
+        dot->fill_rect(gool::rect(0, 0, 5, 5), layout_test::engine_red);
+        if (canvas_form) {
+            gool::set_alpha_byte(*dot, 255);
+            dot->canvas_form = true;
+        }
+        html::image_table table;
+        table.push(html::image_entry());
+        html::image_ref ref(&table, 0);
+        ref.set_image(dot.ptr());
+        f.item(0)->style->para.list_style_type = 4;
+        f.item(0)->style->para.list_style_image = ref;
+        layout_test::canvas c(120, 40);
+        f.item(0)->draw_list_marker(&f.view, *c.surface, gool::point(50, 10),
+                                    f.item(0)->border_box(&f.view) + gool::point(50, 10));
+        f.item(0)->style->para.list_style_image = html::image_ref();
+        // x = 50 - (6 + 10) / 2, y = (20 - 6) / 2 + 10.
+        EXPECT_EQ(c.rgb(42, 17), layout_test::rgb_red);
+        EXPECT_EQ(c.rgb(47, 22), layout_test::rgb_red);
+        EXPECT_EQ(c.rgb(41, 17), layout_test::rgb_white);
+        EXPECT_EQ(c.rgb(42, 16), layout_test::rgb_white);
+        EXPECT_EQ(c.rgb(48, 17), layout_test::rgb_white);
+        // The marker's image itself is left as it was.
+        EXPECT_TRUE(dot->canvas_form == canvas_form);
+    }
 }
 
 // On a printed page a marker that straddles the band is left out rather than cut.

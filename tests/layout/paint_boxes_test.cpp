@@ -305,6 +305,22 @@ TEST(PaintBoxes, FixedBackgroundsAreAnchoredToTheView) {
     EXPECT_EQ(page->rgb(26, 37), yellow);
 }
 
+TEST(PaintBoxes, SpanBackgroundImagesFollowTheirLayer) {
+    // An inline span's background layer is placed and repeated like a block's: one copy at
+    // (5, 2) inside the span's box, not tiles from its corner.
+    auto page = render_document(
+        "<html><body style='margin: 0'><span style='background-image: url(quad.png); "
+        "background-repeat: no-repeat; background-position: 5px 2px'>"
+        "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span></body></html>",
+        gool::size(100, 40), with_quadrants());
+    EXPECT_EQ(page->rgb(6, 3), red);
+    EXPECT_EQ(page->rgb(12, 3), green);
+    EXPECT_EQ(page->rgb(12, 9), yellow);
+    EXPECT_EQ(page->rgb(1, 1), white);
+    EXPECT_EQ(page->rgb(16, 3), white);
+    EXPECT_EQ(page->rgb(30, 15), white);
+}
+
 TEST(PaintBoxes, OutlinesLieOutsideTheBorderBox) {
     struct outline_case {
         const char* css;

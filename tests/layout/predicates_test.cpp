@@ -2,6 +2,8 @@
 // attribute hooks, the scroll request, and the float contexts: side by side, the third below,
 // clearance, the bottom, and a range narrowed by an ancestor.
 #include "dom/html_tags.h"
+#include "graphics/dib_section.h"
+#include "graphics/gool_dib.h"
 #include "layout/flows/float_lists.h"
 #include "layout/flows/flow_layout.h"
 #include "tests/layout/styled_tree.h"
@@ -46,6 +48,85 @@ TEST(Predicates, PlainOpaqueAndOpaquePartTable) {
             EXPECT_EQ(area, c.part);
         }
     }
+}
+
+// Expanded image layers: the image's opaque area decides, compared with the layer's edge
+// widths (the four background positions), and a foreground layer counts only when expanded.
+TEST(Predicates, ExpandedImageLayersCountOpaqueWhereTheImageCoversThem) {
+    // 20 x 20 images: opaque; a see-through rim of 3 pixels; see-through left 3 columns only;
+    // a see-through pixel in the middle; and a 24-bit one.
+    auto opaque32 = [](void (*shape)(gool::dib32&)) {
+        tool::handle<gool::dib32> picture(new gool::dib32(20, 20));
+        picture->fill_rect(gool::rect(0, 0, 19, 19), 0x00FFFFFF);
+        gool::set_alpha_byte(*picture, 0);
+        if (shape) shape(*picture);
+        return tool::handle<gool::image>(picture.ptr());
+    };
+    tool::handle<gool::image> pictures[] = {
+        opaque32(nullptr),
+        opaque32([](gool::dib32& p) {
+            p.set_alpha_rect(gool::rect(0, 0, 19, 19), 255);
+            p.set_alpha_rect(gool::rect(3, 3, 16, 16), 0);
+        }),
+        opaque32([](gool::dib32& p) { p.set_alpha_rect(gool::rect(0, 0, 2, 19), 200); }),
+        opaque32([](gool::dib32& p) { p.set_alpha_rect(gool::rect(10, 10, 10, 10), 1); }),
+        tool::handle<gool::image>(new gool::dib_section(20, 20)),
+    };
+    html::image_table table;
+    for (tool::handle<gool::image>& picture : pictures) {
+        html::image_entry entry;
+        entry.url = "file:///layer.png";
+        entry.image = picture;
+        entry.state = 1;
+        table.push(entry);
+    }
+    constexpr int32_t expand = 5, no_repeat = 1, stretch = 4;
+    struct layer_case {
+        int image;
+        int32_t repeat;
+        int edges; // the layer's four positions: the widths of the fixed edges
+        const char* css;
+        bool foreground;
+        bool has_opaque_part;
+        gool::rect part; // of (0, 0, 99, 99)
+    };
+    const layer_case cases[] = {
+        {0, expand, 4, "", false, true, {0, 0, 99, 99}},
+        {1, expand, 4, "", false, true, {4, 4, 95, 95}},
+        {1, expand, 2, "", false, false, {}},
+        {2, expand, 4, "", false, true, {4, 0, 99, 99}},
+        {3, expand, 4, "", false, false, {}},
+        {4, expand, 4, "", false, true, {0, 0, 99, 99}},
+        {0, expand, 4, "border-radius: 10px", false, true, {10, 10, 89, 89}},
+        // Not expanded: an image with see-through pixels needs a solid colour.
+        {1, no_repeat, 0, "", false, false, {}},
+        // Foreground layers over a white background.
+        {1, expand, 4, "background-color: #ffffff", true, true, {4, 4, 95, 95}},
+        {3, expand, 4, "background-color: #ffffff", true, false, {}},
+        {0, stretch, 0, "background-color: #ffffff", true, false, {}},
+    };
+    for (const layer_case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "image " << c.image << " repeat " << c.repeat << " edges " << c.edges << " "
+                     << c.css << (c.foreground ? " (foreground)" : ""));
+        tool::handle<sized_block> e(make_block(nullptr, c.css));
+        html::image_layer& layer =
+            c.foreground ? e->style->rect.foreground : e->style->rect.background;
+        layer.repeat = c.repeat;
+        for (int side = 0; side < 4; ++side)
+            layer.position[side] = html::size_value::from_pixels(c.edges);
+        layer.image = html::image_ref(&table, c.image);
+        gool::rect area(0, 0, 99, 99);
+        EXPECT_EQ(e->opaque_part(area), c.has_opaque_part);
+        if (c.has_opaque_part) {
+            EXPECT_EQ(area, c.part);
+        }
+    }
+    // The answer follows the pixels: making the opaque image see-through at one corner.
+    gool::rect covered;
+    EXPECT_EQ(pictures[0]->opaque_area(covered), uint32_t(gool::opaque_everywhere));
+    static_cast<gool::dib32*>(pictures[0].ptr())->set_opacity(0.5);
+    EXPECT_EQ(pictures[0]->opaque_area(covered), 0u);
 }
 
 TEST(Predicates, AFixedAttachmentBelowMakesTheAncestorNotPlainOpaque) {

@@ -464,20 +464,20 @@ TEST(ImageElement, PictureLoadsItsOwnImageOnce) {
     page->view.clear_calls();
     p->attributes.set(html::attr_src, tool::ustring(u"pic.png"));
     mapped(p);
-    EXPECT_EQ(page->view.count_of("load_data_now file:///paint/pic.png"), 1);
+    EXPECT_EQ(page->view.count_of("request_data file:///paint/pic.png"), 1);
     ASSERT_TRUE(p->image);
     EXPECT_EQ(p->image->size(), gool::size(12, 8));
     EXPECT_EQ(p->get_foreground_image(&page->view), p->image.ptr());
     EXPECT_GE(page->view.count_of("request_element_update"), 1);
     // The same src again asks nothing.
     mapped(p);
-    EXPECT_EQ(page->view.count_of("load_data_now"), 1);
+    EXPECT_EQ(page->view.count_of("request_data"), 1);
 
     // A failing src is asked once, however often the style is computed.
     f->attributes.set(html::attr_src, tool::ustring(u"none.png"));
     mapped(f);
     mapped(f);
-    EXPECT_EQ(page->view.count_of("load_data_now file:///paint/none.png"), 1);
+    EXPECT_EQ(page->view.count_of("request_data file:///paint/none.png"), 1);
     EXPECT_FALSE(f->image);
 
     // An empty src drops the image.

@@ -211,13 +211,14 @@ bool recording_view::load_data(pump::request& request, bool asynchronous) {
 }
 
 bool recording_view::request_data(pump::request& request) {
-    record("request_data", nullptr);
+    record_text(tool::string::format("request_data %s", request.url.c_str()));
     if (on_request_data && on_request_data(request)) return false;
     for (const tool::string& url : held_urls) {
         if (!(url == request.url)) continue;
         request.answered_later = held_by_host;
         if (document* d = document_of(request)) {
             ++d->pending_requests;
+            request.counted_pending = true;
             if (request.kind == pump::kind_style_sheet) {
                 ++d->pending_style_sheets;
                 if (held_by_host) ++d->host_style_sheets;
@@ -252,7 +253,10 @@ void recording_view::on_request_queued(pump::request& r) {
         requester->state.set_bits(STATE_BUSY | STATE_INCOMPLETE, true);
     document* d = document_of(r);
     if (!d) return;
-    if (r.kind >= pump::kind_image && r.kind <= pump::kind_script) ++d->pending_requests;
+    if (r.kind >= pump::kind_image && r.kind <= pump::kind_script) {
+        ++d->pending_requests;
+        r.counted_pending = true;
+    }
     if (r.kind == pump::kind_style_sheet) ++d->pending_style_sheets;
 }
 

@@ -53,12 +53,30 @@ void register_test_factories() {
 
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
-    const char* first[] = {"button",           "check",      "menucheck",      "radio",
-                           "menuradio",        "clickable",  "switch",         "label",
-                           "edit",             "frame",      "history",        "frame-set",
-                           "form",             "style-bag",  "slider",         "progress",
-                           "scroll-bar",       "file-icon",  "hyperlink",      "menu-bar",
-                           "menu",             "popup-menu", "popup-selector", "expandable-list",
+    const char* first[] = {"button",
+                           "check",
+                           "menucheck",
+                           "radio",
+                           "menuradio",
+                           "clickable",
+                           "switch",
+                           "label",
+                           "edit",
+                           "frame",
+                           "history",
+                           "frame-set",
+                           "form",
+                           "style-bag",
+                           "slider",
+                           "progress",
+                           "scroll-bar",
+                           "file-icon",
+                           "hyperlink",
+                           "menu-bar",
+                           "menu",
+                           "popup-menu",
+                           "popup-selector",
+                           "expandable-list",
                            "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)

@@ -267,11 +267,12 @@ void PELLIK_CTL::stop_all_animations() {
 }
 
 void PELLIK_CTL::on_animation_timer() {
-    // The timer waits for the shortest delay asked for and is killed when nothing animates.
+    // The timer waits for the shortest delay asked for, but at least 8 ms, and is killed when
+    // nothing animates.
     uint32_t next = step_animations(time_ms());
     if (next != 0 && next != 0xFFFFFFFFu) {
         animation_timer_armed_ = true;
-        set_timer(PELLIK_TIMER_ANIMATION, next);
+        set_timer(PELLIK_TIMER_ANIMATION, next < 8 ? 8 : next);
         return;
     }
     if (!animation_timer_armed_) return;

@@ -8,6 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_state.h"
 #include "fuzz/fuzz_documents.h"
+#include "fuzz/view_input_steps.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "view/html_ctl.h"
@@ -24,31 +25,8 @@ namespace {
 constexpr int max_operations = 256;
 constexpr int max_candidates = 512;
 
-// Reads operands from the program; past its end every read gives 0.
-struct reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool done() const { return at >= end; }
-    uint8_t byte() { return at < end ? *at++ : 0; }
-    int word() {
-        uint16_t low = byte();
-        uint16_t high = byte();
-        return int(int16_t(uint16_t(low | high << 8)));
-    }
-};
-
-// The view of the run: the recording view with its updates, scrolls, refreshes and flushes
-// done as the base view does them.
-class input_view : public html::recording_view {
-public:
-    input_view() {
-        applies_updates = true;
-        applies_scroll = true;
-        client_size = gool::size(320, 240);
-    }
-    void refresh_element(html::block* e) override { html::view::refresh_element(e); }
-    void update_now() override { html::view::update_now(); }
-};
+using fuzz_input::input_view;
+using fuzz_input::reader;
 
 // Acting behaviours run their action only this deep in one another.
 thread_local int acting_depth = 0;
@@ -128,18 +106,8 @@ private:
     int posts_left = 8;
 };
 
-// The element the byte chooses among the document and its descendants; none without a
-// document.
 html::block* pick(html::view& v, uint8_t which) {
-    if (!v.doc) return nullptr;
-    html::block* chosen[max_candidates];
-    int count = 0;
-    chosen[count++] = v.doc.ptr();
-    html::tree_walker walk(v.doc.ptr(), nullptr, nullptr);
-    html::block* e = nullptr;
-    while (count < max_candidates && walk.next(e))
-        chosen[count++] = e;
-    return chosen[which % count];
+    return fuzz_input::pick<max_candidates>(v, which);
 }
 
 const uint32_t mouse_codes[] = {html::MOUSE_MOVE,   html::MOUSE_DOWN,  html::MOUSE_UP,
@@ -155,10 +123,7 @@ gool::point point_of(reader& r) {
 }
 
 void paint(input_view& v) {
-    if (!v.doc) return;
-    tool::handle<gool::dib32> image(new gool::dib32(80, 60));
-    gool::dib_surface surface(image.ptr(), false);
-    v.paint_layers(surface, gool::rect(0, 0, 79, 59));
+    fuzz_input::paint(v, 80, 60);
 }
 
 void run_operation(input_view& v, reader& r) {
@@ -273,19 +238,13 @@ void run_operation(input_view& v, reader& r) {
         paint(v);
         break;
     }
-    default:
-        if (html::block* e = pick(v, r.byte())) {
-            tool::handle<html::block> keep(e);
-            uint64_t bits = uint64_t(1) << (r.byte() % 12);
-            if (op & 16)
-                (void)e->set_state_bits(&v, bits);
-            else
-                (void)e->clear_state_bits(&v, bits);
-        }
+    default: {
+        html::block* e = pick(v, r.byte());
+        fuzz_input::toggle_state(v, e, (op & 16) != 0, r.byte());
         break;
     }
-    v.clear_calls();
-    v.posted_events_seen.clear();
+    }
+    fuzz_input::end_operation(v);
 }
 
 } // namespace
@@ -297,12 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader program{split ? split + 1 : data + size, data + size};
 
     // One view for the run, reset before each input to what a new view is.
-    static tool::handle<input_view> view(new input_view());
-    fuzz_documents::reset_shut_down(*view);
-    view->client_size = gool::size(320, 240);
-    view->clear_calls();
-    view->posted_calls.clear();
-    view->posted_events_seen.clear();
+    static tool::handle<input_view> view(new input_view(gool::size(320, 240)));
+    fuzz_input::begin_input(*view, gool::size(320, 240));
     if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length)))
         return 0;
     tool::handle<html::document> doc = view->doc;
@@ -310,11 +265,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paint(*view);
     for (int i = 0; i < max_operations && !program.done(); ++i)
         run_operation(*view, program);
-    (void)view->process_posted();
-    view->update_now();
-    paint(*view);
-
-    fuzz_documents::reset_shut_down(*view);
-    if (doc) doc->release_content();
+    fuzz_input::finish_input(*view, doc.ptr(), 80, 60);
     return 0;
 }

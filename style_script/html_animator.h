@@ -5,6 +5,8 @@
 
 #include "core/tool_geometry.h"
 #include "core/tool_resource.h"
+#include "core/tool_value.h"
+#include "css/html_transition.h"
 
 #include <cstdint>
 
@@ -29,6 +31,7 @@ public:
         slide_animation = 1,
         image_animation = 3,
         css_script_animation = 4,
+        script_animation = 5,
         scroll_animation = 9,
         transition_animation = 10,
     };
@@ -79,15 +82,48 @@ public:
 // element and tells it the animation ended; nothing without an animator.
 void stop_animation(view* v, block* element);
 
-// Runs the transitions of an element's style from the old record to the new one. Each style
-// change that reaches it while it runs is one update.
+// Runs the transitions of an element's style from the old record to the new one: every
+// property of the transition record whose value differs between the two becomes an item that
+// runs from one value to the other after its delay, over its duration, shaped by its easing.
+// Lengths, colours and numbers interpolate; each step drops the element's style, whose next
+// resolution takes the current values through adjust_style. A style change while it runs
+// turns it back from where it is, at most nine times.
 class transition_animator : public block_animator {
 public:
+    struct item {
+        int id = 0;
+        int32_t duration = 0;
+        int32_t delay = 0;
+        easing_function easing = nullptr;
+        tool::value from, current, to;
+    };
+
     int kind() const override { return transition_animation; }
+    void start_with(view* v, block* element, const style* first, const style* second) override;
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    void end(view* v, block* element) override;
+    void adjust_style(block* element, style& record) override;
+    // Turns the direction, keeping the items and their values.
     void update(view* v, block* element, const style* new_record, const style* old_record) override;
 
-    // The number of updates received.
-    int updates = 0;
+    // Sets the item's current value at elapsed milliseconds from the start of the time axis;
+    // true when a length changed.
+    static bool interpolate(block* element, item& it, int32_t elapsed);
+
+    static constexpr uint32_t frame_ms = 8;
+    // Direction changes after the first nine keep the direction.
+    static constexpr int max_reversals = 10;
+
+    tool::handle<transition_record> record;
+    tool::handle<style> from_style, to_style;
+    // View-clock milliseconds: the previous step, the time axis's ends and the point on it.
+    uint32_t last_time = 0;
+    uint32_t range_start = 0;
+    uint32_t range_end = 0;
+    uint32_t position = 0;
+    bool reverse = false;
+    int reversals = 0;
+    tool::array<item> items;
 };
 
 // A state transition that shows the old look for a fixed time, then gives the element the new

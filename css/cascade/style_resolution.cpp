@@ -187,8 +187,11 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
             p->outlined_descendants += has_outline ? 1 : -1;
 
     bool apply = was_incomplete != state.has(STATE_INCOMPLETE);
+    // A running transition writes its values into both records, so a changed transition
+    // declaration alone still applies: it turns the transition.
     if (!apply && applied_style.ptr() != style.ptr())
-        apply = (!applied_style->is_null && !style->is_null) || applied_style->differs(*style);
+        apply = (!applied_style->is_null && !style->is_null) || applied_style->differs(*style) ||
+                applied_style->transition.ptr() != style->transition.ptr();
     if (apply) {
         if (!d) d = get_document();
         tool::handle<html::style> kept = style;

@@ -14,6 +14,7 @@
 #include "layout/scroll/scroll_steps.h"
 #include "platform/user32/user32.h"
 #include "platform/user32/user32_window.h"
+#include "style_script/html_animator.h"
 #include "view/html_event.h"
 
 #include <cmath>
@@ -246,11 +247,25 @@ void block_container::set_scroll_position(const gool::point& to, bool unclamped)
 }
 
 // No scroll animator runs yet, so the current target is the position itself.
+namespace {
+
+// A smooth scroll that runs on the element: its target is where the element is going.
+const scroll_animator* running_scroll(const block* e) {
+    const block_animator* a = dynamic_cast<const block_animator*>(e->animator.ptr());
+    return a && a->kind() == block_animator::scroll_animation
+               ? static_cast<const scroll_animator*>(a)
+               : nullptr;
+}
+
+} // namespace
+
 int block_container::current_scroll_x() {
+    if (const scroll_animator* a = running_scroll(this)) return a->target_x;
     return scroll_position().x;
 }
 
 int block_container::current_scroll_y() {
+    if (const scroll_animator* a = running_scroll(this)) return a->target_y;
     return scroll_position().y;
 }
 

@@ -194,7 +194,7 @@ TEST_F(StyleChange, ARunningTransitionAnimatorIsUpdated) {
     e->drop_style();
     page.style_of(e);
     EXPECT_EQ(page.view.count_of("add_animation"), 1);
-    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(a->reversals, 1);
     EXPECT_EQ(e->animator.ptr(), a);
 }
 

@@ -2,6 +2,7 @@
 // orphaned animators with their notice, creating by number), the state-transition and
 // smooth-scroll animators on the manual clock, and media evaluation: media types, maps of
 // variables, "all", and a condition that restyles the document when its variable changes.
+#include "dom/html_blocks.h"
 #include "platform/host/host_clock.h"
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
@@ -334,6 +335,45 @@ TEST(ViewAnimations, TheScrollAnimatorEasesToItsTargetAndTakesANewOne) {
     ys = run_scroll(*page, s, 2000);
     EXPECT_FALSE(s->animator);
     EXPECT_EQ(ys.back(), 900);
+    page->view.doc = nullptr;
+}
+
+// 600 pixels down in a box 800 high: 12 pixels a step while a twelfth of the distance is more,
+// then a twelfth, the last 22 one at a time (a step of 2 leaves 22); while it runs the element's
+// current scroll position is the target.
+TEST(ViewAnimations, ASmoothScrollInATallBoxStepsByTheRule) {
+    manual_clock clock(1000);
+    auto page = test_support::render_document(
+        "<html><style>#s { display: block; overflow: auto; width: 200px; height: 800px; }"
+        "#s div { display: block; height: 3000px; }</style>"
+        "<body><div id=\"s\"><div>tall</div></div></body></html>",
+        gool::size(300, 900));
+    page->view.doc = page->doc;
+    block* s = page->by_id(u"s");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->content_box(&page->view).height(), 800);
+    tool::handle<html::scroll_animator> a(new html::scroll_animator(0, 600));
+    ASSERT_TRUE(page->view.add_animation(s, a.ptr(), nullptr, nullptr));
+    auto* container = dynamic_cast<html::block_container*>(s);
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->current_scroll_y(), 600) << "the target while it runs";
+    std::vector<int> ys{s->scroll_position().y};
+    std::vector<int> more = run_scroll(*page, s, 1000);
+    ys.insert(ys.end(), more.begin(), more.end());
+    EXPECT_EQ(ys.back(), 600);
+    EXPECT_FALSE(s->animator);
+    EXPECT_EQ(container->current_scroll_y(), 600);
+    int ones = 0;
+    for (size_t i = 1; i < ys.size(); ++i) {
+        int step = ys[i] - ys[i - 1];
+        int d = 600 - ys[i - 1];
+        if (step == 0) continue;
+        int expected = d / 12 > 12 ? 12 : (d / 12 < 1 ? 1 : d / 12);
+        EXPECT_EQ(step, expected) << "at " << ys[i - 1];
+        if (step == 1) ++ones;
+    }
+    EXPECT_EQ(ys[0], 12);
+    EXPECT_EQ(ones, 22);
     page->view.doc = nullptr;
 }
 

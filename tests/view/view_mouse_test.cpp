@@ -409,7 +409,8 @@ TEST(ViewMouse, SmoothScrollingJumpsToWithinOneViewOfTheTargetAndAnimatesTheRest
     int y = scroller->scroll_position().y;
     EXPECT_GE(y, target - view_height + 1);
     EXPECT_LT(y, target);
-    EXPECT_EQ(page.view.count_of("scroll_window"), 0);
+    // The jump scrolls no window; the animation's first step scrolls it by that step.
+    EXPECT_EQ(page.view.count_of("scroll_window"), 1);
     // While the content slides, the mouse stays with the scrolling container.
     EXPECT_EQ(mouse_receiver(&page.view, tall), scroller);
     // A new target while it runs retargets the same animator.

@@ -385,6 +385,7 @@ native_method* element_methods() {
         {"capture", element_capture},
         {"sort", element_sort},
         {"eval", object_method("eval")},
+        {"animate", element_animate},
         {"textWidth", element_text_width},
         {"textHeight", element_text_height},
         {"intrinsicWidthMin", element_intrinsic_width_min},

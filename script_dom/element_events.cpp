@@ -10,6 +10,7 @@
 #include "script/vm/type_record.h"
 #include "script/vm/variant.h"
 #include "script/vm/vm.h"
+#include "style_script/script_animator.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
 #include "view/xview.h"
@@ -206,6 +207,19 @@ value element_timer(VM& vm) {
     else
         v->stop_element_timer(element, low, high, script_timer_kind);
     return undefined_value;
+}
+
+value element_animate(VM& vm) {
+    value self, function;
+    (void)vm.parse_arguments("V=*V=", &self, vm.element_type, &function, &function_type);
+    html::block* element = element_in(self);
+    html::view* v = view_of(element);
+    if (!v) return undefined_value;
+    tool::handle<html::block> held(element);
+    tool::handle<html::style> resolved = element->get_style(v);
+    (void)v->add_animation(element, new html::script_animator(&vm, function), resolved.ptr(),
+                           nullptr);
+    return false_value;
 }
 
 value element_capture(VM& vm) {

@@ -382,20 +382,23 @@ value element_text_height(VM& vm) {
     return make_integer(lines * line_height);
 }
 
-value element_intrinsic_width_min(VM& vm) {
+namespace {
+value intrinsic_width(VM& vm, bool widest) {
     value self;
     (void)vm.parse_arguments("V=*", &self, vm.element_type);
     html::view* v = nullptr;
     html::block* element = element_and_view(self, v);
-    return element ? make_integer(element->min_intrinsic_width(v)) : undefined_value;
+    if (!element) return undefined_value;
+    return make_integer(widest ? element->max_intrinsic_width(v) : element->min_intrinsic_width(v));
+}
+} // namespace
+
+value element_intrinsic_width_min(VM& vm) {
+    return intrinsic_width(vm, false);
 }
 
 value element_intrinsic_width_max(VM& vm) {
-    value self;
-    (void)vm.parse_arguments("V=*", &self, vm.element_type);
-    html::view* v = nullptr;
-    html::block* element = element_and_view(self, v);
-    return element ? make_integer(element->max_intrinsic_width(v)) : undefined_value;
+    return intrinsic_width(vm, true);
 }
 
 value element_intrinsic_height(VM& vm) {

@@ -127,6 +127,7 @@ value element_send_mouse_event(VM& vm);
 value element_send_key_event(VM& vm);
 value element_xcall(VM& vm);
 value element_timer(VM& vm);
+value element_animate(VM& vm);
 value element_capture(VM& vm);
 value element_subscribe(VM& vm);
 value element_unsubscribe(VM& vm);

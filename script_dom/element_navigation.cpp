@@ -166,45 +166,64 @@ value navigation_ns(VM&, value object) {
     return d->script_namespace().get();
 }
 
-value select_first_by_text(VM& vm) {
+namespace {
+
+// The queries by selector text, from the element: the first match under it, every match under
+// it, the nearest match from it upwards, every match upwards, the element alone.
+enum class query { first, all, parent, all_parents, self };
+
+value run_query(VM& vm, html::block* root, query q, const tool::ustring& selector) {
+    if (!root) return undefined_value;
+    html::wchars text = chars_of(selector);
+    html::block* found = nullptr;
+    switch (q) {
+    case query::first:
+        found = html::select_first(root, text);
+        break;
+    case query::parent:
+        found = html::select_parent(root, text);
+        break;
+    case query::self:
+        return html::select_parent(root, text, 1) ? true_value : false_value;
+    case query::all:
+    case query::all_parents: {
+        tool::array<tool::handle<html::block>> matches;
+        if (q == query::all)
+            html::select_all(matches, root, text);
+        else
+            html::select_all_parents(matches, root, text);
+        return array_of_elements(vm, matches);
+    }
+    }
+    return found ? vm.element_object(found) : undefined_value;
+}
+
+value stringizer_query(VM& vm, query q) {
     tool::ustring selector;
     html::block* element = stringizer_self(vm, selector);
-    if (!element) return undefined_value;
-    html::block* found = html::select_first(element, chars_of(selector));
-    return found ? vm.element_object(found) : undefined_value;
+    return run_query(vm, element, q, selector);
+}
+
+} // namespace
+
+value select_first_by_text(VM& vm) {
+    return stringizer_query(vm, query::first);
 }
 
 value select_all_by_text(VM& vm) {
-    tool::ustring selector;
-    html::block* element = stringizer_self(vm, selector);
-    if (!element) return undefined_value;
-    tool::array<tool::handle<html::block>> found;
-    html::select_all(found, element, chars_of(selector));
-    return array_of_elements(vm, found);
+    return stringizer_query(vm, query::all);
 }
 
 value select_parent_by_text(VM& vm) {
-    tool::ustring selector;
-    html::block* element = stringizer_self(vm, selector);
-    if (!element) return undefined_value;
-    html::block* found = html::select_parent(element, chars_of(selector));
-    return found ? vm.element_object(found) : undefined_value;
+    return stringizer_query(vm, query::parent);
 }
 
 value select_all_parents_by_text(VM& vm) {
-    tool::ustring selector;
-    html::block* element = stringizer_self(vm, selector);
-    if (!element) return undefined_value;
-    tool::array<tool::handle<html::block>> found;
-    html::select_all_parents(found, element, chars_of(selector));
-    return array_of_elements(vm, found);
+    return stringizer_query(vm, query::all_parents);
 }
 
 value matches_by_text(VM& vm) {
-    tool::ustring selector;
-    html::block* element = stringizer_self(vm, selector);
-    if (!element) return undefined_value;
-    return html::select_parent(element, chars_of(selector), 1) ? true_value : false_value;
+    return stringizer_query(vm, query::self);
 }
 
 value select_formatted(VM& vm) {
@@ -244,10 +263,7 @@ value select_parent_formatted(VM& vm) {
     if (!element) return undefined_value;
     tool::handle<html::block> held(element);
     tool::ustring selector = formatted_argument(vm, with_function ? 4 : 3);
-    if (!with_function) {
-        html::block* found = html::select_parent(element, chars_of(selector));
-        return found ? vm.element_object(found) : undefined_value;
-    }
+    if (!with_function) return run_query(vm, element, query::parent, selector);
     tool::array<tool::handle<html::block>> found;
     html::select_all_parents(found, element, chars_of(selector));
     temporary_root function_root(vm, function);
@@ -263,9 +279,7 @@ value select_parent_formatted(VM& vm) {
 value match_formatted(VM& vm) {
     require_arguments(vm, 3);
     html::block* element = vm.element_of(vm.argument(1));
-    if (!element) return undefined_value;
-    tool::ustring selector = formatted_argument(vm, 3);
-    return html::select_parent(element, chars_of(selector), 1) ? true_value : false_value;
+    return run_query(vm, element, query::self, formatted_argument(vm, 3));
 }
 
 value belongs_to(VM& vm) {
@@ -297,18 +311,13 @@ html::block* behavior_root(VM& vm, tool::ustring& selector) {
 value behavior_select_first(VM& vm) {
     tool::ustring selector;
     html::block* root = behavior_root(vm, selector);
-    if (!root) return undefined_value;
-    html::block* found = html::select_first(root, chars_of(selector));
-    return found ? vm.element_object(found) : undefined_value;
+    return run_query(vm, root, query::first, selector);
 }
 
 value behavior_select_all(VM& vm) {
     tool::ustring selector;
     html::block* root = behavior_root(vm, selector);
-    if (!root) return undefined_value;
-    tool::array<tool::handle<html::block>> found;
-    html::select_all(found, root, chars_of(selector));
-    return array_of_elements(vm, found);
+    return run_query(vm, root, query::all, selector);
 }
 
 } // namespace element_members

@@ -119,6 +119,28 @@ TEST_F(ElementEvents, ScriptTimersRunUntilTheyAnswerOtherThanTrue) {
     EXPECT_EQ(eval(u"free.timer(10, bump) === undefined"), "true");
 }
 
+// The view runs an animation's first step when it is added; the steps after it read the
+// answers, and anything but an integer ends the animation.
+TEST_F(ElementEvents, AnimationsEndOnTrueAndOnAThrow) {
+    html::block* a = document()->find_by_id(u"a", true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(eval(u"self[#a].animate(function() { ++count; return true; })"), "false");
+    EXPECT_EQ(eval(u"count"), "1");
+    ASSERT_TRUE(a->animator);
+    (void)view()->step_animations(view()->time_ms() + 1000);
+    EXPECT_EQ(eval(u"count"), "2");
+    EXPECT_FALSE(a->animator);
+    EXPECT_EQ(view()->step_animations(view()->time_ms() + 2000), 0u);
+    EXPECT_EQ(eval(u"count"), "2");
+
+    EXPECT_EQ(eval(u"self[#a].animate(function() { ++count; throw \"anim broke\"; })"), "false");
+    (void)view()->step_animations(view()->time_ms() + 3000);
+    EXPECT_FALSE(a->animator);
+    EXPECT_NE(errors().find("anim broke"), std::string::npos) << errors();
+    EXPECT_EQ(eval(u"free.animate(bump) === undefined"), "true");
+    EXPECT_EQ(eval(u"self[#a].animate(5)"), "error 6");
+}
+
 TEST_F(ElementEvents, UpdateRefreshCaptureAndXcall) {
     check_values({
         {u"self[#a].update()", "true"},

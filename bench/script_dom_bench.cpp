@@ -78,8 +78,6 @@ struct instance_fixture {
         target = document ? document->find_by_id(u"target", true) : nullptr;
         if (view) view->ensure_layout();
     }
-    ~instance_fixture() { (void)PellikDestroyInstance(instance); }
-
     HPELLIK instance = nullptr;
     qrl::xview* view = nullptr;
     html::document* document = nullptr;
@@ -87,9 +85,11 @@ struct instance_fixture {
     html::block* target = nullptr;
 };
 
+// Made on first use and kept to the end of the process: the engine's own teardown at exit
+// would otherwise run after the instance's destruction needs it.
 instance_fixture& fixture() {
-    static instance_fixture f;
-    return f;
+    static instance_fixture* f = new instance_fixture;
+    return *f;
 }
 
 // The expected answers of the five workloads.

@@ -3,6 +3,8 @@
 // scan and finaliser, and the registration of the class with its member tables and constants.
 #include "script_dom/element_class.h"
 
+#include "script_dom/element_members.h"
+
 #include "core/tool_utf.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
@@ -332,17 +334,115 @@ native_function object_method(const char* name) {
     return nullptr;
 }
 
+// The rows in the order of the class's member index; `insert` and `append` share one native.
+// `loadImage`, `graphics` and `request` come with the Image, Graphics and request classes.
 native_method* element_methods() {
+    using namespace element_members;
     static native_method rows[] = {
+        {"this", element_construct},
+        {"$", select_first_by_text},
+        {"$$", select_all_by_text},
+        {"$p", select_parent_by_text},
+        {"$$p", select_all_parents_by_text},
+        {"$is", matches_by_text},
+        {"select", select_formatted},
+        {"selectAll", select_all_formatted},
+        {"selectParent", select_parent_formatted},
+        {"match", match_formatted},
+        {"update", element_update},
+        {"refresh", element_refresh},
+        {"find", element_find},
+        {"toString", element_to_string},
+        {"valueOf", element_value_of},
+        {"clone", element_clone},
+        {"create", element_create},
+        {"box", element_box},
+        {"scroll", element_scroll},
+        {"scrollTo", element_scroll_to},
+        {"scrollToView", element_scroll_to_view},
+        {"post", element_post},
+        {"postEvent", element_post_event},
+        {"sendEvent", element_send_event},
+        {"sendMouseEvent", element_send_mouse_event},
+        {"sendKeyEvent", element_send_key_event},
+        {"getState", element_get_state},
+        {"setState", element_set_state},
+        {"clearState", element_clear_state},
+        {"insert", element_insert},
+        {"append", element_insert},
+        {"prepend", element_prepend},
+        {"remove", element_remove},
+        {"detach", element_detach},
+        {"swap", element_swap},
+        {"move", element_move},
+        {"load", element_load},
+        {"xcall", element_xcall},
+        {"popup", element_popup},
+        {"closePopup", element_close_popup},
+        {"clear", element_clear},
+        {"url", element_url},
+        {"timer", element_timer},
+        {"capture", element_capture},
+        {"sort", element_sort},
         {"eval", object_method("eval")},
+        {"animate", element_animate},
+        {"textWidth", element_text_width},
+        {"textHeight", element_text_height},
+        {"intrinsicWidthMin", element_intrinsic_width_min},
+        {"intrinsicWidthMax", element_intrinsic_width_max},
+        {"intrinsicHeight", element_intrinsic_height},
         {"propertyAt", object_method("propertyAt")},
+        {"toPixels", element_to_pixels},
+        {"row", table_row},
+        {"column", table_column},
+        {"rowY", table_row_y},
+        {"columnX", table_column_x},
+        {"removeColumns", table_remove_columns},
+        {"removeRows", table_remove_rows},
+        {"subscribe", element_subscribe},
+        {"unsubscribe", element_unsubscribe},
+        {"rawValue", element_raw_value},
+        {"$append", element_html_append},
+        {"$prepend", element_html_prepend},
+        {"$content", element_html_content},
+        {"$before", element_html_before},
+        {"$after", element_html_after},
+        {"$replace", element_html_replace},
+        {"content", element_content},
+        {"belongsTo", belongs_to},
         {},
     };
     return rows;
 }
 
+// The rows in the order of the class's member index. The interior references (`attributes`,
+// `@`, `x`, `style`, `state`) come with their accessor classes.
 native_property element_properties[] = {
+    {"root", element_members::navigation_root},
+    {"parent", element_members::navigation_parent},
+    {"index", element_members::navigation_index},
+    {"id", element_members::navigation_id},
+    {"tag", element_members::navigation_tag},
+    {"next", element_members::navigation_next},
+    {"prior", element_members::navigation_prior},
+    {"first", element_members::navigation_first},
+    {"last", element_members::navigation_last},
+    {"length", element_members::navigation_length},
+    {"text", element_members::content_text, element_members::content_set_text},
+    {"html", element_members::content_html, element_members::content_set_html},
+    {"value", element_members::content_value, element_members::content_set_value},
+    {"isVisible", element_members::content_is_visible},
+    {"isEnabled", element_members::content_is_enabled},
+    {"outerHtml", element_members::content_outer_html, element_members::content_set_outer_html},
     {"prototype", prototype_getter, prototype_setter},
+    {"enabled", element_members::content_enabled, element_members::content_set_enabled},
+    {"checked", element_members::content_checked, element_members::content_set_checked},
+    {"focus", element_members::content_focus, element_members::content_set_focus},
+    {"current", element_members::content_current, element_members::content_set_current},
+    {"expanded", element_members::content_expanded, element_members::content_set_expanded},
+    {"rows", element_members::table_rows},
+    {"columns", element_members::table_columns},
+    {"ns", element_members::navigation_ns},
     {},
 };
 

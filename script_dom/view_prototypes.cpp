@@ -11,6 +11,7 @@
 #include "script/vm/members.h"
 #include "script/vm/native.h"
 #include "script/vm/symbols.h"
+#include "script_dom/element_members.h"
 #include "script_dom/xvm.h"
 #include "view/window/layout_view.h"
 #include "view/xview.h"
@@ -58,44 +59,9 @@ private:
 
 constexpr int walk_depth_limit = 65535;
 
-// `$` and `$$` of `Behavior`: the first element under `this` that matches the selector text,
-// and an Array of all of them.
-html::block* behavior_root(VM& vm) {
-    return vm.element_of_or_null(vm.argument(1));
-}
-
-tool::ustring selector_argument(VM& vm) {
-    return value_to_ustring(vm.argument(3));
-}
-
-value behavior_select_first(VM& vm) {
-    html::block* root = behavior_root(vm);
-    if (!root) return undefined_value;
-    tool::ustring selector = selector_argument(vm);
-    html::block* found =
-        html::select_first(root, html::wchars(selector.c_str(), size_t(selector.length())));
-    return found ? vm.element_object(found) : null_value;
-}
-
-value behavior_select_all(VM& vm) {
-    html::block* root = behavior_root(vm);
-    if (!root) return undefined_value;
-    tool::ustring selector = selector_argument(vm);
-    tool::array<tool::handle<html::block>> found;
-    html::select_all(found, root, html::wchars(selector.c_str(), size_t(selector.length())));
-    value list = vm.new_array(0);
-    temporary_root list_root(vm, list);
-    for (int i = 0; i < found.size(); ++i) {
-        value item = vm.element_object(found[i].ptr());
-        temporary_root item_root(vm, item);
-        vm.set_item(list, make_integer(i), item);
-    }
-    return list;
-}
-
 native_method behavior_methods[] = {
-    {"$", behavior_select_first},
-    {"$$", behavior_select_all},
+    {"$", element_members::behavior_select_first},
+    {"$$", element_members::behavior_select_all},
     {},
 };
 

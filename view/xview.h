@@ -66,6 +66,39 @@ public:
     // Relocates every script value the view holds (the collector's marking of the view).
     void mark_script_values(VM& machine);
 
+    // Events to script (script_dom/view_events.cpp). The element's object sees each event
+    // first: its handler method of the group, then its newest matching subscription; the
+    // common behaviour events also reach convenience methods (`onClick` ...) on their target.
+    // Whatever the script leaves unhandled takes the view's own road. Nothing reaches script
+    // while the VM collects; script errors are reported and never leave the road.
+    bool handle_gesture_event(html::block* element, html::event_gesture_pos& e) override;
+    bool handle_exchange_event(html::block* element, html::event_exchange& e) override;
+    bool handle_behavior(html::block* element, html::event_behavior& e) override;
+    bool handle_scroll(html::block* element, html::event_scroll& e) override;
+    bool handle_focus(html::block* element, html::event_focus& e) override;
+    bool handle_key(html::block* element, html::event_key& e) override;
+    bool handle_mouse(html::block* element, html::event_mouse& e) override;
+    // Kind 4 timers call their function with the element's object as `this`; true keeps the
+    // timer running.
+    bool handle_timer(html::block* element, uint32_t id_low, uint32_t id_high, int kind) override;
+    // The view's own handling, then the element's `onSize`.
+    void handle_size(html::block* element, int width, int height) override;
+    // Kind 4 callbacks are the same when both are functions of one compiled code.
+    bool same_value(int kind, uint64_t a, uint64_t b) override;
+    // A posted event that carries a function calls it on the target's object.
+    bool dispatch_posted_event(html::posted_event& e) override;
+    // Elements whose style names a prototype class answer through their `value` property.
+    bool get_value(html::block* element, tool::value& out) override;
+    bool set_value(html::block* element, const tool::value& v) override;
+    // The View object hears of the size, the window's state and its activation.
+    void on_size(int width, int height) override;
+    void on_state_changed() override;
+    bool on_activate(int mode) override;
+    // An element's object becomes a `RichtextElement` while an editing behaviour drives it, an
+    // `Element` otherwise.
+    void behaviors_changed(html::block* element, const tool::string& old_list,
+                           const tool::string& new_list) override;
+
     // The VM of the view's scripts, null only when no VM could be made.
     VM* vm = nullptr;
     // The counted reference on a counted VM (one that a view or the host made); a VM that
@@ -99,6 +132,11 @@ public:
 
 private:
     tool::string script_base;
+    // Calls the element's handler of the group and its newest matching subscription with the
+    // Event object; true when either answered true (or exited).
+    bool deliver_to_script(html::block* element, html::event& e, value handler_name);
+    // The View object's method with up to one argument; false without the object or method.
+    bool call_view_method(const char* name, int argc, const value* argv, value* out);
     // One script element: its "src" file (fetched within the time the document's script
     // fetches share), then its text.
     void run_script_element(html::document* d, value namespace_value, html::block* element,

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,40 @@ protected:
             ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled),
                       PELLIK_OK);
         }
+    }
+
+    // Fires every element timer the instance runs once, in the order of their ids; answers how
+    // many ran.
+    int fire_element_timers() {
+        std::map<uint32_t, uint32_t> running = timers;
+        int fired = 0;
+        for (const auto& t : running) {
+            if (!timers.count(t.first)) continue;
+            PellikTimerInput timer{t.first};
+            int handled = -1;
+            EXPECT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled),
+                      PELLIK_OK);
+            ++fired;
+        }
+        run_posted_work();
+        return fired;
+    }
+
+    // Mouse input at a view point; a click is a press and a release there.
+    void mouse(uint32_t command, int x, int y, uint32_t buttons = VANTLE_MAIN_MOUSE_BUTTON) {
+        VantleMouseInput input{};
+        input.cmd = command;
+        input.pos = {x, y};
+        input.pos_view = {x, y};
+        input.button_state = buttons;
+        int handled = -1;
+        ASSERT_EQ(PellikTraverseUIEvent(instance, PELLIK_INPUT_MOUSE, &input, &handled), PELLIK_OK);
+        run_posted_work();
+    }
+    void click(int x, int y) {
+        mouse(VANTLE_MOUSE_MOVE, x, y, 0);
+        mouse(VANTLE_MOUSE_DOWN, x, y);
+        mouse(VANTLE_MOUSE_UP, x, y);
     }
 
     // The first element that matches the selector.
@@ -137,8 +172,13 @@ protected:
         const auto* head = static_cast<const PellikNotification*>(record);
         if (head->code == PELLIK_SET_TIMER) {
             const auto* timer = static_cast<const PellikSetTimerNotification*>(record);
-            if (timer->timer_id == PELLIK_TIMER_POSTED_WORK && timer->elapse)
-                self.posted_work_armed = true;
+            if (timer->timer_id == PELLIK_TIMER_POSTED_WORK) {
+                if (timer->elapse) self.posted_work_armed = true;
+            } else if (timer->elapse) {
+                self.timers[timer->timer_id] = timer->elapse;
+            } else {
+                self.timers.erase(timer->timer_id);
+            }
         }
         if (head->code == PELLIK_CALL_HOST) {
             const auto* call = static_cast<const VantleCallHostNotification*>(record);
@@ -154,6 +194,8 @@ protected:
 
     HPELLIK instance = nullptr;
     bool posted_work_armed = false;
+    // The element timers the instance runs: id and period.
+    std::map<uint32_t, uint32_t> timers;
     std::vector<console_line> console;
 };
 

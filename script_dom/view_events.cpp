@@ -335,6 +335,11 @@ void xview::on_size(int width, int height) {
     (void)call_view_method("onSize", 0, nullptr, nullptr);
 }
 
+void xview::on_moved() {
+    html::view::on_moved();
+    (void)call_view_method("onMove", 0, nullptr, nullptr);
+}
+
 void xview::on_state_changed() {
     if (!vm || vm->collecting || !doc) return;
     reporting_errors(*vm, [&] { (void)vm->element_object(doc.ptr()); });

@@ -872,6 +872,8 @@ public:
     // The client area got a new size: stored, and the document laid out for it unless layout
     // is suspended; a height of 0 only measures the document at the width.
     virtual void on_size(int width, int height);
+    // The window moved: the hosted child windows follow it.
+    virtual void on_moved() { update_child_windows(); }
     // A hosted child window reports its size.
     void set_child_window_size(int width, int height, block* element);
     // Places the hosted windows of the document's elements again, when the view has child

@@ -92,6 +92,7 @@ public:
     bool set_value(html::block* element, const tool::value& v) override;
     // The View object hears of the size, the window's state and its activation.
     void on_size(int width, int height) override;
+    void on_moved() override;
     void on_state_changed() override;
     bool on_activate(int mode) override;
     // An element's object becomes a `RichtextElement` while an editing behaviour drives it, an

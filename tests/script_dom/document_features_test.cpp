@@ -70,6 +70,27 @@ self.closing = function() { return allow; };
     EXPECT_FALSE(IsWindow(window));
 }
 
+// Moving the window calls the View object's onMove; a resize without a move does not.
+TEST_F(DocumentFeatures, MovingTheWindowCallsOnMove) {
+    load_at("file:///features/move.htm", R"(<html><body><script type="text/quarl">
+var moves = 0;
+view.onMove = function() { moves += 1; };
+</script></body></html>)");
+    html::layout_view* v = html::layout_view::get(window);
+    ASSERT_NE(v, nullptr);
+    auto moves = [&] {
+        qrl::namespace_scope scope(*v->vm, v->doc->script_namespace().get());
+        return v->vm->eval_text(u"moves", 5, v->doc->script_namespace().get(), u"test");
+    };
+    ASSERT_EQ(moves().bits, qrl::make_integer(0).bits);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 70, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    host_run_for(0);
+    EXPECT_EQ(moves().bits, qrl::make_integer(1).bits);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER));
+    host_run_for(0);
+    EXPECT_EQ(moves().bits, qrl::make_integer(1).bits);
+}
+
 TEST_F(DocumentFeatures, ARemoteFrameDoesNotSeeItsLocalParentsNames) {
     html::document* parent = load_at("file:///features/outer.htm", "<p>outer</p>");
     ASSERT_NE(parent, nullptr);

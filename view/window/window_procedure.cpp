@@ -149,8 +149,7 @@ bool run_unlocked(layout_view& v, HWND window, UINT message, WPARAM wParam, LPAR
                   LRESULT& result, BOOL& handled) {
     switch (message) {
     case WM_MOVE:
-        // The child windows the document hosts follow the window.
-        v.update_child_windows();
+        v.on_moved();
         result = 0;
         return true;
     case WM_GETMINMAXINFO:

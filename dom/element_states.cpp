@@ -2,6 +2,7 @@
 #include "dom/html_element.h"
 
 #include "css/html_style.h"
+#include "style_script/html_animator.h"
 #include "view/html_ctl.h"
 
 namespace html {
@@ -34,7 +35,8 @@ uint64_t block::get_state(bool deep) {
 bool block::is_displayed_in(view* v) {
     tool::handle<html::style> s = get_style(v);
     if (s->is_visible()) return true;
-    return !animator.is_null() || state.has(STATE_POPUP);
+    const block_animator* a = dynamic_cast<const block_animator*>(animator.ptr());
+    return (a ? a->keeps_displayed() : !animator.is_null()) || state.has(STATE_POPUP);
 }
 
 bool block::is_displayed() {

@@ -9,7 +9,10 @@
 #include "dom/html_element.h"
 #include "dom/html_length.h"
 #include "dom/html_state.h"
+#include "dom/html_walker.h"
 #include "dom/view_services.h"
+#include "graphics/gool_surface.h"
+#include "graphics/image_surfaces.h"
 #include "graphics/system_colors.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
@@ -249,37 +252,98 @@ void transition_animator::update(view* v, block* element, const style* new_recor
     if (++reversals < max_reversals) reverse = !reverse;
 }
 
-// --- State transitions ---
+// --- Cross-fade ---
 
-void state_transition_animator::start_with(view* v, block* element, const style* first,
-                                           const style* second) {
-    (void)second;
-    target_ = const_cast<style*>(first);
-    start(v, element);
+namespace {
+
+// The element's border box, from its content box's top-left.
+gool::rect border_box_from_content(const block* e) {
+    return gool::rect(-e->paddings.left - e->borders.left, -e->paddings.top - e->borders.top,
+                      e->content_size.width - 1 + e->paddings.right + e->borders.right,
+                      e->content_size.height - 1 + e->paddings.bottom + e->borders.bottom);
 }
 
-uint32_t state_transition_animator::step(view* v, block* element, uint32_t now) {
-    uint32_t elapsed = now - start_time;
-    if (elapsed >= duration_ms) {
-        apply_target(v, element);
+// Paints the element into the image whose top-left stands at the offset from the element's
+// content box.
+void paint_into(view* v, block* element, gool::dib32& image, const gool::point& offset) {
+    image.clear(gool::no_color_second);
+    gool::dib_surface painter(&image, true);
+    painter.set_origin(offset.x, offset.y);
+    element->draw_parts(v, painter, gool::point(0, 0), true);
+}
+
+} // namespace
+
+void snapshot_animator::start_with(view* v, block* element, const style* first,
+                                   const style* second) {
+    (void)second;
+    if (!element) return;
+    gool::rect area = border_box_from_content(element);
+    tool::handle<style> old_style = element->style;
+    if (first) {
+        element->style = const_cast<style*>(first);
+        if (v) services_of(v)->request_element_update(element, true);
+        if (element->needs_relayout(v)) (void)element->relayout(v);
+        area.unite(border_box_from_content(element));
+        element->style = old_style;
+    }
+    if (!area.is_empty()) {
+        first_image = new gool::dib32(area.width(), area.height());
+        second_image = new gool::dib32(area.width(), area.height());
+        work_image = new gool::dib32(area.width(), area.height());
+        if (first_image->is_valid() && second_image->is_valid() && work_image->is_valid()) {
+            paint_into(v, element, *first_image, gool::point(area.left, area.top));
+            if (first) {
+                element->style = const_cast<style*>(first);
+                if (element->needs_relayout(v)) (void)element->relayout(v);
+            }
+            paint_into(v, element, *second_image, gool::point(area.left, area.top));
+        } else {
+            work_image = nullptr;
+        }
+    }
+    if (first) element->style = const_cast<style*>(first);
+    frames_left = frame_count;
+    box_offset = gool::point(area.left, area.top);
+    box = gool::rect(0, 0, area.width() - 1, area.height() - 1);
+    start(v, element);
+    next_frame = start_time;
+    saved_state = element->state.bits();
+    saved_attributes = element->attributes;
+}
+
+uint32_t snapshot_animator::step(view* v, block* element, uint32_t now) {
+    if (--frames_left < 1) {
+        if (v) services_of(v)->refresh_element(element);
         return 0;
     }
+    if (int32_t(next_frame - now) > 0) return next_frame - now;
+    if (!work_image || !work_image->is_valid()) return 0;
+    next_frame = now + frame_ms;
+    if (element->state.bits() != saved_state || element->attributes.differs(saved_attributes))
+        return 0;
+    // The new look with the old one over it, whose weight falls frame by frame.
+    work_image->copy_pixels(gool::point(0, 0), second_image.ptr(), box);
+    (void)work_image->blend_image_opacity(first_image.ptr(), old_weight(frames_left),
+                                          gool::point(0, 0));
     if (v) services_of(v)->refresh_element(element);
-    uint32_t left = duration_ms - elapsed;
-    return left < frame_ms ? left : frame_ms;
+    return next_frame - now;
 }
 
-void state_transition_animator::end(view* v, block* element) {
-    apply_target(v, element);
+bool snapshot_animator::draw(gool::surface& surface, view* v, block* element,
+                             const gool::point& at) {
+    (void)v;
+    (void)element;
+    if (frames_left < 1 || !work_image || !work_image->is_valid()) return false;
+    const gool::point corner(at.x + box_offset.x, at.y + box_offset.y);
+    const gool::rect shown(corner, gool::size(box.width(), box.height()));
+    if (!(shown & surface.clip_box()).is_empty())
+        work_image->draw_at(&surface, corner.x, corner.y, 255);
+    return true;
 }
 
-// The element takes the new style once, whether the time ran out or the animation was stopped.
-void state_transition_animator::apply_target(view* v, block* element) {
-    if (!target_ || !element) return;
-    tool::handle<style> target = target_;
-    target_ = nullptr;
-    element->style = target;
-    if (v) services_of(v)->request_element_update(element, true);
+void snapshot_animator::end(view* v, block* element) {
+    if (frames_left > 0 && v) services_of(v)->refresh_element(element);
 }
 
 // --- Style handlers ---
@@ -395,6 +459,173 @@ uint32_t scroll_animator::step(view* v, block* element, uint32_t now) {
 void scroll_animator::end(view* v, block* element) {
     (void)element;
     if (v) v->set_hover(true);
+}
+
+// --- Expanding and collapsing ---
+
+namespace {
+
+bool is_rendered(const style* s) {
+    return s && !s->rect.is_not_rendered();
+}
+
+// The size animator of the element, when that is what it runs.
+size_animator* size_animator_of(block* element) {
+    return element ? dynamic_cast<size_animator*>(element->animator.ptr()) : nullptr;
+}
+
+// Calls the function for every descendant of the element, depth first.
+template <typename F>
+void for_each_descendant(block* element, F&& f) {
+    element_iterator it;
+    it.root = element;
+    for (block* b = it.first(); b; b = it.next())
+        f(b);
+}
+
+} // namespace
+
+void expand_animator::start_with(view* v, block* element, const style* first, const style* second) {
+    (void)second;
+    if (!element || !element->parent) return;
+    // The element shows its new state at once; its descendants move.
+    if (first) element->style = const_cast<style*>(first);
+    tool::array<tool::handle<block>> changed;
+    tool::array<bool> appearing;
+    for_each_descendant(element, [&](block* b) {
+        tool::handle<style> before = b->previous_style;
+        if (!before || before->is_placeholder()) return;
+        tool::handle<style> now = b->get_style(v);
+        const bool shown = is_rendered(now.ptr());
+        if (is_rendered(before.ptr()) == shown) return;
+        changed.push(tool::handle<block>(b));
+        appearing.push(shown);
+    });
+    start(v, element);
+    for (int i = 0; i < changed.size(); ++i) {
+        tool::handle<size_animator> a(new size_animator());
+        a->restart(v, changed[i].ptr(), appearing[i]);
+    }
+}
+
+uint32_t expand_animator::step(view* v, block* element, uint32_t now) {
+    (void)now;
+    uint32_t largest = 0;
+    tool::array<tool::handle<block>> finished;
+    for_each_descendant(element, [&](block* b) {
+        size_animator* a = size_animator_of(b);
+        if (!a) return;
+        const uint32_t wait = a->step(v, b, 0);
+        if (!wait)
+            finished.push(tool::handle<block>(b));
+        else
+            largest = std::max(largest, wait);
+    });
+    for (auto& b : finished)
+        stop_animation(v, b.ptr());
+    if (v && element) services_of(v)->request_element_update(element, true);
+    return largest;
+}
+
+void expand_animator::end(view* v, block* element) {
+    if (!element) return;
+    tool::array<tool::handle<block>> running;
+    for_each_descendant(element, [&](block* b) {
+        if (size_animator_of(b)) running.push(tool::handle<block>(b));
+    });
+    for (auto& b : running)
+        stop_animation(v, b.ptr());
+    element->state.clear(STATE_ANIMATING);
+    if (v) services_of(v)->request_element_update(element, true);
+}
+
+void size_animator::restart(view* v, block* element, bool appearing_now) {
+    appearing = appearing_now;
+    block* parent = element->parent;
+    if (parent) {
+        tool::handle<style> ps = parent->get_style(v);
+        const int32_t flow = ps->rect.flow.kind();
+        vertical = flow == 0 || flow == 1 || flow == 4;
+    }
+    const int container_width = parent ? parent->content_size.width : 0;
+    const int container_height = parent ? parent->content_size.height : 0;
+    if (vertical && appearing) {
+        from = current = 1;
+        element->layout_at(v, container_width, container_height);
+        target = element->used_height_in_container(v);
+        if (target == 0) {
+            const int32_t cached = element->intrinsic[intrinsic_height];
+            target = cached == UNDEFINED_SIZE ? 0 : cached;
+        }
+    } else if (vertical) {
+        from = current = element->content_size.height;
+        target = -(element->borders.top + element->paddings.top + element->borders.bottom +
+                   element->paddings.bottom + std::max(0, -element->margins.bottom) +
+                   std::max(0, -element->margins.top));
+    } else if (appearing) {
+        from = current = 0;
+        element->layout_at(v, container_width, container_height);
+        element->layout_in_container_width(v);
+        target = element->content_size.width;
+    } else {
+        from = current = element->content_size.width;
+        target = -(element->borders.left + element->paddings.left + element->borders.right +
+                   element->paddings.right + std::max(0, -element->margins.right) +
+                   std::max(0, -element->margins.left));
+    }
+    if (element->is_style_unresolved()) (void)element->get_style(v);
+    start(v, element);
+}
+
+uint32_t size_animator::step(view* v, block* element, uint32_t now) {
+    (void)v;
+    (void)element;
+    (void)now;
+    if (from < target) {
+        current += std::max((target - current) / divisor, 2);
+        return current >= target ? 0 : delay;
+    }
+    if (from > target) {
+        current -= std::max((current - target) / divisor, 2);
+        return current < target ? 0 : delay;
+    }
+    return 0;
+}
+
+void size_animator::end(view* v, block* element) {
+    (void)v;
+    if (element) element->state.clear(STATE_ANIMATING);
+}
+
+bool size_animator::override_height(view* v, block* element, int& height) {
+    (void)v;
+    (void)element;
+    if (!vertical) return false;
+    height = current;
+    return true;
+}
+
+bool size_animator::override_width(view* v, block* element, int& width) {
+    (void)v;
+    (void)element;
+    if (vertical) return false;
+    width = current;
+    return true;
+}
+
+uint32_t size_animator::opacity() const {
+    if (appearing || from == target) return 255;
+    const int64_t o = int64_t(current) * 512 / (int64_t(from) - target);
+    return uint32_t(std::clamp<int64_t>(o, 0, 255));
+}
+
+bool size_animator::draw(gool::surface& surface, view* v, block* element, const gool::point& at) {
+    // The border box, with the point at the content box's top-left.
+    const gool::rect box = border_box_from_content(element) + at;
+    const bool clipped = surface.push_clip(box);
+    element->draw_with_opacity(v, surface, at, opacity(), true);
+    if (clipped) (void)surface.pop_clip();
+    return true;
 }
 
 } // namespace html

@@ -7,6 +7,8 @@
 #include "core/tool_resource.h"
 #include "core/tool_value.h"
 #include "css/html_transition.h"
+#include "dom/html_attributes.h"
+#include "graphics/gool_dib.h"
 
 #include <cstdint>
 
@@ -28,7 +30,8 @@ public:
     // Class codes; the view compares them, so no two animator classes share one.
     enum kind_code : int {
         blend_animation = 0,
-        slide_animation = 1,
+        expand_animation = 1,
+        size_animation = 2,
         image_animation = 3,
         css_script_animation = 4,
         script_animation = 5,
@@ -61,6 +64,22 @@ public:
         (void)v;
         (void)element;
         (void)at;
+        return false;
+    }
+    // While true, layout counts the element as displayed even when its style hides it.
+    virtual bool keeps_displayed() const { return true; }
+    // True when layout takes the given content height (width) for the element instead of its
+    // own.
+    virtual bool override_height(view* v, block* element, int& height) {
+        (void)v;
+        (void)element;
+        (void)height;
+        return false;
+    }
+    virtual bool override_width(view* v, block* element, int& width) {
+        (void)v;
+        (void)element;
+        (void)width;
         return false;
     }
     // The element's style changed while the animator runs.
@@ -99,6 +118,7 @@ public:
     };
 
     int kind() const override { return transition_animation; }
+    bool keeps_displayed() const override { return false; }
     void start_with(view* v, block* element, const style* first, const style* second) override;
     uint32_t step(view* v, block* element, uint32_t now) override;
     void end(view* v, block* element) override;
@@ -126,30 +146,67 @@ public:
     tool::array<item> items;
 };
 
-// A state transition that shows the old look for a fixed time, then gives the element the new
-// style: a blend (code 0) or a slide (code 1). Interrupted, it still leaves the new style.
-class state_transition_animator : public block_animator {
+// The cross-fade from the old look to a new style: the element is painted with each style
+// into an image once, and sixteen frames blend the two, one every 12 ms, while the element
+// itself is not painted. The element takes the new style at the start; a change of its state
+// or attributes ends the fade at its next blended frame.
+class snapshot_animator : public block_animator {
 public:
-    explicit state_transition_animator(int code) : code_(code) {}
-    int kind() const override { return code_; }
+    int kind() const override { return blend_animation; }
+    bool keeps_displayed() const override { return false; }
+    void start_with(view* v, block* element, const style* first, const style* second) override;
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    bool draw(gool::surface& surface, view* v, block* element, const gool::point& at) override;
+    void end(view* v, block* element) override;
+
+    // The weight of the old look in the frame blended with the frames left.
+    static uint8_t old_weight(int frames) { return uint8_t(frames * 255 / frame_count); }
+
+    static constexpr int frame_count = 16;
+    static constexpr uint32_t frame_ms = 12;
+    tool::handle<gool::dib32> first_image, work_image, second_image;
+    uint32_t next_frame = 0;
+    int frames_left = frame_count;
+    uint64_t saved_state = 0;
+    attribute_list saved_attributes;
+    // The images' rectangle (inclusive corners, at 0, 0) and where its top-left lies from the
+    // element's content box.
+    gool::rect box{0, 0, -1, -1};
+    gool::point box_offset;
+};
+
+// Expanding or collapsing an element: each descendant whose rendering changed with the new
+// state gets a size animator; the group steps them together and ends with the last one.
+class expand_animator : public block_animator {
+public:
+    int kind() const override { return expand_animation; }
     void start_with(view* v, block* element, const style* first, const style* second) override;
     uint32_t step(view* v, block* element, uint32_t now) override;
     void end(view* v, block* element) override;
-
-    // The time from the start to the new style, and the frame period meanwhile.
-    static constexpr uint32_t duration_ms = 192;
-    static constexpr uint32_t frame_ms = 12;
-
-private:
-    void apply_target(view* v, block* element);
-    int code_;
-    tool::handle<style> target_;
 };
 
-// The blend from the old look to the new style (created by number 1).
-class snapshot_animator : public state_transition_animator {
+// Grows an appearing element from nothing to its natural content height (its width in a
+// horizontal flow), or shrinks a disappearing one until its border box has no height, each
+// step covering a tenth of the distance left; a shrinking element fades in its second half.
+class size_animator : public block_animator {
 public:
-    snapshot_animator() : state_transition_animator(blend_animation) {}
+    int kind() const override { return size_animation; }
+    void restart(view* v, block* element, bool appearing);
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    void end(view* v, block* element) override;
+    bool override_height(view* v, block* element, int& height) override;
+    bool override_width(view* v, block* element, int& width) override;
+    bool draw(gool::surface& surface, view* v, block* element, const gool::point& at) override;
+    // The opacity of the element as it stands: shrinking, opaque for the first half.
+    uint32_t opacity() const;
+
+    bool vertical = true;
+    bool appearing = true;
+    int32_t from = 0;
+    int32_t current = 0;
+    int32_t target = 0;
+    int32_t divisor = 10;
+    uint32_t delay = 1;
 };
 
 // Runs the element's animation-start!, animation-step! and animation-end! handlers: open-ended
@@ -158,6 +215,7 @@ public:
 class css_script_animator : public block_animator {
 public:
     int kind() const override { return css_script_animation; }
+    bool keeps_displayed() const override { return false; }
     void start_with(view* v, block* element, const style* first, const style* second) override;
     uint32_t step(view* v, block* element, uint32_t now) override;
     void end(view* v, block* element) override;
@@ -175,6 +233,7 @@ class scroll_animator : public block_animator {
 public:
     scroll_animator(int x, int y) : target_x(x), target_y(y) {}
     int kind() const override { return scroll_animation; }
+    bool keeps_displayed() const override { return false; }
     void start_with(view* v, block* element, const style* first, const style* second) override;
     uint32_t step(view* v, block* element, uint32_t now) override;
     void end(view* v, block* element) override;

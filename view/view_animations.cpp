@@ -50,7 +50,7 @@ bool view::create_animator(block* element, int number, const style* new_style) {
         made = new snapshot_animator();
         break;
     case 2:
-        made = new state_transition_animator(block_animator::slide_animation);
+        made = new expand_animator();
         break;
     case 9:
         made = new css_script_animator();

@@ -196,12 +196,12 @@ void block::apply_style_change(view* v) {
         }
     }
 
-    // 6. Transition.
+    // 6. Transition. A first resolution has no style to run from, so it starts none.
     if (n->transition.ptr() != o->transition.ptr()) {
         html::block_animator* a = dynamic_cast<html::block_animator*>(animator.ptr());
         if (a && a->kind() == block_animator::transition_animation) {
             a->update(v, this, n.ptr(), o.ptr());
-        } else if (v) {
+        } else if (v && old_resolved) {
             tool::handle<html::block_animator> made(new transition_animator());
             services_of(v)->add_animation(this, made.ptr(), n.ptr(), o.ptr());
         }

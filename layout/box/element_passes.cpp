@@ -8,6 +8,7 @@
 #include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
+#include "style_script/html_animator.h"
 
 namespace html {
 
@@ -82,6 +83,12 @@ bool block::width_pass(view* v, int width_base, int height_base) {
     }
     content_size = gool::size();
     compute_box_edges(v, width_base, height_base);
+    int animated = 0;
+    if (block_animator* a = dynamic_cast<block_animator*>(animator.ptr()))
+        if (a->override_width(v, this, animated)) {
+            content_size.width = bound_extent(animated);
+            return false;
+        }
 
     int32_t display = r.display;
     bool block_display = display == display_block || display == display_list_item;
@@ -210,6 +217,9 @@ int block::used_height(view* v, int height_base) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     if ((flags & sized_externally) && r.position == position_popup) return content_size.height;
+    int animated = 0;
+    if (block_animator* a = dynamic_cast<block_animator*>(animator.ptr()))
+        if (a->override_height(v, this, animated)) return bound_extent(animated);
     int64_t h = 0, lo = 0, hi = unbounded;
     bool intrinsic_height_used = false;
     const size_value& height = r.height;

@@ -907,7 +907,7 @@ TEST_F(Windowless, AnimationTimersDriveATransitionOnTheManualClock) {
         return -1;
     };
     ASSERT_EQ(animation_timer(), 1);
-    EXPECT_EQ(frame(), 0x808080u) << "the old look while the transition runs";
+    EXPECT_EQ(frame(), 0x787887u) << "the first frame: the old look over the new, weight 239";
     // The host's timer loop: wait the time asked, then answer the timer.
     int ticks = 0;
     for (int64_t wait = animation_timer(); wait > 0 && ticks < 100; wait = animation_timer()) {

@@ -182,7 +182,10 @@ TEST_F(StyleChange, ARunningTransitionAnimatorIsUpdated) {
     page.load("<p id=e>x</p>");
     html::block* e = page.by_id(u"e");
     e->runtime_style = new html::style();
+    page.style_of(e);
+    // The first style has nothing to run from; a transition starts with a later one.
     e->runtime_style->transition = new html::transition_record();
+    e->drop_style();
     page.style_of(e);
     EXPECT_TRUE(page.style_of(e)->is_null);
     EXPECT_EQ(page.view.count_of("add_animation"), 1);

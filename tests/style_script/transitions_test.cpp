@@ -142,6 +142,14 @@ TEST_F(Transitions, AnUnknownEasingNameIsNoTransition) {
     EXPECT_EQ(property(e, "width"), px(200));
 }
 
+TEST_F(Transitions, AFirstStyleThatDeclaresATransitionStartsNone) {
+    host_clock_use_manual(0, 1000);
+    page.load("<p id=e>e</p>", "#e { width: 100px; transition: width(linear, 1s) }");
+    block* e = page.by_id(u"e");
+    EXPECT_EQ(property(e, "width"), px(100));
+    EXPECT_FALSE(animator_of(e));
+}
+
 TEST_F(Transitions, EqualValuesAddNoItemAndTheRunEndsAtOnce) {
     block* e =
         hover_at(1000, "#e { width: 100px } "

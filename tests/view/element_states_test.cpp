@@ -135,14 +135,17 @@ TEST(ElementStates, HoverStartsTheBlendTransitionFromTheOldStyle) {
     f.view().animators_start = true;
     EXPECT_TRUE(h->set_state_bits(&f.view(), html::STATE_HOVER));
     EXPECT_EQ(f.view().count_of(tool::string::format("create_animator %d 1", h->uid).c_str()), 1);
-    EXPECT_EQ(h->style.ptr(), before.ptr()); // painted with the old style until the animator
+    // The element takes the new style; the fade shows the old look over it.
+    EXPECT_NE(h->style.ptr(), before.ptr());
     html::block_animator* blend = dynamic_cast<html::block_animator*>(h->animator.ptr());
     ASSERT_TRUE(blend);
     EXPECT_EQ(blend->kind(), html::block_animator::blend_animation);
 
-    // The animator ends with the new style; leaving the hover then blends back from it, and
-    // without an animator the element keeps the style without hover.
-    f.view().step_animations(blend->start_time + html::state_transition_animator::duration_ms);
+    // The fade ends after its frames; leaving the hover then blends back from the new style,
+    // and without an animator the element keeps the style without hover.
+    uint32_t now = blend->start_time;
+    for (int i = 0; h->animator && i < html::snapshot_animator::frame_count; ++i)
+        f.view().step_animations(now += html::snapshot_animator::frame_ms);
     EXPECT_FALSE(h->animator);
     EXPECT_NE(h->style.ptr(), before.ptr());
     f.view().animators_start = false;

@@ -210,7 +210,7 @@ TEST(ViewAnimations, AnimatorsByNumber) {
         int kind; // -1: none is made
     };
     const row rows[] = {{1, block_animator::blend_animation},
-                        {2, block_animator::slide_animation},
+                        {2, block_animator::expand_animation},
                         {9, block_animator::css_script_animation},
                         {0, -1},
                         {4, -1},
@@ -231,30 +231,22 @@ TEST(ViewAnimations, AnimatorsByNumber) {
     }
 }
 
-TEST(ViewAnimations, StateTransitionsReachTheNewStyleAfterTheirTime) {
-    for (int number : {1, 2}) {
-        animation_tree t;
-        t.v->animators_start = true;
-        tool::handle<html::style> before = t.div->get_style(t.v.ptr());
-        tool::handle<html::style> after(test_support::parsed_style("color: red"));
-        ASSERT_TRUE(t.v->create_animator(t.div, number, after.ptr()));
-        EXPECT_EQ(t.div->style.ptr(), before.ptr()) << number;
-        const uint32_t duration = html::state_transition_animator::duration_ms;
-        EXPECT_EQ(t.v->step_animations(5000), html::state_transition_animator::frame_ms);
-        EXPECT_EQ(t.v->step_animations(5000 + duration - 5), 5u) << number;
-        EXPECT_EQ(t.div->style.ptr(), before.ptr()) << number;
-        EXPECT_EQ(t.v->step_animations(5000 + duration), 0xFFFFFFFFu) << number;
-        EXPECT_EQ(t.div->style.ptr(), after.ptr()) << number;
-        EXPECT_FALSE(t.div->animator) << number;
-    }
-
-    // Stopped early, the element still takes the new style.
+// The cross-fade takes the new style at once, stopped or not; an element with an empty box has
+// nothing to blend, so the fade ends at its first step.
+TEST(ViewAnimations, TheCrossFadeLeavesTheNewStyle) {
     animation_tree t;
     t.v->animators_start = true;
     tool::handle<html::style> after(test_support::parsed_style("color: red"));
     ASSERT_TRUE(t.v->create_animator(t.div, 1, after.ptr()));
-    t.v->stop_all_animations();
     EXPECT_EQ(t.div->style.ptr(), after.ptr());
+    (void)t.v->step_animations(5000);
+    EXPECT_FALSE(t.div->animator);
+
+    animation_tree u;
+    u.v->animators_start = true;
+    ASSERT_TRUE(u.v->create_animator(u.div, 1, after.ptr()));
+    u.v->stop_all_animations();
+    EXPECT_EQ(u.div->style.ptr(), after.ptr());
 }
 
 // A style-handler animator without handlers ends at its first step.

@@ -581,7 +581,7 @@ public:
     // The records are the new style and the one before.
     bool add_animation(block* element, block_animator* animator, const style* new_record,
                        const style* old_record) override;
-    // Starts an animator by its number (1 blend, 2 slide, 9 the style's animation handlers)
+    // Starts an animator by its number (1 blend, 2 expand, 9 the style's animation handlers)
     // towards the new style; false for other numbers.
     virtual bool create_animator(block* element, int number, const style* new_style);
     // Starts the animator on the element as a transition from its earlier style to its

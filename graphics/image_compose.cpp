@@ -3,6 +3,7 @@
 #include "graphics/gool_dib.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gool {
 
@@ -64,6 +65,60 @@ rect tile_of(image* source, const rect& src) {
     return source ? src & rect(point(0, 0), source->size()) : rect();
 }
 
+// Whether every pixel of the rectangle (within the image) of a 4-byte image has T 0, so that
+// compositing it copies it.
+bool opaque_pixels32(dib& picture, const rect& area) {
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+        const uint8_t* p = picture.row_for_read(y) + ptrdiff_t(area.left) * 4;
+        for (int32_t x = area.left; x <= area.right; ++x, p += 4)
+            if (p[3] != 0) return false;
+    }
+    return true;
+}
+
+// Tiles of opaque pixels over a 32-bit target with transparency, where compositing a pixel
+// copies it: each reachable row of the first tile height is built from its tile row by copies,
+// and every later row is the one a tile height above it, copied whole. Only a tile that repeats
+// takes this road (not one larger than what it covers, nor the target itself); returns whether
+// it drew the tiles.
+bool tile_opaque_rows(dib& target, const rect& area, image* picture, const rect& src,
+                      int32_t offset_x, int32_t offset_y) {
+    dib* pixels = source_of_depth(picture, 4);
+    rect tile = tile_of(picture, src);
+    rect reach = area & target.clip_rect() & whole(target);
+    if (!target.as_dib32() || !target.is_valid() || !pixels || pixels == &target ||
+        tile.is_empty() || reach.is_empty() ||
+        int64_t(tile.width()) * tile.height() > int64_t(reach.width()) * reach.height() ||
+        (pixels->has_alpha_channel() && !opaque_pixels32(*pixels, tile)))
+        return false;
+    dib& source = *pixels;
+    target.drop_derived();
+    int64_t tile_width = int64_t(tile.right) - tile.left + 1;
+    int64_t tile_height = int64_t(tile.bottom) - tile.top + 1;
+    int64_t x0 = tile_start(area.left, tile_width, offset_x);
+    int64_t y0 = tile_start(area.top, tile_height, offset_y);
+    int32_t first_column = int32_t((reach.left - x0) % tile_width);
+    size_t row_bytes = size_t(reach.width()) * 4;
+    for (int32_t y = reach.top; y <= reach.bottom; ++y) {
+        uint8_t* d = target.row(y) + ptrdiff_t(reach.left) * 4;
+        if (y - reach.top >= tile_height) {
+            std::memcpy(d, target.row(int32_t(y - tile_height)) + ptrdiff_t(reach.left) * 4,
+                        row_bytes);
+            continue;
+        }
+        int32_t tile_row = int32_t(tile.top + (y - y0) % tile_height);
+        const uint8_t* s = source.row_for_read(tile_row) + ptrdiff_t(tile.left) * 4;
+        int32_t column = first_column;
+        for (size_t done = 0; done < row_bytes;) {
+            size_t n = std::min(size_t(tile_width - column) * 4, row_bytes - done);
+            std::memcpy(d + done, s + ptrdiff_t(column) * 4, n);
+            done += n;
+            column = 0;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void dib::tile_copy(const rect& area, image* source, const rect& src, int32_t offset_x,
@@ -76,6 +131,7 @@ void dib::tile_copy(const rect& area, image* source, const rect& src, int32_t of
 void dib::tile_blend(const rect& area, image* source, const rect& src, int32_t offset_x,
                      int32_t offset_y) {
     tool::handle<image> keep = hold_image(source);
+    if (tile_opaque_rows(*this, area, source, src, offset_x, offset_y)) return;
     tile_over(*this, area, tile_of(source, src), offset_x, offset_y,
               [&](const point& at, const rect& part) { blend_image(at, source, part); });
 }

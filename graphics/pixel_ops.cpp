@@ -618,6 +618,38 @@ bool processor_has_avx2() {
     return has;
 }
 
+#if defined(__SSE2__)
+
+// One translucent value (T 1 to 254) composited over the pixels from p on, eight at a time;
+// returns where the last whole group of eight ends. A group whose destinations are all opaque
+// takes mix(d, s, a) with the value's lanes and weight made once for the run; the other groups
+// take compose4 on each half.
+AVX2_ROUTINE uint8_t* blend_color_groups_avx2(uint32_t pixel, uint8_t* p, uint8_t* end) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i tees = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(pixel)), zero);
+    const __m256i a128 = _mm256_set1_epi16(int16_t((255 - int32_t(pixel >> 24)) << 7));
+    const __m128i s4 = _mm_set1_epi32(int32_t(pixel));
+    const __m128i st4 = _mm_srli_epi32(s4, 24);
+    for (; end - p >= 32; p += 32) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        if (_mm256_testz_si256(d, tees)) {
+            __m256i low = mix16x(s16, _mm256_unpacklo_epi8(d, zero), a128);
+            __m256i high = mix16x(s16, _mm256_unpackhi_epi8(d, zero), a128);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                                _mm256_and_si256(_mm256_packus_epi16(low, high), colours));
+            continue;
+        }
+        __m128i d0 = _mm256_castsi256_si128(d), d1 = _mm256_extracti128_si256(d, 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), compose4(s4, d0, st4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), compose4(s4, d1, st4));
+    }
+    return p;
+}
+
+#endif
+
 #endif
 
 using row_routine = void (*)(uint8_t*, const uint8_t*, int32_t);
@@ -746,6 +778,9 @@ void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
     store_pixel(c, pixel);
     if (c[3] == 255) return;
     uint8_t* p = first;
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    if (c[3] != 0 && processor_has_avx2()) p = blend_color_groups_avx2(pixel, p, end);
+#endif
 #if defined(__SSE2__)
     __m128i sv = _mm_set1_epi32(int32_t(pixel)); // the pixel's bytes, little-endian
     __m128i st = _mm_srli_epi32(sv, 24);

@@ -295,48 +295,56 @@ int tile_index(int64_t v, int64_t origin, int64_t length, int64_t offset) {
     return int((((v - start) % length) + length) % length);
 }
 
+// The pattern with every pixel opaque: tiles of it are copied by rows.
+uint32_t opaque_pattern(int x, int y) {
+    return fixtures::pattern(x, y) & 0x00FFFFFFu;
+}
+
 TEST(ComposeClipping, TilingRepeatsTheSourceFromTheOffsetCorner) {
-    auto source = fixtures::make_dib32(src_width, src_height, fixtures::pattern);
-    struct {
-        rect src;
-        int ox, oy;
-    } tiles[] = {
-        {rect(1, 1, 3, 2), 0, 0},
-        {rect(0, 0, 2, 1), 1, 0},
-        {rect(0, 0, 2, 1), 5, -7},
-        {rect(6, 4, 20, 20), 0, 1},
-        {rect(0, 0, 0, 0), INT_MAX, INT_MIN},
-        {whole_src, -3, 2},
-    };
-    for (const auto& t : tiles) {
-        rect tile = t.src & whole_src;
-        int tw = tile.width(), th = tile.height();
-        auto copied = [&](int x, int y, const rect& area) {
-            return fixtures::pattern(tile.left + tile_index(x, area.left, tw, t.ox),
-                                     tile.top + tile_index(y, area.top, th, t.oy));
+    for (auto* pixels : {fixtures::pattern, opaque_pattern}) {
+        SCOPED_TRACE(pixels == opaque_pattern ? "opaque source" : "translucent source");
+        auto source = fixtures::make_dib32(src_width, src_height, pixels);
+        struct {
+            rect src;
+            int ox, oy;
+        } tiles[] = {
+            {rect(1, 1, 3, 2), 0, 0},
+            {rect(0, 0, 2, 1), 1, 0},
+            {rect(0, 0, 2, 1), 5, -7},
+            {rect(6, 4, 20, 20), 0, 1},
+            {rect(0, 0, 0, 0), INT_MAX, INT_MIN},
+            {whole_src, -3, 2},
         };
-        check_area(
-            "tile_copy",
-            [&](gool::dib32& d, const rect& r) { d.tile_copy(r, source, t.src, t.ox, t.oy); },
-            [&](uint32_t, int x, int y, const rect& area) { return copied(x, y, area); });
-        check_area(
-            "tile_blend",
-            [&](gool::dib32& d, const rect& r) { d.tile_blend(r, source, t.src, t.ox, t.oy); },
-            [&](uint32_t original, int x, int y, const rect& area) {
-                uint8_t dp[4], sp[4];
-                gool::store_pixel(dp, original);
-                gool::store_pixel(sp, copied(x, y, area));
-                gool::compose_pixel32(dp, sp);
-                return gool::load_pixel(dp);
-            });
+        for (const auto& t : tiles) {
+            rect tile = t.src & whole_src;
+            int tw = tile.width(), th = tile.height();
+            auto copied = [&](int x, int y, const rect& area) {
+                return pixels(tile.left + tile_index(x, area.left, tw, t.ox),
+                              tile.top + tile_index(y, area.top, th, t.oy));
+            };
+            check_area(
+                "tile_copy",
+                [&](gool::dib32& d, const rect& r) { d.tile_copy(r, source, t.src, t.ox, t.oy); },
+                [&](uint32_t, int x, int y, const rect& area) { return copied(x, y, area); });
+            check_area(
+                "tile_blend",
+                [&](gool::dib32& d, const rect& r) { d.tile_blend(r, source, t.src, t.ox, t.oy); },
+                [&](uint32_t original, int x, int y, const rect& area) {
+                    uint8_t dp[4], sp[4];
+                    gool::store_pixel(dp, original);
+                    gool::store_pixel(sp, copied(x, y, area));
+                    gool::compose_pixel32(dp, sp);
+                    return gool::load_pixel(dp);
+                });
+        }
+        // An empty or outside source rectangle tiles nothing.
+        auto picture = fixtures::make_dib32(dst_width, dst_height, dst_pattern);
+        std::vector<uint32_t> before = pixels_of(*picture);
+        picture->tile_copy(whole_dst, source, rect(20, 20, 30, 30), 0, 0);
+        picture->tile_blend(whole_dst, source, rect(), 0, 0);
+        picture->tile_blend(whole_dst, nullptr, whole_src, 0, 0);
+        EXPECT_EQ(pixels_of(*picture), before);
     }
-    // An empty or outside source rectangle tiles nothing.
-    auto picture = fixtures::make_dib32(dst_width, dst_height, dst_pattern);
-    std::vector<uint32_t> before = pixels_of(*picture);
-    picture->tile_copy(whole_dst, source, rect(20, 20, 30, 30), 0, 0);
-    picture->tile_blend(whole_dst, source, rect(), 0, 0);
-    picture->tile_blend(whole_dst, nullptr, whole_src, 0, 0);
-    EXPECT_EQ(pixels_of(*picture), before);
 }
 
 TEST(ComposeClipping, ScaledDrawingStaysInsideBothImages) {

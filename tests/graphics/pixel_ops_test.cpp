@@ -379,21 +379,21 @@ TEST(ComposeOver32, EveryRectangleShapeMatchesTheRule) {
     }
 }
 
-TEST(BlendColorSpan, MatchesTheRuleForEveryTransparency) {
-    // Each colour T over runs holding every destination T, the runs starting and ending at
-    // every offset within a group of pixels.
-    lcg random{7};
-    constexpr int count = 256 + 11;
-    std::vector<uint8_t> run(count * 4);
-    std::vector<uint32_t> before(count);
+// Each colour T composited over a run of count pixels whose destination T the function gives
+// (pixel index, colour T), the span starting T % first_cycle pixels in and ending
+// T % last_cycle before the end, against the rule; the pixels outside the span stay.
+void check_spans_against_rule(uint32_t seed, int count, uint32_t (*dest_t)(int, uint32_t),
+                              int first_cycle, int last_cycle) {
+    lcg random{seed};
+    std::vector<uint8_t> run(size_t(count) * 4);
+    std::vector<uint32_t> before(static_cast<size_t>(count));
     for (uint32_t ct = 0; ct < 256; ++ct) {
         uint32_t colour = (random.next() & 0xFFFFFF) | ct << 24;
         for (int i = 0; i < count; ++i) {
-            uint32_t t = uint32_t(i * 37 + int(ct)) & 255;
-            before[size_t(i)] = (random.next() & 0xFFFFFF) | t << 24;
+            before[size_t(i)] = (random.next() & 0xFFFFFF) | dest_t(i, ct) << 24;
             gool::store_pixel(run.data() + 4 * i, before[size_t(i)]);
         }
-        int first = int(ct % 5), last = count - int(ct % 7);
+        int first = int(ct % uint32_t(first_cycle)), last = count - int(ct % uint32_t(last_cycle));
         gool::blend_color_span(colour, run.data() + 4 * first, run.data() + 4 * last);
         for (int i = 0; i < count; ++i) {
             uint32_t expected = i >= first && i < last ? reference_over(before[size_t(i)], colour)
@@ -402,6 +402,18 @@ TEST(BlendColorSpan, MatchesTheRuleForEveryTransparency) {
                 << "colour T " << ct << ", pixel " << i;
         }
     }
+}
+
+TEST(BlendColorSpan, MatchesTheRuleForEveryTransparency) {
+    // Runs holding every destination T, starting and ending at every offset within a group of
+    // pixels.
+    check_spans_against_rule(
+        7, 256 + 11, [](int i, uint32_t ct) { return uint32_t(i * 37 + int(ct)) & 255; }, 5, 7);
+    // Long stretches of opaque destinations (groups of eight taken at once) broken by single
+    // pixels of other T.
+    check_spans_against_rule(
+        11, 8 * 40 + 5,
+        [](int i, uint32_t ct) { return i % 29 == 28 ? (uint32_t(i) * 53 + ct) & 255 : 0; }, 9, 4);
 }
 
 TEST(PaintOver32, WeighsThePaintedResult) {

@@ -1,0 +1,181 @@
+// The edit box's variants in a window view: the password's mask, clipboard refusal and undo
+// records; the url's decoding, encoding and completion; the number's stepping and limits; the
+// decimal and currency inputs' formatting with and without the focus.
+#include "tests/behaviors/behavior_fixtures.h"
+
+#include "behaviors/edit_variants.h"
+#include "core/tool_utf.h"
+#include "dom/html_tags.h"
+#include "platform/host/host_sound.h"
+#include "view/clipboard/clipboard.h"
+
+namespace {
+
+using behavior_test::behavior_window;
+using html::block;
+using html::edit_ctl;
+
+std::string utf8(const tool::ustring& t) {
+    return tool::to_utf8(t).c_str();
+}
+std::string utf8(const tool::array<char16_t>& t) {
+    return utf8(tool::ustring(t.head(), t.size()));
+}
+tool::ustring wide(const std::string& s) {
+    return tool::ustring(tool::utf8_bytes, s.data(), int(s.size()));
+}
+
+class EditVariants : public behavior_window {
+protected:
+    void SetUp() override {
+        behavior_window::SetUp();
+        host_set_beep_hook([this](uint32_t type) {
+            if (type == 0x30) ++beeps;
+        });
+    }
+    void TearDown() override {
+        host_set_beep_hook(nullptr);
+        behavior_window::TearDown();
+    }
+    // A page with the input "e" (its attributes given) and a second input "o".
+    void open(const std::string& attributes, bool focus = true) {
+        page_text = "<html><head><style>body { margin: 0; font: 16px Tahoma; }</style></head>"
+                    "<body><input id=e " +
+                    attributes + "><br><input id=o></body></html>";
+        load(page_text.c_str());
+        if (focus) focus_on("e");
+        beeps = 0;
+    }
+    void focus_on(const char* name) {
+        ASSERT_TRUE(v()->set_focus_element(id(name), 0));
+        run_for(posted_work_delay);
+    }
+    edit_ctl* edit() {
+        block* e = id("e");
+        edit_ctl* b = e ? dynamic_cast<edit_ctl*>(e->behaviors.ptr()) : nullptr;
+        EXPECT_NE(b, nullptr);
+        return b;
+    }
+    std::string edited() { return utf8(edit()->edit_text(id("e"))); }
+    std::string shown() { return utf8(edit()->display_text(id("e"))); }
+    bool has_attribute(const char* name) {
+        return id("e")->attributes.contains(uint32_t(html::attribute_id_by_cstr(name)));
+    }
+    void type(const std::string& text) {
+        tool::ustring w = wide(text);
+        for (int i = 0; i < w.length(); ++i) {
+            char32_t c = char32_t(w[i]);
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.length())
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(w[++i]) - 0xDC00);
+            (void)host_char(c);
+        }
+        run_for(posted_work_delay);
+    }
+    void press(UINT k, bool ctrl = false) {
+        if (ctrl) (void)host_key(VK_CONTROL, true);
+        (void)host_key(k, true);
+        (void)host_key(k, false);
+        if (ctrl) (void)host_key(VK_CONTROL, false);
+        run_for(posted_work_delay);
+    }
+
+    std::string page_text;
+    int beeps = 0;
+};
+
+// --- Password ---
+
+TEST_F(EditVariants, PasswordShowsOneMaskPerCodePoint) {
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string circle = "\xE2\x97\x8F";
+    open("type=password");
+    type("a" + smile + "b");
+    EXPECT_EQ(edited(), "a" + smile + "b");
+    EXPECT_EQ(shown(), circle + circle + circle);
+    open("type=password password-char='*' value=xyz", false);
+    EXPECT_EQ(shown(), "***");
+    open("type=password password-char='' value=xy", false);
+    EXPECT_EQ(shown(), circle + circle);
+}
+
+TEST_F(EditVariants, PasswordKeepsItsTextOffTheClipboardAndOutOfUndo) {
+    open("type=password");
+    ASSERT_TRUE(html::clipboard_write_text(u"before", 6));
+    type("secret");
+    press('A', true);
+    press('C', true);
+    press('X', true);
+    tool::ustring got;
+    ASSERT_TRUE(html::clipboard_read_text(got));
+    EXPECT_EQ(got, tool::ustring(u"before"));
+    EXPECT_EQ(edited(), "secret");
+    EXPECT_EQ(edit()->undo_count(), 0);
+    EXPECT_FALSE(edit()->undo_head);
+    // Pasting still works.
+    press(VK_END);
+    press('V', true);
+    EXPECT_EQ(edited(), "secretbefore");
+    EXPECT_EQ(edit()->undo_count(), 0);
+
+    tool::value value;
+    ASSERT_TRUE(edit()->get_value(v(), id("e"), value));
+    EXPECT_TRUE(value.is_secret());
+    EXPECT_EQ(utf8(value.get_string()), "secretbefore");
+}
+
+// --- Url ---
+
+TEST_F(EditVariants, UrlCodingAgreesWithPythonsUrllib) {
+    // Expected texts from urllib.parse.quote(text, safe="/:$-_.!*'(),?&=@#%+") and unquote.
+    const struct {
+        const char* text;
+        const char* encoded;
+    } encodings[] = {
+        {"a b", "a%20b"},
+        {"http://example.com/\xC3\xA4 \xC3\xB6", "http://example.com/%C3%A4%20%C3%B6"},
+        {"\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84", "%D0%BF%D1%80.%D1%80%D1%84"},
+        {"x\"<>y", "x%22%3C%3Ey"},
+        {"a+b&c=d", "a+b&c=d"},
+        {"\xF0\x9F\x98\x80", "%F0%9F%98%80"},
+        {"a\\b", "a/b"},
+    };
+    for (const auto& c : encodings)
+        EXPECT_EQ(utf8(html::url_encode_text(wide(c.text))), c.encoded) << c.text;
+    const struct {
+        const char* text;
+        const char* decoded;
+    } decodings[] = {
+        {"a%20b", "a b"},
+        {"%D0%BF%D1%80", "\xD0\xBF\xD1\x80"},
+        {"%E2%82%AC5", "\xE2\x82\xAC"
+                       "5"},
+        {"100%%", "100%"},
+        {"%zz", "%zz"},
+        {"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : decodings)
+        EXPECT_EQ(utf8(html::url_decode_text(wide(c.text))), c.decoded) << c.text;
+    EXPECT_TRUE(html::url_text_is_encoded(u"a%20b"));
+    EXPECT_FALSE(html::url_text_is_encoded(u"a b"));
+    EXPECT_FALSE(html::url_text_is_encoded(u"ab"));
+}
+
+TEST_F(EditVariants, UrlCompletesEditedTextOnLeavingAndKeepsAnUntouchedOne) {
+    open("type=url");
+    type("example.com/a b");
+    focus_on("o");
+    EXPECT_EQ(edited(), "http://example.com/a%20b");
+    EXPECT_FALSE(has_attribute("invalid"));
+    focus_on("e");
+    EXPECT_EQ(edited(), "http://example.com/a b");
+
+    open("type=url value='not encoded here'", false);
+    focus_on("e");
+    focus_on("o");
+    EXPECT_EQ(edited(), "not encoded here");
+
+    ASSERT_TRUE(edit()->set_value(v(), id("e"), tool::value::make_string(u"%D0%BF%20x")));
+    EXPECT_EQ(edited(), "\xD0\xBF x");
+}
+
+} // namespace

@@ -447,6 +447,7 @@ bool edit_ctl::baseline(view* v, block* element, int& value) {
 
 void register_edit_behaviors() {
     register_builtin<edit_ctl>(builtin_behavior::edit);
+    register_builtin<number_ctl>(builtin_behavior::number);
     register_builtin<password_ctl>(builtin_behavior::password);
     register_builtin<url_ctl>(builtin_behavior::url);
 }

@@ -38,4 +38,64 @@ tool::ustring url_encode_text(const tool::ustring& text);
 // Whether the text has a percent sign and otherwise only address characters.
 bool url_text_is_encoded(const tool::ustring& text);
 
+// --- Spin buttons, shared by the number and the decimal inputs. ---
+
+// Makes the plus and minus buttons (children 0 and 1) when wanted and the element has no
+// children, or removes every child when not wanted; has_buttons follows. The owner's text
+// stays what it was, wherever its holder is afterwards.
+void set_spin_buttons(edit_ctl* owner, view* v, block* element, bool wanted, bool& has_buttons);
+// Child 0 (the plus button) or 1 (the minus button); null when absent.
+block* spin_button(block* element, int index);
+// The edit's text area, its right edge moved to 2 pixels before the plus button (with rtl, its
+// left edge after the button's width).
+gool::rect spin_text_rect(view* v, block* element, const gool::rect& text_area, bool rtl);
+// The width the plus button adds to the intrinsic widths.
+int spin_button_width(view* v, block* element);
+// The step direction of an event to a spinning element: Up or Down pressed (+1 or -1, the
+// button made active), the wheel (its signed lines), a press of a button; 0 when the event
+// does not step. handled tells whether the element takes the event.
+int spin_direction_of_key(view* v, block* element, event_key& e, bool& handled);
+int spin_direction_of_wheel(event_mouse& e, bool& handled);
+int spin_direction_of_press(block* element, event_behavior& e);
+
+// An integer input with a minimum, a maximum and, when a step is given, spin buttons.
+class number_ctl : public edit_ctl {
+public:
+    using edit_ctl::edit_ctl;
+    static constexpr int32_t undefined_step = int32_t(0x80000000u);
+
+    void attach(view* v, block* element) override;
+    void detach(view* v, block* element) override;
+    bool accepts_char(block* element, char16_t unit, bool beep) override;
+    bool is_value_valid(block* element) override;
+    bool set_text(block* element, const char16_t* text, int length) override;
+    bool set_value(view* v, block* element, const tool::value& value) override;
+    bool get_value(view* v, block* element, tool::value& value) override;
+    gool::rect text_rect(view* v, block* element) override;
+    bool min_intrinsic_width(view* v, block* element, int& value) override;
+    bool max_intrinsic_width(view* v, block* element, int& value) override;
+    bool draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) override;
+    bool on_key(view* v, block* element, event_key& e) override;
+    bool on_mouse(view* v, block* element, event_mouse& e) override;
+    bool on_event(view* v, block* element, event_behavior& e) override;
+    bool call_method_by_name(view* v, block* element, const char* method, const tool::value* argv,
+                             int argc, tool::value& result) override;
+
+    void set_step(view* v, block* element, int32_t new_step);
+    void step_by(view* v, block* element, int64_t delta);
+
+    bool has_buttons = false;
+    int32_t step = undefined_step;
+    int32_t min = 0;
+    int32_t max = 0x7FFFFFFF;
+};
+
+// The whole text as a decimal integer: blanks, an optional sign, decimal digits. False when it
+// is not one (or does not fit 64 bits).
+bool read_decimal_integer(const char16_t* text, int length, int64_t& value);
+// A text typed or set as a number: blanks, an optional sign, "0x" and hexadecimal digits or
+// decimal digits (a leading zero stays decimal), an optional "%" at the end. False when it is
+// not one (or does not fit 64 bits).
+bool read_typed_integer(const char16_t* text, int length, int64_t& value);
+
 } // namespace html

@@ -179,3 +179,111 @@ TEST_F(EditVariants, UrlCompletesEditedTextOnLeavingAndKeepsAnUntouchedOne) {
 }
 
 } // namespace
+
+// --- Number ---
+
+namespace {
+
+class NumberInput : public EditVariants {
+protected:
+    html::number_ctl* number() { return dynamic_cast<html::number_ctl*>(edit()); }
+    void set_text(const char16_t* text) {
+        ASSERT_TRUE(edit()->set_text(id("e"), text, int(std::char_traits<char16_t>::length(text))));
+    }
+};
+
+} // namespace
+
+TEST_F(NumberInput, StepsWithinItsLimitsAndPostsOnlyChanges) {
+    open("type=number step=5 min=0 max=12 value=10");
+    ASSERT_NE(number(), nullptr);
+    ASSERT_TRUE(number()->has_buttons);
+    ASSERT_EQ(id("e")->children.size(), 2);
+    const struct {
+        const char* from;
+        UINT key;
+        const char* after;
+        int undo_records;
+    } table[] = {
+        {"10", VK_UP, "12", 1},
+        {"12", VK_UP, "12", 0},
+        {"3", VK_DOWN, "0", 1},
+        {"0", VK_DOWN, "0", 0},
+    };
+    for (const auto& row : table) {
+        set_text(wide(row.from).c_str());
+        while (edit()->undo_head)
+            edit()->undo_head = edit()->undo_head->next;
+        press(row.key);
+        EXPECT_EQ(edited(), row.after) << row.from;
+        EXPECT_EQ(edit()->undo_count(), row.undo_records) << row.from;
+    }
+    // A run of steps is one undo record.
+    set_text(u"0");
+    press(VK_UP);
+    press(VK_UP);
+    EXPECT_EQ(edited(), "10");
+    EXPECT_EQ(edit()->undo_count(), 1);
+    press('Z', true);
+    EXPECT_EQ(edited(), "0");
+
+    // The plus button steps as Up does.
+    tool::handle<block> plus(html::spin_button(id("e"), 0));
+    html::event_behavior click(plus.ptr(), plus.ptr(), html::BUTTON_PRESS, 0);
+    EXPECT_TRUE(number()->on_event(v(), id("e"), click));
+    EXPECT_EQ(edited(), "5");
+}
+
+TEST_F(NumberInput, ReadsTextsAsDecimalAndRefusesMinusWithoutANegativeMinimum) {
+    open("type=number");
+    EXPECT_FALSE(number()->has_buttons);
+    const struct {
+        const char16_t* text;
+        const char* shown;
+    } texts[] = {{u"010", "10"}, {u"0x1F", "31"}, {u"12%", "12"}, {u"-7", "-7"},
+                 {u"abc", ""},   {u"1.5", ""},    {u" 42", "42"}};
+    for (const auto& t : texts) {
+        set_text(t.text);
+        EXPECT_EQ(edited(), t.shown) << utf8(tool::ustring(t.text));
+    }
+    set_text(u"");
+    type("-1");
+    EXPECT_EQ(edited(), "1");
+    EXPECT_EQ(beeps, 1);
+
+    open("type=number min=-10");
+    type("-5-");
+    EXPECT_EQ(edited(), "-5");
+    EXPECT_EQ(beeps, 1);
+    tool::value value;
+    ASSERT_TRUE(edit()->get_value(v(), id("e"), value));
+    EXPECT_EQ(value.get_int(), -5);
+    set_text(u"-11");
+    EXPECT_TRUE(has_attribute("invalid"));
+    set_text(u"-10");
+    EXPECT_FALSE(has_attribute("invalid"));
+}
+
+TEST_F(NumberInput, TheStepMethodMakesAndRemovesTheButtons) {
+    open("type=number step=1 value=3");
+    ASSERT_TRUE(number()->has_buttons);
+    tool::value result;
+    ASSERT_TRUE(v()->call_behavior_method(id("e"), "step", nullptr, 0, result));
+    EXPECT_EQ(result.get_int(), 1);
+    tool::value undefined;
+    ASSERT_TRUE(v()->call_behavior_method(id("e"), "step", &undefined, 1, result));
+    EXPECT_FALSE(number()->has_buttons);
+    EXPECT_EQ(id("e")->children.size(), 0);
+    press(VK_UP);
+    EXPECT_EQ(edited(), "3");
+    tool::value one = tool::value::make_int(1);
+    ASSERT_TRUE(v()->call_behavior_method(id("e"), "step", &one, 1, result));
+    EXPECT_TRUE(number()->has_buttons);
+    EXPECT_EQ(id("e")->children.size(), 2);
+    press(VK_UP);
+    EXPECT_EQ(edited(), "4");
+    tool::value text = tool::value::make_string(u"x");
+    ASSERT_TRUE(v()->call_behavior_method(id("e"), "max", &text, 1, result));
+    ASSERT_TRUE(v()->call_behavior_method(id("e"), "max", nullptr, 0, result));
+    EXPECT_EQ(result.get_int(), 0x7FFFFFFF);
+}

@@ -56,7 +56,7 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
     const char* first[] = {"button", "check", "menucheck", "radio", "menuradio", "clickable",
                            "switch", "label", "edit",
                            // The edit variants.
-                           "password", "url", "style-bag", "hyperlink", "expandable-list",
+                           "number", "password", "url", "style-bag", "hyperlink", "expandable-list",
                            "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
@@ -83,6 +83,7 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         {"Button", 0},
         {"", 0},
         {"edit", 2},
+        {"number", 3},
         {"password", 12},
         {"url", 33},
     };

@@ -449,6 +449,8 @@ void register_edit_behaviors() {
     register_builtin<edit_ctl>(builtin_behavior::edit);
     register_builtin<number_ctl>(builtin_behavior::number);
     register_builtin<password_ctl>(builtin_behavior::password);
+    register_builtin<decimal_ctl>(builtin_behavior::decimal);
+    register_builtin<currency_ctl>(builtin_behavior::currency);
     register_builtin<url_ctl>(builtin_behavior::url);
 }
 

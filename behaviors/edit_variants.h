@@ -90,6 +90,83 @@ public:
     int32_t max = 0x7FFFFFFF;
 };
 
+// The "-format" option list: names with their value texts, a later entry replacing an earlier
+// one. False when the text is not an option list.
+class format_options {
+public:
+    bool read(const tool::ustring& text);
+    tool::ustring text(const char* name, const char16_t* fallback) const;
+    unsigned integer(const char* name, unsigned fallback) const;
+    bool truth(const char* name, bool fallback) const;
+
+private:
+    const tool::ustring* find(const char* name) const;
+    tool::array<tool::ustring> names_;
+    tool::array<tool::ustring> values_;
+};
+
+// The text shown for a "-format" that cannot be read.
+extern const char16_t format_error_text[];
+
+// The decimal input: edits a plain number and, without the focus, shows it formatted by the
+// "-format" options, marking the element "negative" and "invalid".
+class decimal_ctl : public edit_ctl {
+public:
+    using edit_ctl::edit_ctl;
+
+    void attach(view* v, block* element) override;
+    void detach(view* v, block* element) override;
+    bool on_focus(view* v, block* element, event_focus& e) override;
+    edit_chars& display_text(block* element) override;
+    bool is_text_empty(block* element) override;
+    bool is_empty(block* element, bool& empty) override;
+    bool is_value_valid(block* element) override;
+    bool get_value(view* v, block* element, tool::value& value) override;
+    bool set_value(view* v, block* element, const tool::value& value) override;
+    gool::rect text_rect(view* v, block* element) override;
+    bool min_intrinsic_width(view* v, block* element, int& value) override;
+    bool max_intrinsic_width(view* v, block* element, int& value) override;
+    bool draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) override;
+    bool on_key(view* v, block* element, event_key& e) override;
+    bool on_mouse(view* v, block* element, event_mouse& e) override;
+    bool on_event(view* v, block* element, event_behavior& e) override;
+    bool call_method_by_name(view* v, block* element, const char* method, const tool::value* argv,
+                             int argc, tool::value& result) override;
+    virtual bool is_negative(block* element);
+
+    void format_decimal(block* element);
+    void step_by(view* v, block* element, double delta);
+    // The value of the edited text, undefined (as undefined_double) when no number starts it.
+    double edited_value(block* element);
+
+    bool has_buttons = false;
+    double step = undefined_double;
+    double min = undefined_double;
+    double max = undefined_double;
+    edit_chars formatted_text;
+
+    // The smallest normal double stands for "not given".
+    static constexpr double undefined_double = 2.2250738585072014e-308;
+    static bool is_defined(double d) { return d == d && d != undefined_double; }
+};
+
+// The money input: the edited amount, formatted as currency while it does not have the focus.
+class currency_ctl : public edit_ctl {
+public:
+    using edit_ctl::edit_ctl;
+
+    void attach(view* v, block* element) override;
+    bool on_focus(view* v, block* element, event_focus& e) override;
+    edit_chars& display_text(block* element) override;
+    bool get_value(view* v, block* element, tool::value& value) override;
+
+    void format_currency(block* element);
+
+    edit_chars formatted_text;
+    // Whether the formatted text shows fewer fraction digits than the edited text has.
+    bool formatted_lost_digits = false;
+};
+
 // The whole text as a decimal integer: blanks, an optional sign, decimal digits. False when it
 // is not one (or does not fit 64 bits).
 bool read_decimal_integer(const char16_t* text, int length, int64_t& value);

@@ -6,6 +6,7 @@
 #include "behaviors/edit_variants.h"
 #include "core/tool_utf.h"
 #include "dom/html_tags.h"
+#include "platform/host/host_locale.h"
 #include "platform/host/host_sound.h"
 #include "view/clipboard/clipboard.h"
 
@@ -286,4 +287,116 @@ TEST_F(NumberInput, TheStepMethodMakesAndRemovesTheButtons) {
     ASSERT_TRUE(v()->call_behavior_method(id("e"), "max", &text, 1, result));
     ASSERT_TRUE(v()->call_behavior_method(id("e"), "max", nullptr, 0, result));
     EXPECT_EQ(result.get_int(), 0x7FFFFFFF);
+}
+
+// --- Decimal and currency ---
+
+TEST_F(EditVariants, DecimalShowsItsNumberFormattedWithoutTheFocus) {
+    const struct {
+        const char* attributes;
+        const char* shown;
+        bool negative;
+        bool invalid;
+    } rows[] = {
+        {"value=1234567 format='fdigits:0; grouping-sep:\" \"'", "1 234 567", false, false},
+        {"value=-5 format='negative-sign:false'", "(5.00)", true, false},
+        {"value=-5 format='negative-sign:true;;'", "-5.00", true, false},
+        {"value=0.25 format='leading-zero:TRUE decimal-sep:\",\"'", "0,25", false, false},
+        {"value=0.25 format='fdigits:1'", ".3", false, false},
+        {"value=1234567 format='grouping:32'", "12,34,567.00", false, false},
+        {"value=5 format='{ fdigits: 2 }'", "{FORMAT ERROR}", false, false},
+        {"value=5 format='fdigits 2'", "{FORMAT ERROR}", false, false},
+        {"value=abc format='fdigits:2'", "abc", false, true},
+        {"value=-1000 max=10 format='fdigits:0'", "-1,000", true, false},
+    };
+    for (const auto& r : rows) {
+        open(std::string("type=decimal ") + r.attributes, false);
+        SCOPED_TRACE(r.attributes);
+        EXPECT_EQ(shown(), r.shown);
+        EXPECT_EQ(has_attribute("negative"), r.negative);
+        EXPECT_EQ(has_attribute("invalid"), r.invalid);
+    }
+    // With only a maximum, any value up to it is valid, however negative.
+    open("type=decimal max=10 value=-1e9", false);
+    EXPECT_TRUE(edit()->is_value_valid(id("e")));
+    open("type=decimal max=10 value=10.5", false);
+    EXPECT_FALSE(edit()->is_value_valid(id("e")));
+
+    open("type=decimal value=-12.5 format='fdigits:1'");
+    EXPECT_EQ(shown(), "-12.5");
+    focus_on("o");
+    EXPECT_EQ(shown(), "-12.5");
+    focus_on("e");
+    press(VK_END);
+    type("x");
+    focus_on("o");
+    EXPECT_EQ(shown(), "-12.5x");
+    EXPECT_TRUE(has_attribute("invalid"));
+    focus_on("e");
+    press(VK_BACK);
+    focus_on("o");
+    EXPECT_FALSE(has_attribute("invalid"));
+    EXPECT_TRUE(has_attribute("negative"));
+}
+
+TEST_F(EditVariants, DecimalStepsByHalvesFromEmptyAndFollowsTheLocale) {
+    open("type=decimal step=0.5 format='fdigits:2'");
+    press(VK_UP);
+    EXPECT_EQ(edited(), "0.5");
+    focus_on("o");
+    EXPECT_EQ(shown(), ".50");
+    tool::value value;
+    ASSERT_TRUE(edit()->get_value(v(), id("e"), value));
+    EXPECT_DOUBLE_EQ(value.get_double(), 0.5);
+
+    const struct {
+        const char* locale;
+        const char* shown;
+    } locales[] = {{"C", "1234.50"}, {"en_US.UTF-8", "1,234.50"}, {"de_DE.UTF-8", "1.234,50"}};
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.locale);
+        ASSERT_TRUE(host_set_locale(l.locale));
+        open("type=decimal value=1234.5", false);
+        EXPECT_EQ(shown(), l.shown);
+    }
+    ASSERT_TRUE(host_set_locale("C"));
+}
+
+TEST_F(EditVariants, CurrencyFormatsAndReadsBackWithoutLosingDigits) {
+    const struct {
+        const char* attributes;
+        const char* shown;
+    } rows[] = {
+        {"value=12.5 format='currency:$'", "12.50$"},
+        {"value=-12.5 format='currency:$'", "-$12.50"},
+        {"value=12.5 format='currency:$; currency-after:false'", "$12.50"},
+        {"value=-12.5 format='currency:$; negative-sign:false'", "($12.50)"},
+        {"value=1234.5 format='currency:\" EUR\"; currency-sep:\",\"; grouping-sep:.'",
+         "1.234,50 EUR"},
+        {"value=5 format='currency:{'", "{FORMAT ERROR}"},
+    };
+    for (const auto& r : rows) {
+        open(std::string("type=currency ") + r.attributes, false);
+        EXPECT_EQ(shown(), r.shown) << r.attributes;
+    }
+    open("type=currency value=-3 format='currency:$'", false);
+    EXPECT_TRUE(has_attribute("negative"));
+    tool::value value;
+    ASSERT_TRUE(edit()->get_value(v(), id("e"), value));
+    EXPECT_EQ(utf8(value.get_string()), "-$3.00");
+    focus_on("e");
+    ASSERT_TRUE(edit()->get_value(v(), id("e"), value));
+    EXPECT_EQ(utf8(value.get_string()), "-3");
+
+    // Digits the format does not show are not lost on the way out.
+    open("type=currency value=1.005 format='currency:$'", false);
+    EXPECT_EQ(shown(), "1.01$");
+    ASSERT_TRUE(edit()->get_value(v(), id("e"), value));
+    EXPECT_EQ(utf8(value.get_string()), "1.005");
+
+    open("type=currency value=12ab format='currency:$'");
+    focus_on("o");
+    EXPECT_EQ(shown(), "12ab");
+    EXPECT_TRUE(has_attribute("invalid"));
+    EXPECT_FALSE(has_attribute("negative"));
 }

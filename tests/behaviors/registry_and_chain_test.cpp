@@ -56,8 +56,8 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
     const char* first[] = {"button", "check", "menucheck", "radio", "menuradio", "clickable",
                            "switch", "label", "edit",
                            // The edit variants.
-                           "number", "password", "url", "style-bag", "hyperlink", "expandable-list",
-                           "collapsible-list"};
+                           "number", "password", "decimal", "currency", "url", "style-bag",
+                           "hyperlink", "expandable-list", "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;
@@ -85,6 +85,8 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         {"edit", 2},
         {"number", 3},
         {"password", 12},
+        {"decimal", 15},
+        {"currency", 16},
         {"url", 33},
     };
     for (const row& r : rows) {

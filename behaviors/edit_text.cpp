@@ -3,6 +3,8 @@
 // sizes, and the registration of the edit family.
 #include "behaviors/edit_ctl.h"
 
+#include "behaviors/edit_variants.h"
+
 #include "core/tool_slice.h"
 #include "core/tool_utf.h"
 #include "css/html_style.h"
@@ -445,6 +447,11 @@ bool edit_ctl::baseline(view* v, block* element, int& value) {
 
 void register_edit_behaviors() {
     register_builtin<edit_ctl>(builtin_behavior::edit);
+    register_builtin<number_ctl>(builtin_behavior::number);
+    register_builtin<password_ctl>(builtin_behavior::password);
+    register_builtin<decimal_ctl>(builtin_behavior::decimal);
+    register_builtin<currency_ctl>(builtin_behavior::currency);
+    register_builtin<url_ctl>(builtin_behavior::url);
 }
 
 } // namespace html

@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libharfbuzz-dev fonts-dejavu-core fonts-liberation2 fonts-wine
   fonts-wqy-microhei
   libhunspell-dev hunspell-en-us libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
-  unicode-data python-tinycss2-common
+  unicode-data python-tinycss2-common locales-all
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format ccache
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-randr0-dev libxcb-cursor-dev

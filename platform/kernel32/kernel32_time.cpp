@@ -570,6 +570,10 @@ int get_locale_info(LCTYPE type, C* out, int capacity) {
 
 } // namespace
 
+std::string chosen_locale_name() {
+    return host_locale_name();
+}
+
 bool host_set_locale(const char* name) {
     if (!name) return false;
     locale_t fresh = newlocale(LC_ALL_MASK, name, locale_t(nullptr));

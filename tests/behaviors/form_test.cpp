@@ -55,7 +55,8 @@ std::string pairs_of(const tool::value& map) {
 
 class Forms : public frame_window {
 protected:
-    // Loads the page and gives the elements of class "edit" and "file" their stand-ins.
+    // Loads the page and gives the elements of class "edit" and "file" their stand-ins (after
+    // their own behaviours: an input's edit box stays first, so file fields are bare widgets).
     void load_form(const std::string& page, const char* url = "file:///form.htm") {
         events.clear();
         ASSERT_TRUE(load_html(page.c_str(), url));
@@ -244,8 +245,8 @@ TEST_F(FormSubmission, AFileTheUserChoseGoesAsItsBytesAnyOtherPathAsAnEmptyPart)
                                  ("vantle_upload_" + std::to_string(::getpid()) + ".txt");
     std::ofstream(file) << "file bytes";
     std::string page = "<html><body><form id=f action='" + at("/form") +
-                       "'><input class=edit name=t value=text><input class=file id=up name=up "
-                       "value=''></form></body></html>";
+                       "'><input class=edit name=t value=text><widget class=file id=up name=up "
+                       "value=''></widget></form></body></html>";
     for (bool chosen : {true, false}) {
         load_form(page);
         block* field = id("up");

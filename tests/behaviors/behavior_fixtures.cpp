@@ -24,6 +24,10 @@ const char* event_name(uint32_t code) {
         return "collapsed";
     case html::ELEMENT_EXPANDED:
         return "expanded";
+    case html::SELECT_SELECTION_CHANGED:
+        return "selection";
+    case html::SELECT_STATE_CHANGED:
+        return "state";
     default:
         return nullptr;
     }
@@ -34,6 +38,12 @@ UINT key_of(const std::string& name) {
     if (name == "return") return VK_RETURN;
     if (name == "up") return VK_UP;
     if (name == "down") return VK_DOWN;
+    if (name == "left") return VK_LEFT;
+    if (name == "right") return VK_RIGHT;
+    if (name == "home") return VK_HOME;
+    if (name == "end") return VK_END;
+    if (name == "pageup") return VK_PRIOR;
+    if (name == "pagedown") return VK_NEXT;
     ADD_FAILURE() << "unknown key " << name;
     return 0;
 }
@@ -102,6 +112,13 @@ void behavior_window::run(const std::vector<std::string>& steps) {
             (void)host_key(VK_CONTROL, true);
             press_key(key_of(what));
             (void)host_key(VK_CONTROL, false);
+        } else if (verb == "shift+key") {
+            (void)host_key(VK_SHIFT, true);
+            press_key(key_of(what));
+            (void)host_key(VK_SHIFT, false);
+        } else if (verb == "type") {
+            for (char c : what)
+                (void)host_char(char32_t(c));
         } else if (verb == "wait") {
             run_for(uint32_t(std::stoul(what)));
         } else if (verb == "focus") {

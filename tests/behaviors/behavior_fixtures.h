@@ -34,8 +34,9 @@ public:
 // One step of an input script, words separated by blanks:
 //   "click ID", "down ID", "up", "move ID", "out" (the cursor to an empty corner),
 //   "key NAME" (pressed and released), "keydown NAME", "keyup NAME", "ctrl+key NAME",
-//   "wait MS" (the manual clock moves on), "focus ID".
-// Key names: space, return, up, down.
+//   "shift+key NAME", "type TEXT" (characters), "wait MS" (the manual clock moves on),
+//   "focus ID".
+// Key names: space, return, up, down, left, right, home, end, pageup, pagedown.
 class behavior_window : public test_support::window_test {
 protected:
     // Posted events run from a timer of the window's own: the clock moves past it after each

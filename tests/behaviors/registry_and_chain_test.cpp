@@ -53,9 +53,10 @@ void register_test_factories() {
 
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
-    const char* first[] = {"button",    "check",           "menucheck",       "radio", "menuradio",
-                           "clickable", "switch",          "label",           "edit",  "style-bag",
-                           "hyperlink", "expandable-list", "collapsible-list"};
+    const char* first[] = {
+        "button",    "check",     "menucheck",       "radio",           "menuradio",
+        "clickable", "switch",    "label",           "select",          "edit",
+        "style-bag", "hyperlink", "expandable-list", "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;

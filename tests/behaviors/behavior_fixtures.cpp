@@ -28,6 +28,10 @@ const char* event_name(uint32_t code) {
         return "active";
     case html::MENU_ITEM_CLICK:
         return "menu-click";
+    case html::SELECT_SELECTION_CHANGED:
+        return "selection";
+    case html::SELECT_STATE_CHANGED:
+        return "state";
     default:
         return nullptr;
     }
@@ -121,6 +125,13 @@ void behavior_window::run(const std::vector<std::string>& steps) {
             (void)host_key(VK_CONTROL, true);
             press_key(key_of(what));
             (void)host_key(VK_CONTROL, false);
+        } else if (verb == "shift+key") {
+            (void)host_key(VK_SHIFT, true);
+            press_key(key_of(what));
+            (void)host_key(VK_SHIFT, false);
+        } else if (verb == "type") {
+            for (char c : what)
+                (void)host_char(char32_t(c));
         } else if (verb == "wait") {
             run_for(uint32_t(std::stoul(what)));
         } else if (verb == "focus") {

@@ -54,7 +54,7 @@ void register_test_factories() {
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
     const char* first[] = {"button", "check", "menucheck", "radio", "menuradio", "clickable",
-                           "switch", "label", "edit",
+                           "switch", "label", "select", "edit",
                            // The edit variants.
                            "number", "password", "decimal", "currency", "url",
                            // The frame family.

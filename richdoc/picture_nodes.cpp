@@ -31,16 +31,23 @@ bool is_set(const html::size_value& v) {
     return !v.primary.is_auto();
 }
 
-int push_grip(gool::range extent, int size, int grip_minimum, tool::array<gool::range>& ranges,
-              tool::array<int>& sizes, tool::array<int>& minimums) {
+void push_grip(gool::range extent, int size, int grip_minimum, tool::array<gool::range>& ranges,
+               tool::array<int>& sizes, tool::array<int>& minimums) {
     ranges.push(extent);
     sizes.push(size);
     minimums.push(grip_minimum);
-    return size;
 }
 
 int range_length(gool::range r) {
     return r.end < r.start ? 0 : r.end - r.start + 1;
+}
+
+// A picture's one grip over its extent, sized by the image's natural size, minimum 1.
+void picture_grip(gool::range span, int natural, tool::array<gool::range>& ranges,
+                  tool::array<int>& sizes, tool::array<int>& minimums, int& extent, int& minimum) {
+    push_grip(span, natural, 1, ranges, sizes, minimums);
+    extent = range_length(span);
+    minimum = 1;
 }
 
 // A presentational size attribute: negative is a percentage of its magnitude, else pixels;
@@ -227,22 +234,18 @@ bool picture::attribute_removed(uint32_t id) {
 int picture::h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
                             tool::array<int>& minimums, gool::range& span, int& extent,
                             int& minimum) {
-    gool::rect b = content_box_in_document();
-    span = gool::range(b.left, b.left + width - 1);
-    push_grip(span, natural_size().width, 1, ranges, sizes, minimums);
-    extent = range_length(span);
-    minimum = 1;
+    int left = content_box_in_document().left;
+    span = gool::range(left, left + width - 1);
+    picture_grip(span, natural_size().width, ranges, sizes, minimums, extent, minimum);
     return width;
 }
 
 int picture::v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
                             tool::array<int>& minimums, gool::range& span, int& extent,
                             int& minimum) {
-    gool::rect b = content_box_in_document();
-    span = gool::range(b.top, b.top + height - 1);
-    push_grip(span, natural_size().height, 1, ranges, sizes, minimums);
-    extent = range_length(span);
-    minimum = 1;
+    int top = content_box_in_document().top;
+    span = gool::range(top, top + height - 1);
+    picture_grip(span, natural_size().height, ranges, sizes, minimums, extent, minimum);
     return height;
 }
 

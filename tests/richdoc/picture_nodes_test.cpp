@@ -187,7 +187,7 @@ TEST_F(Pictures, TheImageBoxSitsOnTheLineByVerticalAlignment) {
 
 TEST_F(Pictures, PercentPicturesShareTheLineByWeight) {
     picture* third = add_picture(u"", {{html::attr_width, u"-30"}});
-    paragraph* p = static_cast<paragraph*>(third->parent());
+    paragraph* p = static_cast<paragraph*>(doc->root()->child(doc->root()->child_count() - 1));
     picture* rest = new picture();
     html::attribute_list list;
     (void)list.set(html::attr_width, tool::ustring(u"-70"));

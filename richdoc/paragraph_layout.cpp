@@ -6,6 +6,7 @@
 #include "core/tool_utf.h"
 #include "editors/editor_view.h"
 #include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
 #include "richdoc/float_list.h"
 #include "richdoc/rich_bookmark.h"
 #include "richdoc/rich_document.h"
@@ -351,6 +352,9 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
             continue;
         }
         int last = i; // one past the line's last run
+        if (weights)
+            share_flexible_objects(surface, doc, first, last, r < l ? 0 : r - l + 1, ascent,
+                                   tallest);
         int line_h = larger(ascent + descent, line_height_px);
         int baseline = ascent;
         if (tallest > line_h) {
@@ -393,6 +397,11 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
                                : nullptr;
             if (object && !object->is_floating()) {
                 object->x = run.x;
+                if (object->kind() == kind_picture) {
+                    picture* held = static_cast<picture*>(object);
+                    held->line_baseline = baseline;
+                    held->line_height = line_h;
+                }
                 int32_t own_align = object->style_of(doc)->box.vertical_align;
                 if (own_align == 0 || own_align == valign_baseline)
                     object->y = y_at + baseline - object->height - object->bottom_edge();
@@ -419,6 +428,45 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
     }
     width = layout_width_ = w;
     height = laid_out_height_ = y_at;
+}
+
+void paragraph::share_flexible_objects(gool::surface* surface, document* doc, int first, int last,
+                                       int span_width, int& ascent, int& tallest) {
+    html::flex_distributor_array shares(last - first);
+    tool::array<node*> objects;
+    for (int k = first; k < last; ++k) {
+        const text_run& run = runs_[k];
+        node* object = records_[run.start].is_object() && doc
+                           ? doc->object_by_code(chars_[run.start])
+                           : nullptr;
+        int weight = object && !object->is_floating() ? object->flex_weight() : 0;
+        if (!weight) {
+            shares.add(run.width, run.width, 0, 0);
+            objects.push(nullptr);
+            continue;
+        }
+        int most = object->max_width();
+        shares.add(object->min_width(), most > 1 ? most : 0, weight, 0);
+        objects.push(object);
+    }
+    (void)shares.distribute(span_width, true);
+    for (int k = first; k < last; ++k) {
+        node* object = objects[k - first];
+        if (!object) continue;
+        int share = shares[k - first].result;
+        runs_[k].width = share;
+        // Drawn at its share, the height following the measured proportions.
+        object->measure_object(surface, doc);
+        int measured = object->width > 1 ? object->width : 1;
+        object->height = html::bound_extent(int64_t(object->height) * share / measured);
+        object->width = share;
+        int outer = object->top_edge() + object->height + object->bottom_edge();
+        int32_t own_align = object->style_of(doc)->box.vertical_align;
+        if (own_align == 0 || own_align == valign_baseline)
+            ascent = larger(ascent, object->top_edge() + object->height);
+        else
+            tallest = larger(tallest, outer);
+    }
 }
 
 bookmark paragraph::position_at(gool::point p) {

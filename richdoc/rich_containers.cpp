@@ -153,15 +153,6 @@ int fieldset::side_padding(box_side side) const {
     return style_->box.paddings[side].absolute_pixels(3);
 }
 
-int picture::flex_weight() const {
-    const html::size_value& w = style_->box.width;
-    return w.primary.unit == html::unit_percent ? w.primary.percent() : 0;
-}
-
-int picture::min_width() const {
-    return style_->box.width.primary.unit == html::unit_percent ? 0 : node::min_width();
-}
-
 node* inline_element::parent() const {
     return parent_object && parent_object->is_node() ? static_cast<node*>(parent_object) : nullptr;
 }

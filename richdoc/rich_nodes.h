@@ -412,6 +412,10 @@ private:
     // The first row from y on, in the parent's coordinates, where the floats leave room for
     // the width, stepping from float bottom to float bottom.
     int row_with_room(int y_at, int needed) const;
+    // Shares the line's span among its flexible objects by weight (in percent, the total at
+    // least 100) between their minimum and maximum widths; each object takes its share.
+    void share_flexible_objects(gool::surface* surface, document* doc, int first, int last,
+                                int span_width, int& ascent, int& tallest);
 
     tool::array<char16_t> chars_;
     tool::array<char_record> records_;
@@ -522,16 +526,56 @@ public:
     document* owning_document = nullptr;
 };
 
+// An inline image: sized from its image and its style's width and height, a hatched
+// placeholder (with the alt text) while it has no image.
 class picture : public node {
 public:
     picture() : node(rich_img) {}
     int kind() const override { return kind_picture; }
     bool is_object() const override { return true; }
+    // The percentage of a width given in percent, else 0.
     int flex_weight() const override;
+    // 0 for a percentage width, else the image's natural width (0 without an image).
     int min_width() const override;
+    // The fixed style width, else the image's natural width (1 without an image).
+    int max_width() const override;
     int laid_out_height() const override { return 0; }
-    int32_t picture_words[6] = {};
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // The size from the natural size (the image's, or the alt text's + 24 by at least 20, or
+    // 20 x 20) and the style's width and height, keeping the proportions of a missing one.
+    void measure_object(gool::surface* surface, document* doc) override;
+    // width, height, bgcolor, vspace, hspace, border and align into the style.
+    bool apply_attributes(document* doc, style& s) override;
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    void paint_object(gool::surface* surface, editor_view* view, const gool::rect& box,
+                      text_painter* painter);
+    // The picture's box in the document on its line, placed by its vertical alignment when
+    // it is shorter than the line, grown by paddings and borders.
+    gool::rect image_box(gool::rect& out) const;
+    // src binds the image through the document.
+    bool attribute_set(uint32_t id, const tool::ustring& value) override;
+    bool attribute_removed(uint32_t id) override;
+    // One grip over the picture's extent, sized by the image's natural size.
+    int h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    int v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    // The width (height) attribute becomes the new size, at least 1.
+    int apply_h_resize(int index, int new_width) override;
+    int apply_v_resize(int index, int new_height) override;
+    void commit_h_resize(const tool::array<int>& stored, int word) override;
+    void commit_v_resize(const tool::array<int>& stored, int word) override;
+
+    int32_t line_baseline = 0, line_height = 0; // of the holding line, written by its layout
+    int32_t measured_width = 0, measured_height = 0;
     html::image_ref image; // bound by the document from the picture's URL
+
+private:
+    gool::size natural_size() const;
+    void set_size_attribute(uint32_t id, int value);
 };
 
 // A foreign element kept as an inline object.
@@ -566,6 +610,19 @@ public:
     bool is_break() const override { return is_break_; }
     // A new rule with this one's tag and attributes, its own fields reset.
     rule* clone_rule() const { return new rule(*this); }
+
+    // The rulers: an empty horizontal grip whose drag clears the width setting, and a
+    // vertical one 6 pixels inside the rule's top and bottom that stores the height less 6.
+    int h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    int v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    int apply_h_resize(int index, int new_width) override;
+    int apply_v_resize(int index, int new_height) override;
+    void commit_h_resize(const tool::array<int>& stored, int word) override;
+    void commit_v_resize(const tool::array<int>& stored, int word) override;
 
     bool is_break_ = false;
     html::size_value rule_width, rule_height;

@@ -197,8 +197,25 @@ TEST_F(RichPainting, ASamplePageByRegions) {
     append(p, u"a link", l);
     append(p, u" that wraps round the floating box at its side and goes on below it.",
            char_record());
+    paragraph* with_picture = add(doc->root(), u"A picture ", rubric::rich_p);
+    rubric::picture* pic = new rubric::picture();
+    html::attribute_list size;
+    size.set(html::attr_width, tool::ustring(u"60"));
+    size.set(html::attr_height, tool::ustring(u"40"));
+    pic->set_attributes(size);
+    with_picture->insert_char_at(with_picture->char_count(), char16_t(doc->add_object(pic)),
+                                 object);
+    append(with_picture, u" on its line.", char_record());
     paint();
     save("rich_sample_page.png");
+
+    // The picture's placeholder is hatched where it stands on its line.
+    gool::rect pic_box = pic->content_box_in_document();
+    EXPECT_EQ(pic_box.right - pic_box.left + 1, 60);
+    uint32_t shadow = pixel_of(gool::resolve_color(0xFF000010u) & 0xFFFFFFu);
+    EXPECT_GT(
+        count_in(pic_box.left + 1, pic_box.top + 1, pic_box.right - 1, pic_box.bottom - 1, shadow),
+        58 * 38 / 5);
 
     // The heading's text is drawn in its colour inside the body's padding.
     paragraph* heading = static_cast<paragraph*>(doc->root()->child(0));

@@ -292,7 +292,7 @@ TEST(RichNodes, ResizeGripsAndFieldsetSides) {
     handle<rubric::element> parent(new rubric::element(rubric::rich_div));
     parent->x = 10;
     parent->y = 20;
-    node* pic = new rubric::picture();
+    node* pic = new rubric::widget(); // an object without rulers of its own
     parent->append_child(pic);
     pic->x = 5;
     pic->y = 6;

@@ -10,6 +10,7 @@
 #include "api/api_handles.h"
 #include "dom/html_document.h"
 #include "fuzz/fuzz_startup.h"
+#include "fuzz/windowless_steps.h"
 #include "script/vm/vm.h"
 #include "view/xview.h"
 
@@ -35,12 +36,6 @@ int VANTLE_API host_callback(HPELLIK, void*) {
     return 0;
 }
 
-void run_posted_work(HPELLIK instance) {
-    PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
-    int handled = 0;
-    (void)PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled);
-}
-
 int VANTLE_API collect(HELEMENT e, void* param) {
     static_cast<std::vector<HELEMENT>*>(param)->push_back(e);
     return 0;
@@ -53,24 +48,14 @@ std::u16string wide(const char* text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    size_t split = 0;
-    while (split < size && data[split] != 0)
-        ++split;
-    // The steps' bytes, zeros once they are used up.
-    size_t at = split < size ? split + 1 : size;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    std::string markup(reinterpret_cast<const char*>(data), split);
-    markup += script;
+    fuzz_windowless::split_input in(data, size);
+    in.markup += script;
+    auto next = [&] { return in.next(); };
 
-    HPELLIK instance = PellikCreateInstance();
-    if (!instance) return 0;
-    (void)PellikSetCallback(instance, host_callback);
     static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/',
                                         'f', '/', 'p', '.', 'h', 't', 'm', 0};
-    (void)PellikLoadFromBytes(instance, base, reinterpret_cast<const uint8_t*>(markup.data()),
-                              unsigned(markup.size()));
-    (void)PellikReplace(instance, nullptr, 0, 0, 120, 90);
-    run_posted_work(instance);
+    HPELLIK instance = fuzz_windowless::open_instance(in.markup, base, 120, 90, host_callback);
+    if (!instance) return 0;
 
     HELEMENT root = nullptr;
     std::vector<HELEMENT> elements;
@@ -79,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (HELEMENT e : elements)
         (void)Vantle_UseElement(e);
 
-    for (int step = 0; step < 48 && at < size && !elements.empty(); ++step) {
+    for (int step = 0; step < 48 && in.more() && !elements.empty(); ++step) {
         uint8_t op = next();
         HELEMENT e = elements[next() % elements.size()];
         switch (op % 6) {
@@ -109,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default:
-            run_posted_work(instance);
+            fuzz_windowless::fire_timer(instance, PELLIK_TIMER_POSTED_WORK);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "api/include/vantle_pellik.h"
 
 #include "fuzz/fuzz_startup.h"
+#include "fuzz/windowless_steps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,36 +49,24 @@ int VANTLE_API host_callback(HPELLIK, void* record) {
     return 0;
 }
 
-void fire_timer(HPELLIK instance, uint32_t id) {
-    PellikTimerInput timer{id};
-    int handled = 0;
-    (void)PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    size_t split = 0;
-    while (split < size && data[split] != 0)
-        ++split;
-    size_t at = split < size ? split + 1 : size;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    std::string markup(reinterpret_cast<const char*>(data), split);
-    markup += script;
+    fuzz_windowless::split_input in(data, size);
+    in.markup += script;
+    auto next = [&] { return in.next(); };
 
     std::map<uint32_t, uint32_t> timers;
     running_timers = &timers;
-    HPELLIK instance = PellikCreateInstance();
-    if (!instance) return 0;
-    (void)PellikSetCallback(instance, host_callback);
     static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/',
                                         'f', '/', 'e', '.', 'h', 't', 'm', 0};
-    (void)PellikLoadFromBytes(instance, base, reinterpret_cast<const uint8_t*>(markup.data()),
-                              unsigned(markup.size()));
-    (void)PellikReplace(instance, nullptr, 0, 0, 160, 120);
-    fire_timer(instance, PELLIK_TIMER_POSTED_WORK);
+    HPELLIK instance = fuzz_windowless::open_instance(in.markup, base, 160, 120, host_callback);
+    if (!instance) {
+        running_timers = nullptr;
+        return 0;
+    }
 
-    for (int step = 0; step < 64 && at < size; ++step) {
+    for (int step = 0; step < 64 && in.more(); ++step) {
         uint8_t op = next();
         switch (op % 4) {
         case 0: {
@@ -104,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!timers.empty()) {
                 auto t = timers.begin();
                 std::advance(t, next() % timers.size());
-                fire_timer(instance, t->first);
+                fuzz_windowless::fire_timer(instance, t->first);
             }
             break;
         default:
-            fire_timer(instance, PELLIK_TIMER_POSTED_WORK);
+            fuzz_windowless::fire_timer(instance, PELLIK_TIMER_POSTED_WORK);
             break;
         }
     }

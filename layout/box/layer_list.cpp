@@ -236,7 +236,10 @@ block* layer_list::element_at(view* v, block* owner_element, const gool::point& 
 }
 
 void layer_list::bounds(gool::rect& out, view* v, block* owner_element) {
-    auto measured = [](int32_t size) { return size == UNDEFINED_SIZE ? 0 : size; };
+    // The in-flow content as measured, never less than the origin's pixel: content with no
+    // minimum width (empty blocks) keeps its height, and the start stays in range, when the
+    // positioned boxes are united with it.
+    auto measured = [](int32_t size) { return size == UNDEFINED_SIZE || size < 1 ? 1 : size; };
     out = gool::rect(0, 0, measured(owner_element->intrinsic[intrinsic_min_width]) - 1,
                      measured(owner_element->intrinsic[intrinsic_height]) - 1);
     for (int i = elements.size() - 1; i >= 0; --i) {

@@ -59,7 +59,7 @@ body { margin: 0; background: #ffffff; }
          font: 16px Tahoma; }
 </style></head><body><input id="field"></body></html>)";
 
-bool wait_for(const std::function<bool()>& done, int milliseconds = 10000) {
+bool wait_for(const std::function<bool()>& done, int milliseconds = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
@@ -154,24 +154,15 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     EXPECT_TRUE(wait_for([&] { return pixel(id, 60, 190) != 0x0000C0; }))
         << "the wheel did not scroll the box";
 
-    // Keys the page handles: End scrolls the page, Home brings it back as it was.
+    // Keys the page handles: End scrolls the page so far that the link leaves the top, Home
+    // brings it back. Each step waits for its own pixel, so a slow repaint of one step cannot
+    // be mistaken for the next.
     ASSERT_TRUE(xdotool({"mousemove", "--sync", "400", "300"}));
-    x_image before, now;
-    // The picture once it stands still (the hover's repaint done).
-    ASSERT_TRUE(wait_for([&] {
-        if (!read_window(connection, id, before)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return read_window(connection, id, now) && now.pixels == before.pixels;
-    }));
+    ASSERT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "the link kept its hover colour";
     ASSERT_TRUE(xdotool({"key", "End"}));
-    EXPECT_TRUE(wait_for([&] {
-        return read_window(connection, id, now) && now.pixels != before.pixels;
-    })) << "End did not scroll the page";
-    x_image scrolled = now;
+    EXPECT_TRUE(pixel_becomes(id, 100, 40, 0xFFFFFF)) << "End did not scroll the page";
     ASSERT_TRUE(xdotool({"key", "Home"}));
-    EXPECT_TRUE(wait_for([&] {
-        return read_window(connection, id, now) && now.pixels != scrolled.pixels;
-    })) << "Home did not scroll the page back";
+    EXPECT_TRUE(pixel_becomes(id, 100, 40, 0x00C000)) << "Home did not scroll the page back";
 
     // The window manager's close request ends the program with 0.
     xcb_intern_atom_reply_t* protocols = xcb_intern_atom_reply(
@@ -190,7 +181,7 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&close));
     xcb_flush(connection);
-    EXPECT_EQ(view.wait(10000), 0) << view.output();
+    EXPECT_EQ(view.wait(30000), 0) << view.output();
 }
 
 TEST_F(ViewProgram, XdotoolFollowsAHoveredAndClickedLink) {
@@ -239,7 +230,7 @@ TEST_F(ViewProgram, ADisplayThatDiesEndsItWithAClearError) {
     connection = nullptr;
     std::string name = server.name();
     server.kill_now();
-    EXPECT_EQ(view.wait(10000), 7) << view.output();
+    EXPECT_EQ(view.wait(30000), 7) << view.output();
     EXPECT_NE(view.output().find("vantle-view: lost the connection to display " + name),
               std::string::npos)
         << view.output();

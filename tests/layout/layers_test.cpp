@@ -191,8 +191,9 @@ TEST(Layers, BoundsGrowWithAnAbsoluteChildBelowTheContentButNotAFixedOne) {
     t.list(t.f.root.ptr(), low);
     EXPECT_EQ(t.f.root->local_rect(&t.f.view).bottom, 529);
     EXPECT_FALSE(t.f.root->has_no_fixed_attachments());
+    // Without it only the origin's pixel is left: a fixed box adds nothing.
     t.f.root->layers->remove(low);
-    EXPECT_EQ(t.f.root->local_rect(&t.f.view).bottom, -1);
+    EXPECT_EQ(t.f.root->local_rect(&t.f.view), gool::rect(0, 0, 0, 0));
 }
 
 TEST(Layers, PopupPositionedElementsDrawAtViewCoordinatesAndHitThere) {

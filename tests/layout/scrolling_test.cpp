@@ -186,6 +186,33 @@ TEST(Scrolling, EndGoesToTheBottomLessAPageAndPagingPastItIsNotHandled) {
     EXPECT_FALSE(send_scroll(f, html::SCROLL_POS, true, 900));
 }
 
+// Positioned children add to the content's extent and never take the in-flow content out of
+// it, even content with no minimum width (empty blocks): Home goes back to the top.
+TEST(Scrolling, PositionedChildrenWidenTheContentBoundsWithoutHidingTheFlow) {
+    flow_fixture f("overflow: auto; width: 200px; height: 100px");
+    add_box(f.root.ptr(), "position: absolute; left: 20px; top: 20px; width: 50px; height: 10px");
+    add_box(f.root.ptr(), "height: 1000px");
+    f.layout();
+    html::scroll_geometry g;
+    EXPECT_TRUE(f.root->query_behaviors_geometry(&f.view, g));
+    EXPECT_EQ(g.content_top, 0);
+    EXPECT_EQ(g.content_left, 0);
+    EXPECT_EQ(g.content_bottom, 999);
+    f.view.applies_scroll = true;
+    EXPECT_TRUE(send_scroll(f, html::SCROLL_END));
+    EXPECT_EQ(f.root->scroll_position(), gool::point(0, 900));
+    EXPECT_TRUE(send_scroll(f, html::SCROLL_HOME));
+    EXPECT_EQ(f.root->scroll_position(), gool::point(0, 0));
+    // Only positioned content: the origin still counts, so nothing scrolls to reach it.
+    flow_fixture only("overflow: auto; width: 200px; height: 100px");
+    add_box(only.root.ptr(),
+            "position: absolute; left: 20px; top: 300px; width: 30px; height: 10px");
+    only.layout();
+    EXPECT_TRUE(only.root->query_behaviors_geometry(&only.view, g));
+    EXPECT_EQ(g.content_top, 0);
+    EXPECT_EQ(g.content_bottom, 309);
+}
+
 TEST(Scrolling, StepsByTheMannerEntry) {
     struct step_case {
         const char* label;

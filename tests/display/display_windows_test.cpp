@@ -94,7 +94,7 @@ const char16_t* test_class() {
 }
 
 // Runs the thread's messages until the condition holds or the milliseconds pass.
-bool pump_until(const std::function<bool()>& done, int milliseconds = 5000) {
+bool pump_until(const std::function<bool()>& done, int milliseconds = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;

@@ -1305,7 +1305,7 @@ public:
     // The first line's top plus height; line_height without lines.
     int first_line_bottom(view* v);
     // The margin-box height of a line of a paragraph in a flow, line_height when inline.
-    int outer_line_height(view* v);
+    int outer_line_height(view* v) override;
     // Orders one line's runs visually with the view's bidi buffers; base: 1 rtl, 0 ltr, 0xFF
     // from the text.
     void order_line_bidi(view* v, para_seg& line, int base_direction);

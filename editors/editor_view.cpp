@@ -296,7 +296,15 @@ int editor_view::selection_ends_in(rubric::node* n) const {
 }
 
 bool editor_view::selection_contains(bool before, const rubric::bookmark& position) const {
-    if (!position.is_valid() || selection_.mode != 1) return false;
+    if (!position.is_valid()) return false;
+    if (selection_.mode == 2) {
+        tool::array<rubric::cell*> cells;
+        if (!selection_.selected_cells(cells)) return false;
+        for (rubric::cell* c : cells)
+            if (position.get_node()->is_ancestor_of(c, true)) return true;
+        return false;
+    }
+    if (selection_.mode != 1) return false;
     rubric::bookmark at = position;
     if (before) --at.position;
     return rubric::bookmark::is_between(at, selection_.start(), selection_.end());

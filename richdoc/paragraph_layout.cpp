@@ -178,13 +178,12 @@ void paragraph::measure(gool::surface* surface, document* doc) {
     max_width_ = widest;
 }
 
-gool::range paragraph::span_at(int y_at, int w) const {
+gool::range paragraph::line_span_at(int y_at, int w) const {
     gool::range span(0, w - 1);
-    const element* container = parent_ ? parent_->as_container() : nullptr;
-    const float_list* floats = container ? container->floats() : nullptr;
-    if (!floats || !floats->array_pair_nonempty()) return span;
-    gool::range free = floats->free_span(y + y_at);
-    span &= gool::range(free.start - x, free.end - x);
+    if (!parent_) return span;
+    // The parent's span at the row narrows the line: its floats and those of its ancestors.
+    gool::range outer = parent_->span_at(y + y_at);
+    span &= gool::range(outer.start - x, outer.end - x);
     return span;
 }
 
@@ -247,7 +246,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
         int break_after = -1, saved_ascent = 0, saved_descent = 0, saved_used = 0,
             saved_tallest = 0;
         bool placed_any = false, ends_line = false, restart = false;
-        gool::range span = span_at(y_at, w);
+        gool::range span = line_span_at(y_at, w);
         int l = span.start, r = span.end;
         int x_at = l;
         tool::array<node*> late_floats;
@@ -273,7 +272,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
                         container->add_left_float(y + y_at, object);
                     else
                         container->add_right_float(y + y_at, object);
-                    span = span_at(y_at, w);
+                    span = line_span_at(y_at, w);
                     l = span.start;
                     r = span.end;
                     x_at = l;

@@ -289,15 +289,6 @@ gool::rect node::box() const {
     return gool::rect(x, y, x + width - 1, y + height - 1);
 }
 
-gool::point node::document_origin() const {
-    gool::point origin{0, 0};
-    for (const node* n = this; n; n = n->parent_) {
-        origin.x += n->x;
-        origin.y += n->y;
-    }
-    return origin;
-}
-
 gool::rect node::content_box_in_document() const {
     gool::point o = document_origin();
     return gool::rect(o.x, o.y, o.x + width - 1, o.y + height - 1);

@@ -34,7 +34,7 @@ packages+=("${test_packages[@]}")
 # Bench material (the HTML manual of python3.11-doc, a test package, holds the real pages of the
 # HTML benchmarks): libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark.
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev librsvg2-dev libzip-dev libjs-bootstrap4)
+                libstb-dev librsvg2-dev libzip-dev libjs-bootstrap4 libpango1.0-dev)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,115 @@ TEST_F(EditorSelection, InvalidPositionsAreIgnoredAndReadOnlyCaretsStayDark) {
     // A position that is no caret position moves to the one before it.
     s.set_caret(rubric::bookmark(para(0), 9), false);
     EXPECT_TRUE(s.caret().at_caret_position());
+}
+
+// A 3 x 3 table after a paragraph: cells of one table selected as a rectangle.
+class EditorCellSelection : public EditorSelection {
+protected:
+    void SetUp() override {
+        EditorSelection::SetUp();
+        grid = new rubric::table();
+        for (int r = 0; r < 3; ++r) {
+            rubric::row* tr = new rubric::row();
+            grid->append_child(tr);
+            for (int c = 0; c < 3; ++c) {
+                rubric::cell* td = new rubric::cell();
+                td->append_child(new rubric::paragraph());
+                tr->append_child(td);
+            }
+        }
+        doc->root()->append_child(grid);
+    }
+    rubric::cell* cell_at(int r, int c) {
+        return static_cast<rubric::cell*>(grid->child(r)->child(c));
+    }
+    rubric::bookmark in_cell(int r, int c) { return rubric::bookmark(cell_at(r, c)->child(0), 0); }
+
+    rubric::table* grid = nullptr;
+};
+
+TEST_F(EditorCellSelection, EndsInTwoCellsSelectThemOnlyInAnEditableView) {
+    editor_selection& s = view.selection();
+    s.set_caret(in_cell(0, 2), false);
+    s.set_caret(in_cell(1, 0), true);
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.cell_table(), grid);
+    gool::range rows, columns;
+    EXPECT_FALSE(s.row_range(rows)); // two of three rows
+    EXPECT_EQ(rows, gool::range(0, 1));
+    EXPECT_TRUE(s.column_range(columns));
+    EXPECT_EQ(columns, gool::range(0, 2));
+    tool::array<rubric::cell*> cells;
+    ASSERT_TRUE(s.selected_cells(cells));
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells[0], cell_at(0, 0));
+    EXPECT_EQ(cells[5], cell_at(1, 2));
+    EXPECT_EQ(view.selection_start(), cell_at(0, 0)->start_bookmark());
+    EXPECT_EQ(view.selection_end(), cell_at(1, 2)->end_bookmark());
+    EXPECT_TRUE(view.selection_contains(false, in_cell(1, 1)));
+    EXPECT_FALSE(view.selection_contains(false, in_cell(2, 1)));
+    EXPECT_EQ(view.selection_ends_in(cell_at(0, 0)->child(0)), 0); // cells paint their own mark
+    tool::handle<rubric::cell_range> range(s.make_cell_range());
+    ASSERT_FALSE(range.is_null());
+    EXPECT_EQ(range->last_row, 1);
+    EXPECT_EQ(range->owner_table.ptr(), grid);
+
+    // A nested table's cell counts as the outer cell that holds it.
+    rubric::table* inner = new rubric::table();
+    rubric::row* tr = new rubric::row();
+    inner->append_child(tr);
+    rubric::cell* td = new rubric::cell();
+    td->append_child(new rubric::paragraph());
+    tr->append_child(td);
+    cell_at(2, 2)->append_child(inner);
+    s.set_caret(in_cell(0, 1), false);
+    s.set_caret(rubric::bookmark(td->child(0), 0), true);
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.cell_table(), grid);
+    ASSERT_TRUE(s.cell_ranges(rows, columns));
+    EXPECT_EQ(rows, gool::range(0, 2));
+    EXPECT_EQ(columns, gool::range(1, 2));
+
+    // Without an undo stack the same gesture stays a character range.
+    view.drop_undo_stack();
+    s.set_caret(in_cell(0, 2), false);
+    s.set_caret(in_cell(1, 0), true);
+    EXPECT_EQ(s.mode, 1);
+    EXPECT_EQ(s.cell_table(), nullptr);
+}
+
+TEST_F(EditorCellSelection, SelectingCellsClampsToTheGrid) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(para(0), 1), false);
+    s.select_cells(grid, -5, 99, 2, 1);
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.first_row, 0);
+    EXPECT_EQ(s.last_row, 2);
+    EXPECT_EQ(s.first_col, 2);
+    EXPECT_EQ(s.last_col, 1);
+    gool::range columns;
+    EXPECT_FALSE(s.column_range(columns));
+    EXPECT_EQ(columns, gool::range(1, 2));
+    EXPECT_EQ(s.caret(), rubric::bookmark(para(0), 1)); // the bookmarks stay
+
+    // A cell spanning one column past the selection is not selected; its neighbour is.
+    cell_at(1, 0)->col_span = 3;
+    s.select_cells(grid, 0, 2, 0, 1);
+    EXPECT_FALSE(s.is_cell_selected(cell_at(1, 0)));
+    EXPECT_TRUE(s.is_cell_selected(cell_at(0, 1)));
+    EXPECT_FALSE(s.is_cell_selected(cell_at(0, 2)));
+
+    // With no anchored cell in the rectangle the table's own ends stand for it.
+    s.select_cells(grid, 1, 1, 0, 0);
+    tool::array<rubric::cell*> cells;
+    ASSERT_TRUE(s.selected_cells(cells));
+    EXPECT_TRUE(cells.is_empty());
+    EXPECT_EQ(view.selection_start(), grid->start_bookmark());
+    EXPECT_EQ(view.selection_end(), grid->end_bookmark());
+
+    s.clear();
+    EXPECT_EQ(s.cell_table(), nullptr);
+    EXPECT_FALSE(s.selected_cells(cells));
 }
 
 } // namespace

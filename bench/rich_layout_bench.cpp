@@ -162,8 +162,9 @@ void manual_vantle(benchmark::State& state) {
     for (const std::string& t : manual_paragraphs())
         side.add_paragraph(t);
     int lines = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lines = side.layout(width));
+    for (auto _ : state) {
+        lines = side.layout(width); // the layout changes the document: it is not optimised away
+    }
     rich_line_count(width) = lines;
     state.counters["paragraphs"] = double(manual_paragraphs().size());
     state.counters["lines"] = double(lines);
@@ -207,8 +208,9 @@ void bounds_million_characters(benchmark::State& state) {
         words += "abcdefgh ";
     side.add_paragraph(words);
     int lines = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lines = side.layout(800));
+    for (auto _ : state) {
+        lines = side.layout(800); // the layout changes the document: it is not optimised away
+    }
     state.counters["lines"] = double(lines);
 }
 
@@ -233,8 +235,9 @@ void bounds_ten_thousand_floats(benchmark::State& state) {
     }
     side.add_paragraph("a paragraph after the floats");
     int lines = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(lines = side.layout(800));
+    for (auto _ : state) {
+        lines = side.layout(800); // the layout changes the document: it is not optimised away
+    }
     state.counters["lines"] = double(lines);
 }
 

@@ -60,7 +60,7 @@ void editor_selection::invalidate_caret() {
 
 void editor_selection::invalidate_selection() {
     if (mode != 0) {
-        owner_->invalidate_all();
+        owner_->invalidate(owner_->to_view_rect(bounds()));
         return;
     }
     rubric::node* n = caret_position.get_node();
@@ -71,21 +71,61 @@ void editor_selection::invalidate_selection() {
     owner_->invalidate(owner_->to_view_rect(band));
 }
 
+namespace {
+
+// The position, or the caret position before it, else the document's first.
+rubric::bookmark nearest_caret_position(rubric::document* d, const rubric::bookmark& given) {
+    rubric::bookmark position = given;
+    if (position.at_caret_position() || !d) return position;
+    rubric::visitor v(d);
+    if (!v.set_position(position.get_node(), position.position)) return position;
+    rubric::bookmark before = v.prev_caret_position();
+    if (!before.at_caret_position()) {
+        (void)v.to_start();
+        before = v.next_caret_position();
+    }
+    return before;
+}
+
+} // namespace
+
+void editor_selection::update_caret_boxes() {
+    if (!owner_->document()) return;
+    if (drop_caret_shown()) {
+        rubric::node* n = drop_position.get_node();
+        drop_box = n ? n->char_box_in_document(drop_position.position) : gool::rect(0, 0, -1, -1);
+        return;
+    }
+    if (caret_state == 0) return;
+    rubric::node* n = caret_position.get_node();
+    caret_box = n ? n->char_box_in_document(caret_position.position) : gool::rect(0, 0, -1, -1);
+}
+
+void editor_selection::paint_caret(gool::surface* surface) {
+    if (drop_caret_shown()) {
+        if (rubric::node* n = drop_position.get_node())
+            n->paint_caret(surface, drop_box, drop_position.position);
+        return;
+    }
+    if (caret_state != 2 || !owner_->is_editable() || suspended || mode == 2) return;
+    if (rubric::node* n = caret_position.get_node())
+        n->paint_caret(surface, caret_box, caret_position.position);
+}
+
+void editor_selection::set_drop_caret(const rubric::bookmark& given) {
+    if (!given.is_valid()) return;
+    rubric::bookmark position = nearest_caret_position(owner_->document(), given);
+    invalidate_caret();
+    drop_position = position;
+    drop_state = 1;
+    if (!owner_->is_editable()) return;
+    update_caret_boxes();
+    invalidate_caret();
+}
+
 void editor_selection::set_caret(const rubric::bookmark& given, bool extend) {
     if (!given.is_valid()) return;
-    rubric::bookmark position = given;
-    rubric::document* d = owner_->document();
-    if (!position.at_caret_position() && d) {
-        rubric::visitor v(d);
-        if (v.set_position(position.get_node(), position.position)) {
-            rubric::bookmark before = v.prev_caret_position();
-            if (!before.at_caret_position()) {
-                (void)v.to_start();
-                before = v.next_caret_position();
-            }
-            position = before;
-        }
-    }
+    rubric::bookmark position = nearest_caret_position(owner_->document(), given);
     rubric::bookmark old = caret_position;
     if (mode != 0) invalidate_selection();
     hide_caret();
@@ -106,6 +146,7 @@ void editor_selection::set_caret(const rubric::bookmark& given, bool extend) {
     if (owner_->is_editable()) {
         owner_->set_caret_timer(0, int32_t(GetCaretBlinkTime()));
         caret_state = 2;
+        update_caret_boxes();
         invalidate_caret();
     } else {
         caret_state = 1;

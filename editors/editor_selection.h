@@ -11,6 +11,10 @@
 
 class editor_view;
 
+namespace gool {
+class surface;
+}
+
 namespace rubric {
 class cell;
 class cell_range;
@@ -70,10 +74,18 @@ public:
     void make_visible();
     // Repaints the drop caret while it is shown, else the caret's box (two columns at least).
     void invalidate_caret();
-    // Repaints what the selection covers: the caret's node band in mode 0, the whole view
-    // while a range or cells are selected.
+    // Repaints what the selection covers: its bounds while a range or cells are selected, the
+    // caret's node band in mode 0.
     void invalidate_selection();
     bool drop_caret_shown() const { return drop_state != no_drop_caret && drop_state != 0; }
+    // The drop caret's box while it is shown, else the caret's while it is on, from the
+    // character boxes of their positions.
+    void update_caret_boxes();
+    // The drop caret while it is shown; else the caret in its visible phase in an editable
+    // view, not suspended and not in cell mode. Drawn by the node it stands in.
+    void paint_caret(gool::surface* surface);
+    // Shows the drop caret at the position (moved to a caret position as the caret is).
+    void set_drop_caret(const rubric::bookmark& position);
 
     // Off 0, dark phase 1, drawn phase 2.
     int32_t caret_state = 0;

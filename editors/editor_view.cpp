@@ -9,6 +9,7 @@
 #include "graphics/system_colors.h"
 #include "net/html_request.h"
 #include "platform/user32/user32_input.h"
+#include "richdoc/rich_check.h"
 #include "richdoc/rich_sheet_parser.h"
 #include "richdoc/style_pool.h"
 
@@ -26,7 +27,7 @@ int clamp_scroll(int32_t value, int32_t extent, int32_t viewport) {
 } // namespace
 
 editor_view::editor_view()
-    : undo_stack_(new rubric::undo_stack()), default_style_(new rubric::style()) {
+    : undo_stack_(new rubric::undo_stack(this)), default_style_(new rubric::style()) {
     default_style_->chars.font_family = rubric::font_name_pool().intern("Verdana");
     default_style_->chars.font_size.set(10, html::unit_pt);
 }
@@ -124,6 +125,7 @@ void editor_view::paint_document(gool::surface* surface, const gool::rect&) {
         return;
     }
     document_->paint(surface, this);
+    selection_.paint_caret(surface);
 }
 
 bool editor_view::on_mouse(int code, int buttons, int key_state, gool::point p) {
@@ -283,6 +285,19 @@ void editor_view::relayout() {
     gool::surface screen(nullptr, false);
     (void)document_->layout(&screen, viewport_width_, viewport_height_);
     (void)set_scroll_position(scroll_x_, scroll_y_);
+    selection_.update_caret_boxes();
+}
+
+tool::string editor_view::check_document() {
+    tool::string broken = rubric::check_document(document_);
+    if (!broken.is_empty()) return broken;
+    for (const rubric::bookmark* b :
+         {&selection_.caret_position, &selection_.anchor_position, &selection_.drop_position}) {
+        if (b->is_empty()) continue;
+        if (!b->is_valid() || b->get_node()->owner_document() != document_.ptr())
+            return tool::string("a selection bookmark is not in the document");
+    }
+    return tool::string();
 }
 
 int editor_view::selection_ends_in(rubric::node* n) const {

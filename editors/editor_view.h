@@ -134,7 +134,13 @@ public:
 
     rubric::style_sheet& style_sheet() { return style_sheet_; }
     rubric::document* document() const { return document_; }
-    void set_document(rubric::document* d) { document_ = d; }
+    // A new document empties the undo history: its paths name places of the old one.
+    void set_document(rubric::document* d) {
+        document_ = d;
+        if (undo_stack_) undo_stack_->clear();
+    }
+    // Null in a read-only view.
+    rubric::undo_stack* undo_history() { return undo_stack_.get(); }
     editor_selection& selection() { return selection_; }
     rubric::bookmark selection_start() const { return selection_.start(); }
     rubric::bookmark selection_end() const { return selection_.end(); }
@@ -143,6 +149,29 @@ public:
     int selection_ends_in(rubric::node* n) const;
     // Whether the position (one before it, with before) lies inside a character selection.
     bool selection_contains(bool before, const rubric::bookmark& position) const;
+    // Selection queries.
+    // Sets the visitor's range to what the selection covers: the character after the caret,
+    // the range, or the selected cells (the whole table when they cover it); true.
+    bool visit_selection(rubric::visitor& v);
+    // 0x02 on a character (0x03 a picture's, 0x12 a widget's), 0x80 in a rule, 0x60 inside a
+    // table or a cell selection; 0 without a valid caret.
+    int caret_context();
+    // The picture (1) or widget (16) at the caret, the table (32), cell (64) or rule (128)
+    // round it, the root (256); null otherwise.
+    rubric::node* current_object(int kind);
+    // The object that shows handles and a frame: the caret's picture, rule or table, else the
+    // root.
+    rubric::node* handle_object();
+    // Block tag, list tag, indented and preformatted of the selected blocks; 0x80000000 when
+    // nothing set a value, 0 when the blocks disagree.
+    struct block_state_values {
+        int32_t block = int32_t(0x80000000), list = int32_t(0x80000000),
+                indented = int32_t(0x80000000), preformatted = 255;
+    };
+    void block_state(block_state_values& out);
+    // The document's invariants (rubric::check_document), then the selection's: a caret, anchor
+    // or drop position that is set stands in this document. Empty when everything holds.
+    tool::string check_document();
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
     // Raised while a load or the host's attach runs: arriving resources do not relayout.

@@ -5,6 +5,7 @@
 #include "core/tool_slice.h"
 #include "graphics/font.h"
 #include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
 #include "richdoc/float_list.h"
 #include "richdoc/rich_bookmark.h"
 #include "richdoc/rich_document.h"
@@ -88,10 +89,12 @@ void element::measure_widths(gool::surface* surface, document* doc, int w) {
     for (node* c : children_) {
         if (!c) continue;
         c->resolved_style(doc);
-        int edges = c->left_edge() + c->right_edge();
-        c->width = w - edges;
-        minimum = larger(minimum, c->measure_min_width(surface, doc) + edges);
-        maximum = larger(maximum, c->measure_max_width(surface, doc) + edges);
+        int edges = html::bound_layout(int64_t(c->left_edge()) + c->right_edge());
+        c->width = html::bound_layout(int64_t(w) - edges);
+        minimum = larger(minimum,
+                         html::bound_layout(int64_t(c->measure_min_width(surface, doc)) + edges));
+        maximum = larger(maximum,
+                         html::bound_layout(int64_t(c->measure_max_width(surface, doc)) + edges));
     }
     min_width_ = minimum;
     max_width_ = maximum;
@@ -114,11 +117,12 @@ void element::layout(gool::surface* surface, document* doc, int w) {
         c->resolved_style(doc);
         int gap = previous ? larger(previous->margin_bottom(), c->margin_top()) : 0;
         c->x = c->left_edge();
-        c->y = y_at + gap + c->inner_top();
+        c->y = html::bound_layout(int64_t(y_at) + gap + c->inner_top());
         y_at = c->y;
-        c->layout(surface, doc, width - c->left_edge() - c->right_edge());
+        c->layout(surface, doc,
+                  html::bound_layout(int64_t(width) - c->left_edge() - c->right_edge()));
         if (!c->is_floating()) {
-            y_at += c->height + c->inner_bottom();
+            y_at = html::bound_layout(int64_t(y_at) + c->height + c->inner_bottom());
             previous = c;
         } else {
             // A float ends the run of collapsing margins and takes no room in the flow.

@@ -8,6 +8,7 @@
 #include "editors/editor_view.h"
 #include "graphics/gool_image.h"
 #include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
 #include "richdoc/rich_document.h"
 
 namespace rubric {
@@ -122,13 +123,13 @@ void picture::measure_object(gool::surface* surface, document* doc) {
     if (w_set && !is_share(ws))
         w = edge_pixels(ws, axis::horizontal);
     else if (!w_set && h_fixed)
-        w = int(int64_t(h_px) * nw / (nh > 1 ? nh : 1));
+        w = html::bound_extent(int64_t(h_px) * nw / (nh > 1 ? nh : 1));
     if (h_fixed)
         h = h_px;
     else if (w_set)
-        h = int(int64_t(w) * nh / (nw > 1 ? nw : 1));
-    width = measured_width = w;
-    height = measured_height = h;
+        h = html::bound_extent(int64_t(w) * nh / (nw > 1 ? nw : 1));
+    width = measured_width = html::bound_extent(w);
+    height = measured_height = html::bound_extent(h);
 }
 
 bool picture::apply_attributes(document* doc, style& s) {

@@ -424,4 +424,121 @@ TEST_F(EditorCellSelection, SelectingCellsClampsToTheGrid) {
     EXPECT_FALSE(s.selected_cells(cells));
 }
 
+// The caret drawn by the node it stands in, over a laid-out document in the test face.
+class CaretDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = new rubric::document(&view, "");
+        doc->ensure_body();
+        doc->root()->clear_children();
+        set_sheet(view, u"body, p { margin: 0; padding: 0; font-family: \"Vantle Test Box\"; "
+                        u"font-size: 20px }");
+        empty = new rubric::paragraph();
+        doc->root()->append_child(empty);
+        text = new rubric::paragraph();
+        for (char16_t c : std::u16string(u"ab"))
+            text->insert_char_at(text->char_count(), c, rubric::char_record());
+        pic = new rubric::picture();
+        html::attribute_list size;
+        size.set(html::attr_width, tool::ustring(u"30"));
+        size.set(html::attr_height, tool::ustring(u"20"));
+        pic->set_attributes(size);
+        rubric::char_record object;
+        object.set_flags(rubric::char_record::object_flag);
+        text->insert_char_at(text->char_count(), char16_t(doc->add_object(pic)), object);
+        doc->root()->append_child(text);
+        view.set_document(doc);
+        view.set_viewport_size(200, 100);
+    }
+    tool::handle<gool::dib32> painted() {
+        tool::handle<gool::dib32> out = fixtures::solid_dib32(200, 100, 0x00FFFFFFu);
+        gool::dib_surface surface(out, false);
+        view.paint(&surface, gool::rect(0, 0, 199, 99));
+        return out;
+    }
+    // The pixels a caret or drop caret changes: the painting against one with neither.
+    int caret_pixels() {
+        tool::handle<gool::dib32> with = painted();
+        editor_selection& s = view.selection();
+        int32_t state = s.caret_state, drop = s.drop_state;
+        s.caret_state = 1;
+        s.drop_state = no_drop_caret;
+        tool::handle<gool::dib32> without = painted();
+        s.caret_state = state;
+        s.drop_state = drop;
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (fixtures::pixel_at(*with, x, y) != fixtures::pixel_at(*without, x, y)) ++n;
+        return n;
+    }
+
+    recording_editor_view view;
+    tool::handle<rubric::document> doc;
+    rubric::paragraph* empty = nullptr;
+    rubric::paragraph* text = nullptr;
+    rubric::picture* pic = nullptr;
+};
+
+TEST_F(CaretDisplay, AnEmptyParagraphsCaretRepaintsTwoColumns) {
+    editor_selection& s = view.selection();
+    view.invalidations.clear();
+    s.set_caret(rubric::bookmark(empty, 0), false);
+    ASSERT_FALSE(view.invalidations.empty());
+    gool::rect r = view.invalidations.back();
+    EXPECT_EQ(r.right - r.left + 1, 2);
+    EXPECT_EQ(s.caret_box, empty->char_box_in_document(0));
+    // The caret is one inverted column the height of the line.
+    EXPECT_EQ(caret_pixels(), s.caret_box.bottom - s.caret_box.top + 1);
+}
+
+TEST_F(CaretDisplay, LeavingAPictureRepaintsItsFrame) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(text, 2), false); // on the picture's character
+    view.invalidations.clear();
+    s.set_caret(rubric::bookmark(text, 0), false);
+    gool::point o = pic->document_origin();
+    gool::rect frame(o.x - 10, o.y - 10, o.x + pic->width - 1 + 10, o.y + pic->height - 1 + 10);
+    bool found = false;
+    for (const gool::rect& r : view.invalidations)
+        found = found || r == view.to_view_rect(frame);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CaretDisplay, NoCaretInCellModeReadOnlyOrUnderADropCaret) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(text, 1), false);
+    int column = s.caret_box.bottom - s.caret_box.top + 1;
+    ASSERT_GT(column, 0);
+    EXPECT_EQ(caret_pixels(), column);
+
+    // A drop caret replaces the caret; clearing it alone repaints nothing.
+    s.set_drop_caret(rubric::bookmark(text, 0));
+    EXPECT_EQ(s.drop_box, text->char_box_in_document(0));
+    EXPECT_EQ(caret_pixels(), s.drop_box.bottom - s.drop_box.top + 1);
+    tool::handle<gool::dib32> with_drop = painted();
+    s.caret_state = 1;
+    bool same = true;
+    tool::handle<gool::dib32> dark = painted();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            same = same && fixtures::pixel_at(*with_drop, x, y) == fixtures::pixel_at(*dark, x, y);
+    EXPECT_TRUE(same); // the caret's phase does not show under the drop caret
+    s.caret_state = 2;
+    view.invalidations.clear();
+    s.clear_drop_caret();
+    EXPECT_TRUE(view.invalidations.empty());
+    EXPECT_EQ(caret_pixels(), column);
+
+    // Cell mode, suspended, read-only.
+    s.mode = 2;
+    EXPECT_EQ(caret_pixels(), 0);
+    s.mode = 0;
+    s.suspend(true);
+    EXPECT_EQ(caret_pixels(), 0);
+    s.suspend(false);
+    view.drop_undo_stack();
+    EXPECT_EQ(caret_pixels(), 0);
+}
+
 } // namespace

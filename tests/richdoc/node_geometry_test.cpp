@@ -184,4 +184,41 @@ TEST_F(NodeGeometry, TheCaretIsAnInvertedColumnInAParagraphAndABoxInAContainer) 
         }
 }
 
+TEST_F(NodeGeometry, HugeSizesStayWithinTheLayoutBound) {
+    // Sizes from the sheet and the attributes far past the bound, and a word wider than 2^20
+    // pixels: every position and size stays within 2^28, with no overflow on the way.
+    sheet(u"div { margin: 2000000000px 0 0 0; padding: 2000000000px } p { margin-bottom: "
+          u"2000000000px }");
+    rubric::element* d = add_div(doc->root());
+    paragraph* p = add(d, u"x");
+    for (int i = 0; i < 2; ++i) {
+        rubric::picture* pic = new rubric::picture();
+        html::attribute_list size;
+        size.set(html::attr_width, tool::ustring(u"2000000000"));
+        size.set(html::attr_height, tool::ustring(u"2000000000"));
+        pic->set_attributes(size);
+        char_record object;
+        object.set_flags(char_record::object_flag);
+        p->insert_char_at(p->char_count(), char16_t(doc->add_object(pic)), object);
+    }
+    paragraph* word = add(d, u"");
+    for (int i = 0; i < 110000; ++i)
+        word->insert_char_at(i, u'w', char_record());
+    add(d, u"after");
+    layout(800);
+    constexpr int bound = 1 << 28;
+    for (rubric::node* n :
+         {static_cast<rubric::node*>(d), static_cast<rubric::node*>(p),
+          static_cast<rubric::node*>(word), static_cast<rubric::node*>(doc->root())}) {
+        EXPECT_LE(n->x, bound);
+        EXPECT_LE(n->y, bound);
+        EXPECT_LE(n->width, bound);
+        EXPECT_LE(n->height, bound);
+    }
+    ASSERT_FALSE(word->runs().is_empty());
+    EXPECT_EQ(word->runs()[0].x, 0); // the word stays whole on its line
+    EXPECT_LE(word->runs().last().x, bound);
+    EXPECT_EQ(word->runs().size(), (110000 + 1023) / 1024);
+}
+
 } // namespace

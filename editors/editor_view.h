@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/tool_geometry.h"
+#include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "editors/editor_selection.h"
@@ -13,6 +14,7 @@
 #include "richdoc/rich_bookmark.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_style.h"
+#include "richdoc/style_property_maps.h"
 
 #include <cstdint>
 
@@ -169,6 +171,22 @@ public:
                 indented = int32_t(0x80000000), preformatted = 255;
     };
     void block_state(block_state_values& out);
+    // The objects round the selection from the root down (the cell range of a cell selection,
+    // the inline elements of the caret's character, those met over a range) and, with a map,
+    // the CSS values of the styles there (null where they differ); the count.
+    int current_objects(tool::array<tool::handle<rubric::node_base>>& out,
+                        rubric::css_value_map* values);
+    // The tag names of the current objects but TEXT paragraphs ("CELLS" for a cell range).
+    int current_object_names(tool::array<tool::string>& out);
+    // The attributes of the current object at the index, counted as the names are.
+    bool current_object_attributes(int index, html::attribute_list& out);
+    // The tags the selected characters carry (the typing record's at a caret).
+    void inline_tags(tool::hash_table<uint32_t, bool>& out);
+    // The typing record, alignment and block tag from the position; tells the host.
+    void pick_typing_style(const rubric::bookmark& position);
+    // A formatting command's change of the typing record (codes 512 to 520).
+    void set_typing_format(int code, const void* value);
+    const rubric::char_record& typing_record() const { return typing_record_; }
     // The document's invariants (rubric::check_document), then the selection's: a caret, anchor
     // or drop position that is set stands in this document. Empty when everything holds.
     tool::string check_document();

@@ -3,9 +3,14 @@
 // blocks.
 #include "editors/editor_view.h"
 
+#include "core/tool_slice.h"
+#include "core/tool_symbol.h"
 #include "richdoc/rich_nodes.h"
 #include "richdoc/rich_tags.h"
 #include "richdoc/rich_visitor.h"
+#include "richdoc/style_property_maps.h"
+
+#include <memory>
 
 namespace {
 
@@ -180,5 +185,211 @@ void editor_view::block_state(block_state_values& out) {
                 out.preformatted = 0;
         }
         if (p && p->tag == blockquote) out.indented = 1;
+    }
+}
+
+namespace {
+
+// Writes the style's values into the map; values a name already holds that differ become null.
+void merge_css_values(const rubric::style& s, rubric::css_value_map& map) {
+    rubric::css_value_map own;
+    rubric::style_to_css_values(s, own);
+    for (unsigned n = 0; n < own.bucket_count(); ++n)
+        for (const rubric::css_value_map::entry& e : own.bucket(n)) {
+            int at = map.index_of(e.key);
+            if (at < 0)
+                (void)map.set(e.key, own.value(e.index));
+            else if (!(map.value(at) == own.value(e.index)))
+                map.value(at) = tool::value::make_null();
+        }
+}
+
+void append_chain(rubric::node* n, tool::array<tool::handle<rubric::node_base>>& out) {
+    for (; n; n = n->parent())
+        out.push(tool::handle<rubric::node_base>(n));
+}
+
+void reverse(tool::array<tool::handle<rubric::node_base>>& list) {
+    for (int i = 0, j = list.size() - 1; i < j; ++i, --j) {
+        tool::handle<rubric::node_base> t = list[i];
+        list[i] = list[j];
+        list[j] = t;
+    }
+}
+
+} // namespace
+
+int editor_view::current_objects(tool::array<tool::handle<rubric::node_base>>& out,
+                                 rubric::css_value_map* values) {
+    out.clear();
+    if (!document_) return 0;
+    if (selection_.mode == 2) {
+        rubric::table* t = selection_.cell_table();
+        if (!t) return 0;
+        out.push(tool::handle<rubric::node_base>(selection_.make_cell_range()));
+        if (values) rubric::style_to_css_values(*t->resolved_style(document_), *values);
+        append_chain(t, out);
+        reverse(out);
+        return out.size();
+    }
+    if (selection_.mode == 0) {
+        rubric::bookmark caret = selection_.caret();
+        rubric::node* n = caret.get_node();
+        if (!caret.is_valid() || !n) return 0;
+        if (n->char_exists(caret.position)) {
+            tool::array<rubric::node_base*> found;
+            int count = 0;
+            document_->inline_elements_at(caret, found, count);
+            for (rubric::node_base* b : found)
+                out.push(tool::handle<rubric::node_base>(b));
+            if (values) {
+                tool::handle<rubric::style> merged(new rubric::style());
+                merged->merge(n->resolved_style(document_), 15);
+                tool::handle<rubric::style> at = document_->style_at(caret);
+                merged->merge(at, 15);
+                rubric::style_to_css_values(*merged, *values);
+            }
+        } else {
+            if (values) rubric::style_to_css_values(*n->resolved_style(document_), *values);
+            append_chain(n, out);
+        }
+        reverse(out);
+        return out.size();
+    }
+    rubric::bookmark start = selection_.start(), end = selection_.end();
+    rubric::node* common = rubric::node::common_ancestor(start.get_node(), end.get_node());
+    tool::handle<rubric::style> merged(new rubric::style());
+    if (common) merged->merge(common->resolved_style(document_), 15);
+    std::unique_ptr<rubric::visitor> walk = rubric::visitor::visitor_between(start, end);
+    tool::handle<rubric::style> last;
+    bool any_char = false, first_values = true;
+    if (walk) {
+        for (rubric::bookmark b = walk->to_start(); b.is_valid(); b = walk->next_caret_position()) {
+            const rubric::char_record& record = b.char_record_ref();
+            for (int slot = 3; slot >= 1; --slot) {
+                rubric::inline_element* e = document_->inline_element_of(record.element(slot));
+                if (!e) continue;
+                bool listed = false;
+                for (const tool::handle<rubric::node_base>& o : out)
+                    listed = listed || o.ptr() == e;
+                if (!listed) out.push(tool::handle<rubric::node_base>(e));
+            }
+            if (values && b.at_char()) {
+                any_char = true;
+                tool::handle<rubric::style> here = document_->style_at(b);
+                if (!last || !(here.ptr() == last.ptr())) {
+                    merged->merge(here, 15);
+                    if (first_values)
+                        rubric::style_to_css_values(*merged, *values);
+                    else
+                        merge_css_values(*merged, *values);
+                    first_values = false;
+                    last = here;
+                }
+            }
+            if (walk->at_end()) break;
+        }
+    }
+    if (values && !any_char) rubric::style_to_css_values(*merged, *values);
+    append_chain(common, out);
+    reverse(out);
+    return out.size();
+}
+
+namespace {
+
+// The current objects without the TEXT paragraphs.
+void named_objects(editor_view& view, tool::array<tool::handle<rubric::node_base>>& out) {
+    tool::array<tool::handle<rubric::node_base>> all;
+    (void)view.current_objects(all, nullptr);
+    for (const tool::handle<rubric::node_base>& o : all)
+        if (o->tag != rubric::rich_text) out.push(o);
+}
+
+} // namespace
+
+int editor_view::current_object_names(tool::array<tool::string>& out) {
+    out.clear();
+    tool::array<tool::handle<rubric::node_base>> objects;
+    named_objects(*this, objects);
+    for (const tool::handle<rubric::node_base>& o : objects)
+        out.push(tool::tag_name_of(int(o->tag)));
+    return out.size();
+}
+
+bool editor_view::current_object_attributes(int index, html::attribute_list& out) {
+    tool::array<tool::handle<rubric::node_base>> objects;
+    named_objects(*this, objects);
+    if (index < 0 || index >= objects.size()) return false;
+    out = objects[index]->attributes;
+    return true;
+}
+
+void editor_view::inline_tags(tool::hash_table<uint32_t, bool>& out) {
+    out.clear();
+    if (!document_) return;
+    auto add_record = [&](const rubric::char_record& record) {
+        for (int slot = 1; slot <= 3; ++slot)
+            if (rubric::inline_element* e = document_->inline_element_of(record.element(slot)))
+                (void)out.set(e->tag, true);
+    };
+    if (selection_.mode == 0) {
+        add_record(typing_record_);
+        return;
+    }
+    rubric::visitor v(document_);
+    (void)visit_selection(v);
+    rubric::bookmark b = v.to_start();
+    if (!v.at_char()) b = v.next_char();
+    for (; b.is_valid() && v.at_char(); b = v.next_char())
+        add_record(b.char_record_ref());
+}
+
+void editor_view::pick_typing_style(const rubric::bookmark& position) {
+    if (position.is_valid()) {
+        typing_record_ = position.char_record_ref();
+        rubric::node* n = position.get_node();
+        int32_t align = n->resolved_style(document_)->chars.text_align;
+        typing_alignment_ = align == 0 ? 1 : align;
+        typing_block_tag_ = n->kind() == rubric::kind_paragraph ? int32_t(n->tag) : 0;
+    }
+    flush_format();
+}
+
+void editor_view::set_typing_format(int code, const void* value) {
+    if (!document_) return;
+    rubric::document& d = *document_;
+    switch (code) {
+    case 512:
+    case 515:
+        (void)typing_record_.push_element(uint16_t(*static_cast<const int*>(value)));
+        return;
+    case 513:
+        (void)typing_record_.remove_tag(d, uint32_t(*static_cast<const int*>(value)));
+        return;
+    case 514:
+        (void)typing_record_.clear_elements(d);
+        return;
+    case 516:
+        (void)typing_record_.remove_tag(d, rubric::rich_a);
+        return;
+    case 518: {
+        uint32_t c = *static_cast<const uint32_t*>(value);
+        tool::string text =
+            tool::string::format("#%02x%02x%02x", unsigned(c & 0xFF), unsigned((c >> 8) & 0xFF),
+                                 unsigned((c >> 16) & 0xFF));
+        (void)typing_record_.set_font_color(d, tool::ustring(text));
+        return;
+    }
+    case 519:
+        (void)typing_record_.set_font_face(d, *static_cast<const tool::ustring*>(value));
+        return;
+    case 520: {
+        tool::string digits(tool::int_text(*static_cast<const int*>(value)).chars());
+        (void)typing_record_.set_font_size(d, tool::ustring(digits));
+        return;
+    }
+    default:
+        return;
     }
 }

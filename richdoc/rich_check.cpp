@@ -16,7 +16,7 @@ tool::string check_paragraph(document* doc, paragraph* p) {
     if (p->chars().size() != p->records().size()) return fault("a character has no record", p);
     for (int i = 0; i < p->char_count(); ++i) {
         const char_record& r = p->records()[i];
-        for (int slot = 0; slot < 3; ++slot) {
+        for (int slot = 1; slot <= 3; ++slot) {
             uint16_t id = r.element(slot);
             if (id && !doc->inline_element_of(id))
                 return fault("a record names an element the document does not hold", p);

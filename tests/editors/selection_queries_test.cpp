@@ -2,6 +2,7 @@
 // round the caret and the state of the selected blocks.
 #include "editors/editor_view.h"
 
+#include "dom/html_tags.h"
 #include "richdoc/rich_visitor.h"
 #include "tests/richdoc/rich_tree_builders.h"
 #include "tests/support/engine_environment.h"
@@ -157,6 +158,79 @@ TEST_F(SelectionQueries, AWalkOverTheSelection) {
     rubric::node* only = grid->child(1)->child(1);
     EXPECT_EQ(one.to_start(), bookmark(only->child(0), 0));
     EXPECT_EQ(one.to_end(), only->end_bookmark());
+}
+
+TEST_F(SelectionQueries, TheObjectsRoundABoldLinkInACell) {
+    html::attribute_list href;
+    href.set(html::attr_href, tool::ustring(u"a.html"));
+    int link = doc->add_inline_element(rubric::rich_a, href);
+    int bold = doc->add_inline_element_by_tag(rubric::rich_b);
+    paragraph* p = static_cast<paragraph*>(cell_text(0, 1));
+    rubric::char_record r;
+    r.push_element(uint16_t(link));
+    r.push_element(uint16_t(bold));
+    p->insert_char_at(1, u'x', r);
+    view.selection().set_caret(bookmark(p, 1), false);
+    tool::array<tool::string> names;
+    ASSERT_EQ(view.current_object_names(names), 6);
+    const char* expected[] = {"body", "table", "tr", "td", "a", "b"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STRCASEEQ(names[i].c_str(), expected[i]) << i;
+    html::attribute_list attributes;
+    ASSERT_TRUE(view.current_object_attributes(4, attributes));
+    EXPECT_EQ(attributes.value_or_empty(html::attr_href), tool::ustring(u"a.html"));
+    EXPECT_FALSE(view.current_object_attributes(6, attributes));
+
+    // A cell selection ends in the cell range.
+    view.selection().select_cells(grid, 0, 0, 0, 1);
+    ASSERT_EQ(view.current_object_names(names), 3);
+    EXPECT_STRCASEEQ(names[2].c_str(), "cells");
+}
+
+TEST_F(SelectionQueries, ValuesThatDifferOverTheSelectionReadNull) {
+    std::u16string sheet(u"li { color: red; font-size: 12px } p { color: blue; font-size: 12px }");
+    view.set_style_sheet_text(tool::slice<char16_t>(sheet.data(), int(sheet.size())), "");
+    editor_selection& s = view.selection();
+    s.set_caret(bookmark(ol->child(1), 1), false);
+    s.set_caret(bookmark(plain, 3), true);
+    rubric::css_value_map values;
+    tool::array<tool::handle<rubric::node_base>> objects;
+    ASSERT_GT(view.current_objects(objects, &values), 0);
+    tool::value color, size;
+    ASSERT_TRUE(values.find(tool::ustring(u"color"), color));
+    EXPECT_TRUE(color.is_null());
+    ASSERT_TRUE(values.find(tool::ustring(u"font-size"), size));
+    EXPECT_FALSE(size.is_null());
+    EXPECT_EQ(objects[0].ptr(), doc->root()); // from the root down
+}
+
+TEST_F(SelectionQueries, TheTypingStateAndTheInlineTags) {
+    int bold = doc->add_inline_element_by_tag(rubric::rich_b);
+    rubric::char_record r;
+    r.push_element(uint16_t(bold));
+    plain->insert_char_at(0, u'B', r);
+    view.pick_typing_style(bookmark(plain, 0));
+    tool::hash_table<uint32_t, bool> tags(32);
+    view.inline_tags(tags);
+    EXPECT_GE(tags.index_of(uint32_t(rubric::rich_b)), 0);
+    EXPECT_EQ(tags.size(), 1);
+
+    int size = 4;
+    view.set_typing_format(520, &size);
+    view.selection().set_caret(bookmark(plain, 0), false);
+    view.inline_tags(tags);
+    EXPECT_GE(tags.index_of(uint32_t(rubric::rich_font)), 0);
+    uint16_t font = view.typing_record().element_with_tag(*doc, rubric::rich_font);
+    ASSERT_NE(font, 0);
+    EXPECT_EQ(doc->inline_element_of(font)->attributes.value_or_empty(html::attr_size),
+              tool::ustring(u"4"));
+
+    // Over a range: the tags any selected character carries.
+    view.selection().set_caret(bookmark(plain, 0), false);
+    view.selection().set_caret(bookmark(plain, 3), true);
+    view.inline_tags(tags);
+    EXPECT_EQ(tags.size(), 1);
+    EXPECT_GE(tags.index_of(uint32_t(rubric::rich_b)), 0);
 }
 
 } // namespace

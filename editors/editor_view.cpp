@@ -125,7 +125,18 @@ void editor_view::paint_document(gool::surface* surface, const gool::rect&) {
         return;
     }
     document_->paint(surface, this);
-    selection_.paint_caret(surface);
+    bool drop = selection_.drop_caret_shown();
+    if (!(is_editable() && shows_selection()) && mouse_capture_mode_ == 0 && !drop) return;
+    if (has_focus() || drop) selection_.paint_caret(surface);
+    // The current object's frame: a picture at the caret, else a rule, the table round the
+    // caret, a widget at the caret.
+    int flags = caret_context();
+    int kind = flags & 0x01 ? 1 : flags & 0x80 ? 128 : flags & 0x20 ? 32 : flags & 0x10 ? 16 : 0;
+    rubric::node* object = kind ? current_object(kind) : nullptr;
+    if (!object || object->kind() == rubric::kind_body) return;
+    constexpr int32_t frame_thickness = 3; // the surface draws thickness + 1 pixels
+    gool::rect box = object->content_box_in_document();
+    surface->fill_pattern_2(0, frame_thickness, 0, box.left, box.top, box.right, box.bottom);
 }
 
 bool editor_view::on_mouse(int code, int buttons, int key_state, gool::point p) {

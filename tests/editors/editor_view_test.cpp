@@ -449,6 +449,7 @@ protected:
         doc->root()->append_child(text);
         view.set_document(doc);
         view.set_viewport_size(200, 100);
+        ASSERT_TRUE(view.on_focus(true, false)); // the caret shows in a focused view
     }
     tool::handle<gool::dib32> painted() {
         tool::handle<gool::dib32> out = fixtures::solid_dib32(200, 100, 0x00FFFFFFu);

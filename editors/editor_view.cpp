@@ -230,6 +230,22 @@ bool editor_view::set_scroll_position(int32_t x, int32_t y) {
     scroll_changed(gool::point(x, y), extent);
     if (old.x == x && old.y == y) return false;
     invalidate_all();
+    selection_.update_caret_boxes();
+    return true;
+}
+
+bool editor_view::auto_scroll(int, int, int32_t x, int32_t y) {
+    int32_t sx = scroll_x_, sy = scroll_y_;
+    // Vertical overshoot counts twice, horizontal once.
+    if (y < 0)
+        sy += 2 * y;
+    else if (y >= viewport_height_)
+        sy += 2 * (y - viewport_height_);
+    if (x < 0)
+        sx += x;
+    else if (x >= viewport_width_)
+        sx += x - viewport_width_;
+    (void)set_scroll_position(sx, sy);
     return true;
 }
 

@@ -84,6 +84,9 @@ public:
     virtual gool::point scroll_position() { return gool::point(scroll_x_, scroll_y_); }
     // Clamps the position into the extent and tells the host; true when it moved.
     virtual bool set_scroll_position(int32_t x, int32_t y);
+    // While a button is held and the mouse lies outside the viewport: scrolls towards it, by
+    // twice the vertical overshoot and once the horizontal; true.
+    bool auto_scroll(int code, int buttons, int32_t x, int32_t y);
     virtual int32_t handle_at(gool::point) { return 0; }
     // The cursor zone at a point: 0 nothing in the base view.
     virtual int32_t cursor_at(gool::point, int32_t& handle) {

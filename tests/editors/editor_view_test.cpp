@@ -131,6 +131,43 @@ TEST_F(EditorViewHost, ScrollingStaysInsideTheExtent) {
     EXPECT_EQ(view.scroll_position().y, 330 - 100);
 }
 
+TEST_F(EditorViewHost, ScrollingCasesOfAView95PixelsHigh) {
+    view.set_viewport_size(200, 95);
+    struct {
+        const char* what;
+        int start;
+        int expected;
+    } cases[] = {
+        {"step plus", 100, 109},        {"step minus", 100, 91},    {"rectangle 3 below", 100, 113},
+        {"rectangle inside", 100, 100}, {"drag 20 above", 100, 60}, {"drag 20 below", 100, 140},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(view.set_scroll_position(0, c.start) || view.scroll_position().y == c.start);
+        std::string what = c.what;
+        bool answer = true;
+        if (what == "step plus") answer = view.scroll_by_code(true, 2, 0);
+        if (what == "step minus") answer = view.scroll_by_code(true, 3, 0);
+        // A rectangle whose bottom lies 3 pixels past the viewport.
+        if (what == "rectangle 3 below")
+            answer = view.ensure_visible(gool::rect(10, c.start + 80, 20, c.start + 95 + 3));
+        if (what == "rectangle inside")
+            answer = view.ensure_visible(gool::rect(10, c.start + 20, 20, c.start + 40));
+        if (what == "drag 20 above") answer = view.auto_scroll(7, 1, 50, -20);
+        if (what == "drag 20 below") answer = view.auto_scroll(7, 1, 50, 95 + 20);
+        EXPECT_TRUE(answer) << c.what;
+        EXPECT_EQ(view.scroll_position().y, c.expected) << c.what;
+    }
+    // Horizontal overshoot counts once; a small document stays at (0, 0).
+    ASSERT_TRUE(view.set_scroll_position(100, 0) || view.scroll_position().x == 100);
+    EXPECT_TRUE(view.auto_scroll(7, 1, -20, 10));
+    EXPECT_EQ(view.scroll_position().x, 80);
+    set_sheet(view, u"body { margin: 0; padding: 0 }");
+    doc->root()->reset_layout(true);
+    view.relayout();
+    EXPECT_FALSE(view.set_scroll_position(50, 50));
+    EXPECT_EQ(view.scroll_position(), gool::point(0, 0));
+}
+
 TEST_F(EditorViewHost, TimersBlinkOnlyAFocusedEditableView) {
     view.selection().caret_state = 2;
     EXPECT_FALSE(view.on_timer(0)); // not focused

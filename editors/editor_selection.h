@@ -3,6 +3,7 @@
 // operations need of it: clearing, suspending, the caret's repaint and bringing it into view.
 #pragma once
 
+#include "core/tool_array.h"
 #include "core/tool_geometry.h"
 #include "richdoc/rich_bookmark.h"
 
@@ -10,9 +11,15 @@
 
 class editor_view;
 
-namespace rubric {
-class table;
+namespace gool {
+class surface;
 }
+
+namespace rubric {
+class cell;
+class cell_range;
+class table;
+} // namespace rubric
 
 // drop_state while no drop caret is shown (0 means none too).
 constexpr int32_t no_drop_caret = int32_t(0x80000000);
@@ -29,8 +36,28 @@ public:
     // extending keeps or makes the old caret the anchor and selects the characters between.
     // An invalid position changes nothing.
     void set_caret(const rubric::bookmark& position, bool extend);
-    // Mode 0 when the ends meet or one is missing, 1 when they differ.
+    // Mode 0 when the ends meet or one is missing, 1 when they differ; in an editable view,
+    // ends in two cells of one table select those cells (mode 2).
     void update_mode();
+    // Mode 2 over the cells that hold the caret and the anchor, when both lie in cells of the
+    // table enclosing them; false (nothing changed) otherwise.
+    bool try_cell_mode();
+    // Mode 2 over the rows and columns clamped to the table; the bookmarks stay.
+    void select_cells(rubric::table* t, int first_row_index, int last_row_index, int first_column,
+                      int last_column);
+    rubric::table* cell_table() const { return mode == 2 ? cells_table : nullptr; }
+    // The ordered ranges; true when they cover every row (column) of the table.
+    bool row_range(gool::range& out) const;
+    bool column_range(gool::range& out) const;
+    // Both ordered ranges; false without a table.
+    bool cell_ranges(gool::range& rows, gool::range& columns) const;
+    // The anchored cells of the selected rectangle whose spans end inside it.
+    bool selected_cells(tool::array<rubric::cell*>& out) const;
+    bool is_cell_selected(const rubric::cell* c) const;
+    // The area the selection covers in document coordinates.
+    gool::rect bounds() const;
+    // A new cell range of the selected rectangle; null outside mode 2.
+    rubric::cell_range* make_cell_range() const;
     // The ends in document order (the caret for both in mode 0).
     rubric::bookmark start() const;
     rubric::bookmark end() const;
@@ -47,10 +74,18 @@ public:
     void make_visible();
     // Repaints the drop caret while it is shown, else the caret's box (two columns at least).
     void invalidate_caret();
-    // Repaints what the selection covers: the caret's node band in mode 0, the whole view
-    // while a range or cells are selected.
+    // Repaints what the selection covers: its bounds while a range or cells are selected, the
+    // caret's node band in mode 0.
     void invalidate_selection();
     bool drop_caret_shown() const { return drop_state != no_drop_caret && drop_state != 0; }
+    // The drop caret's box while it is shown, else the caret's while it is on, from the
+    // character boxes of their positions.
+    void update_caret_boxes();
+    // The drop caret while it is shown; else the caret in its visible phase in an editable
+    // view, not suspended and not in cell mode. Drawn by the node it stands in.
+    void paint_caret(gool::surface* surface);
+    // Shows the drop caret at the position (moved to a caret position as the caret is).
+    void set_drop_caret(const rubric::bookmark& position);
 
     // Off 0, dark phase 1, drawn phase 2.
     int32_t caret_state = 0;

@@ -9,6 +9,7 @@
 #include "graphics/system_colors.h"
 #include "net/html_request.h"
 #include "platform/user32/user32_input.h"
+#include "richdoc/rich_check.h"
 #include "richdoc/rich_sheet_parser.h"
 #include "richdoc/style_pool.h"
 
@@ -26,7 +27,7 @@ int clamp_scroll(int32_t value, int32_t extent, int32_t viewport) {
 } // namespace
 
 editor_view::editor_view()
-    : undo_stack_(new rubric::undo_stack()), default_style_(new rubric::style()) {
+    : undo_stack_(new rubric::undo_stack(this)), default_style_(new rubric::style()) {
     default_style_->chars.font_family = rubric::font_name_pool().intern("Verdana");
     default_style_->chars.font_size.set(10, html::unit_pt);
 }
@@ -124,6 +125,18 @@ void editor_view::paint_document(gool::surface* surface, const gool::rect&) {
         return;
     }
     document_->paint(surface, this);
+    bool drop = selection_.drop_caret_shown();
+    if (!(is_editable() && shows_selection()) && mouse_capture_mode_ == 0 && !drop) return;
+    if (has_focus() || drop) selection_.paint_caret(surface);
+    // The current object's frame: a picture at the caret, else a rule, the table round the
+    // caret, a widget at the caret.
+    int flags = caret_context();
+    int kind = flags & 0x01 ? 1 : flags & 0x80 ? 128 : flags & 0x20 ? 32 : flags & 0x10 ? 16 : 0;
+    rubric::node* object = kind ? current_object(kind) : nullptr;
+    if (!object || object->kind() == rubric::kind_body) return;
+    constexpr int32_t frame_thickness = 3; // the surface draws thickness + 1 pixels
+    gool::rect box = object->content_box_in_document();
+    surface->fill_pattern_2(0, frame_thickness, 0, box.left, box.top, box.right, box.bottom);
 }
 
 bool editor_view::on_mouse(int code, int buttons, int key_state, gool::point p) {
@@ -217,6 +230,22 @@ bool editor_view::set_scroll_position(int32_t x, int32_t y) {
     scroll_changed(gool::point(x, y), extent);
     if (old.x == x && old.y == y) return false;
     invalidate_all();
+    selection_.update_caret_boxes();
+    return true;
+}
+
+bool editor_view::auto_scroll(int, int, int32_t x, int32_t y) {
+    int32_t sx = scroll_x_, sy = scroll_y_;
+    // Vertical overshoot counts twice, horizontal once.
+    if (y < 0)
+        sy += 2 * y;
+    else if (y >= viewport_height_)
+        sy += 2 * (y - viewport_height_);
+    if (x < 0)
+        sx += x;
+    else if (x >= viewport_width_)
+        sx += x - viewport_width_;
+    (void)set_scroll_position(sx, sy);
     return true;
 }
 
@@ -283,6 +312,19 @@ void editor_view::relayout() {
     gool::surface screen(nullptr, false);
     (void)document_->layout(&screen, viewport_width_, viewport_height_);
     (void)set_scroll_position(scroll_x_, scroll_y_);
+    selection_.update_caret_boxes();
+}
+
+tool::string editor_view::check_document() {
+    tool::string broken = rubric::check_document(document_);
+    if (!broken.is_empty()) return broken;
+    for (const rubric::bookmark* b :
+         {&selection_.caret_position, &selection_.anchor_position, &selection_.drop_position}) {
+        if (b->is_empty()) continue;
+        if (!b->is_valid() || b->get_node()->owner_document() != document_.ptr())
+            return tool::string("a selection bookmark is not in the document");
+    }
+    return tool::string();
 }
 
 int editor_view::selection_ends_in(rubric::node* n) const {
@@ -296,7 +338,15 @@ int editor_view::selection_ends_in(rubric::node* n) const {
 }
 
 bool editor_view::selection_contains(bool before, const rubric::bookmark& position) const {
-    if (!position.is_valid() || selection_.mode != 1) return false;
+    if (!position.is_valid()) return false;
+    if (selection_.mode == 2) {
+        tool::array<rubric::cell*> cells;
+        if (!selection_.selected_cells(cells)) return false;
+        for (rubric::cell* c : cells)
+            if (position.get_node()->is_ancestor_of(c, true)) return true;
+        return false;
+    }
+    if (selection_.mode != 1) return false;
     rubric::bookmark at = position;
     if (before) --at.position;
     return rubric::bookmark::is_between(at, selection_.start(), selection_.end());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/tool_geometry.h"
+#include "core/tool_hash.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
 #include "editors/editor_selection.h"
@@ -13,6 +14,7 @@
 #include "richdoc/rich_bookmark.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_style.h"
+#include "richdoc/style_property_maps.h"
 
 #include <cstdint>
 
@@ -82,6 +84,9 @@ public:
     virtual gool::point scroll_position() { return gool::point(scroll_x_, scroll_y_); }
     // Clamps the position into the extent and tells the host; true when it moved.
     virtual bool set_scroll_position(int32_t x, int32_t y);
+    // While a button is held and the mouse lies outside the viewport: scrolls towards it, by
+    // twice the vertical overshoot and once the horizontal; true.
+    bool auto_scroll(int code, int buttons, int32_t x, int32_t y);
     virtual int32_t handle_at(gool::point) { return 0; }
     // The cursor zone at a point: 0 nothing in the base view.
     virtual int32_t cursor_at(gool::point, int32_t& handle) {
@@ -134,7 +139,13 @@ public:
 
     rubric::style_sheet& style_sheet() { return style_sheet_; }
     rubric::document* document() const { return document_; }
-    void set_document(rubric::document* d) { document_ = d; }
+    // A new document empties the undo history: its paths name places of the old one.
+    void set_document(rubric::document* d) {
+        document_ = d;
+        if (undo_stack_) undo_stack_->clear();
+    }
+    // Null in a read-only view.
+    rubric::undo_stack* undo_history() { return undo_stack_.get(); }
     editor_selection& selection() { return selection_; }
     rubric::bookmark selection_start() const { return selection_.start(); }
     rubric::bookmark selection_end() const { return selection_.end(); }
@@ -143,6 +154,45 @@ public:
     int selection_ends_in(rubric::node* n) const;
     // Whether the position (one before it, with before) lies inside a character selection.
     bool selection_contains(bool before, const rubric::bookmark& position) const;
+    // Selection queries.
+    // Sets the visitor's range to what the selection covers: the character after the caret,
+    // the range, or the selected cells (the whole table when they cover it); true.
+    bool visit_selection(rubric::visitor& v);
+    // 0x02 on a character (0x03 a picture's, 0x12 a widget's), 0x80 in a rule, 0x60 inside a
+    // table or a cell selection; 0 without a valid caret.
+    int caret_context();
+    // The picture (1) or widget (16) at the caret, the table (32), cell (64) or rule (128)
+    // round it, the root (256); null otherwise.
+    rubric::node* current_object(int kind);
+    // The object that shows handles and a frame: the caret's picture, rule or table, else the
+    // root.
+    rubric::node* handle_object();
+    // Block tag, list tag, indented and preformatted of the selected blocks; 0x80000000 when
+    // nothing set a value, 0 when the blocks disagree.
+    struct block_state_values {
+        int32_t block = int32_t(0x80000000), list = int32_t(0x80000000),
+                indented = int32_t(0x80000000), preformatted = 255;
+    };
+    void block_state(block_state_values& out);
+    // The objects round the selection from the root down (the cell range of a cell selection,
+    // the inline elements of the caret's character, those met over a range) and, with a map,
+    // the CSS values of the styles there (null where they differ); the count.
+    int current_objects(tool::array<tool::handle<rubric::node_base>>& out,
+                        rubric::css_value_map* values);
+    // The tag names of the current objects but TEXT paragraphs ("CELLS" for a cell range).
+    int current_object_names(tool::array<tool::string>& out);
+    // The attributes of the current object at the index, counted as the names are.
+    bool current_object_attributes(int index, html::attribute_list& out);
+    // The tags the selected characters carry (the typing record's at a caret).
+    void inline_tags(tool::hash_table<uint32_t, bool>& out);
+    // The typing record, alignment and block tag from the position; tells the host.
+    void pick_typing_style(const rubric::bookmark& position);
+    // A formatting command's change of the typing record (codes 512 to 520).
+    void set_typing_format(int code, const void* value);
+    const rubric::char_record& typing_record() const { return typing_record_; }
+    // The document's invariants (rubric::check_document), then the selection's: a caret, anchor
+    // or drop position that is set stands in this document. Empty when everything holds.
+    tool::string check_document();
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
     // Raised while a load or the host's attach runs: arriving resources do not relayout.

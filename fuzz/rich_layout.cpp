@@ -1,13 +1,14 @@
 // Drives a small builder of rich documents from random bytes (paragraphs of styled runs, floats,
-// pictures, rules, fieldsets, unbound widgets and a style sheet text), lays the document out at
-// two widths, paints it into a small picture and checks at every character of text that the
-// position at its box is the character again.
+// pictures, rules, fieldsets, lists, unbound widgets and a style sheet text), lays the document
+// out at two widths, paints it into a small picture and checks at every character of text that
+// the position at its box is the character again; the caret and line geometry is asked too.
 #include "fuzz_startup.h"
 
 #include "dom/html_tags.h"
 #include "graphics/gool_dib.h"
 #include "graphics/gool_image.h"
 #include "graphics/image_surfaces.h"
+#include "richdoc/rich_check.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_sheet_parser.h"
 
@@ -136,19 +137,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p = nullptr;
             break;
         }
+        case 7: { // a numbered or bulleted list of items
+            rubric::element* list =
+                new rubric::element(in.next() & 1 ? rubric::rich_ol : rubric::rich_ul);
+            doc->root()->append_child(list);
+            int items = 1 + in.next() % 3;
+            for (int i = 0; i < items; ++i) {
+                rubric::paragraph* item = new rubric::paragraph();
+                item->tag = rubric::rich_li;
+                (void)item->insert_char_at(0, text_char(in.next()), rubric::char_record());
+                list->append_child(item);
+                paragraphs.push(item);
+            }
+            p = nullptr;
+            break;
+        }
         default:
             break;
         }
     }
 
+    if (!rubric::check_document(doc).is_empty()) __builtin_trap();
     tool::handle<gool::dib32> pixels(new gool::dib32(64, 64));
     gool::dib_surface surface(pixels, false);
     for (int width : {1 + int(in.next()) * 4, 1 + int(in.next())}) {
         doc->root()->reset_layout(true);
         (void)doc->layout(&surface, width, 200);
         doc->paint(&surface, nullptr);
-        for (rubric::paragraph* each : paragraphs)
+        for (rubric::paragraph* each : paragraphs) {
             check_positions(each);
+            (void)each->char_box_in_document(int(in.next()) - 1);
+            (void)each->content_span();
+            gool::range extent;
+            (void)each->line_extent_at(0, int(in.next()), extent);
+        }
+        int top = 0, baseline = 0, line_height = 0;
+        gool::font* font = nullptr;
+        (void)doc->root()->first_line_metrics(&surface, doc, top, baseline, line_height, font);
+        (void)doc->root()->char_box_in_document(-1);
+        (void)doc->root()->span_at(int(in.next()));
         (void)doc->extent();
         bool after = false;
         (void)doc->position_at(0, after, int(in.next()), int(in.next()));

@@ -2,7 +2,10 @@
 // floats at the sides, vertical alignment, painting and the positions under a point.
 #include "richdoc/rich_nodes.h"
 
+#include "core/tool_slice.h"
+#include "graphics/font.h"
 #include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
 #include "richdoc/float_list.h"
 #include "richdoc/rich_bookmark.h"
 #include "richdoc/rich_document.h"
@@ -16,6 +19,18 @@ namespace {
 constexpr int32_t vertical_align_middle = 0x20;
 constexpr int32_t vertical_align_bottom = 0x30;
 
+// The list-style-type codes of markers: three bullets, then numbers.
+enum list_marker_type : int32_t {
+    list_disc = 1,
+    list_circle = 2,
+    list_square = 3,
+    list_decimal = 4,
+    list_lower_roman = 5,
+    list_upper_roman = 6,
+    list_lower_alpha = 7,
+    list_upper_alpha = 8,
+};
+
 int larger(int a, int b) {
     return a > b ? a : b;
 }
@@ -28,6 +43,44 @@ void node::paint_background(gool::surface* surface, editor_view* view, gool::poi
                        origin.y + height - 1 + padding_bottom());
     style_->paint_box(view, surface, padding.left - border_left(), padding.top - border_top(),
                       padding.right + border_right(), padding.bottom + border_bottom());
+    paint_list_marker(surface, view, origin);
+}
+
+void node::paint_list_marker(gool::surface* surface, editor_view*, gool::point origin) {
+    if (tag != rich_li) return;
+    document* doc = owner_document();
+    style* s = style_of(doc);
+    int32_t type = s->para.list_style_type;
+    if (type == undefined_code || type <= 0 || type > list_upper_alpha) return;
+    int top = 0, baseline = 0, line_height = 0;
+    gool::font* font = nullptr;
+    (void)first_line_metrics(surface, doc, top, baseline, line_height, font);
+    int y_at = origin.y + top + baseline;
+    surface->set_text_color(s->chars.color == no_color ? 0 : s->chars.color);
+    if (type <= list_square) {
+        static const char16_t bullets[] = {0x25CF, 0x25CB, 0x25A0};
+        const char16_t* bullet = &bullets[type - 1];
+        surface->select_font(
+            gool::font_cache::get("Arial", font ? font->size() : 120, false, false));
+        int w = surface->text_width(bullet, 1);
+        (void)surface->text_out_run(origin.x - line_height / 2 - w, y_at, bullet, 1,
+                                    s->para.direction == 1);
+        return;
+    }
+    int n = parent_ ? parent_->list_item_number(own_bookmark()) : 0;
+    tool::string text;
+    if (type == list_decimal)
+        text = tool::int_text(n).chars();
+    else if (type <= list_upper_roman)
+        text = tool::format_roman_number(n, type == list_lower_roman ? tool::letter_case::lower
+                                                                     : tool::letter_case::upper);
+    else
+        text = tool::format_alpha_number(n, type == list_lower_alpha ? tool::letter_case::lower
+                                                                     : tool::letter_case::upper);
+    text += ".";
+    surface->select_font(font);
+    int w = surface->text_size_8(text.c_str(), text.length()).width;
+    (void)surface->text_out_8(origin.x - line_height / 2 - w, y_at, text.c_str(), text.length());
 }
 
 void element::measure_widths(gool::surface* surface, document* doc, int w) {
@@ -36,10 +89,12 @@ void element::measure_widths(gool::surface* surface, document* doc, int w) {
     for (node* c : children_) {
         if (!c) continue;
         c->resolved_style(doc);
-        int edges = c->left_edge() + c->right_edge();
-        c->width = w - edges;
-        minimum = larger(minimum, c->measure_min_width(surface, doc) + edges);
-        maximum = larger(maximum, c->measure_max_width(surface, doc) + edges);
+        int edges = html::bound_layout(int64_t(c->left_edge()) + c->right_edge());
+        c->width = html::bound_layout(int64_t(w) - edges);
+        minimum = larger(minimum,
+                         html::bound_layout(int64_t(c->measure_min_width(surface, doc)) + edges));
+        maximum = larger(maximum,
+                         html::bound_layout(int64_t(c->measure_max_width(surface, doc)) + edges));
     }
     min_width_ = minimum;
     max_width_ = maximum;
@@ -62,11 +117,12 @@ void element::layout(gool::surface* surface, document* doc, int w) {
         c->resolved_style(doc);
         int gap = previous ? larger(previous->margin_bottom(), c->margin_top()) : 0;
         c->x = c->left_edge();
-        c->y = y_at + gap + c->inner_top();
+        c->y = html::bound_layout(int64_t(y_at) + gap + c->inner_top());
         y_at = c->y;
-        c->layout(surface, doc, width - c->left_edge() - c->right_edge());
+        c->layout(surface, doc,
+                  html::bound_layout(int64_t(width) - c->left_edge() - c->right_edge()));
         if (!c->is_floating()) {
-            y_at += c->height + c->inner_bottom();
+            y_at = html::bound_layout(int64_t(y_at) + c->height + c->inner_bottom());
             previous = c;
         } else {
             // A float ends the run of collapsing margins and takes no room in the flow.
@@ -127,7 +183,11 @@ void element::paint(gool::surface* surface, editor_view* view, gool::point origi
     for (node* c : children_) {
         if (!c || c->is_floating()) continue;
         gool::point at(origin.x + c->x, origin.y + c->y);
-        if (!surface->rect_visible(at.x, at.y, at.x + c->width - 1, at.y + c->height - 1)) continue;
+        // The border box: a rule's line is all border round an empty content box.
+        if (!surface->rect_visible(at.x - c->inner_left(), at.y - c->inner_top(),
+                                   at.x + c->width - 1 + c->inner_right(),
+                                   at.y + c->height - 1 + c->inner_bottom()))
+            continue;
         c->paint(surface, view, at, plain_text_painter());
     }
     if (floats_) floats_->paint(surface, view, origin.x, origin.y);

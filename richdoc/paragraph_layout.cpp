@@ -132,7 +132,7 @@ void paragraph::measure(gool::surface* surface, document* doc) {
                     object->x = object->y = 0;
                 } else {
                     minimum = larger(minimum, object->width);
-                    widest += object->width;
+                    widest = html::bound_layout(int64_t(widest) + object->width);
                 }
             }
         } else if (c == u'\r') {
@@ -154,9 +154,9 @@ void paragraph::measure(gool::surface* surface, document* doc) {
             if (previous_ended_word && white_space_of(current) != white_space_nowrap)
                 word = w;
             else
-                word += w;
+                word = html::bound_layout(int64_t(word) + w);
             minimum = larger(minimum, word);
-            line += w;
+            line = html::bound_layout(int64_t(line) + w);
         }
         text_run run;
         run.start = i;
@@ -178,13 +178,12 @@ void paragraph::measure(gool::surface* surface, document* doc) {
     max_width_ = widest;
 }
 
-gool::range paragraph::span_at(int y_at, int w) const {
+gool::range paragraph::line_span_at(int y_at, int w) const {
     gool::range span(0, w - 1);
-    const element* container = parent_ ? parent_->as_container() : nullptr;
-    const float_list* floats = container ? container->floats() : nullptr;
-    if (!floats || !floats->array_pair_nonempty()) return span;
-    gool::range free = floats->free_span(y + y_at);
-    span &= gool::range(free.start - x, free.end - x);
+    if (!parent_) return span;
+    // The parent's span at the row narrows the line: its floats and those of its ancestors.
+    gool::range outer = parent_->span_at(y + y_at);
+    span &= gool::range(outer.start - x, outer.end - x);
     return span;
 }
 
@@ -247,7 +246,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
         int break_after = -1, saved_ascent = 0, saved_descent = 0, saved_used = 0,
             saved_tallest = 0;
         bool placed_any = false, ends_line = false, restart = false;
-        gool::range span = span_at(y_at, w);
+        gool::range span = line_span_at(y_at, w);
         int l = span.start, r = span.end;
         int x_at = l;
         tool::array<node*> late_floats;
@@ -273,7 +272,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
                         container->add_left_float(y + y_at, object);
                     else
                         container->add_right_float(y + y_at, object);
-                    span = span_at(y_at, w);
+                    span = line_span_at(y_at, w);
                     l = span.start;
                     r = span.end;
                     x_at = l;
@@ -285,7 +284,8 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
             }
             if (object) {
                 object->measure_object(surface, doc);
-                int outer = object->top_edge() + object->height + object->bottom_edge();
+                int outer = html::bound_extent(int64_t(object->top_edge()) + object->height +
+                                               object->bottom_edge());
                 int32_t own_align = object->style_of(doc)->box.vertical_align;
                 if (own_align == 0 || own_align == valign_baseline) {
                     h = outer;
@@ -307,7 +307,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
             } else {
                 overflow_test = true;
             }
-            if (overflow_test && !never_wraps && x_at + run.width - 1 > r) {
+            if (overflow_test && !never_wraps && int64_t(x_at) + run.width - 1 > r) {
                 bool whole = l == 0 && r == w - 1;
                 if (break_after < first && whole) {
                     // A word on a line of the full width stays whole.
@@ -331,8 +331,8 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
             }
             ascent = larger(ascent, a);
             descent = larger(descent, h - a);
-            x_at += run.width;
-            used += run.width;
+            x_at = html::bound_layout(int64_t(x_at) + run.width);
+            used = html::bound_layout(int64_t(used) + run.width);
             placed_any = true;
             // The pieces of a word cut to the width break like words, each on its line.
             if (object_run || run.cut || is_break_char(chars_[run.start + run.length - 1])) {
@@ -414,7 +414,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
                 else
                     object->y = y_at;
             }
-            running += run.width;
+            running = html::bound_layout(int64_t(running) + run.width);
         }
         if (container)
             for (node* f : late_floats) {
@@ -423,7 +423,7 @@ void paragraph::layout(gool::surface* surface, document* doc, int w) {
                 else
                     container->add_right_float(y + y_at + line_h, f);
             }
-        y_at += line_h;
+        y_at = html::bound_layout(int64_t(y_at) + line_h);
         i = last;
     }
     width = layout_width_ = w;

@@ -2,10 +2,13 @@
 // line, the rulers) and the rulers of horizontal rules.
 #include "richdoc/rich_nodes.h"
 
+#include "core/tool_symbol_atoms.h"
 #include "css/values/attribute_parsers.h"
 #include "dom/html_tags.h"
+#include "editors/editor_view.h"
 #include "graphics/gool_image.h"
 #include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
 #include "richdoc/rich_document.h"
 
 namespace rubric {
@@ -120,13 +123,13 @@ void picture::measure_object(gool::surface* surface, document* doc) {
     if (w_set && !is_share(ws))
         w = edge_pixels(ws, axis::horizontal);
     else if (!w_set && h_fixed)
-        w = int(int64_t(h_px) * nw / (nh > 1 ? nh : 1));
+        w = html::bound_extent(int64_t(h_px) * nw / (nh > 1 ? nh : 1));
     if (h_fixed)
         h = h_px;
     else if (w_set)
-        h = int(int64_t(w) * nh / (nw > 1 ? nw : 1));
-    width = measured_width = w;
-    height = measured_height = h;
+        h = html::bound_extent(int64_t(w) * nh / (nw > 1 ? nw : 1));
+    width = measured_width = html::bound_extent(w);
+    height = measured_height = html::bound_extent(h);
 }
 
 bool picture::apply_attributes(document* doc, style& s) {
@@ -223,6 +226,24 @@ bool picture::attribute_set(uint32_t id, const tool::ustring& value) {
     else
         image = html::image_ref();
     return true;
+}
+
+void picture::export_attributes(html::attribute_list& out) const {
+    node::export_attributes(out);
+    if (!image.image()) return;
+    gool::size n = natural_size();
+    out.set(uint32_t(html::attribute_id_by_cstr("physical-width")),
+            tool::ustring(tool::string(tool::int_text(n.width).chars())));
+    out.set(uint32_t(html::attribute_id_by_cstr("physical-height")),
+            tool::ustring(tool::string(tool::int_text(n.height).chars())));
+    out.set(html::attr_src, tool::ustring(image.url()));
+}
+
+bool picture::on_mouse(editor_view* view, int code) {
+    constexpr int mouse_enter = 0, mouse_leave = 1;
+    if ((code == mouse_enter || code == mouse_leave) && view && has_marker())
+        view->invalidate(view->to_view_rect(content_box_in_document()));
+    return false;
 }
 
 bool picture::attribute_removed(uint32_t id) {

@@ -2,6 +2,8 @@
 // boxes, layout resets and destruction, all without recursion over the tree's depth.
 #include "richdoc/rich_nodes.h"
 
+#include "layout/box/flex_distributor.h"
+
 #include "richdoc/rich_bookmark.h"
 #include "richdoc/rich_document.h"
 
@@ -289,15 +291,6 @@ gool::rect node::box() const {
     return gool::rect(x, y, x + width - 1, y + height - 1);
 }
 
-gool::point node::document_origin() const {
-    gool::point origin{0, 0};
-    for (const node* n = this; n; n = n->parent_) {
-        origin.x += n->x;
-        origin.y += n->y;
-    }
-    return origin;
-}
-
 gool::rect node::content_box_in_document() const {
     gool::point o = document_origin();
     return gool::rect(o.x, o.y, o.x + width - 1, o.y + height - 1);
@@ -373,7 +366,7 @@ int node::laid_out_height() const {
 int node::edge_pixels(const html::size_value& length, axis along) const {
     if (length.is_undefined()) return 0;
     int32_t base = parent_ ? (along == axis::vertical ? parent_->height : parent_->width) : 0;
-    return length.primary.to_pixels(style_->chars.font_size.primary, base);
+    return html::bound_layout(length.primary.to_pixels(style_->chars.font_size.primary, base));
 }
 
 int node::padding_left() const {

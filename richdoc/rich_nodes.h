@@ -31,6 +31,7 @@ class float_list;
 class node;
 class element;
 class table;
+class cell;
 struct bookmark;
 
 // Kind codes, the answers of kind().
@@ -150,11 +151,15 @@ public:
     virtual void detach() { parent_ = nullptr; }
     virtual bool is_inline() const { return true; }
     virtual bool has_marker() const { return marker_ != 0; }
+    void set_marker(int32_t value) { marker_ = value; }
     bookmark start_bookmark();
     bookmark end_bookmark();
     bookmark own_bookmark();
     virtual int flex_weight() const { return 100; }
     virtual bool is_break() const { return false; }
+    // Whether the node's position is in its grandparent's coordinates: a floating object is
+    // placed by its paragraph's container.
+    virtual bool placed_in_grandparent() const { return is_object() && is_floating(); }
     bool preserves_white_space() const;
     bool preserves_white_space_at(int) const { return preserves_white_space(); }
     // The style, asking the document to resolve it while it is the empty style.
@@ -248,6 +253,25 @@ public:
     }
     virtual tool::handle<node> object_at(int position) const;
     virtual gool::rect caret_rect(int position) const;
+    // The caret box of a position in document coordinates: the content box; paragraphs and
+    // containers answer per position.
+    virtual gool::rect char_box_in_document(int position) const;
+    // The first line's top, baseline and height with its font selected on the surface; the
+    // node default answers its style's font metrics at top 0, and false.
+    virtual bool first_line_metrics(gool::surface* surface, document* doc, int& top, int& baseline,
+                                    int& line_height, gool::font*& font);
+    // Draws the caret of the position in the rectangle; the node default draws nothing.
+    virtual void paint_caret(gool::surface*, const gool::rect&, int) {}
+    // With the node's top at top: unites the vertical extent of the line at y into extent and
+    // answers true when the node reaches y.
+    virtual bool line_extent_at(int top, int y_at, gool::range& extent);
+    // The horizontal span at row y of the node's content, in its coordinates: its own width
+    // narrowed by each ancestor's span (and their floats) at that row.
+    virtual gool::range span_at(int y_at) const;
+    // The LI marker left of the content box: a bullet or a number by the list-style-type.
+    void paint_list_marker(gool::surface* surface, editor_view* view, gool::point origin);
+    // The origin of the content box in the document. Floating objects are placed in their
+    // paragraph's container, so their position adds to their grandparent's origin.
     gool::point document_origin() const;
     // The document of the tree: the body's, found up the parent chain; null when detached.
     document* owner_document() const;
@@ -358,6 +382,17 @@ public:
     node* node_at(gool::point p) override;
     // The box of the character at a position in the paragraph's coordinates.
     gool::rect char_box(int position) const;
+    // char_box in the document; a 2-pixel column at the origin without runs.
+    gool::rect char_box_in_document(int position) const override;
+    // The first run's line with the paragraph's font; the node default without runs.
+    bool first_line_metrics(gool::surface* surface, document* doc, int& top, int& baseline,
+                            int& line_height, gool::font*& font) override;
+    // The content span narrowed to the widest line, placed by text-align.
+    gool::range content_span() const override;
+    // Unites the extent of every line at y.
+    bool line_extent_at(int top, int y_at, gool::range& extent) override;
+    // Inverts the one-pixel column at the rectangle's left.
+    void paint_caret(gool::surface* surface, const gool::rect& area, int position) override;
     // The runs at the origin: backgrounds, marks, objects and the text with its decoration.
     void paint(gool::surface* surface, editor_view* view, gool::point origin,
                text_painter* painter) override;
@@ -408,7 +443,7 @@ private:
     // Cuts and measures the runs; with the wrap mode on, words are cut to the node's width.
     void measure(gool::surface* surface, document* doc);
     bool wrap_mode_on(document* doc) const;
-    gool::range span_at(int y_at, int width) const;
+    gool::range line_span_at(int y_at, int width) const;
     // The first row from y on, in the parent's coordinates, where the floats leave room for
     // the width, stepping from float bottom to float bottom.
     int row_with_room(int y_at, int needed) const;
@@ -454,6 +489,19 @@ public:
     // The floats first, then the first child reaching below the point; the container's last
     // caret position below them all.
     bookmark position_at(gool::point p) override;
+    // A 10 x 2 bar above the content's top left for -1, at its bottom right otherwise.
+    gool::rect char_box_in_document(int position) const override;
+    // The first line of the first child that has one, moved by that child's y.
+    bool first_line_metrics(gool::surface* surface, document* doc, int& top, int& baseline,
+                            int& line_height, gool::font*& font) override;
+    // The union of the children's content spans, moved right by the left padding.
+    gool::range content_span() const override;
+    // The children in order; a break child ends the search.
+    bool line_extent_at(int top, int y_at, gool::range& extent) override;
+    // The own span at y narrowed by the floats.
+    gool::range span_at(int y_at) const override;
+    // Inverts the rectangle.
+    void paint_caret(gool::surface* surface, const gool::rect& area, int position) override;
     // Places a float at row y beside the floats already there.
     void add_left_float(int y, node* n);
     void add_right_float(int y, node* n);
@@ -483,6 +531,20 @@ public:
         return position == -1 || position == child_count();
     }
 
+    // The grid: one slot per column in every row, a spanning cell anchored in its first slot.
+    // The widest row's slot count.
+    int column_count() const;
+    int row_count() const { return child_count(); }
+    // The anchored cells of the rows and columns whose spans end inside them, in row then
+    // column order; their count.
+    int cells_in_range(gool::range rows, gool::range columns, tool::array<cell*>& out) const;
+    // The union of those cells' boxes in the table's coordinates; empty when there are none.
+    gool::rect cells_rect(gool::range rows, gool::range columns) const;
+    // The cell of the table that holds the position: the nearest cell of the table up from its
+    // node, or the first (last) cell of a row or of the table for a position before (after)
+    // its children; null otherwise.
+    static cell* cell_containing(table* t, const bookmark& position);
+
     style own_style;            // the table's embedded style record
     int32_t grid_words[4] = {}; // the grid, filled by layout
 
@@ -510,6 +572,11 @@ public:
     void remove_child(int index) override;
     void remove_child_at(int index) override { remove_child(index); }
 
+    // The rows it covers: its row's index to that + rowspan - 1 (a rowspan of 0 counts as 1).
+    gool::range row_range() const;
+    // The columns it covers likewise.
+    gool::range column_range() const;
+
     int32_t col_span = 0, row_span = 0;
     int32_t grid_word = 255;
 
@@ -533,6 +600,11 @@ public:
     picture() : node(rich_img) {}
     int kind() const override { return kind_picture; }
     bool is_object() const override { return true; }
+    // The node's attributes, then the image's natural size as physical-width and
+    // physical-height and its URL as src.
+    void export_attributes(html::attribute_list& out) const override;
+    // Entering and leaving (codes 0 and 1) repaint a marked picture's box; always false.
+    bool on_mouse(editor_view* view, int code);
     // The percentage of a width given in percent, else 0.
     int flex_weight() const override;
     // 0 for a percentage width, else the image's natural width (0 without an image).
@@ -585,6 +657,7 @@ public:
     int kind() const override { return kind_widget; }
     bool is_object() const override { return true; }
     bool is_inline() const override { return inline_; }
+    bool placed_in_grandparent() const override { return !inline_ && is_floating(); }
     int flex_weight() const override { return 0; }
     // Unbound: the placeholder text (the "value" attribute, or "?") with the paddings.
     void measure_object(gool::surface* surface, document* doc) override;
@@ -595,7 +668,7 @@ public:
     // 300 x 150 while the measured size is 0.
     int min_width() const override { return width ? width : 300; }
     int laid_out_height() const override { return height ? height : 150; }
-    bool inline_ = true;
+    bool inline_ = false;
     int32_t baseline = 0;
 
 private:

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,43 @@ TEST_F(EditorViewHost, ScrollingStaysInsideTheExtent) {
     // A rectangle below the viewport scrolls into it with 10 pixels round it.
     EXPECT_TRUE(view.ensure_visible(gool::rect(600, 300, 610, 320)));
     EXPECT_EQ(view.scroll_position().y, 330 - 100);
+}
+
+TEST_F(EditorViewHost, ScrollingCasesOfAView95PixelsHigh) {
+    view.set_viewport_size(200, 95);
+    struct {
+        const char* what;
+        int start;
+        int expected;
+    } cases[] = {
+        {"step plus", 100, 109},        {"step minus", 100, 91},    {"rectangle 3 below", 100, 113},
+        {"rectangle inside", 100, 100}, {"drag 20 above", 100, 60}, {"drag 20 below", 100, 140},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(view.set_scroll_position(0, c.start) || view.scroll_position().y == c.start);
+        std::string what = c.what;
+        bool answer = true;
+        if (what == "step plus") answer = view.scroll_by_code(true, 2, 0);
+        if (what == "step minus") answer = view.scroll_by_code(true, 3, 0);
+        // A rectangle whose bottom lies 3 pixels past the viewport.
+        if (what == "rectangle 3 below")
+            answer = view.ensure_visible(gool::rect(10, c.start + 80, 20, c.start + 95 + 3));
+        if (what == "rectangle inside")
+            answer = view.ensure_visible(gool::rect(10, c.start + 20, 20, c.start + 40));
+        if (what == "drag 20 above") answer = view.auto_scroll(7, 1, 50, -20);
+        if (what == "drag 20 below") answer = view.auto_scroll(7, 1, 50, 95 + 20);
+        EXPECT_TRUE(answer) << c.what;
+        EXPECT_EQ(view.scroll_position().y, c.expected) << c.what;
+    }
+    // Horizontal overshoot counts once; a small document stays at (0, 0).
+    ASSERT_TRUE(view.set_scroll_position(100, 0) || view.scroll_position().x == 100);
+    EXPECT_TRUE(view.auto_scroll(7, 1, -20, 10));
+    EXPECT_EQ(view.scroll_position().x, 80);
+    set_sheet(view, u"body { margin: 0; padding: 0 }");
+    doc->root()->reset_layout(true);
+    view.relayout();
+    EXPECT_FALSE(view.set_scroll_position(50, 50));
+    EXPECT_EQ(view.scroll_position(), gool::point(0, 0));
 }
 
 TEST_F(EditorViewHost, TimersBlinkOnlyAFocusedEditableView) {
@@ -312,6 +350,233 @@ TEST_F(EditorSelection, InvalidPositionsAreIgnoredAndReadOnlyCaretsStayDark) {
     // A position that is no caret position moves to the one before it.
     s.set_caret(rubric::bookmark(para(0), 9), false);
     EXPECT_TRUE(s.caret().at_caret_position());
+}
+
+// A 3 x 3 table after a paragraph: cells of one table selected as a rectangle.
+class EditorCellSelection : public EditorSelection {
+protected:
+    void SetUp() override {
+        EditorSelection::SetUp();
+        grid = new rubric::table();
+        for (int r = 0; r < 3; ++r) {
+            rubric::row* tr = new rubric::row();
+            grid->append_child(tr);
+            for (int c = 0; c < 3; ++c) {
+                rubric::cell* td = new rubric::cell();
+                td->append_child(new rubric::paragraph());
+                tr->append_child(td);
+            }
+        }
+        doc->root()->append_child(grid);
+    }
+    rubric::cell* cell_at(int r, int c) {
+        return static_cast<rubric::cell*>(grid->child(r)->child(c));
+    }
+    rubric::bookmark in_cell(int r, int c) { return rubric::bookmark(cell_at(r, c)->child(0), 0); }
+
+    rubric::table* grid = nullptr;
+};
+
+TEST_F(EditorCellSelection, EndsInTwoCellsSelectThemOnlyInAnEditableView) {
+    editor_selection& s = view.selection();
+    s.set_caret(in_cell(0, 2), false);
+    s.set_caret(in_cell(1, 0), true);
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.cell_table(), grid);
+    gool::range rows, columns;
+    EXPECT_FALSE(s.row_range(rows)); // two of three rows
+    EXPECT_EQ(rows, gool::range(0, 1));
+    EXPECT_TRUE(s.column_range(columns));
+    EXPECT_EQ(columns, gool::range(0, 2));
+    tool::array<rubric::cell*> cells;
+    ASSERT_TRUE(s.selected_cells(cells));
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells[0], cell_at(0, 0));
+    EXPECT_EQ(cells[5], cell_at(1, 2));
+    EXPECT_EQ(view.selection_start(), cell_at(0, 0)->start_bookmark());
+    EXPECT_EQ(view.selection_end(), cell_at(1, 2)->end_bookmark());
+    EXPECT_TRUE(view.selection_contains(false, in_cell(1, 1)));
+    EXPECT_FALSE(view.selection_contains(false, in_cell(2, 1)));
+    EXPECT_EQ(view.selection_ends_in(cell_at(0, 0)->child(0)), 0); // cells paint their own mark
+    tool::handle<rubric::cell_range> range(s.make_cell_range());
+    ASSERT_FALSE(range.is_null());
+    EXPECT_EQ(range->last_row, 1);
+    EXPECT_EQ(range->owner_table.ptr(), grid);
+
+    // A nested table's cell counts as the outer cell that holds it.
+    rubric::table* inner = new rubric::table();
+    rubric::row* tr = new rubric::row();
+    inner->append_child(tr);
+    rubric::cell* td = new rubric::cell();
+    td->append_child(new rubric::paragraph());
+    tr->append_child(td);
+    cell_at(2, 2)->append_child(inner);
+    s.set_caret(in_cell(0, 1), false);
+    s.set_caret(rubric::bookmark(td->child(0), 0), true);
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.cell_table(), grid);
+    ASSERT_TRUE(s.cell_ranges(rows, columns));
+    EXPECT_EQ(rows, gool::range(0, 2));
+    EXPECT_EQ(columns, gool::range(1, 2));
+
+    // Without an undo stack the same gesture stays a character range.
+    view.drop_undo_stack();
+    s.set_caret(in_cell(0, 2), false);
+    s.set_caret(in_cell(1, 0), true);
+    EXPECT_EQ(s.mode, 1);
+    EXPECT_EQ(s.cell_table(), nullptr);
+}
+
+TEST_F(EditorCellSelection, SelectingCellsClampsToTheGrid) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(para(0), 1), false);
+    s.select_cells(grid, -5, 99, 2, 1);
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.first_row, 0);
+    EXPECT_EQ(s.last_row, 2);
+    EXPECT_EQ(s.first_col, 2);
+    EXPECT_EQ(s.last_col, 1);
+    gool::range columns;
+    EXPECT_FALSE(s.column_range(columns));
+    EXPECT_EQ(columns, gool::range(1, 2));
+    EXPECT_EQ(s.caret(), rubric::bookmark(para(0), 1)); // the bookmarks stay
+
+    // A cell spanning one column past the selection is not selected; its neighbour is.
+    cell_at(1, 0)->col_span = 3;
+    s.select_cells(grid, 0, 2, 0, 1);
+    EXPECT_FALSE(s.is_cell_selected(cell_at(1, 0)));
+    EXPECT_TRUE(s.is_cell_selected(cell_at(0, 1)));
+    EXPECT_FALSE(s.is_cell_selected(cell_at(0, 2)));
+
+    // With no anchored cell in the rectangle the table's own ends stand for it.
+    s.select_cells(grid, 1, 1, 0, 0);
+    tool::array<rubric::cell*> cells;
+    ASSERT_TRUE(s.selected_cells(cells));
+    EXPECT_TRUE(cells.is_empty());
+    EXPECT_EQ(view.selection_start(), grid->start_bookmark());
+    EXPECT_EQ(view.selection_end(), grid->end_bookmark());
+
+    s.clear();
+    EXPECT_EQ(s.cell_table(), nullptr);
+    EXPECT_FALSE(s.selected_cells(cells));
+}
+
+// The caret drawn by the node it stands in, over a laid-out document in the test face.
+class CaretDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = new rubric::document(&view, "");
+        doc->ensure_body();
+        doc->root()->clear_children();
+        set_sheet(view, u"body, p { margin: 0; padding: 0; font-family: \"Vantle Test Box\"; "
+                        u"font-size: 20px }");
+        empty = new rubric::paragraph();
+        doc->root()->append_child(empty);
+        text = new rubric::paragraph();
+        for (char16_t c : std::u16string(u"ab"))
+            text->insert_char_at(text->char_count(), c, rubric::char_record());
+        pic = new rubric::picture();
+        html::attribute_list size;
+        size.set(html::attr_width, tool::ustring(u"30"));
+        size.set(html::attr_height, tool::ustring(u"20"));
+        pic->set_attributes(size);
+        rubric::char_record object;
+        object.set_flags(rubric::char_record::object_flag);
+        text->insert_char_at(text->char_count(), char16_t(doc->add_object(pic)), object);
+        doc->root()->append_child(text);
+        view.set_document(doc);
+        view.set_viewport_size(200, 100);
+        ASSERT_TRUE(view.on_focus(true, false)); // the caret shows in a focused view
+    }
+    tool::handle<gool::dib32> painted() {
+        tool::handle<gool::dib32> out = fixtures::solid_dib32(200, 100, 0x00FFFFFFu);
+        gool::dib_surface surface(out, false);
+        view.paint(&surface, gool::rect(0, 0, 199, 99));
+        return out;
+    }
+    // The pixels a caret or drop caret changes: the painting against one with neither.
+    int caret_pixels() {
+        tool::handle<gool::dib32> with = painted();
+        editor_selection& s = view.selection();
+        int32_t state = s.caret_state, drop = s.drop_state;
+        s.caret_state = 1;
+        s.drop_state = no_drop_caret;
+        tool::handle<gool::dib32> without = painted();
+        s.caret_state = state;
+        s.drop_state = drop;
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (fixtures::pixel_at(*with, x, y) != fixtures::pixel_at(*without, x, y)) ++n;
+        return n;
+    }
+
+    recording_editor_view view;
+    tool::handle<rubric::document> doc;
+    rubric::paragraph* empty = nullptr;
+    rubric::paragraph* text = nullptr;
+    rubric::picture* pic = nullptr;
+};
+
+TEST_F(CaretDisplay, AnEmptyParagraphsCaretRepaintsTwoColumns) {
+    editor_selection& s = view.selection();
+    view.invalidations.clear();
+    s.set_caret(rubric::bookmark(empty, 0), false);
+    ASSERT_FALSE(view.invalidations.empty());
+    gool::rect r = view.invalidations.back();
+    EXPECT_EQ(r.right - r.left + 1, 2);
+    EXPECT_EQ(s.caret_box, empty->char_box_in_document(0));
+    // The caret is one inverted column the height of the line.
+    EXPECT_EQ(caret_pixels(), s.caret_box.bottom - s.caret_box.top + 1);
+}
+
+TEST_F(CaretDisplay, LeavingAPictureRepaintsItsFrame) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(text, 2), false); // on the picture's character
+    view.invalidations.clear();
+    s.set_caret(rubric::bookmark(text, 0), false);
+    gool::point o = pic->document_origin();
+    gool::rect frame(o.x - 10, o.y - 10, o.x + pic->width - 1 + 10, o.y + pic->height - 1 + 10);
+    bool found = false;
+    for (const gool::rect& r : view.invalidations)
+        found = found || r == view.to_view_rect(frame);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CaretDisplay, NoCaretInCellModeReadOnlyOrUnderADropCaret) {
+    editor_selection& s = view.selection();
+    s.set_caret(rubric::bookmark(text, 1), false);
+    int column = s.caret_box.bottom - s.caret_box.top + 1;
+    ASSERT_GT(column, 0);
+    EXPECT_EQ(caret_pixels(), column);
+
+    // A drop caret replaces the caret; clearing it alone repaints nothing.
+    s.set_drop_caret(rubric::bookmark(text, 0));
+    EXPECT_EQ(s.drop_box, text->char_box_in_document(0));
+    EXPECT_EQ(caret_pixels(), s.drop_box.bottom - s.drop_box.top + 1);
+    tool::handle<gool::dib32> with_drop = painted();
+    s.caret_state = 1;
+    bool same = true;
+    tool::handle<gool::dib32> dark = painted();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            same = same && fixtures::pixel_at(*with_drop, x, y) == fixtures::pixel_at(*dark, x, y);
+    EXPECT_TRUE(same); // the caret's phase does not show under the drop caret
+    s.caret_state = 2;
+    view.invalidations.clear();
+    s.clear_drop_caret();
+    EXPECT_TRUE(view.invalidations.empty());
+    EXPECT_EQ(caret_pixels(), column);
+
+    // Cell mode, suspended, read-only.
+    s.mode = 2;
+    EXPECT_EQ(caret_pixels(), 0);
+    s.mode = 0;
+    s.suspend(true);
+    EXPECT_EQ(caret_pixels(), 0);
+    s.suspend(false);
+    view.drop_undo_stack();
+    EXPECT_EQ(caret_pixels(), 0);
 }
 
 } // namespace

@@ -206,8 +206,46 @@ TEST_F(RichPainting, ASamplePageByRegions) {
     with_picture->insert_char_at(with_picture->char_count(), char16_t(doc->add_object(pic)),
                                  object);
     append(with_picture, u" on its line.", char_record());
+    rubric::rule* hr = new rubric::rule();
+    doc->root()->append_child(hr);
+    paragraph* last = add(doc->root(), u"Below the rule.", rubric::rich_p);
+    // A selection from the wrapped paragraph's last words into the picture's line.
+    editor_selection& selection = view.selection();
+    selection.set_caret(rubric::bookmark(p, p->char_count() - 10), false);
+    selection.set_caret(rubric::bookmark(with_picture, 5), true);
     paint();
     save("rich_sample_page.png");
+
+    // The selection's background covers the end of the first paragraph and the start of the
+    // second, and stops there.
+    uint32_t highlight = pixel_of(gool::resolve_color(0xFF00000Du) & 0xFFFFFFu);
+    // (The test face's boxes leave their cells' last columns and the spaces to the background.)
+    gool::point wp = with_picture->document_origin();
+    const paragraph::text_run& first = with_picture->runs()[0];
+    int line_bottom = wp.y + first.top + first.line_height - 1;
+    EXPECT_GT(count_in(wp.x, line_bottom - 19, wp.x + 49, line_bottom, highlight), 200);
+    EXPECT_EQ(count_in(wp.x + 50, line_bottom - 19, wp.x + 99, line_bottom, highlight), 0);
+    const paragraph::text_run& tail = p->runs().last();
+    gool::point po = p->document_origin();
+    gool::rect from_start = p->char_box_in_document(p->char_count() - 10);
+    EXPECT_GT(count_in(from_start.left, po.y + tail.top, po.x + tail.x + tail.width - 1,
+                       po.y + tail.top + 19, highlight),
+              2 * 200);
+    EXPECT_EQ(count_in(po.x, po.y + tail.top, from_start.left - 1, po.y + tail.top + 19, highlight),
+              0);
+    gool::point lo = last->document_origin();
+    EXPECT_EQ(count_in(lo.x, lo.y, lo.x + 149, lo.y + 19, highlight), 0);
+    // The rule's line between them.
+    gool::rect rule_box = hr->box_in_document();
+    EXPECT_GT(rule_box.right - rule_box.left, 500);
+    EXPECT_EQ(inked_in(rule_box.left, rule_box.top, rule_box.right, rule_box.bottom),
+              (rule_box.right - rule_box.left + 1) * (rule_box.bottom - rule_box.top + 1));
+    // Each list item has its bullet left of its text.
+    for (int i = 0; i < 2; ++i) {
+        gool::point li = list->child(i)->document_origin();
+        EXPECT_GT(inked_in(li.x - 30, li.y, li.x - 11, li.y + 19), 10) << i;
+        EXPECT_EQ(inked_in(li.x - 10, li.y, li.x - 1, li.y + 19), 0) << i;
+    }
 
     // The picture's placeholder is hatched where it stands on its line.
     gool::rect pic_box = pic->content_box_in_document();
@@ -239,6 +277,57 @@ TEST_F(RichPainting, ASamplePageByRegions) {
         }
     // Nothing is drawn right of the text's widest line.
     EXPECT_EQ(inked_in(630, 0, 639, 479), 0);
+}
+
+TEST_F(RichPainting, ARuleDrawsItsSheetBorder) {
+    // A rule has no content height: its line is all border, drawn though its content box is
+    // empty.
+    sheet(u"hr { border: 2px solid #FF0000; margin: 6px 0 }");
+    add(doc->root(), u"above", rubric::rich_p);
+    rubric::rule* r = new rubric::rule();
+    doc->root()->append_child(r);
+    add(doc->root(), u"below", rubric::rich_p);
+    paint();
+    save("rich_rule_border.png");
+    gool::rect box = r->box_in_document();
+    EXPECT_EQ(box.bottom - box.top + 1, 4);
+    EXPECT_EQ(count_in(box.left, box.top, box.right, box.bottom, 0xFF0000u),
+              (box.right - box.left + 1) * 4);
+}
+
+TEST_F(RichPainting, ListMarkersNumberTheItems) {
+    sheet(u"ol { margin: 0; padding-left: 60px } ol.roman { list-style-type: upper-roman }");
+    struct {
+        const char16_t* klass;
+        int marker_units[3]; // characters of each marker with its "."
+    } cases[] = {
+        {nullptr, {2, 2, 2}},  // "1." "2." "3."
+        {u"roman", {2, 3, 4}}, // "I." "II." "III."
+    };
+    for (const auto& c : cases) {
+        surface_.reset();
+        target = fixtures::solid_dib32(width, height, white);
+        doc->root()->clear_children();
+        rubric::element* list = new rubric::element(rubric::rich_ol);
+        if (c.klass) {
+            html::attribute_list klass;
+            klass.set(html::attr_class, tool::ustring(c.klass));
+            list->set_attributes(klass);
+        }
+        doc->root()->append_child(list);
+        for (const char16_t* text : {u"one", u"two", u"three"})
+            add(list, text, rubric::rich_li);
+        doc->root()->reset_layout(true);
+        paint();
+        save(c.klass ? "rich_list_roman.png" : "rich_list_decimal.png");
+        for (int i = 0; i < 3; ++i) {
+            gool::point li = list->child(i)->document_origin();
+            int marker_left = li.x - 10 - 10 * c.marker_units[i];
+            EXPECT_GT(inked_in(marker_left, li.y, marker_left + 9, li.y + 19), 20) << i;
+            EXPECT_EQ(inked_in(marker_left - 10, li.y, marker_left - 1, li.y + 19), 0) << i;
+            EXPECT_EQ(inked_in(li.x - 10, li.y, li.x - 1, li.y + 19), 0) << i;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // placeholder and the scaled image, the box on the line, the rulers; and the rulers of a rule.
 #include "richdoc/rich_document.h"
 
+#include "core/tool_symbol_atoms.h"
 #include "dom/html_tags.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/system_colors.h"
@@ -118,6 +119,40 @@ TEST_F(Pictures, SizesFromTheImageTheAttributesAndTheAltText) {
         if (pic->flex_weight()) continue;
         EXPECT_EQ(pic->width, c.w);
         EXPECT_EQ(pic->height, c.h);
+    }
+}
+
+TEST_F(Pictures, ExportWritesTheNaturalSizeAndTheImagesUrl) {
+    picture* pic = add_picture(u"a", {{html::attr_width, u"50"}, {html::attr_alt, u"x"}});
+    html::attribute_list out;
+    pic->export_attributes(out);
+    EXPECT_EQ(out.size(), 2); // no image: the attributes alone
+    give_image(pic, 200, 100, 0xFF0000);
+    pic->export_attributes(out);
+    EXPECT_EQ(out.value_or_empty(html::attr_width), tool::ustring(u"50"));
+    EXPECT_EQ(out.value_or_empty(uint32_t(html::attribute_id_by_cstr("physical-width"))),
+              tool::ustring(u"200"));
+    EXPECT_EQ(out.value_or_empty(uint32_t(html::attribute_id_by_cstr("physical-height"))),
+              tool::ustring(u"100"));
+    EXPECT_EQ(out.value_or_empty(html::attr_src), tool::ustring(u"http://x/1.png"));
+}
+
+TEST_F(Pictures, EnteringAMarkedPictureRepaintsItsBox) {
+    picture* pic = add_picture(u"ab", {{html::attr_width, u"30"}, {html::attr_height, u"20"}});
+    layout();
+    view.invalidations.clear();
+    EXPECT_FALSE(pic->on_mouse(&view, 0)); // unmarked: nothing
+    EXPECT_TRUE(view.invalidations.empty());
+    pic->set_marker(1);
+    for (int code : {0, 1, 2}) {
+        view.invalidations.clear();
+        EXPECT_FALSE(pic->on_mouse(&view, code));
+        if (code == 2) {
+            EXPECT_TRUE(view.invalidations.empty());
+            continue;
+        }
+        ASSERT_EQ(view.invalidations.size(), 1u) << code;
+        EXPECT_EQ(view.invalidations[0], view.to_view_rect(pic->content_box_in_document()));
     }
 }
 

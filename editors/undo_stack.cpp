@@ -1,0 +1,175 @@
+// The undo stack's push, undo and redo with the view's notifications, the saved selection by
+// paths, and node snapshots: capturing, taking out and putting back.
+#include "editors/undo_stack.h"
+
+#include "editors/editor_view.h"
+#include "richdoc/rich_document.h"
+#include "richdoc/rich_visitor.h"
+
+namespace rubric {
+
+void selection_record::save(editor_view* view) {
+    editor_selection& s = view->selection();
+    s.caret().to_path(caret);
+    s.anchor().to_path(anchor);
+    mode = s.mode;
+    table.clear();
+    if (mode != 2 || !s.cell_table()) return;
+    s.cell_table()->own_bookmark().to_path(table);
+    row_a = s.first_row;
+    row_b = s.last_row;
+    column_a = s.first_col;
+    column_b = s.last_col;
+}
+
+void selection_record::restore(editor_view* view) const {
+    document* doc = view->document();
+    editor_selection& s = view->selection();
+    bookmark at_caret = bookmark::from_path(caret, doc);
+    bookmark at_anchor = bookmark::from_path(anchor, doc);
+    if (mode == 2) {
+        node* found = bookmark::node_at_path(table, doc);
+        if (found && found->kind() == kind_table)
+            s.select_cells(static_cast<rubric::table*>(found), row_a, row_b, column_a, column_b);
+        return;
+    }
+    if (!anchor.is_empty()) {
+        s.set_caret(at_anchor, false);
+        s.set_caret(at_caret, true);
+        return;
+    }
+    s.set_caret(at_caret, false);
+}
+
+int node_snapshot::capture(node* n) {
+    if (!owner) owner = n->owner_document();
+    entry e;
+    e.parent_uid = n->parent() ? n->parent()->uid() : 0;
+    e.saved = n->clone_keep_identity();
+    entries.push(e);
+    return entries.size() - 1;
+}
+
+void node_snapshot::capture_nodes(visitor& v) {
+    tool::array<node*> nodes;
+    v.collect_nodes(nodes, true);
+    for (node* n : nodes)
+        (void)capture(n);
+}
+
+bookmark node_snapshot::take_out(node* n, bookmark& out) {
+    if (!owner) owner = n->owner_document();
+    tool::handle<node> keep(n);
+    entry e;
+    e.parent_uid = n->parent() ? n->parent()->uid() : 0;
+    e.saved = n;
+    entries.push(e);
+    out = n->own_bookmark();
+    if (node* parent = n->parent()) parent->remove_child(n->index());
+    --out.position;
+    return out;
+}
+
+int node_snapshot::capture_first(const entry& e) {
+    entries.insert(0, e);
+    return 0;
+}
+
+bool node_snapshot::can_put_back(document* doc) const {
+    node* root = doc ? doc->root() : nullptr;
+    if (!root) return false;
+    for (int i = 0; i < entries.size(); ++i) {
+        uint32_t parent = entries[i].parent_uid;
+        if (root->find_by_uid(parent)) continue;
+        // A parent may come back with an entry before this one.
+        bool earlier = false;
+        for (int j = 0; j < i && !earlier; ++j)
+            earlier = entries[j].saved && entries[j].saved->find_by_uid(parent);
+        if (!earlier) return false;
+    }
+    return true;
+}
+
+bool node_snapshot::put_back(document* doc) {
+    if (!can_put_back(doc)) return false;
+    owner = doc;
+    node* root = doc->root();
+    for (entry& e : entries) {
+        if (!e.saved) continue;
+        if (node* current = root->find_by_uid(e.saved->uid()))
+            if (node* parent = current->parent()) parent->remove_child_at(current->index());
+        node* parent = root->find_by_uid(e.parent_uid);
+        if (!parent) continue; // checked above: not reached
+        node* saved = e.saved;
+        (void)parent->insert_child(saved, saved->index());
+        saved->invalidate(false);
+    }
+    entries.clear();
+    return true;
+}
+
+bool snapshot_action::undo(editor_view* view) {
+    document* doc = view->document();
+    if (!snapshot.can_put_back(doc)) return false;
+    view->selection().clear();
+    if (!snapshot.put_back(doc)) return false;
+    view->refresh();
+    selection.restore(view);
+    return true;
+}
+
+void undo_stack::push(undo_action* record) {
+    tool::handle<undo_action> keep(record);
+    drop_redo_tail();
+    if (records_.is_empty() && owner_) owner_->undo_state_changed(1);
+    records_.push(keep);
+    position_ = records_.size();
+    if (!owner_) return;
+    owner_->document_changed();
+    owner_->place_widgets();
+    record->after_push(owner_);
+}
+
+bool undo_stack::undo() {
+    if (position_ <= 0) return false;
+    tool::handle<undo_action> record = records_[position_ - 1];
+    --position_;
+    bool done = record->undo(owner_);
+    if (done && record->chained) done = record->chained->undo(owner_);
+    if (!done) {
+        // The record's places are gone: it and everything after it leave the history.
+        drop_redo_tail();
+        if (owner_ && position_ < 1) owner_->undo_state_changed(0);
+        return false;
+    }
+    if (!owner_) return true;
+    if (position_ < 1) owner_->undo_state_changed(0);
+    owner_->document_changed();
+    owner_->place_widgets();
+    return true;
+}
+
+bool undo_stack::redo() {
+    if (position_ >= records_.size()) return false;
+    tool::handle<undo_action> record = records_[position_];
+    ++position_;
+    if (record->chained) record->chained->redo(owner_);
+    record->redo(owner_);
+    if (!owner_) return true;
+    if (position_ == 1) owner_->undo_state_changed(1);
+    owner_->document_changed();
+    owner_->place_widgets();
+    return true;
+}
+
+void undo_stack::drop_redo_tail() {
+    while (position_ >= 0 && position_ < records_.size())
+        records_.pop();
+}
+
+void undo_stack::clear() {
+    position_ = 0;
+    drop_redo_tail();
+}
+
+} // namespace rubric

@@ -2,6 +2,7 @@
 // the value, and the registration of the date family.
 #include "behaviors/date_calendar.h"
 
+#include "behaviors/date_time_ctl.h"
 #include "core/tool_datetime.h"
 #include "core/tool_utf.h"
 #include "dom/html_element.h"
@@ -251,6 +252,7 @@ bool calendar_ctl::is_empty(block* element, bool& empty) {
 
 void register_date_behaviors() {
     register_builtin<calendar_ctl>(builtin_behavior::calendar);
+    register_builtin<time_ctl>(builtin_behavior::time);
 }
 
 } // namespace html

@@ -2,6 +2,7 @@
 // the value, and the registration of the date family.
 #include "behaviors/date_calendar.h"
 
+#include "behaviors/date_input_ctl.h"
 #include "behaviors/date_time_ctl.h"
 #include "core/tool_datetime.h"
 #include "core/tool_utf.h"
@@ -252,6 +253,7 @@ bool calendar_ctl::is_empty(block* element, bool& empty) {
 
 void register_date_behaviors() {
     register_builtin<calendar_ctl>(builtin_behavior::calendar);
+    register_builtin<date_ctl>(builtin_behavior::date);
     register_builtin<time_ctl>(builtin_behavior::time);
 }
 

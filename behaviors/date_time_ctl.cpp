@@ -36,18 +36,6 @@ tool::value integer_field(int min, int max, bool leading_zero) {
     return map;
 }
 
-// The key goes to the caption's own behaviours only: through the element it would bubble back
-// up to the time input.
-bool caption_key(view* v, block* caption, event_key& e) {
-    for (ctl* b = caption->behaviors.ptr(); b; b = b->next.ptr())
-        if (b->on_key(v, caption, e)) return true;
-    return false;
-}
-
-bool is_array_like(const tool::value& v) {
-    return v.is_array() || (v.type() == tool::type_object && v.units() == 0);
-}
-
 } // namespace
 
 time_ctl::clock time_ctl::clock_of(view* v, block* element) {
@@ -113,7 +101,7 @@ bool time_ctl::read_value(const clock& c, const tool::value& items, time_fields&
     // A value of another shape, or a field left empty, is no time (not midnight).
     t = time_fields{-1, 0, 0};
     int count = 2 + (c.seconds ? 1 : 0) + (c.twelve_hours ? 1 : 0);
-    if (!is_array_like(items) || items.length() != count) return false;
+    if (!is_array_value(items) || items.length() != count) return false;
     tool::value hour = items.get_element(c.hour_at);
     tool::value minute = items.get_element(c.minute_at);
     tool::value second = c.seconds ? items.get_element(c.second_at) : tool::value::make_int(0);
@@ -239,25 +227,10 @@ bool time_ctl::on_event(view* v, block* element, event_behavior& e) {
     return false;
 }
 
-bool time_ctl::on_link(view* v, block* element, event_link& e) {
-    return forward_link_event(v, element, e);
-}
-
-void time_ctl::forward_focus(view* v, block* element, bool on, uint32_t cause) {
-    block* c = caption(element);
-    if (!c) return;
-    if (on)
-        c->state.set_bits(STATE_CURRENT, true);
-    else
-        c->state.set_bits(STATE_CURRENT, false);
-    event_focus f(element, on ? GOT_FOCUS : LOST_FOCUS, cause, false);
-    (void)c->on_focus(v, f);
-}
-
 bool time_ctl::on_focus(view* v, block* element, event_focus& e) {
     uint32_t code = e.code() & ~HANDLED;
     if (code == GOT_FOCUS || code == LOST_FOCUS)
-        forward_focus(v, element, code == GOT_FOCUS, e.reason);
+        forward_caption_focus(v, element, code == GOT_FOCUS, e.reason, false);
     return true;
 }
 
@@ -282,7 +255,7 @@ bool time_ctl::on_mouse(view* v, block* element, event_mouse& e) {
     if (!target || !target->is_inside(element, true)) return false;
     (void)v->set_focus_element(element, 1);
     if (target != caption(element)) return false;
-    forward_focus(v, element, true, 1);
+    forward_caption_focus(v, element, true, 1, false);
     return true;
 }
 
@@ -294,11 +267,6 @@ bool time_ctl::call_method_by_name(view* v, block* element, const char* method,
     now.set_now();
     set_time(v, element, now);
     result = tool::value::make_bool(true);
-    return true;
-}
-
-bool time_ctl::is_focusable(block* element) {
-    (void)element;
     return true;
 }
 

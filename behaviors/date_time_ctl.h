@@ -7,9 +7,9 @@
 
 namespace html {
 
-class time_ctl : public builtin_ctl {
+class time_ctl : public caption_input_ctl {
 public:
-    using builtin_ctl::builtin_ctl;
+    using caption_input_ctl::caption_input_ctl;
 
     // The caption's form: 24 or 12 hours with the designators, seconds or not, and where each
     // field stands in the value array (-1 when absent).
@@ -23,13 +23,11 @@ public:
 
     void attach(view* v, block* element) override;
     bool on_event(view* v, block* element, event_behavior& e) override;
-    bool on_link(view* v, block* element, event_link& e) override;
     bool on_focus(view* v, block* element, event_focus& e) override;
     bool on_key(view* v, block* element, event_key& e) override;
     bool on_mouse(view* v, block* element, event_mouse& e) override;
     bool call_method_by_name(view* v, block* element, const char* method, const tool::value* argv,
                              int argc, tool::value& result) override;
-    bool is_focusable(block* element) override;
     bool set_value(view* v, block* element, const tool::value& value) override;
     bool get_value(view* v, block* element, tool::value& value) override;
     bool is_empty(block* element, bool& empty) override;
@@ -46,7 +44,6 @@ public:
     void set_time(view* v, block* element, const time_fields& t);
     // The masked edit's field-step request, answered with the clock's arithmetic.
     bool step_field(view* v, block* element, event_behavior& e);
-    void forward_focus(view* v, block* element, bool on, uint32_t cause);
 
     time_fields stored;
 };

@@ -6,9 +6,11 @@
 #include "core/tool_datetime.h"
 #include "core/tool_utf.h"
 #include "dom/html_element.h"
+#include "dom/html_state.h"
 #include "dom/html_tags.h"
 #include "view/html_ctl.h"
 #include "view/html_event.h"
+#include "view/html_view.h"
 
 #include <cstring>
 #include <new>
@@ -202,6 +204,25 @@ bool forward_link_event(view* v, block* element, event_link& e) {
     block* caption = find_caption_child(element);
     if (!caption || !caption->behaviors) return false;
     return caption->behaviors->on_link(v, caption, e);
+}
+
+bool caption_key(view* v, block* caption, event_key& e) {
+    for (ctl* b = caption->behaviors.ptr(); b; b = b->next.ptr())
+        if (b->on_key(v, caption, e)) return true;
+    return false;
+}
+
+void forward_caption_focus(view* v, block* element, bool on, uint32_t cause, bool update) {
+    block* caption = find_caption_child(element);
+    if (!caption) return;
+    caption->state.set_bits(STATE_CURRENT, on);
+    if (update && v) v->request_element_update(caption, false);
+    event_focus f(element, on ? GOT_FOCUS : LOST_FOCUS, cause, false);
+    (void)caption->on_focus(v, f);
+}
+
+bool is_array_value(const tool::value& v) {
+    return v.is_array() || (v.type() == tool::type_object && v.units() == 0);
 }
 
 // --- The HTML buffer ---

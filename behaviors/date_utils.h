@@ -3,6 +3,7 @@
 // XML), the class-word test, the caption child they edit through and a few attribute helpers.
 #pragma once
 
+#include "behaviors/builtin_behaviors.h"
 #include "core/tool_string.h"
 #include "core/tool_value.h"
 
@@ -13,6 +14,7 @@ namespace html {
 class block;
 class view;
 struct event_link;
+struct event_key;
 
 // A calendar date; 0 in a field means the field is not set.
 struct date_fields {
@@ -87,8 +89,31 @@ private:
 
 // The last child whose tag is CAPTION; null when none.
 block* find_caption_child(block* element);
+// Gives the key to the caption's own behaviours (through the element it would bubble back up
+// to the widget); whether one took it.
+bool caption_key(view* v, block* caption, event_key& e);
+// Passes the widget's focus to its caption: STATE_CURRENT set or cleared, then the caption's
+// focus handler with the widget as target; with update, the caption is queued for an update.
+void forward_caption_focus(view* v, block* element, bool on, uint32_t cause, bool update);
+// An array value, or an object value that stands for one (units 0).
+bool is_array_value(const tool::value& v);
+
 // Offers a command event of the date or time widget to its caption's handler; false without a
 // caption.
 bool forward_link_event(view* v, block* element, event_link& e);
+
+// The date and time inputs: a widget edited through its masked caption, which takes the
+// commands; the widget itself takes the focus.
+class caption_input_ctl : public builtin_ctl {
+public:
+    using builtin_ctl::builtin_ctl;
+    bool on_link(view* v, block* element, event_link& e) override {
+        return forward_link_event(v, element, e);
+    }
+    bool is_focusable(block* element) override {
+        (void)element;
+        return true;
+    }
+};
 
 } // namespace html

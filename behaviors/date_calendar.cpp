@@ -71,10 +71,15 @@ void calendar_ctl::attach(view* v, block* element) {
     render(v, element);
     current->select_date(v, element, date, -1);
     element->layout_content(v);
-    width = element->used_min_content_width(v);
-    height = element->content_height();
-    if (width == UNDEFINED_SIZE) width = 0;
-    if (height == UNDEFINED_SIZE) height = 0;
+    // The content stacks the caption, the grid and the status bar: as wide as the widest of
+    // them, as high as all three.
+    width = height = 0;
+    for (int i = 0; i < element->children.size(); ++i) {
+        block* part = element->children[i].ptr();
+        int w = part->max_outer_width(v), h = part->max_outer_height(v);
+        if (w != UNDEFINED_SIZE && w > width) width = w;
+        if (h != UNDEFINED_SIZE && h > 0) height += h;
+    }
 }
 
 bool calendar_ctl::on_event(view* v, block* element, event_behavior& e) {

@@ -134,6 +134,15 @@ TEST_F(DateInput, InvalidComesAndGoes) {
     EXPECT_NE(std::find(events.begin(), events.end(), "selection 1 d"), events.end());
 }
 
+TEST_F(DateInput, TheButtonOpensThePopup) {
+    // Wide enough for its caption, so that the button lies inside the box.
+    open("value=2024-03-05 style='width: 200px'");
+    gool::point p = centre(date_ctl::button(id("d")));
+    run({"at " + std::to_string(p.x) + " " + std::to_string(p.y),
+         "downat " + std::to_string(p.x) + " " + std::to_string(p.y), "up"});
+    EXPECT_NE(date_ctl::open_calendar(id("d")), nullptr);
+}
+
 TEST_F(DateInput, ThePopupCalendarOpensRestoresAndCloses) {
     open("value=2024-03-05");
     press(VK_DOWN, VK_CONTROL);

@@ -230,6 +230,7 @@ void decimal_ctl::format_decimal(block* element) {
         // Shown as typed and marked invalid only: the sign of a text that is not a number is
         // not known.
         formatted_text = text;
+        cached_empty = false;
         set_mark(element, invalid_attribute(), true, changed);
         if (changed) element->drop_style(true, 0);
         return;
@@ -239,6 +240,9 @@ void decimal_ctl::format_decimal(block* element) {
     bool valid = is_value_valid(element);
     set_mark(element, negative_attribute(), is_negative(element), changed);
     if (changed || empty != cached_empty || valid != cached_valid) element->drop_style(true, 0);
+    // The drawing reads the cached emptiness: the text typed before had no formatted form.
+    cached_empty = empty;
+    cached_valid = valid;
     (void)element->attributes.remove(invalid_attribute());
 }
 
@@ -464,6 +468,7 @@ void currency_ctl::format_currency(block* element) {
     bool changed = false;
     if (written <= 0) {
         formatted_text = text;
+        cached_empty = false;
         set_mark(element, invalid_attribute(), true, changed);
         if (changed) element->drop_style(true, 0);
         return;

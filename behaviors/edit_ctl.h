@@ -13,6 +13,8 @@
 
 namespace html {
 
+class style;
+
 using edit_chars = tool::array<char16_t>;
 
 // A set over the 65,536 UTF-16 units, read from a filter text: a leading "^" negates the set;
@@ -201,6 +203,9 @@ public:
     static bool is_rtl(view* v, block* element);
     // The exclamation sound of a refused key.
     static void beep();
+    // Whether a method call may read the clipboard: always for local documents, for remote
+    // ones when the window grants the clipboard feature.
+    static bool may_read_clipboard(view* v, block* element);
 
     // Opens a change scope: the closing of the outermost one compares emptiness and validity
     // with what they were when it opened and reports a change (the "invalid" attribute, the
@@ -243,9 +248,6 @@ protected:
     int insert_units_at(block* element, int position, const char16_t* units, int count);
     // Keeps the undo list within its limits.
     void trim_undo();
-    // Whether a method call may read the clipboard: always for local documents, for remote
-    // ones when the window grants the clipboard feature.
-    static bool may_read_clipboard(view* v, block* element);
     // Runs a command text of the context menu; false when it is not one or did nothing.
     bool run_command(view* v, block* element, const tool::ustring& command);
     bool handle_key_down(view* v, block* element, event_key& e);
@@ -257,6 +259,27 @@ protected:
     // A high surrogate typed, waiting for its low half; 0 when none.
     char16_t pending_high = 0;
 };
+
+// An item of the edit context menu: its selector and whether it is enabled.
+struct edit_menu_item {
+    const char16_t* selector;
+    bool enabled;
+};
+// Sets or clears DISABLED on each item the menu holds, and restyles it.
+void enable_menu_items(view* v, block* menu, const edit_menu_item* items, int count);
+
+// Clips the surface to the rectangle and selects the element's font and text colour with no
+// pen or brush; gives the font's height and ascent and the baseline of a line centred
+// vertically. False (nothing to draw) when the clip cannot be pushed.
+bool begin_edit_drawing(view* v, block* element, gool::surface& s, const gool::rect& r,
+                        int32_t& height, int32_t& ascent, int& baseline);
+// Draws the run with the units from..to in the style's "text-selection" colours.
+void draw_selected_run(gool::surface& s, const style& st, int x, int y, const char16_t* text,
+                       int length, int from, int to, bool rtl);
+
+// Whether the style's width, min-width or max-width is an intrinsic keyword: a change of the
+// text then asks for a new layout.
+bool edit_sizes_by_content(const style& s);
 
 // The units of the text, at most limit of them without splitting a surrogate pair.
 int edit_cut_length(const char16_t* text, int length, int limit);

@@ -213,32 +213,45 @@ bool edit_ctl::drop_text(view* v, block* element, bool insert_only, const tool::
 
 // --- Drawing ---
 
-bool edit_ctl::draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) {
-    if (!s.push_clip(r)) return true;
-    tool::handle<style> st = element->get_style(v);
+bool begin_edit_drawing(view* v, block* element, gool::surface& s, const gool::rect& r,
+                        int32_t& height, int32_t& ascent, int& baseline) {
+    if (!s.push_clip(r)) return false;
     if (gool::font* f = element->get_font(v)) s.select_font(f);
-    s.set_text_color(st->chars.color);
+    s.set_text_color(element->get_style(v)->chars.color);
     s.set_brush(gool::no_color, 0);
     s.set_pen(gool::no_color, 0, 0);
-    int32_t height = 0, ascent = 0;
+    height = ascent = 0;
     s.font_metrics(height, ascent);
+    baseline = r.top + (r.height() + 1 - height) / 2 + ascent;
+    return true;
+}
+
+void draw_selected_run(gool::surface& s, const style& st, int x, int y, const char16_t* text,
+                       int length, int from, int to, bool rtl) {
+    uint32_t saved_text = s.selection_text_color;
+    uint32_t saved_background = s.selection_background_color;
+    if (st.chars.selection_color != gool::no_color)
+        s.selection_text_color = st.chars.selection_color;
+    if (st.chars.selection_background_color != gool::no_color)
+        s.selection_background_color = st.chars.selection_background_color;
+    s.text_out_selected(x, y, text, length, from, to, rtl);
+    s.selection_text_color = saved_text;
+    s.selection_background_color = saved_background;
+}
+
+bool edit_ctl::draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) {
+    int32_t height = 0, ascent = 0;
+    int y = 0;
+    if (!begin_edit_drawing(v, element, s, r, height, ascent, y)) return true;
+    tool::handle<style> st = element->get_style(v);
     int x = r.left - scroll_x;
-    int y = r.top + (r.height() + 1 - height) / 2 + ascent;
     bool rtl = is_rtl(v, element);
     edit_chars& shown = display_text(element);
     bool focused = is_focused(element) || has_view_focus(v, element);
     if (caret != anchor && focused) {
-        uint32_t saved_text = s.selection_text_color;
-        uint32_t saved_background = s.selection_background_color;
-        if (st->chars.selection_color != gool::no_color)
-            s.selection_text_color = st->chars.selection_color;
-        if (st->chars.selection_background_color != gool::no_color)
-            s.selection_background_color = st->chars.selection_background_color;
         int from = displayed_position(element, selection_start());
         int to = displayed_position(element, selection_end());
-        s.text_out_selected(x, y, shown.head(), shown.size(), from, to, rtl);
-        s.selection_text_color = saved_text;
-        s.selection_background_color = saved_background;
+        draw_selected_run(s, *st, x, y, shown.head(), shown.size(), from, to, rtl);
     } else if (!has_view_focus(v, element) && cached_empty) {
         tool::ustring placeholder = element->attributes.value_or_empty(attr_novalue);
         if (placeholder.is_empty() && element->tag == tag_caption && element->parent)

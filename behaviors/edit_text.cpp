@@ -4,6 +4,7 @@
 #include "behaviors/edit_ctl.h"
 
 #include "behaviors/edit_variants.h"
+#include "behaviors/masked_edit.h"
 
 #include "core/tool_slice.h"
 #include "core/tool_utf.h"
@@ -37,15 +38,15 @@ bool is_low(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-bool sizes_by_content(const style& s) {
+} // namespace
+
+bool edit_sizes_by_content(const style& s) {
     auto intrinsic = [](const size_value& v) {
         return v.primary.is_keyword(keyword_min_intrinsic) ||
                v.primary.is_keyword(keyword_max_intrinsic);
     };
     return intrinsic(s.rect.width) || intrinsic(s.rect.min_width) || intrinsic(s.rect.max_width);
 }
-
-} // namespace
 
 // --- The character filter ---
 
@@ -306,7 +307,7 @@ void edit_ctl::apply_text_transform(view* v, block* element) {
 bool edit_ctl::notify_changed(view* v, block* element, int reason) {
     if (!v) return true;
     apply_text_transform(v, element);
-    if (element->tag != tag_input && sizes_by_content(*element->get_style(v)))
+    if (element->tag != tag_input && edit_sizes_by_content(*element->get_style(v)))
         v->request_element_update(element, true);
     v->post_event(event_behavior(element, element, EDIT_VALUE_CHANGED, uint32_t(reason)), false);
     return true;
@@ -447,6 +448,7 @@ bool edit_ctl::baseline(view* v, block* element, int& value) {
 
 void register_edit_behaviors() {
     register_builtin<edit_ctl>(builtin_behavior::edit);
+    register_builtin<masked_edit_ctl>(builtin_behavior::masked_edit);
     register_builtin<number_ctl>(builtin_behavior::number);
     register_builtin<password_ctl>(builtin_behavior::password);
     register_builtin<decimal_ctl>(builtin_behavior::decimal);

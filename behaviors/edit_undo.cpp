@@ -15,6 +15,7 @@
 #include "view/html_view.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace html {
 
@@ -251,10 +252,7 @@ bool edit_ctl::on_event(view* v, block* element, event_behavior& e) {
     if (!menu) return false;
     bool editable = is_editable(element);
     bool selection = caret != anchor && copy_allowed();
-    const struct {
-        const char16_t* selector;
-        bool enabled;
-    } items[] = {
+    const edit_menu_item items[] = {
         {u"[command='behavior:edit:cut']", editable && selection},
         {u"[command='behavior:edit:copy']", selection},
         {u"[command='behavior:edit:paste']", editable && clipboard_has_text()},
@@ -262,13 +260,17 @@ bool edit_ctl::on_event(view* v, block* element, event_behavior& e) {
         {u"[command='behavior:edit:undo']", editable && undo_head},
         {u"[command='behavior:edit:redo']", editable && redo_head},
     };
-    for (const auto& item : items) {
-        block* found = select_first(menu, text_of(item.selector));
+    enable_menu_items(v, menu, items, int(std::size(items)));
+    return true;
+}
+
+void enable_menu_items(view* v, block* menu, const edit_menu_item* items, int count) {
+    for (int i = 0; i < count; ++i) {
+        block* found = select_first(menu, text_of(items[i].selector));
         if (!found) continue;
-        change_state(v, found, STATE_DISABLED, !item.enabled);
+        change_state(v, found, STATE_DISABLED, !items[i].enabled);
         found->drop_style(true, 0);
     }
-    return true;
 }
 
 // --- Methods ---

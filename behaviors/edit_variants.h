@@ -57,6 +57,9 @@ int spin_button_width(view* v, block* element);
 int spin_direction_of_key(view* v, block* element, event_key& e, bool& handled);
 int spin_direction_of_wheel(event_mouse& e, bool& handled);
 int spin_direction_of_press(block* element, event_behavior& e);
+// Whether the wheel over the element is the element's: the view's focus lies inside it, or no
+// ancestor scrolls (has a scroll bar).
+bool element_takes_wheel(view* v, block* element);
 
 // An integer input with a minimum, a maximum and, when a step is given, spin buttons.
 class number_ctl : public edit_ctl {

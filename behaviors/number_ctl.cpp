@@ -177,6 +177,13 @@ int spin_direction_of_press(block* element, event_behavior& e) {
     return 0;
 }
 
+bool element_takes_wheel(view* v, block* element) {
+    if (v && v->focus_element && v->focus_element->is_inside(element, true)) return true;
+    for (block* up = element->parent; up; up = up->parent)
+        if (up->has_vertical_scrollbar() || up->has_horizontal_scrollbar()) return false;
+    return true;
+}
+
 // --- The number ---
 
 void number_ctl::attach(view* v, block* element) {
@@ -284,6 +291,9 @@ bool number_ctl::on_mouse(view* v, block* element, event_mouse& e) {
     bool handled = false;
     int lines = spin_direction_of_wheel(e, handled);
     if (!handled) return edit_ctl::on_mouse(v, element, e);
+    // A wheel turned over a number inside a scrolling box scrolls the box: the edit's own
+    // wheel would step the number through its Up and Down keys.
+    if (!element_takes_wheel(v, element)) return false;
     step_by(v, element, int64_t(lines) * (step == undefined_step ? 0 : step));
     return true;
 }

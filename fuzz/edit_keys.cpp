@@ -7,6 +7,7 @@
 #include "behaviors/edit_ctl.h"
 #include "dom/html_select.h"
 #include "dom/html_tags.h"
+#include "fuzz/byte_reader.h"
 #include "fuzz/fuzz_documents.h"
 #include "view/clipboard/clipboard.h"
 #include "view/clipboard/clipboard_data.h"
@@ -19,23 +20,10 @@ namespace {
 
 constexpr int max_steps = 512;
 
-struct reader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool done() const { return at >= end; }
-    uint8_t byte() { return at < end ? *at++ : 0; }
+struct reader : fuzz_input::byte_reader {
     char16_t unit() {
         uint16_t low = byte();
         return char16_t(low | uint16_t(byte()) << 8);
-    }
-    // A line of UTF-8 bytes up to a line feed.
-    tool::ustring line() {
-        const uint8_t* start = at;
-        while (at < end && *at != '\n')
-            ++at;
-        tool::ustring text(tool::utf8_bytes, reinterpret_cast<const char*>(start), int(at - start));
-        if (at < end) ++at;
-        return text;
     }
     // A short text of units, its length first.
     tool::ustring units() {
@@ -81,7 +69,7 @@ const uint32_t keys[] = {0x08, 0x2E, 0x24, 0x23, 0x25, 0x27, 0x2D, 'A', 'C', 'V'
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    reader in{data, data + size};
+    reader in{{data, data + size}};
     tool::ustring text = in.line();
     tool::ustring filter = in.line();
     tool::ustring limit = in.line();

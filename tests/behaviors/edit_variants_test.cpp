@@ -289,6 +289,26 @@ TEST_F(NumberInput, TheStepMethodMakesAndRemovesTheButtons) {
     EXPECT_EQ(result.get_int(), 0x7FFFFFFF);
 }
 
+TEST_F(NumberInput, TheWheelStepsOnlyANumberThatTakesIt) {
+    // Inside a scrolling box the wheel is the number's only while it has the focus.
+    load("<html><head><style>body { margin: 0; font: 16px Tahoma; }"
+         "#box { overflow: scroll; width: 240px; height: 80px; }</style></head><body>"
+         "<div id=box><input id=e type=number step=1 value=5 style='display: block'><div "
+         "style='height: 400px'></div>"
+         "</div><input id=o></body></html>");
+    ASSERT_TRUE(number()->has_buttons);
+    ASSERT_TRUE(v()->set_focus_element(id("o"), 0));
+    run_for(posted_work_delay);
+    gool::point p = centre(id("e"));
+    run({"at " + std::to_string(p.x - 30) + " " + std::to_string(p.y), "wheel -120"});
+    EXPECT_EQ(edited(), "5");
+    ASSERT_TRUE(v()->set_focus_element(id("e"), 0));
+    run_for(posted_work_delay);
+    p = centre(id("e"));
+    run({"at " + std::to_string(p.x - 30) + " " + std::to_string(p.y), "wheel 120"});
+    EXPECT_GT(std::stoi(edited()), 5);
+}
+
 // --- Decimal and currency ---
 
 TEST_F(EditVariants, DecimalShowsItsNumberFormattedWithoutTheFocus) {
@@ -337,6 +357,14 @@ TEST_F(EditVariants, DecimalShowsItsNumberFormattedWithoutTheFocus) {
     focus_on("o");
     EXPECT_FALSE(has_attribute("invalid"));
     EXPECT_TRUE(has_attribute("negative"));
+
+    // A number typed into an empty decimal is drawn formatted once it is left, not taken for
+    // an empty box.
+    open("type=decimal");
+    type("1234.5");
+    focus_on("o");
+    EXPECT_EQ(shown(), "1234.50");
+    EXPECT_FALSE(edit()->cached_empty);
 }
 
 TEST_F(EditVariants, DecimalStepsByHalvesFromEmptyAndFollowsTheLocale) {

@@ -56,7 +56,7 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
     const char* first[] = {"button", "check", "menucheck", "radio", "menuradio", "clickable",
                            "switch", "label", "select", "edit",
                            // The edit variants.
-                           "number", "password", "decimal", "currency", "url",
+                           "masked-edit", "number", "password", "decimal", "currency", "url",
                            // The frame family.
                            "frame", "history", "frame-set", "form", "style-bag",
                            // The ranges, the hyperlink, the menus and the lists.
@@ -100,6 +100,7 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         {"Button", 0},
         {"", 0},
         {"edit", 2},
+        {"masked-edit", 2},
         {"number", 3},
         {"password", 12},
         {"decimal", 15},

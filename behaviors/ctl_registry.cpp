@@ -142,7 +142,6 @@ void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior)) {
 void register_file_picker_behaviors() {}
 void register_htmlarea_behavior() {}
 void register_date_behaviors() {}
-void register_effect_behaviors() {}
 void register_column_resizer_behavior() {}
 void register_pager_behavior() {}
 

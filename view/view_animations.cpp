@@ -37,8 +37,12 @@ bool view::add_animation(block* element, block_animator* animator, const style* 
     }
     fresh->start_time = time_ms();
     fresh->start_with(this, element, new_record, old_record);
+    // An animator with nothing to animate (an image that cannot play) did not attach itself.
+    if (element->animator.ptr() != fresh.ptr()) return false;
     animations.push(keep);
-    (void)fresh->step(this, element, fresh->start_time);
+    // The first step runs now; its wait is the next one's due time.
+    if (uint32_t wait = fresh->step(this, element, fresh->start_time))
+        fresh->next_time = fresh->start_time + wait;
     return true;
 }
 
@@ -51,6 +55,9 @@ bool view::create_animator(block* element, int number, const style* new_style) {
         break;
     case 2:
         made = new expand_animator();
+        break;
+    case 3:
+        made = new image_animator();
         break;
     case 9:
         made = new css_script_animator();

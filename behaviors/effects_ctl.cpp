@@ -83,6 +83,10 @@ void magnifier_ctl::measure_items() {
     }
 }
 
+magnifier_ctl::~magnifier_ctl() {
+    if (tracker) tracker->magnifier = nullptr;
+}
+
 void magnifier_ctl::detach(view* v, block* element) {
     tool::handle<magnifier_tracker> kept = tracker;
     if (kept) {
@@ -105,7 +109,6 @@ int magnifier_ctl::track(view* v, const gool::point& mouse) {
         double dx = std::max({0, r.left - mouse.x, mouse.x - r.right}) * stretch_x;
         double dy = std::max({0, r.top - mouse.y, mouse.y - r.bottom}) * stretch_y;
         double d = std::sqrt(dx * dx + dy * dy);
-
         it.target = d >= reach ? 1.0 : 1.0 + (magnification - 1.0) * (1.0 - d / reach);
         if (it.factor != it.target) ++count;
     }
@@ -113,7 +116,6 @@ int magnifier_ctl::track(view* v, const gool::point& mouse) {
 }
 
 int magnifier_ctl::let_go() {
-
     int count = 0;
     for (item& it : items) {
         it.target = 1.0;
@@ -426,6 +428,9 @@ bool marquee_ctl::draw_content(view* v, block* e, gool::surface& s, const gool::
     if (!v || !element || !e || e->animator.ptr() == static_cast<block_animator*>(this) ||
         play_count == 0)
         return false;
+    // A marquee that has made its passes is not started again: the start would end at its
+    // first step, whose end repaints the element, whose paint would start it again, for ever.
+    if (direction_override == 255 && passes >= pass_limit()) return false;
     tool::handle<task> start(new marquee_start_task(v, this, e));
     (void)v->post_task(start.ptr(), false);
     return false;
@@ -483,8 +488,7 @@ uint32_t marquee_ctl::step(view* v, block* e, uint32_t now) {
         }
     }
     passes = done;
-    const int32_t limit = play_count == undefined ? 100 : play_count;
-    if (direction_override == 255 && passes >= limit) {
+    if (direction_override == 255 && passes >= pass_limit()) {
         if (v) v->stop_animation(e);
         return 0;
     }

@@ -27,6 +27,7 @@ public:
     };
 
     explicit magnifier_ctl(builtin_behavior k) : builtin_ctl(k) {}
+    ~magnifier_ctl() override;
     void attach(view* v, block* element) override;
     void detach(view* v, block* element) override;
     bool on_timer(view* v, block* element, uint32_t timer_id, int kind) override;
@@ -117,6 +118,8 @@ public:
     int kind() const override { return marquee_animation; }
     uint32_t step(view* v, block* element, uint32_t now) override;
 
+    // The passes that end the marquee: the play count, 100 when it is undefined.
+    int32_t pass_limit() const { return play_count == undefined ? 100 : play_count; }
     // The step interval of a speed; 0 for an unknown one.
     static uint32_t interval_of(int32_t speed);
     // The direction and speed overrides of a hover zone (mouse x 8 / size).

@@ -40,9 +40,7 @@ bool view::add_animation(block* element, block_animator* animator, const style* 
     // An animator with nothing to animate (an image that cannot play) did not attach itself.
     if (element->animator.ptr() != fresh.ptr()) return false;
     animations.push(keep);
-    // The first step runs now; its wait is the next one's due time.
-    if (uint32_t wait = fresh->step(this, element, fresh->start_time))
-        fresh->next_time = fresh->start_time + wait;
+    (void)fresh->step(this, element, fresh->start_time);
     return true;
 }
 

@@ -273,6 +273,9 @@ TEST_F(Marquee, SettingsAreRead) {
         EXPECT_EQ(m->forward, c.forward);
         EXPECT_EQ(m->speed, c.speed);
         EXPECT_EQ(m->play_count, c.play_count);
+        EXPECT_EQ(m->pass_limit(),
+                  c.play_count == html::marquee_ctl::undefined ? 100 : c.play_count)
+            << "\"infinite\" is 100 passes";
         EXPECT_EQ(m->style_code, c.style);
     }
 }
@@ -316,6 +319,12 @@ TEST_F(Marquee, AlternateBouncesBetweenZeroAndTheScrollRange) {
     }
     EXPECT_FALSE(running()) << "three passes end it";
     EXPECT_EQ(marquee()->passes, 3);
+    // Later paints do not start it again.
+    const int ended_at = position();
+    InvalidateRect(window, nullptr, FALSE);
+    run_for(200);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(position(), ended_at);
     // The step that passes an end is taken, then the direction turns.
     EXPECT_EQ(lowest, -1);
     EXPECT_EQ(highest, 201);

@@ -81,6 +81,7 @@ protected:
                 "</body></html>",
             gool::size(60, 40), options);
         page->view.animators_start = true;
+        image = dynamic_cast<gool::animated_image*>(picture.ptr());
         element = page->by_id(u"b");
         page->repaint();
     }
@@ -99,17 +100,18 @@ protected:
             }
         return wrong;
     }
-    // Steps the view at the animator's due time and paints again; false once it has ended.
+    // Steps the view when the image's next frame is due and paints again; false once the
+    // animation has ended.
     bool step() {
-        html::image_animator* a = animator();
-        if (!a) return false;
-        (void)page->view.step_animations(a->next_time);
+        if (!animator() || !image) return false;
+        (void)page->view.step_animations(image->next_frame_time);
         page->repaint();
         return animator() != nullptr;
     }
 
     std::unique_ptr<test_support::rendered_document> page;
     html::block* element = nullptr;
+    gool::animated_image* image = nullptr;
 };
 
 TEST_F(AnimatedImage, GifFramesEqualGifsiclesWholeFramesAndTwoLoopsMakeThreePasses) {
@@ -152,12 +154,15 @@ TEST_F(AnimatedImage, FramesWaitTheirDelaysOnTheClock) {
     html::image_animator* running = animator();
     ASSERT_TRUE(running);
     const uint32_t start = running->start_time;
-    EXPECT_EQ(running->next_time, start + 50) << "frame 0 shows for its own delay";
-    // A step before the due time changes nothing.
+    EXPECT_EQ(a->next_frame_time, start + 50) << "frame 0 shows for its own delay";
+    // Steps before the due time change nothing and wait for the rest.
+    (void)page->view.step_animations(start);
+    EXPECT_EQ(running->next_time, start + 50);
     (void)page->view.step_animations(start + 49);
     EXPECT_EQ(a->frame_index, 0);
     (void)page->view.step_animations(start + 50);
     EXPECT_EQ(a->frame_index, 1);
+    EXPECT_EQ(a->next_frame_time, start + 50 + 70);
     EXPECT_EQ(running->next_time, start + 50 + 70);
 }
 

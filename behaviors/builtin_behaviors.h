@@ -123,6 +123,11 @@ inline bool is_word_ignoring_case(const tool::ustring& text, const char* word) {
     return i == text.length();
 }
 
+// A number that the whole text spells (blanks around it allowed); the default otherwise.
+double number_or(const tool::ustring& text, double default_value);
+// The number of the element's attribute; the default when it is absent or not a number.
+double attribute_number(block* element, uint32_t id, double default_value);
+
 // Makes the factory of a built-in kind, keeps it as that kind's factory and registers it.
 void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior));
 

@@ -21,7 +21,20 @@ namespace html {
 
 namespace {
 
-// A number that the whole text spells (blanks around it allowed); the default otherwise.
+// A value's integer: numbers and booleans as they are, a string only when it is wholly an
+// integer; the default for anything else.
+int32_t int_or(const tool::value& given, int32_t default_value) {
+    if (given.is_string()) {
+        tool::ustring text = given.to_string();
+        int number = 0;
+        return tool::parse_int_wide(text.c_str(), number) ? int32_t(number) : default_value;
+    }
+    if (given.is_undefined() || given.is_null()) return default_value;
+    return given.get_int(default_value);
+}
+
+} // namespace
+
 double number_or(const tool::ustring& text, double default_value) {
     tool::string bytes(text);
     const char* first = bytes.c_str();
@@ -40,20 +53,6 @@ double attribute_number(block* element, uint32_t id, double default_value) {
     if (!element->attributes.get(id, text)) return default_value;
     return number_or(text, default_value);
 }
-
-// A value's integer: numbers and booleans as they are, a string only when it is wholly an
-// integer; the default for anything else.
-int32_t int_or(const tool::value& given, int32_t default_value) {
-    if (given.is_string()) {
-        tool::ustring text = given.to_string();
-        int number = 0;
-        return tool::parse_int_wide(text.c_str(), number) ? int32_t(number) : default_value;
-    }
-    if (given.is_undefined() || given.is_null()) return default_value;
-    return given.get_int(default_value);
-}
-
-} // namespace
 
 // --- Progress ---
 

@@ -11,6 +11,7 @@
 #include "dom/html_state.h"
 #include "dom/html_walker.h"
 #include "dom/view_services.h"
+#include "graphics/codecs/animated_image.h"
 #include "graphics/gool_surface.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/system_colors.h"
@@ -459,6 +460,83 @@ uint32_t scroll_animator::step(view* v, block* element, uint32_t now) {
 void scroll_animator::end(view* v, block* element) {
     (void)element;
     if (v) v->set_hover(true);
+}
+
+// --- Animated images ---
+
+namespace {
+
+// The animated background and foreground images of the record (null where a layer has none).
+void animated_layers(const style* s, gool::animated_image* (&out)[2]) {
+    out[0] = out[1] = nullptr;
+    if (!s) return;
+    const image_layer* layers[2] = {&s->rect.background, &s->rect.foreground};
+    for (int i = 0; i < 2; ++i) {
+        gool::image* picture = layers[i]->image.image();
+        if (picture && picture->is_animated())
+            out[i] = dynamic_cast<gool::animated_image*>(picture);
+    }
+    if (out[1] == out[0]) out[1] = nullptr;
+}
+
+} // namespace
+
+void image_animator::start_with(view* v, block* element, const style* first, const style* second) {
+    (void)first;
+    (void)second;
+    if (!element || !element->nearest_window_element(true)) return;
+    gool::animated_image* images[2];
+    tool::handle<style> record = first ? const_cast<style*>(first) : element->get_style(v).ptr();
+    animated_layers(record.ptr(), images);
+    // An image that has played its passes stays on its first frame: painting, which asks for
+    // this animator whenever it finds an animated image, does not start it over.
+    bool playable = false;
+    for (gool::animated_image*& a : images) {
+        if (a && !a->played_out && a->reset_playback())
+            playable = true;
+        else
+            a = nullptr;
+    }
+    if (!playable) return;
+    start(v, element);
+    // Frame 0 shows for its own delay before the first step moves on.
+    for (gool::animated_image* a : images)
+        if (a) a->next_frame_time = next_time + uint32_t(std::max(0, a->frames[0].delay));
+}
+
+uint32_t image_animator::step(view* v, block* element, uint32_t now) {
+    if (!element || element->animator.ptr() != this || !element->is_visible_resolving(v)) return 0;
+    gool::animated_image* images[2];
+    tool::handle<style> record = element->get_style(v);
+    animated_layers(record.ptr(), images);
+    bool any = false;
+    uint32_t smallest = ~uint32_t(0);
+    for (gool::animated_image* a : images) {
+        if (!a || a->played_out) continue;
+        any = true;
+        uint32_t wait;
+        // The clock wraps after 49.7 days: the due time compares by signed difference.
+        if (int32_t(a->next_frame_time - now) > 0) {
+            wait = a->next_frame_time - now;
+        } else {
+            wait = a->advance_frame();
+            a->next_frame_time = now + wait;
+        }
+        smallest = std::min(smallest, wait);
+    }
+    if (!any || smallest == 0) return 0;
+    if (v && element->get_document()) services_of(v)->refresh_element(element);
+    return smallest;
+}
+
+void image_animator::end(view* v, block* element) {
+    (void)v;
+    if (!element) return;
+    // The record in force: the end may come from inside a style change.
+    gool::animated_image* images[2];
+    animated_layers(element->style.ptr(), images);
+    for (gool::animated_image* a : images)
+        if (a) (void)a->reset_playback();
 }
 
 // --- Expanding and collapsing ---

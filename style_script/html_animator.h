@@ -24,8 +24,9 @@ class view;
 
 // An element has at most one animator, held by its animator handle, which is the one record of
 // whether it animates (with STATE_ANIMATING beside it); the view's list names the elements it
-// steps. An animator never detaches itself: its step answers 0, or the view stops it.
-class block_animator : public tool::resource {
+// steps. An animator never detaches itself: its step answers 0, or the view stops it. The
+// count is a virtual base, so that a behaviour can be the animator of its own element.
+class block_animator : public virtual tool::resource {
 public:
     // Class codes; the view compares them, so no two animator classes share one.
     enum kind_code : int {
@@ -37,6 +38,7 @@ public:
         script_animation = 5,
         scroll_animation = 9,
         transition_animation = 10,
+        marquee_animation = 11,
     };
 
     virtual int kind() const = 0;
@@ -225,6 +227,19 @@ public:
     int steps = 0;
     // The frame period of a timed animation.
     static constexpr uint32_t frame_ms = 10;
+};
+
+// Plays the animated background and foreground images of the element: each image keeps its
+// own frame, canvas and due time, and the element is refreshed as frames change. It ends with
+// the first image that stops, and puts both back on their first frame.
+class image_animator : public block_animator {
+public:
+    int kind() const override { return image_animation; }
+    bool keeps_displayed() const override { return false; }
+    // Starts nothing when neither image can play (no frames, no canvas).
+    void start_with(view* v, block* element, const style* first, const style* second) override;
+    uint32_t step(view* v, block* element, uint32_t now) override;
+    void end(view* v, block* element) override;
 };
 
 // Moves the element's scroll position towards the target in eased steps of at most 12 pixels,

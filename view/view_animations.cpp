@@ -37,6 +37,8 @@ bool view::add_animation(block* element, block_animator* animator, const style* 
     }
     fresh->start_time = time_ms();
     fresh->start_with(this, element, new_record, old_record);
+    // An animator with nothing to animate (an image that cannot play) did not attach itself.
+    if (element->animator.ptr() != fresh.ptr()) return false;
     animations.push(keep);
     (void)fresh->step(this, element, fresh->start_time);
     return true;
@@ -51,6 +53,9 @@ bool view::create_animator(block* element, int number, const style* new_style) {
         break;
     case 2:
         made = new expand_animator();
+        break;
+    case 3:
+        made = new image_animator();
         break;
     case 9:
         made = new css_script_animator();

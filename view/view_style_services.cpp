@@ -5,6 +5,7 @@
 
 #include "css/html_style.h"
 #include "css/parse/css_properties.h"
+#include "style_script/html_animator.h"
 
 namespace html {
 
@@ -20,10 +21,8 @@ const style* view::base_style() {
 }
 
 bool view::start_image_animation(block* element, int kind, const style* record) {
-    (void)element;
-    (void)kind;
-    (void)record;
-    return false;
+    if (kind != block_animator::image_animation) return false;
+    return create_animator(element, kind, record);
 }
 
 void view::behaviors_changed(block* element, const tool::string& old_list,

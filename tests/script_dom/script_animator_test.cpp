@@ -104,7 +104,7 @@ TEST_F(ScriptAnimator, AnIntegerIsTheDelayUntilTheNextCallAndAnythingElseEndsIt)
         EXPECT_EQ(calls(), 1) << "the first call at the start";
         EXPECT_EQ(eval(u"mine"), "true");
         ASSERT_TRUE(a->animator);
-        EXPECT_EQ(static_cast<html::block_animator*>(a->animator.ptr())->kind(),
+        EXPECT_EQ(dynamic_cast<html::block_animator*>(a->animator.ptr())->kind(),
                   html::block_animator::script_animation);
         EXPECT_EQ(listener->reasons, "1");
         EXPECT_EQ(view()->step_animations(t0), 16u) << start;
@@ -143,7 +143,7 @@ TEST_F(ScriptAnimator, ARestartSendsTheOldRunsEndBeforeTheNewRunsStart) {
     animate(u"next");
     EXPECT_EQ(listener->reasons, "101");
     EXPECT_NE(a->animator.ptr(), first.ptr());
-    EXPECT_TRUE(static_cast<html::script_animator*>(first.ptr())->function().is_empty())
+    EXPECT_TRUE(dynamic_cast<html::script_animator*>(first.ptr())->function().is_empty())
         << "the ended animator lets its function go";
 }
 

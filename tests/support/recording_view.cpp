@@ -435,10 +435,9 @@ void recording_view::update_window_now() {
 }
 
 bool recording_view::start_image_animation(block* element, int kind, const style* record) {
-    (void)record;
     record_text(
         tool::string::format("start_image_animation %d %d", element ? int(element->uid) : 0, kind));
-    return true;
+    return !animators_start || view::start_image_animation(element, kind, record);
 }
 
 void recording_view::stop_animation(block* element) {

@@ -162,6 +162,8 @@ public:
     void detach_scripts(block* element) override;
     void bind_prototype(block* element, const style* old_record) override;
     bool handle_timer(block* element, uint32_t id_low, uint32_t id_high, int kind) override;
+    // "start_image_animation <uid> <kind>"; the view's own start when animators_start is set,
+    // else true without an animator.
     bool start_image_animation(block* element, int kind, const style* record) override;
     void stop_animation(block* element) override;
     bool add_animation(block* element, block_animator* animator, const style* new_record,

@@ -313,6 +313,19 @@ def make_tool_gifs(tools):
          os.path.join(HERE, "gif87a_one_frame.gif"), os.path.join(HERE, "gif87a_one_frame.gif")],
         "gifsicle_options.gif")
     run(["-O3", "--colors=16", source[0]], "gifsicle_optimised.gif")
+    # An animation of every disposal, moved frames and two more loops, and the whole frames
+    # that gifsicle composes from it.
+    run(["--loopcount=2", "--disposal=previous", "--delay=5", source[0], "#0",
+         "--disposal=background", "--position", "4,6", "--delay=7", source[0], "#0",
+         "--disposal=none", "--delay=9", source[0], "#1",
+         "--position", "3,2", "--delay=11", source[0], "#0"], "gifsicle_disposals.gif")
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run(["gifsicle", "--unoptimize", "--explode",
+                        os.path.join(HERE, "gifsicle_disposals.gif"), "-o",
+                        os.path.join(work, "frame.gif")], check=True)
+        for k in range(4):
+            shutil.copy(os.path.join(work, "frame.gif.%03d" % k),
+                        os.path.join(HERE, "gifsicle_disposals_frame%d.gif" % k))
 
 
 # ---------------------------------------------------------------------------------------------

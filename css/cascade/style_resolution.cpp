@@ -171,7 +171,7 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
             html::style_set* set = d->style_set();
             if (set && scratch->custom_properties.is_empty() && !scratch->transition &&
                 !applied_style->transition) {
-                style = set->style_caches[0].intern(*scratch);
+                style = set->style_caches[0].intern_adopting(scratch);
             } else {
                 if (!style->is_null) style = html::style::null_style();
                 style->assign(*scratch);

@@ -50,9 +50,17 @@ public:
     // The shared record equal to the scratch record (same parts and handler slots), a copy
     // of it entered when the table has none.
     tool::handle<style> intern(style& scratch);
+    // As intern, but a scratch record that nothing else holds is entered itself, its tail (the
+    // parts a copy does not take) emptied, rather than copied.
+    tool::handle<style> intern_adopting(const tool::handle<style>& scratch);
 
     tool::array<tool::handle<style>> styles;
     tool::array<tool::array<entry>> buckets; // bucket_count buckets once the first is used
+
+private:
+    // The entered record equal to the scratch record, null when none; bucket is its bucket.
+    tool::handle<style> find_equal(style& scratch, tool::array<entry>*& bucket);
+    tool::handle<style> enter(const tool::handle<style>& made, tool::array<entry>& bucket);
 };
 
 // Hears of every rule that apply_matching_rules merges, in merge order.

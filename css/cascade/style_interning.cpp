@@ -197,19 +197,43 @@ uint32_t style::hash_value() {
     return h;
 }
 
-tool::handle<style> style_cache::intern(style& scratch) {
+tool::handle<style> style_cache::find_equal(style& scratch, tool::array<entry>*& bucket) {
     const uint32_t h = scratch.hash_value();
     if (buckets.is_empty()) buckets.set_size(bucket_count);
-    tool::array<entry>& bucket = buckets[int(h % uint32_t(bucket_count))];
-    for (int i = 0; i < bucket.size(); ++i) {
-        const entry& e = bucket[i];
+    bucket = &buckets[int(h % uint32_t(bucket_count))];
+    for (int i = 0; i < bucket->size(); ++i) {
+        const entry& e = (*bucket)[i];
         if (e.hash == h && !styles[e.index]->differs(scratch)) return styles[e.index];
     }
-    tool::handle<style> made(new style(scratch));
-    made->hash = h;
+    return nullptr;
+}
+
+tool::handle<style> style_cache::enter(const tool::handle<style>& made,
+                                       tool::array<entry>& bucket) {
     styles.push(made);
-    bucket.push(entry{h, styles.size() - 1});
+    bucket.push(entry{made->hash, styles.size() - 1});
     return made;
+}
+
+tool::handle<style> style_cache::intern(style& scratch) {
+    tool::array<entry>* bucket = nullptr;
+    if (tool::handle<style> found = find_equal(scratch, bucket)) return found;
+    tool::handle<style> made(new style(scratch));
+    made->hash = scratch.hash;
+    return enter(made, *bucket);
+}
+
+tool::handle<style> style_cache::intern_adopting(const tool::handle<style>& scratch) {
+    if (scratch->ref_count() != 1) return intern(*scratch);
+    tool::array<entry>* bucket = nullptr;
+    if (tool::handle<style> found = find_equal(*scratch, bucket)) return found;
+    // What the copy constructor leaves out: the tail and the resolved font.
+    scratch->is_null = 0;
+    scratch->font = nullptr;
+    scratch->transition = nullptr;
+    scratch->custom_properties.clear();
+    scratch->important = nullptr;
+    return enter(scratch, *bucket);
 }
 
 } // namespace html

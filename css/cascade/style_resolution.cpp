@@ -22,6 +22,31 @@ namespace html {
 
 namespace {
 
+// The scratch record of a computation whose result was already interned is unshared when the
+// computation ends; the thread keeps one such record and the next computation starts from it,
+// emptied, instead of allocating one (a nested computation, a parent's inside a child's, finds
+// none and makes its own).
+tool::handle<html::style>& spare_scratch() {
+    static thread_local tool::handle<html::style> spare;
+    return spare;
+}
+
+tool::handle<html::style> take_scratch() {
+    tool::handle<html::style> scratch;
+    scratch.swap(spare_scratch());
+    if (!scratch) return tool::handle<html::style>(new html::style());
+    static const html::style blank;
+    scratch->assign(blank);
+    scratch->is_null = 0;
+    scratch->font = nullptr;
+    scratch->important = nullptr;
+    return scratch;
+}
+
+void give_back_scratch(tool::handle<html::style>& scratch) {
+    if (scratch->ref_count() == 1 && !spare_scratch()) spare_scratch().swap(scratch);
+}
+
 // Marks the element's record as being computed for the extent of a scope.
 struct resolving_mark {
     uint32_t& word;
@@ -166,16 +191,17 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
             compute_style(v, d, *record);
             style = record;
         } else {
-            tool::handle<html::style> scratch(new html::style());
+            tool::handle<html::style> scratch = take_scratch();
             compute_style(v, d, *scratch);
             html::style_set* set = d->style_set();
             if (set && scratch->custom_properties.is_empty() && !scratch->transition &&
                 !applied_style->transition) {
-                style = set->style_caches[0].intern(*scratch);
+                style = set->style_caches[0].intern_adopting(scratch);
             } else {
                 if (!style->is_null) style = html::style::null_style();
                 style->assign(*scratch);
             }
+            give_back_scratch(scratch);
         }
     }
     flags |= flag_styled;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -32,6 +33,45 @@ bool fetch(html::document* d, const tool::string& url, uint32_t kind, tool::arra
     if (!html::pump::request_data_sync(v, *r) || r->data.is_empty()) return false;
     out.swap(r->data);
     return true;
+}
+
+// What asking for a sheet gave: its bytes now, a request queued (the sheet is read by the
+// arrival step when it comes), or nothing.
+enum class sheet_request { arrived, queued, failed };
+
+// Asks the document's view for a style sheet asynchronously on behalf of the element (null for
+// the document itself): one over HTTP is queued, counted among the document's pending sheets
+// (the first layout waits for them) and handed to on_arrival when it comes; one served at once
+// (files, resources, the host) has its bytes in out.
+sheet_request request_style_sheet(html::document* d, const tool::string& url,
+                                  html::element* initiator,
+                                  std::function<void(html::pump::request&)> on_arrival,
+                                  tool::array<uint8_t>& out) {
+    html::view* v = d ? d->get_view() : nullptr;
+    if (!v) return sheet_request::failed;
+    tool::handle<html::pump::request> r(new html::pump::request(url, html::pump::kind_style_sheet));
+    r->requester = tool::handle<html::element>(d);
+    r->initiator = tool::handle<html::element>(initiator);
+    r->on_complete = std::move(on_arrival);
+    if (!services_of(v)->request_data(*r))
+        return r->counted_pending ? sheet_request::queued : sheet_request::failed;
+    if (r->data.is_empty() || r->data.size() > INT_MAX / 2) return sheet_request::failed;
+    out.swap(r->data);
+    return sheet_request::arrived;
+}
+
+// The document and its view when a sheet that arrived late may still be read into it: the
+// request's document still shown in a view, with data of a size that can be decoded.
+html::view* arrival_target(html::pump::request& done, tool::handle<html::document>& d) {
+    d = tool::handle<html::document>(dynamic_cast<html::document*>(done.requester.ptr()));
+    if (!d || done.data.is_empty() || done.data.size() > INT_MAX / 2) return nullptr;
+    return d->get_view();
+}
+
+// After a late sheet was read: the document's styles are computed again.
+void restyle_after_arrival(html::view* v, html::document* d) {
+    d->invalidate_style(true);
+    if (!services_of(v)->is_closing()) services_of(v)->restyle_all();
 }
 
 bool is_blank(char16_t c) {
@@ -56,6 +96,23 @@ void decode_style_sheet(const uint8_t* bytes, int count, tool::array<char16_t>& 
     }
     tool::utf8_decode(bytes, count, out);
 }
+
+namespace {
+
+// Reads an imported sheet's bytes into the document with the importing sheet's key, the
+// import's condition and the chain of sheets that led to it.
+bool read_imported_sheet(document* d, const tool::string& origin_key, const tool::string& url,
+                         const tool::array<tool::string>& chain, const tool::array<uint8_t>& bytes,
+                         const char16_t* condition, int condition_length) {
+    tool::array<char16_t> text;
+    decode_style_sheet(bytes.head(), bytes.size(), text);
+    css_parser inner =
+        parse_style_sheet(origin_key, text.head(), text.head() + text.size(), d, url, 0);
+    inner.import_chain = chain;
+    return parse_style_rules(inner, condition, condition_length, false, nullptr);
+}
+
+} // namespace
 
 bool import_style_sheet(css_parser& parser, const tool::string& origin_key, const tool::string& url,
                         const char16_t* condition, int condition_length) {
@@ -89,16 +146,23 @@ bool import_style_sheet(css_parser& parser, const tool::string& origin_key, cons
         return false;
     }
     (void)d->imported_sheets.set(imported, 1);
+    tool::array<tool::string> chain = parser.import_chain;
+    chain.push(parser.url);
+    tool::string condition_text(tool::ustring(condition, condition_length));
+    // An import over HTTP is read when it arrives, under the same key, condition and chain.
+    auto on_arrival = [origin_key, absolute, chain, condition_text](pump::request& done) {
+        tool::handle<document> target;
+        view* v = arrival_target(done, target);
+        if (!v) return;
+        tool::ustring wide(condition_text);
+        if (read_imported_sheet(target.ptr(), origin_key, absolute, chain, done.data, wide.c_str(),
+                                wide.length()))
+            restyle_after_arrival(v, target.ptr());
+    };
     tool::array<uint8_t> bytes;
-    if (!fetch(d, absolute, pump::kind_style_sheet, bytes) || bytes.size() > INT_MAX / 2)
+    if (request_style_sheet(d, absolute, nullptr, on_arrival, bytes) != sheet_request::arrived)
         return false;
-    tool::array<char16_t> text;
-    decode_style_sheet(bytes.head(), bytes.size(), text);
-    css_parser inner =
-        parse_style_sheet(origin_key, text.head(), text.head() + text.size(), d, absolute, 0);
-    inner.import_chain = parser.import_chain;
-    inner.import_chain.push(parser.url);
-    return parse_style_rules(inner, condition, condition_length, false, nullptr);
+    return read_imported_sheet(d, origin_key, absolute, chain, bytes, condition, condition_length);
 }
 
 } // namespace html
@@ -285,20 +349,16 @@ bool read_element_style_sheet(block* element, document* d, const tool::array<cha
 // still active in the document that asked, in place of any rules it had, then restyled.
 void on_element_style_sheet_arrived(pump::request& done) {
     tool::handle<block> element(dynamic_cast<block*>(done.initiator.ptr()));
-    tool::handle<document> d(dynamic_cast<document*>(done.requester.ptr()));
-    if (!element || !d || element->get_document() != d.ptr() ||
-        element->state.has(STATE_DISABLED) || done.data.is_empty() ||
-        done.data.size() > INT_MAX / 2)
+    tool::handle<document> d;
+    view* v = arrival_target(done, d);
+    if (!v || !element || element->get_document() != d.ptr() || element->state.has(STATE_DISABLED))
         return;
-    view* v = d->get_view();
-    if (!v) return;
     if (style_set* own = d->style_set())
         (void)own->remove_rules_of_origin(element_origin_key(element.ptr()));
     tool::array<char16_t> sheet;
     decode_style_sheet(done.data.head(), done.data.size(), sheet);
     if (!read_element_style_sheet(element.ptr(), d.ptr(), sheet, done.url, 0)) return;
-    d->invalidate_style(true);
-    if (!services_of(v)->is_closing()) services_of(v)->restyle_all();
+    restyle_after_arrival(v, d.ptr());
 }
 
 } // namespace
@@ -320,15 +380,11 @@ bool load_element_style_sheet(block* element, int line, const tool::ustring& tex
                               d->url().c_str(), line, url.c_str());
             return false;
         }
-        // Asked for asynchronously: a sheet over HTTP is queued, counted among the document's
-        // pending sheets (the first layout waits for them) and read when it arrives.
-        tool::handle<pump::request> r(new pump::request(url, pump::kind_style_sheet));
-        r->requester = tool::handle<html::element>(d);
-        r->initiator = tool::handle<html::element>(element);
-        r->on_complete = on_element_style_sheet_arrived;
-        if (!services_of(v)->request_data(*r) || r->data.is_empty() || r->data.size() > INT_MAX / 2)
+        tool::array<uint8_t> bytes;
+        if (request_style_sheet(d, url, element, on_element_style_sheet_arrived, bytes) !=
+            sheet_request::arrived)
             return false;
-        decode_style_sheet(r->data.head(), r->data.size(), sheet);
+        decode_style_sheet(bytes.head(), bytes.size(), sheet);
         name = url;
         line = 0;
     }
@@ -346,16 +402,29 @@ bool load_style_sheet_url(style_sheet_loader& loader, const tool::string& url) {
                           d->url().c_str(), absolute.c_str());
         return false;
     }
-    tool::array<uint8_t> bytes;
-    if (!fetch(d, absolute, pump::kind_style_sheet, bytes) || bytes.size() > INT_MAX / 2)
-        return false;
-    tool::array<char16_t> sheet;
-    decode_style_sheet(bytes.head(), bytes.size(), sheet);
+    // The sheet's key is taken now, so a sheet over HTTP keeps its place among the loader's
+    // keys when it arrives later.
     char key[2] = {char(loader.counter & 0xFF), 0};
+    tool::string origin_key(key);
+    auto read = [origin_key, absolute](document* target, const tool::array<uint8_t>& bytes) {
+        tool::array<char16_t> sheet;
+        decode_style_sheet(bytes.head(), bytes.size(), sheet);
+        css_parser parser = parse_style_sheet(origin_key, sheet.head(), sheet.head() + sheet.size(),
+                                              target, absolute, 0);
+        (void)parse_style_rules(parser, nullptr, 0, false, nullptr);
+    };
+    auto on_arrival = [read](pump::request& done) {
+        tool::handle<document> target;
+        view* v = arrival_target(done, target);
+        if (!v) return;
+        read(target.ptr(), done.data);
+        restyle_after_arrival(v, target.ptr());
+    };
+    tool::array<uint8_t> bytes;
+    sheet_request asked = request_style_sheet(d, absolute, nullptr, on_arrival, bytes);
+    if (asked == sheet_request::failed) return false;
     if (loader.counter < 0xFF) ++loader.counter;
-    css_parser parser = parse_style_sheet(tool::string(key), sheet.head(),
-                                          sheet.head() + sheet.size(), d, absolute, 0);
-    (void)parse_style_rules(parser, nullptr, 0, false, nullptr);
+    if (asked == sheet_request::arrived) read(d, bytes);
     return true;
 }
 

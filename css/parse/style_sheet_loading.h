@@ -20,7 +20,8 @@ constexpr int64_t max_document_font_bytes = int64_t(16) << 20;
 // style set with the origin key and the condition. An import of a sheet that is already being
 // read on the way here, or one deeper than max_css_import_depth, is reported and skipped; a
 // URL the document may not load is reported and skipped; a fetch that brings nothing is
-// silent. True when a sheet was read.
+// silent. A sheet over HTTP is asked for asynchronously and read when it arrives (the document
+// restyled). True when a sheet was read now.
 bool import_style_sheet(css_parser& parser, const tool::string& origin_key, const tool::string& url,
                         const char16_t* condition, int condition_length);
 
@@ -39,8 +40,9 @@ struct style_sheet_loader {
     tool::handle<document> target;
     int counter = 'A';
 };
-// Fetches the sheet at the URL through the document's view and reads it into the document's
-// own style set; true when data arrived.
+// Asks the document's view for the sheet at the URL and reads it into the document's own
+// style set, now or, over HTTP, when it arrives (the document restyled); true when it was read
+// or is on its way.
 bool load_style_sheet_url(style_sheet_loader& loader, const tool::string& url);
 
 // UTF-8 sheet bytes as UTF-16, a leading byte-order mark dropped.

@@ -312,6 +312,78 @@ bool packed_dib_expand_rle(const packed_dib& in, packed_dib& out) {
     return true;
 }
 
+namespace {
+
+// One row of an uncompressed DIB of 1, 4, 8, 16, 24 or 32 bits as blue, green and red at step
+// bytes a pixel (3, or 4 with the fourth byte 0: opaque); colour indexes past the table give
+// entry 0.
+void convert_row(const packed_dib& in, const uint8_t* source, uint8_t* target, int step) {
+    int bits = in.header.biBitCount;
+    int32_t width = in.header.biWidth;
+    const uint8_t* table = in.colors.head();
+    int32_t count = in.color_count();
+    static const uint8_t black[4] = {0, 0, 0, 0};
+    auto entry = [&](uint32_t index) -> const uint8_t* {
+        if (count == 0) return black;
+        return table + 4 * (index < uint32_t(count) ? index : 0);
+    };
+    for (int32_t x = 0; x < width; ++x, target += step) {
+        const uint8_t* c = nullptr;
+        uint8_t direct[3];
+        switch (bits) {
+        case 1:
+            c = entry((source[x >> 3] >> (7 - (x & 7))) & 1);
+            break;
+        case 4:
+            c = entry(x & 1 ? source[x >> 1] & 15 : source[x >> 1] >> 4);
+            break;
+        case 8:
+            c = entry(source[x]);
+            break;
+        case 16: {
+            uint32_t v = little_endian_16(source + 2 * x);
+            direct[0] = uint8_t((v & 31) * 8);
+            direct[1] = uint8_t(((v >> 5) & 31) * 8);
+            direct[2] = uint8_t(((v >> 10) & 31) * 8);
+            c = direct;
+            break;
+        }
+        case 24:
+            c = source + 3 * x;
+            break;
+        default: // 32
+            c = source + 4 * x;
+            break;
+        }
+        target[0] = c[0];
+        target[1] = c[1];
+        target[2] = c[2];
+        if (step == 4) target[3] = 0;
+    }
+}
+
+bool convertible(const packed_dib& in) {
+    int bits = in.header.biBitCount;
+    return in.header.biWidth > 0 && !is_run_length(in.header.biCompression) &&
+           (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+           int64_t(in.pixels.size()) >= in.row_size() * in.rows();
+}
+
+// The rows of an uncompressed DIB converted straight into the picture's pixels (3 or 4 bytes
+// a pixel), a bottom-up file's first row the picture's bottom row.
+void convert_rows(const packed_dib& in, dib& picture) {
+    int32_t rows = in.rows();
+    int64_t in_row = in.row_size();
+    bool top_down = in.header.biHeight < 0;
+    int step = picture.bytes_per_pixel();
+    for (int32_t r = 0; r < rows; ++r) {
+        int32_t y = top_down ? r : rows - 1 - r;
+        convert_row(in, in.pixels.head() + r * in_row, picture.row(y), step);
+    }
+}
+
+} // namespace
+
 bool packed_dib_to_24bit(const packed_dib& in, packed_dib& out) {
     int bits = in.header.biBitCount;
     if (bits == 24 || bits == 0) {
@@ -322,10 +394,10 @@ bool packed_dib_to_24bit(const packed_dib& in, packed_dib& out) {
         packed_dib expanded;
         return packed_dib_expand_rle(in, expanded) && packed_dib_to_24bit(expanded, out);
     }
+    if (!convertible(in)) return false;
     int32_t width = in.header.biWidth;
     int32_t rows = in.rows();
     int64_t in_row = in.row_size();
-    if (width <= 0 || int64_t(in.pixels.size()) < in_row * rows) return false;
     int64_t out_row = bmp_row_size(24, width);
     if (out_row * rows > INT32_MAX) return false;
     out.header = in.header;
@@ -336,49 +408,8 @@ bool packed_dib_to_24bit(const packed_dib& in, packed_dib& out) {
     out.header.biSizeImage = DWORD(out_row * rows);
     out.colors.clear();
     out.pixels.set_size(int(out_row * rows));
-    const uint8_t* table = in.colors.head();
-    int32_t count = in.color_count();
-    static const uint8_t black[4] = {0, 0, 0, 0};
-    // Indexes past the table give entry 0.
-    auto entry = [&](uint32_t index) -> const uint8_t* {
-        if (count == 0) return black;
-        return table + 4 * (index < uint32_t(count) ? index : 0);
-    };
-    for (int32_t r = 0; r < rows; ++r) {
-        const uint8_t* source = in.pixels.head() + r * in_row;
-        uint8_t* target = out.pixels.head() + r * out_row;
-        for (int32_t x = 0; x < width; ++x, target += 3) {
-            const uint8_t* c = nullptr;
-            uint8_t direct[3];
-            switch (bits) {
-            case 1:
-                c = entry((source[x >> 3] >> (7 - (x & 7))) & 1);
-                break;
-            case 4:
-                c = entry(x & 1 ? source[x >> 1] & 15 : source[x >> 1] >> 4);
-                break;
-            case 8:
-                c = entry(source[x]);
-                break;
-            case 16: {
-                uint32_t v = little_endian_16(source + 2 * x);
-                direct[0] = uint8_t((v & 31) * 8);
-                direct[1] = uint8_t(((v >> 5) & 31) * 8);
-                direct[2] = uint8_t(((v >> 10) & 31) * 8);
-                c = direct;
-                break;
-            }
-            case 32:
-                c = source + 4 * x;
-                break;
-            default:
-                return false;
-            }
-            target[0] = c[0];
-            target[1] = c[1];
-            target[2] = c[2];
-        }
-    }
+    for (int32_t r = 0; r < rows; ++r)
+        convert_row(in, in.pixels.head() + r * in_row, out.pixels.head() + r * out_row, 3);
     return true;
 }
 
@@ -395,15 +426,24 @@ image* bmp_codec::decode() {
         copy_rows(*picture, packed.pixels.head(), packed.row_size(), top_down);
         return picture.release();
     }
-    std::unique_ptr<dib_section> picture(new dib_section(width, rows));
+    // The pixels go straight into the image's own form: 24 bits, or 32 when asked for.
+    std::unique_ptr<dib> picture;
+    if (form == decoded_form::four_bytes)
+        picture.reset(new dib32(width, rows));
+    else
+        picture.reset(new dib_section(width, rows));
     if (!picture->is_valid()) return nullptr;
-    if (h.biBitCount == 24 && h.biCompression == 0) {
+    if (h.biBitCount == 24 && h.biCompression == 0 && form != decoded_form::four_bytes) {
         copy_rows(*picture, packed.pixels.head(), packed.row_size(), top_down);
         return picture.release();
     }
-    packed_dib converted;
-    if (!packed_dib_to_24bit(packed, converted)) return nullptr;
-    copy_rows(*picture, converted.pixels.head(), converted.row_size(), top_down);
+    if (is_run_length(h.biCompression)) {
+        packed_dib expanded;
+        if (!packed_dib_expand_rle(packed, expanded)) return nullptr;
+        packed = std::move(expanded);
+    }
+    if (!convertible(packed)) return nullptr;
+    convert_rows(packed, *picture);
     return picture.release();
 }
 

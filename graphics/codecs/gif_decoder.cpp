@@ -267,7 +267,8 @@ bool gif_read_raster(tool::array<uint8_t>& indexes, gif_reader& reader, int32_t 
 }
 
 std::unique_ptr<dib> gif_read_image(gif_reader& reader, const gif_screen& screen,
-                                    gif_control& control, int64_t pixel_budget, bool& over_budget) {
+                                    gif_control& control, int64_t pixel_budget, bool& over_budget,
+                                    decoded_form form) {
     over_budget = false;
     uint8_t descriptor[9];
     if (!reader.read(descriptor, 9)) return nullptr;
@@ -301,40 +302,33 @@ std::unique_ptr<dib> gif_read_image(gif_reader& reader, const gif_screen& screen
         return nullptr;
     const gif_color* palette = local_table ? local_colors : screen.colors;
     const uint8_t* index = indexes.head();
-    if (control.transparent >= 0) {
-        std::unique_ptr<dib32> picture(new dib32(width, height));
-        if (!picture->is_valid()) return nullptr;
-        gif_color background =
-            screen.background >= 0 ? palette[screen.background] : gif_color{255, 255, 255};
-        for (int32_t y = 0; y < height; ++y) {
-            uint8_t* p = picture->row(y);
-            for (int32_t x = 0; x < width; ++x, p += 4, ++index) {
-                bool clear = *index == control.transparent;
-                const gif_color& c = clear ? background : palette[*index];
-                p[0] = c.blue;
-                p[1] = c.green;
-                p[2] = c.red;
-                p[3] = clear ? 255 : 0;
-            }
-        }
-        return picture;
-    }
-    std::unique_ptr<dib_section> picture(new dib_section(width, height));
+    bool transparent = control.transparent >= 0;
+    std::unique_ptr<dib> picture;
+    if (transparent || form == decoded_form::four_bytes)
+        picture.reset(new dib32(width, height));
+    else
+        picture.reset(new dib_section(width, height));
     if (!picture->is_valid()) return nullptr;
+    const int32_t step = picture->bytes_per_pixel();
+    // A transparent pixel shows the background colour with T = 255 (alpha 0).
+    gif_color background =
+        screen.background >= 0 ? palette[screen.background] : gif_color{255, 255, 255};
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* p = picture->row(y);
-        for (int32_t x = 0; x < width; ++x, p += 3, ++index) {
-            const gif_color& c = palette[*index];
+        for (int32_t x = 0; x < width; ++x, p += step, ++index) {
+            bool clear = transparent && *index == control.transparent;
+            const gif_color& c = clear ? background : palette[*index];
             p[0] = c.blue;
             p[1] = c.green;
             p[2] = c.red;
+            if (step == 4) p[3] = clear ? 255 : 0;
         }
     }
     return picture;
 }
 
 bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string* refusal,
-                 int64_t max_pixels, bool* past_limit) {
+                 int64_t max_pixels, bool* past_limit, decoded_form form) {
     result = nullptr;
     if (!data) return false;
     gif_reader reader{data, data + size};
@@ -384,7 +378,7 @@ bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string*
         if (introducer != 0x2C) break;
         bool over_budget = false;
         std::unique_ptr<dib> frame =
-            gif_read_image(reader, *screen, control, pixel_budget, over_budget);
+            gif_read_image(reader, *screen, control, pixel_budget, over_budget, form);
         if (over_budget) {
             set_refusal(refusal, tool::string::format(
                                      "an animation cut after %d frames: frames of more "
@@ -415,7 +409,7 @@ bool gif_decoder(const uint8_t* data, size_t size, image*& result, tool::string*
 
 image* gif_codec::decode() {
     image* result = nullptr;
-    if (!gif_decoder(cursor, remaining(), result, &refusal, max_pixels, &past_pixel_limit))
+    if (!gif_decoder(cursor, remaining(), result, &refusal, max_pixels, &past_pixel_limit, form))
         return nullptr;
     return result;
 }

@@ -75,15 +75,19 @@ struct gif_lzw_state {
 // Decodes the file: true with the image in result (no handle holds it yet), or false with
 // result null. A file past the pixel limit (the decode limit in force unless max_pixels is
 // above 0) is refused with the reason in refusal and past_limit set; an animation whose
-// frames would pass it keeps the frames before (reason in refusal too).
+// frames would pass it keeps the frames before (reason in refusal too). Images without
+// transparency are 24-bit, or 32-bit (opaque) in the four-byte form.
 [[nodiscard]] bool gif_decoder(const uint8_t* data, size_t size, image*& result,
                                tool::string* refusal = nullptr, int64_t max_pixels = 0,
-                               bool* past_limit = nullptr);
+                               bool* past_limit = nullptr,
+                               decoded_form form = decoded_form::natural);
 
 // One image of the stream at the reader, or null. The image is refused (null, over_budget set)
-// when its size after clamping exceeds the pixel budget.
+// when its size after clamping exceeds the pixel budget. The colours are written straight into
+// the image's pixels: 32-bit with a transparent colour or in the four-byte form, else 24-bit.
 std::unique_ptr<dib> gif_read_image(gif_reader& reader, const gif_screen& screen,
-                                    gif_control& control, int64_t pixel_budget, bool& over_budget);
+                                    gif_control& control, int64_t pixel_budget, bool& over_budget,
+                                    decoded_form form = decoded_form::natural);
 // Reads count colours into the table and sets the rest of its 256 entries to black: 0, or 1
 // when the data ends ("bad colormap" on standard error).
 int gif_read_colormap(gif_reader& reader, int32_t count, gif_color (&table)[256]);

@@ -46,8 +46,8 @@ public:
     // lowers it to what an owner's budget has left.
     int64_t max_pixels;
     bool past_pixel_limit = false; // the image, or its first frame, was past max_pixels
-    // The PNG and JPEG decoders make a 32-bit image (opaque) where they would make a 24-bit
-    // one; the other decoders make their own kinds.
+    // The PNG, JPEG, GIF and BMP decoders make a 32-bit image (opaque) where they would make a
+    // 24-bit one; the other decoders make their own kinds.
     decoded_form form = decoded_form::natural;
 };
 

@@ -7,8 +7,8 @@ namespace gool {
 
 tool::handle<dib32> strovo_decode(const uint8_t* bytes, uint32_t length) {
     if (!bytes || !length) return nullptr;
-    // PNG and JPEG files decode straight into 32 bits, so no 24-bit image is held beside the
-    // 32-bit one; only the GIF and BMP decoders still make 24-bit images that are copied.
+    // The pixel formats decode straight into 32 bits, so no 24-bit image is held beside the
+    // 32-bit one.
     tool::handle<image> decoded(
         image_from_bytes(tool::string(), bytes, length, nullptr, decoded_form::four_bytes));
     if (!decoded) return nullptr;

@@ -210,8 +210,8 @@ TEST(ImageFactory, PixelImagesEncodeOnDemandInTheShorterForm) {
     }
 }
 
-// Asked for 32-bit pixels, the PNG and JPEG decoders make them themselves: the same colours as
-// the file's own form, opaque where the file has no transparency.
+// Asked for 32-bit pixels, the PNG, JPEG, GIF and BMP decoders make them themselves: the same
+// colours as the file's own form, opaque where the file has no transparency.
 TEST(ImageFactory, FourByteDecodesMatchTheNaturalOnes) {
     struct {
         const char* folder;
@@ -225,10 +225,26 @@ TEST(ImageFactory, FourByteDecodesMatchTheNaturalOnes) {
         {go_png_data, "pngsuite/basn3p08-trns.png", true},
         {go_image_data, "video-001.jpeg", false},
         {go_image_data, "video-001.progressive.jpeg", false},
+        {go_image_data, "video-001.gif", false},
+        {go_image_data, "video-001.interlaced.gif", false},
+        {go_image_data, "video-005.gray.gif", false},
+        {x_image_data, "video-001.bmp", false},
+        {x_image_data, "yellow_rose-small.bmp", true},
+        {nullptr, "bmp_1bit.bmp", false},
+        {nullptr, "bmp_16bit.bmp", false},
+        {nullptr, "bmp_rle4.bmp", false},
+        {nullptr, "bmp_rle8.bmp", false},
+        {nullptr, "bmp_top_down.bmp", false},
+        {nullptr, "bmp_index_past_table.bmp", false},
+        {nullptr, "gif_transparent_background.gif", true},
+        {nullptr, "gif_default_palette.gif", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> bytes = package_file(go_package, c.folder, c.name);
+        std::vector<uint8_t> bytes =
+            !c.folder ? fixture(c.name)
+                      : package_file(c.folder == x_image_data ? x_image_package : go_package,
+                                     c.folder, c.name);
         ASSERT_FALSE(bytes.empty());
         tool::handle<gool::image> natural = decode(bytes);
         tool::handle<gool::image> four(gool::image_from_bytes(

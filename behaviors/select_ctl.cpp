@@ -647,7 +647,8 @@ bool select_ctl::on_scroll(view* v, block* element, event_scroll& e) {
     }
     gool::point at = element->scroll_position();
     int y = at.y + offset;
-    int content = element->content_height();
+    // The options' whole height against the height of the list's content box.
+    int content = element->content_height_at_width(v);
     int client = element->content_rect_in_view(v).height();
     int most = content > client ? content - client : 0;
     y = y < 0 ? 0 : y > most ? most : y;

@@ -349,3 +349,83 @@ TEST_F(Dropdown, AnEditableCaptionAnswersItsTypedValue) {
     ASSERT_TRUE(b->is_empty(id("ed"), empty));
     EXPECT_TRUE(empty);
 }
+
+// --- Scrolling the list box ---
+
+namespace {
+
+const char scrolling_page[] = R"(<html><head><style>
+  body { margin: 0; }
+  select { height: 100px; width: 120px; border: none; padding: 0; }
+  option { height: 20px; padding: 0; margin: 0; }
+  options:collapsed > option { display: none; }
+</style></head><body><select type=select id=l>%OPTIONS%</select>
+<select type=select id=t>
+  <options id=node><caption>node</caption><option id=inner>inner</option></options>
+</select></body></html>)";
+
+class ListScrolling : public behavior_window {
+protected:
+    void SetUp() override {
+        behavior_window::SetUp();
+        std::string page = scrolling_page;
+        std::string options;
+        for (int i = 0; i < 50; ++i)
+            options += "<option>item " + std::to_string(i) + "</option>";
+        page.replace(page.find("%OPTIONS%"), 9, options);
+        load(page.c_str());
+    }
+    int scrolled() { return id("l")->scroll_position().y; }
+    void scroll(uint32_t code) {
+        html::event_scroll e(id("l"), code, true, 0);
+        (void)id("l")->on_scroll(v(), e);
+        run({"wait 1000"});
+    }
+};
+
+} // namespace
+
+TEST_F(ListScrolling, StepsAndPagesGoByWholeOptions) {
+    const struct {
+        uint32_t code;
+        int after;
+    } steps[] = {
+        {html::SCROLL_STEP_PLUS, 20},  // to the first visible option's bottom
+        {html::SCROLL_STEP_PLUS, 40},  //
+        {html::SCROLL_STEP_MINUS, 20}, // to the top of the option before the first visible
+        {html::SCROLL_PAGE_PLUS, 140}, // past the run of visible options and the cut one
+        {html::SCROLL_PAGE_MINUS, 40}, // to the first option not above a page back
+        {html::SCROLL_PAGE_MINUS, 0},  //
+        {html::SCROLL_STEP_MINUS, 0},  // clamped at the top
+    };
+    for (const auto& s : steps) {
+        scroll(s.code);
+        EXPECT_EQ(scrolled(), s.after) << s.code;
+    }
+    for (int i = 0; i < 30; ++i)
+        scroll(html::SCROLL_PAGE_PLUS);
+    EXPECT_EQ(scrolled(), 1000 - 100) << "clamped at the content height less the client height";
+}
+
+TEST_F(ListScrolling, TheHeldButtonBelowTheListScrollsItOnTicks) {
+    gool::rect box = id("l")->box_rect_in_view(v());
+    int x = (box.left + box.right) / 2;
+    run({"at " + std::to_string(x) + " " + std::to_string(box.top + 10),
+         "downat " + std::to_string(x) + " " + std::to_string(box.top + 10),
+         "at " + std::to_string(x) + " " + std::to_string(box.bottom + 30), "wait 600"});
+    EXPECT_GT(scrolled(), 0);
+    run({"up"});
+}
+
+TEST_F(ListScrolling, ADropOnAnOptionExpandsItsNode) {
+    block* node = id("node");
+    ASSERT_TRUE(node->state.has(html::STATE_COLLAPSED));
+    html::select_ctl* b = behavior_of<html::select_ctl>(id("t"));
+    ASSERT_NE(b, nullptr);
+    html::event_mouse drop(id("inner"), 0, 0, 0, 0);
+    drop.event_code = html::DROP;
+    EXPECT_TRUE(b->on_mouse(v(), id("t"), drop));
+    run({"wait 30"});
+    EXPECT_TRUE(node->state.has(html::STATE_EXPANDED));
+    EXPECT_EQ(events, lines{"selection 0 t"});
+}

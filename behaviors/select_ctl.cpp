@@ -254,6 +254,12 @@ void select_ctl::attach(view* v, block* element) {
         for (int i = e->children.size() - 1; i >= 0; --i)
             if (e->children[i]) pending.push(e->children[i].ptr());
     }
+    // Options styled before the behaviour came would keep styles of states they no longer
+    // have: they are resolved again.
+    if (!v) return;
+    for (tool::handle<block>& c : element->children)
+        if (c) c->drop_style(true, 0x0FFFFFFF);
+    v->request_element_update(element, true);
 }
 
 block* select_ctl::current_option(view* v, block* select) {

@@ -12,6 +12,7 @@ namespace {
 using render_test::rgb;
 using render_test::run;
 using render_test::run_result;
+using render_test::shows;
 using render_test::write_text;
 
 const std::string select_page = std::string(VANTLE_TEST_DATA) + "/behaviors/select.html";
@@ -21,14 +22,6 @@ const std::string select_page = std::string(VANTLE_TEST_DATA) + "/behaviors/sele
 constexpr uint32_t list_body = 0xFFFFE0;
 constexpr uint32_t blue_caption = 0x3050C0;
 constexpr uint32_t checked_red = 0xC03030;
-
-bool shows(const test_support::png_picture& p, int left, int top, int right, int bottom,
-           uint32_t colour) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (rgb(p, x, y) == colour) return true;
-    return false;
-}
 
 // Whether two regions of the same size, at the two top-left corners, hold the same pixels.
 bool same_region(const test_support::png_picture& a, int ax, int ay,

@@ -212,6 +212,8 @@ select_ctl::selection_kind select_ctl::selection_mode(block* select) {
 
 // Without a view the bits are written directly and the option's styles (a node's with its
 // caption's subtree) dropped, so that a select that is not shown still answers its value.
+// (Dropping the styles alone would leave such a select's value and keys unchanged: the open
+// choice between the two is settled here for writing; the trees' helpers share it.)
 void select_ctl::option_state(view* v, block* option, uint64_t bits, bool on) {
     bool node = is_option_node(v, option);
     if (!v) {

@@ -153,10 +153,12 @@ void tree_checkmarks_ctl::prepare(view* v, block* element) {
 // The list's attach sets every option's CHECKED from its "selected" attribute, nodes
 // included; the marks are computed after it, so a node whose leaves are all checked shows
 // checked rather than losing the computed mark.
+// The marks are written without the view: attach runs while the tree's own style is being
+// resolved, so the options' styles are only dropped here and resolved after it.
 void tree_checkmarks_ctl::attach(view* v, block* element) {
     tree_ctl::wrap_text_options(v, element);
     select_ctl::attach(v, element);
-    prepare(v, element);
+    prepare(nullptr, element);
 }
 
 void tree_checkmarks_ctl::toggle_check(view* v, block* tree, block* option, bool deep) {

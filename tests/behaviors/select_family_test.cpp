@@ -299,6 +299,15 @@ TEST_F(Dropdown, DownOnTheClosedListStepsWithoutOpening) {
     EXPECT_EQ(caption("d"), "one");
 }
 
+TEST_F(Dropdown, TheWheelOnTheClosedListStepsThroughTheOptions) {
+    gool::point p = centre(part("d", 0));
+    run({"focus d", "at " + std::to_string(p.x) + " " + std::to_string(p.y), "wheel -120"});
+    EXPECT_FALSE(open("d"));
+    EXPECT_EQ(caption("d"), "three");
+    run({"wheel 120", "wheel 120"});
+    EXPECT_EQ(caption("d"), "one");
+}
+
 TEST_F(Dropdown, AClickOnAnItemOfTheOpenListChoosesIt) {
     block* button = part("d", 1);
     run({"at " + std::to_string(centre(button).x) + " " + std::to_string(centre(button).y)});

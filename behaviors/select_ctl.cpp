@@ -2,6 +2,8 @@
 // the key table, mouse selection with capture, the value and the exclusive CHECKED state.
 #include "behaviors/select_ctl.h"
 
+#include "behaviors/dropdown_ctl.h"
+#include "behaviors/tree_ctl.h"
 #include "core/tool_unicode.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
@@ -26,7 +28,6 @@ constexpr uint32_t key_down = 0x28;
 constexpr int32_t flow_keyword_vertical = 1;
 constexpr int scroll_near = 1;
 constexpr int scroll_page = 2;
-const char16_t checked_options_text[] = (u"option:checked,[role='option']:checked");
 
 bool disabled_in_tree(block* e) {
     for (block* b = e; b; b = b->parent)
@@ -40,35 +41,57 @@ bool has_option_child(block* e) {
     return false;
 }
 
-bool is_leaf_option(view* v, block* e) {
+bool is_leaf_option(view* v, block* e, bool disabled) {
+    (void)disabled;
     return (e->tag == tag_option || element_role(v, e) == u"option") && !has_option_child(e);
 }
 
-bool is_enabled_option(view* v, block* e) {
-    return is_option_item(v, e) && !disabled_in_tree(e);
+bool is_any_option_item(view* v, block* e, bool disabled) {
+    (void)disabled;
+    return is_option_item(v, e);
 }
 
-bool is_plain_option(view* v, block* e) {
-    return (e->tag == tag_option || element_role(v, e) == u"option") && !disabled_in_tree(e);
+bool is_enabled_option(view* v, block* e, bool disabled) {
+    return !disabled && is_option_item(v, e);
 }
 
-typedef bool (*option_filter)(view* v, block* e);
+bool is_plain_option(view* v, block* e, bool disabled) {
+    return !disabled && (e->tag == tag_option || element_role(v, e) == u"option");
+}
+
+// What the scroll steps walk: options and the text paragraphs that are not inline.
+bool is_scroll_row(view* v, block* e, bool disabled) {
+    (void)disabled;
+    if (e->tag == tag_option || element_role(v, e) == u"option") return true;
+    return e->is_para() && !e->is_inline();
+}
+
+// The filter sees whether the element or one of its ancestors is disabled.
+typedef bool (*option_filter)(view* v, block* e, bool disabled);
 
 // The elements under the select that pass the filter, in document order. While the select is
 // shown, only displayed elements are entered, so options of collapsed nodes are passed over.
-// The walk keeps its own stack: an option tree of any depth is walked.
+// The walk keeps its own stack and carries the disabled mark down with it: an option tree of
+// any depth is walked once, in linear time.
 tool::array<tool::handle<block>> options_of(view* v, block* select, option_filter accept) {
+    struct entry {
+        block* e;
+        bool disabled;
+    };
     tool::array<tool::handle<block>> out;
     bool shown = v && select->is_visible_resolving(v);
-    tool::array<block*> pending;
+    bool above = disabled_in_tree(select);
+    tool::array<entry> pending;
     for (int i = select->children.size() - 1; i >= 0; --i)
-        if (select->children[i]) pending.push(select->children[i].ptr());
+        if (select->children[i]) pending.push(entry{select->children[i].ptr(), above});
     while (!pending.is_empty()) {
-        block* e = pending.pop();
+        entry at = pending.pop();
+        block* e = at.e;
         if (shown && !e->is_displayed_in(v)) continue;
-        if (accept(v, e)) out.push(tool::handle<block>(e));
+        bool disabled = at.disabled || e->state.has(STATE_DISABLED);
+        if (accept(v, e, disabled)) out.push(tool::handle<block>(e));
         for (int i = e->children.size() - 1; i >= 0; --i)
-            if (e->children[i]) pending.push(e->children[i].ptr());
+            if (e->children[i]) pending.push(entry{e->children[i].ptr(), disabled});
     }
     return out;
 }
@@ -89,15 +112,23 @@ void post(view* v, block* select, block* option, uint32_t code, uint32_t reason)
     if (v) v->post_event(event_behavior(option, select, code, reason), false);
 }
 
+} // namespace
+
 // An option node is scrolled to by its caption.
-void scroll_option(view* v, block* select, block* option, int mode) {
-    (void)select;
+void scroll_option_into_view(view* v, block* option, int mode) {
     if (!v || !option) return;
     block* target = option;
     if (option->tag != tag_option || has_option_child(option) || option->tag == tag_options)
         if (is_option_node(v, option) && option->children.size() && option->children[0])
             target = option->children[0].ptr();
     (void)v->scroll_to_view(target, false, mode);
+}
+
+namespace {
+
+void scroll_option(view* v, block* select, block* option, int mode) {
+    (void)select;
+    scroll_option_into_view(v, option, mode);
 }
 
 gool::rect box_in_view(view* v, block* e) {
@@ -143,6 +174,25 @@ bool is_option_node(view* v, block* e) {
     return node && !disabled_in_tree(e);
 }
 
+// The walk keeps its own stack, so an option tree of any depth is walked.
+void options_by_markup(block* root, option_markup which, tool::array<tool::handle<block>>& out,
+                       int at_most) {
+    static const uint32_t role_name = attr_role;
+    tool::array<block*> pending;
+    for (int i = root->children.size() - 1; i >= 0; --i)
+        if (root->children[i]) pending.push(root->children[i].ptr());
+    while (!pending.is_empty() && (at_most < 0 || out.size() < at_most)) {
+        block* e = pending.pop();
+        bool item = e->tag == tag_option ||
+                    (which == option_markup::items && e->tag == tag_options) ||
+                    e->attributes.value_or_empty(role_name) == u"option";
+        if (item && (which != option_markup::checked_options || e->state.has(STATE_CHECKED)))
+            out.push(tool::handle<block>(e));
+        for (int i = e->children.size() - 1; i >= 0; --i)
+            if (e->children[i]) pending.push(e->children[i].ptr());
+    }
+}
+
 tool::value option_value(block* option) {
     tool::ustring text;
     if (option->attributes.get(attr_value, text)) {
@@ -162,6 +212,8 @@ select_ctl::selection_kind select_ctl::selection_mode(block* select) {
 
 // Without a view the bits are written directly and the option's styles (a node's with its
 // caption's subtree) dropped, so that a select that is not shown still answers its value.
+// (Dropping the styles alone would leave such a select's value and keys unchanged: the open
+// choice between the two is settled here for writing; the trees' helpers share it.)
 void select_ctl::option_state(view* v, block* option, uint64_t bits, bool on) {
     bool node = is_option_node(v, option);
     if (!v) {
@@ -204,10 +256,16 @@ void select_ctl::attach(view* v, block* element) {
         for (int i = e->children.size() - 1; i >= 0; --i)
             if (e->children[i]) pending.push(e->children[i].ptr());
     }
+    // Options styled before the behaviour came would keep styles of states they no longer
+    // have: they are resolved again.
+    if (!v) return;
+    for (tool::handle<block>& c : element->children)
+        if (c) c->drop_style(true, 0x0FFFFFFF);
+    v->request_element_update(element, true);
 }
 
 block* select_ctl::current_option(view* v, block* select) {
-    tool::array<tool::handle<block>> items = options_of(v, select, is_option_item);
+    tool::array<tool::handle<block>> items = options_of(v, select, is_any_option_item);
     for (tool::handle<block>& o : items)
         if (o->state.has(STATE_CHECKED) && o->state.has(STATE_CURRENT)) return o.ptr();
     for (tool::handle<block>& o : items)
@@ -241,7 +299,7 @@ void select_ctl::unselect_option(view* v, block* select, block* option) {
 }
 
 void select_ctl::clear_selection(view* v, block* select) {
-    for (tool::handle<block>& o : options_of(nullptr, select, is_option_item)) {
+    for (tool::handle<block>& o : options_of(nullptr, select, is_any_option_item)) {
         if (!o->state.has(STATE_CHECKED | STATE_CURRENT)) continue;
         o->state.clear(STATE_ANCHOR);
         unselect_option(v, select, o.ptr());
@@ -343,7 +401,7 @@ block* select_ctl::navigate_by_key(view* v, block* select, event_key& e) {
             post(v, select, c, SELECT_STATE_CHANGED, 1);
             return c;
         }
-        tool::array<tool::handle<block>> inner = options_of(v, c, is_option_item);
+        tool::array<tool::handle<block>> inner = options_of(v, c, is_any_option_item);
         if (inner.size()) apply_selection(v, select, inner[0].ptr(), replace, false, true);
         return inner.size() ? inner[0].ptr() : c;
     }
@@ -464,8 +522,18 @@ bool select_ctl::on_mouse(view* v, block* element, event_mouse& e) {
         if (v && v->get_capture() == element) v->set_capture(nullptr);
         return main;
     }
+    if (code == MOUSE_TICK) return main && scroll_towards(v, element, e);
     tool::handle<block> option(option_at(v, element, e.target.ptr()));
     if (!option) return false;
+    if (code == DROP) {
+        for (block* n = option.ptr(); n && n != element; n = n->parent) {
+            if (!is_option_node(v, n)) continue;
+            if (!n->state.has(STATE_EXPANDED)) option_state(v, n, STATE_EXPANDED, true);
+            break;
+        }
+        post(v, element, option.ptr(), SELECT_SELECTION_CHANGED, 0);
+        return true;
+    }
     selection_kind mode = selection_mode(element);
     uint32_t mods = e.modifiers();
     int op = mode == single              ? replace
@@ -513,6 +581,87 @@ bool select_ctl::on_mouse(view* v, block* element, event_mouse& e) {
         post(v, element, option.ptr(), SELECT_SELECTION_CHANGED, 0);
     }
     return main;
+}
+
+// A step of the list towards a pointer held outside it, each one through the element's own
+// scroll handling.
+bool select_ctl::scroll_towards(view* v, block* element, const event_mouse& e) {
+    if (!v) return true;
+    gool::rect box = element->box_rect_in_view(v);
+    gool::point p = e.view_position();
+    int x = p.x - box.left, y = p.y - box.top;
+    uint32_t code = 0;
+    bool vertical = true;
+    if (y < 0) {
+        code = SCROLL_STEP_MINUS;
+    } else if (y >= box.height()) {
+        code = SCROLL_STEP_PLUS;
+    } else if (x < 0) {
+        code = SCROLL_STEP_MINUS;
+        vertical = false;
+    } else if (x >= box.width()) {
+        code = SCROLL_STEP_PLUS;
+        vertical = false;
+    }
+    if (code) {
+        event_scroll step(element, code, vertical, 0);
+        (void)element->on_scroll(v, step);
+    }
+    return true;
+}
+
+// Vertical steps and pages by whole options, from the select's current scroll position.
+bool select_ctl::on_scroll(view* v, block* element, event_scroll& e) {
+    if ((e.code() & SINKING) || !e.is_vertical() || !v) return false;
+    uint32_t code = e.plain_code();
+    if (code != SCROLL_STEP_PLUS && code != SCROLL_STEP_MINUS && code != SCROLL_PAGE_PLUS &&
+        code != SCROLL_PAGE_MINUS)
+        return false;
+    tool::handle<block> keep(element);
+    tool::array<tool::handle<block>> rows = options_of(v, element, is_scroll_row);
+    if (rows.is_empty()) return false;
+    gool::rect box = element->box_rect_in_view(v);
+    int h = box.height();
+    auto top_of = [&](int i) { return rows[i]->box_rect_in_view(v).top - box.top; };
+    auto bottom_of = [&](int i) { return rows[i]->box_rect_in_view(v).bottom + 1 - box.top; };
+    auto fully_visible = [&](int i) { return top_of(i) >= 0 && bottom_of(i) - 1 < h; };
+    int first_visible = -1;
+    for (int i = 0; i < rows.size() && first_visible < 0; ++i)
+        if (fully_visible(i)) first_visible = i;
+    int last = rows.size() - 1;
+    int offset = 0;
+    switch (code) {
+    case SCROLL_STEP_PLUS:
+        offset = bottom_of(first_visible >= 0 ? first_visible : last);
+        break;
+    case SCROLL_STEP_MINUS:
+        offset = top_of(first_visible > 0 ? first_visible - 1 : 0);
+        break;
+    case SCROLL_PAGE_PLUS: {
+        int i = first_visible >= 0 ? first_visible : 0;
+        while (i <= last && fully_visible(i))
+            ++i;
+        // The first row that is not fully visible is passed over.
+        offset = top_of(i + 1 <= last ? i + 1 : last);
+        break;
+    }
+    default: {
+        int i = 0;
+        while (i < last && top_of(i) < -h)
+            ++i;
+        offset = top_of(i);
+        break;
+    }
+    }
+    gool::point at = element->scroll_position();
+    int y = at.y + offset;
+    // The options' whole height against the height of the list's content box.
+    int content = element->content_height_at_width(v);
+    int client = element->content_rect_in_view(v).height();
+    int most = content > client ? content - client : 0;
+    y = y < 0 ? 0 : y > most ? most : y;
+    (void)v->set_scroll_pos(element, 2, false, gool::point(at.x, y));
+    return true;
 }
 
 bool select_ctl::max_intrinsic_width(view* v, block* element, int& value) {
@@ -563,34 +712,31 @@ bool select_ctl::min_intrinsic_height(view* v, block* element, int& value) {
 bool select_ctl::get_value(view* v, block* element, tool::value& value) {
     (void)v;
     if (selection_mode(element) == single) {
-        block* o = select_first(element, wchars(checked_options_text));
-        if (!o) return true;
-        value = option_value(o);
+        tool::array<tool::handle<block>> first;
+        options_by_markup(element, option_markup::checked_options, first, 1);
+        if (first.is_empty()) return true;
+        value = option_value(first[0].ptr());
         return true;
     }
     tool::array<tool::handle<block>> found;
-    select_all(found, element, wchars(checked_options_text));
+    options_by_markup(element, option_markup::checked_options, found);
     value = tool::value::make_array(0);
     for (tool::handle<block>& o : found)
         value.array_push(option_value(o.ptr()));
     return true;
 }
 
-namespace {
-
 // Compared as strings when the wanted value is one.
-bool value_matches(const tool::value& option, const tool::value& wanted) {
+bool values_match(const tool::value& option, const tool::value& wanted) {
     if (wanted.is_string()) return option.to_string() == wanted.to_string();
     return option == wanted;
 }
-
-} // namespace
 
 bool select_ctl::set_value(view* v, block* element, const tool::value& value) {
     tool::handle<block> keep(element);
     clear_selection(v, element);
     tool::array<tool::handle<block>> options;
-    select_all(options, element, wchars(u"option,[role='option']"));
+    options_by_markup(element, option_markup::options, options);
     bool single_mode = selection_mode(element) == single;
     bool any = false;
     for (tool::handle<block>& o : options) {
@@ -598,9 +744,9 @@ bool select_ctl::set_value(view* v, block* element, const tool::value& value) {
         bool match = false;
         if (!single_mode && value.is_array()) {
             for (const tool::value& item : value.get_elements())
-                if (value_matches(own, item)) match = true;
+                if (values_match(own, item)) match = true;
         } else {
-            match = value_matches(own, value);
+            match = values_match(own, value);
         }
         if (!match) continue;
         select_option(v, element, o.ptr(), true, false, true);
@@ -629,6 +775,9 @@ bool select_ctl::set_element_state(view* v, block* owner, block* target, uint64_
 
 void register_select_behaviors() {
     register_builtin<select_ctl>(builtin_behavior::select);
+    register_builtin<dropdown_select_ctl>(builtin_behavior::dropdown_select);
+    register_builtin<tree_ctl>(builtin_behavior::tree);
+    register_builtin<tree_checkmarks_ctl>(builtin_behavior::tree_checkmarks);
 }
 
 } // namespace html

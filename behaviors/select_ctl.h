@@ -17,6 +17,17 @@ bool is_option_item(view* v, block* e);
 bool is_option_node(view* v, block* e);
 // The "value" attribute's typed value (null when empty), else the option's text.
 tool::value option_value(block* option);
+// What options_by_markup gathers: "option,[role='option']", the same with ":checked", or
+// "option,options,[role='option']".
+enum class option_markup { options, checked_options, items };
+// The elements under the root that match the markup, in document order (at most the count
+// when it is not negative).
+void options_by_markup(block* root, option_markup which, tool::array<tool::handle<block>>& out,
+                       int at_most = -1);
+// An option's value against a wanted one: as strings when the wanted value is a string.
+bool values_match(const tool::value& option, const tool::value& wanted);
+// Scrolls the option (a node by its caption) into view with the view's scroll mode.
+void scroll_option_into_view(view* v, block* option, int mode);
 
 class select_ctl : public builtin_ctl {
 public:
@@ -34,6 +45,7 @@ public:
     bool on_focus(view* v, block* element, event_focus& e) override;
     bool on_key(view* v, block* element, event_key& e) override;
     bool on_mouse(view* v, block* element, event_mouse& e) override;
+    bool on_scroll(view* v, block* element, event_scroll& e) override;
     bool max_intrinsic_width(view* v, block* element, int& value) override;
     bool min_intrinsic_width(view* v, block* element, int& value) override;
     bool min_intrinsic_height(view* v, block* element, int& value) override;
@@ -60,6 +72,7 @@ protected:
     void option_state(view* v, block* option, uint64_t bits, bool on);
     block* navigate_by_key(view* v, block* select, event_key& e);
     bool type_ahead(view* v, block* select, char16_t c);
+    bool scroll_towards(view* v, block* element, const event_mouse& e);
 };
 
 } // namespace html

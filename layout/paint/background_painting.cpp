@@ -247,7 +247,12 @@ void block::draw_foreground(view* v, gool::surface& surface, const gool::rect& b
     tool::handle<html::style> s = get_style(v);
     gool::rect area =
         inset_by(inset_by(border_box, borders), layer_offsets(this, s->rect.foreground));
+    // Images drawn in the text colour (the stock arrows) take the element's own, not the one
+    // its last painted child left on the surface.
+    uint32_t ink = surface.text_color();
+    if (s->chars.color != NO_COLOR) surface.set_text_color(s->chars.color);
     draw_image_layer(v, surface, s->rect.foreground, area, picture.ptr());
+    surface.set_text_color(ink);
 }
 
 void block::draw_image_layer(view* v, gool::surface& surface, const image_layer& layer,

@@ -125,6 +125,10 @@ void behavior_window::run(const std::vector<std::string>& steps) {
             (void)host_key(VK_CONTROL, true);
             press_key(key_of(what));
             (void)host_key(VK_CONTROL, false);
+        } else if (verb == "alt+key") {
+            (void)host_key(VK_MENU, true);
+            press_key(key_of(what));
+            (void)host_key(VK_MENU, false);
         } else if (verb == "shift+key") {
             (void)host_key(VK_SHIFT, true);
             press_key(key_of(what));

@@ -34,9 +34,9 @@ public:
 // One step of an input script, words separated by blanks:
 //   "click ID", "down ID", "up", "move ID", "out" (the cursor to an empty corner),
 //   "key NAME" (pressed and released), "keydown NAME", "keyup NAME", "ctrl+key NAME",
-//   "shift+key NAME", "type TEXT" (characters), "wait MS" (the manual clock moves on), "focus ID",
-//   "at X Y" and "downat X Y" (the cursor to a client point, with the main button going down),
-//   "wheel DELTA" (the wheel's WM_MOUSEWHEEL delta, 120 a notch).
+//   "shift+key NAME", "alt+key NAME", "type TEXT" (characters), "wait MS" (the manual clock moves
+//   on), "focus ID", "at X Y" and "downat X Y" (the cursor to a client point, with the main button
+//   going down), "wheel DELTA" (the wheel's WM_MOUSEWHEEL delta, 120 a notch).
 // Key names: space, return, up, down, left, right, escape, tab, home, end, pageup, pagedown.
 class behavior_window : public test_support::window_test {
 protected:

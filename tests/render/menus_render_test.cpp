@@ -11,6 +11,7 @@ namespace {
 using render_test::rgb;
 using render_test::run;
 using render_test::run_result;
+using render_test::shows;
 using render_test::write_text;
 
 const std::string menus_page = std::string(VANTLE_TEST_DATA) + "/behaviors/menus.html";
@@ -19,15 +20,6 @@ const std::string menus_page = std::string(VANTLE_TEST_DATA) + "/behaviors/menus
 constexpr uint32_t current_red = 0xCC3333;
 constexpr uint32_t menu_body = 0xF4F4F4;
 constexpr uint32_t page_white = 0xFFFFFF;
-
-// Whether any pixel of the rectangle has the colour.
-bool shows(const test_support::png_picture& p, int left, int top, int right, int bottom,
-           uint32_t colour) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (rgb(p, x, y) == colour) return true;
-    return false;
-}
 
 TEST(MenusPicture, DropDownSubmenuClosedAndTheThumbMoved) {
     // The bar's "File" item spans x 0-135, y 0-23; its drop-down opens below it with "Recent"

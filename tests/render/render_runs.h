@@ -62,4 +62,13 @@ inline uint32_t rgb(const test_support::png_picture& p, int x, int y) {
     return (uint32_t(px[2]) << 16) | (uint32_t(px[1]) << 8) | px[0];
 }
 
+// Whether any pixel of the rectangle (inclusive corners) has the colour.
+inline bool shows(const test_support::png_picture& p, int left, int top, int right, int bottom,
+                  uint32_t colour) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (rgb(p, x, y) == colour) return true;
+    return false;
+}
+
 } // namespace render_test

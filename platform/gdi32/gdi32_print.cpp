@@ -79,6 +79,12 @@ HDC create_sheet_printer_dc(int width, int height, int dpi) {
     return hdc;
 }
 
+void drop_print_job(HDC hdc) {
+    job_table& t = jobs();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.jobs.erase(hdc);
+}
+
 } // namespace gdi
 
 int StartDocA(HDC hdc, const DOCINFOA* lpdi) {

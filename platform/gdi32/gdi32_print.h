@@ -34,4 +34,6 @@ namespace gdi {
 // device pixels at the resolution; the sheet's bitmap goes with the device context. Null for a
 // size outside 1 .. 20000 or a resolution outside 24 .. 4800.
 HDC create_sheet_printer_dc(int width, int height, int dpi);
+// Drops the print job of a device context that goes (DeleteDC).
+void drop_print_job(HDC hdc);
 } // namespace gdi

@@ -4,6 +4,8 @@
 
 #include "behaviors/htmlarea_ctl.h"
 #include "core/tool_utf.h"
+#include "dom/html_blocks.h"
+#include "dom/html_state.h"
 #include "platform/ole32/ole32_drag.h"
 #include "platform/user32/host_windows.h"
 #include "view/clipboard/clipboard.h"
@@ -175,6 +177,61 @@ TEST_F(HtmlArea, PressingInsideTheRangeAndMovingDragsItOut) {
     }
     EXPECT_TRUE(text);
     EXPECT_TRUE(markup);
+}
+
+// Collects what a numbered method hands to its sink.
+struct collecting_sink : html::char_sink {
+    std::u16string got;
+    collecting_sink() {
+        callback = [](html::char_sink* sink, char16_t unit) {
+            static_cast<collecting_sink*>(sink)->got.push_back(unit);
+        };
+    }
+};
+
+TEST_F(HtmlArea, NumberedMethodsHandTheSelectionOver) {
+    html::method_params call;
+    collecting_sink text;
+    call.method_id = text.method_id = 9;
+    call.host_record = &text;
+    EXPECT_TRUE(area->on_method_call(v(), id("area"), call));
+    EXPECT_TRUE(text.got.empty()) << "nothing selected, nothing sent";
+    double_click_at(point_of("p1", 8));
+    EXPECT_TRUE(area->on_method_call(v(), id("area"), call));
+    EXPECT_EQ(text.got, u"brave");
+    collecting_sink markup;
+    call.method_id = markup.method_id = 10;
+    call.host_record = &markup;
+    EXPECT_TRUE(area->on_method_call(v(), id("area"), call));
+    EXPECT_NE(markup.got.find(u"brave"), std::u16string::npos);
+    html::htmlarea_caret_params caret;
+    call.method_id = caret.method_id = 8;
+    call.host_record = &caret;
+    EXPECT_TRUE(area->on_method_call(v(), id("area"), call));
+    EXPECT_GT(caret.height, 0);
+    call.method_id = 11;
+    EXPECT_FALSE(area->on_method_call(v(), id("area"), call));
+}
+
+TEST_F(HtmlArea, TheCopyMenuItemFollowsTheRangeAndFocusElsewhereDropsIt) {
+    // The context menu's copy item is disabled while nothing is selected.
+    tool::handle<block> menu(html::create_element(html::tag_menu));
+    tool::handle<block> item(html::create_element(html::tag_li));
+    item->set_attribute(html::attr_command, tool::ustring(u"htmlarea:copy"));
+    menu->append_child(item.ptr());
+    html::event_behavior setup(menu.ptr(), id("area"), html::CONTEXT_MENU_SETUP, 0);
+    EXPECT_TRUE(area->on_event(v(), id("area"), setup));
+    EXPECT_TRUE(item->state.has(html::STATE_DISABLED));
+    double_click_at(point_of("p1", 8));
+    ASSERT_EQ(selected(), "brave");
+    EXPECT_TRUE(area->on_event(v(), id("area"), setup));
+    EXPECT_FALSE(item->state.has(html::STATE_DISABLED));
+    // The focus going to an element outside the area drops the range.
+    block* target = id("target");
+    target->set_attribute(html::attr_tabindex, tool::ustring(u"0"));
+    (void)v()->set_focus_element(target, 0);
+    run_for(posted_work_delay);
+    EXPECT_EQ(selected(), "<none>");
 }
 
 } // namespace

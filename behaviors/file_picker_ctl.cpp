@@ -49,6 +49,9 @@ bool convert_file_filter(const tool::ustring& text, tool::array<char16_t>& out) 
     int converted = 0;
     const char16_t* s = text.c_str();
     int length = text.length();
+    // A zero character would end a text of the list early and leave it malformed.
+    for (int i = 0; i < length; ++i)
+        if (s[i] == 0) return false;
     int start = 0;
     for (int i = 0; i <= length; ++i) {
         if (i < length && s[i] != u';') continue;

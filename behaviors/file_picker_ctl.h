@@ -9,8 +9,8 @@ namespace html {
 
 // A "-filter" text ("Images:*.png,*.jpg;Text:*.txt") as the dialog's double-zero list: each
 // item's display text and its patterns joined by ";", each zero-terminated, and a last zero.
-// False (out unchanged) when an item's description or a pattern is empty, or nothing was
-// converted.
+// False (out unchanged) when an item's description or a pattern is empty, the text holds a
+// zero character, or nothing was converted.
 [[nodiscard]] bool convert_file_filter(const tool::ustring& text, tool::array<char16_t>& out);
 
 // The list offered when "-filter" is absent or does not convert.

@@ -191,6 +191,9 @@ TEST(FileFilter, ConversionTable) {
     };
     for (const row& r : rows)
         EXPECT_EQ(converted(r.text), r.list) << tool::to_utf8(tool::ustring(r.text)).c_str();
+    // A zero inside the text would cut the list short: the conversion fails.
+    tool::array<char16_t> out;
+    EXPECT_FALSE(html::convert_file_filter(tool::ustring(u"Te\0xt:*.txt", 11), out));
 }
 
 } // namespace

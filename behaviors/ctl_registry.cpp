@@ -139,9 +139,6 @@ void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior)) {
 }
 
 // Families whose behaviours are not built yet register nothing here.
-void register_file_picker_behaviors() {}
-void register_htmlarea_behavior() {}
-void register_column_resizer_behavior() {}
 void register_pager_behavior() {}
 
 void set_editor_behaviors_registrar(behavior_registrar registrar) {

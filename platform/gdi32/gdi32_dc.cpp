@@ -1,6 +1,7 @@
 // Device contexts: memory, screen and printer ones, selection of objects, saved states, the clip
 // rectangle, window and viewport origins, colours and modes, and the device capabilities.
 #include "platform/gdi32/gdi32_objects.h"
+#include "platform/gdi32/gdi32_print.h"
 
 #include "platform/host/host_display.h"
 #include "platform/kernel32/kernel32.h"
@@ -88,6 +89,7 @@ BOOL DeleteDC(HDC hdc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    gdi::drop_print_job(hdc);
     return TRUE;
 }
 

@@ -187,6 +187,8 @@ bool unregister_dc(HDC handle) {
             dc->state.bitmap->selected_into = nullptr;
         if (dc->surface && dc->surface->selected_into == handle)
             dc->surface->selected_into = nullptr;
+        if (dc->owns_surface && dc->surface)
+            t.objects.erase(reinterpret_cast<uintptr_t>(dc->surface->handle));
     }
     return true;
 }

@@ -76,6 +76,9 @@ struct dc_object {
     std::shared_ptr<bitmap_object> surface;
     // What a surface that borrows its pixels (a view into a window's store) keeps alive.
     std::shared_ptr<void> pixels_owner;
+    // The surface is the device context's own (a print dialog's sheet): its handle goes with
+    // the device context.
+    bool owns_surface = false;
     int screen_width = 0; // the screen device context's extent
     int screen_height = 0;
     dc_state state;

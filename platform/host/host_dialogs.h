@@ -1,5 +1,6 @@
 // What a host or a test sets to answer the common dialogs: the open and save file dialogs
-// (GetOpenFileNameW, GetSaveFileNameW) and the folder browser (SHBrowseForFolderW). Paths on
+// (GetOpenFileNameW, GetSaveFileNameW), the folder browser (SHBrowseForFolderW) and the print
+// dialog (PrintDlgW). Paths on
 // both sides are this system's, with '/' between their parts.
 #pragma once
 
@@ -10,7 +11,20 @@
 #include <utility>
 #include <vector>
 
-enum class host_dialog_kind { open_file, save_file, folder };
+enum class host_dialog_kind { open_file, save_file, folder, print };
+
+// What the print dialog's answer sets besides the printer's name (the chosen text): the copies,
+// the page range (when a range rather than all pages was chosen) and the sheet the printer
+// device context draws on, in device pixels at its resolution.
+struct host_print_choice {
+    int copies = 1;
+    bool page_range = false;
+    int from_page = 1;
+    int to_page = 1;
+    int dpi = 96;
+    int paper_width = 816; // letter at 96 dots per inch
+    int paper_height = 1056;
+};
 
 // What the dialog was asked to show.
 struct host_dialog_request {
@@ -23,8 +37,17 @@ struct host_dialog_request {
     std::u16string initial_directory;
     std::vector<std::pair<std::u16string, std::u16string>> filters;
     std::u16string default_extension;
-    // The OFN_ flags of a file dialog, the BIF_ flags of the folder browser.
+    // The OFN_ flags of a file dialog, the BIF_ flags of the folder browser, the PD_ flags of
+    // the print dialog (PD_RETURNDEFAULT asks for the default printer without showing it).
     DWORD flags = 0;
+    // The print dialog: the pages it offers and the copies it starts with; the hook writes its
+    // answer into the choice (preset from them).
+    int min_page = 1;
+    int max_page = 1;
+    int from_page = 1;
+    int to_page = 1;
+    int copies = 1;
+    host_print_choice* print_choice = nullptr;
 };
 
 // Answers a dialog: true with the chosen file or folder in chosen, false for a cancel. An

@@ -1,12 +1,14 @@
 // What a host or a test sets about the display the platform's GDI and user32 answer for: the
 // screen's resolution, the system colours, metrics and fonts, printer device contexts over page
-// bitmaps, further font folders, and the name of the built-in test face.
+// bitmaps and the pages print jobs finish, further font folders, and the name of the built-in test
+// face.
 #pragma once
 
 #include "platform/gdi32/gdi32.h"
 #include "platform/user32/user32.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The screen's logical pixels per inch (LOGPIXELSX and LOGPIXELSY of the screen and of memory
@@ -29,6 +31,14 @@ void host_reset_display();
 // 32-bit bitmap that no other device context has selected) at dpi dots per inch; null when the
 // bitmap cannot be used. DeleteDC frees the device context; the page stays the caller's.
 HDC host_create_printer_dc(HBITMAP page, int dpi);
+
+// Each page a print job finishes (EndPage) is handed to the hook with the job's document name,
+// the page number (from 1) and the page bitmap (valid during the call); a false answer fails
+// the page (EndPage answers SP_ERROR). Without a hook pages are taken and dropped. An empty
+// function removes the hook.
+typedef std::function<bool(const std::string& document, int page, HBITMAP bitmap)>
+    host_print_page_hook;
+void host_set_print_page_hook(host_print_page_hook hook);
 
 // Adds the fonts of a folder to the faces the system has; false when it cannot be read.
 bool host_add_font_folder(const char* path);

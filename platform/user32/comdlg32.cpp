@@ -1,7 +1,10 @@
 // The open and save file dialogs over the host's dialog hook, and the hook itself.
 #include "platform/user32/comdlg32.h"
 
+#include "platform/gdi32/gdi32_print.h"
 #include "platform/host/host_dialogs.h"
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -98,6 +101,52 @@ bool host_answer_dialog(const host_dialog_request& request, std::u16string& chos
         hook = dialog_hook;
     }
     return hook && hook(request, chosen);
+}
+
+BOOL PrintDlgW(LPPRINTDLGW lppd) {
+    last_dialog_error = 0;
+    if (!lppd) return FALSE;
+    if (lppd->lStructSize != sizeof(PRINTDLGW)) {
+        last_dialog_error = CDERR_STRUCTSIZE;
+        return FALSE;
+    }
+    if ((lppd->Flags & PD_RETURNDEFAULT) && (lppd->hDevMode || lppd->hDevNames)) {
+        last_dialog_error = PDERR_RETDEFFAILURE;
+        return FALSE;
+    }
+    host_dialog_request request;
+    request.kind = host_dialog_kind::print;
+    request.owner = lppd->hwndOwner;
+    request.flags = lppd->Flags;
+    request.min_page = lppd->nMinPage;
+    request.max_page = std::max<int>(lppd->nMaxPage, lppd->nMinPage);
+    request.from_page = lppd->nFromPage;
+    request.to_page = lppd->nToPage;
+    request.copies = lppd->nCopies ? lppd->nCopies : 1;
+    host_print_choice choice;
+    choice.copies = request.copies;
+    choice.from_page = request.from_page;
+    choice.to_page = request.to_page;
+    request.print_choice = &choice;
+    std::u16string printer;
+    if (!host_answer_dialog(request, printer)) return FALSE;
+    HDC dc = nullptr;
+    if (lppd->Flags & PD_RETURNDC) {
+        dc = gdi::create_sheet_printer_dc(choice.paper_width, choice.paper_height, choice.dpi);
+        if (!dc) return FALSE;
+    }
+    lppd->hDC = dc;
+    lppd->nCopies = WORD(std::clamp(choice.copies, 1, 0xFFFF));
+    if (choice.page_range) {
+        int from = std::clamp(choice.from_page, request.min_page, request.max_page);
+        int to = std::clamp(choice.to_page, from, request.max_page);
+        lppd->nFromPage = WORD(from);
+        lppd->nToPage = WORD(to);
+        lppd->Flags |= PD_PAGENUMS;
+    } else {
+        lppd->Flags &= ~DWORD(PD_PAGENUMS);
+    }
+    return TRUE;
 }
 
 BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn) {

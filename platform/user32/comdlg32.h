@@ -1,8 +1,12 @@
-// The common file dialogs: open and save. They ask the host's dialog hook
+// The common dialogs: open and save a file, and print. They ask the host's dialog hook
 // (platform/host/host_dialogs.h); without an answer they are cancelled.
 #pragma once
 
+#include "platform/kernel32/kernel32_global.h"
 #include "platform/kernel32/win32_types.h"
+
+struct HDC__;
+typedef HDC__* HDC;
 
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
@@ -48,5 +52,49 @@ typedef struct tagOFNW {
 // that does not fit in nMaxFile (CommDlgExtendedError then says FNERR_BUFFERTOOSMALL).
 BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn);
 BOOL GetSaveFileNameW(LPOPENFILENAMEW lpofn);
+#define PD_ALLPAGES 0x00000000
+#define PD_PAGENUMS 0x00000002
+#define PD_RETURNDC 0x00000100
+#define PD_RETURNDEFAULT 0x00000400
+#define PD_USEDEVMODECOPIESANDCOLLATE 0x00040000
+
+#define CDERR_STRUCTSIZE 0x0001
+#define PDERR_RETDEFFAILURE 0x1003
+
+typedef UINT_PTR(CALLBACK* LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK* LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+// The documented field order: 120 bytes in this 64-bit build.
+typedef struct tagPDW {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    HDC hDC;
+    DWORD Flags;
+    WORD nFromPage;
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    LPPRINTHOOKPROC lpfnPrintHook;
+    LPSETUPHOOKPROC lpfnSetupHook;
+    LPCWSTR lpPrintTemplateName;
+    LPCWSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+} PRINTDLGW, *LPPRINTDLGW;
+
+// The print dialog: the host is asked (kind print) with the record's pages and copies, and
+// PD_RETURNDEFAULT asks for the default printer without the dialog. On an answer the record
+// takes the copies, the page range (PD_PAGENUMS set when a range was chosen, the range kept
+// within nMinPage .. nMaxPage) and, with PD_RETURNDC, a printer device context over a white
+// sheet of the answer's size (the caller deletes it); TRUE. FALSE for a cancel or no hook
+// (CommDlgExtendedError then 0), a record of another size (CDERR_STRUCTSIZE) and
+// PD_RETURNDEFAULT with a device mode or names given (PDERR_RETDEFFAILURE).
+BOOL PrintDlgW(LPPRINTDLGW lppd);
+
 // The reason of the calling thread's last failed dialog; 0 after a cancel or a success.
 DWORD CommDlgExtendedError(void);

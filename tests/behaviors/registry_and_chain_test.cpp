@@ -54,16 +54,17 @@ void register_test_factories() {
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
     const char* first[] = {
-        "button", "check", "menucheck", "radio", "menuradio", "clickable", "switch", "label",
+        "button", "check", "menucheck", "radio", "menuradio", "clickable", "switch", "file",
+        "path-select", "label",
         // The select family.
         "select", "dropdown-select", "tree", "tree-checkmarks", "edit",
         // The edit variants.
-        "masked-edit", "number", "password", "decimal", "currency", "url",
+        "masked-edit", "number", "password", "decimal", "currency", "url", "htmlarea",
         // The frame family.
         "frame", "history", "frame-set", "form", "style-bag",
         // The ranges, the hyperlink, the menus and the lists.
         "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar", "menu",
-        "popup-menu", "popup-selector", "expandable-list", "collapsible-list"};
+        "popup-menu", "popup-selector", "expandable-list", "collapsible-list", "column-resizer"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;
@@ -85,6 +86,10 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         {"dropdown-select", 9},
         {"tree", 7},
         {"tree-checkmarks", 8},
+        {"file", 36},
+        {"path-select", 37},
+        {"htmlarea", 11},
+        {"column-resizer", 1},
         {"hyperlink", 18},
         {"frame", 25},
         {"history", 1},

@@ -123,13 +123,14 @@ public:
         if (verb == "move") return mouse(step_kind::move, false);
         if (verb == "down") return mouse(step_kind::down, true);
         if (verb == "up") return mouse(step_kind::up, true);
+        if (verb == "dclick") return mouse(step_kind::dclick, true);
         if (verb == "wheel") return wheel();
         if (verb == "key") return key();
         if (verb == "char") return typed();
         if (verb == "wait") return wait();
         if (verb == "shot") return shot();
         return fail("unknown step \"" + verb +
-                    "\" (expected move, down, up, wheel, key, char, wait or shot)");
+                    "\" (expected move, down, up, dclick, wheel, key, char, wait or shot)");
     }
 
 private:

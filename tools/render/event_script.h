@@ -11,7 +11,7 @@ namespace render_tool {
 // What one line asks for. Mouse positions are in the view; key steps press and release one
 // virtual key; a char step types each UTF-16 unit of its text; wait lets simulated time pass;
 // shot writes the PNG of the view as it is at that step.
-enum class step_kind { move, down, up, wheel, key, typed, wait, shot };
+enum class step_kind { move, down, up, dclick, wheel, key, typed, wait, shot };
 
 // The mouse buttons and keyboard modifiers of a step, with the engine's bit values.
 constexpr uint32_t button_main = 1;

@@ -52,6 +52,7 @@ constexpr char usage_text[] =
     "  --visual-styles on|off  controls drawn with the visual styles or classic (default off)\n"
     "  --events FILE input to replay after loading, one step a line:\n"
     "                move X Y | down X Y [main|secondary|middle] | up X Y [button]\n"
+    "                dclick X Y [button] (the second press of a double click, released)\n"
     "                wheel X Y LINES | key KEY | char TEXT | wait MS\n"
     "                shot FILE (the view's PNG at that step, beside the output)\n"
     "                (a move carries the buttons held down since their down step;\n"

@@ -196,6 +196,11 @@ int windowless_host::replay(const script_step& step) {
         held_buttons_ &= ~step.buttons;
         result = send_mouse(VANTLE_MOUSE_UP, step, step.buttons);
         break;
+    case step_kind::dclick:
+        // The second press of a double click comes as the double click, then its release.
+        result = send_mouse(VANTLE_MOUSE_DCLICK, step, step.buttons);
+        if (result == PELLIK_OK) result = send_mouse(VANTLE_MOUSE_UP, step, step.buttons);
+        break;
     case step_kind::wheel:
         result = send_mouse(VANTLE_MOUSE_WHEEL, step, uint32_t(int32_t(step.wheel_lines)));
         break;

@@ -461,7 +461,11 @@ bool call_behaviors_by_name(VM& vm, html::block* element, value name, int argume
                             value* accumulator) {
     if (!element || !element->behaviors) return false;
     html::view* v = element->get_view();
-    if (!v) return false;
+    return v && call_handlers_by_name(vm, v, element, name, argument_count, accumulator);
+}
+
+bool call_handlers_by_name(VM& vm, html::view* v, html::block* element, value name,
+                           int argument_count, value* accumulator) {
     // The frame: name (callee slot), `this`, class slot, then the arguments toward the top. It
     // stays on the value stack, whose values the collector keeps current, so it is read again
     // after each call that may collect.

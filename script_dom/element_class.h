@@ -7,7 +7,8 @@
 
 namespace html {
 class block;
-}
+class view;
+} // namespace html
 
 namespace qrl {
 
@@ -28,6 +29,10 @@ void install_element_handlers(type_record& record);
 // of argument_count values. False when the element has no behaviour, no view or no taker.
 bool call_behaviors_by_name(VM& vm, html::block* element, value name, int argument_count,
                             value* accumulator);
+// The same offered to the handlers of the element in the view, or with no element to the
+// view's own handlers.
+bool call_handlers_by_name(VM& vm, html::view* v, html::block* element, value name,
+                           int argument_count, value* accumulator);
 
 // Calls the named method of the element's object (made when the element has none) inside the
 // namespace of the element's document; the empty variant when there is no element, it is in

@@ -5,6 +5,7 @@
 
 #include "script_dom/element_accessors.h"
 #include "script_dom/element_members.h"
+#include "script_dom/element_requests.h"
 
 #include "core/tool_utf.h"
 #include "css/html_style.h"
@@ -310,7 +311,7 @@ native_function object_method(const char* name) {
 }
 
 // The rows in the order of the class's member index; `insert` and `append` share one native.
-// `loadImage`, `graphics` and `request` come with the Image, Graphics and request classes.
+// `loadImage` and `graphics` come with the Image and Graphics classes.
 native_method* element_methods() {
     using namespace element_members;
     static native_method rows[] = {
@@ -385,6 +386,7 @@ native_method* element_methods() {
         {"$replace", element_html_replace},
         {"content", element_content},
         {"belongsTo", belongs_to},
+        {"request", element_request},
         {},
     };
     return rows;

@@ -343,12 +343,7 @@ value view_do_event(VM& vm) {
     value mode = vm.argument(3);
     int step = is_symbol_named(mode, "nowait") ? 1 : is_symbol_named(mode, "all") ? 2 : 0;
     tool::handle<html::view> held(v);
-    if (html::layout_view* w = window_view(v)) {
-        if (!w->do_event(step)) vm.raise_error(qrl_error::exit);
-        return undefined_value;
-    }
-    (void)v->process_posted();
-    Sleep(1);
+    if (!view_modal_step(v, step) && window_view(v)) vm.raise_error(qrl_error::exit);
     return undefined_value;
 }
 
@@ -514,6 +509,13 @@ native_constant view_constants[] = {
 };
 
 } // namespace
+
+bool view_modal_step(xview* v, int mode) {
+    if (html::layout_view* w = window_view(v)) return w->do_event(mode);
+    (void)v->process_posted();
+    Sleep(1);
+    return true;
+}
 
 void add_view_members(VM& vm, type_record& record) {
     vm.add_methods(record.class_object, view_methods);

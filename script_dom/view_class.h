@@ -5,8 +5,14 @@
 namespace qrl {
 
 class VM;
+class xview;
 struct type_record;
 
 void add_view_members(VM& vm, type_record& record);
+
+// One step of a nested message loop (0 waits for a message, 1 takes one if any, 2 takes all):
+// a window view's modal step; a windowless view takes out its posted work and finished
+// requests, then sleeps 1 ms. False when the window is gone or hidden or met the quit message.
+bool view_modal_step(xview* v, int mode);
 
 } // namespace qrl

@@ -5,7 +5,12 @@
 
 #include "tests/support/http_server.h"
 
+#include "net/cabinet.h"
+#include "tests/support/engine_environment.h"
+#include "tests/support/png_io.h"
 #include "view/xview.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -132,6 +137,32 @@ TEST_F(ElementRequests, VantleUrlsResolveInTheScriptBaseFolder) {
          u"e.readln()",
          "undefined"},
     });
+}
+
+// A zip archive fetched as a local file answers its start page, and with "#" and an item path
+// that item; an archive with neither fails the request.
+TEST_F(ElementRequests, ArchivesAnswerTheirStartPageOrItem) {
+    std::string zip = test_support::output_path("requests_archive.zip");
+    std::string empty_zip = test_support::output_path("requests_other.zip");
+    std::string command = "python3 -c \"import zipfile, sys\n"
+                          "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                          "  z.writestr('index.htm', 'start page')\n"
+                          "  z.writestr('sub/item.txt', 'the item')\n"
+                          "with zipfile.ZipFile(sys.argv[2], 'w') as z:\n"
+                          "  z.writestr('other.txt', 'no start page')\" '" +
+                          zip + "' '" + empty_zip + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string url = "file://" + zip;
+    EXPECT_EQ(eval(wide("var (a1, start) = self[#p].request(500, #get, \"" + url +
+                        "\"); start.readln()")),
+              "start page");
+    EXPECT_EQ(eval(wide("var (a2, item) = self[#p].request(500, #get, \"" + url +
+                        "#sub/item.txt\"); item.readln()")),
+              "the item");
+    EXPECT_EQ(eval(wide("var (a3, none) = self[#p].request(500, #get, \"file://" + empty_zip +
+                        "\"); none.readln()")),
+              "undefined");
+    tool::cabinet::clear();
 }
 
 } // namespace

@@ -480,6 +480,8 @@ native_method view_methods[] = {
     {"selectFile", view_select_file},
     {"selectFolder", view_select_folder},
     {"selectPrinter", view_select_printer},
+    {"dialog", view_dialog},
+    {"window", view_window},
     {"box", view_box},
     {"move", view_move},
     {"doEvent", view_do_event},

@@ -108,7 +108,11 @@ bool PELLIK_CTL::load_data(pump::request& request, bool asynchronous) {
         record.requester = api::handle_of(dynamic_cast<block*>(request.requester.ptr()));
         record.initiator = api::handle_of(dynamic_cast<block*>(request.initiator.ptr()));
         int answer = notify(&record);
-        if (record.out_data && record.out_data_size > 0) {
+        // The host answered when it pointed the record at bytes of its own; the request's body
+        // left as it was offered is no answer.
+        const bool host_bytes =
+            record.out_data != current.head() || record.out_data_size != uint32_t(current.size());
+        if (record.out_data && record.out_data_size > 0 && host_bytes) {
             request.data.append(record.out_data, int(record.out_data_size));
             (void)pump::release_request(id);
             return true;
@@ -127,8 +131,11 @@ bool PELLIK_CTL::load_data(pump::request& request, bool asynchronous) {
         }
         (void)pump::release_request(id);
         if (answer != PELLIK_LOAD_DEFAULT) return false;
+        // The engine loads it itself, with the body it had.
+        if (request.data.is_empty()) request.data.swap(current);
     }
-    if (!request.data.is_empty()) return true;
+    // Bytes a GET already holds are its data; those of the other methods are their body.
+    if (!request.data.is_empty() && request.method == pump::method_get) return true;
     if (is_res_request(request)) return load_res_request(request, res_pictures::png_gif);
     return view::load_data(request, asynchronous);
 }

@@ -5,6 +5,7 @@
 #include "core/tool_base64.h"
 #include "core/tool_mapped_file.h"
 #include "core/tool_url.h"
+#include "net/archive_documents.h"
 #include "net/html_request.h"
 #include "net/http_client.h"
 #include "platform/kernel32/kernel32.h"
@@ -99,11 +100,13 @@ bool view::load_data(pump::request& r, bool asynchronous) {
     using namespace pump;
     tool::url u(r.url.c_str());
     if (u.host.is_empty()) {
+        // A zip archive among the bytes is opened: its item or start page is served instead.
         if (u.scheme == "data") {
             tool::string text = r.url;
-            return load_data_url(r, text.substr(text.index_of(':') + 1));
+            return load_data_url(r, text.substr(text.index_of(':') + 1)) && unpack_archive(r);
         }
-        if (u.scheme.is_empty() || u.scheme == "file") return load_local_file(r, u);
+        if (u.scheme.is_empty() || u.scheme == "file")
+            return load_local_file(r, u) && unpack_archive(r);
         return false;
     }
     if (u.scheme != "http" && u.scheme != "https") return false;

@@ -14,6 +14,7 @@ void xvm::define_richtext_element_class(VM& vm) {
     type_record* record = vm.define_class(element, "RichtextElement", nullptr, nullptr, nullptr);
     if (!record) vm.raise_error(qrl_error::out_of_memory);
     install_element_handlers(*record);
+    record->alternate_types = element->alternate_types;
     vm.richtext_element_type = record;
 }
 

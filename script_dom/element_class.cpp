@@ -3,7 +3,9 @@
 // scan and finaliser, and the registration of the class with its member tables and constants.
 #include "script_dom/element_class.h"
 
+#include "script_dom/element_accessors.h"
 #include "script_dom/element_members.h"
+#include "script_dom/element_requests.h"
 
 #include "core/tool_utf.h"
 #include "css/html_style.h"
@@ -236,33 +238,7 @@ value element_next_element(VM& vm, value* position, value collection, int) {
 // script call, then by name with the arguments as variants.
 bool element_call_by_name(VM& vm, value object, value name, int argument_count,
                           value* accumulator) {
-    html::block* element = element_in(object);
-    if (!element || !element->behaviors) return false;
-    html::view* v = element->get_view();
-    if (!v) return false;
-    // The frame: name (callee slot), `this`, class slot, then the arguments toward the top. It
-    // stays on the value stack, whose values the collector keeps current, so it is read again
-    // after each call that may collect.
-    auto argument_at = [&](int i) { return vm.sp[argument_count - 3 - i]; };
-    int count = argument_count - 2;
-    tool::array<uint64_t> raw;
-    for (int i = 0; i < count; ++i)
-        raw.push(argument_at(i).bits);
-    uint64_t raw_result = 0;
-    tool::handle<html::block> held(element);
-    if (v->call_behavior_script_method(element, &vm, raw.head(), count, raw_result)) {
-        *accumulator = value(raw_result);
-        return true;
-    }
-    tool::array<tool::value> variants;
-    for (int i = 0; i < count; ++i)
-        variants.push(variant_from_script(vm, argument_at(i)));
-    tool::string method = symbol_to_string(name);
-    tool::value result;
-    if (!v->call_behavior_method(element, method.c_str(), variants.head(), count, result))
-        return false;
-    *accumulator = variant_to_script(vm, result);
-    return true;
+    return call_behaviors_by_name(vm, element_in(object), name, argument_count, accumulator);
 }
 
 // "<" tag "#" id "." class "/" prototype-class-name ">", "<unknown>" without an element.
@@ -335,7 +311,7 @@ native_function object_method(const char* name) {
 }
 
 // The rows in the order of the class's member index; `insert` and `append` share one native.
-// `loadImage`, `graphics` and `request` come with the Image, Graphics and request classes.
+// `loadImage` and `graphics` come with the Image and Graphics classes.
 native_method* element_methods() {
     using namespace element_members;
     static native_method rows[] = {
@@ -410,13 +386,27 @@ native_method* element_methods() {
         {"$replace", element_html_replace},
         {"content", element_content},
         {"belongsTo", belongs_to},
+        {"request", element_request},
         {},
     };
     return rows;
 }
 
-// The rows in the order of the class's member index. The interior references (`attributes`,
-// `@`, `x`, `style`, `state`) come with their accessor classes.
+// The interior references of the object: its accessor classes.
+value attributes_of(VM&, value object) {
+    return element_accessor_value(object, element_accessor::attributes);
+}
+value styles_of(VM&, value object) {
+    return element_accessor_value(object, element_accessor::styles);
+}
+value states_of(VM&, value object) {
+    return element_accessor_value(object, element_accessor::states);
+}
+value extenders_of(VM&, value object) {
+    return element_accessor_value(object, element_accessor::extenders);
+}
+
+// The rows in the order of the class's member index.
 native_property element_properties[] = {
     {"root", element_members::navigation_root},
     {"parent", element_members::navigation_parent},
@@ -443,6 +433,11 @@ native_property element_properties[] = {
     {"rows", element_members::table_rows},
     {"columns", element_members::table_columns},
     {"ns", element_members::navigation_ns},
+    {"attributes", attributes_of},
+    {"@", attributes_of},
+    {"style", styles_of},
+    {"state", states_of},
+    {"x", extenders_of},
     {},
 };
 
@@ -463,6 +458,40 @@ native_constant element_constants[] = {
 };
 
 } // namespace
+
+bool call_behaviors_by_name(VM& vm, html::block* element, value name, int argument_count,
+                            value* accumulator) {
+    if (!element || !element->behaviors) return false;
+    html::view* v = element->get_view();
+    return v && call_handlers_by_name(vm, v, element, name, argument_count, accumulator);
+}
+
+bool call_handlers_by_name(VM& vm, html::view* v, html::block* element, value name,
+                           int argument_count, value* accumulator) {
+    // The frame: name (callee slot), `this`, class slot, then the arguments toward the top. It
+    // stays on the value stack, whose values the collector keeps current, so it is read again
+    // after each call that may collect.
+    auto argument_at = [&](int i) { return vm.sp[argument_count - 3 - i]; };
+    int count = argument_count - 2;
+    tool::array<uint64_t> raw;
+    for (int i = 0; i < count; ++i)
+        raw.push(argument_at(i).bits);
+    uint64_t raw_result = 0;
+    tool::handle<html::block> held(element);
+    if (v->call_behavior_script_method(element, &vm, raw.head(), count, raw_result)) {
+        *accumulator = value(raw_result);
+        return true;
+    }
+    tool::array<tool::value> variants;
+    for (int i = 0; i < count; ++i)
+        variants.push(variant_from_script(vm, argument_at(i)));
+    tool::string method = symbol_to_string(name);
+    tool::value result;
+    if (!v->call_behavior_method(element, method.c_str(), variants.head(), count, result))
+        return false;
+    *accumulator = variant_to_script(vm, result);
+    return true;
+}
 
 void install_element_handlers(type_record& record) {
     record.get_property = element_get_property;
@@ -485,6 +514,7 @@ void register_element_class(VM& vm) {
     if (!record) vm.raise_error(qrl_error::out_of_memory);
     install_element_handlers(*record);
     vm.element_type = record;
+    register_element_accessor_classes(vm);
     vm.add_constants(record->class_object, element_constants);
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "core/tool_value.h"
+#include "script/vm/value.h"
 
 namespace html {
 class block;
-}
+class view;
+} // namespace html
 
 namespace qrl {
 
@@ -21,6 +23,16 @@ void register_element_class(VM& vm);
 // methods, printing, the collector's copy and scan, the finaliser): classes derived from it
 // behave as element objects.
 void install_element_handlers(type_record& record);
+
+// A named call that nothing else answers, offered to the element's behaviours: first the raw
+// script call, then by name with the arguments as variants; the frame is the VM's running call
+// of argument_count values. False when the element has no behaviour, no view or no taker.
+bool call_behaviors_by_name(VM& vm, html::block* element, value name, int argument_count,
+                            value* accumulator);
+// The same offered to the handlers of the element in the view, or with no element to the
+// view's own handlers.
+bool call_handlers_by_name(VM& vm, html::view* v, html::block* element, value name,
+                           int argument_count, value* accumulator);
 
 // Calls the named method of the element's object (made when the element has none) inside the
 // namespace of the element's document; the empty variant when there is no element, it is in

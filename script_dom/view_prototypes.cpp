@@ -107,6 +107,9 @@ void xview::define_namespace_names(html::document* d) {
     if (machine && machine->view_type && machine->event_type &&
         (view_object.is_empty() || !d->parent)) {
         value view_value = vm->new_native_object(*machine->view_type, this);
+        // The View object of the document this one replaces is a closed view from now on.
+        if (!view_object.is_empty())
+            object_of<native_instance_layout>(view_object.get())->set_native_pointer(nullptr);
         view_object.set(vm, view_value);
         value event_value = vm->new_native_object(*machine->event_type, this);
         event_object.set(vm, event_value);

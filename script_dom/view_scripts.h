@@ -59,6 +59,10 @@ void resolve_pending_styles(html::view* v, html::document* d);
 // HTML roots) are left to their own run.
 void bind_document_prototypes(xview* v, html::document* d);
 
+// A document that came over the network, or bytes handed over under a network base URL: its
+// code runs confined (no files, sockets, storage, code loading or system information).
+bool is_remote_document(const html::document* d);
+
 // Defines in the top namespace scope the class `Behavior` with the `$` and `$$` methods.
 void define_behavior_class(VM& vm);
 

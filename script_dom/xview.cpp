@@ -44,13 +44,15 @@ void forget_namespaces(html::document* d) {
     (void)d->walk_pre_order(release, 65535);
 }
 
-// A document that came over the network, or bytes handed over under a network base URL:
-// its code runs confined (no files, sockets, storage, code loading or system information).
+} // namespace
+
 bool is_remote_document(const html::document* d) {
     tool::string lower(d->url());
     lower.to_lower();
     return lower.starts_with("http:") || lower.starts_with("https:");
 }
+
+namespace {
 
 // The longest a remote document's script runs in one call from the engine.
 constexpr uint32_t remote_script_time_limit_ms = 10000;
@@ -152,12 +154,17 @@ const tool::string& xview::script_base_url() {
 bool xview::resolve_script_request(html::pump::request& request) {
     tool::string lower = request.url;
     lower.to_lower();
-    if (lower.starts_with("vantle://")) {
-        request.url = html::combine_url(script_base_url(), request.url.substr(9));
-    } else if (lower.starts_with("vantle:")) {
-        tool::string rest = request.url.substr(7);
-        if (rest.starts_with("/")) rest = rest.substr(1);
-        request.url = html::combine_url(script_base_url(), rest);
+    if (lower.starts_with("vantle:")) {
+        tool::string rest = request.url.substr(lower.starts_with("vantle://") ? 9 : 7);
+        if (!lower.starts_with("vantle://") && rest.starts_with("/")) rest = rest.substr(1);
+        const tool::string& base = script_base_url();
+        tool::string combined = html::combine_url(base, rest);
+        // A URL that ".." takes out of the script base folder is refused: nothing fetches it.
+        if (!combined.starts_with(base.c_str())) {
+            request.url = tool::string();
+            return false;
+        }
+        request.url = combined;
     }
     if (tool::cabinet::item_count() > 0) {
         tool::handle<tool::cabinet::item> found = tool::cabinet::find(request.url);

@@ -3,6 +3,8 @@
 // `View` class, and the QuarlAPI's making of view VMs.
 #include "script_dom/xvm.h"
 
+#include "script_dom/view_class.h"
+
 #include "core/tool_startup.h"
 #include "script/vm/native.h"
 #include "script/vm/quarl_api_loading.h"
@@ -114,6 +116,7 @@ void register_view_class(VM& vm) {
     type_record* record = vm.define_class(&cobject_type, "View", nullptr, nullptr, nullptr);
     if (!record) vm.raise_error(qrl_error::out_of_memory);
     record->finalizer = view_finalize;
+    add_view_members(vm, *record);
     if (xvm* machine = xvm::of(&vm)) machine->view_type = record;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/x11/display_hooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -63,6 +64,8 @@ void replace_clipboard(std::vector<clipboard_entry> entries) {
 namespace {
 std::mutex codec_lock;
 html_format_codec codec;
+// Changed by every emptying and every block put.
+std::atomic<DWORD> clipboard_sequence{1};
 } // namespace
 
 void set_html_format_codec(const html_format_codec& c) {
@@ -106,12 +109,17 @@ BOOL CloseClipboard() {
     return TRUE;
 }
 
+DWORD GetClipboardSequenceNumber() {
+    return clipboard_sequence.load();
+}
+
 BOOL EmptyClipboard() {
     std::vector<clipboard_entry> gone;
     {
         guard g(lock());
         desktop& d = state();
         if (!opened_here()) return not_open();
+        ++clipboard_sequence;
         gone.swap(d.clipboard);
         d.clipboard_owner = d.clipboard_window;
         display::note_clipboard_taken();
@@ -137,6 +145,7 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
             not_open();
             return nullptr;
         }
+        ++clipboard_sequence;
         auto found = std::find_if(d.clipboard.begin(), d.clipboard.end(),
                                   [&](const clipboard_entry& e) { return e.format == uFormat; });
         if (found != d.clipboard.end()) {

@@ -52,6 +52,8 @@ BOOL OpenClipboard(HWND hWndNewOwner);
 BOOL CloseClipboard();
 // Frees every block and makes the window given to OpenClipboard the owner.
 BOOL EmptyClipboard();
+// A number that every emptying and every block put changes.
+DWORD GetClipboardSequenceNumber();
 // Puts a block (replacing the format's earlier one, which is freed) and answers it; null with
 // ERROR_CLIPBOARD_NOT_OPEN or, for a handle that is no live global block (a bitmap for
 // CF_BITMAP), ERROR_INVALID_HANDLE.

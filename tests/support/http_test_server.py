@@ -26,6 +26,7 @@ Paths (query parameters in brackets):
 """
 
 import argparse
+import json
 import gzip
 import os
 import shutil
@@ -186,6 +187,13 @@ def route(conn, method, target, path, query, head, body):
     global slow_started
     if path in ("/echo", "/p") or path.endswith("/echo"):
         conn.answer(200, head.encode("latin-1") + b"\r\n\r\n" + body)
+    elif path == "/json":
+        # The body read by Python's own JSON parser, written back with sorted keys.
+        try:
+            answer = json.dumps(json.loads(body.decode("utf-8")), sort_keys=True)
+        except ValueError as e:
+            answer = "error " + str(e)
+        conn.answer(200, answer.encode("utf-8"), "text/plain")
     elif path == "/form":
         conn.answer(200, form_report(parse_headers(head), body).encode("latin-1"))
     elif path == "/bytes":

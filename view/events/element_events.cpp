@@ -381,6 +381,11 @@ bool block::on_data_arrived(view* v, pump::request& request) {
     if (!v) return false;
     tool::handle<block> keep(this);
     if (v->handle_data_arrived(this, request)) return true;
+    // Raw data that its maker waits for (a script's request) is the maker's, not content.
+    if (request.kind == pump::kind_raw_data && request.on_complete) {
+        request.on_complete(request);
+        return true;
+    }
     // A failed request, or one that brought no bytes, leaves the content as it is.
     if (request.status != 0 || request.data.is_empty()) return false;
     return parse_html_into(v, this, request.data);

@@ -5,6 +5,7 @@
 #include "dom/html_element.h"
 
 #include "core/tool_bidi.h"
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/view_services.h"
 #include "graphics/gool_surface.h"
@@ -66,7 +67,7 @@ enum class run_kind { own_text, span_text, absolute, floated, atomic };
 run_kind kind_of(view* v, para* host, block* e) {
     if (e == host) return run_kind::own_text;
     if (e->is_para() && static_cast<para*>(e)->is_inline_span(v)) return run_kind::span_text;
-    int32_t position = e->get_style(v)->rect.position;
+    int32_t position = resolved_style(e, v).rect.position;
     if (position == position_absolute || position == position_fixed) return run_kind::absolute;
     if (e->float_code(v) != 0) return run_kind::floated;
     return run_kind::atomic;
@@ -111,7 +112,7 @@ int32_t outer_line_height_of(view* v, block* e) {
 
 item_metrics metrics_of(view* v, block* e, bool span, baseline_chain& offsets) {
     item_metrics m;
-    int32_t valign = e->get_style(v)->rect.vertical_align;
+    int32_t valign = resolved_style(e, v).rect.vertical_align;
     int32_t olh = outer_line_height_of(v, e);
     if (line_relative(valign)) {
         m.least = e->content_size.height + top_frame(e) + bottom_frame(e);
@@ -437,7 +438,7 @@ item_metrics line_layout::size_run(line_state& ls, int i, run_kind kind, int64_t
         m.below = own_line_height_ - own_ascent_;
         return m;
     }
-    int32_t element_clear = e->get_style(v_)->rect.clear;
+    int32_t element_clear = resolved_style(e, v_).rect.clear;
     if (element_clear != UNDEFINED_INT && element_clear != 0 && element_clear != clear_) {
         clear_ = element_clear;
         y_ = root_->float_clear_y(bound_layout(y_), clear_, &p_);
@@ -788,7 +789,7 @@ void para::apply_height(view* v, int h) {
     int32_t natural = defined_or_zero(intrinsic[intrinsic_height]);
     int64_t offset = 0;
     if (natural < content_size.height) {
-        int32_t valign = get_style(v)->rect.vertical_align;
+        int32_t valign = resolved_style(this, v).rect.vertical_align;
         int64_t difference = int64_t(content_size.height) - natural;
         if (valign == valign_middle)
             offset = difference / 2;
@@ -848,7 +849,7 @@ bool para::baseline_offset_over(view* v, int parent_offset, int& offset) {
     int64_t h = outer_line_height(v);
     int64_t b = baseline(v);
     int64_t shift = c;
-    switch (get_style(v)->rect.vertical_align) {
+    switch (resolved_style(this, v).rect.vertical_align) {
     case valign_middle:
         shift = c + ((2 * b - h) - (2 * parent_ascent - parent_height)) / 2;
         break;

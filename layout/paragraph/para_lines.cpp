@@ -15,8 +15,7 @@
 #include "layout/paragraph/para_runs.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 namespace html {
@@ -176,15 +175,22 @@ void size_atomic(view* v, block* e) {
     e->set_height(v, e->used_height_in_container(v));
 }
 
-// Records the text holders of a host paragraph's runs (the host and its inline spans, with
-// their display texts) and the children their placeholders may name.
-void collect_run_sources(view* v, para* holder, std::unordered_map<const block*, wchars>& holders,
-                         std::unordered_set<const block*>& children) {
-    holders[holder] = holder->display_text();
+// A text holder of a host paragraph's runs: the host or one of its inline spans, with its
+// display text.
+struct run_holder {
+    const block* element;
+    wchars text;
+};
+
+// Records the text holders of a host paragraph's runs and the children their placeholders
+// may name.
+void collect_run_sources(view* v, para* holder, std::vector<run_holder>& holders,
+                         std::vector<const block*>& children) {
+    holders.push_back(run_holder{holder, holder->display_text()});
     for (int i = 0; i < holder->children.size(); ++i) {
         block* child = holder->children[i].ptr();
         if (!child) continue;
-        children.insert(child);
+        children.push_back(child);
         if (child->is_para() && static_cast<para*>(child)->is_inline_span(v))
             collect_run_sources(v, static_cast<para*>(child), holders, children);
     }
@@ -199,20 +205,31 @@ bool inside(const text_run& r, wchars t) {
 // The runs keep plain pointers to elements and texts of the paragraph's subtree. A change
 // below an inline span tells only the span, so before the runs are used again every run is
 // checked to still name an element of the subtree and to lie inside its text, without
-// reading through the run's own pointers.
+// reading through the run's own pointers. The holders and children are sorted by address
+// and searched, so that the check makes no hash table per layout.
 bool para::runs_match_content(view* v) {
-    std::unordered_map<const block*, wchars> holders;
-    std::unordered_set<const block*> children;
+    std::vector<run_holder> holders;
+    std::vector<const block*> children;
     collect_run_sources(v, this, holders, children);
+    std::less<const block*> before;
+    std::sort(holders.begin(), holders.end(), [&](const run_holder& a, const run_holder& b) {
+        return before(a.element, b.element);
+    });
+    std::sort(children.begin(), children.end(), before);
+    auto holder_of = [&](const block* e) -> const run_holder* {
+        auto found = std::lower_bound(
+            holders.begin(), holders.end(), e,
+            [&](const run_holder& h, const block* key) { return before(h.element, key); });
+        return found != holders.end() && found->element == e ? &*found : nullptr;
+    };
     for (const text_run& r : runs) {
-        auto holder = holders.find(r.element);
-        if (holder != holders.end()) {
-            if (!inside(r, holder->second)) return false;
+        if (const run_holder* holder = holder_of(r.element)) {
+            if (!inside(r, holder->text)) return false;
             continue;
         }
-        if (!children.count(r.element)) return false;
-        auto parent = holders.find(r.element->parent);
-        if (parent == holders.end() || !inside(r, parent->second)) return false;
+        if (!std::binary_search(children.begin(), children.end(), r.element, before)) return false;
+        const run_holder* parent = holder_of(r.element->parent);
+        if (!parent || !inside(r, parent->text)) return false;
     }
     return true;
 }

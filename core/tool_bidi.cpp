@@ -387,6 +387,20 @@ void bidi_analyzer::analyze_text(const char16_t* text, int length, int direction
     if (first_run_) first_run_->leading_offset = first_run_->level == 1 ? first_run_->length() : 0;
 }
 
+namespace {
+
+// The classes that run boundaries test of the ASCII units, looked up once: most text is ASCII.
+struct ascii_run_classes {
+    uint32_t low[128];
+    uint32_t high[128];
+    ascii_run_classes(uint32_t low_mask, uint32_t high_mask) {
+        for (uint32_t c = 0; c < 128; ++c)
+            unicode_has_property(c, low_mask, high_mask, &low[c], &high[c]);
+    }
+};
+
+} // namespace
+
 bool is_text_run_boundary(char16_t c, uint32_t& run_low, uint32_t& run_high, bool& rtl) {
     constexpr uint32_t low_mask = unicode_low_bit(unicode_class::nonspacing_mark) |
                                   unicode_low_bit(unicode_class::open_punctuation) |
@@ -416,7 +430,13 @@ bool is_text_run_boundary(char16_t c, uint32_t& run_low, uint32_t& run_high, boo
     }
     if (is_low_surrogate(c)) return false;
     uint32_t low = 0, high = 0;
-    unicode_has_property(c, low_mask, high_mask, &low, &high);
+    if (c < 128) {
+        static const ascii_run_classes ascii(low_mask, high_mask);
+        low = ascii.low[c];
+        high = ascii.high[c];
+    } else {
+        unicode_has_property(c, low_mask, high_mask, &low, &high);
+    }
     if (run_low == 0 && run_high == 0) {
         run_low = low;
         run_high = high;
@@ -430,7 +450,7 @@ bool is_text_run_boundary(char16_t c, uint32_t& run_low, uint32_t& run_high, boo
         return true;
     }
     rtl = (run_low & rtl_low) || (run_high & rtl_high);
-    return (low & brackets) || can_break_anywhere(c);
+    return (low & brackets) || (c >= 128 && can_break_anywhere(c));
 }
 
 } // namespace tool

@@ -149,7 +149,7 @@ bool block::is_formatting_root(view* v) {
     tool::handle<html::style> s = get_style(v);
     const rect_style& r = s->rect;
     if (clips_content(r)) return true;
-    if (float_code(v) != 0) return true;
+    if (r.float_code != UNDEFINED_INT && r.float_code != 0) return true;
     if (r.display == display_inline_block) return true;
     if (flags & sized_externally) return true;
     if (state.has(STATE_POPUP)) return true;

@@ -83,8 +83,12 @@ bool surface::target_has_alpha() {
 
 void surface::select_font(font* f) {
     if (!f) return;
-    current_font = f;
     HFONT handle = f->hfont(this);
+    // Line layout selects the same font run after run: while it is still the one in the DC
+    // (font handles are never reused), the metrics read last are its own.
+    if (handle && f == current_font && font_height != 0 && GetCurrentObject(dc, OBJ_FONT) == handle)
+        return;
+    current_font = f;
     if (handle) SelectObject(dc, handle);
     read_font_metrics();
 }

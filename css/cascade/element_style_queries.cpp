@@ -2,6 +2,7 @@
 // size values, the margin metrics, margin collapsing, float and z-index.
 #include "css/html_style.h"
 
+#include "css/cascade/style_reading.h"
 #include "dom/html_element.h"
 
 namespace html {
@@ -31,16 +32,16 @@ bool collapses(const rect_style& r, int side) {
 } // namespace
 
 size_value block::style_margin_top(view* v) {
-    return get_style(v)->rect.margin[side_top];
+    return resolved_style(this, v).rect.margin[side_top];
 }
 size_value block::style_margin_bottom(view* v) {
-    return get_style(v)->rect.margin[side_bottom];
+    return resolved_style(this, v).rect.margin[side_bottom];
 }
 size_value block::style_margin_left(view* v) {
-    return get_style(v)->rect.margin[side_left];
+    return resolved_style(this, v).rect.margin[side_left];
 }
 size_value block::style_margin_right(view* v) {
-    return get_style(v)->rect.margin[side_right];
+    return resolved_style(this, v).rect.margin[side_right];
 }
 
 void block::margin_top_metrics(view* v, int base, int& pixels, int& flex, int& secondary) {
@@ -57,70 +58,70 @@ void block::margin_right_metrics(view* v, int base, int& pixels, int& flex, int&
 }
 
 bool block::collapses_margin_top(view* v) {
-    return collapses(get_style(v)->rect, side_top);
+    return collapses(resolved_style(this, v).rect, side_top);
 }
 bool block::collapses_margin_bottom(view* v) {
-    return collapses(get_style(v)->rect, side_bottom);
+    return collapses(resolved_style(this, v).rect, side_bottom);
 }
 bool block::collapses_margin_left(view* v) {
-    return collapses(get_style(v)->rect, side_left);
+    return collapses(resolved_style(this, v).rect, side_left);
 }
 bool block::collapses_margin_right(view* v) {
-    return collapses(get_style(v)->rect, side_right);
+    return collapses(resolved_style(this, v).rect, side_right);
 }
 
 size_value block::style_border_top(view* v) {
-    return border_of(get_style(v)->rect, side_top);
+    return border_of(resolved_style(this, v).rect, side_top);
 }
 size_value block::style_border_bottom(view* v) {
-    return border_of(get_style(v)->rect, side_bottom);
+    return border_of(resolved_style(this, v).rect, side_bottom);
 }
 size_value block::style_border_left(view* v) {
-    return border_of(get_style(v)->rect, side_left);
+    return border_of(resolved_style(this, v).rect, side_left);
 }
 size_value block::style_border_right(view* v) {
-    return border_of(get_style(v)->rect, side_right);
+    return border_of(resolved_style(this, v).rect, side_right);
 }
 
 size_value block::style_padding_top(view* v) {
-    return get_style(v)->rect.padding[side_top];
+    return resolved_style(this, v).rect.padding[side_top];
 }
 size_value block::style_padding_bottom(view* v) {
-    return get_style(v)->rect.padding[side_bottom];
+    return resolved_style(this, v).rect.padding[side_bottom];
 }
 size_value block::style_padding_left(view* v) {
-    return get_style(v)->rect.padding[side_left];
+    return resolved_style(this, v).rect.padding[side_left];
 }
 size_value block::style_padding_right(view* v) {
-    return get_style(v)->rect.padding[side_right];
+    return resolved_style(this, v).rect.padding[side_right];
 }
 
 size_value block::style_width(view* v) {
-    return get_style(v)->rect.width;
+    return resolved_style(this, v).rect.width;
 }
 size_value block::style_height(view* v) {
-    return get_style(v)->rect.height;
+    return resolved_style(this, v).rect.height;
 }
 size_value block::style_min_width(view* v) {
-    return get_style(v)->rect.min_width;
+    return resolved_style(this, v).rect.min_width;
 }
 size_value block::style_max_width(view* v) {
-    return get_style(v)->rect.max_width;
+    return resolved_style(this, v).rect.max_width;
 }
 size_value block::style_min_height(view* v) {
-    return get_style(v)->rect.min_height;
+    return resolved_style(this, v).rect.min_height;
 }
 size_value block::style_max_height(view* v) {
-    return get_style(v)->rect.max_height;
+    return resolved_style(this, v).rect.max_height;
 }
 
 int block::float_code(view* v) {
-    int32_t code = get_style(v)->rect.float_code;
+    int32_t code = resolved_style(this, v).rect.float_code;
     return code == UNDEFINED_INT ? 0 : code;
 }
 
 int block::z_index(view* v) {
-    int32_t z = get_style(v)->rect.z_index;
+    int32_t z = resolved_style(this, v).rect.z_index;
     return z == UNDEFINED_INT ? 0 : z;
 }
 

@@ -3,6 +3,7 @@
 // page break inside a printed page.
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "dom/view_services.h"
@@ -232,7 +233,7 @@ bool block_container::adjust_page_break(view* v, int top, int bottom, int& next_
         bool counts = height > 0 ? page.bottom >= top && page.top <= bottom
                                  : page.top >= top && page.top <= bottom;
         if (!counts) continue;
-        const rect_style& r = child->get_style(v)->rect;
+        const rect_style& r = resolved_style(child, v).rect;
         int64_t content_height = child->content_size.height;
         if (page.top > top) {
             int32_t before = r.page_break_before;

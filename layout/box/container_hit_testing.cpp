@@ -3,6 +3,7 @@
 // under a point, handed down to the child there.
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "layout/box/layer_list.h"
 #include "layout/flows/float_lists.h"
@@ -65,7 +66,7 @@ bookmark block_container::position_at(view* v, const gool::point& p) {
         bookmark found = floats->child_at_point(v, c);
         if (!found.is_null()) return found;
     }
-    int32_t kind = get_style(v)->rect.flow.kind();
+    int32_t kind = resolved_style(this, v).rect.flow.kind();
     bool vertical = kind == 0 || kind == 1;
     for (int i = 0; i < children.size(); ++i) {
         tool::handle<block> child = children[i];

@@ -3,6 +3,7 @@
 // drawing the children (their clip, order, floats, outlines and layers).
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "dom/view_services.h"
@@ -264,7 +265,7 @@ gool::rect block_container::content_clip_rect(view* v) {
         r.unite(gool::rect(0, 0, client.width - 1, client.height - 1));
         return r;
     }
-    const rect_style& r = get_style(v)->rect;
+    const rect_style& r = resolved_style(this, v).rect;
     gool::rect box = border_box(v);
     gool::rect padding = padding_box(v);
     gool::size client = v ? services_of(v)->client_size() : gool::size(0, 0);
@@ -314,7 +315,7 @@ void block_container::draw_children(view* v, gool::surface& surface, const gool:
         for (int i = 0; i < children.size(); ++i) {
             tool::handle<block> child = children[i];
             if (!child) continue;
-            const rect_style& r = child->get_style(v)->rect;
+            const rect_style& r = resolved_style(child, v).rect;
             if (is_floated(r)) continue;
             if (child->flow_display(v) == display_none && !child->animator) continue;
             if (is_positioned_style(r)) {
@@ -378,7 +379,7 @@ void block_container::draw_flow_children(view* v, gool::surface& surface, const 
     for (int i = 0; i < children.size(); ++i) {
         tool::handle<block> child = children[i];
         if (!child) continue;
-        const rect_style& r = child->get_style(v)->rect;
+        const rect_style& r = resolved_style(child, v).rect;
         if (is_floated(r) || is_positioned_style(r) || child->animator) continue;
         if (child->flow_display(v) == display_none || !child->is_displayed_in(v)) continue;
         gool::point shift = child->relative_offset(v);

@@ -4,6 +4,7 @@
 // child's.
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/flow_layout.h"
@@ -117,8 +118,8 @@ void collapse_with_end_child(view* v, block* container, bool first, margin_metri
                              int& pixels) {
     block* child = end_child(container, first);
     if (!child || !margin_passes(v, container, first ? side_top : side_bottom)) return;
-    if (container->get_style(v)->rect.flow.kind() != 0) return;
-    int32_t clear = child->get_style(v)->rect.clear;
+    if (resolved_style(container, v).rect.flow.kind() != 0) return;
+    int32_t clear = resolved_style(child, v).rect.clear;
     if (clear != UNDEFINED_INT && clear != 0) return;
     layout_depth_scope depth;
     if (depth.too_deep()) return;

@@ -1,6 +1,7 @@
 // Fitting an element into a given box: a border-box width or height shared among the borders,
 // paddings and content, and the vertical placement inside a given height with the margins,
 // aligned by the parent's vertical-align.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "dom/view_services.h"
@@ -133,7 +134,7 @@ void block::place_in_height(view* v, int height, bool with_margins, int y_origin
     y += borders.top + paddings.top;
     int32_t align = 0;
     if (parent)
-        align = parent->get_style(v)->rect.vertical_align;
+        align = resolved_style(parent, v).rect.vertical_align;
     else
         align = r.vertical_align == 0 || r.vertical_align == UNDEFINED_INT ? align_baseline
                                                                            : r.vertical_align;

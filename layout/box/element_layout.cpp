@@ -1,6 +1,7 @@
 // The layout family of element operations in their plain-block form: the layout entry,
 // passes and heights, baselines, scroll bars and positioned layout. Containers, paragraphs and
 // tables give the real work.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 #include "dom/view_services.h"
@@ -205,7 +206,7 @@ void block::place_block(view* v, const gool::point& at) {
 
 block* block::positioned_ancestor(view* v) {
     for (block* b = parent; b; b = b->parent) {
-        int32_t position = b->get_style(v)->rect.position;
+        int32_t position = resolved_style(b, v).rect.position;
         if (position != UNDEFINED_INT && position > position_static) return b;
     }
     return nullptr;

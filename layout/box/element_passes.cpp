@@ -1,6 +1,7 @@
 // The width and height passes of an element box: the width pass with its flex sharing of the
 // box parts, the horizontal flex pass after the content layout, the used height against a
 // height base, the bases of percentage heights, and applying the height.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
@@ -275,14 +276,14 @@ int block::used_height(view* v, int height_base) {
 
 int block::used_height_in_container(view* v) {
     if (state.has(STATE_POPUP) && parent) return used_height(v, parent->content_size.height);
-    if (get_style(v)->rect.position == position_fixed)
+    if (resolved_style(this, v).rect.position == position_fixed)
         return used_height(v, document_root_size(this).height);
     if (parent) return used_height(v, ancestor_height_base(v, parent));
     return used_height(v, v ? services_of(v)->client_size().height : 0);
 }
 
 int block::declared_width_in_container(view* v) {
-    if (get_style(v)->rect.position == position_fixed)
+    if (resolved_style(this, v).rect.position == position_fixed)
         return get_declared_width(v, document_root_size(this).width);
     if (parent) return get_declared_width(v, parent->content_size.width);
     return get_declared_width(v, v ? services_of(v)->client_size().width : 0);
@@ -291,8 +292,8 @@ int block::declared_width_in_container(view* v) {
 int block::ancestor_height_base(view* v, block* e) {
     // Each step either answers or climbs, so the walk ends at the root.
     while (e && e->parent) {
-        tool::handle<html::style> s = e->get_style(v);
-        const size_value& height = s->rect.height;
+        // A copy: resolving an ancestor below may restyle this element.
+        const size_value height = resolved_style(e, v).rect.height;
         if (ll::is_percent(height))
             return bound_extent(
                 height.primary.element_pixels_y(e, ancestor_height_base(v, e->parent)));

@@ -1,6 +1,7 @@
 // Box edges and the sizes that the style limits: used margins, borders and paddings, the
 // minimum, maximum and declared widths and heights, the outer sizes and extent, and the
 // scrolling-container, scroll-into-view, fit and visibility queries.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
@@ -62,7 +63,7 @@ bool is_flex(const size_value& s) {
 // The used margin, border and padding of two sides, leaving out the parts whose style length
 // is a flex length; margins only when negative when asked.
 int frame_of(block* e, view* v, int first, int second, bool negative_margins_only) {
-    const rect_style& r = e->get_style(v)->rect;
+    const rect_style& r = resolved_style(e, v).rect;
     auto side = [&](int which) {
         int32_t margin = which == side_left    ? e->margins.left
                          : which == side_top   ? e->margins.top
@@ -88,7 +89,7 @@ int frame_of(block* e, view* v, int first, int second, bool negative_margins_onl
 } // namespace
 
 int block::preferred_width_in_view(view* v) {
-    const rect_style& r = get_style(v)->rect;
+    const rect_style& r = resolved_style(this, v).rect;
     int w = preferred_length(this, v, r.width, preferred_width_axis);
     if (!r.max_width.is_undefined()) {
         int limit = preferred_length(this, v, r.max_width, preferred_width_axis);
@@ -112,7 +113,7 @@ int block::preferred_width() {
 
 // Heights take no max-height here.
 int block::preferred_height_in_view(view* v) {
-    const rect_style& r = get_style(v)->rect;
+    const rect_style& r = resolved_style(this, v).rect;
     int h = preferred_length(this, v, r.height, preferred_height_axis);
     if (!r.min_height.is_undefined()) {
         int least = preferred_length(this, v, r.min_height, preferred_height_axis);
@@ -133,7 +134,7 @@ int block::preferred_height() {
 // A scrolling box (overflow scroll or above on the axis) takes the larger of its style minimum
 // and its style limit.
 int block::used_min_content_width(view* v) {
-    int32_t overflow = get_style(v)->rect.overflow_x;
+    int32_t overflow = resolved_style(this, v).rect.overflow_x;
     if (overflow != UNDEFINED_INT && overflow >= overflow_scroll) {
         int least = get_style_min_width(v, true);
         return larger(least, get_max_width(v, true, 0));
@@ -145,7 +146,7 @@ int block::used_min_content_width(view* v) {
 }
 
 int block::used_min_content_height(view* v) {
-    int32_t overflow = get_style(v)->rect.overflow_y;
+    int32_t overflow = resolved_style(this, v).rect.overflow_y;
     if (overflow != UNDEFINED_INT && overflow >= overflow_scroll) {
         int least = get_style_min_height(v, true);
         return larger(least, get_max_height(v, true, 0));

@@ -2,6 +2,7 @@
 // lower and upper paint passes, the popup pass of the root, hit testing and scrollable bounds.
 #include "layout/box/layer_list.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
@@ -42,7 +43,7 @@ int32_t z_of(view* v, block* e) {
 }
 
 bool content_clips(view* v, block* e) {
-    const rect_style& r = e->get_style(v)->rect;
+    const rect_style& r = resolved_style(e, v).rect;
     auto code = [](int32_t c) { return c == UNDEFINED_INT ? 0 : c; };
     return code(r.overflow_x) > overflow_visible || code(r.overflow_y) > overflow_visible;
 }

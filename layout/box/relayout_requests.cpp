@@ -2,6 +2,7 @@
 // update of changed edges, the walk up to the element whose outer size cannot change, the
 // deferred layout of scrolling elements, the re-resolution of dropped or state-dependent
 // styles, and the fitting of a popup into the space that the view offers it.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/element_delegate.h"
 #include "dom/html_element.h"
@@ -155,7 +156,7 @@ bool block::update_edges_in_place(view* v) {
     bool rendered = !s->rect.is_not_rendered();
     bool sized = content_size.width != 0 && content_size.height != 0;
     if (rendered != sized) return false;
-    int parent_flow = parent->get_style(v)->rect.flow.kind();
+    int parent_flow = resolved_style(parent, v).rect.flow.kind();
     if (parent_flow == 1 && vertical_flex(*s)) return false;
     if (parent_flow == 2 && horizontal_flex(*s)) return false;
     outer_offsets before(this);

@@ -1,6 +1,7 @@
 // The steps the horizontal, wrapping, grid and stack flows share.
 #include "layout/flows/flow_steps.h"
 
+#include "css/cascade/style_reading.h"
 #include "dom/html_blocks.h"
 #include "layout/box/html_layout_lengths.h"
 
@@ -14,12 +15,12 @@ int resolved_flow_display(view* v, block* e) {
 }
 
 bool has_display(view* v, block* e) {
-    int32_t display = e->get_style(v)->rect.display;
+    int32_t display = resolved_style(e, v).rect.display;
     return display != UNDEFINED_INT && display != display_none;
 }
 
 bool is_collapsed(view* v, block* e) {
-    return e->get_style(v)->rect.visibility == visibility_collapse;
+    return resolved_style(e, v).rect.visibility == visibility_collapse;
 }
 
 bool is_moving_or_copying(const block* e) {
@@ -131,7 +132,8 @@ int64_t vertical_offset(int32_t align, int64_t free) {
 void align_horizontally(view* v, const html::style& container_style, block* child, int32_t w) {
     enum { align_auto = 0, align_left = 1, align_center = 2, align_right = 3 };
     int32_t a = container_style.rect.horizontal_align;
-    if (a == align_auto && child->get_style(v)->chars.direction == direction_rtl) a = align_right;
+    if (a == align_auto && resolved_style(child, v).chars.direction == direction_rtl)
+        a = align_right;
     int64_t free = int64_t(w) - child->content_size.width - horizontal_edges(child);
     if (free < 0 && !ll::overflow_above(container_style.rect.overflow_x, overflow_none)) free = 0;
     int64_t x = int64_t(child->margins.left) + child->borders.left + child->paddings.left;

@@ -3,6 +3,7 @@
 // cell its float name (or its index as a number) chooses.
 #include "layout/flows/grid_flow.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 
 #include <cstring>
@@ -86,7 +87,7 @@ void template_flow::build_cells(view* v, block* container) {
     row_tracks.clear();
     remember_children(container);
     if (!container) return;
-    template_text = container->get_style(v)->rect.flow.template_text;
+    template_text = resolved_style(container, v).rect.flow.template_text;
     child_count = container->children.size();
     if (child_count == 0) return;
 

@@ -2,6 +2,7 @@
 // vertical height pass and standing right of the previous one, spaced by the margins met.
 #include "layout/flows/v_flow.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/vertical_flow.h"
@@ -14,7 +15,7 @@ using namespace flow_steps;
 namespace {
 
 int32_t clear_bits(view* v, block* e) {
-    int32_t clear = e->get_style(v)->rect.clear;
+    int32_t clear = resolved_style(e, v).rect.clear;
     return clear == UNDEFINED_INT ? 0 : clear;
 }
 

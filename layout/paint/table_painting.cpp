@@ -3,6 +3,7 @@
 // THEAD drawn over the scrolled body without its vertical scroll, and the outline pass.
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "dom/view_services.h"
@@ -96,7 +97,7 @@ bool block_table_row::draw_row(view* v, gool::surface& surface, const gool::poin
         cell->draw(
             v, surface,
             gool::point(origin.x + cell->content_origin.x, origin.y + cell->content_origin.y));
-        int32_t outline = cell->get_style(v)->rect.outline_style;
+        int32_t outline = resolved_style(cell, v).rect.outline_style;
         if (outline != UNDEFINED_INT && outline != 0) outlined = true;
     }
     return outlined;
@@ -115,7 +116,7 @@ void block_table_row::draw_row_outlines(view* v, gool::surface& surface,
         if (!cell->is_displayed_in(v) || !cell->has_outlines(v)) continue;
         gool::point p(origin.x + cell->content_origin.x, origin.y + cell->content_origin.y);
         cell->draw_outline(v, surface, p, false);
-        if (!clips(cell->get_style(v)->rect)) cell->draw_flow_children(v, surface, p, false);
+        if (!clips(resolved_style(cell, v).rect)) cell->draw_flow_children(v, surface, p, false);
     }
 }
 
@@ -227,7 +228,7 @@ void block_table::draw_body_outlines(view* v, gool::surface& surface, const gool
         gool::point p(origin.x + child->content_origin.x, origin.y + child->content_origin.y);
         if (!meets(child->update_area(v, false) + p, visible)) continue;
         child->draw_outline(v, surface, p, false);
-        if (!clips(child->get_style(v)->rect)) child->draw_flow_children(v, surface, p, false);
+        if (!clips(resolved_style(child, v).rect)) child->draw_flow_children(v, surface, p, false);
     }
 }
 
@@ -243,7 +244,7 @@ void block_table::draw_header_rows(view* v, gool::surface& surface, const gool::
                     int32_t(std::min<int64_t>(int64_t(client.top) + header - 1, client.bottom)));
     if (!meets(band, surface.clip_box())) return;
     clip_guard guard(surface);
-    if (clips(get_style(v)->rect) && !guard.push(band)) return;
+    if (clips(resolved_style(this, v).rect) && !guard.push(band)) return;
     gool::point scroll = scroll_position();
     gool::point origin(at.x - scroll.x + content.left, at.y + content.top);
     bool fixed = table_geometry::is_fixed_layout(v, this);

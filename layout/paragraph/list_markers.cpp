@@ -3,6 +3,7 @@
 #include "dom/html_element.h"
 
 #include "core/tool_slice.h"
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/view_services.h"
 #include "graphics/font.h"
@@ -44,8 +45,8 @@ bool is_rtl(const html::style& s) {
 // The list item a marker belongs to: the element, or its parent when the element is the
 // first content of a list item.
 block* list_item_of(view* v, block* e) {
-    if (e->get_style(v)->rect.display == display_list_item || !e->parent) return e;
-    if (e->parent->get_style(v)->rect.display == display_list_item) return e->parent;
+    if (resolved_style(e, v).rect.display == display_list_item || !e->parent) return e;
+    if (resolved_style(e->parent, v).rect.display == display_list_item) return e->parent;
     return e;
 }
 
@@ -125,7 +126,7 @@ void fill_tree_segment(gool::surface& surface, const gool::rect& r, int32_t styl
 // The centre of the element's foreground image over its border box, in its own coordinates;
 // false without a foreground image.
 bool foreground_centre(view* v, block* e, gool::point& out) {
-    if (!e->get_style(v)->rect.foreground.image.image()) return false;
+    if (!resolved_style(e, v).rect.foreground.image.image()) return false;
     gool::rect box = e->border_box(v);
     out = gool::point(held((int64_t(box.left) + box.right) / 2),
                       held((int64_t(box.top) + box.bottom) / 2));

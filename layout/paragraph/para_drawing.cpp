@@ -3,6 +3,7 @@
 // (one fragment per line), atomic inline children and the paragraph's floats.
 #include "layout/paragraph/para_drawing.h"
 
+#include "css/cascade/style_reading.h"
 #include "dom/html_element.h"
 
 #include "core/tool_utf.h"
@@ -77,7 +78,7 @@ gool::point offset_in(block* e, block* ancestor) {
 // A run's element lies inside a relatively positioned span below the paragraph.
 bool inside_relative_span(view* v, block* e, block* host) {
     for (block* b = e; b && b != host; b = b->parent)
-        if (is_span(v, b) && is_relative(b->get_style(v)->rect)) return true;
+        if (is_span(v, b) && is_relative(resolved_style(b, v).rect)) return true;
     return false;
 }
 
@@ -352,7 +353,7 @@ void draw_span_boxes(gool::surface& surface, view* v, para* host, block* e,
     for (int i = 0; i < e->children.size(); ++i) {
         block* child = e->children[i].ptr();
         if (!is_span(v, child)) continue;
-        const rect_style& r = child->get_style(v)->rect;
+        const rect_style& r = resolved_style(child, v).rect;
         if (is_relative(r) == relative && has_span_box(r)) {
             tool::array<span_fragment> fragments;
             span_fragments(v, host, child, origin, fragments);
@@ -490,7 +491,7 @@ void para::draw_outline(view* v, gool::surface& surface, const gool::point& at, 
     for (int i = 0; i < children.size(); ++i) {
         block* child = children[i].ptr();
         if (!child || is_span(v, child) || child->animator) continue;
-        const rect_style& r = child->get_style(v)->rect;
+        const rect_style& r = resolved_style(child, v).rect;
         if (is_positioned_style(r) || !child->is_visible()) continue;
         gool::point shift = child->relative_offset(v);
         child->draw_outline(v, surface,
@@ -507,7 +508,7 @@ void para::draw_flow_children(view* v, gool::surface& surface, const gool::point
     for (int i = 0; i < children.size(); ++i) {
         block* child = children[i].ptr();
         if (!child || is_span(v, child) || child->animator) continue;
-        const rect_style& r = child->get_style(v)->rect;
+        const rect_style& r = resolved_style(child, v).rect;
         if ((r.float_code != UNDEFINED_INT && r.float_code > 0) || is_positioned_style(r)) continue;
         if (!child->is_displayed_in(v)) continue;
         gool::point shift = child->relative_offset(v);
@@ -560,8 +561,8 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
     }
 
     draw_span_boxes(surface, v, this, only ? only : this, origin, only != nullptr);
-    if (only && is_span(v, only) && is_relative(only->get_style(v)->rect) &&
-        has_span_box(only->get_style(v)->rect)) {
+    if (only && is_span(v, only) && is_relative(resolved_style(only, v).rect) &&
+        has_span_box(resolved_style(only, v).rect)) {
         tool::array<span_fragment> fragments;
         span_fragments(v, this, only, origin, fragments);
         for (const span_fragment& f : fragments)
@@ -583,7 +584,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
         gool::rect clip_area = area;
         gool::point own_place = position_in_view(v);
         for (block* b = this; b; b = b->parent) {
-            int32_t ox = b->get_style(v)->rect.overflow_x;
+            int32_t ox = resolved_style(b, v).rect.overflow_x;
             if (ox == UNDEFINED_INT || ox <= overflow_visible) continue;
             gool::point place = b->position_in_view(v);
             clip_area &=
@@ -640,7 +641,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
             run_area.right = held(int64_t(run_area.left) + r.width - 1);
             run_area.top = held(top + line.baseline - ascent + shift);
             if (e != this) {
-                int32_t valign = e->get_style(v)->rect.vertical_align;
+                int32_t valign = resolved_style(e, v).rect.vertical_align;
                 if (valign == valign_top) run_area.top = held(top);
                 if (valign == valign_bottom) run_area.top = held(top + line.height - height);
             }
@@ -649,7 +650,7 @@ void para::draw_text_runs(view* v, gool::surface& surface, block* only, const go
 
             if (e != this && !is_span(v, e)) {
                 // An atomic inline child: its own paint entry, then the fonts are chosen again.
-                const rect_style& er = e->get_style(v)->rect;
+                const rect_style& er = resolved_style(e, v).rect;
                 bool floated = er.float_code != UNDEFINED_INT && er.float_code > 0;
                 if (floated || is_positioned_style(er)) continue;
                 gool::point rs = e->relative_offset(v);

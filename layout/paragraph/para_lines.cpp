@@ -5,6 +5,7 @@
 #include "dom/html_element.h"
 
 #include "core/tool_bidi.h"
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/view_services.h"
 #include "graphics/gool_surface.h"
@@ -14,8 +15,7 @@
 #include "layout/paragraph/para_runs.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 namespace html {
@@ -66,7 +66,7 @@ enum class run_kind { own_text, span_text, absolute, floated, atomic };
 run_kind kind_of(view* v, para* host, block* e) {
     if (e == host) return run_kind::own_text;
     if (e->is_para() && static_cast<para*>(e)->is_inline_span(v)) return run_kind::span_text;
-    int32_t position = e->get_style(v)->rect.position;
+    int32_t position = resolved_style(e, v).rect.position;
     if (position == position_absolute || position == position_fixed) return run_kind::absolute;
     if (e->float_code(v) != 0) return run_kind::floated;
     return run_kind::atomic;
@@ -111,7 +111,7 @@ int32_t outer_line_height_of(view* v, block* e) {
 
 item_metrics metrics_of(view* v, block* e, bool span, baseline_chain& offsets) {
     item_metrics m;
-    int32_t valign = e->get_style(v)->rect.vertical_align;
+    int32_t valign = resolved_style(e, v).rect.vertical_align;
     int32_t olh = outer_line_height_of(v, e);
     if (line_relative(valign)) {
         m.least = e->content_size.height + top_frame(e) + bottom_frame(e);
@@ -175,15 +175,22 @@ void size_atomic(view* v, block* e) {
     e->set_height(v, e->used_height_in_container(v));
 }
 
-// Records the text holders of a host paragraph's runs (the host and its inline spans, with
-// their display texts) and the children their placeholders may name.
-void collect_run_sources(view* v, para* holder, std::unordered_map<const block*, wchars>& holders,
-                         std::unordered_set<const block*>& children) {
-    holders[holder] = holder->display_text();
+// A text holder of a host paragraph's runs: the host or one of its inline spans, with its
+// display text.
+struct run_holder {
+    const block* element;
+    wchars text;
+};
+
+// Records the text holders of a host paragraph's runs and the children their placeholders
+// may name.
+void collect_run_sources(view* v, para* holder, std::vector<run_holder>& holders,
+                         std::vector<const block*>& children) {
+    holders.push_back(run_holder{holder, holder->display_text()});
     for (int i = 0; i < holder->children.size(); ++i) {
         block* child = holder->children[i].ptr();
         if (!child) continue;
-        children.insert(child);
+        children.push_back(child);
         if (child->is_para() && static_cast<para*>(child)->is_inline_span(v))
             collect_run_sources(v, static_cast<para*>(child), holders, children);
     }
@@ -198,20 +205,31 @@ bool inside(const text_run& r, wchars t) {
 // The runs keep plain pointers to elements and texts of the paragraph's subtree. A change
 // below an inline span tells only the span, so before the runs are used again every run is
 // checked to still name an element of the subtree and to lie inside its text, without
-// reading through the run's own pointers.
+// reading through the run's own pointers. The holders and children are sorted by address
+// and searched, so that the check makes no hash table per layout.
 bool para::runs_match_content(view* v) {
-    std::unordered_map<const block*, wchars> holders;
-    std::unordered_set<const block*> children;
+    std::vector<run_holder> holders;
+    std::vector<const block*> children;
     collect_run_sources(v, this, holders, children);
+    std::less<const block*> before;
+    std::sort(holders.begin(), holders.end(), [&](const run_holder& a, const run_holder& b) {
+        return before(a.element, b.element);
+    });
+    std::sort(children.begin(), children.end(), before);
+    auto holder_of = [&](const block* e) -> const run_holder* {
+        auto found = std::lower_bound(
+            holders.begin(), holders.end(), e,
+            [&](const run_holder& h, const block* key) { return before(h.element, key); });
+        return found != holders.end() && found->element == e ? &*found : nullptr;
+    };
     for (const text_run& r : runs) {
-        auto holder = holders.find(r.element);
-        if (holder != holders.end()) {
-            if (!inside(r, holder->second)) return false;
+        if (const run_holder* holder = holder_of(r.element)) {
+            if (!inside(r, holder->text)) return false;
             continue;
         }
-        if (!children.count(r.element)) return false;
-        auto parent = holders.find(r.element->parent);
-        if (parent == holders.end() || !inside(r, parent->second)) return false;
+        if (!std::binary_search(children.begin(), children.end(), r.element, before)) return false;
+        const run_holder* parent = holder_of(r.element->parent);
+        if (!parent || !inside(r, parent->text)) return false;
     }
     return true;
 }
@@ -437,7 +455,7 @@ item_metrics line_layout::size_run(line_state& ls, int i, run_kind kind, int64_t
         m.below = own_line_height_ - own_ascent_;
         return m;
     }
-    int32_t element_clear = e->get_style(v_)->rect.clear;
+    int32_t element_clear = resolved_style(e, v_).rect.clear;
     if (element_clear != UNDEFINED_INT && element_clear != 0 && element_clear != clear_) {
         clear_ = element_clear;
         y_ = root_->float_clear_y(bound_layout(y_), clear_, &p_);
@@ -788,7 +806,7 @@ void para::apply_height(view* v, int h) {
     int32_t natural = defined_or_zero(intrinsic[intrinsic_height]);
     int64_t offset = 0;
     if (natural < content_size.height) {
-        int32_t valign = get_style(v)->rect.vertical_align;
+        int32_t valign = resolved_style(this, v).rect.vertical_align;
         int64_t difference = int64_t(content_size.height) - natural;
         if (valign == valign_middle)
             offset = difference / 2;
@@ -848,7 +866,7 @@ bool para::baseline_offset_over(view* v, int parent_offset, int& offset) {
     int64_t h = outer_line_height(v);
     int64_t b = baseline(v);
     int64_t shift = c;
-    switch (get_style(v)->rect.vertical_align) {
+    switch (resolved_style(this, v).rect.vertical_align) {
     case valign_middle:
         shift = c + ((2 * b - h) - (2 * parent_ascent - parent_height)) / 2;
         break;

@@ -4,6 +4,7 @@
 // the minimum and maximum content widths.
 #include "layout/paragraph/para_runs.h"
 
+#include "css/cascade/style_reading.h"
 #include "dom/html_element.h"
 
 #include "core/tool_bidi.h"
@@ -85,7 +86,7 @@ bool is_floated(view* v, block* e) {
 }
 
 bool is_absolute(view* v, block* e) {
-    int32_t p = e->get_style(v)->rect.position;
+    int32_t p = resolved_style(e, v).rect.position;
     return p == position_absolute || p == position_fixed;
 }
 
@@ -201,7 +202,7 @@ bool run_element_may_wrap(view* v, block* element, const block* host) {
     const bool own =
         element == host || (element->is_para() && static_cast<para*>(element)->is_inline_span(v));
     if (!own && element->parent) decides = element->parent;
-    return style_may_wrap(*decides->get_style(v));
+    return style_may_wrap(resolved_style(decides, v));
 }
 
 bool para::element_may_wrap(view* v, block* element) {
@@ -237,7 +238,7 @@ int para::next_run_length(const char16_t* start, const char16_t* end, bool& rtl)
 bool para::is_inline_span(view* v) {
     if (!parent || !parent->is_para()) return false;
     if (flow_display(v) != display_inline) return false;
-    int32_t p = get_style(v)->rect.position;
+    int32_t p = resolved_style(this, v).rect.position;
     return p != position_absolute && p != position_fixed && p != position_popup;
 }
 

@@ -1,6 +1,7 @@
 // The geometry of paragraphs and of inline spans, which have no box of their own: the union of
 // a span's runs in its host, its box in the host, the rectangle of the line that holds a
 // position and the horizontal range of the unwrapped text.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
@@ -141,7 +142,7 @@ gool::range para::text_x_range(view* v) {
     int32_t natural =
         intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ? 0 : intrinsic[intrinsic_max_width];
     if (natural >= w) return gool::range(0, w - 1);
-    int32_t align = get_style(v)->para.text_align;
+    int32_t align = resolved_style(this, v).para.text_align;
     switch (align) {
     case align_center: {
         int32_t d = (w - natural) / 2;

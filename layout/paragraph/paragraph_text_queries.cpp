@@ -1,5 +1,6 @@
 // Questions about text positions: the character at a position, and where the caret may stop.
 // A plain block holds no characters; a paragraph answers from its text.
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_element.h"
 
@@ -43,7 +44,7 @@ bool para::is_rtl_char_at(view* v, int position) {
     if (!is_text_char_at(position)) return false;
     char16_t c = character_at(position);
     if (c >= 0x0590 && c <= 0x07FF) return true;
-    return get_style(v)->chars.direction == direction_rtl;
+    return resolved_style(this, v).chars.direction == direction_rtl;
 }
 
 bool para::is_caret_stop_at(int position) {

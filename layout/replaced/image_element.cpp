@@ -3,6 +3,7 @@
 // the hatched placeholder with the alt text while the image is missing.
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/color_values.h"
 #include "css/html_style.h"
 #include "css/values/attribute_parsers.h"
@@ -62,7 +63,7 @@ constexpr uint32_t alt_text_format = 0x8005;
 
 gool::image* block_image::get_foreground_image(view* v) {
     if (image) return image.ptr();
-    return get_style(v)->rect.foreground.image.image();
+    return resolved_style(this, v).rect.foreground.image.image();
 }
 
 gool::image* block_image::foreground_image_source() {

@@ -3,6 +3,7 @@
 // the client and inner rectangles they leave, and their painting with the shared corner.
 #include "dom/html_blocks.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "graphics/gool_surface.h"
 #include "layout/scroll/html_scrollbar.h"
@@ -12,7 +13,7 @@ namespace html {
 namespace {
 
 bool is_rtl_element(view* v, block* element) {
-    return element->get_style(v)->chars.direction == direction_rtl;
+    return resolved_style(element, v).chars.direction == direction_rtl;
 }
 
 // Narrows the rectangle by the bars' current rectangles.

@@ -4,6 +4,7 @@
 // measure reads.
 #include "layout/table/table_layout.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
@@ -80,7 +81,7 @@ int frame_right(const block* e) {
 bool is_rendered(view* v, block* e) {
     int32_t display = e->flow_display(v);
     if (display == UNDEFINED_INT || display == display_none) return false;
-    return e->get_style(v)->rect.visibility != 3;
+    return resolved_style(e, v).rect.visibility != 3;
 }
 
 // The pixels of a presentational length attribute; 0 when it is not set.
@@ -100,7 +101,7 @@ int64_t spanned_width(block_table* outer, int first, int span, int hs) {
 // takes it: a px width with the cell's horizontal frame, a percent or flex share as it
 // stands, any other unit the cell's width attribute.
 void set_column_size(view* v, block_table_cell* cell, block_table::column_record& column) {
-    const size_value& width = cell->get_style(v)->rect.width;
+    const size_value& width = resolved_style(cell, v).rect.width;
     if (width.is_undefined()) return;
     if (width.primary.unit == unit_px) {
         int64_t w = int64_t(ll::width_pixels(cell, width)) + cell->paddings.left +
@@ -187,7 +188,7 @@ void table_fixed_layout::measure(view* v, block_table* e) {
     int C = e->columns.size();
     int64_t gaps = int64_t(C > 0 ? C - 1 : 0) * e->border_spacing_x(v);
     int64_t maximum = M;
-    if (ll::is_keyword(e->get_style(v)->rect.width, keyword_auto)) {
+    if (ll::is_keyword(resolved_style(e, v).rect.width, keyword_auto)) {
         int64_t P = 0, X = 0;
         for (const block_table::column_record& col : e->columns) {
             if (ll::is_percent(col.size))
@@ -228,7 +229,7 @@ void table_fixed_layout::layout_rows(view* v, block_table* e) {
             continue;
         }
         row->content_size.height = 0;
-        row->height_spec = row->get_style(v)->rect.height;
+        row->height_spec = resolved_style(row, v).rect.height;
         row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
         int32_t min_height = 0;
         bool has_min = false;
@@ -246,7 +247,7 @@ void table_fixed_layout::layout_rows(view* v, block_table* e) {
                 row->intrinsic[intrinsic_height] = h;
                 row->content_size.height = h;
             }
-            const size_value& height = cell->get_style(v)->rect.height;
+            const size_value& height = resolved_style(cell, v).rect.height;
             if (row->height_spec.is_undefined() && !height.is_undefined()) {
                 if (ll::is_flex(height))
                     row->height_spec = height;
@@ -272,7 +273,7 @@ void table_fixed_layout::layout_rows(view* v, block_table* e) {
                 row->content_size.width = W;
                 row->content_size.height = sample;
                 row->intrinsic[intrinsic_height] = sample;
-                const size_value& height = row->get_style(v)->rect.height;
+                const size_value& height = resolved_style(row, v).rect.height;
                 if (!height.is_undefined())
                     row->content_size.height =
                         bound_extent(ll::pixels_y(row, height, e->content_size.height));
@@ -305,7 +306,7 @@ void table_fixed_layout::layout_rows(view* v, block_table* e) {
 
 void table_fixed_layout::place_rows(view* v, block_table* e) {
     if (e->is_nested_section()) return;
-    const rect_style& r = e->get_style(v)->rect;
+    const rect_style& r = resolved_style(e, v).rect;
     bool visible_y = r.overflow_y == UNDEFINED_INT || r.overflow_y <= overflow_visible;
     gool::rect client = e->content_rect(v);
     int64_t H;
@@ -328,7 +329,7 @@ void table_fixed_layout::place_rows(view* v, block_table* e) {
         block* child = e->children[i].ptr();
         if (!child || !is_rendered(v, child)) continue;
         block_table_row* row = row_of(child);
-        size_value spec = row ? row->height_spec : child->get_style(v)->rect.height;
+        size_value spec = row ? row->height_spec : resolved_style(child, v).rect.height;
         int32_t min = ll::cache_or_zero(child->intrinsic[intrinsic_height]);
         int32_t weight = 0, max = 0;
         if (spec.is_undefined()) {
@@ -382,7 +383,7 @@ void block_table_row::layout_cell(view* v, block_table_cell* cell, int column) {
         if (block* below = s->children[k].ptr()) h += int64_t(below->content_size.height) + vs;
     int span = cell->column_span();
     int64_t w = spanned_width(outer, column, span, hs);
-    bool rtl = outer->get_style(v)->chars.direction == direction_rtl;
+    bool rtl = resolved_style(outer, v).chars.direction == direction_rtl;
     int last = std::min(column + span - 1, outer->columns.size() - 1);
     int at = rtl ? last : column;
     int32_t x = at >= 0 && at < outer->columns.size() ? outer->columns[at].x : 0;

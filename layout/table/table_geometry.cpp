@@ -2,6 +2,7 @@
 // child under a y and the columns under an x, both found by binary search.
 #include "layout/table/table_geometry.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_tags.h"
 #include "graphics/gool_surface.h"
@@ -21,7 +22,7 @@ constexpr int32_t flow_keyword_table_fixed = 8;
 
 bool is_fixed_layout(view* v, block_table* t) {
     block_table* outer = t->outermost_table();
-    return outer->get_style(v)->rect.flow.keyword == flow_keyword_table_fixed ||
+    return resolved_style(outer, v).rect.flow.keyword == flow_keyword_table_fixed ||
            (outer->layout_manager && outer->layout_manager->kind() == flow_kind_table_fixed);
 }
 

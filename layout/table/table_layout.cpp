@@ -3,6 +3,7 @@
 // products of widths and heights are taken in 64 bits and held within the layout bound.
 #include "layout/table/table_layout.h"
 
+#include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
@@ -34,7 +35,7 @@ bool display_unset(const rect_style& r) {
 
 // Rendered: a display and not collapsed.
 bool is_rendered(view* v, block* e) {
-    const rect_style& r = e->get_style(v)->rect;
+    const rect_style& r = resolved_style(e, v).rect;
     return !display_unset(r) && r.visibility != visibility_collapse;
 }
 
@@ -136,14 +137,14 @@ int32_t minimum_height(const block* e) {
 
 int block_table::border_spacing_x(view* v) {
     block_table* outer = outermost_table();
-    const size_value& s = outer->get_style(v)->rect.border_spacing_x;
+    const size_value& s = resolved_style(outer, v).rect.border_spacing_x;
     if (s.is_undefined() || ll::is_flex(s)) return 0;
     return bound_extent(s.primary.element_pixels_x(outer, 0));
 }
 
 int block_table::border_spacing_y(view* v) {
     block_table* outer = outermost_table();
-    const size_value& s = outer->get_style(v)->rect.border_spacing_y;
+    const size_value& s = resolved_style(outer, v).rect.border_spacing_y;
     if (s.is_undefined() || ll::is_flex(s)) return 0;
     return bound_extent(s.primary.element_pixels_y(outer, 0));
 }
@@ -433,7 +434,7 @@ void table_layout::measure(view* v, block_table* e) {
                 column.max_width = outer_max;
             }
             if (column.max_width < column.min_width) column.max_width = column.min_width;
-            const size_value& width = cell->get_style(v)->rect.width;
+            const size_value& width = resolved_style(cell, v).rect.width;
             if (column.size.is_undefined() && !width.is_undefined())
                 column.size = width_hint_of(cell, width);
         }
@@ -492,7 +493,7 @@ void table_layout::measure(view* v, block_table* e) {
                 M += extra;
             }
         }
-        const size_value& width = cell->get_style(v)->rect.width;
+        const size_value& width = resolved_style(cell, v).rect.width;
         bool width_defined =
             !width.is_undefined() && (width.primary.unit != unit_calc || width.primary.value == 0);
         if (!sized && width_defined) {
@@ -569,7 +570,7 @@ void table_layout::layout_rows(view* v, block_table* e) {
             row->height_spec = size_value::from_pixels(0);
             ++K;
         } else {
-            const size_value& height = row->get_style(v)->rect.height;
+            const size_value& height = resolved_style(row, v).rect.height;
             if (height.is_undefined())
                 row->height_spec.clear();
             else if (ll::is_flex(height) || ll::is_percent(height))
@@ -660,7 +661,7 @@ void table_layout::place_rows(view* v, block_table* e) {
     int64_t A = int64_t(H) - (N > 0 ? N - 1 : 0) * vs;
     int32_t W = max32(client.width(), ll::cache_or_zero(e->intrinsic[intrinsic_min_width]));
     int32_t xo = e->section_x_offset();
-    bool rtl = outer->get_style(v)->chars.direction == direction_rtl;
+    bool rtl = resolved_style(outer, v).chars.direction == direction_rtl;
     int count = outer->columns.size();
 
     bool distribute = A > 0 && !clips(s->rect.overflow_y);
@@ -678,7 +679,7 @@ void table_layout::place_rows(view* v, block_table* e) {
             block* child = e->children[i].ptr();
             if (!child || !is_rendered(v, child)) continue;
             block_table_row* row = as_row(child);
-            const rect_style& r = child->get_style(v)->rect;
+            const rect_style& r = resolved_style(child, v).rect;
             const size_value& spec = row ? row->height_spec : r.height;
             if (child->intrinsic[intrinsic_height] == UNDEFINED_SIZE && !rows_laid_out) {
                 layout_rows(v, e);

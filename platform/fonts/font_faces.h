@@ -140,6 +140,10 @@ public:
     bool outline(uint32_t code, bool glyph_index, bool hinted, glyph_outline& out);
     // Whether the face has a glyph for the code point (the test face has every one).
     bool has_glyph(uint32_t code);
+    // The advances of the leading characters of a UTF-16 text that the face has a glyph for
+    // (controls below U+0020 count as had), under one lock: returns how many it measured, which
+    // is less than count at the first character the face lacks.
+    int present_advances(const char16_t* text, int count, int* advances);
     // The instance of the same request over the face that fallback_face finds for the code
     // point; null when there is none.
     std::shared_ptr<instance> fallback(uint32_t code);
@@ -154,6 +158,9 @@ private:
 
     uint32_t index_of(uint32_t code, bool glyph_index);
     bool load(uint32_t index, int32_t flags);
+    // has_glyph and advance for a caller holding lock_ over a FreeType face.
+    bool has_glyph_held(uint32_t code);
+    int advance_held(uint32_t code, bool glyph_index);
 
     std::shared_ptr<const face_entry> entry_;
     std::u16string family_;

@@ -137,6 +137,10 @@ instance::~instance() {
 bool instance::has_glyph(uint32_t code) {
     if (!face_) return true;
     std::lock_guard<std::mutex> guard(lock_);
+    return has_glyph_held(code);
+}
+
+bool instance::has_glyph_held(uint32_t code) {
     // Text measuring asks for every character: the ASCII answers are kept.
     if (code < ascii_present_.size()) {
         if (!ascii_present_[code])
@@ -220,6 +224,25 @@ bool instance::load(uint32_t index, int32_t flags) {
 int instance::advance(uint32_t code, bool glyph_index) {
     if (!face_) return test_advance_;
     std::lock_guard<std::mutex> guard(lock_);
+    return advance_held(code, glyph_index);
+}
+
+int instance::present_advances(const char16_t* text, int count, int* advances) {
+    if (!face_) {
+        for (int i = 0; i < count; ++i)
+            advances[i] = test_advance_;
+        return count;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    for (int i = 0; i < count; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0x20 && !has_glyph_held(c)) return i;
+        advances[i] = advance_held(c, false);
+    }
+    return count;
+}
+
+int instance::advance_held(uint32_t code, bool glyph_index) {
     bool ascii = !glyph_index && code < ascii_advances_.size();
     if (ascii && ascii_advances_[code]) return ascii_advances_[code] - 1;
     uint64_t key = glyph_key(code, glyph_index);

@@ -298,14 +298,26 @@ bool simple_extent(fonts::instance& font, const WCHAR* text, int count, int max_
     }
     int64_t position = 0;
     int fitting = 0;
-    for (int i = 0; i < count; ++i) {
-        uint32_t c = text[i];
-        fonts::instance* measuring = &font;
-        std::shared_ptr<fonts::instance> other;
-        if (c >= 0x20 && !font.has_glyph(c) && (other = font.fallback(c))) measuring = other.get();
-        position += measuring->advance(c, false);
+    auto add = [&](int i, int advance) {
+        position += advance;
         if (position <= max_extent) fitting = i + 1;
         if (dx) dx[i] = int(position > INT32_MAX ? INT32_MAX : position);
+    };
+    // The characters the face has are measured in pieces under one lock of the face; one it
+    // lacks is measured in its fallback face (or as the face's own missing glyph).
+    constexpr int piece = 64;
+    int advances[piece];
+    for (int i = 0; i < count;) {
+        int wanted = count - i < piece ? count - i : piece;
+        int measured = font.present_advances(text + i, wanted, advances);
+        for (int k = 0; k < measured; ++k)
+            add(i + k, advances[k]);
+        i += measured;
+        if (measured == wanted) continue;
+        uint32_t c = text[i];
+        std::shared_ptr<fonts::instance> other = font.fallback(c);
+        add(i, (other ? other.get() : &font)->advance(c, false));
+        ++i;
     }
     size->cx = LONG(position > INT32_MAX ? INT32_MAX : position);
     size->cy = font.metrics().height;

@@ -64,7 +64,10 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         "frame", "history", "frame-set", "form", "style-bag",
         // The ranges, the hyperlink, the menus and the lists.
         "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar", "menu",
-        "popup-menu", "popup-selector", "expandable-list", "collapsible-list", "column-resizer"};
+        "popup-menu", "popup-selector", "expandable-list", "collapsible-list",
+        // Dates, the effects and the column resizer.
+        "calendar", "date", "time", "reflection", "magnifier", "resizer", "marquee",
+        "column-resizer"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;

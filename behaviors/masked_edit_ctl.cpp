@@ -234,6 +234,8 @@ bool masked_edit_ctl::set_mask_from_value(view* v, block* element, const tool::v
     // blanks only: every field starts empty.
     fields.swap(new_fields);
     segments.swap(new_segments);
+    // A current field the new mask no longer has is none.
+    if (current_field >= fields.size()) current_field = -1;
     tool::value previous = text_value();
     tool::ustring previous_text = previous.is_string() ? previous.get_string() : tool::ustring();
     mask = text;
@@ -343,8 +345,8 @@ bool masked_edit_ctl::set_field_value(field& f, const tool::value& item) {
         } else {
             n = item.get_int(0);
         }
-        // A number the field cannot show is not taken.
-        if (n < 0 || n > power_of_ten_less_one(f.width)) return false;
+        // A number the field cannot show is not taken (a field of no width shows none).
+        if (n < 0 || f.width <= 0 || n > power_of_ten_less_one(f.width)) return false;
         set_digits(f, n);
         if (f.type == field_zero_padded) pad_with_zeros(f);
         return true;
@@ -401,6 +403,8 @@ bool masked_edit_ctl::field_accepts(const field& f, char16_t unit) {
 }
 
 bool masked_edit_ctl::field_insert(field& f, char16_t unit) {
+    // A field the mask left no room for holds nothing.
+    if (f.width <= 0) return false;
     switch (f.type) {
     case field_text:
     case field_letters:
@@ -421,6 +425,9 @@ bool masked_edit_ctl::field_insert(field& f, char16_t unit) {
             set_digits(f, typed < f.max ? typed : f.max);
         else if (f.min != undefined && n < f.min)
             set_digits(f, typed > f.min ? typed : f.min);
+        // A bound wider than the field (or below zero) is not written: the typed digit stays.
+        if (f.text.size() > f.width || (f.text.size() > 0 && f.text[0] == u'-'))
+            set_digits(f, typed);
         return true;
     }
     case field_choice: {
@@ -444,13 +451,21 @@ bool masked_edit_ctl::field_insert(field& f, char16_t unit) {
 
 bool masked_edit_ctl::field_step(field& f, int delta) {
     if (is_integer_type(f.type)) {
-        int64_t hi = f.max != undefined ? f.max : power_of_ten_less_one(f.width);
-        int64_t lo = f.min != undefined ? f.min : 0;
+        if (f.width <= 0) return false;
+        // The bounds are held to what the field's digits can show, so a step never writes a
+        // number wider than the field.
+        int64_t widest = power_of_ten_less_one(f.width);
+        int64_t hi = f.max != undefined && f.max < widest ? f.max : widest;
+        int64_t lo = f.min != undefined && f.min > 0 ? f.min : 0;
+        if (hi < 0) hi = 0;
+        if (lo > hi) lo = hi;
         int64_t n = field_number(f);
         if (delta == -2) n = lo;
         if (delta == 2) n = hi;
         if (delta == -1 && --n < lo) n = hi;
         if (delta == 1 && ++n > hi) n = lo;
+        if (n < 0) n = lo;
+        if (n > hi) n = hi;
         set_digits(f, n);
         return true;
     }

@@ -4,6 +4,7 @@
 // they asked for, guarded on both sides, and must answer that size and end the text there.
 #include "behaviors/edit_variants.h"
 #include "core/tool_utf.h"
+#include "fuzz/fuzz_startup.h"
 #include "platform/kernel32/kernel32_locale.h"
 
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // typing, stepping and wrapping per field type, validity, keys, the clipboard and the wheel.
 #include "tests/behaviors/behavior_fixtures.h"
 
+#include "api/include/vantle_window.h"
 #include "behaviors/edit_variants.h"
 #include "behaviors/masked_edit.h"
 #include "core/tool_utf.h"
@@ -191,6 +192,37 @@ TEST_F(MaskedEdit, IntegerFieldsKeepWithinTheirBoundsAndWrapWhenStepped) {
     EXPECT_EQ(got.get_element(2).get_int(), 999999999);
 }
 
+// Bounds a field's digits cannot show are held to the field: stepping never writes a number
+// wider than it, and a field of width 0 (or none left in the mask) takes nothing.
+TEST_F(MaskedEdit, BoundsWiderThanTheFieldAndEmptyFieldsStayWithinTheirWidth) {
+    open("mask='##'");
+    set_mask({description({{"type", text("integer")},
+                           {"width", tool::value::make_int(2)},
+                           {"max", tool::value::make_int(1000)}}),
+              text(":"),
+              description({{"type", text("integer")},
+                           {"width", tool::value::make_int(1)},
+                           {"min", tool::value::make_int(500)}}),
+              text(":"),
+              description({{"type", text("text")}, {"width", tool::value::make_int(0)}})});
+    ASSERT_EQ(masked()->fields.size(), 3);
+    masked()->current_field = 0;
+    press(VK_END);
+    EXPECT_EQ(field(0), "99");
+    press(VK_UP);
+    EXPECT_EQ(field(0), "0");
+    // A minimum past the field's digits: the typed digit stays, steps keep to one digit.
+    masked()->current_field = 1;
+    type("3");
+    EXPECT_EQ(field(1), "3");
+    masked()->current_field = 1;
+    press(VK_HOME);
+    EXPECT_EQ(field(1), "9");
+    masked()->current_field = 2;
+    type("a");
+    EXPECT_EQ(masked()->fields[2].text.size(), 0);
+}
+
 TEST_F(MaskedEdit, ChoiceFieldsStepAndTakeTheirFirstLetter) {
     open("mask='##'");
     tool::value months = tool::value::make_array(0);
@@ -282,6 +314,24 @@ TEST_F(MaskedEdit, SelectAllBackspaceAndTheClipboard) {
     // The paste method needs a true argument to paste, and answers whether it could.
     EXPECT_TRUE(call("paste", tool::value::make_bool(false)));
     EXPECT_TRUE(call("copy", tool::value::make_bool(false)));
+}
+
+// A remote document's "paste" method reads the clipboard only when the window grants it, as
+// the edit box's does; the user's own keys always paste.
+TEST_F(MaskedEdit, RemoteDocumentsPasteByMethodOnlyWhenGranted) {
+    ASSERT_TRUE(load_html("<html><body><input id=e type=masked mask='##/##'></body></html>",
+                          "http://example.com/page.htm"));
+    ASSERT_TRUE(v()->set_focus_element(id("e"), 0));
+    run_for(posted_work_delay);
+    ASSERT_TRUE(html::clipboard_write_text(u"1234", 4));
+    EXPECT_FALSE(call("paste", tool::value::make_bool(true)));
+    EXPECT_EQ(value(), "    ");
+    press('V', VK_CONTROL);
+    EXPECT_EQ(value(), "1234");
+    ASSERT_TRUE(masked()->set_value(v(), id("e"), text("")));
+    v()->remote_script_features = VANTLE_FEATURE_CLIPBOARD;
+    EXPECT_TRUE(call("paste", tool::value::make_bool(true)));
+    EXPECT_EQ(value(), "1234");
 }
 
 TEST_F(MaskedEdit, ReadOnlyStillCopiesButDoesNotChange) {

@@ -34,10 +34,13 @@ void float_list::reset() {
 void float_list::floats_moved() {
     by_bottom_.clear();
     indexed_left_ = indexed_right_ = 0;
+    listed_.clear();
+    last_span_.valid = false;
 }
 
 void float_list::index_new_floats() const {
     auto add = [this](node* n, bool on_left) {
+        if (!listed_.insert(n).second) last_span_.valid = false;
         row_entry e{int32_t(int64_t(n->y) + n->height), n, on_left};
         auto at = std::upper_bound(
             by_bottom_.begin(), by_bottom_.end(), e.bottom,
@@ -74,15 +77,29 @@ gool::range float_list::free_span(int32_t y) const {
     // Each covering float only pushes the edge further in, so the order they are met in does
     // not matter, and floats that ended above the row cannot cover it.
     int32_t l = free_left, r = free_right;
-    for (size_t k = first_reaching(y); k < by_bottom_.size(); ++k) {
-        const node* n = by_bottom_[k].n;
-        if (!covers_row(n, y)) continue;
-        if (by_bottom_[k].left) {
+    auto push_in = [&l, &r, y](const node* n, bool on_left) {
+        if (!covers_row(n, y)) return;
+        if (on_left) {
             if (l <= n->x + n->width - 1) l = n->x + n->width;
         } else if (r >= n->x) {
             r = n->x - 1;
         }
+    };
+    index_new_floats();
+    span_cache& c = last_span_;
+    if (c.valid && c.row == y && c.free_left == free_left && c.free_right == free_right &&
+        c.left_count <= left.size() && c.right_count <= right.size()) {
+        l = c.left;
+        r = c.right;
+        for (int k = c.left_count; k < left.size(); ++k)
+            push_in(left[k], true);
+        for (int k = c.right_count; k < right.size(); ++k)
+            push_in(right[k], false);
+    } else {
+        for (size_t k = first_reaching(y); k < by_bottom_.size(); ++k)
+            push_in(by_bottom_[k].n, by_bottom_[k].left);
     }
+    c = span_cache{true, y, free_left, free_right, l, r, left.size(), right.size()};
     return gool::range(l, r);
 }
 

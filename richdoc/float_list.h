@@ -9,6 +9,7 @@
 #include "richdoc/rich_bookmark.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class editor_view;
@@ -67,6 +68,16 @@ private:
     node* owner_;
     mutable std::vector<row_entry> by_bottom_;
     mutable int indexed_left_ = 0, indexed_right_ = 0;
+    // The nodes indexed so far: one listed again was moved, so the span below no longer holds.
+    mutable std::unordered_set<const node*> listed_;
+    // The last free span answered inside the covered rows and the floats listed then: floats
+    // placed one after another at the same row are added to it instead of being met again.
+    struct span_cache {
+        bool valid = false;
+        int32_t row = 0, free_left = 0, free_right = 0, left = 0, right = 0;
+        int left_count = 0, right_count = 0;
+    };
+    mutable span_cache last_span_;
 };
 
 } // namespace rubric

@@ -176,6 +176,7 @@ void element::align_children() {
     if (align == vertical_align_middle) offset /= 2;
     for (node* c : children_)
         if (c) c->y = c->base_y + offset;
+    if (floats_) floats_->floats_moved();
 }
 
 void element::paint(gool::surface* surface, editor_view* view, gool::point origin, text_painter*) {

@@ -198,13 +198,7 @@ int paragraph::row_with_room(int row, int needed) const {
         if ((free.start == floats->free_left && free.end == floats->free_right) ||
             free.end - free.start + 1 >= needed)
             return row;
-        int next = float_search_limit;
-        for (const tool::array<node*>* side : {&floats->left, &floats->right})
-            for (const node* n : *side) {
-                int below = n->y + n->height;
-                if (below > row && below < next) next = below;
-            }
-        row = next;
+        row = floats->next_float_bottom(row, float_search_limit);
     }
     return float_search_limit;
 }

@@ -258,6 +258,27 @@ TEST_F(EditorViewHost, ArrivingSheetsApplyAndRelayoutUnlessBusy) {
     EXPECT_EQ(ref.image(), nullptr);
 }
 
+TEST_F(EditorViewHost, WidgetsInTheDocumentAreBoundAndUnbound) {
+    rubric::paragraph* p = new rubric::paragraph();
+    doc->root()->append_child(p);
+    html::attribute_list a;
+    int placed = doc->add_widget(rubric::rich_input, a);
+    (void)doc->add_widget(rubric::rich_input, a); // made but never placed in a paragraph
+    rubric::char_record r;
+    r.set_flags(rubric::char_record::object_flag);
+    (void)p->insert_char_at(0, char16_t(placed), r);
+    view.set_viewport_size(1000, 100); // measuring links the object to its paragraph
+    view.attach_widgets(doc);
+    ASSERT_EQ(view.bound.size(), 1u);
+    EXPECT_EQ(view.bound[0], doc->object_by_code(placed));
+    EXPECT_TRUE(view.unbound.empty());
+    view.detach_widgets();
+    ASSERT_EQ(view.unbound.size(), 1u);
+    EXPECT_EQ(view.unbound[0], doc->object_by_code(placed));
+    view.attach_widgets(nullptr); // nothing to bind
+    EXPECT_EQ(view.bound.size(), 1u);
+}
+
 TEST(EditorViewPainting, WithoutADocumentTheButtonFaceFills) {
     recording_editor_view view;
     view.set_viewport_size(4, 3);

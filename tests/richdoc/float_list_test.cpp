@@ -52,6 +52,30 @@ TEST(RichFloatList, FreeSpansBesideTheFloats) {
     EXPECT_EQ(floats.free_span(10), gool::range(0, 399));
 }
 
+TEST(RichFloatList, FloatsPlacedInTurnAndOneMovedDownBelowTheRow) {
+    handle<rubric::element> owner(new rubric::element());
+    owner->width = 400;
+    float_list floats(owner);
+    handle<rubric::node> a = box_node(new rubric::picture(), 0, 0, 100, 50);
+    handle<rubric::node> b = box_node(new rubric::picture(), 100, 0, 50, 50);
+    handle<rubric::node> r = box_node(new rubric::picture(), 350, 0, 50, 50);
+    floats.left.push(a);
+    floats.cover(0, 50);
+    EXPECT_EQ(floats.free_span(10), gool::range(100, 399));
+    floats.left.push(b);
+    floats.right.push(r);
+    EXPECT_EQ(floats.free_span(10), gool::range(150, 349));
+    // Placed again lower down (a line retried below), b no longer narrows row 10.
+    b->y = 60;
+    floats.left.push(b);
+    floats.cover(60, 50);
+    EXPECT_EQ(floats.free_span(10), gool::range(100, 349));
+    EXPECT_EQ(floats.free_span(70), gool::range(150, 399)); // b alone narrows its new rows
+    EXPECT_EQ(floats.next_float_bottom(10, 1000), 50);
+    EXPECT_EQ(floats.next_float_bottom(50, 1000), 110); // b's old bottom is not a stop
+    EXPECT_EQ(floats.next_float_bottom(50, 100), 100);
+}
+
 TEST(RichFloatList, CoveredRowsGrowDownAndRestartAbove) {
     float_list floats(nullptr);
     floats.cover(10, 20);

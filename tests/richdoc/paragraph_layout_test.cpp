@@ -166,6 +166,25 @@ TEST_F(ParagraphLayout, LinesBesideAFloatAndAWordMovedBelowIt) {
     EXPECT_EQ(doc->root()->height, 60);
 }
 
+TEST_F(ParagraphLayout, AWideWordStepsDownPastFloatsEndingInAnyOrder) {
+    // A hundred one-pixel floats side by side, each shorter than the one before: at row r the
+    // floats still covering it reach x = 100 - r, so the 150-pixel word first fits at row 50.
+    sheet(u"img { float: left }");
+    for (int k = 0; k < 100; ++k) {
+        rubric::node* f = new sized_object(1, 100 - k);
+        f->tag = rubric::rich_img;
+        doc->root()->append_child(f);
+    }
+    paragraph* wide = add(u"aaaaaaaaaaaaaaa");
+    layout(200);
+    EXPECT_EQ(doc->root()->floats()->free_span(49), gool::range(51, 199));
+    EXPECT_EQ(doc->root()->floats()->free_span(99), gool::range(1, 199));
+    EXPECT_EQ(doc->root()->floats()->free_span(100), gool::range(0, 199));
+    ASSERT_EQ(wide->runs().size(), 1u);
+    EXPECT_EQ(wide->runs()[0].top, 50);
+    EXPECT_EQ(wide->runs()[0].x, 50);
+}
+
 TEST_F(ParagraphLayout, AMiddleAlignedObjectMakesTheLineItsHeight) {
     sheet(u"span { vertical-align: middle }");
     paragraph* p = add(u"ab");

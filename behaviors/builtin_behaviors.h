@@ -4,6 +4,8 @@
 
 #include "view/html_ctl.h"
 
+#include <type_traits>
+
 namespace html {
 
 // One line per built-in name, X(id, name, type number), family by family in the order
@@ -133,6 +135,10 @@ void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior));
 
 template <class Behavior>
 void register_builtin(builtin_behavior kind) {
+    // A method of the behaviour named release() would silently override the reference count's
+    // (LONG is int here) and the object would never be freed, or freed early.
+    static_assert(std::is_same<decltype(&Behavior::release), LONG (tool::resource::*)()>::value,
+                  "a behaviour must not declare release(): it overrides tool::resource::release");
     register_builtin(kind, [](builtin_behavior k) -> ctl* { return new Behavior(k); });
 }
 

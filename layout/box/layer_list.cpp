@@ -126,7 +126,9 @@ void layer_list::refresh(view* v) {
             continue;
         }
         if (z_of(v, e.ptr()) < 0) break;
-        if (e->is_visible_resolving(v)) e->restyle_full(false);
+        // A restyle request, not a full restyle: that would forget the style the element last
+        // reacted to, and a running transition would take each of its frames for a new change.
+        if (e->is_visible_resolving(v)) e->reset_style(v, false);
     }
 }
 

@@ -72,4 +72,32 @@ TEST(TransitionsPicture, HoverWidensTheBoxAndACaptionGrowsItsItem) {
         EXPECT_EQ(rgb(last, x, 124), white) << x;
 }
 
+// The same transition on an absolutely positioned box: its container restyles its positioned
+// children at each frame, which must not read as a new style change reversing the transition.
+TEST(TransitionsPicture, APositionedBoxWidensAtTheTransitionsPace) {
+    const std::string positioned =
+        std::string(VANTLE_TEST_DATA) + "/behaviors/positioned_transition.html";
+    std::string events_path = test_support::output_path("positioned_transition.events");
+    write_text(events_path, "move 50 25\nshot positioned_start.png\nwait 250\n"
+                            "shot positioned_quarter.png\nwait 250\nshot positioned_half.png\n"
+                            "wait 600\n");
+    std::string after = test_support::output_path("positioned_end.png");
+    run_result r = run({"--size", "300x60", "--events", events_path, positioned, after});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const struct {
+        const char* file;
+        int width;
+    } shots[] = {{"positioned_start.png", 100},
+                 {"positioned_quarter.png", 125},
+                 {"positioned_half.png", 150},
+                 {"positioned_end.png", 200}};
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        test_support::png_picture p;
+        ASSERT_TRUE(test_support::read_png(test_support::output_path(shot.file), p));
+        EXPECT_EQ(rgb(p, 9, 25), white);
+        EXPECT_NEAR(run_length(p, 10, 25, box_blue, false), shot.width, 3);
+    }
+}
+
 } // namespace

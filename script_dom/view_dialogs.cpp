@@ -137,6 +137,8 @@ value view_msgbox(VM& vm) {
     auto* v = static_cast<xview*>(object_of<native_instance_layout>(self)->native_pointer());
     if (!v) return undefined_value;
     tool::handle<html::view> held(v);
+    temporary_root roots[6] = {{vm, given[0]}, {vm, given[1]}, {vm, given[2]},
+                               {vm, given[3]}, {vm, given[4]}, {vm, given[5]}};
     static const char* const names[6] = {"type",    "content", "title",
                                          "buttons", "onLoad",  "onClose"};
     value record = vm.new_object(vm.builtin_classes[int(builtin_class::Object)]);

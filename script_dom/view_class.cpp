@@ -481,6 +481,7 @@ native_method view_methods[] = {
     {"selectFolder", view_select_folder},
     {"selectPrinter", view_select_printer},
     {"dialog", view_dialog},
+    {"msgbox", view_msgbox},
     {"window", view_window},
     {"box", view_box},
     {"move", view_move},

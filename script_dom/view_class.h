@@ -22,5 +22,8 @@ bool view_modal_step(xview* v, int mode);
 // `view.close`.
 value view_dialog(VM& vm);
 value view_window(VM& vm);
+// `msgbox` "V=*VV|V|V|V|V" (type, content, title, buttons, onLoad, onClose): the MSGBOX
+// template's box; the answer is the id of the button that closed it.
+value view_msgbox(VM& vm);
 
 } // namespace qrl

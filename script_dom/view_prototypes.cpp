@@ -120,6 +120,10 @@ void xview::define_namespace_names(html::document* d) {
                 tool::ustring title = title_of(d);
                 if (!title.is_empty()) html::layout_view::set_caption(window_view, title);
             }
+        // A dialog's view hands its script the parameters it was opened with.
+        if (!d->parent && view_kind() == 3)
+            (void)vm->set_property(view_object.get(), symbol_value_from_cstr("parameters"),
+                                   machine->dialog_parameters.get());
     }
     value self = vm->element_object(d);
     vm->define_constant(symbol_value_from_cstr("self"), self);

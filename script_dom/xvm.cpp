@@ -67,6 +67,7 @@ const class_registration* view_vm_registrations(int& count) {
 xvm::xvm(int features, size_t heap_argument, size_t third_argument)
     : VM(features, heap_argument, third_argument) {
     dialog_result.set(this, nothing_value);
+    dialog_parameters.set(this, undefined_value);
     std_input = std_output = std_error = blackhole_stream_instance();
     int count = 0;
     const class_registration* steps = view_vm_registrations(count);
@@ -77,6 +78,7 @@ xvm::xvm(int features, size_t heap_argument, size_t third_argument)
 xvm::~xvm() {
     views.clear();
     dialog_result.clear();
+    dialog_parameters.clear();
 }
 
 xvm* xvm::of(VM* vm) {

@@ -44,6 +44,8 @@ public:
     const type_record* element_accessor_types[4] = {nullptr, nullptr, nullptr, nullptr};
     // The answer of the last script dialog (`nothing` until the first one).
     pinned_value dialog_result;
+    // The parameters of the script dialog being opened: its View object's member `parameters`.
+    pinned_value dialog_parameters;
     // The attached views, in attachment order.
     tool::array<xview*> views;
 };

@@ -56,6 +56,9 @@ VANTLE_EXPORT int VANTLE_API VantleLoadHtml(HWND window, const uint8_t* html, un
    callback turns the notifications off. */
 VANTLE_EXPORT void VANTLE_API VantleSetCallback(HWND window, VantleNotifyCallback callback,
                                                 void* parameter);
+/* A host's message loop may hand its messages here before dispatching them; the engine needs
+   no translation of them, so this always answers 0. */
+VANTLE_EXPORT int VANTLE_API VantleTranslateMessage(const void* message);
 /* Answers the request being served, from inside the window's VANTLE_LOAD_DATA notification: the
    bytes become its data (the URL is not looked at). 0 outside a notification or for no bytes. */
 VANTLE_EXPORT int VANTLE_API VantleDataReady(HWND window, const VANTLE_UTF16* url,

@@ -105,6 +105,12 @@ bool editor_test_host::replay(const std::string& events, const std::string& pref
             mouse = at;
             (void)on_mouse(html::MOUSE_UP, int(s.buttons), key_state, at);
             break;
+        case step_kind::dclick:
+            // The second press of a double click, then its release.
+            mouse = at;
+            (void)on_mouse(html::MOUSE_DCLICK, int(s.buttons), key_state, at);
+            (void)on_mouse(html::MOUSE_UP, int(s.buttons), key_state, at);
+            break;
         case step_kind::wheel:
             (void)on_mouse(html::MOUSE_WHEEL, s.wheel_lines, key_state, at);
             break;

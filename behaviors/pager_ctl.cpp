@@ -306,8 +306,13 @@ bool pager_ctl::min_intrinsic_height(view* v, block* element, int& value) {
 namespace {
 
 void set_text_of(page_view* t, const char16_t* id, const tool::ustring& text) {
-    if (block* e = t->doc->find_by_id(tool::ustring(id), false))
-        (void)e->set_text(t, wchars(text.c_str(), text.length()));
+    block* e = t->doc->find_by_id(tool::ustring(id), false);
+    if (!e) return;
+    tool::handle<block> keep(e);
+    (void)e->set_text(t, wchars(text.c_str(), text.length()));
+    // The text runs of the paragraph that holds it are laid out again.
+    for (block* b = e; b; b = b->parent)
+        b->invalidate_layout(t);
 }
 
 tool::ustring decimal(int n) {
@@ -320,7 +325,7 @@ void pager_ctl::fill_template(int page) {
     page_view* t = page_template.ptr();
     if (!t || !t->doc) return;
     block* root = t->root_element();
-    if (root && root != t->doc.ptr()) {
+    if (root) {
         (void)root->attributes.set(uint32_t(attribute_id_by_cstr("page-no")), decimal(page));
         (void)root->attributes.set(uint32_t(attribute_id_by_cstr("page-parity")),
                                    tool::ustring(page % 2 ? u"odd" : u"even"));

@@ -3,6 +3,7 @@
 // with their pages written as PNGs.
 #include "tests/behaviors/behavior_fixtures.h"
 
+#include "api/include/vantle_window.h"
 #include "behaviors/pager_ctl.h"
 #include "core/tool_startup_tables.h"
 #include "graphics/gool_dib.h"
@@ -11,6 +12,7 @@
 #include "platform/gdi32/gdi32_print.h"
 #include "platform/host/host_dialogs.h"
 #include "platform/host/host_display.h"
+#include "platform/user32/comdlg32.h"
 #include "tests/support/png_io.h"
 
 #include <cmath>
@@ -46,9 +48,12 @@ protected:
         host_set_print_page_hook(nullptr);
         behavior_window::TearDown();
     }
-    void open(const std::string& attributes, int pages) {
+    void open(const std::string& attributes, int pages, const char* url = nullptr) {
         page_text = pager_page(attributes, pages);
-        load(page_text.c_str());
+        if (url)
+            ASSERT_TRUE(load_html(page_text.c_str(), url));
+        else
+            load(page_text.c_str());
         pager = nullptr;
         for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
             if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
@@ -235,6 +240,89 @@ TEST_F(Pager, ACancelledDialogPrintsNothing) {
     host_set_print_page_hook([&](const std::string&, int, HBITMAP) { return ++pages > 0; });
     EXPECT_FALSE(call("print").get_bool());
     EXPECT_EQ(pages, 0);
+}
+
+// A template whose header is yellow, red on even pages, with the page number and total.
+const char template_markup[] =
+    "data:text/html,<html><style>body{margin:0} #head{height:100px;background:yellow}"
+    "html[page-parity=even] #head{background:red} frame{display:block;width:816px;"
+    "height:956px}</style><body><div id=head><span id=page-no></span> of "
+    "<span id=pages-total></span></div><frame></frame></body></html>";
+
+TEST_F(Pager, TheTemplateFillsPageNumbersAndParity) {
+    open(std::string("page-template=\"") + template_markup + "\"", 12);
+    ASSERT_NE(pager->page_template, nullptr);
+    choose_printer(816, 1056);
+    std::vector<uint32_t> heads, bodies;
+    host_set_print_page_hook([&](const std::string&, int page, HBITMAP bitmap) {
+        gdi::bitmap_object* b = gdi::find_bitmap(bitmap);
+        if (!b) return false;
+        auto rgb = [&](int x, int y) {
+            const uint8_t* px = b->row(y) + x * 4;
+            return uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+        };
+        heads.push_back(rgb(400, 50));
+        bodies.push_back(rgb(400, 500));
+        if (page > 2) return true;
+        return test_support::write_png(
+            test_support::output_path("pager_template_" + std::to_string(page) + ".png"), b->width,
+            b->height, b->row(0), b->top_down ? b->stride : -ptrdiff_t(b->stride),
+            test_support::png_alpha::ignore);
+    });
+    EXPECT_TRUE(call("print").get_bool());
+    // The content pages are the frame's 956 pixels high: 12672 pixels give 14 of them.
+    EXPECT_EQ(pager->pages_total, 14);
+    ASSERT_EQ(heads.size(), 14u);
+    EXPECT_EQ(heads[0], 0xFFFF00u);
+    EXPECT_EQ(heads[1], 0xFF0000u);
+    EXPECT_EQ(heads[2], 0xFFFF00u);
+    EXPECT_EQ(bodies[0], 0x0000FFu); // the content in the template's frame
+    html::document* t = pager->page_template->doc.ptr();
+    tool::ustring text;
+    t->find_by_id(tool::ustring(u"pages-total"), false)->get_text(text);
+    EXPECT_EQ(tool::string(text), tool::string("14"));
+    t->find_by_id(tool::ustring(u"page-no"), false)->get_text(text);
+    EXPECT_EQ(tool::string(text), tool::string("14"));
+}
+
+// Silent printing asks for the default printer for local documents, and for remote ones only
+// where the window grants it.
+TEST_F(Pager, SilentPrintingIsForLocalDocumentsOrByGrant) {
+    struct silent_case {
+        const char* url;
+        bool granted;
+        bool without_dialog;
+    };
+    const silent_case cases[] = {{"file:///local.htm", false, true},
+                                 {"http://example.test/remote.htm", false, false},
+                                 {"http://example.test/remote.htm", true, true}};
+    for (const silent_case& c : cases) {
+        SCOPED_TRACE(std::string(c.url) + (c.granted ? " granted" : ""));
+        open("", 2, c.url);
+        v()->remote_script_features = c.granted ? VANTLE_FEATURE_SILENT_PRINT : 0;
+        DWORD flags = 0;
+        host_set_dialog_hook([&](const host_dialog_request& r, std::u16string& printer) {
+            flags = r.flags;
+            printer = u"Test printer";
+            return true;
+        });
+        tool::value silent = tool::value::make_bool(true);
+        EXPECT_TRUE(call("print", &silent, 1).get_bool());
+        EXPECT_EQ((flags & PD_RETURNDEFAULT) != 0, c.without_dialog);
+    }
+    v()->remote_script_features = 0;
+}
+
+// A remote document's pager loads no local file.
+TEST_F(Pager, ARemoteDocumentLoadsNoLocalContent) {
+    std::string markup = "<html><body><frame id=p type=pager src=\"file:///etc/hostname\">"
+                         "</frame></body></html>";
+    ASSERT_TRUE(load_html(markup.c_str(), "http://example.test/remote.htm"));
+    html::pager_ctl* found = nullptr;
+    for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
+        if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) found = p;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->content, nullptr);
 }
 
 } // namespace

@@ -186,7 +186,6 @@ bool fetch(view* v, document* asking, const tool::string& url, uint32_t kind,
 } // namespace
 
 void pager_ctl::attach(view* v, block* element) {
-    element_ = element;
     document* d = element ? element->get_document() : nullptr;
     if (!v || !d) return;
     tool::string template_url = attribute_url(
@@ -204,7 +203,6 @@ void pager_ctl::detach(view* v, block* element) {
     (void)element;
     content = nullptr;
     page_template = nullptr;
-    element_ = nullptr;
 }
 
 bool pager_ctl::load_content(view* v, block* element, const tool::string& url) {

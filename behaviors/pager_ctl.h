@@ -112,7 +112,6 @@ private:
     void ensure_pages();
     // Draws page n (from 1) of the paper into a new bitmap of the paper's size in pixels.
     tool::handle<gool::dib32> render_page(int page);
-    tool::handle<block> element_;
 };
 
 } // namespace html

@@ -64,10 +64,17 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         "frame", "history", "frame-set", "form", "style-bag",
         // The ranges, the hyperlink, the menus and the lists.
         "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar", "menu",
-        "popup-menu", "popup-selector", "expandable-list", "collapsible-list", "column-resizer"};
+        "popup-menu", "popup-selector", "expandable-list", "collapsible-list"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;
+    // The column resizer and the pager close the built-in names.
+    int resizer = -1;
+    for (int i = 0; i < html::ctl_registry::factory_count(); ++i)
+        if (html::ctl_registry::factory_at(i)->name == tool::string("column-resizer")) resizer = i;
+    ASSERT_GE(resizer, 0);
+    ASSERT_LT(resizer + 1, html::ctl_registry::factory_count());
+    EXPECT_STREQ(html::ctl_registry::factory_at(resizer + 1)->name.c_str(), "pager");
 
     struct row {
         const char* name;

@@ -138,9 +138,6 @@ void register_builtin(builtin_behavior kind, ctl* (*make)(builtin_behavior)) {
     ctl_registry::register_factory(kept);
 }
 
-// Families whose behaviours are not built yet register nothing here.
-void register_pager_behavior() {}
-
 void set_editor_behaviors_registrar(behavior_registrar registrar) {
     editor_registrar = registrar;
 }

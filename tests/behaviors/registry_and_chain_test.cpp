@@ -65,9 +65,9 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         // The ranges, the hyperlink, the menus and the lists.
         "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar", "menu",
         "popup-menu", "popup-selector", "expandable-list", "collapsible-list",
-        // Dates, the effects and the column resizer.
+        // Dates, the effects, the column resizer and the pager.
         "calendar", "date", "time", "reflection", "magnifier", "resizer", "marquee",
-        "column-resizer"};
+        "column-resizer", "pager"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;

@@ -1,8 +1,9 @@
 // vantle-render on a page with an HTML area and a table under the column resizer, with an
 // events file: a double click on the area's first word and a shot, then a drag of the header's
-// first boundary 40 pixels to the right. The first picture shows the word in the selection
-// colours and the rest of its line without them; the second the left header cell 40 pixels
-// wider. The pictures stay in the output folder for a person to look at.
+// first boundary 40 pixels to the right, under a print pager's preview of a 12-page document.
+// The first picture shows the word in the selection colours and the rest of its line without
+// them and the pager's first four pages; the second the left header cell 40 pixels wider. The
+// pictures stay in the output folder for a person to look at.
 #include "tests/render/render_runs.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(PeripheryPicture, SelectedWordAndWiderColumn) {
                          "move 130 112\nwait 50\ndown 130 112\nmove 140 112\nmove 150 112\n"
                          "move 160 112\nmove 170 112\nup 170 112\n";
     write_text(events_path, script);
-    run_result r = run({"--size", "320x160", "--events", events_path, periphery_page, after});
+    run_result r = run({"--size", "320x280", "--events", events_path, periphery_page, after});
     ASSERT_EQ(r.exit_code, 0) << r.output;
 
     test_support::png_picture word_shot, done;
@@ -56,6 +57,16 @@ TEST(PeripheryPicture, SelectedWordAndWiderColumn) {
     EXPECT_EQ(rgb(done, 165, 112), left_red);
     EXPECT_EQ(rgb(done, 175, 112), right_blue);
     EXPECT_EQ(rgb(done, 245, 112), right_blue) << "the table keeps its width";
+
+    // The pager's four page boxes in a row: cells of (300 - 24) / 4 = 69 by 120 pixels, each page
+    // 69 wide and 89 high, centred; pages 1 and 3 navy, 2 and 4 olive.
+    const uint32_t navy = 0x000080, olive = 0x808000;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        int centre_x = 10 + i * (69 + 8) + 34;
+        EXPECT_EQ(rgb(word_shot, centre_x, 210), i % 2 ? olive : navy);
+    }
+    EXPECT_EQ(rgb(word_shot, 10 + 69 + 4, 210), 0x808080u) << "the gap shows the pager";
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include "dom/html_select.h"
 #include "dom/html_state.h"
 #include "dom/html_tags.h"
+#include "platform/kernel32/kernel32_library.h"
 #include "view/html_event.h"
 #include "view/html_view.h"
+
+#include <algorithm>
 
 namespace html {
 
@@ -53,9 +56,21 @@ void append_wide(html_text_buffer& out, const tool::ustring& text) {
     out.append_escaped(text.c_str());
 }
 
-// The word of the status bar's link.
+// The word of the status bar's link: the common controls' string 4163 without a trailing
+// colon, loaded once for the process; "Today" when it cannot be loaded.
 const char16_t* today_word() {
-    return u"Today";
+    static const char16_t* const word = [] {
+        static char16_t buffer[64] = u"Today";
+        HMODULE module = LoadLibraryW(u"comctl32.dll");
+        if (!module) return static_cast<const char16_t*>(buffer);
+        char16_t loaded[64] = {};
+        int length = LoadStringW(module, 4163, loaded, 64);
+        FreeLibrary(module);
+        if (length > 0 && loaded[length - 1] == u':') loaded[--length] = 0;
+        if (length > 0) std::copy(loaded, loaded + length + 1, buffer);
+        return static_cast<const char16_t*>(buffer);
+    }();
+    return word;
 }
 
 bool same_day(const date_fields& a, const date_fields& b) {

@@ -7,6 +7,7 @@
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_codepage.h"
 #include "platform/kernel32/kernel32_module.h"
+#include "platform/kernel32/kernel32_resource.h"
 #include "platform/ole32/shell32.h"
 #include "platform/ole32/uxtheme.h"
 #include "platform/user32/user32_input.h"
@@ -100,6 +101,18 @@ library libraries[] = {
     {"ole32", nullptr, 0},
     {"shell32", shell32_exports, sizeof shell32_exports / sizeof shell32_exports[0]},
     {"ws2_32", nullptr, 0},
+    {"comctl32", nullptr, 0},
+};
+
+// The string tables of the libraries stood in for: {library, string id, text}.
+struct string_entry {
+    const char* library;
+    UINT id;
+    const char16_t* text;
+};
+
+const string_entry string_table[] = {
+    {"comctl32", 4163, u"Today"},
 };
 
 // The library a file name names: the name without ".dll", compared without regard to case.
@@ -241,6 +254,32 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
         if (std::strcmp(l->exports[i].name, lpProcName) == 0) return l->exports[i].function;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
+}
+
+int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
+    library* l = library_of(reinterpret_cast<HMODULE>(hInstance));
+    const char16_t* text = nullptr;
+    if (l)
+        for (const string_entry& e : string_table)
+            if (e.id == uID && std::strcmp(e.library, l->name) == 0) text = e.text;
+    if (!text) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        if (lpBuffer && cchBufferMax > 0) lpBuffer[0] = 0;
+        return 0;
+    }
+    int length = 0;
+    while (text[length])
+        ++length;
+    if (!lpBuffer) return 0;
+    if (cchBufferMax == 0) {
+        // The buffer receives a read-only pointer to the text itself.
+        *reinterpret_cast<const char16_t**>(lpBuffer) = text;
+        return length;
+    }
+    int count = std::min(length, cchBufferMax - 1);
+    std::copy(text, text + count, reinterpret_cast<char16_t*>(lpBuffer));
+    lpBuffer[count] = 0;
+    return count;
 }
 
 BOOL DisableThreadLibraryCalls(HMODULE) {

@@ -27,6 +27,13 @@ BOOL FreeLibrary(HMODULE hLibModule);
 // (or of a shared library freed as often as it was loaded).
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 
+// The string of the id from the string table of a library the platform stands in for
+// ("comctl32" holds 4163, "Today"), copied with its terminating zero into the buffer and cut to
+// cchBufferMax - 1 units; the result is the number of units copied. With cchBufferMax 0 the
+// buffer receives a read-only pointer to the string and the result is its length. 0 with
+// ERROR_RESOURCE_NAME_NOT_FOUND (and an empty buffer) for an id or handle without a string.
+int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
+
 // Thread attach and detach notifications do not exist here: always TRUE.
 BOOL DisableThreadLibraryCalls(HMODULE hLibModule);
 

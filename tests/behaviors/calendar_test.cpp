@@ -190,6 +190,8 @@ TEST_F(Calendar, TheTodayLinkAndTheValue) {
         ASSERT_TRUE(calendar()->set_value(v(), id("c"), tool::value::make_string(u"2024-03-05")));
         block* link = first(u"span.today");
         ASSERT_NE(link, nullptr);
+        // The link's word is the common controls' string 4163.
+        EXPECT_EQ(caption_text(u"span.today-caption"), "Today");
         // A press and release on the link (the window's hit test ends at the status bar).
         html::event_mouse down(link, 0, 0, 1, 0), up_event(link, 0, 0, 1, 0);
         down.event_code = html::MOUSE_DOWN;

@@ -20,6 +20,32 @@ TEST(Library, StandInLibrariesLoadByAnySpellingOfTheirName) {
         EXPECT_TRUE(FreeLibrary(user32));
 }
 
+TEST(Library, CommonControlsStringTableAnswersTheTodayWord) {
+    HMODULE comctl32 = LoadLibraryA("comctl32.dll");
+    ASSERT_NE(comctl32, nullptr);
+    WCHAR buffer[64];
+    EXPECT_EQ(LoadStringW(comctl32, 4163, buffer, 64), 5);
+    EXPECT_EQ(std::u16string(buffer), u"Today");
+    // Cut to the buffer, always terminated.
+    EXPECT_EQ(LoadStringW(comctl32, 4163, buffer, 3), 2);
+    EXPECT_EQ(std::u16string(buffer), u"To");
+    // With no length the buffer gets a pointer to the text itself.
+    const WCHAR* text = nullptr;
+    EXPECT_EQ(LoadStringW(comctl32, 4163, reinterpret_cast<LPWSTR>(&text), 0), 5);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text, 5), u"Today");
+    // An id without a string, and a library without a table, answer nothing.
+    buffer[0] = u'x';
+    EXPECT_EQ(LoadStringW(comctl32, 4164, buffer, 64), 0);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    EXPECT_EQ(LoadStringW(user32, 4163, buffer, 64), 0);
+    EXPECT_EQ(LoadStringW(nullptr, 4163, buffer, 64), 0);
+    EXPECT_TRUE(FreeLibrary(user32));
+    EXPECT_TRUE(FreeLibrary(comctl32));
+}
+
 TEST(Library, OtherLibrariesAreNotLoaded) {
     // A bare name is never searched for; a path gets ".so" when it does not end so, and
     // libc.so.6.so does not exist; a backslash is no folder separator here.

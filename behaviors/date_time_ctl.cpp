@@ -45,9 +45,9 @@ time_ctl::clock time_ctl::clock_of(view* v, block* element) {
     tool::locale_time_format(clock_24, leading_zero, c.am, c.pm,
                              tool::leading_zero_report::as_given);
     c.twelve_hours = clock_24 == 0;
-    // The designator follows the time here (the platform has no LOCALE_ITIMEMARKPOSN); a
-    // right-to-left element puts it first.
-    c.designator_first = v && edit_ctl::is_rtl(v, element);
+    // The designator stands where the locale puts it; a right-to-left element swaps the side.
+    c.designator_first =
+        (tool::locale_time_mark_position() == 1) != (v && edit_ctl::is_rtl(v, element));
     tool::ustring setting;
     c.seconds = !element->attr_or_style_value("-no-seconds", setting);
     int at = c.twelve_hours && c.designator_first ? 1 : 0;

@@ -397,6 +397,10 @@ void locale_time_format(int& clock_24, int& leading_zero, ustring& am, ustring& 
     pm = locale_text(LOCALE_S2359, 13);
 }
 
+int locale_time_mark_position() {
+    return locale_number(LOCALE_ITIMEMARKPOSN) == 1 ? 1 : 0;
+}
+
 date_time parse_iso_date_time(const char* text, unsigned& kind) {
     kind = 0;
     if (!text) return date_time();

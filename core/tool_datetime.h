@@ -165,6 +165,8 @@ enum class leading_zero_report { as_given, inverted };
 // characters each; a longer one is left empty).
 void locale_time_format(int& clock_24, int& leading_zero, ustring& am, ustring& pm,
                         leading_zero_report report);
+// Where the designator stands: 0 after the time, 1 before it.
+int locale_time_mark_position();
 
 // Reads an ISO 8601 date and time: "YYYY-MM-DD", then optionally "T" or a space and
 // "HH:MM", or a time "HH:MM" alone (counted from 0); then optionally ":SS"; then "Z", or a

@@ -444,6 +444,23 @@ void time_pattern_flags(int& clock_24, int& leading_zero) {
     }
 }
 
+// LOCALE_ITIMEMARKPOSN: 1 when the locale's 12-hour pattern puts the designator before the
+// hours, else 0.
+int time_mark_position() {
+    const std::string pattern = locale_text(T_FMT_AMPM);
+    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        size_t j = i + 1;
+        while (j < pattern.size() && std::strchr("_-0^#EO", pattern[j]))
+            ++j;
+        if (j >= pattern.size()) break;
+        if (pattern[j] == 'p' || pattern[j] == 'P') return 1;
+        if (std::strchr("IlHkTRr", pattern[j])) return 0;
+        i = j;
+    }
+    return 0;
+}
+
 // LOCALE_IFIRSTDAYOFWEEK: 0 = Monday ... 6 = Sunday. The C library counts the first weekday
 // from 1 at the day of its reference date (_NL_TIME_WEEK_1STDAY, a YYYYMMDD number).
 int first_day_of_week() {
@@ -507,6 +524,9 @@ locale_value_kind locale_value(LCTYPE type, std::u16string& text, DWORD& number)
     case LOCALE_ITLZERO:
         time_pattern_flags(clock_24, leading_zero);
         number = DWORD(leading_zero);
+        break;
+    case LOCALE_ITIMEMARKPOSN:
+        number = DWORD(time_mark_position());
         break;
     case LOCALE_IFIRSTDAYOFWEEK:
         number = DWORD(first_day_of_week());

@@ -109,6 +109,27 @@ TEST_F(TimeInput, TwelveHourTablesBothWays) {
     EXPECT_EQ(value(), "12:30");
 }
 
+TEST_F(TimeInput, TheDesignatorStandsWhereTheLocalePutsIt) {
+    // zh_HK writes a 12-hour clock with the designator first.
+    ASSERT_TRUE(host_set_locale("zh_HK.UTF-8"));
+    open("value=13:05 no-seconds");
+    time_ctl::clock c = time_ctl::clock_of(v(), id("t"));
+    ASSERT_TRUE(c.twelve_hours);
+    EXPECT_TRUE(c.designator_first);
+    EXPECT_EQ(c.designator_at, 0);
+    EXPECT_EQ(c.hour_at, 1);
+    EXPECT_EQ(c.minute_at, 2);
+    EXPECT_EQ(mask(), "__ ##:##");
+    tool::value items = time_ctl::caption_value(c, time_fields{13, 5, 0});
+    EXPECT_EQ(items.get_element(0).get_string(), c.pm);
+    EXPECT_EQ(items.get_element(1).get_int(), 1);
+    EXPECT_EQ(items.get_element(2).get_int(), 5);
+    EXPECT_EQ(value(), "13:05");
+    // A right-to-left element puts it on the other side.
+    open("value=13:05 no-seconds dir=rtl");
+    EXPECT_FALSE(time_ctl::clock_of(v(), id("t")).designator_first);
+}
+
 TEST_F(TimeInput, SteppedFieldsCarryThroughTheClock) {
     ASSERT_TRUE(host_set_locale("de_DE.UTF-8"));
     open("value=10:59:30");

@@ -298,6 +298,23 @@ TEST_F(PlatformTime, DateFormatWithoutDateUsesTheLocalTime) {
     EXPECT_EQ(date_text(0, nullptr, u"yyyy-MM-dd"), u"2015-09-25");
 }
 
+TEST(HostLocale, DesignatorPositionFollowsTheTwelveHourPattern) {
+    struct position_case {
+        const char* locale;
+        const char16_t* expected;
+    };
+    // ko_KR and zh_CN write "%p %I..."; de_DE has no 12-hour pattern.
+    const position_case cases[] = {
+        {"C", u"0"},           {"en_US.UTF-8", u"0"}, {"de_DE.UTF-8", u"0"},
+        {"ko_KR.UTF-8", u"1"}, {"zh_CN.UTF-8", u"1"},
+    };
+    for (const position_case& c : cases) {
+        ASSERT_TRUE(host_set_locale(c.locale)) << c.locale;
+        EXPECT_EQ(locale_text(LOCALE_ITIMEMARKPOSN), c.expected) << c.locale;
+    }
+    EXPECT_TRUE(host_set_locale("C"));
+}
+
 TEST(HostLocale, ChoosesAnInstalledLocale) {
     EXPECT_FALSE(host_set_locale("xx_NOWHERE.UTF-8"));
     EXPECT_FALSE(host_set_locale(nullptr));

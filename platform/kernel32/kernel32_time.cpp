@@ -405,19 +405,30 @@ const char16_t* long_date_picture() {
     }
 }
 
+// The conversion letter of the first strftime directive at or after i, its flags skipped, with
+// i left on the letter; 0 when no directive follows.
+char next_conversion(const std::string& pattern, size_t& i) {
+    for (; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        size_t j = i + 1;
+        while (j < pattern.size() && std::strchr("_-0^#EO", pattern[j]))
+            ++j;
+        if (j >= pattern.size()) return 0;
+        i = j;
+        return pattern[j];
+    }
+    return 0;
+}
+
 // LOCALE_ITIME (1 for a 24-hour clock) and LOCALE_ITLZERO (1 when hours have a leading zero)
 // from the locale's time pattern.
 void time_pattern_flags(int& clock_24, int& leading_zero) {
     const std::string pattern = locale_text(T_FMT);
     clock_24 = 1;
     leading_zero = 1;
-    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
-        if (pattern[i] != '%') continue;
-        size_t j = i + 1;
-        while (j < pattern.size() && std::strchr("_-0^#EO", pattern[j]))
-            ++j;
-        if (j >= pattern.size()) break;
-        switch (pattern[j]) {
+    size_t i = 0;
+    while (char conversion = next_conversion(pattern, i)) {
+        switch (conversion) {
         case 'H':
         case 'T':
         case 'R':
@@ -440,7 +451,7 @@ void time_pattern_flags(int& clock_24, int& leading_zero) {
         default:
             break;
         }
-        i = j;
+        ++i;
     }
 }
 
@@ -448,15 +459,11 @@ void time_pattern_flags(int& clock_24, int& leading_zero) {
 // hours, else 0.
 int time_mark_position() {
     const std::string pattern = locale_text(T_FMT_AMPM);
-    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
-        if (pattern[i] != '%') continue;
-        size_t j = i + 1;
-        while (j < pattern.size() && std::strchr("_-0^#EO", pattern[j]))
-            ++j;
-        if (j >= pattern.size()) break;
-        if (pattern[j] == 'p' || pattern[j] == 'P') return 1;
-        if (std::strchr("IlHkTRr", pattern[j])) return 0;
-        i = j;
+    size_t i = 0;
+    while (char conversion = next_conversion(pattern, i)) {
+        if (conversion == 'p' || conversion == 'P') return 1;
+        if (std::strchr("IlHkTRr", conversion)) return 0;
+        ++i;
     }
     return 0;
 }

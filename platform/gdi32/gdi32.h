@@ -194,8 +194,9 @@ HGDIOBJ GetStockObject(int i);
 // Printer device contexts (platform/host/host_display.h) draw into a page bitmap. A new device
 // context has the white brush, the black pen, SYSTEM_FONT, black text on a white opaque
 // background, TA_LEFT | TA_TOP, the BLACKONWHITE stretch mode, origins at (0, 0) and no clip.
-// Coordinates are those of the MM_TEXT mapping: device = logical - window origin + viewport
-// origin. A device context belongs to one thread at a time.
+// Coordinates go through the device context's mapping: device = (logical - window origin) x
+// viewport extent / window extent + viewport origin, rounded (the extents are 1 under MM_TEXT).
+// A device context belongs to one thread at a time.
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 
@@ -239,10 +240,13 @@ BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c);
 BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c);
 
 #define MM_TEXT 1
+#define MM_ANISOTROPIC 8
 int GetMapMode(HDC hdc);
-// Only MM_TEXT is provided: SetMapMode answers the previous mode (MM_TEXT) for it and 0 for any
-// other mode. Under MM_TEXT both extents are (1, 1) and setting them changes nothing (TRUE), as
-// Windows does for that mode.
+// MM_TEXT and MM_ANISOTROPIC are provided: SetMapMode answers the previous mode, 0 for any other
+// mode. MM_TEXT sets both extents to (1, 1); under it setting them changes nothing (TRUE), as
+// Windows does for that mode. Under MM_ANISOTROPIC the extents scale every drawing call's
+// positions and sizes (rectangles, lines, pen widths, blits, text and its font, the clip); an
+// extent with a 0 part is refused (FALSE).
 int SetMapMode(HDC hdc, int iMode);
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize);
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);

@@ -1,5 +1,6 @@
 // Blits: BitBlt and StretchBlt between device contexts and StretchDIBits from DIBs in memory,
-// with any ternary raster operation. Stretching takes the nearest source pixel.
+// with any ternary raster operation, through both device contexts' mappings. Stretching takes
+// the nearest source pixel.
 #include "platform/gdi32/gdi32_objects.h"
 
 #include "platform/kernel32/kernel32.h"
@@ -70,11 +71,11 @@ bool stretch_between(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xSrc, 
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    POINT d = to_device(*dc, x, y);
+    device_area d = to_device(*dc, x, y, w, h);
     if (!rop_uses_source(rop)) {
         source_pixels none;
         none.width = none.height = INT64_MAX;
-        blit(*dc, d.x, d.y, w, h, none, 0, 0, w, h, rop);
+        blit(*dc, d.x, d.y, d.w, d.h, none, 0, 0, d.w, d.h, rop);
         return true;
     }
     source_pixels source;
@@ -83,8 +84,8 @@ bool stretch_between(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xSrc, 
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    POINT s = to_device(*from, xSrc, ySrc);
-    blit(*dc, d.x, d.y, w, h, source, s.x, s.y, wSrc, hSrc, rop);
+    device_area s = to_device(*from, xSrc, ySrc, wSrc, hSrc);
+    blit(*dc, d.x, d.y, d.w, d.h, source, s.x, s.y, s.w, s.h, rop);
     return true;
 }
 
@@ -130,8 +131,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
     // Rows of a bottom-up DIB are counted from the bottom: the source rectangle's top row is
     // the one SrcHeight - 1 rows above ySrc.
     int64_t top = source.pixels.top_down ? ySrc : height - int64_t(ySrc) - SrcHeight;
-    POINT d = to_device(*dc, xDest, yDest);
-    blit(*dc, d.x, d.y, DestWidth, DestHeight, source, xSrc, top, SrcWidth, SrcHeight, rop);
+    device_area d = to_device(*dc, xDest, yDest, DestWidth, DestHeight);
+    blit(*dc, d.x, d.y, d.w, d.h, source, xSrc, top, SrcWidth, SrcHeight, rop);
     return SrcHeight < 0 ? -SrcHeight : SrcHeight;
 }
 

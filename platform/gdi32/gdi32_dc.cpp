@@ -1,5 +1,6 @@
 // Device contexts: memory, screen and printer ones, selection of objects, saved states, the clip
-// rectangle, window and viewport origins, colours and modes, and the device capabilities.
+// rectangle, the mapping (window and viewport origins and extents), colours and modes, and the
+// device capabilities.
 #include "platform/gdi32/gdi32_objects.h"
 #include "platform/gdi32/gdi32_print.h"
 
@@ -289,43 +290,58 @@ BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c) {
 }
 
 int GetMapMode(HDC hdc) {
-    return dc_of(hdc) ? MM_TEXT : 0;
+    std::shared_ptr<dc_object> dc = dc_of(hdc);
+    return dc ? dc->state.map_mode : 0;
 }
 
 int SetMapMode(HDC hdc, int iMode) {
-    if (!dc_of(hdc) || iMode != MM_TEXT) return 0;
-    return MM_TEXT;
+    std::shared_ptr<dc_object> dc = dc_of(hdc);
+    if (!dc || (iMode != MM_TEXT && iMode != MM_ANISOTROPIC)) return 0;
+    int previous = dc->state.map_mode;
+    dc->state.map_mode = iMode;
+    if (iMode == MM_TEXT) {
+        dc->state.window_extent = SIZE{1, 1};
+        dc->state.viewport_extent = SIZE{1, 1};
+    }
+    return previous;
 }
 
 namespace {
 
-// The extents of the MM_TEXT mapping, the only one provided.
-BOOL text_extent(HDC hdc, LPSIZE out) {
-    if (!dc_of(hdc)) return FALSE;
-    if (out) *out = SIZE{1, 1};
+BOOL get_extent(HDC hdc, SIZE dc_state::*field, LPSIZE out) {
+    std::shared_ptr<dc_object> dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    if (out) *out = dc->state.*field;
+    return TRUE;
+}
+
+// Under MM_TEXT the extents stay (1, 1); under MM_ANISOTROPIC both parts must be non-zero.
+BOOL set_extent(HDC hdc, SIZE dc_state::*field, int x, int y, LPSIZE previous) {
+    std::shared_ptr<dc_object> dc = dc_of(hdc);
+    if (!dc) return FALSE;
+    if (previous) *previous = dc->state.*field;
+    if (dc->state.map_mode == MM_TEXT) return TRUE;
+    if (x == 0 || y == 0) return FALSE;
+    dc->state.*field = SIZE{x, y};
     return TRUE;
 }
 
 } // namespace
 
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize) {
-    return text_extent(hdc, lpsize);
+    return get_extent(hdc, &dc_state::window_extent, lpsize);
 }
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-    (void)x;
-    (void)y;
-    return text_extent(hdc, lpsz);
+    return set_extent(hdc, &dc_state::window_extent, x, y, lpsz);
 }
 
 BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize) {
-    return text_extent(hdc, lpsize);
+    return get_extent(hdc, &dc_state::viewport_extent, lpsize);
 }
 
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-    (void)x;
-    (void)y;
-    return text_extent(hdc, lpsz);
+    return set_extent(hdc, &dc_state::viewport_extent, x, y, lpsz);
 }
 
 int SetBkMode(HDC hdc, int mode) {

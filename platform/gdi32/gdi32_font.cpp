@@ -133,6 +133,29 @@ std::shared_ptr<fonts::instance> font_object::instance() {
     return instance_;
 }
 
+std::shared_ptr<fonts::instance> font_object::scaled_instance(double sx, double sy) {
+    sx = std::fabs(sx);
+    sy = std::fabs(sy);
+    LOGFONTW request = logfont;
+    // A default height (0) scales the em of the font it gives.
+    double height =
+        request.lfHeight != 0
+            ? double(request.lfHeight)
+            : -double(instance()->metrics().height - instance()->metrics().internal_leading);
+    // Glyphs stay within a sane size whatever the mapping asks.
+    auto held = [](double v) { return LONG(std::llround(std::clamp(v, -4096.0, 4096.0))); };
+    request.lfHeight = held(height * sy);
+    if (request.lfHeight == 0) request.lfHeight = -1;
+    request.lfWidth = held(request.lfWidth * sx);
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!scaled_ || scaled_height_ != request.lfHeight || scaled_width_ != request.lfWidth) {
+        scaled_ = fonts::instance_for(request);
+        scaled_height_ = request.lfHeight;
+        scaled_width_ = request.lfWidth;
+    }
+    return scaled_;
+}
+
 int describe_font(const font_object& font, bool wide, int c, void* pv) {
     int size = wide ? int(sizeof(LOGFONTW)) : int(sizeof(LOGFONTA));
     if (!pv) return size;

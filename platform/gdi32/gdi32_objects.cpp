@@ -265,22 +265,66 @@ static LONG clamp_coordinate(int64_t v) {
     return LONG(v < -limit ? -limit : v > limit ? limit : v);
 }
 
+// v x numerator / denominator, rounded half away from zero (denominator not 0).
+static int64_t mul_div(int64_t v, int64_t numerator, int64_t denominator) {
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    int64_t product = v * numerator;
+    int64_t half = denominator / 2;
+    return product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
+}
+
 POINT to_device(const dc_object& dc, int x, int y) {
-    return POINT{
-        clamp_coordinate(int64_t(x) - dc.state.window_origin.x + dc.state.viewport_origin.x),
-        clamp_coordinate(int64_t(y) - dc.state.window_origin.y + dc.state.viewport_origin.y)};
+    const dc_state& s = dc.state;
+    return POINT{clamp_coordinate(mul_div(int64_t(x) - s.window_origin.x, s.viewport_extent.cx,
+                                          s.window_extent.cx) +
+                                  s.viewport_origin.x),
+                 clamp_coordinate(mul_div(int64_t(y) - s.window_origin.y, s.viewport_extent.cy,
+                                          s.window_extent.cy) +
+                                  s.viewport_origin.y)};
 }
 
 POINT to_logical(const dc_object& dc, int x, int y) {
-    return POINT{
-        clamp_coordinate(int64_t(x) + dc.state.window_origin.x - dc.state.viewport_origin.x),
-        clamp_coordinate(int64_t(y) + dc.state.window_origin.y - dc.state.viewport_origin.y)};
+    const dc_state& s = dc.state;
+    return POINT{clamp_coordinate(mul_div(int64_t(x) - s.viewport_origin.x, s.window_extent.cx,
+                                          s.viewport_extent.cx) +
+                                  s.window_origin.x),
+                 clamp_coordinate(mul_div(int64_t(y) - s.viewport_origin.y, s.window_extent.cy,
+                                          s.viewport_extent.cy) +
+                                  s.window_origin.y)};
 }
 
 RECT to_device(const dc_object& dc, const RECT& logical) {
     POINT a = to_device(dc, logical.left, logical.top);
     POINT b = to_device(dc, logical.right, logical.bottom);
     return RECT{a.x, a.y, b.x, b.y};
+}
+
+bool is_scaled(const dc_object& dc) {
+    const dc_state& s = dc.state;
+    return s.window_extent.cx != s.viewport_extent.cx || s.window_extent.cy != s.viewport_extent.cy;
+}
+
+double scale_x(const dc_object& dc) {
+    return double(dc.state.viewport_extent.cx) / double(dc.state.window_extent.cx);
+}
+
+double scale_y(const dc_object& dc) {
+    return double(dc.state.viewport_extent.cy) / double(dc.state.window_extent.cy);
+}
+
+device_area to_device(const dc_object& dc, int x, int y, int64_t w, int64_t h) {
+    POINT a = to_device(dc, x, y);
+    POINT b =
+        to_device(dc, int(clamp_coordinate(int64_t(x) + w)), int(clamp_coordinate(int64_t(y) + h)));
+    return device_area{a.x, a.y, int64_t(b.x) - a.x, int64_t(b.y) - a.y};
+}
+
+int64_t device_length(const dc_object& dc, int64_t length) {
+    int64_t v = mul_div(length, dc.state.viewport_extent.cx, dc.state.window_extent.cx);
+    return v < 0 ? -v : v;
 }
 
 // --- Raster operations and brushes -----------------------------------------------------------

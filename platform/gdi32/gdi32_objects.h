@@ -41,10 +41,16 @@ struct font_object : object {
     font_object() : object(OBJ_FONT) {}
     LOGFONTW logfont{};
     std::shared_ptr<fonts::instance> instance(); // never null
+    // The same font made for a mapping of sx by sy device pixels per logical unit (the last
+    // one asked is kept); never null.
+    std::shared_ptr<fonts::instance> scaled_instance(double sx, double sy);
 
 private:
     std::mutex lock_;
     std::shared_ptr<fonts::instance> instance_;
+    std::shared_ptr<fonts::instance> scaled_;
+    LONG scaled_height_ = 0;
+    LONG scaled_width_ = 0;
 };
 
 // What SaveDC saves.
@@ -61,7 +67,10 @@ struct dc_state {
     POINT brush_origin{0, 0};
     POINT window_origin{0, 0};
     POINT viewport_origin{0, 0};
-    POINT position{0, 0}; // the current position of MoveToEx and LineTo
+    int map_mode = 1;           // MM_TEXT
+    SIZE window_extent{1, 1};   // logical units that ...
+    SIZE viewport_extent{1, 1}; // ... make these device pixels
+    POINT position{0, 0};       // the current position of MoveToEx and LineTo
     bool has_clip = false;
     RECT clip{0, 0, 0, 0}; // device pixels, right and bottom excluded
 };
@@ -143,6 +152,18 @@ RECT normalized(RECT r);
 POINT to_device(const dc_object& dc, int x, int y);
 POINT to_logical(const dc_object& dc, int x, int y);
 RECT to_device(const dc_object& dc, const RECT& logical);
+// Whether the mapping scales (extents other than 1:1 in either direction).
+bool is_scaled(const dc_object& dc);
+// Device pixels per logical unit across and down (negative where the mapping mirrors).
+double scale_x(const dc_object& dc);
+double scale_y(const dc_object& dc);
+// The device corner and signed device size of the logical rectangle at (x, y) of size w x h.
+struct device_area {
+    int64_t x = 0, y = 0, w = 0, h = 0;
+};
+device_area to_device(const dc_object& dc, int x, int y, int64_t w, int64_t h);
+// A logical length across (a pen's width, a corner's radius) in device pixels, its sign dropped.
+int64_t device_length(const dc_object& dc, int64_t length);
 
 // Pixel values are the four bytes of a pixel as a little-endian word: blue | green << 8 |
 // red << 16 | fourth << 24.

@@ -103,15 +103,19 @@ bool is_styled(const pen_object& pen) {
     return pen.width <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
 }
 
-int pen_width(const pen_object& pen) {
-    return pen.width < 1 ? 1 : pen.width;
+// The pen's width in device pixels: a geometric width scales with the mapping, width 0 is one
+// pixel whatever the mapping.
+int pen_width(const dc_object& dc, const pen_object& pen) {
+    if (pen.width < 1) return 1;
+    int64_t w = device_length(dc, pen.width);
+    return w < 1 ? 1 : w > 0xFFFF ? 0xFFFF : int(w);
 }
 
 // The outer edge (right and bottom excluded) of a figure drawn with the pen around the device
 // rectangle r: a pen of width w is centred on the figure's one-pixel outline, PS_INSIDEFRAME
 // keeps it inside r.
-RECT outer_edge(const RECT& r, const pen_object& pen) {
-    int w = pen_width(pen);
+RECT outer_edge(const dc_object& dc, const RECT& r, const pen_object& pen) {
+    int w = pen_width(dc, pen);
     if (w == 1 || pen.style == PS_INSIDEFRAME) return r;
     int out = (w - 1) / 2;
     return RECT{r.left - out, r.top - out, r.right + out, r.bottom + out};
@@ -192,8 +196,8 @@ void draw_rounded(const dc_object& dc, RECT r, double rx, double ry) {
         paint_rasterised(inside, target, visible, brush);
         return;
     }
-    RECT outer = outer_edge(r, pen);
-    int w = is_styled(pen) ? 1 : pen_width(pen);
+    RECT outer = outer_edge(dc, r, pen);
+    int w = is_styled(pen) ? 1 : pen_width(dc, pen);
     agg::rasterizer_scanline_aa<> inside;
     prepare(inside, visible);
     add_rounded(inside, outer.left + w, outer.top + w, outer.right - w, outer.bottom - w, rx - w,
@@ -379,8 +383,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
                 walker.put(r.left, y);
         return TRUE;
     }
-    RECT outer = outer_edge(r, pen);
-    int w = pen_width(pen);
+    RECT outer = outer_edge(*dc, r, pen);
+    int w = pen_width(*dc, pen);
     RECT inner{outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
     paint_rect(*dc, inner, brush, PATCOPY);
     brush_paint ink = solid_paint(pen.color);
@@ -399,7 +403,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     std::shared_ptr<dc_object> dc = dc_of(hdc);
     if (!dc) return FALSE;
     RECT r = normalized(to_device(*dc, RECT{left, top, right, bottom}));
-    draw_rounded(*dc, r, std::abs(width) / 2.0, std::abs(height) / 2.0);
+    draw_rounded(*dc, r, std::fabs(width * scale_x(*dc)) / 2.0,
+                 std::fabs(height * scale_y(*dc)) / 2.0);
     return TRUE;
 }
 
@@ -427,7 +432,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     dc->state.position = POINT{x, y};
     const pen_object& pen = *current_pen(*dc);
     if (pen.style == PS_NULL) return TRUE;
-    if (pen_width(pen) == 1) {
+    if (pen_width(*dc, pen) == 1) {
         pen_walker walker(*dc, pen);
         draw_thin_line(walker, from, to);
         return TRUE;
@@ -439,7 +444,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     path.move_to(from.x + 0.5, from.y + 0.5);
     path.line_to(to.x + 0.5, to.y + 0.5);
     agg::conv_stroke<agg::path_storage> stroke(path);
-    stroke.width(pen_width(pen));
+    stroke.width(pen_width(*dc, pen));
     stroke.line_cap(agg::round_cap);
     agg::rasterizer_scanline_aa<> rasteriser;
     prepare(rasteriser, visible);

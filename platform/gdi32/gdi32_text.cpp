@@ -8,6 +8,7 @@
 #include "platform/kernel32/kernel32.h"
 #include "platform/kernel32/kernel32_codepage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct run {
     // when the run is drawn left to right.
     std::vector<std::pair<size_t, size_t>> rtl_stretches;
     std::vector<std::shared_ptr<fonts::instance>> held; // keeps the fallback faces alive
+    std::vector<uint32_t> held_codes;                   // the code each was found for
     int64_t width = 0;
 };
 
@@ -85,6 +87,7 @@ fonts::instance* face_for(fonts::instance& font, uint32_t code, run& r) {
     for (const auto& h : r.held)
         if (h == other) return h.get();
     r.held.push_back(other);
+    r.held_codes.push_back(code);
     return other.get();
 }
 
@@ -244,10 +247,16 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
     double angle = font->escapement() * 3.14159265358979323846 / 1800.0;
     double cos_a = std::cos(angle), sin_a = std::sin(angle);
     POINT origin = to_device(dc, reference.x, reference.y);
-    // Device position of a point 'a' pixels along the baseline and 'b' below it.
+    // The run is laid out in logical units; a scaling mapping scales the positions and draws
+    // the glyphs of the font made at the device size.
+    double sx = scale_x(dc), sy = scale_y(dc);
+    bool scaled = is_scaled(dc);
+    std::shared_ptr<fonts::instance> device_font =
+        scaled ? dc.state.font->scaled_instance(sx, sy) : font;
+    // Device position of a point 'a' logical units along the baseline and 'b' below it.
     auto place = [&](double a, double b, int64_t& px, int64_t& py) {
-        px = origin.x + std::llround(a * cos_a + b * sin_a);
-        py = origin.y + std::llround(-a * sin_a + b * cos_a);
+        px = origin.x + std::llround((a * cos_a + b * sin_a) * sx);
+        py = origin.y + std::llround((-a * sin_a + b * cos_a) * sy);
     };
 
     raster target = target_of(dc);
@@ -258,27 +267,37 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
         if (options.clipped) visible = intersect(visible, box);
     }
     if (target.empty() || rect_is_empty(visible)) return;
-    if (dc.state.bk_mode == OPAQUE && font->escapement() == 0) {
-        int64_t left, baseline;
-        place(double(along), double(down), left, baseline);
-        RECT cell{LONG(left), LONG(baseline - m.ascent), LONG(left + r.width),
-                  LONG(baseline + m.descent)};
-        paint_rect(dc, intersect(cell, visible), solid_paint(dc.state.bk_color), PATCOPY);
-    }
-    // An unturned run that lies wholly outside the visible pixels draws nothing.
     if (font->escapement() == 0) {
-        int64_t left, baseline;
-        place(double(along), double(down), left, baseline);
-        int64_t slack = int64_t(m.em) + m.max_char_width;
-        if (left + r.width + slack < visible.left || left - slack >= visible.right ||
-            baseline + m.descent + slack < visible.top ||
-            baseline - m.ascent - slack >= visible.bottom)
+        // The run's cell, from the top of its ascent to the bottom of its descent.
+        int64_t left, top, right, bottom;
+        place(double(along), double(down) - m.ascent, left, top);
+        place(double(along) + double(r.width), double(down) + m.descent, right, bottom);
+        RECT cell = normalized(RECT{LONG(left), LONG(top), LONG(right), LONG(bottom)});
+        if (dc.state.bk_mode == OPAQUE)
+            paint_rect(dc, intersect(cell, visible), solid_paint(dc.state.bk_color), PATCOPY);
+        // An unturned run that lies wholly outside the visible pixels draws nothing.
+        double scale = std::max(std::fabs(sx), std::fabs(sy));
+        int64_t slack = std::llround((int64_t(m.em) + m.max_char_width) * scale) + 1;
+        if (cell.right + slack < visible.left || cell.left - slack >= visible.right ||
+            cell.bottom + slack < visible.top || cell.top - slack >= visible.bottom)
             return;
     }
+    // The fallback faces at the device size, found again for the codes they were found for.
+    std::vector<std::shared_ptr<fonts::instance>> device_fallbacks(r.held.size());
+    auto device_face = [&](fonts::instance* logical) -> fonts::instance& {
+        if (!logical) return *device_font;
+        if (!scaled) return *logical;
+        for (size_t k = 0; k < r.held.size(); ++k) {
+            if (r.held[k].get() != logical) continue;
+            if (!device_fallbacks[k]) device_fallbacks[k] = device_font->fallback(r.held_codes[k]);
+            return device_fallbacks[k] ? *device_fallbacks[k] : *device_font;
+        }
+        return *device_font;
+    };
     uint32_t color = pixel_of(dc.state.text_color);
     std::vector<int64_t> pens = pen_positions(r, options.rtl);
     for (size_t i = 0; i < r.codes.size(); ++i) {
-        fonts::instance& face = r.faces[i] ? *r.faces[i] : *font;
+        fonts::instance& face = device_face(r.faces[i]);
         std::shared_ptr<const fonts::glyph_bitmap> glyph = face.glyph(r.codes[i], r.by_index[i]);
         if (glyph->coverage.empty()) continue;
         int64_t px, py;

@@ -30,10 +30,18 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         return FALSE;
     }
     raster source = target_of(*from);
-    POINT s = to_device(*from, xoriginSrc, yoriginSrc);
+    device_area s = to_device(*from, xoriginSrc, yoriginSrc, wSrc, hSrc);
+    if (s.w < 0) {
+        s.x += s.w;
+        s.w = -s.w;
+    }
+    if (s.h < 0) {
+        s.y += s.h;
+        s.h = -s.h;
+    }
     bool per_pixel = (ftn.AlphaFormat & AC_SRC_ALPHA) != 0;
     if (source.empty() || (per_pixel && source.bytes != 4) || s.x < 0 || s.y < 0 ||
-        int64_t(s.x) + wSrc > source.width || int64_t(s.y) + hSrc > source.height) {
+        s.x + s.w > source.width || s.y + s.h > source.height) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -46,9 +54,9 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
     }
     uint32_t constant = ftn.SourceConstantAlpha;
     int bytes = target.bytes;
-    POINT d = to_device(*dc, xoriginDest, yoriginDest);
-    for_each_stretched(visible_rect(*dc), d.x, d.y, wDest, hDest, s.x, s.y, wSrc, hSrc,
-                       source.width, source.height, [&](int x, int y, int source_x, int source_y) {
+    device_area d = to_device(*dc, xoriginDest, yoriginDest, wDest, hDest);
+    for_each_stretched(visible_rect(*dc), d.x, d.y, d.w, d.h, s.x, s.y, s.w, s.h, source.width,
+                       source.height, [&](int x, int y, int source_x, int source_y) {
                            const uint8_t* sp = source.at(source_x, source_y);
                            uint8_t* dp = target.at(x, y);
                            if (per_pixel) {

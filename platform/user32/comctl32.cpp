@@ -131,10 +131,10 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
     int width = dx && dx < entry.width ? dx : entry.width;
     int height = dy && dy < entry.height ? dy : entry.height;
     bool mask_only = (fStyle & ILD_MASK) != 0;
-    POINT at = to_device(*dc, x, y);
+    device_area at = to_device(*dc, x, y, width, height);
     for_each_stretched(
-        visible_rect(*dc), at.x, at.y, width, height, 0, 0, width, height, entry.width,
-        entry.height, [&](int px, int py, int sx, int sy) {
+        visible_rect(*dc), at.x, at.y, at.w, at.h, 0, 0, width, height, entry.width, entry.height,
+        [&](int px, int py, int sx, int sy) {
             size_t k = size_t(sy) * size_t(entry.width) + size_t(sx);
             uint8_t* p = target.at(px, py);
             if (mask_only) {

@@ -251,10 +251,9 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
     if (target.empty() || what == 0) return TRUE;
     int width = cxWidth ? cxWidth : icon->width;
     int height = cyWidth ? cyWidth : icon->height;
-    POINT at = to_device(*dc, xLeft, yTop);
-    for_each_stretched(visible_rect(*dc), at.x, at.y, width, height, 0, 0, icon->width,
-                       icon->height, icon->width, icon->height,
-                       [&](int x, int y, int source_x, int source_y) {
+    device_area at = to_device(*dc, xLeft, yTop, width, height);
+    for_each_stretched(visible_rect(*dc), at.x, at.y, at.w, at.h, 0, 0, icon->width, icon->height,
+                       icon->width, icon->height, [&](int x, int y, int source_x, int source_y) {
                            size_t i = size_t(source_y) * size_t(icon->width) + size_t(source_x);
                            uint8_t* p = target.at(x, y);
                            uint32_t color = icon->color[i];

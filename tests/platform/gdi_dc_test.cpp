@@ -24,9 +24,8 @@ TEST(DeviceContext, StartsWithTheDocumentedState) {
     EXPECT_EQ(GetTextAlign(dc), UINT(TA_LEFT | TA_TOP));
     EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
     EXPECT_EQ(GetMapMode(dc), MM_TEXT);
-    // Only MM_TEXT is provided, whose extents are one to one.
+    // MM_TEXT's extents are one to one.
     EXPECT_EQ(SetMapMode(dc, MM_TEXT), MM_TEXT);
-    EXPECT_EQ(SetMapMode(dc, 8), 0);
     SIZE extent{0, 0};
     EXPECT_TRUE(SetWindowExtEx(dc, 5, 7, &extent));
     EXPECT_TRUE(GetWindowExtEx(dc, &extent));

@@ -5,7 +5,6 @@
 
 #include "core/tool_url.h"
 #include "core/tool_utf.h"
-#include "css/parse/style_sheet_loading.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
@@ -159,16 +158,7 @@ bool frame_ctl::load_into(view* v, block* element, const tool::string& url, cons
         return false;
     }
 
-    tool::ustring content_style = attr_or_style_text(element, "-content-style");
-    if (!content_style.is_empty()) {
-        document* container = element->get_document();
-        tool::string sheet_url =
-            container ? container->resolve_url_w(content_style) : tool::string(content_style);
-        style_sheet_loader loader;
-        loader.target = d;
-        if (!container || container->may_load(sheet_url))
-            (void)load_style_sheet_url(loader, sheet_url);
-    }
+    (void)load_content_style(element, d.ptr());
     d->init_states_from_attributes(v);
     v->run_document_scripts(d.ptr());
     on_size(v, element);

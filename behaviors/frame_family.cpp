@@ -3,6 +3,7 @@
 #include "behaviors/frame_family.h"
 
 #include "core/tool_debug.h"
+#include "css/parse/style_sheet_loading.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "net/html_request.h"
@@ -31,6 +32,19 @@ block* find_frame_named(block* root, const tool::ustring& name) {
 
 block* frame_of_document(document* d) {
     return d ? d->parent : nullptr;
+}
+
+bool load_content_style(block* element, document* shown) {
+    tool::ustring content_style = attr_or_style_text(element, "-content-style");
+    if (content_style.is_empty() || !shown) return false;
+    document* container = element->get_document();
+    tool::string sheet_url =
+        container ? container->resolve_url_w(content_style) : tool::string(content_style);
+    if (container && !container->may_load(sheet_url)) return false;
+    style_sheet_loader loader;
+    loader.target = shown;
+    (void)load_style_sheet_url(loader, sheet_url);
+    return true;
 }
 
 bool request_document(view* v, pump::request& request, document* asking) {

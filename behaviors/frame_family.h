@@ -58,6 +58,11 @@ block* frame_of_document(document* d);
 // request first; data that arrive at once are delivered at once. False when refused.
 bool request_document(view* v, pump::request& request, document* asking);
 
+// Loads the frame element's "-content-style" sheet, resolved against the element's document and
+// when that document may load it, into the document the frame shows; false when there is none
+// or it was refused.
+bool load_content_style(block* element, document* shown);
+
 // The registrars of the family's behaviours, called in this order before the style bag's.
 void register_frame_behavior();
 void register_history_behavior();

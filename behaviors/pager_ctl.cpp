@@ -1,6 +1,6 @@
-// The print pager: the content and template page views, the paper table, the preview grid,
-// pagination and printing. Pages are drawn at the paper's size in pixels into a bitmap and
-// stretched onto their page box or the printer's sheet.
+// The print pager: the content and template page views, the paper table, the preview grid of
+// div.page boxes, pagination and printing. Pages are drawn in the paper's logical pixels, mapped
+// onto their page box or the printer's sheet by the device context's scaling.
 #include "behaviors/pager_ctl.h"
 
 #include "behaviors/frame_family.h"
@@ -10,11 +10,11 @@
 #include "css/html_style.h"
 #include "dom/html_document.h"
 #include "dom/html_select.h"
-#include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "net/html_request.h"
 #include "platform/gdi32/gdi32.h"
 #include "platform/gdi32/gdi32_print.h"
+#include "platform/kernel32/kernel32.h"
 #include "platform/user32/comdlg32.h"
 #include "view/element_call_task.h"
 #include "view/html_view.h"
@@ -99,7 +99,7 @@ int page_view::paginate(int width, int height) {
 namespace {
 
 constexpr int max_grid = 16;
-// Bitmaps of pages are kept within this many pixels a side.
+// Pages are laid out within this many logical pixels a side.
 constexpr int max_paper_px = 8000;
 
 bool positive_length(const tool::ustring& text, size_value& out) {
@@ -158,6 +158,69 @@ void pager_ctl::set_paper(const size_value& width, const size_value& height) {
     aspect = double(paper_width_px) / double(paper_height_px);
 }
 
+// --- The content view. ---
+
+pager_content_view::pager_content_view(view* outer_view, block* pager_element, pager_ctl* owner)
+    : outer(outer_view), pager_element(pager_element), pager(owner) {}
+
+bool pager_content_view::request_data(pump::request& request) {
+    // The content's own sub-resources, checked against the content document, loaded at once
+    // by the view that shows the pager.
+    tool::handle<document> d = doc;
+    if (!outer || !pager || (d && !d->may_load(request.url))) {
+        request.status = 403;
+        return false;
+    }
+    request.synchronous = true;
+    return outer->load_data(request, false);
+}
+
+void pager_content_view::wake() {
+    if (outer && pager_element) outer->start_element_timer(pager_element.ptr(), 1, 0, 0, 1);
+}
+
+void pager_content_view::post_document_complete(block* element) {
+    (void)element;
+    if (!outer || !pager_element || !doc) return;
+    outer->post_event(event_behavior(doc.ptr(), pager_element.ptr(), DOCUMENT_COMPLETE, 0), false);
+}
+
+void pager_content_view::on_requests_complete(document* d) {
+    post_document_complete(d);
+}
+
+bool pager_content_view::handle_behavior(block* element, event_behavior& e) {
+    (void)element;
+    if (!pager || !outer || !pager_element) return false;
+    tool::handle<tool::resource> keep(static_cast<ctl*>(pager));
+    return pager->on_event(outer.ptr(), pager_element.ptr(), e);
+}
+
+// --- Page boxes. ---
+
+namespace {
+
+// The behaviour of a page box: its content is the page the pager shows in it, so that every
+// pass that paints the box (a glow outline paints the whole box again) paints the page too.
+class page_box_ctl : public ctl {
+public:
+    explicit page_box_ctl(pager_ctl* owner) : pager(owner) {}
+    tool::string name() const override { return tool::string(" page box"); }
+    int class_number() const override { return 1; }
+    bool draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) override {
+        return pager && pager->draw_page_box(v, element, s, r);
+    }
+
+    pager_ctl* pager; // cleared when the pager lets the box go
+};
+
+void release_page_box(block* box) {
+    for (tool::handle<ctl> b = box->behaviors; b; b = b->next)
+        if (auto* page_box = dynamic_cast<page_box_ctl*>(b.ptr())) page_box->pager = nullptr;
+}
+
+} // namespace
+
 // --- Attach and loading. ---
 
 pager_ctl::~pager_ctl() = default;
@@ -194,31 +257,77 @@ void pager_ctl::attach(view* v, block* element) {
     tool::string at;
     if (fetch(v, d, template_url, pump::kind_raw_data, bytes, at))
         (void)take_template(at, bytes.head(), bytes.size());
+}
+
+void pager_ctl::states_initialized(view* v, block* element) {
+    document* d = element ? element->get_document() : nullptr;
+    if (!v || !d || content) return;
     tool::string src = attribute_url(element->attributes, attr_src, d->url());
-    if (!src.is_empty()) (void)load_content(v, element, src);
+    if (src.is_empty()) return;
+    // The document request of the pager element; its data arrive in on_data_arrived.
+    tool::handle<pump::request> r(new pump::request(src, pump::kind_document));
+    r->requester = element;
+    (void)request_document(v, *r, d);
 }
 
 void pager_ctl::detach(view* v, block* element) {
     (void)v;
     (void)element;
+    if (content) {
+        content->pager = nullptr;
+        content->outer = nullptr;
+        content->pager_element = nullptr;
+    }
     content = nullptr;
     page_template = nullptr;
+    for (tool::handle<block>& box : page_boxes)
+        if (box) release_page_box(box.ptr());
+    page_boxes.clear();
 }
 
-bool pager_ctl::load_content(view* v, block* element, const tool::string& url) {
-    document* d = element ? element->get_document() : nullptr;
-    tool::array<uint8_t> bytes;
-    tool::string at;
-    if (!fetch(v, d, url, pump::kind_document, bytes, at)) return false;
-    return take_content(v, element, at, bytes.head(), bytes.size());
+bool pager_ctl::on_data_arrived(view* v, block* element, pump::request& request) {
+    if (request.kind != pump::kind_document || request.requester.ptr() != element) {
+        // The content's own requests go to the content view.
+        if (!content) return false;
+        int delivered = 0;
+        return content->on_data_arrived(tool::handle<pump::request>(&request), delivered);
+    }
+    tool::handle<pump::request> keep(&request);
+    if (request.status != 0 && (request.status < 200 || request.status >= 300)) return false;
+    const tool::string& url = request.final_url.is_empty() ? request.url : request.final_url;
+    return take_content(v, element, url, request.data.head(), request.data.size());
 }
 
 bool pager_ctl::take_content(view* v, block* element, const tool::string& url, const uint8_t* bytes,
                              int length) {
-    tool::handle<page_view> c(new page_view());
-    if (!c->load_bytes(url, bytes, length) || !c->doc) return false;
+    tool::handle<block> keep(element);
+    // The pager's content (its page boxes) goes; without bytes the request counts as handled.
+    for (tool::handle<block>& box : page_boxes)
+        if (box) release_page_box(box.ptr());
+    if (element) element->release_content();
+    page_boxes.clear();
+    pages_total = 0;
+    // The page boxes are made again, whatever the bytes give.
+    if (v && element) layout_grid(v, element);
+    if (!bytes || length <= 0) return true;
+    tool::handle<pager_content_view> c(new pager_content_view(v, element, this));
+    if (content) {
+        content->pager = nullptr;
+        content->outer = nullptr;
+        content->pager_element = nullptr;
+    }
     content = c;
-    drop_layout(v, element);
+    if (!c->load_bytes(url, bytes, length) || !c->doc || c->doc->children.is_empty()) {
+        content = nullptr;
+        return false;
+    }
+    document* d = c->doc.ptr();
+    tool::ustring dir;
+    if (element && element->attributes.get(attr_dir, dir) && !dir.is_empty())
+        (void)d->set_attribute(attr_dir, dir);
+    if (element && load_content_style(element, d)) d->drop_style(true, 0x0FFFFFFF);
+    if (v && element) v->refresh_element(element);
+    if (d->pending_requests == 0) c->post_document_complete(d);
     return true;
 }
 
@@ -230,7 +339,65 @@ bool pager_ctl::take_template(const tool::string& url, const uint8_t* bytes, int
     return true;
 }
 
+bool pager_ctl::on_event(view* v, block* element, event_behavior& e) {
+    if (e.event_code != DOCUMENT_COMPLETE || !content || e.source.ptr() != content->doc.ptr() ||
+        e.target.ptr() != element)
+        return false;
+    tool::handle<block> keep(element);
+    if (v) element->reset_style(v, false);
+    drop_page_boxes(v, element);
+    pages_total = 0;
+    if (v) v->refresh_element(element);
+    return false;
+}
+
+bool pager_ctl::on_timer(view* v, block* element, uint32_t timer_id, int kind) {
+    (void)timer_id;
+    (void)kind;
+    if (v && element) v->refresh_element(element);
+    pages_total = 0;
+    if (content) {
+        tool::handle<pager_content_view> keep(content);
+        (void)keep->process_posted();
+    }
+    return false;
+}
+
 // --- The preview grid. ---
+
+void pager_ctl::drop_page_boxes(view* v, block* element) {
+    (void)v;
+    for (tool::handle<block>& box : page_boxes) {
+        if (!box) continue;
+        release_page_box(box.ptr());
+        if (element && box->parent == element) (void)element->remove_child(box.ptr());
+    }
+    page_boxes.clear();
+}
+
+namespace {
+
+// The borders and paddings of a box, side by side: what lies between its border box and its
+// content box.
+gool::sides<int32_t> inner_edges(const block* box) {
+    gool::sides<int32_t> e;
+    e.left = box->borders.left + box->paddings.left;
+    e.top = box->borders.top + box->paddings.top;
+    e.right = box->borders.right + box->paddings.right;
+    e.bottom = box->borders.bottom + box->paddings.bottom;
+    return e;
+}
+
+} // namespace
+
+gool::rect pager_ctl::page_rect(int n) const {
+    if (n < 0 || n >= page_boxes.size() || !page_boxes[n]) return gool::rect(0, 0, -1, -1);
+    const block* box = page_boxes[n].ptr();
+    gool::sides<int32_t> e = inner_edges(box);
+    return gool::rect(box->content_origin.x - e.left, box->content_origin.y - e.top,
+                      box->content_origin.x + box->content_size.width + e.right - 1,
+                      box->content_origin.y + box->content_size.height + e.bottom - 1);
+}
 
 void pager_ctl::layout_grid(view* v, block* element) {
     rows = grid_setting(element, "-rows");
@@ -257,19 +424,34 @@ void pager_ctl::layout_grid(view* v, block* element) {
         page_w = int(cell_h * aspect);
     else
         page_h = int(cell_w / aspect);
-    page_boxes.clear();
+    int n = 0;
     for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < columns; ++column, ++n) {
+            if (n >= page_boxes.size()) {
+                tool::handle<block> made(create_element(tag_div));
+                (void)made->attributes.set(attr_class, tool::ustring(u"page"));
+                (void)element->append_child(made.ptr());
+                made->append_behavior(v, new page_box_ctl(this));
+                page_boxes.push(made);
+            }
+            block* box = page_boxes[n].ptr();
             int x = column * (cell_w + gap_x) + (cell_w - page_w) / 2;
             int y = row * (cell_h + gap_y) + (cell_h - page_h) / 2;
-            page_boxes.push(gool::rect(x, y, x + page_w - 1, y + page_h - 1));
+            // The page rectangle is the box's border box.
+            (void)box->get_style(v);
+            box->compute_box_edges(v, page_w, page_h);
+            gool::sides<int32_t> e = inner_edges(box);
+            box->content_origin = gool::point(x + e.left, y + e.top);
+            box->content_size = gool::size(std::max(0, page_w - e.left - e.right),
+                                           std::max(0, page_h - e.top - e.bottom));
         }
 }
 
 void pager_ctl::drop_layout(view* v, block* element) {
-    page_boxes.clear();
-    pages_total = 0;
+    if (v && element) element->reset_style(v, false);
     if (content && content->doc) content->doc->drop_style(true, 0x0FFFFFFF);
+    drop_page_boxes(v, element);
+    pages_total = 0;
     if (v && element) {
         layout_grid(v, element);
         v->refresh_element(element);
@@ -317,6 +499,18 @@ tool::ustring decimal(int n) {
     return tool::ustring(tool::string::format("%d", n));
 }
 
+// Maps the logical pixels (0, 0) .. (logical, logical x height / width) onto the device
+// rectangle, one scale both ways, and clips drawing to it.
+void map_onto(HDC dc, const gool::rect& device, int logical) {
+    int w = std::max(1, device.width());
+    (void)SetMapMode(dc, MM_ANISOTROPIC);
+    (void)SetWindowOrgEx(dc, 0, 0, nullptr);
+    (void)SetViewportOrgEx(dc, device.left, device.top, nullptr);
+    (void)SetViewportExtEx(dc, w, w, nullptr);
+    (void)SetWindowExtEx(dc, logical, logical, nullptr);
+    (void)IntersectClipRect(dc, 0, 0, logical, MulDiv(device.height(), logical, w));
+}
+
 } // namespace
 
 void pager_ctl::fill_template(int page) {
@@ -357,53 +551,60 @@ void pager_ctl::ensure_pages() {
     gool::rect area = content_rect_of(1);
     int logical = std::max(1, int(paper_width_px * scale));
     if (auto_scale)
-        logical = std::max(logical, content->doc->min_intrinsic_width(content.ptr()) *
-                                        paper_width_px / std::max(1, area.width()));
-    logical = std::min(logical, max_paper_px);
+        logical = std::max(logical, MulDiv(content->doc->min_intrinsic_width(content.ptr()),
+                                           paper_width_px, std::max(1, area.width())));
+    logical = std::clamp(logical, 1, max_paper_px);
     int logical_h = std::clamp(int(int64_t(area.height()) * logical / std::max(1, area.width())), 1,
                                max_paper_px);
     pages_total = content->paginate(logical, logical_h);
 }
 
-tool::handle<gool::dib32> pager_ctl::render_page(int page) {
-    tool::handle<gool::dib32> sheet(new gool::dib32(paper_width_px, paper_height_px));
-    if (sheet->size().width <= 0) return nullptr;
-    sheet->clear(0xFFFFFFFFu);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, sheet->bitmap);
-    gool::rect area = content_rect_of(page);
+void pager_ctl::render_page(HDC dc, const gool::rect& device, int page) {
+    if (!dc || device.width() <= 0 || device.height() <= 0) return;
+    gool::rect area = device;
     if (page_template && page_template->doc) {
-        gool::printer_surface printer(dc);
-        page_template->paint_for_print(printer, 0);
+        // The template at the paper's pixels over the whole sheet; the content goes into the
+        // box of its "frame", in device pixels.
+        gool::rect frame = content_rect_of(page);
+        int level = SaveDC(dc);
+        map_onto(dc, device, paper_width_px);
+        {
+            gool::printer_surface printer(dc);
+            page_template->paint_for_print(printer, 0);
+        }
+        RestoreDC(dc, level);
+        int w = device.width();
+        area = gool::rect(device.left + MulDiv(frame.left, w, paper_width_px),
+                          device.top + MulDiv(frame.top, w, paper_width_px),
+                          device.left + MulDiv(frame.right + 1, w, paper_width_px) - 1,
+                          device.top + MulDiv(frame.bottom + 1, w, paper_width_px) - 1);
     }
     ensure_pages();
-    if (content && content->doc && !content->pages.is_empty()) {
-        int logical = content->client_width, logical_h = content->client_height;
-        tool::handle<gool::dib32> part(new gool::dib32(logical, logical_h));
-        if (part->size().width > 0) {
-            part->clear(0xFFFFFFFFu);
-            HDC part_dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ part_previous = SelectObject(part_dc, part->bitmap);
-            {
-                gool::printer_surface printer(part_dc);
-                content->paint_for_print(printer, page - 1);
-            }
-            (void)SetStretchBltMode(dc, HALFTONE);
-            (void)StretchBlt(dc, area.left, area.top, area.width(), area.height(), part_dc, 0, 0,
-                             logical, logical_h, SRCCOPY);
-            SelectObject(part_dc, part_previous);
-            DeleteDC(part_dc);
-        }
+    if (!content || !content->doc || content->pages.is_empty() || area.width() <= 0) return;
+    int level = SaveDC(dc);
+    map_onto(dc, area, std::max(1, content->client_width));
+    {
+        gool::printer_surface printer(dc);
+        content->paint_for_print(printer, page - 1);
     }
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    // The page is opaque paper whatever the drawing left in the fourth byte (transparency).
-    for (int y = 0; y < sheet->size().height; ++y) {
-        uint8_t* row = sheet->row(y);
-        for (int x = 0; x < sheet->size().width; ++x)
-            row[x * 4 + 3] = 0;
-    }
-    return sheet;
+    RestoreDC(dc, level);
+}
+
+bool pager_ctl::draw_page_box(view* v, block* box, gool::surface& s, const gool::rect& r) {
+    (void)v;
+    int n = 0;
+    while (n < page_boxes.size() && page_boxes[n].ptr() != box)
+        ++n;
+    if (n == page_boxes.size()) return false;
+    int page = (first_page > 0 ? first_page : 1) + n;
+    if (page > pages_total || !s.dc) return true;
+    // The page inside the box's border, in the surface's device pixels.
+    POINT corners[2] = {{r.left - box->paddings.left, r.top - box->paddings.top},
+                        {r.right + box->paddings.right + 1, r.bottom + box->paddings.bottom + 1}};
+    if (!LPtoDP(s.dc, corners, 2)) return true;
+    render_page(s.dc, gool::rect(corners[0].x, corners[0].y, corners[1].x - 1, corners[1].y - 1),
+                page);
+    return true;
 }
 
 bool pager_ctl::draw_content(view* v, block* element, gool::surface& s, const gool::rect& r) {
@@ -414,19 +615,14 @@ bool pager_ctl::draw_content(view* v, block* element, gool::surface& s, const go
     if (!was_paginated && pages_total > 0)
         v->post_event(event_behavior(element, element, UI_STATE_CHANGED, 0), true);
     int page = first_page > 0 ? first_page : 1;
-    for (const gool::rect& box : page_boxes) {
-        if (page > pages_total) break;
-        gool::rect at = box + gool::point(r.left, r.top);
-        if (at.width() > 2 && at.height() > 2) {
-            gool::rect inside(at.left + 1, at.top + 1, at.right - 1, at.bottom - 1);
-            if (tool::handle<gool::dib32> sheet = render_page(page))
-                s.draw_image(inside, sheet.ptr());
-            s.fill_rect(at.left, at.top, at.right, at.top, 0x000000u);
-            s.fill_rect(at.left, at.bottom, at.right, at.bottom, 0x000000u);
-            s.fill_rect(at.left, at.top, at.left, at.bottom, 0x000000u);
-            s.fill_rect(at.right, at.top, at.right, at.bottom, 0x000000u);
-        }
-        ++page;
+    for (int n = 0; n < page_boxes.size() && page <= pages_total; ++n, ++page) {
+        tool::handle<block> box = page_boxes[n];
+        gool::point at(box->content_origin.x + r.left, box->content_origin.y + r.top);
+        // Its background, borders and page (the page box's content), then its outline; a glow
+        // outline paints the whole box itself.
+        tool::handle<style> look = box->get_style(v);
+        if (!look || look->rect.outline_style != border_glow) box->draw_parts(v, s, at, false);
+        box->draw_outline(v, s, at, false);
     }
     return true;
 }
@@ -450,15 +646,7 @@ bool pager_ctl::print_pages(view* v, block* element, HDC printer, const gool::re
             (void)AbortDoc(printer);
             return false;
         }
-        if (tool::handle<gool::dib32> sheet = render_page(n)) {
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ previous = SelectObject(dc, sheet->bitmap);
-            (void)SetStretchBltMode(printer, HALFTONE);
-            (void)StretchBlt(printer, page.left, page.top, page.width(), page.height(), dc, 0, 0,
-                             sheet->size().width, sheet->size().height, SRCCOPY);
-            SelectObject(dc, previous);
-            DeleteDC(dc);
-        }
+        render_page(printer, page, n);
         if (EndPage(printer) <= 0) {
             (void)AbortDoc(printer);
             return false;

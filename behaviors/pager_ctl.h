@@ -46,6 +46,28 @@ public:
     bool closing = false;
 };
 
+class pager_ctl;
+
+// The page view inside the pager that holds the document to print: its data requests go to
+// the view that shows the pager, its posted events are processed on a 1 ms timer of the pager
+// element there, its document-complete notice reaches the pager as DOCUMENT_COMPLETE, and its
+// behaviour events go to the pager.
+class pager_content_view : public page_view {
+public:
+    pager_content_view(view* outer_view, block* pager_element, pager_ctl* owner);
+
+    bool request_data(pump::request& request) override;
+    void wake() override;
+    void post_document_complete(block* element) override;
+    void on_requests_complete(document* d) override;
+    bool handle_behavior(block* element, event_behavior& e) override;
+
+    // The view and element showing the pager, and the pager: cleared when it lets go.
+    tool::handle<view> outer;
+    tool::handle<block> pager_element;
+    pager_ctl* pager = nullptr;
+};
+
 class pager_ctl : public builtin_ctl {
 public:
     using builtin_ctl::builtin_ctl;
@@ -53,6 +75,10 @@ public:
 
     void attach(view* v, block* element) override;
     void detach(view* v, block* element) override;
+    void states_initialized(view* v, block* element) override;
+    bool on_data_arrived(view* v, block* element, pump::request& request) override;
+    bool on_event(view* v, block* element, event_behavior& e) override;
+    bool on_timer(view* v, block* element, uint32_t timer_id, int kind) override;
     void on_size(view* v, block* element) override;
     bool max_intrinsic_width(view* v, block* element, int& value) override;
     bool min_intrinsic_width(view* v, block* element, int& value) override;
@@ -73,18 +99,22 @@ public:
 
     // Width and height text: a paper name or two positive lengths; false for anything else.
     static bool parse_paper_size(const tool::ustring& text, size_value& width, size_value& height);
-    // Loads the content document from the URL (resolved against the pager's document) when the
-    // pager's document may load it; false otherwise.
-    bool load_content(view* v, block* element, const tool::string& url);
-    // The content document or the page template made from bytes received for the URL.
+    // The content document made from bytes received for the URL (with the "-content-style"
+    // sheet); false when they give no document.
     bool take_content(view* v, block* element, const tool::string& url, const uint8_t* bytes,
                       int length);
+    // The page template made from bytes received for the URL.
     bool take_template(const tool::string& url, const uint8_t* bytes, int length);
+    // The border box of the n-th page box, relative to the pager's content box.
+    gool::rect page_rect(int n) const;
+    // Draws the page a page box shows into its content rectangle (the surface's coordinates);
+    // false when the box is not one of the pager's.
+    bool draw_page_box(view* v, block* box, gool::surface& s, const gool::rect& r);
 
-    // The preview grid: its size, the page rectangles (relative to the element's content box).
+    // The preview grid: its size and the page boxes (div.page children of the pager element).
     int32_t rows = 0;
     int32_t columns = 0;
-    tool::array<gool::rect> page_boxes;
+    tool::array<tool::handle<block>> page_boxes;
     // The page number in the first page box; 0 while not set.
     int32_t first_page = 0;
     double aspect = 8.5 / 11.0;
@@ -97,11 +127,12 @@ public:
     // Pages of the content at the current paper; 0 while not paginated.
     int32_t pages_total = 0;
 
-    tool::handle<page_view> content;
+    tool::handle<pager_content_view> content;
     tool::handle<page_view> page_template;
 
 private:
     void layout_grid(view* v, block* element);
+    void drop_page_boxes(view* v, block* element);
     void drop_layout(view* v, block* element);
     bool paper_chosen() const { return !paper_width.is_undefined(); }
     void set_paper(const size_value& width, const size_value& height);
@@ -110,8 +141,9 @@ private:
     void fill_template(int page);
     // Paginates the content for the content rectangle when not done yet.
     void ensure_pages();
-    // Draws page n (from 1) of the paper into a new bitmap of the paper's size in pixels.
-    tool::handle<gool::dib32> render_page(int page);
+    // Draws page n (from 1) onto the device context over the rectangle (device pixels), the
+    // paper's logical pixels mapped onto it.
+    void render_page(HDC dc, const gool::rect& device, int page);
 };
 
 } // namespace html

@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tool::handle<html::block> keep(frame);
         tool::handle<html::pager_ctl> pager(new html::pager_ctl(html::builtin_behavior::pager));
         pager->attach(view.ptr(), frame);
+        // The view sizes the element, which lays the grid out.
+        pager->on_size(view.ptr(), frame);
         if (!page_template.empty())
             (void)pager->take_template(tool::string("file:///fuzz/template.htm"),
                                        reinterpret_cast<const uint8_t*>(page_template.data()),

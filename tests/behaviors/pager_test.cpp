@@ -15,6 +15,7 @@
 #include "platform/user32/comdlg32.h"
 #include "tests/support/png_io.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,13 +95,59 @@ TEST_F(Pager, ATwoByThreeGridHasSixCentredLetterBoxes) {
     int page_w = int(cell_h * 8.5 / 11);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        const gool::rect& box = pager->page_boxes[i];
+        const gool::rect box = pager->page_rect(i);
         EXPECT_EQ(box.width(), page_w);
         EXPECT_EQ(box.height(), cell_h);
         int cell_x = (i % 3) * (cell_w + 10), cell_y = (i / 3) * (cell_h + 10);
         EXPECT_EQ(box.left - cell_x, (cell_w - page_w) / 2);
         EXPECT_EQ(box.top, cell_y);
     }
+}
+
+TEST_F(Pager, PageBoxesAreDivChildrenOfThePager) {
+    open("rows=1 cols=2", 4);
+    ASSERT_EQ(pager->page_boxes.size(), 2);
+    for (const tool::handle<block>& box : pager->page_boxes) {
+        EXPECT_EQ(box->parent, id("p"));
+        EXPECT_EQ(box->tag, uint32_t(html::tag_div));
+        tool::ustring cls;
+        ASSERT_TRUE(box->attributes.get(html::attr_class, cls));
+        EXPECT_EQ(tool::string(cls), tool::string("page"));
+        // The style set's page box: a border of one pixel.
+        EXPECT_EQ(box->borders.left, 1);
+    }
+    // A paper change drops the boxes and makes them again.
+    tool::value a4 = tool::value::make_string(tool::ustring(u"a4"));
+    (void)call("setPaperSize", &a4, 1);
+    ASSERT_EQ(pager->page_boxes.size(), 2);
+    EXPECT_EQ(id("p")->children.size(), 2);
+}
+
+// The content document's completion reaches the pager, which paginates again on the next paint.
+TEST_F(Pager, DocumentCompleteDropsTheLayout) {
+    open("rows=1 cols=2", 4);
+    EXPECT_EQ(pager->pages_total, 4);
+    run({"wait 50"});
+    paint();
+    EXPECT_EQ(pager->pages_total, 4);
+    // Painting leaves the content view no posted work, so no timer paginates it again.
+    run({"wait 50"});
+    EXPECT_EQ(pager->pages_total, 4);
+    html::event_behavior complete(pager->content->doc.ptr(), id("p"), html::DOCUMENT_COMPLETE, 0);
+    EXPECT_FALSE(pager->on_event(v(), id("p"), complete));
+    EXPECT_EQ(pager->pages_total, 0);
+    EXPECT_TRUE(pager->page_boxes.is_empty());
+    paint();
+    EXPECT_EQ(pager->pages_total, 4);
+    run({"wait 50", "wait 50"});
+    paint();
+    EXPECT_EQ(pager->pages_total, 4);
+}
+
+// The "-content-style" sheet is loaded into the content: pages twice as high give twice the pages.
+TEST_F(Pager, TheContentStyleSheetApplies) {
+    open("content-style=\"data:text/css,div{height:2112px !important}\"", 3);
+    EXPECT_EQ(pager->pages_total, 6);
 }
 
 TEST_F(Pager, RowsAndColumnsAreHeldWithinSixteen) {
@@ -180,10 +227,32 @@ TEST_F(Pager, APreviewShowsThePagesInTheirBoxes) {
         return uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
     };
     // Page 1 is blue, page 2 lime, in the middle of their boxes.
-    gool::rect first = pager->page_boxes[0], second = pager->page_boxes[1];
+    gool::rect first = pager->page_rect(0), second = pager->page_rect(1);
     EXPECT_EQ(rgb((first.left + first.right) / 2, (first.top + first.bottom) / 2), 0x0000FFu);
     EXPECT_EQ(rgb((second.left + second.right) / 2, (second.top + second.bottom) / 2), 0x00FF00u);
     EXPECT_EQ(rgb(first.left, first.top + 5), 0x000000u); // the box's border
+}
+
+// Content wider than the paper: auto-scale lays it out at its minimal width and shrinks it
+// onto the page, so twice the width gives pages twice as high in logical pixels, half as many.
+TEST_F(Pager, AutoScaleShrinksWideContentOntoThePage) {
+    std::string wide = "data:text/html,<html><body style='margin:0'>"
+                       "<div style='width:1632px;height:4224px'>wide</div></body></html>";
+    page_text = "<html><body style='margin:0'><frame id=p type=pager rows=1 cols=1 "
+                "style='width:300px;height:300px' src=\"" +
+                wide + "\"></frame></body></html>";
+    load(page_text.c_str());
+    for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
+        if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
+    ASSERT_NE(pager, nullptr);
+    paint();
+    EXPECT_FALSE(call("autoScale").get_bool());
+    EXPECT_EQ(pager->pages_total, 4);
+    tool::value on = tool::value::make_bool(true);
+    (void)call("autoScale", &on, 1);
+    EXPECT_TRUE(call("autoScale").get_bool());
+    paint();
+    EXPECT_EQ(pager->pages_total, 2);
 }
 
 // A dialog that chooses the test printer with a sheet of the size.
@@ -222,6 +291,43 @@ TEST_F(Pager, PrintingYieldsEveryPageThroughTheHook) {
     ASSERT_EQ(centres.size(), 12u);
     EXPECT_EQ(centres[0], 0x0000FFu);
     EXPECT_EQ(centres[1], 0x00FF00u);
+}
+
+// The page is drawn in the paper's pixels mapped onto the sheet: on a sheet of twice the
+// paper's pixels the content is twice as large.
+TEST_F(Pager, PagesAreMappedOntoTheSheet) {
+    std::string content =
+        "data:text/html,<html><body style='margin:0'>"
+        "<div style='width:100px;height:50px;background:red'></div></body></html>";
+    page_text = "<html><body style='margin:0'><frame id=p type=pager style='width:200px;"
+                "height:200px' src=\"" +
+                content + "\"></frame></body></html>";
+    load(page_text.c_str());
+    for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
+        if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
+    ASSERT_NE(pager, nullptr);
+    choose_printer(1632, 2112);
+    RECT red_box{0, 0, 0, 0};
+    host_set_print_page_hook([&](const std::string&, int, HBITMAP bitmap) {
+        gdi::bitmap_object* b = gdi::find_bitmap(bitmap);
+        if (!b) return false;
+        red_box = RECT{b->width, b->height, 0, 0};
+        for (int y = 0; y < b->height; ++y)
+            for (int x = 0; x < b->width; ++x) {
+                const uint8_t* px = b->row(y) + x * 4;
+                if (px[2] != 255 || px[1] != 0 || px[0] != 0) continue;
+                red_box.left = std::min<LONG>(red_box.left, x);
+                red_box.top = std::min<LONG>(red_box.top, y);
+                red_box.right = std::max<LONG>(red_box.right, x + 1);
+                red_box.bottom = std::max<LONG>(red_box.bottom, y + 1);
+            }
+        return true;
+    });
+    EXPECT_TRUE(call("print").get_bool());
+    EXPECT_EQ(red_box.left, 0);
+    EXPECT_EQ(red_box.top, 0);
+    EXPECT_EQ(red_box.right, 200);
+    EXPECT_EQ(red_box.bottom, 100);
 }
 
 TEST_F(Pager, AFailingPageAbortsThePrintAndAnswersFalse) {

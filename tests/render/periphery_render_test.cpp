@@ -66,7 +66,10 @@ TEST(PeripheryPicture, SelectedWordAndWiderColumn) {
         int centre_x = 10 + i * (69 + 8) + 34;
         EXPECT_EQ(rgb(word_shot, centre_x, 210), i % 2 ? olive : navy);
     }
-    EXPECT_EQ(rgb(word_shot, 10 + 69 + 4, 210), 0x808080u) << "the gap shows the pager";
+    // The middle of the gap shows the pager's grey, under the last of the boxes' glow.
+    uint32_t gap = rgb(word_shot, 10 + 69 + 4, 210);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int(gap >> shift & 0xFF), 0x80, 6) << "the gap shows the pager";
 }
 
 } // namespace

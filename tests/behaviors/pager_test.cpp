@@ -55,6 +55,17 @@ protected:
             ASSERT_TRUE(load_html(page_text.c_str(), url));
         else
             load(page_text.c_str());
+        find_pager();
+    }
+    // A pager of the attributes over the content at the URL, painted.
+    void open_content(const std::string& attributes, const std::string& src) {
+        page_text = "<html><body style='margin:0'><frame id=p type=pager " + attributes +
+                    " src=\"" + src + "\"></frame></body></html>";
+        load(page_text.c_str());
+        find_pager();
+    }
+    // The behaviour of the frame "p", painted once.
+    void find_pager() {
         pager = nullptr;
         for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
             if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
@@ -150,6 +161,15 @@ TEST_F(Pager, TheContentStyleSheetApplies) {
     EXPECT_EQ(pager->pages_total, 6);
 }
 
+// The content's own style sheets are loaded through the view that shows the pager.
+TEST_F(Pager, TheContentLoadsItsOwnStyleSheets) {
+    std::string content = "data:text/html,<html><head><link rel=stylesheet "
+                          "href='data:text/css,div{height:2112px}'></head><body style='margin:0'>"
+                          "<div>1</div><div>2</div><div>3</div></body></html>";
+    open_content("style='width:200px;height:200px'", content);
+    EXPECT_EQ(pager->pages_total, 6);
+}
+
 TEST_F(Pager, RowsAndColumnsAreHeldWithinSixteen) {
     open("rows=100 cols=0", 2);
     EXPECT_EQ(pager->rows, 16);
@@ -238,14 +258,7 @@ TEST_F(Pager, APreviewShowsThePagesInTheirBoxes) {
 TEST_F(Pager, AutoScaleShrinksWideContentOntoThePage) {
     std::string wide = "data:text/html,<html><body style='margin:0'>"
                        "<div style='width:1632px;height:4224px'>wide</div></body></html>";
-    page_text = "<html><body style='margin:0'><frame id=p type=pager rows=1 cols=1 "
-                "style='width:300px;height:300px' src=\"" +
-                wide + "\"></frame></body></html>";
-    load(page_text.c_str());
-    for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
-        if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
-    ASSERT_NE(pager, nullptr);
-    paint();
+    open_content("rows=1 cols=1 style='width:300px;height:300px'", wide);
     EXPECT_FALSE(call("autoScale").get_bool());
     EXPECT_EQ(pager->pages_total, 4);
     tool::value on = tool::value::make_bool(true);
@@ -299,13 +312,7 @@ TEST_F(Pager, PagesAreMappedOntoTheSheet) {
     std::string content =
         "data:text/html,<html><body style='margin:0'>"
         "<div style='width:100px;height:50px;background:red'></div></body></html>";
-    page_text = "<html><body style='margin:0'><frame id=p type=pager style='width:200px;"
-                "height:200px' src=\"" +
-                content + "\"></frame></body></html>";
-    load(page_text.c_str());
-    for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
-        if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
-    ASSERT_NE(pager, nullptr);
+    open_content("style='width:200px;height:200px'", content);
     choose_printer(1632, 2112);
     RECT red_box{0, 0, 0, 0};
     host_set_print_page_hook([&](const std::string&, int, HBITMAP bitmap) {

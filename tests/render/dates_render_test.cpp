@@ -100,12 +100,14 @@ TEST(DatesPicture, PopupCalendarOpenedADayPickedAndTheHourStepped) {
     EXPECT_GT(date_now.dark, 100);
     EXPECT_NE(date_now.weight, date_then.weight);
     // The time's hour is the current field (highlighted) and reads another number than 10;
-    // the plus and minus buttons stand above each other at its right end, each with its arrow.
+    // the plus and minus buttons, 16 pixels wide, stand above each other at its right end,
+    // each with its arrow.
     EXPECT_GT(highlighted(done, 12, 253, 30, 270), 40);
     EXPECT_EQ(highlighted(open, 12, 253, 30, 270), 0);
     EXPECT_NE(ink_in(done, 34, 252, 90, 272).dark, 0);
-    EXPECT_GT(ink_in(open, 100, 252, 128, 260).dark, 20);
-    EXPECT_GT(ink_in(open, 100, 262, 128, 270).dark, 20);
+    EXPECT_GT(ink_in(open, 112, 251, 129, 260).dark, 10);
+    EXPECT_GT(ink_in(open, 112, 261, 129, 270).dark, 10);
+    EXPECT_EQ(ink_in(open, 80, 251, 110, 270).dark, 0);
 }
 
 } // namespace

@@ -70,16 +70,19 @@ void calendar_ctl::attach(view* v, block* element) {
     if (!date.year || !date.month || !date.day) date.set_today();
     render(v, element);
     current->select_date(v, element, date, -1);
+    // The box takes the content's narrowest width and its height at that width (the content's
+    // own measure, not the sizes the calendar answered before), and the calendar answers them
+    // as its intrinsic sizes from then on.
+    auto measured = [](int size) { return size == UNDEFINED_SIZE || size < 0 ? 0 : size; };
+    measuring = true;
     element->layout_content(v);
-    // The content stacks the caption, the grid and the status bar: as wide as the widest of
-    // them, as high as all three.
-    width = height = 0;
-    for (int i = 0; i < element->children.size(); ++i) {
-        block* part = element->children[i].ptr();
-        int w = part->max_outer_width(v), h = part->max_outer_height(v);
-        if (w != UNDEFINED_SIZE && w > width) width = w;
-        if (h != UNDEFINED_SIZE && h > 0) height += h;
-    }
+    width = measured(element->intrinsic[intrinsic_min_width]);
+    element->content_size.width = width;
+    element->layout_content(v);
+    height = measured(element->intrinsic[intrinsic_height]);
+    measuring = false;
+    element->content_size = gool::size(width, height);
+    (void)element->relayout(v);
 }
 
 bool calendar_ctl::on_event(view* v, block* element, event_behavior& e) {
@@ -189,6 +192,7 @@ bool calendar_ctl::on_mouse(view* v, block* element, event_mouse& e) {
 bool calendar_ctl::max_intrinsic_width(view* v, block* element, int& value) {
     (void)v;
     (void)element;
+    if (measuring) return false;
     value = width;
     return true;
 }
@@ -200,6 +204,7 @@ bool calendar_ctl::min_intrinsic_width(view* v, block* element, int& value) {
 bool calendar_ctl::max_intrinsic_height(view* v, block* element, int& value) {
     (void)v;
     (void)element;
+    if (measuring) return false;
     value = height;
     return true;
 }

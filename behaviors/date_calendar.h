@@ -161,6 +161,8 @@ public:
     bool pressed = false;
     int32_t width = 0;
     int32_t height = 0;
+    // While attach measures the content, the intrinsic sizes are the content's own.
+    bool measuring = false;
 };
 
 // 0 Monday to 6 Sunday: "-firstdayofweek" 1-7 of the calendar (of the date input that owns

@@ -40,14 +40,10 @@ tool::value integer_field(int min, int max, bool leading_zero) {
 
 time_ctl::clock time_ctl::clock_of(view* v, block* element) {
     clock c;
-    int leading_zero = 0;
-    int clock_24 = 1;
-    tool::locale_time_format(clock_24, leading_zero, c.am, c.pm,
-                             tool::leading_zero_report::as_given);
+    int clock_24 = 1, position = 0;
+    tool::locale_time_format(v && edit_ctl::is_rtl(v, element), clock_24, position, c.am, c.pm);
     c.twelve_hours = clock_24 == 0;
-    // The designator stands where the locale puts it; a right-to-left element swaps the side.
-    c.designator_first =
-        (tool::locale_time_mark_position() == 1) != (v && edit_ctl::is_rtl(v, element));
+    c.designator_first = position == 1;
     tool::ustring setting;
     c.seconds = !element->attr_or_style_value("-no-seconds", setting);
     int at = c.twelve_hours && c.designator_first ? 1 : 0;

@@ -397,8 +397,13 @@ void locale_time_format(int& clock_24, int& leading_zero, ustring& am, ustring& 
     pm = locale_text(LOCALE_S2359, 13);
 }
 
-int locale_time_mark_position() {
-    return locale_number(LOCALE_ITIMEMARKPOSN) == 1 ? 1 : 0;
+void locale_time_format(bool right_to_left, int& clock_24, int& designator_position, ustring& am,
+                        ustring& pm) {
+    clock_24 = locale_number(LOCALE_ITIME);
+    designator_position = locale_number(LOCALE_ITIMEMARKPOSN) == 1 ? 1 : 0;
+    if (right_to_left) designator_position = 1 - designator_position;
+    am = locale_text(LOCALE_S1159, 12);
+    pm = locale_text(LOCALE_S2359, 12);
 }
 
 date_time parse_iso_date_time(const char* text, unsigned& kind) {

@@ -165,8 +165,11 @@ enum class leading_zero_report { as_given, inverted };
 // characters each; a longer one is left empty).
 void locale_time_format(int& clock_24, int& leading_zero, ustring& am, ustring& pm,
                         leading_zero_report report);
-// Where the designator stands: 0 after the time, 1 before it.
-int locale_time_mark_position();
+// The clock of a time input: the 24-hour flag, where the designator stands (0 after the time,
+// 1 before it; the two swapped for right-to-left text) and the AM and PM designators (at most
+// 11 characters each; a longer one is left empty).
+void locale_time_format(bool right_to_left, int& clock_24, int& designator_position, ustring& am,
+                        ustring& pm);
 
 // Reads an ISO 8601 date and time: "YYYY-MM-DD", then optionally "T" or a space and
 // "HH:MM", or a time "HH:MM" alone (counted from 0); then optionally ":SS"; then "Z", or a

@@ -136,59 +136,65 @@ void layer_list::draw_pass(gool::surface& surface, view* v, block* owner_element
                            const gool::point& at) {
     gool::rect clip = surface.clip_box();
     tool::handle<block> keep_owner(owner_element);
-    for (int i = 0; i < elements.size(); ++i) {
-        tool::handle<block> e = elements[i];
-        e->get_style(v);
-        if (has_left(e.ptr(), owner_element) || !e->is_inside(owner_element, false)) {
-            remove_at(i--);
-            continue;
-        }
-        block* container = e->positioning_container(v);
-        if (container != owner_element) {
-            remove_at(i--);
-            if (container) insert(v, container, e.ptr());
-            continue;
-        }
-        int32_t z = z_of(v, e.ptr());
-        bool out_of_flow = e->is_out_of_flow(v) && !e->state.has(STATE_POPUP);
-        if (!upper) {
-            if (z >= 0) return;
-            if (!e->is_visible_resolving(v)) continue;
-        } else {
-            if (out_of_flow) {
-                e->draw(v, surface, e->position_in_view(v));
+    // The upper pass paints the popups shown in place (those without windows of their own) in a
+    // second round, after every other layer, so that they lie above the page's content.
+    const int rounds = upper ? 2 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < elements.size(); ++i) {
+            tool::handle<block> e = elements[i];
+            e->get_style(v);
+            if (upper && e->state.has(STATE_POPUP) != (round == 1)) continue;
+            if (has_left(e.ptr(), owner_element) || !e->is_inside(owner_element, false)) {
+                remove_at(i--);
                 continue;
             }
-            if (!e->is_visible_resolving(v) || z < 0) continue;
-            if (e->state.has(STATE_POPUP) && !surface.is_layered() && v &&
-                services_of(v)->popups_have_windows())
-                continue;
-            gool::rect painted = painted_in_view(v, e.ptr());
-            if ((painted & clip).is_empty()) {
-                if (!content_clips(v, e.ptr()) && e->layers && !e->layers->is_empty())
-                    e->layers->draw_pass(surface, v, e.ptr(), true, e->position_in_view(v));
+            block* container = e->positioning_container(v);
+            if (container != owner_element) {
+                remove_at(i--);
+                if (container) insert(v, container, e.ptr());
                 continue;
             }
+            int32_t z = z_of(v, e.ptr());
+            bool out_of_flow = e->is_out_of_flow(v) && !e->state.has(STATE_POPUP);
+            if (!upper) {
+                if (z >= 0) return;
+                if (!e->is_visible_resolving(v)) continue;
+            } else {
+                if (out_of_flow) {
+                    e->draw(v, surface, e->position_in_view(v));
+                    continue;
+                }
+                if (!e->is_visible_resolving(v) || z < 0) continue;
+                if (e->state.has(STATE_POPUP) && !surface.is_layered() && v &&
+                    services_of(v)->popups_have_windows())
+                    continue;
+                gool::rect painted = painted_in_view(v, e.ptr());
+                if ((painted & clip).is_empty()) {
+                    if (!content_clips(v, e.ptr()) && e->layers && !e->layers->is_empty())
+                        e->layers->draw_pass(surface, v, e.ptr(), true, e->position_in_view(v));
+                    continue;
+                }
+            }
+            gool::point p;
+            if (e->is_position_fixed(v) || e->is_out_of_flow(v)) {
+                p = e->position_in_view(v);
+            } else if (e->is_position_absolute(v)) {
+                if (upper && e->needs_relayout(v)) e->layout_positioned(v);
+                p = gool::point(at.x + e->content_origin.x, at.y + e->content_origin.y);
+            } else if (e->is_position_relative(v)) {
+                gool::point r = e->position_relative_to(v, owner_element);
+                p = gool::point(at.x + r.x, at.y + r.y);
+            } else {
+                remove_at(i--);
+                continue;
+            }
+            e->draw(v, surface, p);
+            // A positioned element's outline and those of its in-flow children are drawn here,
+            // above its own boxes; the lower pass draws none.
+            if (!upper) continue;
+            e->draw_outline(v, surface, p, false);
+            e->draw_flow_children(v, surface, p, false);
         }
-        gool::point p;
-        if (e->is_position_fixed(v) || e->is_out_of_flow(v)) {
-            p = e->position_in_view(v);
-        } else if (e->is_position_absolute(v)) {
-            if (upper && e->needs_relayout(v)) e->layout_positioned(v);
-            p = gool::point(at.x + e->content_origin.x, at.y + e->content_origin.y);
-        } else if (e->is_position_relative(v)) {
-            gool::point r = e->position_relative_to(v, owner_element);
-            p = gool::point(at.x + r.x, at.y + r.y);
-        } else {
-            remove_at(i--);
-            continue;
-        }
-        e->draw(v, surface, p);
-        // A positioned element's outline and those of its in-flow children are drawn here,
-        // above its own boxes; the lower pass draws none.
-        if (!upper) continue;
-        e->draw_outline(v, surface, p, false);
-        e->draw_flow_children(v, surface, p, false);
     }
 }
 

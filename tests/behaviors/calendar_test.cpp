@@ -101,6 +101,32 @@ TEST_F(Calendar, DayGridsAgreeWithPythonsCalendar) {
     EXPECT_EQ(grids, 48);
 }
 
+// The box is the content's: as wide as its narrowest layout (the grid), as high as the caption,
+// the grid and the one-line status bar at that width, with nothing left below.
+TEST_F(Calendar, TheBoxHoldsTheContentAtItsNarrowestWidth) {
+    open("value=2024-03-05");
+    block* c = id("c");
+    block* table = first(u"table");
+    block* bar = first(u"text.statusbar");
+    block* caption = first(u"caption");
+    ASSERT_TRUE(table && bar && caption);
+    EXPECT_EQ(c->content_size.width, calendar()->width);
+    EXPECT_EQ(c->content_size.height, calendar()->height);
+    EXPECT_GE(calendar()->width, table->margin_box(v()).width());
+    int bottom = bar->content_origin.y + bar->content_size.height + bar->paddings.bottom;
+    EXPECT_LE(bottom, calendar()->height);
+    EXPECT_GE(bottom, calendar()->height - 2);
+    // One line each: the status bar no taller than a day row, the caption than two.
+    block* row = table->children[1].ptr();
+    EXPECT_LE(bar->content_size.height, row->border_box(v()).height());
+    EXPECT_LT(caption->content_size.height, 2 * row->border_box(v()).height());
+    // Attached again (a style change), the box stays the same.
+    int width = calendar()->width, height = calendar()->height;
+    calendar()->attach(v(), c);
+    EXPECT_EQ(calendar()->width, width);
+    EXPECT_EQ(calendar()->height, height);
+}
+
 TEST_F(Calendar, WeekendsAreOffAndTheFirstDayComesFromTheSetting) {
     open("value=2024-03-05 firstdayofweek=7");
     block* header = first(u"tr");

@@ -528,6 +528,16 @@ TEST(DateLocale, CLocaleTexts) {
     EXPECT_EQ(pm, u"PM");
     tool::locale_time_format(clock_24, leading_zero, am, pm, tool::leading_zero_report::inverted);
     EXPECT_EQ(leading_zero, 0);
+    // The time input's form: the designator after the time, before it for right-to-left text.
+    int position = -1;
+    am = pm = tool::ustring();
+    tool::locale_time_format(false, clock_24, position, am, pm);
+    EXPECT_EQ(clock_24, 1);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(am, u"AM");
+    EXPECT_EQ(pm, u"PM");
+    tool::locale_time_format(true, clock_24, position, am, pm);
+    EXPECT_EQ(position, 1);
 }
 
 } // namespace

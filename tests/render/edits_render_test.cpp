@@ -69,6 +69,12 @@ TEST(EditsPicture, SteppedTypedMaskedAndFormatted) {
     ink number_then = ink_in(before, 150, 14, 206, 30);
     EXPECT_GT(number_now.dark, 10);
     EXPECT_NE(number_now.dark, number_then.dark);
+    // Its plus and minus buttons show the theme's spin images (their arrows), one above the
+    // other at the box's right edge.
+    ink plus = ink_in(before, 212, 11, 227, 23);
+    ink minus = ink_in(before, 212, 24, 227, 36);
+    EXPECT_GT(plus.dark, 3);
+    EXPECT_GT(minus.dark, 3);
 
     // The masked input: eight digits and two slashes where the untouched one shows
     // placeholders, both starting at the content's left edge.

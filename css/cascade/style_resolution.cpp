@@ -193,6 +193,8 @@ bool decided_key_of(block* e, view* v, decided_key& key, tool::handle<html::styl
         return false;
     parent_record = resolved_style_of(e->parent, v);
     tag_record = default_record_of(e->tag);
+    // A private record is computed again in place, so its address does not name its values.
+    if (!parent_record || !tag_record || parent_record->is_null) return false;
     if (!parent_record->para.style_set_name.is_empty() ||
         !tag_record->para.style_set_name.is_empty())
         return false;

@@ -209,6 +209,25 @@ TEST(CssCascade, RulesNamingAncestorsMatchAsTheirAncestorsAre) {
     EXPECT_EQ(page.style_of(u"t")->chars.color, blue);
 }
 
+// A parent whose record is its own (its style attribute declares a custom property) is
+// computed again as its class changes: its children, styled again, inherit the new values.
+TEST(CssCascade, ChildrenFollowAParentRecordComputedAgainInPlace) {
+    shown_page page;
+    page.load("<div id=p style='-x: 1'><div id=c>x</div><div id=d>y</div></div>",
+              ".r { color: #ff0000 } .g { color: #00ff00 } .b { color: #0000ff }");
+    html::block* p = page.by_id(u"p");
+    for (const char16_t* name : {u"r", u"g", u"b", u"r"}) {
+        p->set_attribute(html::attr_class, tool::ustring(name));
+        p->drop_style(true, 0x0FFFFFFF);
+        tool::handle<html::style> own = page.style_of(p);
+        for (const char16_t* id : {u"c", u"d"}) {
+            page.by_id(id)->drop_style(true, 0x0FFFFFFF);
+            EXPECT_EQ(page.style_of(id)->chars.color, own->chars.color)
+                << css_test::narrow(tool::ustring(name));
+        }
+    }
+}
+
 // One row of the cascade order: the sources present, the colour that wins.
 struct order_row {
     const char* name;

@@ -57,6 +57,8 @@ fuzz: deps
 	    $$( [ -f $$dict ] && echo -dict=$$dict ) $$( [ -f $$options ] && cat $$options ) \
 	    $$(mkdir -p build/fuzz/corpus-work/$$name && echo build/fuzz/corpus-work/$$name) $$( [ -d $$corpus ] && echo $$corpus ) 2>build/fuzz/$$name.log \
 	    || { tail -40 build/fuzz/$$name.log; exit 1; }; \
+	  grep -a '^Done [0-9]* runs in [0-9]* second' build/fuzz/$$name.log | \
+	    awk '{ s = $$5 > 0 ? $$5 : 1; printf "   %s runs in %s s: %d exec/s\n", $$2, $$5, $$2 / s }'; \
 	done
 
 clean:

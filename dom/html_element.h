@@ -607,13 +607,14 @@ public:
     // "style" attribute and the run-time style.
     virtual void collect_style_sources(style_def::callback& observer);
     virtual tool::handle<html::style> default_style(view* v);
-    // The previous sibling's resolved shared record when the element would compute the same
-    // one; null otherwise.
+    // The resolved shared record of one of the few siblings before the element when the
+    // element would compute the same one; null otherwise.
     virtual html::style* shared_sibling_style();
     // Whether the element would compute the same record as the other, already resolved one
-    // (its previous sibling, or a table cell's cell above): the same tag, element class,
-    // run-time style, states and attributes, and neither of them animated, given behaviours
-    // or styled by its position.
+    // (an earlier sibling, or a table cell's cell above): the same tag, element class,
+    // run-time style, states, content states (empty, child count) and attributes, neither of
+    // them animated, given behaviours or styled by its position, and for a cousin parents of
+    // the same content states, the other's not styled by its position.
     bool may_share_style_of(block* other);
     // Swaps or rotates the box sides of the record as its mapping word asks.
     virtual void apply_mapping(view* v, html::style& target);

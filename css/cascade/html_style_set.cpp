@@ -9,11 +9,23 @@
 #include "dom/html_tags.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace html {
 
 namespace {
+
+std::atomic<uint32_t> rule_changes{1};
+
+void note_rule_change() {
+    rule_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t mix(uint32_t h, uint64_t word) {
+    h ^= uint32_t(word) + 0x9E3779B9u + (h << 6) + (h >> 2);
+    return h ^ (uint32_t(word >> 32) + 0x9E3779B9u + (h << 6) + (h >> 2));
+}
 
 // The value of the element's attribute, read in place; null when absent.
 const tool::ustring* attribute_value(block* e, uint32_t attribute_id) {
@@ -49,6 +61,74 @@ void merge_positions(tool::array<int>& out, const tool::array<int>& list) {
     out.set_size(int(last - out.begin()));
 }
 
+// The hashes under which ancestor filters hold tags, ids and classes.
+uint32_t tag_key(uint32_t tag) {
+    return mix(0x7A6, tag);
+}
+
+uint32_t name_key(const char16_t* text, int n, uint32_t kind) {
+    uint32_t h = 2166136261u ^ kind;
+    for (int i = 0; i < n; ++i)
+        h = (h ^ uint32_t(text[i])) * 16777619u;
+    return mix(h, kind);
+}
+
+constexpr uint32_t id_kind = 1;
+constexpr uint32_t class_kind = 2;
+
+// The tags, ids and class words of an element's ancestors, two bits of 256 for each: a key
+// whose bits are not all set is on no ancestor.
+class ancestor_filter {
+public:
+    void fill(block* element) {
+        for (block* b = element->parent; b; b = b->parent) {
+            add(tag_key(b->tag));
+            if (const tool::ustring* id = attribute_value(b, attr_id))
+                add(name_key(id->c_str(), id->length(), id_kind));
+            if (const tool::ustring* classes = attribute_value(b, attr_class)) {
+                const char16_t* text = classes->c_str();
+                for_each_word(text, text + classes->length(), [&](const char16_t* word, int n) {
+                    add(name_key(word, n, class_kind));
+                });
+            }
+        }
+    }
+    bool may_hold(uint32_t key) const { return has(key & 255) && has((key >> 8) & 255); }
+
+private:
+    void add(uint32_t key) {
+        set(key & 255);
+        set((key >> 8) & 255);
+    }
+    void set(uint32_t bit) { bits_[bit >> 6] |= uint64_t(1) << (bit & 63); }
+    bool has(uint32_t bit) const { return (bits_[bit >> 6] >> (bit & 63)) & 1; }
+
+    uint64_t bits_[4] = {};
+};
+
+// The element's ancestor filter, made when the first rule with ancestor keys asks for it.
+class lazy_filter {
+public:
+    explicit lazy_filter(block* element) : element_(element) {}
+    // Whether every key of the rule may be on an ancestor.
+    template <class Keys>
+    bool may_accept(const Keys& keys) {
+        if (keys.count == 0) return true;
+        if (!made_) {
+            filter_.fill(element_);
+            made_ = true;
+        }
+        for (int i = 0; i < keys.count; ++i)
+            if (!filter_.may_hold(keys.hashes[i])) return false;
+        return true;
+    }
+
+private:
+    block* element_;
+    ancestor_filter filter_;
+    bool made_ = false;
+};
+
 // The style-set name of the element's resolved style.
 const tool::string& style_set_name_of(block* e, view* v, tool::handle<style>& holder) {
     holder = e->get_style(v);
@@ -80,6 +160,61 @@ void for_each_named_set_run(block* element, const tool::string& first_name, F&& 
 }
 
 } // namespace
+
+uint32_t rules_generation() {
+    return rule_changes.load(std::memory_order_relaxed);
+}
+
+// --- Records by what decided them ---
+
+uint32_t decided_key::hash() const {
+    uint32_t h = mix(0, uint64_t(uintptr_t(parent_record)));
+    h = mix(h, uint64_t(uintptr_t(tag_record)));
+    h = mix(h, states);
+    h = mix(h, (uint64_t(tag) << 32) | (uint64_t(uint32_t(class_number)) << 1) | in_paragraph);
+    h = mix(h, uint64_t(master_rules));
+    for (const css_selector* rule : rules)
+        h = mix(h, uint64_t(uintptr_t(rule)));
+    return h;
+}
+
+bool decided_key::operator==(const decided_key& other) const {
+    if (parent_record != other.parent_record || tag_record != other.tag_record ||
+        states != other.states || tag != other.tag || class_number != other.class_number ||
+        in_paragraph != other.in_paragraph || master_rules != other.master_rules ||
+        rules.size() != other.rules.size())
+        return false;
+    for (int i = 0; i < rules.size(); ++i)
+        if (rules[i] != other.rules[i]) return false;
+    return true;
+}
+
+void decided_styles::check_generation() {
+    uint32_t now = rules_generation();
+    if (generation_ == now) return;
+    table_.clear();
+    generation_ = now;
+}
+
+tool::handle<style> decided_styles::find(const decided_key& key) {
+    check_generation();
+    int found = table_.index_of(key);
+    return found < 0 ? tool::handle<style>() : table_.value(found).result;
+}
+
+void decided_styles::enter(const decided_key& key, const tool::handle<style>& parent,
+                           const tool::handle<style>& tag, const tool::handle<style>& result) {
+    check_generation();
+    if (table_.size() >= most_entries) table_.clear();
+    held& h = table_.value(table_.index_of(key, tool::lookup::create));
+    h.parent = parent;
+    h.tag = tag;
+    h.result = result;
+}
+
+void decided_styles::clear() {
+    table_.clear();
+}
 
 // --- The rule index ---
 
@@ -140,6 +275,23 @@ void rule_index::candidates(block* element, tool::array<int>& out) const {
 
 // --- The style set ---
 
+style_set::ancestor_keys style_set::ancestor_keys_of(const css_selector& rule) {
+    ancestor_keys keys{{0, 0, 0, 0}, 0};
+    auto take = [&keys](uint32_t key) {
+        if (keys.count < 4) keys.hashes[keys.count++] = key;
+    };
+    for (const css_selector* c = rule.left.ptr(); c && keys.count < 4; c = c->left.ptr()) {
+        // A "+" compound is matched against a sibling, not an ancestor.
+        if (c->child_steps == 0 && c->adjacent) break;
+        if (!c->id.is_empty()) take(name_key(c->id.c_str(), c->id.length(), id_kind));
+        for (const attribute_test& test : c->attribute_tests)
+            if (is_class_test(test))
+                take(name_key(test.value.c_str(), test.value.length(), class_kind));
+        if (c->tag_id) take(tag_key(c->tag_id));
+    }
+    return keys;
+}
+
 style_set::style_set(style_set* container_set) : container(container_set) {}
 
 style_set::~style_set() {
@@ -153,10 +305,12 @@ style_set* style_set::find_named_set(const tool::string& name) {
 
 void style_set::add_rule(const tool::string& origin_key, css_selector* rule, style* declarations) {
     if (!rule) return;
+    note_rule_change();
     rule->sequence_number = ++rule_counter;
     rule->origin_key = origin_key;
     rule->declarations = declarations;
     int position = rules.push(tool::handle<css_selector>(rule));
+    ancestor_keys_.push(ancestor_keys_of(*rule));
     subjects_.add(*rule, position, false);
     state_compounds_.add(*rule, position, true);
 
@@ -191,11 +345,14 @@ void style_set::sort_rules() {
 }
 
 void style_set::rebuild_index() {
+    note_rule_change();
     subjects_.clear();
     state_compounds_.clear();
+    ancestor_keys_.set_size(rules.size());
     for (int i = 0; i < rules.size(); ++i) {
         subjects_.add(*rules[i], i, false);
         state_compounds_.add(*rules[i], i, true);
+        ancestor_keys_[i] = ancestor_keys_of(*rules[i]);
     }
 }
 
@@ -204,10 +361,12 @@ bool style_set::apply_own_rules(style& s, block* element, block* scope_root,
     tool::array<int> positions;
     subjects_.candidates(element, positions);
     bool has_important = false;
+    lazy_filter filter(element);
     for (int p : positions) {
         const css_selector& rule = *rules[p];
         // A rule for a pseudo-element styles a box that is not the element's own.
         if (rule.pseudo_element != NO_PSEUDO_ELEMENT) continue;
+        if (p < ancestor_keys_.size() && !filter.may_accept(ancestor_keys_[p])) continue;
         if (!selector::match(rule, element, scope_root)) continue;
         style* declared = rule.declarations.ptr();
         if (!declared) continue;
@@ -221,6 +380,19 @@ bool style_set::apply_own_rules(style& s, block* element, block* scope_root,
         if (observer) observer->rule_merged(rule);
     }
     return has_important;
+}
+
+void style_set::matching_rules(block* element, tool::array<const css_selector*>& out) {
+    tool::array<int> positions;
+    subjects_.candidates(element, positions);
+    block* scope_root = element->get_document();
+    lazy_filter filter(element);
+    for (int p : positions) {
+        const css_selector& rule = *rules[p];
+        if (rule.pseudo_element != NO_PSEUDO_ELEMENT) continue;
+        if (p < ancestor_keys_.size() && !filter.may_accept(ancestor_keys_[p])) continue;
+        if (selector::match(rule, element, scope_root) && rule.declarations) out.push(&rule);
+    }
 }
 
 bool style_set::apply_matching_rules(style& s, block* element, block* scope_root,
@@ -317,6 +489,8 @@ void style_set::inherit_from(const style_set& parent) {
 }
 
 void style_set::clear() {
+    note_rule_change();
+    decided.clear();
     rule_counter = 0;
     for (style_cache& cache : style_caches)
         cache.clear();
@@ -324,6 +498,7 @@ void style_set::clear() {
     rules.clear();
     subjects_.clear();
     state_compounds_.clear();
+    ancestor_keys_.clear();
 }
 
 bool style_set::remove_rules_of_origin(const tool::string& key) {

@@ -63,6 +63,58 @@ private:
     tool::handle<style> enter(const tool::handle<style>& made, tool::array<entry>& bucket);
 };
 
+// What decides the computed record of an element to which nothing of its own adds (no style
+// attribute, run-time style, animation, popup owner or presentational attribute beyond a
+// link's href): its parent's record, its tag's default record, its tag, class and states,
+// whether its parent is a paragraph, and the rules of the master set and of the document's set
+// that accept it, in their order.
+struct decided_key {
+    const style* parent_record = nullptr;
+    const style* tag_record = nullptr;
+    uint64_t states = 0;
+    uint32_t tag = 0;
+    int32_t class_number = 0;
+    bool in_paragraph = false;
+    int master_rules = 0;                   // the first rules are the master set's
+    tool::array<const css_selector*> rules; // then the document set's
+
+    uint32_t hash() const;
+    bool operator==(const decided_key& other) const;
+};
+
+// Interned records by what decided them, so that an element whose inputs were met before takes
+// the record without computing it. Entries hold the parent and tag records they are keyed on,
+// so that no other record takes their address while the table lives. The table empties itself
+// when the rules of any style set changed since it was filled, and when it grows past a bound.
+class decided_styles {
+public:
+    static constexpr int most_entries = 1 << 16;
+
+    tool::handle<style> find(const decided_key& key);
+    void enter(const decided_key& key, const tool::handle<style>& parent,
+               const tool::handle<style>& tag, const tool::handle<style>& result);
+    void clear();
+
+private:
+    struct held {
+        tool::handle<style> parent;
+        tool::handle<style> tag;
+        tool::handle<style> result;
+    };
+    struct key_traits {
+        static uint32_t hash(const decided_key& k) { return k.hash(); }
+        static bool equal(const decided_key& a, const decided_key& b) { return a == b; }
+    };
+    // Empties the table when a rule changed since it was filled.
+    void check_generation();
+
+    tool::hash_table<decided_key, held, key_traits> table_{1037};
+    uint32_t generation_ = 0;
+};
+
+// Counts every change of the rules of any style set; tables that key on rules compare it.
+uint32_t rules_generation();
+
 // Hears of every rule that apply_matching_rules merges, in merge order.
 class rule_observer {
 public:
@@ -125,6 +177,9 @@ public:
     // words of the names; answers how many were merged. Other tests are not examined (the
     // parts of a scroll bar).
     int apply_rules_by_name(style& s, const tool::string& names, uint64_t state_word);
+    // Appends the rules of this set (not of its named sets) whose declarations
+    // apply_matching_rules would merge for the element in its first pass, in their order.
+    void matching_rules(block* element, tool::array<const css_selector*>& out);
     // Whether a change of the changed states of the element can change the styles of the
     // element (or, with around, of elements that rules reach through it), by the rules of this
     // set and of the named sets that the element and its ancestors select.
@@ -153,6 +208,7 @@ public:
     style_sheet* intern_calc(style_sheet* program);
 
     style_cache style_caches[3];
+    decided_styles decided;
     int32_t rule_counter = 0;
     tool::array<tool::handle<css_selector>> rules;
     tool::dictionary<tool::string, tool::handle<style_set>> named_sets{32};
@@ -169,8 +225,18 @@ private:
     bool own_rules_depend_on_states(block* element, bool around, block* scope_root,
                                     uint64_t changed_states);
 
+    // The tags, ids and classes that the ancestors of an element must bear for a rule to
+    // accept it (those of the compounds left of the subject up to the first "+"), as hashes
+    // of an ancestor filter: at most four per rule, each position's in rules order.
+    struct ancestor_keys {
+        uint32_t hashes[4];
+        int count;
+    };
+    static ancestor_keys ancestor_keys_of(const css_selector& rule);
+
     rule_index subjects_;
     rule_index state_compounds_;
+    tool::array<ancestor_keys> ancestor_keys_;
     // The calc() programs by hash; each array holds programs that differ.
     tool::hash_table<uint32_t, tool::array<tool::handle<style_sheet>>> calc_programs_{36};
 };

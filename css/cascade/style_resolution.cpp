@@ -16,6 +16,7 @@
 #include "graphics/font.h"
 #include "style_script/html_animator.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace html {
@@ -145,8 +146,71 @@ void map_layer(image_layer& layer, uint32_t code) {
     if (code == mapping_top_to_right) rotate_sides(layer.position);
 }
 
+// The states that selectors test but the state word does not hold, derived from the element's
+// content: empty, one child, more than one.
+uint64_t content_states(block* e) {
+    int count = e->child_count();
+    return (e->is_empty() ? STATE_EMPTY : 0) | (count == 1 ? STATE_HAS_CHILD : 0) |
+           (count > 1 ? STATE_HAS_CHILDREN : 0);
+}
+
+// Siblings this many places back are tried for a record to share, so that elements of
+// alternating tags (terms and definitions, rows of two kinds) share too.
+constexpr int sibling_share_reach = 4;
+
+// Whether a rule's declarations name a style set, whose rules the key does not hold.
+bool names_a_set(const css_selector* rule) {
+    return !rule->declarations->para.style_set_name.is_empty();
+}
+
+// The record the presentational attributes are applied to when only their effect on the
+// element's states is wanted.
+html::style& discarded_record() {
+    static thread_local html::style record;
+    return record;
+}
+
 bool is_list_tag(uint32_t tag) {
     return tag == tag_ul || tag == tag_ol || tag == tag_dir || tag == tag_menu || tag == tag_dd;
+}
+
+// The key of what decides the element's record, when nothing of its own adds to it (see
+// decided_key); false otherwise. The presentational attributes are applied first, for the
+// states they set.
+bool decided_key_of(block* e, view* v, decided_key& key, tool::handle<html::style>& parent_record,
+                    tool::handle<html::style>& tag_record) {
+    if (!e->parent || e->tag == tag_html || e->runtime_style || e->animator ||
+        e->state.has(STATE_POPUP))
+        return false;
+    // Only the plain paragraph and container compute their records by the cascade alone;
+    // other classes add presentational attributes or compute records of their own.
+    if (typeid(*e) != typeid(para) && typeid(*e) != typeid(block_container)) return false;
+    const int number = e->class_number();
+    if (e->tag == tag_ul || e->tag == tag_ol || e->tag == tag_body || e->tag == tag_font)
+        return false;
+    if (e->attributes.contains(attr_style) || e->attributes.contains(attr_align) ||
+        e->attributes.contains(attr_dir))
+        return false;
+    parent_record = resolved_style_of(e->parent, v);
+    tag_record = default_record_of(e->tag);
+    // A private record is computed again in place, so its address does not name its values.
+    if (!parent_record || !tag_record || parent_record->is_null) return false;
+    if (!parent_record->para.style_set_name.is_empty() ||
+        !tag_record->para.style_set_name.is_empty())
+        return false;
+    e->apply_presentational_attributes(discarded_record());
+    key.parent_record = parent_record.ptr();
+    key.tag_record = tag_record.ptr();
+    key.states = e->state.bits();
+    key.tag = e->tag;
+    key.class_number = number;
+    key.in_paragraph = e->parent->class_number() == class_paragraph;
+    if (html::style_set* master = master_style_sheet()) master->matching_rules(e, key.rules);
+    key.master_rules = key.rules.size();
+    if (html::style_set* own = e->get_document()->style_set()) own->matching_rules(e, key.rules);
+    for (const css_selector* rule : key.rules)
+        if (names_a_set(rule)) return false;
+    return true;
 }
 
 } // namespace
@@ -191,17 +255,27 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
             compute_style(v, d, *record);
             style = record;
         } else {
-            tool::handle<html::style> scratch = take_scratch();
-            compute_style(v, d, *scratch);
             html::style_set* set = d->style_set();
-            if (set && scratch->custom_properties.is_empty() && !scratch->transition &&
-                !applied_style->transition) {
-                style = set->style_caches[0].intern_adopting(scratch);
+            html::decided_key key;
+            tool::handle<html::style> parent_record, tag_record, decided;
+            const bool keyed = set && !applied_style->transition &&
+                               decided_key_of(this, v, key, parent_record, tag_record);
+            if (keyed) decided = set->decided.find(key);
+            if (decided) {
+                style = decided;
             } else {
-                if (!style->is_null) style = html::style::null_style();
-                style->assign(*scratch);
+                tool::handle<html::style> scratch = take_scratch();
+                compute_style(v, d, *scratch);
+                if (set && scratch->custom_properties.is_empty() && !scratch->transition &&
+                    !applied_style->transition) {
+                    style = set->style_caches[0].intern_adopting(scratch);
+                    if (keyed) set->decided.enter(key, parent_record, tag_record, style);
+                } else {
+                    if (!style->is_null) style = html::style::null_style();
+                    style->assign(*scratch);
+                }
+                give_back_scratch(scratch);
             }
-            give_back_scratch(scratch);
         }
     }
     flags |= flag_styled;
@@ -238,13 +312,24 @@ bool block::may_share_style_of(block* s) {
     if (state.bits() != s->state.bits()) return false;
     if (s->flags & flag_position_dependent) return false;
     if (behaviors || s->behaviors) return false;
-    return !attributes.differs(s->attributes);
+    if (attributes.differs(s->attributes)) return false;
+    if (content_states(this) != content_states(s)) return false;
+    if (s->parent == parent) return true;
+    // A cousin (a cell of the row above): the two parents are alike as well, and the other's
+    // was not styled by its place or its content.
+    block* q = s->parent;
+    return parent && q && !(q->flags & flag_position_dependent) &&
+           content_states(parent) == content_states(q);
 }
 
 html::style* block::shared_sibling_style() {
     if (!parent || index < 1 || index >= parent->children.size()) return nullptr;
-    block* s = parent->children[index - 1].ptr();
-    return may_share_style_of(s) ? s->style.ptr() : nullptr;
+    const int reach = index > sibling_share_reach ? index - sibling_share_reach : 0;
+    for (int i = index - 1; i >= reach; --i) {
+        block* s = parent->children[i].ptr();
+        if (s && may_share_style_of(s)) return s->style.ptr();
+    }
+    return nullptr;
 }
 
 void block::compute_style(view* v, document* d, html::style& r) {

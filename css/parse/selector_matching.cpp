@@ -252,6 +252,7 @@ int compare_keys(const tool::string& a, const tool::string& b) {
 namespace selector {
 
 uint64_t state_word_for(const css_selector& compound, block* element, block* scope_root) {
+    if (!compound.states && !compound.negations) return element->state.bits();
     uint64_t tested = compound.tested_states();
     if (!tested) return element->state.bits();
     uint64_t word = element->get_state((tested & STATE_DISABLED) != 0);

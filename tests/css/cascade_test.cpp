@@ -95,6 +95,139 @@ TEST(CssCascade, RecordsOfTheirOwnStayPrivate) {
     EXPECT_NE(c.ptr(), d.ptr());
 }
 
+// One row of the sharing cases: the markup, the sheet, and an element given the hover state
+// before styles resolve (none when null).
+struct share_row {
+    const char* name;
+    const char* markup;
+    const char* sheet;
+    const char16_t* hovered;
+};
+
+void collect_elements(html::block* b, tool::array<html::block*>& out) {
+    out.push(b);
+    for (int i = 0; i < b->children.size(); ++i)
+        if (html::block* child = b->children[i].ptr()) collect_elements(child, out);
+}
+
+// Elements alike but for their id, inline style, state or place among their siblings take the
+// records they would compute on their own, whichever sibling (or cell above) resolved first.
+TEST(CssCascade, ElementsThatMustNotShareComputeTheirOwnRecords) {
+    const share_row rows[] = {
+        {"ids", "<ul><li id=a>x</li><li id=b>x</li><li id=c>x</li></ul>",
+         "li { color: #ff0000 } #b { color: #0000ff }", nullptr},
+        {"inline styles",
+         "<ul><li id=a>x</li><li id=b style='color: #0000ff'>x</li><li id=c>x</li>"
+         "<li id=d style='color: #00ff00'>x</li></ul>",
+         "li { color: #ff0000 }", nullptr},
+        {"hover", "<ul><li id=a>x</li><li id=b>x</li><li id=c>x</li></ul>",
+         "li { color: #ff0000 } li:hover { color: #0000ff }", u"b"},
+        {"empty", "<ul><li id=a>x</li><li id=b></li><li id=c>x</li><li id=d></li></ul>",
+         "li { color: #ff0000 } li:empty { color: #0000ff }", nullptr},
+        {"children", "<div><p id=a><b>x</b></p><p id=b>x</p><p id=c><b>x</b><i>y</i></p></div>",
+         "p:has-child { color: #0000ff } p:has-children { color: #00ff00 }", nullptr},
+        {"empty blocks",
+         "<section><div><p>x</p></div><div></div><div><p>x</p><p>y</p></div><div></div>"
+         "<div><p>z</p></div></section>",
+         "div:empty { color: #0000ff } div:has-children { color: #00ff00 } "
+         "div:has-child { font-weight: 700 }",
+         nullptr},
+        {"first and last child", "<ul><li id=a>x</li><li id=b>x</li><li id=c>x</li></ul>",
+         "li:first-child { color: #0000ff } li:last-child { color: #00ff00 }", nullptr},
+        {"nth-child", "<ul><li>1</li><li>2</li><li>3</li><li>4</li><li>5</li></ul>",
+         "li:nth-child(odd) { color: #0000ff } li:nth-child(3n) { font-weight: 700 }", nullptr},
+        {"nth-last-child", "<ul><li>1</li><li>2</li><li>3</li><li>4</li></ul>",
+         "li:nth-last-child(2) { color: #0000ff }", nullptr},
+        {"adjacent sibling", "<div><h1>t</h1><p>a</p><p>b</p><h2>u</h2><p>c</p></div>",
+         "h1 + p { color: #0000ff } h2 + p { color: #00ff00 }", nullptr},
+        {"only of type", "<div><p>a</p><i>b</i></div><div><p>a</p><p>b</p></div>",
+         "p:only-of-type { color: #0000ff }", nullptr},
+        {"negated structure", "<ul><li>1</li><li>2</li><li>3</li></ul>",
+         "li:not(:first-child) { color: #0000ff }", nullptr},
+        {"alternating tags",
+         "<dl><dt>a</dt><dd>1</dd><dt>b</dt><dd>2</dd><dt id=c>c</dt><dd>3</dd><dt>d</dt></dl>",
+         "dt { color: #ff0000 } dd { color: #0000ff } #c { font-weight: 700 }", nullptr},
+        {"striped rows",
+         "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td><td>4</td></tr>"
+         "<tr><td>5</td><td>6</td></tr><tr><td>7</td><td>8</td></tr></table>",
+         "tr:nth-child(even) td { color: #0000ff }", nullptr},
+        {"striped rows, first cells bold",
+         "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td><td>4</td></tr>"
+         "<tr><td>5</td><td>6</td></tr></table>",
+         "tr:nth-child(even) td { color: #0000ff } td:first-child { font-weight: 700 }", nullptr},
+        {"cells under a hovered row",
+         "<table><tr><td>1</td><td>2</td></tr><tr id=h><td>3</td><td>4</td></tr>"
+         "<tr><td>5</td><td>6</td></tr></table>",
+         "tr:hover td { color: #0000ff }", u"h"},
+    };
+    for (const share_row& row : rows) {
+        shown_page page;
+        page.load(row.markup, row.sheet);
+        if (row.hovered) page.by_id(row.hovered)->state.set(html::STATE_HOVER);
+        tool::array<html::block*> elements;
+        collect_elements(page.doc.ptr(), elements);
+        for (html::block* e : elements)
+            (void)page.style_of(e);
+        for (html::block* e : elements) {
+            if (e == page.doc.ptr()) continue;
+            tool::handle<html::style> own(new html::style());
+            e->compute_style(&page.view, page.doc.ptr(), *own);
+            EXPECT_FALSE(own->differs(*e->style))
+                << row.name << ": element " << e->index << " of tag " << e->tag;
+        }
+    }
+}
+
+// Rules whose compounds left of the subject name ancestors' tags, ids and classes: the filter
+// of the element's ancestors passes over the rules they cannot accept and no other.
+TEST(CssCascade, RulesNamingAncestorsMatchAsTheirAncestorsAre) {
+    const struct {
+        const char* sheet;
+        uint32_t expected;
+    } rows[] = {
+        {".a p { color: #0000ff }", blue},         {".b p { color: #0000ff }", blue},
+        {".zz p { color: #0000ff }", red},         {"#outer .c p { color: #0000ff }", blue},
+        {"#inner .c p { color: #0000ff }", red},   {"div > div p { color: #0000ff }", blue},
+        {"body > p { color: #0000ff }", red},      {"div.c > p { color: #0000ff }", blue},
+        {"div.d p { color: #0000ff }", red},       {"h1 + div p { color: #0000ff }", blue},
+        {"h2 + div p { color: #0000ff }", red},    {"ul p { color: #0000ff }", red},
+        {".A p { color: #0000ff }", red},          {"div.a.b div p { color: #0000ff }", blue},
+        {"div.a.x div p { color: #0000ff }", red},
+    };
+    for (const auto& row : rows) {
+        shown_page page;
+        page.load("<div id=outer class='a  b'><h1>t</h1><div class=c><p id=t>x</p></div></div>",
+                  (std::string("p { color: #ff0000 } ") + row.sheet).c_str());
+        EXPECT_EQ(page.style_of(u"t")->chars.color, row.expected) << row.sheet;
+    }
+    // A class given to an ancestor later counts when the element is styled again.
+    shown_page page;
+    page.load("<div id=d><p id=t>x</p></div>", "p { color: #ff0000 } .late p { color: #0000ff }");
+    EXPECT_EQ(page.style_of(u"t")->chars.color, red);
+    page.by_id(u"d")->set_attribute(html::attr_class, tool::ustring(u"late"));
+    page.by_id(u"t")->drop_style(true, 0x0FFFFFFF);
+    EXPECT_EQ(page.style_of(u"t")->chars.color, blue);
+}
+
+// A parent whose record is its own (its style attribute declares a custom property) is
+// computed again as its class changes: its children, styled again, inherit the new values.
+TEST(CssCascade, ChildrenFollowAParentRecordComputedAgainInPlace) {
+    shown_page page;
+    page.load("<div id=p style='-x: 1'><div id=c>x</div><div id=d>y</div></div>",
+              ".r { color: #ff0000 } .g { color: #00ff00 } .b { color: #0000ff }");
+    html::block* p = page.by_id(u"p");
+    for (const char16_t* name : {u"r", u"g", u"b", u"r"}) {
+        p->set_attribute(html::attr_class, tool::ustring(name));
+        p->drop_style(true, 0x0FFFFFFF);
+        tool::handle<html::style> own = page.style_of(p);
+        for (const char16_t* id : {u"c", u"d"}) {
+            page.by_id(id)->drop_style(true, 0x0FFFFFFF);
+            EXPECT_EQ(page.style_of(id)->chars.color, own->chars.color)
+                << css_test::narrow(tool::ustring(name));
+        }
+    }
+}
+
 // One row of the cascade order: the sources present, the colour that wins.
 struct order_row {
     const char* name;

@@ -180,10 +180,12 @@ void long_first_layout(benchmark::State& state) {
     first_layout_engine(state, long_table());
 }
 
-// One cell in the middle of the 64k-row table gets a longer text, and the view's deferred
+// One cell in the middle of the 64k-row table gets another text, and the view's deferred
 // updates lay the table out again; the next run puts the old text back. The page's height
-// is checked against a first layout of the same text, each way.
-void long_cell_edit_vantle(benchmark::State& state) {
+// is checked against a first layout of the same text, each way. The longer text widens its
+// column, so every cell of the table moves and the cells of that column are laid out at the
+// new width; the other text stays within the column's widest cell, so the widths stay.
+void cell_edit_vantle(benchmark::State& state, const std::u16string& other) {
     engine_document page(long_table());
     page.view.applies_updates = true;
     html::block* table = nullptr;
@@ -205,7 +207,7 @@ void long_cell_edit_vantle(benchmark::State& state) {
         state.SkipWithError("no middle cell in the table");
         return;
     }
-    const std::u16string texts[2] = {u"131073", u"131073 is the cell that this run made longer"};
+    const std::u16string texts[2] = {u"131073", other};
     int heights[2] = {};
     int which = 0;
     for (auto _ : state) {
@@ -222,7 +224,7 @@ void long_cell_edit_vantle(benchmark::State& state) {
     // A first layout of the edited page: the same height as the edit gave.
     std::string edited = long_table();
     size_t at = edited.find("<td>131073</td>");
-    edited.replace(at, 15, "<td>131073 is the cell that this run made longer</td>");
+    edited.replace(at, 15, "<td>" + std::string(other.begin(), other.end()) + "</td>");
     int fresh = engine_height(edited);
     state.counters["height"] = double(heights[1]);
     state.counters["fresh_height"] = double(fresh);
@@ -233,6 +235,14 @@ void long_cell_edit_vantle(benchmark::State& state) {
                              std::to_string(heights[1]) + " and " + std::to_string(fresh) + ", " +
                              std::to_string(heights[0]) + " and " + std::to_string(original))
                                 .c_str());
+}
+
+void long_cell_edit_vantle(benchmark::State& state) {
+    cell_edit_vantle(state, u"131073 is the cell that this run made longer");
+}
+
+void same_widths_cell_edit_vantle(benchmark::State& state) {
+    cell_edit_vantle(state, u"131073 more");
 }
 
 // A layout of the fixed table and its first viewport painted: the rows drawn lay their cells
@@ -395,6 +405,13 @@ BENCHMARK(long_cell_edit_vantle)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(long_first_layout)
     ->Name("table_64k_one_cell_edit/first_layout")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(same_widths_cell_edit_vantle)
+    ->Name("table_64k_one_cell_edit_same_widths/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(long_first_layout)
+    ->Name("table_64k_one_cell_edit_same_widths/first_layout")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(fixed_paint_vantle)

@@ -167,6 +167,21 @@ block_table::block_table(const block_table& source) : block_container(source) {
     cellspacing = source.cellspacing;
 }
 
+block_table::kept_measures::kept_measures() = default;
+block_table::kept_measures::kept_measures(const kept_measures&) {}
+block_table::kept_measures::~kept_measures() = default;
+
+block_table::kept_measures& block_table::kept_measures::operator=(const kept_measures&) {
+    valid = false;
+    fresh = false;
+    style = nullptr;
+    changed_rows.clear();
+    rows_listed = false;
+    remeasured = false;
+    widths_kept = false;
+    return *this;
+}
+
 block_table::~block_table() {
     columns.clear();
 }
@@ -188,6 +203,9 @@ block* block_table::clone() {
 void block_table::mark_grid_dirty() {
     grid_dirty = 1;
     index_valid_ = false;
+    kept.valid = false;
+    rows_kept.valid = false;
+    if (block_table* outer = outermost_table(); outer != this) outer->kept.valid = false;
 }
 
 int block_table::insert_child_at(block* child, int position) {

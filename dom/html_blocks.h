@@ -319,8 +319,55 @@ public:
         size_value size;   // the width hint: px, percent, flex or undefined
         uint8_t empty = 0; // marks a column without cells while pruning
         uint8_t spare = 0; // copied with the record
+        // The column's part of the sum of maximum widths that the last measure took.
+        int32_t max_share = 0;
     };
     tool::array<column_record> columns;
+    // What the last full measure of the automatic layout saw, kept by the outermost table so
+    // that a measure after some cells changed re-measures only the columns of the cells whose
+    // measures were dropped (layout/table/table_layout.cpp). Valid only for a grid without
+    // spanning cells or other children than rows; a grid change drops it, a copy starts
+    // without it.
+    struct kept_measures {
+        kept_measures();
+        kept_measures(const kept_measures&);
+        kept_measures& operator=(const kept_measures&);
+        ~kept_measures();
+        bool valid = false;
+        // Set by the measuring pass, so that the layout pass after it need not measure again;
+        // the table's intrinsic widths being dropped since makes it measure.
+        bool fresh = false;
+        // Some edge or width of a row or cell is a share of the base the measure was given.
+        bool edges_use_base = false;
+        int32_t width_base = 0;
+        int32_t height_base = 0;
+        int32_t column_count = 0;
+        int32_t min_width = 0; // the table's intrinsic widths
+        int32_t max_width = 0;
+        int64_t max_sum = 0;
+        tool::handle<html::style> style; // the table's style the measure read
+        // The rows whose cells the measures since the last row layout found changed; listed
+        // while rows_listed holds (a full measure lays every row out). remeasured: a measure
+        // ran since the last row layout. widths_kept: the last distribution kept the widths.
+        tool::array<tool::handle<block>> changed_rows;
+        bool rows_listed = false;
+        bool remeasured = false;
+        bool widths_kept = false;
+    };
+    kept_measures kept;
+    // What the last row layout and placement of this table element (or row section) gave,
+    // so that a layout after some rows' cells changed lays out and places only those rows
+    // (layout/table/table_layout.cpp). valid: rows alone, none spanning rows, all rendered;
+    // placed: placed since; plain: every row got its minimum height.
+    struct kept_rows {
+        bool valid = false;
+        bool placed = false;
+        bool plain = false;
+        int32_t width = 0;  // the width the rows were laid out at
+        int32_t bottom = 0; // below the last row
+        int64_t total = 0;  // the sum of the rows' heights
+    };
+    kept_rows rows_kept;
     // The largest left and right frames (margin + border + padding) of the row sections
     // between a row and the outermost table; 0 after each measurement.
     int32_t left_inset = 0;

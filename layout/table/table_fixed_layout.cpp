@@ -128,6 +128,7 @@ void measure_cell(view* v, block_table* e, block_table_cell* cell, int width) {
 
 void table_fixed_layout::measure(view* v, block_table* e) {
     block_table* outer = e->outermost_table();
+    outer->kept.valid = false;
     if (e->is_nested_section()) {
         int64_t frames = int64_t(frame_left(e)) + frame_right(e);
         e->intrinsic[intrinsic_min_width] =

@@ -111,6 +111,19 @@ length_value with_share(const length_value& l, int32_t share) {
     return out;
 }
 
+// Both passes are known, the style was not dropped, and the last height pass saw the content
+// size the cell has now (a change of its content drops the passes); a cell with a window of
+// its own is always placed again.
+bool laid_out_at_its_size(view* v, block* cell) {
+    constexpr uint32_t both = layout_width_known | layout_height_known;
+    if ((cell->layout_flags & both) != both || cell->hwnd || (cell->flags & layout_deferred) ||
+        cell->is_style_unresolved())
+        return false;
+    gool::rect r = cell->content_rect(v);
+    return cell->laid_out_box_size.width == r.width() &&
+           cell->laid_out_box_size.height == r.height();
+}
+
 int32_t cell_width_across(block_table* outer, int column, int span, int hs) {
     int count = outer->columns.size();
     int64_t w = 0;
@@ -186,6 +199,7 @@ void block_table::choose_layout(view* v, tool::handle<html::style> s) {
         return;
     }
     if (current) current->on_detach();
+    outer->kept.valid = false;
     if (wanted == flow_kind_table_fixed)
         layout_manager = new table_fixed_layout(v, this);
     else
@@ -285,13 +299,34 @@ block* table_layout::item_at(block* container, int row, int column) {
 void table_layout::width_pass(view* v, block_table* e) {
     gool::rect client = e->content_rect(v);
     if (e->grid_dirty) (void)e->rebuild_grid_if_dirty(v);
+    // A dropped style (a restyle of the table, which drops its subtree's too) is measured.
+    bool restyled = e->is_style_unresolved();
     tool::handle<html::style> s = e->get_style(v);
-    if (!(e->layout_flags & layout_width_known) ||
-        e->intrinsic[intrinsic_min_width] == UNDEFINED_SIZE ||
-        e->laid_out_box_size.width != client.width())
+    bool measuring_pass = (e->flags & measuring) != 0;
+    // The layout pass that follows the measuring pass of the same layout finds the measures
+    // that pass took, unless they depend on the table's width.
+    block_table::kept_measures& kept = e->kept;
+    bool measured = !measuring_pass && !restyled && kept.fresh && kept.valid &&
+                    !kept.edges_use_base && !e->grid_dirty &&
+                    kept.column_count == e->columns.size() && kept.style.ptr() == s.ptr() &&
+                    e->intrinsic[intrinsic_min_width] != UNDEFINED_SIZE &&
+                    e->intrinsic[intrinsic_max_width] != UNDEFINED_SIZE;
+    if (!measured && (!(e->layout_flags & layout_width_known) ||
+                      e->intrinsic[intrinsic_min_width] == UNDEFINED_SIZE ||
+                      e->laid_out_box_size.width != client.width()))
         measure(v, e);
-    if (!(e->flags & measuring)) {
-        distribute_widths(v, e);
+    kept.fresh = measuring_pass && kept.valid;
+    if (!measuring_pass) {
+        if (!e->is_nested_section()) {
+            tool::array<gool::point> before;
+            for (const block_table::column_record& column : e->columns)
+                before.push(gool::point(column.x, column.width));
+            distribute_widths(v, e);
+            kept.widths_kept = before.size() == e->columns.size();
+            for (int c = 0; c < before.size() && kept.widths_kept; ++c)
+                kept.widths_kept =
+                    before[c].x == e->columns[c].x && before[c].y == e->columns[c].width;
+        }
         layout_rows(v, e);
         if (!clips(s->rect.overflow_y))
             e->content_size.height = ll::cache_or_zero(e->intrinsic[intrinsic_height]);
@@ -304,6 +339,13 @@ void table_layout::width_pass(view* v, block_table* e) {
 
 void table_layout::height_pass(view* v, block_table* e) {
     place_rows(v, e);
+    if (!e->is_nested_section()) {
+        // Every row is laid out and placed: the next changes are listed from none.
+        block_table::kept_measures& kept = e->kept;
+        kept.changed_rows.clear();
+        kept.rows_listed = kept.valid;
+        kept.remeasured = false;
+    }
     e->layout_flags |= layout_height_known;
 }
 
@@ -369,18 +411,207 @@ void table_layout::distribute_widths(view* v, block_table* e) {
 
 // --- Automatic layout: measure ---
 
+namespace {
+
+// A length that is a share of the base it is resolved against.
+bool relative_length(const size_value& s) {
+    int32_t unit = s.primary.unit;
+    return unit == unit_percent || unit == unit_flex || unit == unit_calc || unit == unit_cell;
+}
+
+// The edges and widths that a measure resolves against the table's content size.
+bool edges_depend_on_base(const rect_style& r) {
+    for (int side = 0; side < 4; ++side)
+        if (relative_length(r.margin[side]) || relative_length(r.padding[side]) ||
+            relative_length(ll::border_length(r, side)))
+            return true;
+    return relative_length(r.width) || relative_length(r.min_width) || relative_length(r.max_width);
+}
+
+// A cell of one column adds its outer widths and its width hint to the column; M sums the
+// maximum widths' growth, which the column's share records.
+void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column,
+                   int64_t& M) {
+    if (cell->flow_display(v) == display_none) return;
+    column.min_width = max32(column.min_width, cell->outer_min_width(v));
+    int32_t outer_max = cell->outer_max_width(v);
+    if (outer_max > column.max_width) {
+        int64_t growth = int64_t(outer_max) - column.max_width;
+        M += growth;
+        column.max_share += growth;
+        column.max_width = outer_max;
+    }
+    if (column.max_width < column.min_width) column.max_width = column.min_width;
+    const size_value& width = resolved_style(cell, v).rect.width;
+    if (column.size.is_undefined() && !width.is_undefined())
+        column.size = width_hint_of(cell, width);
+}
+
+// The table's intrinsic widths from its measured columns, M and the widths of its other
+// children (m0, M0).
+void take_intrinsic_widths(view* v, block_table* e, int64_t M, int32_t m0, int32_t M0) {
+    int count = e->columns.size();
+    int64_t hs = e->border_spacing_x(v);
+    int64_t P = 0, X = 0, S = 0;
+    for (const block_table::column_record& column : e->columns) {
+        if (column.size.primary.unit == unit_percent) P += column.size.primary.percent();
+        if (column.size.primary.unit == unit_px) X += column.max_width;
+        S += column.min_width;
+    }
+    int64_t G = (count > 0 ? count - 1 : 0) * hs;
+    int64_t maximum;
+    if (P >= 100)
+        maximum = percent_table_maximum;
+    else if (P != 0)
+        maximum = M > X * 100 / (100 - P) ? M : X * 100 / (100 - P);
+    else
+        maximum = M > X ? M : X;
+    int64_t max_total = maximum + G > M0 ? maximum + G : M0;
+    int64_t min_total = S + G > m0 ? S + G : m0;
+    e->intrinsic[intrinsic_max_width] =
+        bound_extent(int64_t(e->left_inset) + max_total + e->right_inset);
+    e->intrinsic[intrinsic_min_width] =
+        bound_extent(int64_t(e->left_inset) + min_total + e->right_inset);
+}
+
+// A cell whose measures a change dropped (or whose style it dropped) is measured again.
+bool cell_changed(const block_table_cell* cell) {
+    return cell->is_style_unresolved() || cell->intrinsic[intrinsic_min_width] == UNDEFINED_SIZE ||
+           cell->intrinsic[intrinsic_max_width] == UNDEFINED_SIZE;
+}
+
+// The measure after some cells changed, when the table kept its last full measure: the
+// columns of the changed cells are measured again over all rows, the other columns and the
+// unchanged cells keep their measures. False, with nothing changed, when the table must be
+// measured in full: no kept measure, another table style or column count, a base that the
+// edges depend on changed, a changed cell that spans columns or depends on the base, or a
+// changed section or other child.
+bool remeasure_changed_columns(view* v, block_table* e) {
+    block_table::kept_measures& kept = e->kept;
+    if (!kept.valid || e->grid_dirty) return false;
+    int count = e->columns.size();
+    if (count != kept.column_count) return false;
+    tool::handle<html::style> s = e->get_style(v);
+    if (s.ptr() != kept.style.ptr()) return false;
+    if (kept.edges_use_base &&
+        (e->content_size.width != kept.width_base || e->content_size.height != kept.height_base))
+        return false;
+
+    tool::array<uint8_t> dirty;
+    dirty.set_size(count, uint8_t(0));
+    tool::array<block*> changed_rows;
+    tool::array<block_table_cell*> changed_cells;
+    block* previous_parent = nullptr;
+    table_walker walk(e);
+    for (block* item = walk.next(); item; item = walk.next()) {
+        block_table_row* row = as_row(item);
+        if (!row) {
+            if (item->is_style_unresolved()) return false;
+            continue;
+        }
+        if (row->parent != previous_parent) {
+            previous_parent = row->parent;
+            for (block* section = previous_parent; section && section != e;
+                 section = section->parent)
+                if (section->is_style_unresolved()) return false;
+        }
+        bool row_changed = row->is_style_unresolved();
+        tool::handle<html::style> row_style = row->get_style(v);
+        if (row_changed) {
+            if (edges_depend_on_base(row_style->rect)) return false;
+            changed_rows.push(row);
+            for (int c = 0; c < count; ++c)
+                dirty[c] = 1;
+        }
+        for (int c = 0; c < row->children.size() && c < count; ++c) {
+            block_table_cell* cell = row->cell_at(c);
+            if (!cell) continue;
+            if (cell->column_span() > 1) return false;
+            if (!row_changed && !cell_changed(cell)) continue;
+            if (edges_depend_on_base(cell->get_style(v)->rect)) return false;
+            changed_cells.push(cell);
+            dirty[c] = 1;
+        }
+    }
+
+    int64_t M = kept.max_sum;
+    for (int c = 0; c < count; ++c) {
+        if (!dirty[c]) continue;
+        block_table::column_record& column = e->columns[c];
+        M -= column.max_share;
+        column.min_width = 0;
+        column.max_width = 0;
+        column.max_share = 0;
+        column.size.clear();
+    }
+    if (!changed_cells.is_empty() || !changed_rows.is_empty()) {
+        const uint32_t measuring_flag = e->flags & measuring;
+        int next_row = 0, next_cell = 0;
+        table_walker again(e);
+        for (block* item = again.next(); item; item = again.next()) {
+            block_table_row* row = as_row(item);
+            if (!row) continue;
+            bool row_changed = next_row < changed_rows.size() && changed_rows[next_row] == row;
+            if (row_changed) ++next_row;
+            if (display_unset(resolved_style(row, v).rect)) {
+                while (next_cell < changed_cells.size() && changed_cells[next_cell]->parent == row)
+                    ++next_cell;
+                continue;
+            }
+            bool touched = false;
+            for (int c = 0; c < row->children.size() && c < count; ++c) {
+                if (!dirty[c]) continue;
+                block_table_cell* cell = row->cell_at(c);
+                if (!cell) continue;
+                if (next_cell < changed_cells.size() && changed_cells[next_cell] == cell) {
+                    ++next_cell;
+                    if (!touched) {
+                        row->compute_box_edges(v, e->content_size.width, e->content_size.height);
+                        row->flags = (row->flags & ~uint32_t(measuring)) | measuring_flag;
+                        touched = true;
+                    }
+                    (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
+                }
+                add_to_column(v, cell, e->columns[c], M);
+            }
+            if (row_changed && !touched)
+                row->compute_box_edges(v, e->content_size.width, e->content_size.height);
+            row->flags &= ~uint32_t(measuring);
+        }
+    }
+    take_intrinsic_widths(v, e, M, 0, 0);
+    for (block* row : changed_rows)
+        kept.changed_rows.push(tool::handle<block>(row));
+    for (block_table_cell* cell : changed_cells)
+        if (kept.changed_rows.is_empty() || kept.changed_rows.last().ptr() != cell->parent)
+            kept.changed_rows.push(tool::handle<block>(cell->parent));
+    kept.remeasured = true;
+    kept.max_sum = M;
+    kept.min_width = e->intrinsic[intrinsic_min_width];
+    kept.max_width = e->intrinsic[intrinsic_max_width];
+    return true;
+}
+
+} // namespace
+
 void table_layout::measure(view* v, block_table* e) {
     if (e->is_nested_section()) {
         e->intrinsic[intrinsic_min_width] = 0;
         e->intrinsic[intrinsic_max_width] = 0;
         return;
     }
+    if (remeasure_changed_columns(v, e)) return;
+    e->kept.valid = false;
+    e->kept.changed_rows.clear();
+    e->kept.rows_listed = false;
+    bool edges_use_base = false, other_children = false;
     for (block_table::column_record& column : e->columns) {
         column.min_width = 0;
         column.max_width = 0;
         column.width = 0;
         column.size.clear();
         column.empty = 0;
+        column.max_share = 0;
     }
     e->left_inset = 0;
     e->right_inset = 0;
@@ -398,10 +629,12 @@ void table_layout::measure(view* v, block_table* e) {
         if (display_unset(item_style->rect)) continue;
         item->compute_box_edges(v, e->content_size.width, e->content_size.height);
         item->flags = (item->flags & ~uint32_t(measuring)) | measuring_flag;
+        if (edges_depend_on_base(item_style->rect)) edges_use_base = true;
         block_table_row* row = as_row(item);
         if (!row) {
             m0 = item->min_outer_width(v);
             M0 = item->max_outer_width(v);
+            other_children = true;
             continue;
         }
         if (row->parent != previous_parent) {
@@ -409,8 +642,11 @@ void table_layout::measure(view* v, block_table* e) {
             if (previous_parent && previous_parent->class_number() == class_table) {
                 // The frames of the sections between the row and the table.
                 for (block* section = previous_parent; section && section != e;
-                     section = section->parent)
+                     section = section->parent) {
                     section->compute_box_edges(v, e->content_size.width, e->content_size.height);
+                    if (edges_depend_on_base(resolved_style(section, v).rect))
+                        edges_use_base = true;
+                }
                 int left = 0, right = 0;
                 static_cast<block_table*>(previous_parent)->section_frame(left, right);
                 e->left_inset = max32(e->left_inset, left);
@@ -421,22 +657,13 @@ void table_layout::measure(view* v, block_table* e) {
             block_table_cell* cell = row->cell_at(c);
             if (!cell) continue;
             (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
+            if (!edges_use_base && edges_depend_on_base(resolved_style(cell, v).rect))
+                edges_use_base = true;
             if (cell->column_span() > 1) {
                 deferred.push(cell);
                 continue;
             }
-            if (cell->flow_display(v) == display_none) continue;
-            block_table::column_record& column = e->columns[c];
-            column.min_width = max32(column.min_width, cell->outer_min_width(v));
-            int32_t outer_max = cell->outer_max_width(v);
-            if (outer_max > column.max_width) {
-                M += int64_t(outer_max) - column.max_width;
-                column.max_width = outer_max;
-            }
-            if (column.max_width < column.min_width) column.max_width = column.min_width;
-            const size_value& width = resolved_style(cell, v).rect.width;
-            if (column.size.is_undefined() && !width.is_undefined())
-                column.size = width_hint_of(cell, width);
+            add_to_column(v, cell, e->columns[c], M);
         }
         row->flags &= ~uint32_t(measuring);
     }
@@ -507,29 +734,66 @@ void table_layout::measure(view* v, block_table* e) {
         }
     }
 
-    int64_t P = 0, X = 0, S = 0;
-    for (const block_table::column_record& column : e->columns) {
-        if (column.size.primary.unit == unit_percent) P += column.size.primary.percent();
-        if (column.size.primary.unit == unit_px) X += column.max_width;
-        S += column.min_width;
-    }
-    int64_t G = (count > 0 ? count - 1 : 0) * hs;
-    int64_t maximum;
-    if (P >= 100)
-        maximum = percent_table_maximum;
-    else if (P != 0)
-        maximum = M > X * 100 / (100 - P) ? M : X * 100 / (100 - P);
-    else
-        maximum = M > X ? M : X;
-    int64_t max_total = maximum + G > M0 ? maximum + G : M0;
-    int64_t min_total = S + G > m0 ? S + G : m0;
-    e->intrinsic[intrinsic_max_width] =
-        bound_extent(int64_t(e->left_inset) + max_total + e->right_inset);
-    e->intrinsic[intrinsic_min_width] =
-        bound_extent(int64_t(e->left_inset) + min_total + e->right_inset);
+    take_intrinsic_widths(v, e, M, m0, M0);
+
+    // Without spanning cells or other children the columns are sums of their own cells, so
+    // a later measure may take again only the columns whose cells changed.
+    if (!deferred.is_empty() || other_children) return;
+    block_table::kept_measures& kept = e->kept;
+    kept.valid = true;
+    kept.edges_use_base = edges_use_base;
+    kept.width_base = e->content_size.width;
+    kept.height_base = e->content_size.height;
+    kept.column_count = count;
+    kept.min_width = e->intrinsic[intrinsic_min_width];
+    kept.max_width = e->intrinsic[intrinsic_max_width];
+    kept.max_sum = M;
+    kept.style = e->get_style(v);
+    kept.remeasured = true;
 }
 
 // --- Automatic layout: rows at the column widths ---
+
+namespace {
+
+// The rows of this table element whose cells the measure of this layout found changed, when
+// only they need a layout: the outermost table measured only some columns again and kept its
+// column widths, the element kept its last row layout at the same width, and each changed
+// row is rendered and holds no cell spanning rows. False when every row is laid out.
+bool changed_rows_of(view* v, block_table* e, int32_t W, tool::array<block_table_row*>& rows) {
+    block_table* outer = e->outermost_table();
+    const block_table::kept_measures& measures = outer->kept;
+    if (!measures.valid || !measures.rows_listed || !measures.remeasured || !measures.widths_kept)
+        return false;
+    const block_table::kept_rows& kept = e->rows_kept;
+    if (!kept.valid || kept.width != W) return false;
+    for (const tool::handle<block>& listed : measures.changed_rows) {
+        block* b = listed.ptr();
+        if (!b || b->parent != e) continue;
+        block_table_row* row = as_row(b);
+        if (!row || b->index < 0 || b->index >= e->children.size() ||
+            e->children[b->index].ptr() != b || !is_rendered(v, row))
+            return false;
+        for (int c = 0; c < row->children.size(); ++c)
+            if (block_table_cell* cell = row->cell_at(c); cell && cell->row_span() > 1)
+                return false;
+        rows.push(row);
+    }
+    return true;
+}
+
+// Changed rows that take their minimum heights: no height of their own, no clipping, no
+// maximum height.
+bool all_plain(view* v, const tool::array<block_table_row*>& rows) {
+    for (block_table_row* row : rows) {
+        const rect_style& r = resolved_style(row, v).rect;
+        if (!row->height_spec.is_undefined() || clips(r.overflow_y) || !r.max_height.is_undefined())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void table_layout::layout_rows(view* v, block_table* e) {
     block_table* outer = e->outermost_table();
@@ -548,22 +812,8 @@ void table_layout::layout_rows(view* v, block_table* e) {
     hint_frame *= 2;
     tool::array<block_table_cell*> deferred;
 
-    for (int i = 0; i < N; ++i) {
-        block* child = e->children[i].ptr();
-        if (!child) continue;
-        child->content_size = gool::size(W, 0);
-        block_table_row* row = as_row(child);
-        if (!row) {
-            if (!is_rendered(v, child)) continue;
-            // A section lays its rows out at the columns even when its own width stayed.
-            if (child->class_number() == class_table)
-                child->layout_content(v);
-            else
-                child->layout_content_if_needed(v);
-            child->content_size.height = child->used_height_in_container(v);
-            T += child->content_size.height;
-            continue;
-        }
+    // Lays out the row's cells at the column widths; the row's height in the table.
+    auto lay_out_row = [&](block_table_row* row) -> int32_t {
         row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
         bool rendered = is_rendered(v, row);
         if (!rendered) {
@@ -609,7 +859,46 @@ void table_layout::layout_rows(view* v, block_table* e) {
         row->layout_flags |= layout_width_known | layout_height_known;
         int32_t height = max32(minimum_height(row), height_of_spec(row, row->height_spec));
         row->content_size.height = height;
-        T += height;
+        return height;
+    };
+
+    // Only some rows' cells changed and the columns kept their widths: those rows are laid out
+    // again and the others keep their heights. The last placement gave each row its minimum
+    // height, which the row's own measures (dropped with the change) are not needed for.
+    tool::array<block_table_row*> changed;
+    if (e->rows_kept.placed && e->rows_kept.plain && changed_rows_of(v, e, W, changed)) {
+        int64_t total = e->rows_kept.total;
+        for (block_table_row* row : changed) {
+            total -= row->content_size.height;
+            row->content_size = gool::size(W, 0);
+            total += lay_out_row(row);
+        }
+        e->rows_kept.total = total;
+        int32_t height = bound_extent(total + (N > 0 ? N - 1 : 0) * vs);
+        e->intrinsic[intrinsic_height] = height;
+        e->intrinsic[intrinsic_fourth] = height;
+        return;
+    }
+    bool other_children = false;
+
+    for (int i = 0; i < N; ++i) {
+        block* child = e->children[i].ptr();
+        if (!child) continue;
+        child->content_size = gool::size(W, 0);
+        block_table_row* row = as_row(child);
+        if (!row) {
+            other_children = true;
+            if (!is_rendered(v, child)) continue;
+            // A section lays its rows out at the columns even when its own width stayed.
+            if (child->class_number() == class_table)
+                child->layout_content(v);
+            else
+                child->layout_content_if_needed(v);
+            child->content_size.height = child->used_height_in_container(v);
+            T += child->content_size.height;
+            continue;
+        }
+        T += lay_out_row(row);
     }
 
     for (int k = deferred.size() - 1; k >= 0; --k) {
@@ -639,6 +928,13 @@ void table_layout::layout_rows(view* v, block_table* e) {
     int32_t height = bound_extent(T + gaps);
     e->intrinsic[intrinsic_height] = height;
     e->intrinsic[intrinsic_fourth] = height;
+    // Rows alone, none spanning rows and all rendered: a later layout may lay out only the
+    // rows whose cells changed.
+    block_table::kept_rows& kept = e->rows_kept;
+    kept.valid = deferred.is_empty() && K == 0 && !other_children;
+    kept.placed = false;
+    kept.total = T;
+    kept.width = W;
 }
 
 // --- Automatic layout: placing rows and cells at the final height ---
@@ -664,8 +960,62 @@ void table_layout::place_rows(view* v, block_table* e) {
     bool rtl = resolved_style(outer, v).chars.direction == direction_rtl;
     int count = outer->columns.size();
 
+    // Places the row at y and its cells at the columns, over the heights of the rows they span.
+    auto place_row = [&](block_table_row* row, int i, int64_t y) {
+        row->content_origin = gool::point(xo, bound_layout(y));
+        for (int c = 0; c < row->children.size() && c < count; ++c) {
+            block_table_cell* cell = row->cell_at(c);
+            if (!block_table_cell::is_origin(cell, i, c)) continue;
+            int span = cell->column_span();
+            int last = c + span - 1 < count ? c + span - 1 : count - 1;
+            int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
+            int64_t h = 0;
+            int end = i + cell->row_span() < N ? i + cell->row_span() : N;
+            for (int r = i; r < end; ++r) {
+                if (r > i) h += vs;
+                if (block* b = e->children[r].ptr()) h += b->content_size.height;
+            }
+            int32_t w = cell_width_across(outer, c, span, int32_t(hs));
+            cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
+            cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
+            // A cell laid out at this size before, its content unchanged since, only moves.
+            if (!laid_out_at_its_size(v, cell)) cell->set_height(v, cell->content_size.height);
+        }
+        row->laid_out_box_size = row->content_size;
+        row->layout_flags |= layout_width_known | layout_height_known;
+    };
+
+    // The last placement gave every row its minimum height and the table has no more height
+    // now: the changed rows take their new minimum heights, and rows move from the first
+    // changed one down to the first one that stands where it stood.
+    block_table::kept_rows& kept = e->rows_kept;
+    tool::array<block_table_row*> changed;
+    if (kept.placed && kept.plain && !clips(s->rect.overflow_y) && H == content_height &&
+        changed_rows_of(v, e, W, changed) && all_plain(v, changed)) {
+        if (changed.is_empty()) return;
+        int first = changed[0]->index;
+        int last = changed.last()->index;
+        for (block_table_row* row : changed)
+            row->content_size.height = minimum_height(row);
+        int64_t y = e->children[first]->content_origin.y;
+        int i = first;
+        for (; i < N; ++i) {
+            block_table_row* row = as_row(e->children[i].ptr());
+            if (!row) break;
+            if (i > last && row->content_origin.y == y) break;
+            row->content_size.width = W;
+            place_row(row, i, y);
+            y += int64_t(row->content_size.height) + vs;
+        }
+        if (i == N) kept.bottom = bound_layout(y - vs);
+        e->content_size.height = bound_extent(max32(H, kept.bottom));
+        return;
+    }
+    bool plain = true;
+
     bool distribute = A > 0 && !clips(s->rect.overflow_y);
     if (!distribute) {
+        plain = false;
         for (int i = 0; i < N; ++i) {
             block* child = e->children[i].ptr();
             if (child && is_rendered(v, child)) child->content_size.height = minimum_height(child);
@@ -711,12 +1061,17 @@ void table_layout::place_rows(view* v, block_table* e) {
                 if (cap >= 0 && (maximum == 0 || cap < maximum)) maximum = cap;
             }
             if (weight == 0 && minimum == 0 && e->content_size.height > content_height) weight = 1;
+            if (!row || !spec.is_undefined() || child_clips || !r.max_height.is_undefined())
+                plain = false;
             d.add(minimum, maximum, weight, 0);
             items.push(child);
         }
         d.distribute(space, false);
-        for (int k = 0; k < items.size() && k < d.count(); ++k)
+        if (items.size() != N) plain = false;
+        for (int k = 0; k < items.size() && k < d.count(); ++k) {
             items[k]->content_size.height = bound_extent(d[k].result);
+            if (items[k]->content_size.height != minimum_height(items[k])) plain = false;
+        }
     }
 
     int64_t y = client.top;
@@ -726,26 +1081,7 @@ void table_layout::place_rows(view* v, block_table* e) {
         child->content_size.width = W;
         block_table_row* row = as_row(child);
         if (row) {
-            row->content_origin = gool::point(xo, bound_layout(y));
-            for (int c = 0; c < row->children.size() && c < count; ++c) {
-                block_table_cell* cell = row->cell_at(c);
-                if (!block_table_cell::is_origin(cell, i, c)) continue;
-                int span = cell->column_span();
-                int last = c + span - 1 < count ? c + span - 1 : count - 1;
-                int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
-                int64_t h = 0;
-                int end = i + cell->row_span() < N ? i + cell->row_span() : N;
-                for (int r = i; r < end; ++r) {
-                    if (r > i) h += vs;
-                    if (block* b = e->children[r].ptr()) h += b->content_size.height;
-                }
-                int32_t w = cell_width_across(outer, c, span, int32_t(hs));
-                cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
-                cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
-                cell->set_height(v, cell->content_size.height);
-            }
-            row->laid_out_box_size = row->content_size;
-            row->layout_flags |= layout_width_known | layout_height_known;
+            place_row(row, i, y);
         } else {
             child->content_origin =
                 gool::point(distribute ? 0 : frame_left(child), bound_layout(y));
@@ -755,6 +1091,9 @@ void table_layout::place_rows(view* v, block_table* e) {
     }
     if (!clips(s->rect.overflow_y))
         e->content_size.height = bound_extent(max32(H, bound_layout(y - vs)));
+    kept.placed = kept.valid;
+    kept.plain = plain && !clips(s->rect.overflow_y);
+    kept.bottom = bound_layout(y - vs);
 }
 
 } // namespace html

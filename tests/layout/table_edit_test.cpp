@@ -101,6 +101,26 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
         {"a fixed table's sample row gives the columns",
          "<table id=t fixedlayout width=300><tr><td id=e>a</td><td>b<tr><td>c<td>d</table>", "a",
          "a longer first cell"},
+        {"a text within its column's widest cell keeps the widths",
+         "<table id=t cellspacing=2><tr><td>a wide first cell<td>2<tr><td id=e>x</td><td>4"
+         "<tr><td>5<td>6</table>",
+         "x", "a wide"},
+        {"a row that grows moves the rows below it",
+         "<table id=t style=\"width:160px\" cellspacing=3><tr><td>a<td>b<tr><td id=e>c</td>"
+         "<td>d<tr><td>e<td>f<tr><td>g<td>h</table>",
+         "c", "many words that wrap in the narrow cell"},
+        {"a cell beside a cell with percentage padding",
+         "<table id=t><tr><td style=\"padding:5%\">1<td id=e>2</td></table>", "2",
+         "two three four"},
+        {"a cell of a table with a caption",
+         "<table id=t><caption>title</caption><tr><td id=e>1</td><td>2</table>", "1",
+         "one and more"},
+        {"a cell beside a percentage column",
+         "<table id=t width=100%><tr><td width=30%>a<td id=e>b</td><tr><td>c<td>d</table>", "b",
+         "a text longer than the rest"},
+        {"a cell in a row span's last row",
+         "<table id=t><tr><td rowspan=2>span<td>1<tr><td id=e>2</td><tr><td>3<td>4</table>", "2",
+         "words in the spanned row"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},
@@ -135,6 +155,36 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
             EXPECT_EQ(geometry_of(t), geometry_of(table_in(*original)));
         }
     }
+}
+
+// Cells of two columns change before one flush, and the table then changes back one cell at
+// a time: each state is laid out as a first layout of its markup.
+TEST(TableEdit, SeveralCellsChangedBeforeOneFlushMatchAFirstLayout) {
+    const std::string markup = "<table id=t cellspacing=2><tr><td id=a>1</td><td>2<td id=b>3</td>"
+                               "<tr><td>4<td>5<td>6<tr><td>7<td>8<td>9</table>";
+    const gool::size client(400, 300);
+    auto page = render_tables(markup, client);
+    html::block_table* t = table_in(*page);
+    ASSERT_NE(t, nullptr);
+    page->view.applies_updates = true;
+    html::block* a = page->by_id(u"a");
+    html::block* b = page->by_id(u"b");
+    ASSERT_TRUE(a && b);
+    change_text(&page->view, a, "a longer first cell", road::cell);
+    change_text(&page->view, b, "and a longer third", road::cell);
+    page->view.updates.flush(page->view);
+    std::string both = replaced(replaced(markup, "<td id=a>1", "<td id=a>a longer first cell"),
+                                "<td id=b>3", "<td id=b>and a longer third");
+    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(both, client))));
+
+    change_text(&page->view, a, "1", road::cell);
+    page->view.updates.flush(page->view);
+    std::string one = replaced(markup, "<td id=b>3", "<td id=b>and a longer third");
+    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(one, client))));
+
+    change_text(&page->view, b, "3", road::cell);
+    page->view.updates.flush(page->view);
+    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
 }
 
 } // namespace

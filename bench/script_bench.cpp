@@ -413,30 +413,17 @@ void run_vantle(benchmark::State& state, const program* p) {
     }
 }
 
-void run_duktape(benchmark::State& state, const program* p) {
-    duktape_side side(p);
-    if (!side.error().empty()) {
-        state.SkipWithError(side.error().c_str());
+// A peer's warm runs: its side answers whether a call gave the expected number.
+template <class side, class number>
+void run_peer(benchmark::State& state, const program* p) {
+    side one(p);
+    if (!one.error().empty()) {
+        state.SkipWithError(one.error().c_str());
         return;
     }
-    const double expected = std::atof(p->expected);
+    const number expected = number(std::atoll(p->expected));
     for (auto _ : state) {
-        if (!side.call_gives(expected)) {
-            state.SkipWithError("wrong result");
-            break;
-        }
-    }
-}
-
-void run_lua(benchmark::State& state, const program* p) {
-    lua_side side(p);
-    if (!side.error().empty()) {
-        state.SkipWithError(side.error().c_str());
-        return;
-    }
-    const lua_Integer expected = std::atoll(p->expected);
-    for (auto _ : state) {
-        if (!side.call_gives(expected)) {
+        if (!one.call_gives(expected)) {
             state.SkipWithError("wrong result");
             break;
         }
@@ -462,18 +449,22 @@ struct program_registration {
             std::string name = std::string("programs/") + p.name + "/";
             benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_duktape, &p)
+            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>,
+                                         &p)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "lua").c_str(), run_lua, &p)
+            benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>,
+                                         &p)
                 ->Unit(benchmark::kMicrosecond);
         }
         for (const program& p : general_programs) {
             std::string name = std::string("general/") + p.name + "/";
             benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_duktape, &p)
+            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>,
+                                         &p)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "lua").c_str(), run_lua, &p)
+            benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>,
+                                         &p)
                 ->Unit(benchmark::kMicrosecond);
             std::string cold = std::string("cold/") + p.name + "/";
             benchmark::RegisterBenchmark((cold + "vantle").c_str(), run_cold<vantle_side>, &p)

@@ -275,52 +275,60 @@ constexpr uint32_t statements_per_run = 4096;
 // handlers until it is decoded again: its loop goes on through code the body does not decode.
 constexpr uint8_t runs_without_iteration = 8;
 
-// The statements from s on. Within a statement the accumulator stays an unboxed Integer from
-// its read to its last operation, which alone may compare; a value that is no Integer ends the
-// run at the operation that meets it, with the accumulator the handlers would have there.
-loop_exit run_statements(const found_statement* s, const unsigned char* start, value acc,
-                         uint32_t& iterations) {
-    const found_statement* const site = s;
-    for (uint32_t n = 0; n != statements_per_run; ++n) {
+// The operations of s before a comparison that ends it, on the Integer x, unrolled: the count
+// is the same in every iteration of the statement. False, with o at the operation, when an
+// operand is no Integer.
+QRL_INLINE bool run_arithmetic(const found_statement& s, const found_operation*& o, uint32_t& x) {
+    uint32_t y = 0;
+#define QRL_BODY_OPERATION                                                                         \
+    if (o->kind == found_kind::step) {                                                             \
+        x += o->by;                                                                                \
+    } else {                                                                                       \
+        if (!operand_of(*o, y)) return false;                                                      \
+        x = arithmetic(*o, x, y);                                                                  \
+    }                                                                                              \
+    ++o;
+    switch (s.arithmetic_count) {
+    case 6:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 5:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 4:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 3:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 2:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 1:
+        QRL_BODY_OPERATION
+        break;
+    default:
+        break;
+    }
+#undef QRL_BODY_OPERATION
+    return true;
+}
+
+// The statements from s on, of the body whose first statement is site, for at most `budget`
+// statements. Within a statement the accumulator stays an unboxed Integer from its read to its
+// last operation, which alone may compare; a value that is no Integer ends the run at the
+// operation that meets it, with the accumulator the handlers would have there.
+loop_exit run_statements(const found_statement* site, const found_statement* s,
+                         const unsigned char* start, value acc, uint32_t& iterations,
+                         uint32_t budget) {
+    for (uint32_t n = 0; n != budget; ++n) {
         iterations += s == site;
         if (s->first) acc = *s->first;
         if (s->operation_count) {
             const found_operation* o = s->operations;
             if (!is_integer(acc)) return {start + o->begin, acc};
             uint32_t x = uint32_t(integer_of(acc)), y = 0;
-            // The operations before the comparison, if any, unrolled: the count is the same in
-            // every iteration of the statement.
-#define QRL_BODY_OPERATION                                                                         \
-    if (o->kind == found_kind::step) {                                                             \
-        x += o->by;                                                                                \
-    } else {                                                                                       \
-        if (!operand_of(*o, y)) return {start + o->begin, make_integer(int32_t(x))};               \
-        x = arithmetic(*o, x, y);                                                                  \
-    }                                                                                              \
-    ++o;
-            switch (s->arithmetic_count) {
-            case 6:
-                QRL_BODY_OPERATION
-                [[fallthrough]];
-            case 5:
-                QRL_BODY_OPERATION
-                [[fallthrough]];
-            case 4:
-                QRL_BODY_OPERATION
-                [[fallthrough]];
-            case 3:
-                QRL_BODY_OPERATION
-                [[fallthrough]];
-            case 2:
-                QRL_BODY_OPERATION
-                [[fallthrough]];
-            case 1:
-                QRL_BODY_OPERATION
-                break;
-            default:
-                break;
-            }
-#undef QRL_BODY_OPERATION
+            if (!run_arithmetic(*s, o, x)) return {start + o->begin, make_integer(int32_t(x))};
             if (o != s->operations + s->operation_count) {
                 // The comparison that ends the statement.
                 if (!operand_of(*o, y)) return {start + o->begin, make_integer(int32_t(x))};
@@ -358,6 +366,56 @@ loop_exit run_statements(const found_statement* s, const unsigned char* start, v
         default:
             return {start + s->at, acc};
         }
+    }
+    return {start + s->at, acc};
+}
+
+// The step of a counted loop of one statement, as `for (...; i < n; ++i) s = ...;` has: the
+// statement s reads a slot or literal, runs operations none of which compares and stores the
+// result, and goes on to the step, which reads its counter, steps it by one, stores it and
+// tests it (the test taken with the store) with one way back to s. Null for any other shape.
+const found_statement* counted_step(const found_statement& s) {
+    if (s.end != body_statement::ending::store || !s.first || !s.operation_count ||
+        s.arithmetic_count != s.operation_count || s.test)
+        return nullptr;
+    const found_statement* t = s.next;
+    if (t == &s || t->end != body_statement::ending::store || !t->first || t->first != t->stored ||
+        t->operation_count != 1 || t->operations[0].kind != found_kind::step || !t->test ||
+        (t->test_taken != &s && t->test_next != &s))
+        return nullptr;
+    return t;
+}
+
+// The iterations of the counted loop of statement s and its step t, as run_statements runs
+// them, without choosing the next statement in between; when the test leaves the loop, the
+// statements go on from where it goes.
+loop_exit run_counted_loop(const found_statement* s, const found_statement* t,
+                           const unsigned char* start, value acc, uint32_t& iterations) {
+    value* const stored = s->stored;
+    const value* const first = s->first;
+    value* const counter = t->stored;
+    const uint32_t by = t->operations[0].by;
+    const found_operation& test = *t->test;
+    const unsigned comparison = unsigned(test.outer) - opcode::op_LT;
+    const bool back_when = t->test_taken == s ? t->test_when : !t->test_when;
+    const found_statement* const out = t->test_taken == s ? t->test_next : t->test_taken;
+    for (uint32_t n = 0; n != statements_per_run; n += 2) {
+        ++iterations;
+        acc = *first;
+        const found_operation* o = s->operations;
+        if (!is_integer(acc)) return {start + o->begin, acc};
+        uint32_t x = uint32_t(integer_of(acc)), y = 0;
+        if (!run_arithmetic(*s, o, x)) return {start + o->begin, make_integer(int32_t(x))};
+        *stored = make_integer(int32_t(x));
+        value c = *counter;
+        if (!is_integer(c)) return {start + t->operations[0].begin, c};
+        acc = make_integer(int32_t(uint32_t(integer_of(c)) + by));
+        *counter = acc;
+        if (!operand_of(test, y)) return {start + test.begin, acc};
+        bool answer = integer_comparison(comparison, integer_of(acc), int32_t(y));
+        acc = make_boolean(answer);
+        if (answer != back_when)
+            return run_statements(s, out, start, acc, iterations, statements_per_run - n - 2);
     }
     return {start + s->at, acc};
 }
@@ -431,7 +489,10 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
         f.test_next = t.next;
     }
     uint32_t iterations = 0;
-    loop_exit e = run_statements(found, vm.code_start, acc, iterations);
+    const found_statement* step = counted_step(found[0]);
+    loop_exit e =
+        step ? run_counted_loop(found, step, vm.code_start, acc, iterations)
+             : run_statements(found, found, vm.code_start, acc, iterations, statements_per_run);
     // The first statement counts once for the run's start.
     if (iterations > 1)
         body.failures = 0;

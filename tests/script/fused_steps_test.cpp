@@ -642,6 +642,42 @@ TEST(FusedSteps, LoopBodiesWhoseVariablesChange) {
     check_values(cases);
 }
 
+// Counted loops of one statement, which run without choosing the next statement: long ones
+// (many runs), one whose bound is the slot it stores, counters and accumulators that are no
+// Integers, an operand that raises an error, and the code after the loop (more statements, an
+// outer loop) going on from the decoded form.
+TEST(FusedSteps, CountedLoopsOfOneStatement) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; for (var i = 0; i < 100000; ++i) s = (s + i * 3) % "
+         "1000003; return s; } f()",
+         "805003"},
+        {"function f() { var s = 0; var n = 5000; var i; for (i = 0; i < n; ++i) s = s + 1; "
+         "return [s, i]; } f()",
+         "5000,5000"},
+        {"function f() { var s = 100; var i; for (i = 0; i < s; ++i) s = s - 1; return [s, i]; } "
+         "f()",
+         "50,50"},
+        {"function f() { var s = 0.5; for (var i = 0; i < 10; ++i) s = s + i; return s; } f()",
+         "45.500000"},
+        {"function f() { var s = \"a\"; for (var i = 0; i < 3; ++i) s = s + i * 2; return s; "
+         "} f()",
+         "a024"},
+        {"function f() { var s = 0; var i; for (i = 0.5; i < 3; ++i) s = s + 1; return [s, i]; } "
+         "f()",
+         "3,3.500000"},
+        {"function f() { var s = 0; var u; var i; try { for (i = 0; i < 10; ++i) s = s + i * u; } "
+         "catch (e) { return [\"caught\", s, i]; } return s; } f()",
+         "caught,0,0"},
+        {"function f() { var s = 0; for (var i = 0; i < 10; ++i) s = s + i; s = s * 2; return "
+         "s; } f()",
+         "90"},
+        {"function f() { var s = 0; var i = 0; var j; while (i < 50) { for (j = 0; j < 7; ++j) s "
+         "= s + j; i = i + 1; } return [s, i, j]; } f()",
+         "1050,50,7"},
+    };
+    check_values(cases);
+}
+
 // Code compiled after a collection can lie where collected code lay: a loop body decoded there
 // before is decoded again, not run with the old code's operations.
 TEST(FusedSteps, LoopBodiesOfCodeAtTheAddressOfCollectedCode) {

@@ -177,103 +177,270 @@ const program programs[] = {
      "175075484"},
 };
 
+// Programs not shaped to any of the interpreter's fast paths: strings built with numbers, a
+// linked list of objects walked and updated, counters made by closures, objects sorted through a
+// comparator, nested calls in a double loop, a recursive tree built and walked, and loops whose
+// bound is a variable, with one more operation, with an if in the body, with two statements, and
+// a while loop. Integers stay below 2^31 (the interpreter's Integers are 32 bits).
+const program general_programs[] = {
+    {"string_numbers",
+     "function bench() { var s = \"\"; for (var i = 0; i < 2000; ++i) s += i + \",\";"
+     " return s.length; }",
+     "function bench() { var s = \"\"; for (var i = 0; i < 2000; ++i) s += i + \",\";"
+     " return s.length; }",
+     "function bench() local s = \"\" for i = 0, 1999 do s = s .. i .. \",\" end return #s end",
+     "8890"},
+    {"linked_list",
+     "function bench() { var head = null; for (var i = 0; i < 1000; ++i) head = {v: i, next: head};"
+     " var s = 0; for (var r = 0; r < 10; ++r) { var n = head;"
+     " while (n != null) { n.v = n.v + 1; s += n.v; n = n.next; } } return s; }",
+     "function bench() { var head = null; for (var i = 0; i < 1000; ++i) head = {v: i, next: head};"
+     " var s = 0; for (var r = 0; r < 10; ++r) { var n = head;"
+     " while (n != null) { n.v = n.v + 1; s += n.v; n = n.next; } } return s; }",
+     "function bench() local head = nil for i = 0, 999 do head = {v = i, next = head} end"
+     " local s = 0 for r = 0, 9 do local n = head"
+     " while n ~= nil do n.v = n.v + 1 s = s + n.v n = n.next end end return s end",
+     "5050000"},
+    {"closure_counters",
+     "function counter() { var c = 0; return function() { c += 1; return c; }; }"
+     "function bench() { var s = 0; for (var k = 0; k < 100; ++k) { var f = counter();"
+     " for (var j = 0; j < 100; ++j) s += f(); } return s; }",
+     "function counter() { var c = 0; return function() { c += 1; return c; }; }"
+     "function bench() { var s = 0; for (var k = 0; k < 100; ++k) { var f = counter();"
+     " for (var j = 0; j < 100; ++j) s += f(); } return s; }",
+     "function counter() local c = 0 return function() c = c + 1 return c end end "
+     "function bench() local s = 0 for k = 1, 100 do local f = counter()"
+     " for j = 1, 100 do s = s + f() end end return s end",
+     "505000"},
+    {"sort_objects",
+     "function bench() { var a = []; for (var i = 0; i < 2000; ++i) a.push({k: (i * 7919) % 2003});"
+     " a.sort(function(x, y) { return x.k - y.k; });"
+     " var s = 0; for (var j = 0; j < a.length; ++j) s += a[j].k * (j & 7); return s; }",
+     "function bench() { var a = []; for (var i = 0; i < 2000; ++i) a.push({k: (i * 7919) % 2003});"
+     " a.sort(function(x, y) { return x.k - y.k; });"
+     " var s = 0; for (var j = 0; j < a.length; ++j) s += a[j].k * (j & 7); return s; }",
+     "function bench() local a = {} for i = 0, 1999 do a[#a + 1] = {k = (i * 7919) % 2003} end"
+     " table.sort(a, function(x, y) return x.k < y.k end)"
+     " local s = 0 for j = 1, #a do s = s + a[j].k * ((j - 1) & 7) end return s end",
+     "7026076"},
+    {"nested_calls",
+     "function add(a, b) { return a + b; } function mul(a, b) { return (a * b) % 1009; }"
+     "function bench() { var s = 0; for (var i = 0; i < 200; ++i)"
+     " for (var j = 0; j < 200; ++j) s = add(s, mul(i, j)) % 1000003; return s; }",
+     "function add(a, b) { return a + b; } function mul(a, b) { return (a * b) % 1009; }"
+     "function bench() { var s = 0; for (var i = 0; i < 200; ++i)"
+     " for (var j = 0; j < 200; ++j) s = add(s, mul(i, j)) % 1000003; return s; }",
+     "function add(a, b) return a + b end function mul(a, b) return (a * b) % 1009 end "
+     "function bench() local s = 0 for i = 0, 199 do"
+     " for j = 0, 199 do s = add(s, mul(i, j)) % 1000003 end end return s end",
+     "616619"},
+    {"tree",
+     "function make(d) { if (d == 0) return {l: null, r: null, v: 1};"
+     " return {l: make(d - 1), r: make(d - 1), v: d}; }"
+     "function walk(t) { if (t.l == null) return t.v; return t.v + walk(t.l) + walk(t.r); }"
+     "function bench() { return walk(make(12)); }",
+     "function make(d) { if (d == 0) return {l: null, r: null, v: 1};"
+     " return {l: make(d - 1), r: make(d - 1), v: d}; }"
+     "function walk(t) { if (t.l == null) return t.v; return t.v + walk(t.l) + walk(t.r); }"
+     "function bench() { return walk(make(12)); }",
+     "function make(d) if d == 0 then return {l = nil, r = nil, v = 1} end"
+     " return {l = make(d - 1), r = make(d - 1), v = d} end "
+     "function walk(t) if t.l == nil then return t.v end return t.v + walk(t.l) + walk(t.r) end "
+     "function bench() return walk(make(12)) end",
+     "12274"},
+    {"loop_bound_variable",
+     "function bench() { var s = 0; var n = 100000; for (var i = 0; i < n; ++i)"
+     " s = (s + i * 3) % 1000003; return s; }",
+     "function bench() { var s = 0; var n = 100000; for (var i = 0; i < n; ++i)"
+     " s = (s + i * 3) % 1000003; return s; }",
+     "function bench() local s = 0 local n = 100000 for i = 0, n - 1 do"
+     " s = (s + i * 3) % 1000003 end return s end",
+     "805003"},
+    {"loop_one_more_operation",
+     "function bench() { var s = 0; for (var i = 0; i < 100000; ++i)"
+     " s = (s + i * 3 + 7) % 1000003; return s; }",
+     "function bench() { var s = 0; for (var i = 0; i < 100000; ++i)"
+     " s = (s + i * 3 + 7) % 1000003; return s; }",
+     "function bench() local s = 0 for i = 0, 99999 do s = (s + i * 3 + 7) % 1000003 end"
+     " return s end",
+     "505000"},
+    {"loop_if_body",
+     "function bench() { var s = 0; for (var i = 0; i < 100000; ++i)"
+     " { if (i % 3 == 0) s += i; else s -= 1; } return s; }",
+     "function bench() { var s = 0; for (var i = 0; i < 100000; ++i)"
+     " { if (i % 3 == 0) s += i; else s -= 1; } return s; }",
+     "function bench() local s = 0 for i = 0, 99999 do"
+     " if i % 3 == 0 then s = s + i else s = s - 1 end end return s end",
+     "1666616667"},
+    {"loop_two_statements",
+     "function bench() { var s = 0; var t = 0; for (var i = 0; i < 100000; ++i)"
+     " { s = (s + i) % 1000003; t = (t + s) % 1000003; } return s + t; }",
+     "function bench() { var s = 0; var t = 0; for (var i = 0; i < 100000; ++i)"
+     " { s = (s + i) % 1000003; t = (t + s) % 1000003; } return s + t; }",
+     "function bench() local s = 0 local t = 0 for i = 0, 99999 do"
+     " s = (s + i) % 1000003 t = (t + s) % 1000003 end return s + t end",
+     "1586505"},
+    {"loop_while",
+     "function bench() { var s = 0; var i = 0;"
+     " while (i < 100000) { s = (s + i * 3) % 1000003; i += 1; } return s; }",
+     "function bench() { var s = 0; var i = 0;"
+     " while (i < 100000) { s = (s + i * 3) % 1000003; i += 1; } return s; }",
+     "function bench() local s = 0 local i = 0"
+     " while i < 100000 do s = (s + i * 3) % 1000003 i = i + 1 end return s end",
+     "805003"},
+};
+
 std::string printed_quarl(qrl::VM& vm, qrl::value v) {
     qrl::string_stream out;
     static_cast<void>(vm.print_value(out, v)); // a string stream takes every character
     return tool::to_utf8(out.to_ustring()).c_str();
 }
 
-void run_vantle(benchmark::State& state, const program* p) {
-    auto vm = std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000);
-    tool::ustring source = tool::from_utf8(p->quarl, int(std::strlen(p->quarl)));
-    qrl::value function = qrl::nothing_value;
-    try {
-        vm->eval_text(source.c_str(), uint32_t(source.length()), vm->global_namespace(), u"bench");
-        if (!vm->get_variable(qrl::symbol_value_from_cstr("bench"), &function)) {
-            state.SkipWithError("the program defines no function bench");
+// Each engine's side: defines the program in a fresh engine and makes the first call, whose
+// printed result is checked; then calls bench() again for the warm runs.
+class vantle_side {
+public:
+    explicit vantle_side(const program* p)
+        : vm_(std::make_unique<qrl::VM>(qrl::feature_all, 0x800000, 0x800000)) {
+        tool::ustring source = tool::from_utf8(p->quarl, int(std::strlen(p->quarl)));
+        qrl::value function = qrl::nothing_value;
+        try {
+            vm_->eval_text(source.c_str(), uint32_t(source.length()), vm_->global_namespace(),
+                           u"bench");
+            if (!vm_->get_variable(qrl::symbol_value_from_cstr("bench"), &function)) {
+                error_ = "the program defines no function bench";
+                return;
+            }
+        } catch (const qrl::error_event&) {
+            error_ = "the program does not compile";
             return;
         }
-    } catch (const qrl::error_event&) {
-        state.SkipWithError("the program does not compile");
-        return;
+        bench_ = std::make_unique<qrl::pinned_value>(vm_.get(), function);
+        try {
+            std::string result = printed_quarl(*vm_, call());
+            if (result != p->expected) error_ = "result " + result;
+        } catch (const qrl::error_event&) {
+            error_ = "the first call throws";
+        }
     }
-    qrl::pinned_value bench(vm.get(), function);
-    qrl::namespace_scope& scope = vm->current_namespace_scope();
-    std::string result = printed_quarl(*vm, vm->call_function(scope, bench.get(), 0, nullptr));
-    if (result != p->expected) {
-        state.SkipWithError(("result " + result).c_str());
+    const std::string& error() const { return error_; }
+    qrl::value call() {
+        return vm_->call_function(vm_->current_namespace_scope(), bench_->get(), 0, nullptr);
+    }
+    std::string printed(qrl::value v) { return printed_quarl(*vm_, v); }
+
+private:
+    std::unique_ptr<qrl::VM> vm_;
+    std::unique_ptr<qrl::pinned_value> bench_;
+    std::string error_;
+};
+
+class duktape_side {
+public:
+    explicit duktape_side(const program* p) : ctx_(duk_create_heap_default()) {
+        if (duk_peval_string(ctx_, p->javascript) != 0) {
+            error_ = "the program does not compile";
+            return;
+        }
+        duk_pop(ctx_);
+        duk_get_global_string(ctx_, "bench");
+        duk_pcall(ctx_, 0);
+        std::string result = duk_safe_to_string(ctx_, -1);
+        duk_pop(ctx_);
+        if (result != p->expected) error_ = "result " + result;
+    }
+    ~duktape_side() { duk_destroy_heap(ctx_); }
+    duktape_side(const duktape_side&) = delete;
+    duktape_side& operator=(const duktape_side&) = delete;
+    const std::string& error() const { return error_; }
+    bool call_gives(double expected) {
+        duk_get_global_string(ctx_, "bench");
+        duk_pcall(ctx_, 0);
+        bool right = duk_is_number(ctx_, -1) && duk_get_number(ctx_, -1) == expected;
+        duk_pop(ctx_);
+        return right;
+    }
+
+private:
+    duk_context* ctx_;
+    std::string error_;
+};
+
+class lua_side {
+public:
+    explicit lua_side(const program* p) : L_(luaL_newstate()) {
+        luaL_openlibs(L_);
+        if (luaL_dostring(L_, p->lua) != 0) {
+            error_ = "the program does not compile";
+            return;
+        }
+        lua_getglobal(L_, "bench");
+        lua_pcall(L_, 0, 1, 0);
+        std::string result = luaL_tolstring(L_, -1, nullptr);
+        lua_settop(L_, 0);
+        if (result != p->expected) error_ = "result " + result;
+    }
+    ~lua_side() { lua_close(L_); }
+    lua_side(const lua_side&) = delete;
+    lua_side& operator=(const lua_side&) = delete;
+    const std::string& error() const { return error_; }
+    bool call_gives(lua_Integer expected) {
+        lua_getglobal(L_, "bench");
+        lua_pcall(L_, 0, 1, 0);
+        bool right = lua_isinteger(L_, -1) && lua_tointeger(L_, -1) == expected;
+        lua_pop(L_, 1);
+        return right;
+    }
+
+private:
+    lua_State* L_;
+    std::string error_;
+};
+
+void run_vantle(benchmark::State& state, const program* p) {
+    vantle_side side(p);
+    if (!side.error().empty()) {
+        state.SkipWithError(side.error().c_str());
         return;
     }
     const int64_t expected = std::atoll(p->expected);
     for (auto _ : state) {
-        qrl::value v = vm->call_function(scope, bench.get(), 0, nullptr);
+        qrl::value v = side.call();
         if (!qrl::is_integer(v) || qrl::integer_of(v) != expected) {
-            state.SkipWithError(("result " + printed_quarl(*vm, v)).c_str());
+            state.SkipWithError(("result " + side.printed(v)).c_str());
             return;
         }
     }
 }
 
-void run_duktape(benchmark::State& state, const program* p) {
-    duk_context* ctx = duk_create_heap_default();
-    if (duk_peval_string(ctx, p->javascript) != 0) {
-        state.SkipWithError("the program does not compile");
-        duk_destroy_heap(ctx);
+// A peer's warm runs: its side answers whether a call gave the expected number.
+template <class side, class number>
+void run_peer(benchmark::State& state, const program* p) {
+    side one(p);
+    if (!one.error().empty()) {
+        state.SkipWithError(one.error().c_str());
         return;
     }
-    duk_pop(ctx);
-    duk_get_global_string(ctx, "bench");
-    duk_pcall(ctx, 0);
-    std::string result = duk_safe_to_string(ctx, -1);
-    duk_pop(ctx);
-    if (result != p->expected) {
-        state.SkipWithError(("result " + result).c_str());
-        duk_destroy_heap(ctx);
-        return;
-    }
-    const double expected = std::atof(p->expected);
+    const number expected = number(std::atoll(p->expected));
     for (auto _ : state) {
-        duk_get_global_string(ctx, "bench");
-        duk_pcall(ctx, 0);
-        bool right = duk_is_number(ctx, -1) && duk_get_number(ctx, -1) == expected;
-        duk_pop(ctx);
-        if (!right) {
+        if (!one.call_gives(expected)) {
             state.SkipWithError("wrong result");
             break;
         }
     }
-    duk_destroy_heap(ctx);
 }
 
-void run_lua(benchmark::State& state, const program* p) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    if (luaL_dostring(L, p->lua) != 0) {
-        state.SkipWithError("the program does not compile");
-        lua_close(L);
-        return;
-    }
-    lua_getglobal(L, "bench");
-    lua_pcall(L, 0, 1, 0);
-    std::string result = luaL_tolstring(L, -1, nullptr);
-    lua_settop(L, 0);
-    if (result != p->expected) {
-        state.SkipWithError(("result " + result).c_str());
-        lua_close(L);
-        return;
-    }
-    const lua_Integer expected = std::atoll(p->expected);
+// Cold: every iteration makes a fresh engine, defines the program and makes the first call,
+// whose result is checked, then drops the engine.
+template <class side>
+void run_cold(benchmark::State& state, const program* p) {
     for (auto _ : state) {
-        lua_getglobal(L, "bench");
-        lua_pcall(L, 0, 1, 0);
-        bool right = lua_isinteger(L, -1) && lua_tointeger(L, -1) == expected;
-        lua_pop(L, 1);
-        if (!right) {
-            state.SkipWithError("wrong result");
-            break;
+        side one(p);
+        if (!one.error().empty()) {
+            state.SkipWithError(one.error().c_str());
+            return;
         }
     }
-    lua_close(L);
 }
 
 struct program_registration {
@@ -282,9 +449,29 @@ struct program_registration {
             std::string name = std::string("programs/") + p.name + "/";
             benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_duktape, &p)
+            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>,
+                                         &p)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "lua").c_str(), run_lua, &p)
+            benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>,
+                                         &p)
+                ->Unit(benchmark::kMicrosecond);
+        }
+        for (const program& p : general_programs) {
+            std::string name = std::string("general/") + p.name + "/";
+            benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>,
+                                         &p)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>,
+                                         &p)
+                ->Unit(benchmark::kMicrosecond);
+            std::string cold = std::string("cold/") + p.name + "/";
+            benchmark::RegisterBenchmark((cold + "vantle").c_str(), run_cold<vantle_side>, &p)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((cold + "duktape").c_str(), run_cold<duktape_side>, &p)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((cold + "lua").c_str(), run_cold<lua_side>, &p)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

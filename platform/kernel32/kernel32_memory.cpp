@@ -102,7 +102,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocation_type, DWORD pr
         r.size = rounded;
         if (commit)
             for (size_t offset = 0; offset < rounded; offset += page)
-                r.committed[offset] = protect;
+                r.committed.emplace_hint(r.committed.end(), offset, protect);
         return base;
     }
 
@@ -113,20 +113,26 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocation_type, DWORD pr
     uintptr_t end = (end_unrounded + page - 1) & ~(page - 1);
     auto* found = find_reservation(table, start, end - start);
     if (!found) return fail(ERROR_INVALID_ADDRESS);
-    reservation& r = found->second;
-    for (uintptr_t p = start; p < end; p += page) {
-        size_t offset = p - found->first;
-        auto page_it = r.committed.find(offset);
-        if (page_it == r.committed.end()) {
-            if (mprotect(reinterpret_cast<void*>(p), page, protection) != 0)
-                return fail(ERROR_NOT_ENOUGH_MEMORY);
-            r.committed[offset] = protect;
-        } else if (page_it->second != protect) {
-            // Committing again keeps the contents and sets the access.
-            if (mprotect(reinterpret_cast<void*>(p), page, protection) != 0)
-                return fail(ERROR_NOT_ENOUGH_MEMORY);
-            page_it->second = protect;
+    // Pages not committed yet, and committed pages of another access (committing again keeps the
+    // contents and sets the access), change; each run of them takes one mprotect.
+    std::map<size_t, DWORD>& pages = found->second.committed;
+    auto it = pages.lower_bound(start - found->first);
+    for (uintptr_t p = start; p < end;) {
+        if (it != pages.end() && it->first == p - found->first && it->second == protect) {
+            ++it;
+            p += page;
+            continue;
         }
+        uintptr_t run = p;
+        for (; p < end; p += page) {
+            if (it == pages.end() || it->first != p - found->first) continue;
+            if (it->second == protect) break;
+            ++it;
+        }
+        if (mprotect(reinterpret_cast<void*>(run), p - run, protection) != 0)
+            return fail(ERROR_NOT_ENOUGH_MEMORY);
+        for (uintptr_t q = run; q < p; q += page)
+            pages.insert_or_assign(it, q - found->first, protect);
     }
     return reinterpret_cast<LPVOID>(start);
 }

@@ -1,5 +1,5 @@
-// Loop bodies run as one step: their decoding from the bytes at a site, checked as the
-// interpreter's fused steps check them, and their runs from the decoded form.
+// Loop bodies run as one step: their decoding from the bytes at a site into statements, checked
+// as the interpreter's fused steps check them, and their runs from the decoded form.
 #include "script/vm/loop_bodies.h"
 
 #include "script/vm/call_steps.h"
@@ -41,8 +41,16 @@ bool decode_operand(const code_bytes& c, uint32_t at, body_operand& out) {
 
 // The operation at `at` as the interpreter's fold_step folds it: PUSH, an operand and an
 // operation; or PUSH, an operand, PUSH, an operand, an operation that does not compare and one
-// more.
+// more. INCREMENT and DECREMENT step the accumulator.
 bool decode_operation(const code_bytes& c, uint32_t at, body_operation& out) {
+    out.begin = at;
+    if (c.has(at, 1) &&
+        (c.start[at] == opcode::op_INCREMENT || c.start[at] == opcode::op_DECREMENT)) {
+        out.pair = false;
+        out.outer = c.start[at];
+        out.end = at + 1;
+        return true;
+    }
     if (!c.has(at, 5) || c.start[at] != opcode::op_PUSH || !decode_operand(c, at + 1, out.a))
         return false;
     unsigned char op = c.start[at + 4];
@@ -63,89 +71,100 @@ bool decode_operation(const code_bytes& c, uint32_t at, body_operation& out) {
     return true;
 }
 
-// The conditional jump at `at`, if one is there; false when its target lies outside the code.
-bool decode_branch(const code_bytes& c, uint32_t at, body_branch& out) {
-    out = {};
-    if (!c.has(at, 3) ||
-        (c.start[at] != opcode::op_JUMP_IF_TRUE && c.start[at] != opcode::op_JUMP_IF_FALSE))
+bool is_step_byte(unsigned char op) {
+    return op == opcode::op_INCREMENT || op == opcode::op_DECREMENT;
+}
+
+// The decoding of one body: statements are added as jumps and ends reach new offsets, and
+// decoded in the order they were added.
+class body_decoder {
+public:
+    body_decoder(const code_bytes& c, loop_body& body) : c_(c), body_(body) {}
+
+    // The statement at `at`, after the JUMPs there are followed (as the interpreter takes them
+    // before anything else runs); false when the body has no room for another.
+    bool statement_at(uint32_t at, uint8_t& index) {
+        for (int hops = 0; hops < 8 && c_.has(at, 3) && c_.start[at] == opcode::op_JUMP; ++hops)
+            at = c_.u16(at + 1);
+        if (at >= c_.length) return false;
+        for (uint8_t i = 0; i < body_.statement_count; ++i) {
+            if (body_.statements[i].at == at) {
+                index = i;
+                return true;
+            }
+        }
+        if (body_.statement_count == loop_body::max_statements) return false;
+        index = body_.statement_count++;
+        body_.statements[index] = body_statement{};
+        body_.statements[index].at = at;
         return true;
-    out = {true, c.start[at] == opcode::op_JUMP_IF_TRUE, c.u16(at + 1), at + 3};
-    return out.target < c.length;
-}
+    }
 
-// The loop's step at `at` (GET_LOCAL, INCREMENT or DECREMENT, SET_LOCAL of the same slot and
-// JUMP), as fold_loop_step folds it.
-bool decode_step(const code_bytes& c, uint32_t at, loop_body& body) {
-    if (!c.has(at, 10)) return false;
-    const unsigned char* p = c.start + at;
-    if (p[0] != opcode::op_GET_LOCAL ||
-        (p[3] != opcode::op_INCREMENT && p[3] != opcode::op_DECREMENT) ||
-        p[4] != opcode::op_SET_LOCAL || p[5] != p[1] || p[6] != p[2] || p[7] != opcode::op_JUMP)
-        return false;
-    body.counter = slot_operand(c, at + 1);
-    body.step = p[3] == opcode::op_INCREMENT ? 1u : ~0u;
-    body.after_step = c.u16(at + 8);
-    return true;
-}
+    bool decode(uint8_t index) {
+        body_statement s = body_.statements[index];
+        uint32_t at = s.at;
+        body_operation o;
+        if (decode_operand(c_, at, s.first))
+            at += 3;
+        else if (!decode_operation(c_, at, o))
+            return true; // an exit
+        bool compared = false;
+        while (!compared && s.operation_count < body_statement::max_operations &&
+               decode_operation(c_, at, o)) {
+            compared = !is_step_byte(o.outer) && is_comparison_byte(o.outer);
+            if (!is_step_byte(o.outer)) body_.room = std::max<uint8_t>(body_.room, o.pair ? 2 : 1);
+            s.operations[s.operation_count++] = o;
+            at = o.end;
+        }
+        bool ok = true;
+        // After a comparison the accumulator is a boolean; after any other operation an
+        // Integer, whose truth is its being other than 0.
+        if ((compared || s.operation_count) && c_.has(at, 3) &&
+            (c_.start[at] == opcode::op_JUMP_IF_TRUE || c_.start[at] == opcode::op_JUMP_IF_FALSE)) {
+            s.end = body_statement::ending::branch;
+            s.when = c_.start[at] == opcode::op_JUMP_IF_TRUE;
+            ok = statement_at(c_.u16(at + 1), s.taken) && statement_at(at + 3, s.next);
+        } else if (!compared && c_.has(at, 3) && c_.start[at] == opcode::op_SET_LOCAL) {
+            s.end = body_statement::ending::store;
+            s.stored = slot_operand(c_, at + 1);
+            ok = statement_at(at + 3, s.next);
+        } else {
+            s.end = body_statement::ending::none;
+            ok = statement_at(at, s.next);
+        }
+        body_.statements[index] = s;
+        return ok;
+    }
 
-// The loop's test at `at` (GET_LOCAL, PUSH, an operand and a comparison), as fold_loop_test
-// folds it.
-bool decode_test(const code_bytes& c, uint32_t at, loop_body& body) {
-    if (!c.has(at, 8) || c.start[at] != opcode::op_GET_LOCAL ||
-        c.start[at + 3] != opcode::op_PUSH || !decode_operand(c, at + 4, body.bound) ||
-        !is_comparison_byte(c.start[at + 7]))
-        return false;
-    body.tested = slot_operand(c, at + 1);
-    body.comparison = unsigned(c.start[at + 7]) - opcode::op_LT;
-    body.after_test = at + 8;
-    return true;
-}
+private:
+    const code_bytes& c_;
+    loop_body& body_;
+};
 
 // Decodes the body at site of the running code into the entry, which is runnable only when
-// the bytes are such a body and every jump in it stays inside the code.
+// the bytes there start a statement and every statement and jump of it fits.
 void decode_loop_body(VM& vm, const unsigned char* site, loop_body& body) {
-    body = loop_body{};
     body.site = site;
     body.stamp = vm.caches.removals;
+    body.runnable = false;
+    body.failures = 0;
+    body.room = 0;
+    body.statement_count = 0;
     const bytes_layout* bytes = bytecode_of(vm.code);
     if (!bytes || site < bytes->data() || site >= bytes->data() + bytes->length) return;
     code_bytes c{bytes->data(), bytes->length};
-    uint32_t at = uint32_t(site - c.start);
-    if (!c.has(at, 4) || c.start[at] != opcode::op_GET_LOCAL || c.start[at + 3] != opcode::op_PUSH)
-        return;
-    body.first = slot_operand(c, at + 1);
-    at += 3;
-    if (!decode_operation(c, at, body.operations[0])) return;
-    body.operation_count = 1;
-    body.room = body.operations[0].pair ? 2 : 1;
-    at = body.operations[0].end;
-    if (!is_comparison_byte(body.operations[0].outer) &&
-        decode_operation(c, at, body.operations[1])) {
-        body.operation_count = 2;
-        body.room = std::max<uint8_t>(body.room, body.operations[1].pair ? 2 : 1);
-        at = body.operations[1].end;
+    body_decoder decoder(c, body);
+    uint8_t first = 0;
+    if (!decoder.statement_at(uint32_t(site - c.start), first) || first != 0) return;
+    for (uint8_t i = 0; i < body.statement_count; ++i)
+        if (!decoder.decode(i)) return;
+    // Worth running only when some statement goes back to the site.
+    for (uint8_t i = 0; i < body.statement_count; ++i) {
+        const body_statement& st = body.statements[i];
+        if (st.end == body_statement::ending::exit) continue;
+        if (st.next == 0 || (st.end == body_statement::ending::branch && st.taken == 0))
+            body.runnable = true;
     }
-    // A last operation that compares is a loop's test, which stores nothing: the handlers run it.
-    if (is_comparison_byte(body.operations[body.operation_count - 1].outer)) return;
-    if (!c.has(at, 3) || c.start[at] != opcode::op_SET_LOCAL) return;
-    body.stored = slot_operand(c, at + 1);
-    at += 3;
-    body.after_store = at;
-    if (c.has(at, 3) && c.start[at] == opcode::op_JUMP) {
-        body.jumps = true;
-        body.jump_target = c.u16(at + 1);
-        if (body.jump_target >= c.length) return;
-        at = body.jump_target;
-        if (decode_step(c, at, body)) {
-            if (body.after_step >= c.length) return;
-            at = body.after_step;
-        }
-        if (decode_test(c, at, body)) {
-            body.room = std::max<uint8_t>(body.room, 1);
-            if (!decode_branch(c, body.after_test, body.branch)) return;
-        }
-    }
-    body.runnable = true;
 }
 
 // The operand's value in the environment and literals a run has, or null when its slot or
@@ -157,18 +176,56 @@ const value* operand_in(const body_operand& o, vector_layout* environment,
     return &literals->values()[o.index];
 }
 
-// An operation with its operands found.
+// What an operation does, as found for a run: the usual operators first, so that each test is
+// predicted (the operator is the same in every iteration).
+enum class found_kind : uint8_t { add, multiply, subtract, remainder, other, compare, step };
+
+// An operation with its operands found; `by` is a step's addend (1 or the Integer -1), and
+// `comparison` the comparison byte less LT.
 struct found_operation {
     const value* a;
     const value* b;
+    found_kind kind;
     bool pair;
     unsigned char outer;
     unsigned char inner;
-    const unsigned char* end;
+    uint32_t by;
+    uint32_t begin;
 };
 
-// The operation that is no comparison on two Integers, as integer_step answers it, the usual
-// ones first: the operator is the same in every iteration, so each test is predicted.
+// A statement with its slots and literals found; `first` is null when the statement's first
+// operation takes the accumulator it starts with.
+struct found_statement {
+    body_statement::ending end;
+    uint8_t operation_count;
+    uint8_t arithmetic_count; // the operations before a comparison that ends the statement
+    bool when;
+    const value* first;
+    value* stored;
+    const found_statement* next;
+    const found_statement* taken;
+    uint32_t at;
+    found_operation operations[body_statement::max_operations];
+    // A store whose next statement reads the stored slot back only to compare it and branch,
+    // as a loop's step before its test has: the comparison runs on the stored Integer and the
+    // branch chooses between that statement's targets.
+    const found_operation* test;
+    const found_statement* test_taken;
+    const found_statement* test_next;
+    bool test_when;
+};
+
+found_kind kind_of(unsigned char op) {
+    if (is_step_byte(op)) return found_kind::step;
+    if (is_comparison_byte(op)) return found_kind::compare;
+    if (op == opcode::op_ADD) return found_kind::add;
+    if (op == opcode::op_MUL) return found_kind::multiply;
+    if (op == opcode::op_SUB) return found_kind::subtract;
+    if (op == opcode::op_REM) return found_kind::remainder;
+    return found_kind::other;
+}
+
+// The operation that is no comparison on two Integers, as integer_step answers it.
 QRL_INLINE int32_t integer_result(unsigned char op, int32_t x, int32_t y) {
     if (op == opcode::op_ADD) return int32_t(uint32_t(x) + uint32_t(y));
     if (op == opcode::op_MUL) return int32_t(uint32_t(x) * uint32_t(y));
@@ -178,72 +235,189 @@ QRL_INLINE int32_t integer_result(unsigned char op, int32_t x, int32_t y) {
     return out;
 }
 
-// The operation on the Integer acc, as fold_step answers it; false when an operand is no
-// Integer.
-QRL_INLINE bool operate(const found_operation& o, value& acc) {
+// The Integer operand of an operation that is no step (for a pair, its inner result); false
+// when an operand is no Integer.
+QRL_INLINE bool operand_of(const found_operation& o, uint32_t& y) {
     value a = *o.a;
     if (!is_integer(a)) return false;
-    int32_t y = integer_of(a);
+    y = uint32_t(integer_of(a));
     if (o.pair) {
         value b = *o.b;
         if (!is_integer(b)) return false;
-        y = integer_result(o.inner, y, integer_of(b));
+        y = uint32_t(integer_result(o.inner, int32_t(y), integer_of(b)));
     }
-    acc = make_integer(integer_result(o.outer, integer_of(acc), y));
     return true;
 }
 
-// Where a branch goes on the answer.
-QRL_INLINE const unsigned char* branch_to(const body_branch& b, const unsigned char* start,
-                                          bool answer) {
-    return start + (answer == b.when ? b.target : b.after);
+// The operation that is no step nor comparison on the Integers x (the accumulator) and y.
+QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y) {
+    switch (o.kind) {
+    case found_kind::add:
+        return x + y;
+    case found_kind::multiply:
+        return x * y;
+    case found_kind::subtract:
+        return x - y;
+    case found_kind::remainder:
+        // A sum kept modulo a constant stays below twice it: no division.
+        if (int32_t(x) >= 0 && int32_t(y) > 0 && x < 2 * uint64_t(y)) return x >= y ? x - y : x;
+        return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
+    default:
+        return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
+    }
 }
 
-constexpr uint32_t iterations_per_run = 4096;
+// A run ends now and then at the start of a statement, so that the interpreter's jump counts
+// (and with them the run-time limit) see a loop that never ends.
+constexpr uint32_t statements_per_run = 4096;
 
-// The iterations of the body with its slots and literals found, until one does not end at the
-// site.
-loop_exit run_iterations(const loop_body& body, const unsigned char* site,
-                         const unsigned char* start, const value* first,
-                         const found_operation (&operations)[2], value* stored, value* counter,
-                         const value* tested, const value* bound, value acc) {
-    const found_operation op0 = operations[0], op1 = operations[1];
-    const bool second = body.operation_count == 2;
-    const body_branch branch = body.branch;
-    const unsigned char* const after_first = site + 3;
-    const unsigned char* const after_store = start + body.after_store;
-    const unsigned char* const jump_target = start + body.jump_target;
-    const unsigned char* const after_step = start + body.after_step;
-    const unsigned char* const after_test = start + body.after_test;
-    const bool jumps = body.jumps;
-    const uint32_t step = body.step;
-    const unsigned comparison = body.comparison;
-    // A run ends at the site now and then, so that the interpreter's jump counts (and with
-    // them the run-time limit) see a loop that never ends.
-    for (uint32_t iterations = 0; iterations < iterations_per_run; ++iterations) {
-        acc = *first;
-        if (!is_integer(acc) || !operate(op0, acc)) return {after_first, acc};
-        if (second && !operate(op1, acc)) return {op0.end, acc};
-        *stored = acc;
-        if (!jumps) return {after_store, acc};
-        const unsigned char* pc = jump_target;
-        if (counter) {
-            value c = *counter;
-            if (!is_integer(c)) return {pc, acc};
-            acc = make_integer(int32_t(uint32_t(integer_of(c)) + step));
-            *counter = acc;
-            pc = after_step;
-        }
-        if (tested) {
-            value t = *tested, y = *bound;
-            if (!is_integer(t) || !is_integer(y)) return {pc, acc};
-            bool answer = integer_comparison(comparison, integer_of(t), integer_of(y));
-            acc = make_boolean(answer);
-            pc = branch.present ? branch_to(branch, start, answer) : after_test;
-        }
-        if (pc != site) return {pc, acc};
+// A body whose runs end this many times in a row before coming back to the site is left to the
+// handlers until it is decoded again: its loop goes on through code the body does not decode.
+constexpr uint8_t runs_without_iteration = 8;
+
+// The operations of s before a comparison that ends it, on the Integer x, unrolled: the count
+// is the same in every iteration of the statement. False, with o at the operation, when an
+// operand is no Integer.
+QRL_INLINE bool run_arithmetic(const found_statement& s, const found_operation*& o, uint32_t& x) {
+    uint32_t y = 0;
+#define QRL_BODY_OPERATION                                                                         \
+    if (o->kind == found_kind::step) {                                                             \
+        x += o->by;                                                                                \
+    } else {                                                                                       \
+        if (!operand_of(*o, y)) return false;                                                      \
+        x = arithmetic(*o, x, y);                                                                  \
+    }                                                                                              \
+    ++o;
+    switch (s.arithmetic_count) {
+    case 6:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 5:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 4:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 3:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 2:
+        QRL_BODY_OPERATION
+        [[fallthrough]];
+    case 1:
+        QRL_BODY_OPERATION
+        break;
+    default:
+        break;
     }
-    return {site, acc};
+#undef QRL_BODY_OPERATION
+    return true;
+}
+
+// The statements from s on, of the body whose first statement is site, for at most `budget`
+// statements. Within a statement the accumulator stays an unboxed Integer from its read to its
+// last operation, which alone may compare; a value that is no Integer ends the run at the
+// operation that meets it, with the accumulator the handlers would have there.
+loop_exit run_statements(const found_statement* site, const found_statement* s,
+                         const unsigned char* start, value acc, uint32_t& iterations,
+                         uint32_t budget) {
+    for (uint32_t n = 0; n != budget; ++n) {
+        iterations += s == site;
+        if (s->first) acc = *s->first;
+        if (s->operation_count) {
+            const found_operation* o = s->operations;
+            if (!is_integer(acc)) return {start + o->begin, acc};
+            uint32_t x = uint32_t(integer_of(acc)), y = 0;
+            if (!run_arithmetic(*s, o, x)) return {start + o->begin, make_integer(int32_t(x))};
+            if (o != s->operations + s->operation_count) {
+                // The comparison that ends the statement.
+                if (!operand_of(*o, y)) return {start + o->begin, make_integer(int32_t(x))};
+                bool answer =
+                    integer_comparison(unsigned(o->outer) - opcode::op_LT, int32_t(x), int32_t(y));
+                acc = make_boolean(answer);
+                if (s->end == body_statement::ending::branch) {
+                    s = answer == s->when ? s->taken : s->next;
+                    continue;
+                }
+            } else {
+                acc = make_integer(int32_t(x));
+            }
+        }
+        switch (s->end) {
+        case body_statement::ending::store:
+            *s->stored = nothing_to_undefined(acc);
+            if (const found_operation* t = s->test) {
+                uint32_t y;
+                if (!operand_of(*t, y)) return {start + t->begin, acc};
+                bool answer = integer_comparison(unsigned(t->outer) - opcode::op_LT,
+                                                 integer_of(acc), int32_t(y));
+                acc = make_boolean(answer);
+                s = answer == s->test_when ? s->test_taken : s->test_next;
+            } else {
+                s = s->next;
+            }
+            break;
+        case body_statement::ending::branch: // after an operation that does not compare
+            s = (integer_of(acc) != 0) == s->when ? s->taken : s->next;
+            break;
+        case body_statement::ending::none:
+            s = s->next;
+            break;
+        default:
+            return {start + s->at, acc};
+        }
+    }
+    return {start + s->at, acc};
+}
+
+// The step of a counted loop of one statement, as `for (...; i < n; ++i) s = ...;` has: the
+// statement s reads a slot or literal, runs operations none of which compares and stores the
+// result, and goes on to the step, which reads its counter, steps it by one, stores it and
+// tests it (the test taken with the store) with one way back to s. Null for any other shape.
+const found_statement* counted_step(const found_statement& s) {
+    if (s.end != body_statement::ending::store || !s.first || !s.operation_count ||
+        s.arithmetic_count != s.operation_count || s.test)
+        return nullptr;
+    const found_statement* t = s.next;
+    if (t == &s || t->end != body_statement::ending::store || !t->first || t->first != t->stored ||
+        t->operation_count != 1 || t->operations[0].kind != found_kind::step || !t->test ||
+        (t->test_taken != &s && t->test_next != &s))
+        return nullptr;
+    return t;
+}
+
+// The iterations of the counted loop of statement s and its step t, as run_statements runs
+// them, without choosing the next statement in between; when the test leaves the loop, the
+// statements go on from where it goes.
+loop_exit run_counted_loop(const found_statement* s, const found_statement* t,
+                           const unsigned char* start, value acc, uint32_t& iterations) {
+    value* const stored = s->stored;
+    const value* const first = s->first;
+    value* const counter = t->stored;
+    const uint32_t by = t->operations[0].by;
+    const found_operation& test = *t->test;
+    const unsigned comparison = unsigned(test.outer) - opcode::op_LT;
+    const bool back_when = t->test_taken == s ? t->test_when : !t->test_when;
+    const found_statement* const out = t->test_taken == s ? t->test_next : t->test_taken;
+    for (uint32_t n = 0; n != statements_per_run; n += 2) {
+        ++iterations;
+        acc = *first;
+        const found_operation* o = s->operations;
+        if (!is_integer(acc)) return {start + o->begin, acc};
+        uint32_t x = uint32_t(integer_of(acc)), y = 0;
+        if (!run_arithmetic(*s, o, x)) return {start + o->begin, make_integer(int32_t(x))};
+        *stored = make_integer(int32_t(x));
+        value c = *counter;
+        if (!is_integer(c)) return {start + t->operations[0].begin, c};
+        acc = make_integer(int32_t(uint32_t(integer_of(c)) + by));
+        *counter = acc;
+        if (!operand_of(test, y)) return {start + test.begin, acc};
+        bool answer = integer_comparison(comparison, integer_of(acc), int32_t(y));
+        acc = make_boolean(answer);
+        if (answer != back_when)
+            return run_statements(s, out, start, acc, iterations, statements_per_run - n - 2);
+    }
+    return {start + s->at, acc};
 }
 
 } // namespace
@@ -256,35 +430,75 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
 
     // The slots and literals of this run; the environments stay where they are while it runs,
     // since nothing but these slots changes.
-    const unsigned char* start = vm.code_start;
-    found_operation operations[2] = {};
-    for (unsigned i = 0; i < body.operation_count; ++i) {
-        const body_operation& o = body.operations[i];
-        operations[i] = {operand_in(o.a, environment, literals),
-                         o.pair ? operand_in(o.b, environment, literals) : nullptr,
-                         o.pair,
-                         o.outer,
-                         o.inner,
-                         start + o.end};
-        if (!operations[i].a || (o.pair && !operations[i].b)) return {site, acc};
+    found_statement found[loop_body::max_statements];
+    for (unsigned i = 0; i < body.statement_count; ++i) {
+        const body_statement& s = body.statements[i];
+        found_statement& f = found[i];
+        f.end = s.end;
+        f.at = s.at;
+        f.operation_count = 0;
+        f.arithmetic_count = 0;
+        f.first = nullptr;
+        f.stored = nullptr;
+        f.test = nullptr;
+        f.next = f.taken = nullptr;
+        if (s.end == body_statement::ending::exit) continue;
+        f.operation_count = s.operation_count;
+        f.arithmetic_count = s.operation_count;
+        if (s.operation_count &&
+            kind_of(s.operations[s.operation_count - 1].outer) == found_kind::compare)
+            f.arithmetic_count = uint8_t(s.operation_count - 1);
+        f.when = s.when;
+        f.next = &found[s.next];
+        f.taken = &found[s.taken];
+        if (s.first.of != body_operand::kind::none &&
+            !(f.first = operand_in(s.first, environment, literals)))
+            return {site, acc};
+        if (s.end == body_statement::ending::store &&
+            !(f.stored = unmoved_slot(environment, s.stored.depth, s.stored.index)))
+            return {site, acc};
+        for (unsigned k = 0; k < s.operation_count; ++k) {
+            const body_operation& o = s.operations[k];
+            found_operation& fo = f.operations[k];
+            fo = {nullptr,
+                  nullptr,
+                  kind_of(o.outer),
+                  o.pair,
+                  o.outer,
+                  o.inner,
+                  o.outer == opcode::op_INCREMENT ? 1u : ~0u,
+                  o.begin};
+            if (fo.kind == found_kind::step) continue;
+            if (!(fo.a = operand_in(o.a, environment, literals)) ||
+                (o.pair && !(fo.b = operand_in(o.b, environment, literals))))
+                return {site, acc};
+        }
     }
-    const value* first = operand_in(body.first, environment, literals);
-    value* stored = unmoved_slot(environment, body.stored.depth, body.stored.index);
-    value* counter = nullptr;
-    const value* tested = nullptr;
-    const value* bound = nullptr;
-    if (!stored) return {site, acc};
-    if (body.counter.of != body_operand::kind::none &&
-        !(counter = unmoved_slot(environment, body.counter.depth, body.counter.index)))
-        return {site, acc};
-    if (body.tested.of != body_operand::kind::none &&
-        (!(tested = operand_in(body.tested, environment, literals)) ||
-         !(bound = operand_in(body.bound, environment, literals))))
-        return {site, acc};
-    if (!first) return {site, acc};
-
-    return run_iterations(body, site, start, first, operations, stored, counter, tested, bound,
-                          acc);
+    for (unsigned i = 0; i < body.statement_count; ++i) {
+        found_statement& f = found[i];
+        if (f.end != body_statement::ending::store) continue;
+        const found_statement& t = *f.next;
+        // The stored value is an Integer when an operation that does not compare made it.
+        if (f.arithmetic_count == 0 || f.arithmetic_count != f.operation_count ||
+            t.end != body_statement::ending::branch || (t.first != f.stored && t.first) ||
+            t.operation_count != 1 || t.arithmetic_count != 0 || t.operations[0].pair)
+            continue;
+        f.test = &t.operations[0];
+        f.test_when = t.when;
+        f.test_taken = t.taken;
+        f.test_next = t.next;
+    }
+    uint32_t iterations = 0;
+    const found_statement* step = counted_step(found[0]);
+    loop_exit e =
+        step ? run_counted_loop(found, step, vm.code_start, acc, iterations)
+             : run_statements(found, found, vm.code_start, acc, iterations, statements_per_run);
+    // The first statement counts once for the run's start.
+    if (iterations > 1)
+        body.failures = 0;
+    else if (++body.failures == runs_without_iteration)
+        body.runnable = false;
+    return e;
 }
 
 } // namespace qrl

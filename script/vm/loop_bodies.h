@@ -1,12 +1,15 @@
-// Loop bodies that the interpreter runs as one step, decoded once per instruction address: a
-// slot read, one or two Integer operations with literals or slots, the result stored, and the
-// loop's step and test. The iterations run from the decoded form, in one call, without reading
+// Loop bodies that the interpreter runs as one step, decoded once per instruction address into
+// statements: a slot or literal read, Integer operations with literals or slots (and steps by
+// one), then a store, a conditional jump after a comparison, or neither. Jumps between the
+// statements are resolved when decoding, so `for`, `while` and `do` loops with several
+// statements and an `if` in the body run from the decoded form, in one call, without reading
 // opcode bytes or walking environments again.
 #pragma once
 
 #include "script/vm/value.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qrl {
 
@@ -21,64 +24,66 @@ struct body_operand {
     uint16_t index = 0;
 };
 
-// One operation on the accumulator: with operand a (single); or, for a pair, the inner
-// operation on a and b, then the outer on the accumulator and the inner result. The bytes are
-// opcodes integer_step answers; `end` is the offset after the operation's code.
+// One operation on the accumulator: INCREMENT or DECREMENT (step); with operand a (single); or,
+// for a pair, the inner operation on a and b, then the outer on the accumulator and the inner
+// result. The bytes are opcodes integer_step answers; `begin` is the offset where the
+// operation's code starts, `end` the offset after it.
 struct body_operation {
     bool pair = false;
     unsigned char outer = 0;
     unsigned char inner = 0;
     body_operand a, b;
+    uint32_t begin = 0;
     uint32_t end = 0;
 };
 
-// The conditional jump after the loop's test: JUMP_IF_TRUE (when true) or JUMP_IF_FALSE, its
-// target and the offset after it. Absent when the test is followed by anything else.
-struct body_branch {
-    bool present = false;
+// A statement of a decoded body, starting at offset `at` with nothing pushed: the read of
+// `first` (none when the first operation takes the accumulator the statement starts with), the
+// operations, then the store into `stored`, the conditional jump after them (to `taken` when the
+// answer is `when`, else to `next`; an Integer's answer is its being other than 0) or nothing
+// more (on to `next`). An exit statement is where the interpreter goes on: code the body does
+// not decode.
+struct body_statement {
+    static constexpr unsigned max_operations = 6;
+    enum class ending : uint8_t { exit, store, branch, none };
+    ending end = ending::exit;
+    uint8_t operation_count = 0;
     bool when = false;
-    uint32_t target = 0;
-    uint32_t after = 0;
+    uint8_t next = 0;
+    uint8_t taken = 0;
+    body_operand first;
+    body_operand stored;
+    uint32_t at = 0;
+    body_operation operations[max_operations];
 };
 
-// The decoded body at a site, whose bytes are GET_LOCAL (first), PUSH and the operations, the
-// last of which does not compare, SET_LOCAL (stored) and, when a JUMP follows, the loop's step
-// at its target (GET_LOCAL, INCREMENT or DECREMENT, SET_LOCAL of the same slot, JUMP) and its
-// test (GET_LOCAL, PUSH, an operand, a comparison and its conditional jump), either of which may
-// be absent. Offsets are from the code start.
+// The decoded body at a site: its statements, the first of which starts at the site; coming
+// back to it ends an iteration. Offsets are from the code start.
 struct loop_body {
+    static constexpr unsigned max_statements = 24;
     const unsigned char* site = nullptr;
     uint64_t stamp = 0;
     bool runnable = false; // false: the bytes at the site are no such body
-    uint8_t operation_count = 0;
-    uint8_t room = 0; // the stack room the pushes that the body stands in for need
-    body_operand first;
-    body_operation operations[2];
-    body_operand stored;
-    uint32_t after_store = 0;
-    bool jumps = false; // a JUMP follows the store
-    uint32_t jump_target = 0;
-    body_operand counter;    // the loop's step, none if absent
-    uint32_t step = 0;       // 1 or the Integer -1, added to the counter
-    uint32_t after_step = 0; // the target of the step's JUMP
-    body_operand tested;     // the loop's test, none if absent
-    body_operand bound;
-    unsigned comparison = 0; // the test's comparison byte less LT
-    uint32_t after_test = 0;
-    body_branch branch;
+    uint8_t room = 0;      // the stack room the pushes that the body stands in for need
+    uint8_t statement_count = 0;
+    uint8_t failures = 0; // runs in a row that did not come back to the site
+    body_statement statements[max_statements];
 };
 
-// The decoded bodies by site. An entry is valid while `removals` of the member caches has not
-// moved since it was stamped: every collection moves it, and only a collection moves code or
-// reuses its address. Entries hold offsets and slot positions only; each run finds the slots
-// and literals again for the environment and code it runs in.
+// The decoded bodies by site, made when a site is first met. An entry is valid while
+// `removals` of the member caches has not moved since it was stamped: every collection moves
+// it, and only a collection moves code or reuses its address. Entries hold offsets and slot
+// positions only; each run finds the slots and literals again for the environment and code it
+// runs in.
 struct loop_body_cache {
     static constexpr unsigned entry_count = 64;
-    loop_body entries[entry_count];
+    std::unique_ptr<loop_body> entries[entry_count];
 
     loop_body& entry_for(const unsigned char* site) {
         uintptr_t a = reinterpret_cast<uintptr_t>(site);
-        return entries[(a ^ (a >> 7)) & (entry_count - 1)];
+        std::unique_ptr<loop_body>& e = entries[(a ^ (a >> 7)) & (entry_count - 1)];
+        if (!e) e = std::make_unique<loop_body>();
+        return *e;
     }
 };
 
@@ -88,13 +93,13 @@ struct loop_exit {
     value acc;
 };
 
-// Runs the body at site (the GET_LOCAL that starts it) of the running code, again while an
-// iteration ends back at the site, with the interpreter's stack pointer, literals and current
+// Runs the body at site (the slot or literal read that starts it) of the running code, again while
+// an iteration ends back at the site, with the interpreter's stack pointer, literals and current
 // environment (null when it moved); nothing else runs meanwhile, so no environment moves and no
 // collection happens. A step that does not fold (an operand that is no Integer) ends the run
-// where that step's own instruction starts, so the handlers go on from there exactly. When the
-// bytes at the site are no such body, or a slot, a literal or the stack room is not there,
-// nothing runs and the answer is the site with acc.
+// where that step's own instruction starts, so the handlers go on from there exactly; so does
+// code the body does not decode. When the bytes at the site are no such body, or a slot, a
+// literal or the stack room is not there, nothing runs and the answer is the site with acc.
 loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
                         const vector_layout* literals, vector_layout* environment);
 

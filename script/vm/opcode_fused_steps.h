@@ -10,23 +10,30 @@ namespace qrl {
 
 namespace {
 
-// A conditional jump right after a comparison, as loops have, is taken with it.
+// A loop that goes on at a slot or literal read (the start of its body, most often a slot read
+// of its step or test) runs from its body's decoded form there.
+QRL_HOT void enter_loop_body(VM& vm, hot_registers& r) {
+    if (r.pc[0] != opcode::op_GET_LOCAL && r.pc[0] != opcode::op_LOAD_LITERAL) return;
+    loop_exit e = run_loop_body(vm, r.pc, r.acc, r.sp, r.literals, r.environment);
+    r.pc = e.pc;
+    r.acc = e.acc;
+}
+
+// A conditional jump right after a comparison, as loops have, is taken with it; a jump back,
+// as a `do` loop's test has, enters the loop's decoded body.
 QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
     unsigned char next = r.pc[0];
     if (next == opcode::op_JUMP_IF_TRUE || next == opcode::op_JUMP_IF_FALSE) {
         unsigned target = unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8);
         r.pc += 3;
         if (result == (next == opcode::op_JUMP_IF_TRUE)) {
+            const unsigned char* from = r.pc;
             r.pc = vm.code_start + target;
             count_jump(vm, r);
+            if (r.pc < from) enter_loop_body(vm, r);
         }
     }
 }
-
-// What a jump taken at the end of a fused step does after the loop's step and test: nothing
-// more, or (in a step that began with a slot read) run the loop body at its target from the
-// body's decoded form.
-enum class loop_entry : bool { none, decoded_body };
 
 // An Integer operand of a fused sequence at p: GET_LOCAL of a slot that did not move, or
 // LOAD_LITERAL, three bytes either way. False when the code there is another or the value is no
@@ -115,28 +122,19 @@ QRL_HOT void fold_loop_step(VM& vm, hot_registers& r) {
 }
 
 // A JUMP right after, as a loop's last statement has, is taken with the instruction before it,
-// and the loop's step and test with it. In a step that began with a slot read, a loop that goes
-// on at another slot read and PUSH (the start of its body, most often the slot read of this
-// step) runs from its body's decoded form there.
-template <loop_entry entry = loop_entry::none>
+// and the loop's step and test with it; the loop then goes on in its decoded body.
 QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     if (*r.pc != opcode::op_JUMP) return;
     r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
     count_jump(vm, r);
     fold_loop_step(vm, r);
     fold_loop_test(vm, r);
-    if (entry == loop_entry::decoded_body && r.pc[0] == opcode::op_GET_LOCAL &&
-        r.pc[3] == opcode::op_PUSH) {
-        loop_exit e = run_loop_body(vm, r.pc, r.acc, r.sp, r.literals, r.environment);
-        r.pc = e.pc;
-        r.acc = e.acc;
-    }
+    enter_loop_body(vm, r);
 }
 
 // An Integer result followed by SET_LOCAL of a slot that did not move is stored with it (and
 // the JUMP after that taken), as an assignment's last operation has; followed by PUSH, it is
 // pushed with it, as an argument is.
-template <loop_entry entry = loop_entry::none>
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[0] == opcode::op_PUSH) {
@@ -151,14 +149,13 @@ QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     if (!slot) return;
     *slot = r.acc;
     r.pc = p + 3;
-    take_jump<entry>(vm, r);
+    take_jump(vm, r);
 }
 
 // After an instruction that left an Integer in the accumulator, up to two operations of
 // fold_step run as one step, as `(s + i * 3) % k` has; the conditional jump after a comparison
 // is taken with them, any other result handed on. False, with nothing changed, when the first
 // does not fold.
-template <loop_entry entry = loop_entry::none>
 QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
     bool compared = false;
     if (!fold_step(vm, r, compared)) return false;
@@ -166,7 +163,7 @@ QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
     if (compared)
         take_conditional_jump(vm, r, r.acc == true_value);
     else
-        hand_on_result<entry>(vm, r);
+        hand_on_result(vm, r);
     return true;
 }
 
@@ -192,7 +189,7 @@ QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
 // one step (an Integer operation with a literal or with another local slot, a cached property
 // read); else the PUSH is done here.
 QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
-    if (fold_operations<loop_entry::decoded_body>(vm, r)) return;
+    if (fold_operations(vm, r)) return;
     const unsigned char* p = r.pc;
     if (p[1] == opcode::op_LOAD_LITERAL) {
         if (fold_property_read(vm, r)) {

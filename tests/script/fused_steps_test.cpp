@@ -484,6 +484,200 @@ TEST(FusedSteps, LoopBodiesInOtherEnvironments) {
     check_values(cases);
 }
 
+// Loops whose bodies are decoded into statements: `while` and `do` loops (a test with
+// operations, a pre-decrement, slot bounds), `if` bodies with and without `else`, nested and
+// with `&&` and `||`, bodies of several statements, statements of three to seven operations
+// (past the decoded limit the rest goes on from the accumulator), Integer truth tests, plain
+// copies, wrapping and division by 0, and runs past one run's length: each gives the plain
+// interpreter's result.
+TEST(FusedSteps, LoopBodiesOfSeveralStatementsBranchesAndWhileLoops) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; var i = 0; while (i < 100) { s = (s + i * 3) % 101; i += "
+         "1; } return [s, i]; } f()",
+         "3,100"},
+        {"function f() { var s = 0; var i = 0; do { s += i; i++; } while (i < 100); return [s, "
+         "i]; } f()",
+         "4950,100"},
+        {"function f() { var s = 0; var i = 0; do { s = s * 3 + i; i = i + 2; } while ((i * 5) "
+         "% 7 != 3); return [s, i]; } f()",
+         "0,2"},
+        {"function f() { var s = 0; var i = 10; do { s += i; } while (--i > 0); return [s, i]; "
+         "} f()",
+         "55,0"},
+        {"function f() { var s = 0; var n = 50; var i = 0; while (i < n) { s = s + i * i; i = "
+         "i + 1; } return [s, i]; } f()",
+         "40425,50"},
+        {"function f() { var s = 0; var i = 0; do { s += 3; } while (++i < 7); return [s, i]; "
+         "} f()",
+         "21,7"},
+        {"function f() { var s = 0; for (var i = 0; i < 100; ++i) { if (i % 3 == 0) s += i; "
+         "else s -= 1; } return s; } f()",
+         "1617"},
+        {"function f() { var s = 0; var t = 0; for (var i = 0; i < 100; ++i) { if (i & 1) { if "
+         "(i % 5 == 0) s += 100; } else t += i; } return [s, t]; } f()",
+         "1000,2450"},
+        {"function f() { var s = 0; for (var i = 0; i < 100; ++i) { if (i < 50) s = s + 2; if "
+         "(i >= 90) s = s * 2; } return s; } f()",
+         "102400"},
+        {"function f() { var s = 0; for (var i = 0; i < 10; ++i) for (var j = i; j < 10; ++j) "
+         "{ if (j & 1) s += j; else s -= i; } return s; } f()",
+         "120"},
+        {"function f() { var s = 0; for (var i = 0; i < 100; ++i) { if (i < 10 || i > 90) s += "
+         "i; } return s; } f()",
+         "900"},
+        {"function f() { var s = 0; for (var i = 0; i < 100; ++i) { if (i > 10 && i < 20) s += "
+         "i; } return s; } f()",
+         "135"},
+        {"function f() { var s = 0; for (var i = 0; i < 1000; ++i) s = (s + i * 3 + 7) % "
+         "1000003; return s; } f()",
+         "505497"},
+        {"function f() { var s = 0; for (var i = 0; i < 1000; ++i) s = ((s + i) * 3 - i + 7) % "
+         "10007; return s; } f()",
+         "6274"},
+        {"function f() { var s = 1; for (var i = 0; i < 500; ++i) s = (((s + i) * 3 - i + 7) ^ "
+         "i) % 10007; return s; } f()",
+         "477"},
+        {"function f() { var s = 1; for (var i = 0; i < 500; ++i) s = ((((s + i) * 3 - i + 7) "
+         "^ i) + 11) % 10007; return s; } f()",
+         "9757"},
+        {"function f() { var s = 0; var t = 0; for (var i = 0; i < 1000; ++i) { s = (s + i) % "
+         "1009; t = (t + s) % 1013; } return s + t; } f()",
+         "996"},
+        {"function f() { var s = 0; var t = 0; var u = 0; for (var i = 0; i < 300; ++i) { s = "
+         "s + i; t = t + s % 7; u = u ^ t; } return [s, t, u]; } f()",
+         "44850,602,790"},
+        {"function f() { var s = 0; var i = 0; while (i < 50) { s = s + i; if (s & 4) s = s - "
+         "1; i += 1; } return [s, i]; } f()",
+         "1203,50"},
+        {"function f() { var s = 0; var k = 0; var i = 0; while (i < 200) { k = i; s = k; i += "
+         "1; } return [s, k, i]; } f()",
+         "199,199,200"},
+        {"function f() { var s = 0; for (var i = 100; i > 0; i -= 7) s = s + i; return s; } "
+         "f()",
+         "765"},
+        {"function f() { var s = 0; var r = []; for (var i = 0; i < 5; ++i) { s = s + 1; "
+         "r.push(s); } return r; } f()",
+         "1,2,3,4,5"},
+        {"function f() { var s = 0; var i = 0; while (i < 10) { s = s + i / 0 + i % 0; i += 1; "
+         "} return [s, i]; } f()",
+         "0,10"},
+        {"function f() { var s = 2147483600; var i = 0; while (i < 10) { s = s + 10; i += 1; } "
+         "return [s, i]; } f()",
+         "-2147483596,10"},
+        {"function f() { var s = 0; for (var i = 0; i < 100000; ++i) { if (i & 1) s += 1; else "
+         "s += 2; } return s; } f()",
+         "150000"},
+        {"function f() { var s = 0; var i = 0; while (i < 100000) { s = (s + i) % 65521; i += "
+         "1; } return [s, i]; } f()",
+         "42490,100000"},
+    };
+    check_values(cases);
+}
+
+// Decoded loops left early: `break`, `return` and `continue` in the body, an endless `while`
+// left by `break`, an operand that turns `undefined` (the error raised where the handlers
+// raise it, and caught), a branch that calls a function, and statements the body does not
+// decode.
+TEST(FusedSteps, LoopBodiesLeftEarly) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; var i; for (i = 0; i < 100; ++i) { if (s > 500) break; s "
+         "+= i; } return [s, i]; } f()",
+         "528,33"},
+        {"function f() { var s = 0; for (var i = 0; i < 100; ++i) { s += i; if (s > 100) "
+         "return [s, i]; } return s; } f()",
+         "105,14"},
+        {"function f() { var s = 0; for (var i = 0; i < 100; ++i) { if (i % 2 == 0) continue; "
+         "s += i; } return s; } f()",
+         "2500"},
+        {"function f() { var s = 0; var i = 0; while (true) { s += i; i += 1; if (i == 37) "
+         "break; } return [s, i]; } f()",
+         "666,37"},
+        {"function f() { var s = 0; var t = 1; var u; var i; for (i = 0; i < 10; ++i) { s += "
+         "t; if (i == 5) t = u; } return [s, i]; } f()",
+         "error: Wrong type - undefined"},
+        {"function f() { var s = 0; var t = 1; var u; var i = 0; try { while (i < 10) { s += "
+         "t; if (i == 5) t = u; i += 1; } } catch (e) { return [\"caught\", s, i]; } return s; "
+         "} f()",
+         "caught,6,6"},
+        {"function g(x) { return x * 2; } function f() { var s = 0; for (var i = 0; i < 100; "
+         "++i) { if (i % 10 == 0) s += g(i); else s += 1; } return s; } f()",
+         "990"},
+        {"function f() { var r = []; var s = 0; for (var i = 0; i < 10; ++i) { var j = i++; s "
+         "= s * 2 + j; } r.push(s); return r; } f()",
+         "52"},
+        {"function f() { var s; var i = 0; while (i < 5) { s = undefined; i += 1; } return [s, "
+         "i]; } f()",
+         "undefined,5"},
+    };
+    check_values(cases);
+}
+
+// Variables changed in a decoded body: the bound lowered, the counter moved forward, the bound
+// or the counter turned into a Float or a String, an operand turned into a Float or a String
+// part way: the loop goes on in the handlers with the plain interpreter's result.
+TEST(FusedSteps, LoopBodiesWhoseVariablesChange) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; var n = 10; var i; for (i = 0; i < n; ++i) { s += i; if (i "
+         "== 3) n = 6; } return [s, i, n]; } f()",
+         "15,6,6"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 20; ++i) { if (i == 4) i = 10; s += "
+         "i; } return [s, i]; } f()",
+         "151,20"},
+        {"function f() { var s = 0; var n = 10; var i; for (i = 0; i < n; ++i) { s += i; if (i "
+         "== 3) n = 7.5; } return [s, i, n]; } f()",
+         "28,8,7.500000"},
+        {"function f() { var s = 0; var n = 10; var i; for (i = 0; i < n; ++i) { s += i; if (i "
+         "== 3) n = \"z\"; } return [s, i]; } f()",
+         "6,4"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 10; ++i) { s += i; if (i == 6) i = "
+         "2.5; } return [s, i]; } f()",
+         "66.500000,10.500000"},
+        {"function f() { var s = 0; var t = 1; var i; for (i = 0; i < 10; ++i) { s += t; if (i "
+         "== 5) t = 0.5; } return [s, i]; } f()",
+         "8.000000,10"},
+        {"function f() { var s = 0; var t = 1; var i; for (i = 0; i < 10; ++i) { s += t; if (i "
+         "== 5) t = \"x\"; } return [s, i]; } f()",
+         "6xxxx,10"},
+    };
+    check_values(cases);
+}
+
+// Counted loops of one statement, which run without choosing the next statement: long ones
+// (many runs), one whose bound is the slot it stores, counters and accumulators that are no
+// Integers, an operand that raises an error, and the code after the loop (more statements, an
+// outer loop) going on from the decoded form.
+TEST(FusedSteps, CountedLoopsOfOneStatement) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; for (var i = 0; i < 100000; ++i) s = (s + i * 3) % "
+         "1000003; return s; } f()",
+         "805003"},
+        {"function f() { var s = 0; var n = 5000; var i; for (i = 0; i < n; ++i) s = s + 1; "
+         "return [s, i]; } f()",
+         "5000,5000"},
+        {"function f() { var s = 100; var i; for (i = 0; i < s; ++i) s = s - 1; return [s, i]; } "
+         "f()",
+         "50,50"},
+        {"function f() { var s = 0.5; for (var i = 0; i < 10; ++i) s = s + i; return s; } f()",
+         "45.500000"},
+        {"function f() { var s = \"a\"; for (var i = 0; i < 3; ++i) s = s + i * 2; return s; "
+         "} f()",
+         "a024"},
+        {"function f() { var s = 0; var i; for (i = 0.5; i < 3; ++i) s = s + 1; return [s, i]; } "
+         "f()",
+         "3,3.500000"},
+        {"function f() { var s = 0; var u; var i; try { for (i = 0; i < 10; ++i) s = s + i * u; } "
+         "catch (e) { return [\"caught\", s, i]; } return s; } f()",
+         "caught,0,0"},
+        {"function f() { var s = 0; for (var i = 0; i < 10; ++i) s = s + i; s = s * 2; return "
+         "s; } f()",
+         "90"},
+        {"function f() { var s = 0; var i = 0; var j; while (i < 50) { for (j = 0; j < 7; ++j) s "
+         "= s + j; i = i + 1; } return [s, i, j]; } f()",
+         "1050,50,7"},
+    };
+    check_values(cases);
+}
+
 // Code compiled after a collection can lie where collected code lay: a loop body decoded there
 // before is decoded again, not run with the old code's operations.
 TEST(FusedSteps, LoopBodiesOfCodeAtTheAddressOfCollectedCode) {

@@ -152,7 +152,7 @@ bool gfx_ctl::draw_content(html::view*, html::block* e, gool::surface& s, const 
     gool::size size = image->size();
     box.right = box.left + size.width - 1;
     box.bottom = box.top + size.height - 1;
-    image->draw(&s, box, gool::rect(0, 0, size.width - 1, size.height - 1));
+    s.draw_image(box, image.ptr());
     return false;
 }
 

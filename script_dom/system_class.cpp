@@ -9,17 +9,18 @@
 #include "core/tool_startup_tables.h"
 #include "core/tool_utf.h"
 #include "platform/kernel32/advapi32.h"
+#include "platform/kernel32/kernel32_codepage.h"
+#include "platform/kernel32/kernel32_file.h"
+#include "platform/kernel32/kernel32_find.h"
 #include "platform/kernel32/kernel32_library.h"
 #include "platform/kernel32/kernel32_system_info.h"
 #include "platform/ole32/shell32.h"
 #include "script/vm/heap_layouts.h"
 #include "script/vm/native.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <hunspell.h>
-#include <iconv.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string>
 
 namespace qrl {
@@ -115,36 +116,55 @@ Hunhandle* checker_in(value self) {
 }
 
 bool is_plain_file(const std::string& name) {
-    struct stat info {};
-    return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    tool::ustring wide = tool::from_utf8(tool::string(name.c_str()));
+    DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(wide.c_str()));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Text converted between UTF-8 (the ANSI code page here) and the dictionary's encoding; the
-// text itself when the encodings are the same or the conversion fails.
-std::string converted(const std::string& text, const char* from, const char* to) {
-    if (!from || !to || tool::string(from) == tool::string(to)) return text;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return text;
-    std::string out(text.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t in_left = text.size();
-    char* to_ptr = &out[0];
-    size_t out_left = out.size();
-    size_t done = iconv(cd, &in, &in_left, &to_ptr, &out_left);
-    iconv_close(cd);
-    if (done == size_t(-1)) return text;
-    out.resize(out.size() - out_left);
+// The code page of a dictionary's encoding name ("UTF-8", "ISO8859-1" and its kin, "KOI8-R",
+// "microsoft-cp1251"); UTF-8 for the others.
+UINT code_page_of(const char* encoding) {
+    std::string e;
+    for (const char* p = encoding; p && *p; ++p)
+        e += char(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
+    size_t digits = e.compare(0, 7, "ISO8859") == 0 ? 7 : e.compare(0, 8, "ISO-8859") == 0 ? 8 : 0;
+    if (digits && e.size() > digits + 1 && e[digits] == '-') {
+        int part = std::atoi(e.c_str() + digits + 1);
+        if (part >= 1 && part <= 15) return UINT(28590 + part);
+    }
+    if (e == "KOI8-R") return 20866;
+    if (e == "KOI8-U") return 21866;
+    if (e.compare(0, 12, "MICROSOFT-CP") == 0) return UINT(std::atoi(e.c_str() + 12));
+    return CP_UTF8;
+}
+
+// Text converted between code pages through UTF-16; the text itself when a conversion fails.
+std::string converted(const std::string& text, UINT from, UINT to) {
+    if (from == to || text.empty()) return text;
+    int units = MultiByteToWideChar(from, 0, text.data(), int(text.size()), nullptr, 0);
+    if (units <= 0) return text;
+    std::u16string wide(size_t(units), u'\0');
+    if (MultiByteToWideChar(from, 0, text.data(), int(text.size()),
+                            reinterpret_cast<LPWSTR>(&wide[0]), units) != units)
+        return text;
+    int bytes = WideCharToMultiByte(to, 0, reinterpret_cast<LPCWSTR>(wide.data()), units, nullptr,
+                                    0, nullptr, nullptr);
+    if (bytes <= 0) return text;
+    std::string out(size_t(bytes), '\0');
+    if (WideCharToMultiByte(to, 0, reinterpret_cast<LPCWSTR>(wide.data()), units, &out[0], bytes,
+                            nullptr, nullptr) != bytes)
+        return text;
     return out;
 }
 
-const char* dictionary_encoding(Hunhandle* h) {
+UINT dictionary_code_page(Hunhandle* h) {
     const char* e = Hunspell_get_dic_encoding(h);
-    return e && *e ? e : "ISO8859-1";
+    return e && *e ? code_page_of(e) : 28591;
 }
 
 // A word of the script in the dictionary's encoding.
 std::string word_for(Hunhandle* h, const char16_t* word) {
-    return converted(ansi_of(word), "UTF-8", dictionary_encoding(h));
+    return converted(ansi_of(word), CP_UTF8, dictionary_code_page(h));
 }
 
 value spell_construct(VM& vm) {
@@ -207,7 +227,7 @@ value spell_suggestions(VM& vm) {
         out = vm.new_array(count > 0 ? count : 0);
         temporary_root out_root(vm, out);
         for (int i = 0; i < count; ++i) {
-            std::string text = converted(list[i], dictionary_encoding(h), "UTF-8");
+            std::string text = converted(list[i], dictionary_code_page(h), CP_UTF8);
             value s = string_from_ansi(vm, text.c_str());
             vm.array_set(out, i, s);
         }

@@ -32,7 +32,8 @@ struct hunspell_answer {
 
 hunspell_answer ask_hunspell(const std::string& word) {
     hunspell_answer out;
-    std::string path = test_support::output_path("spell_word.txt");
+    // One file per process: the stress build's copy of the test runs at the same time.
+    std::string path = test_support::output_path("spell_word_" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream file(path);
         file << word << "\n";

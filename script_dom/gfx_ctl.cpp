@@ -196,6 +196,8 @@ value element_graphics(VM& vm) {
         holder->ensure_canvas_form();
     } else {
         if (!v) return undefined_value;
+        // The canvas takes the element's laid-out size, also before the view's first paint.
+        v->ensure_layout();
         gool::rect box = e->border_box(v);
         int64_t width = int64_t(box.right) - box.left + 1,
                 height = int64_t(box.bottom) - box.top + 1;

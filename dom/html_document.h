@@ -100,6 +100,9 @@ public:
     // images by name, anything else synchronously through the view's loader, decoded and
     // stored, the callback told). True when it was filled now.
     bool get_image(const image_ref& ref, block* element, const image_callback& callback);
+    // Tells the callback with the element and the image when image data for the referenced
+    // entry of this document arrives later (on_image_data), once; the element is held until then.
+    void wait_for_image(const image_ref& ref, block* element, const image_callback& callback);
     // Image bytes arrived for a URL: a nested document that lacks the URL hands them to the
     // view's document; otherwise they are decoded into the URL's entry and every element
     // whose style shows that entry is queued for update.
@@ -198,6 +201,13 @@ public:
 
     const tool::string& url() const { return url_; }
     image_table images;
+    // The callbacks waiting for an entry's image data (wait_for_image).
+    struct image_waiter {
+        int index;
+        tool::handle<block> element;
+        image_callback callback;
+    };
+    tool::array<image_waiter> image_waiters;
     // The image of the bytes, decoded against the document's pixel budget: its decoded images
     // alive together hold no more pixels than the budget, and one past it is refused (null)
     // with an image error on the debug channel. A new image no handle holds yet.

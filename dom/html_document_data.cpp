@@ -127,6 +127,24 @@ void document::on_image_data(const tool::string& url, const tool::array<uint8_t>
     tool::handle<gool::image> picture(decode_image(bytes, url));
     image_ref(&images, index).set_image(picture.ptr());
     if (v && !services_of(v)->is_closing()) queue_users_of(v, this, index);
+    // The waiters of the entry leave the list before any is told (a callback may wait again).
+    tool::array<image_waiter> told;
+    for (int i = 0; i < image_waiters.size();) {
+        if (image_waiters[i].index != index) {
+            ++i;
+            continue;
+        }
+        told.push(image_waiters[i]);
+        image_waiters.remove(i);
+    }
+    for (int i = 0; i < told.size(); ++i)
+        told[i].callback(told[i].element.ptr(), picture.ptr());
+}
+
+void document::wait_for_image(const image_ref& ref, block* element,
+                              const image_callback& callback) {
+    if (ref.table() != &images || !callback) return;
+    image_waiters.push(image_waiter{ref.index(), tool::handle<block>(element), callback});
 }
 
 void document::queue_users_of(view* v, block* root, int index) {

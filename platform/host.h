@@ -9,6 +9,7 @@
 #include "platform/host/host_internet.h"
 #include "platform/host/host_locale.h"
 #include "platform/host/host_resources.h"
+#include "platform/host/host_shell.h"
 #include "platform/host/host_sound.h"
 #include "platform/host/host_theme.h"
 #include "platform/user32/host_windows.h"

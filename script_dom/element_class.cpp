@@ -6,6 +6,7 @@
 #include "script_dom/element_accessors.h"
 #include "script_dom/element_members.h"
 #include "script_dom/element_requests.h"
+#include "script_dom/gfx_ctl.h"
 
 #include "core/tool_utf.h"
 #include "css/html_style.h"
@@ -311,7 +312,6 @@ native_function object_method(const char* name) {
 }
 
 // The rows in the order of the class's member index; `insert` and `append` share one native.
-// `loadImage` and `graphics` come with the Image and Graphics classes.
 native_method* element_methods() {
     using namespace element_members;
     static native_method rows[] = {
@@ -352,6 +352,8 @@ native_method* element_methods() {
         {"swap", element_swap},
         {"move", element_move},
         {"load", element_load},
+        {"loadImage", element_load_image},
+        {"graphics", element_graphics},
         {"xcall", element_xcall},
         {"popup", element_popup},
         {"closePopup", element_close_popup},

@@ -6,6 +6,7 @@
 
 #include "script_dom/element_class.h"
 #include "script_dom/element_members.h"
+#include "script_dom/gfx_ctl.h"
 #include "script_dom/xvm.h"
 
 #include "api/include/vantle_window.h"
@@ -395,6 +396,13 @@ value clipboard_get(VM& vm, value what) {
         value url = vm.new_string_from_cstr(source.c_str());
         return element_members::value_list(vm, {text, url});
     }
+    if (is_symbol_named(what, "picture")) {
+        tool::handle<gool::dib> picture;
+        if (!html::clipboard_read_image(picture) || !picture) return null_value;
+        tool::handle<ximage> record(new ximage);
+        if (!record->take_picture(picture.ptr())) return null_value;
+        return new_image_object(vm, record.ptr());
+    }
     return null_value;
 }
 
@@ -416,8 +424,15 @@ value view_clipboard(VM& vm) {
     }
     if (is_symbol_named(what, "put")) {
         value data = vm.argument(4);
-        if (!is_string(data)) vm.raise_expected_type(data, "string or Image");
+        ximage* picture = image_record_of(vm, data);
+        if (!is_string(data) && !picture) vm.raise_expected_type(data, "string or Image");
         if (!allowed || vm.arguments.count > 4) return undefined_value;
+        if (picture) {
+            if (!picture->image) return false_value;
+            // A clipboard bitmap keeps alpha in its fourth byte, as the Image's canvas form does.
+            (void)html::clipboard_empty();
+            return html::clipboard_write_image(picture->image.ptr()) ? true_value : false_value;
+        }
         tool::ustring text = vm.string_form(data);
         (void)html::clipboard_empty();
         (void)html::clipboard_write_text(text.c_str(), text.length());

@@ -10,6 +10,8 @@
 #include "script/vm/quarl_api_loading.h"
 #include "script_dom/element_class.h"
 #include "script_dom/event_class.h"
+#include "script_dom/gfx_ctl.h"
+#include "script_dom/system_class.h"
 #include "view/xview.h"
 
 #include <new>
@@ -26,6 +28,10 @@ const class_registration registrations[] = {
     {"Element", register_element_class},
     {"RichtextElement", xvm::define_richtext_element_class},
     {"View", register_view_class},
+    {"Vantle", register_vantle_class},
+    {"Graphics", register_graphics_class},
+    {"Image", register_image_class},
+    {"Spell", register_spell_class},
 };
 
 // A task of another thread, run by the view's thread when it processes its posted work.

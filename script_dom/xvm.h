@@ -39,6 +39,9 @@ public:
     // Class records, set by registration.
     type_record* view_type = nullptr;
     type_record* event_type = nullptr;
+    type_record* graphics_type = nullptr;
+    type_record* image_type = nullptr;
+    type_record* spell_type = nullptr;
     // The classes of the interior references of element objects (`Attributes`, `Styles`,
     // `States`, `Extenders`): the alternate records of the element classes.
     const type_record* element_accessor_types[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -26,10 +26,13 @@ packages=(
 # form bodies back, and zip, which writes the cabinet tests' archives; weasyprint, whose table
 # layout places the cells of random span patterns, the outside check of the table grid;
 # xvfb, xdotool, x11-apps (xwd) and xclip: the display tests' X server, input, screen reads and
-# clipboard peer; libxcb-xfixes0-dev, with which they read the cursor the server shows.
+# clipboard peer; libxcb-xfixes0-dev, with which they read the cursor the server shows;
+# pngcheck, libjpeg-turbo-progs (djpeg) and hunspell: the outside checks of the script images'
+# PNG and JPEG bytes and of the Spell class's answers.
 test_packages=(ninja-build cmake-doc git-doc python3.11-doc golang-1.19-src golang-golang-x-image-dev
                libgif-dev gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
-               python3-multipart zip weasyprint xvfb xdotool x11-apps xclip libxcb-xfixes0-dev)
+               python3-multipart zip weasyprint xvfb xdotool x11-apps xclip libxcb-xfixes0-dev
+               pngcheck libjpeg-turbo-progs hunspell)
 packages+=("${test_packages[@]}")
 # Bench material (the HTML manual of python3.11-doc, a test package, holds the real pages of the
 # HTML benchmarks): libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark;

@@ -340,6 +340,8 @@ public:
     // Text -----------------------------------------------------------------------------------
     // Selects the outline face found for the 8-bit typeface name, at a height in world units.
     void font(const char* name, bool bold, bool italic, double height, double angle);
+    // Whether the last font selection found a face at a usable height.
+    bool font_ready() const { return font_ready_; }
     double font_height() const { return font_height_; }
     double font_ascent() const { return font_ascent_; }
     double font_descent() const { return font_descent_; }

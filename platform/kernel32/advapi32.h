@@ -37,3 +37,8 @@ typedef int* LPINT;
 // An odd size, or one below 2, matches nothing (ODD_LENGTH for an odd one). The answer is
 // TRUE when a requested test of the UNICODE or REVERSE masks matched.
 BOOL IsTextUnicode(LPCVOID lpv, int iSize, LPINT lpiResult);
+
+// The name of the process's effective user, from the password database (getpwuid_r): into
+// lpBuffer with its zero when *pcbBuffer bytes hold it, *pcbBuffer then counting the zero too;
+// otherwise FALSE with ERROR_INSUFFICIENT_BUFFER and *pcbBuffer the bytes needed.
+BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer);

@@ -8,6 +8,7 @@
 #include "platform/kernel32/kernel32_codepage.h"
 #include "platform/kernel32/kernel32_module.h"
 #include "platform/kernel32/kernel32_resource.h"
+#include "platform/kernel32/kernel32_system_info.h"
 #include "platform/ole32/shell32.h"
 #include "platform/ole32/uxtheme.h"
 #include "platform/user32/user32_input.h"
@@ -88,8 +89,12 @@ const export_entry shell32_exports[] = {
     {"SHGetImageList", entry_of(&SHGetImageList)},
 };
 
+const export_entry kernel32_exports[] = {
+    {"GetComputerNameExA", entry_of(&GetComputerNameExA)},
+};
+
 library libraries[] = {
-    {"kernel32", nullptr, 0},
+    {"kernel32", kernel32_exports, sizeof kernel32_exports / sizeof kernel32_exports[0]},
     {"user32", user32_exports, sizeof user32_exports / sizeof user32_exports[0]},
     {"gdi32", nullptr, 0},
     {"uxtheme",

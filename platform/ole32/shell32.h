@@ -134,3 +134,36 @@ DWORD_PTR SHGetFileInfoW(LPCWSTR pszPath, DWORD dwFileAttributes, SHFILEINFOW* p
 // added; E_INVALIDARG for another code or a null result, E_NOINTERFACE for another interface.
 // The lists live for the process. Found by GetProcAddress in "shell32".
 HRESULT SHGetImageList(int iImageList, REFIID riid, void** ppvObj);
+
+// --- Opening documents. ---
+#define SW_SHOWNORMAL 1
+#define SEE_MASK_DEFAULT 0x00000000
+#define SE_ERR_FNF 2
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_NOASSOC 31
+
+typedef struct _SHELLEXECUTEINFOA {
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCSTR lpVerb;
+    LPCSTR lpFile;
+    LPCSTR lpParameters;
+    LPCSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp;
+    void* lpIDList;
+    LPCSTR lpClass;
+    void* hkeyClass;
+    DWORD dwHotKey;
+    HANDLE hIconOrMonitor;
+    HANDLE hProcess;
+} SHELLEXECUTEINFOA, *LPSHELLEXECUTEINFOA;
+
+// Opens lpFile (a path or URL, UTF-8) with the desktop's opener: the verb "open" (or none) runs
+// "xdg-open" with the file as its one argument, spawned with an argument vector and no shell
+// (the host's launch hook, platform/host/host_shell.h, runs instead when one is set). hInstApp
+// becomes 33 when the opener started, else an SE_ERR_ code: SE_ERR_FNF for a missing or empty
+// file or one starting with "-" (it would read as an option), SE_ERR_NOASSOC for another verb,
+// SE_ERR_ACCESSDENIED when nothing could be started. The answer is TRUE for 33.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo);

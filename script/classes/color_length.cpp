@@ -489,4 +489,8 @@ void create_unit_functions(VM& vm) {
     vm.define_global_functions(unit_functions);
 }
 
+native_function color_rgba_function() {
+    return color_rgba;
+}
+
 } // namespace qrl

@@ -4,6 +4,7 @@
 // their type records are declared with the records (script/vm/handlers.h).
 #pragma once
 
+#include "script/vm/native.h"
 #include "script/vm/type_record.h"
 
 namespace qrl {
@@ -20,5 +21,7 @@ namespace qrl {
 void create_color_class(VM& vm);
 void create_length_class(VM& vm);
 void create_unit_functions(VM& vm);
+// The native of `Color.rgba`, which other classes serve as their own method too.
+native_function color_rgba_function();
 
 } // namespace qrl

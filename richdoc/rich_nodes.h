@@ -31,6 +31,7 @@ class float_list;
 class node;
 class element;
 class table;
+class row;
 class cell;
 struct bookmark;
 
@@ -296,6 +297,11 @@ public:
     virtual void commit_h_resize(const tool::array<int>&, int) {}
     virtual void commit_v_resize(const tool::array<int>&, int) {}
     virtual bool insert_child(node*, int) { return false; }
+    // The left border width of the style when its left border style is set and not none.
+    int style_length_px() const;
+    // Stores the node at the index of the children array (growing it with null slots) and
+    // links it there.
+    void set_child(int index, node* n);
     // Moves the source's content [from, to) in at the position; the position after it. A node
     // that holds no content inserts nothing and answers the position.
     virtual int insert_at(int position, node*, int, int) { return position; }
@@ -307,6 +313,8 @@ public:
 protected:
     friend class element;
     friend class paragraph;
+    friend class table;
+    friend class row;
     // What assign copies of one node: tag, box, style and each kind's own fields.
     virtual void copy_fields(const node& other);
     // reset_layout of this node alone.
@@ -524,6 +532,16 @@ private:
 
 class table : public element {
 public:
+    // Per grid column, rebuilt by every measure (min, max, percent, fixed) and layout (width, x).
+    struct column {
+        int32_t min = 0, max = 0, percent = 0, fixed = 0, width = 0, x = 0;
+    };
+    // Spans outside 1 .. max_span count as one, and the slots that a table's spanning cells
+    // cover are bounded by max_span_slots: past it a placed cell covers its own slot only, so
+    // that span values cannot make a small table allocate and work without bound.
+    static constexpr int32_t max_span = 9999;
+    static constexpr int64_t max_span_slots = int64_t(1) << 20;
+
     table() : element(rich_table) {}
     int kind() const override { return kind_table; }
     int flex_weight() const override { return 0; }
@@ -531,25 +549,64 @@ public:
         return position == -1 || position == child_count();
     }
 
-    // The grid: one slot per column in every row, a spanning cell anchored in its first slot.
-    // The widest row's slot count.
+    // The grid: one slot per column in every row, a spanning cell anchored in its first slot
+    // and the slots it covers null (while the table is built they hold the covering cell).
     int column_count() const;
     int row_count() const { return child_count(); }
+    // Stores the cell in the row's slot (the slot array grows), its parent and index set.
+    void set_cell(int row_index, int column, node* n);
+    // Appends empty rows until the index exists; that row.
+    row* ensure_row(int row_index);
+    // Puts the cell at the row's first free slot, growing rows and columns for its spans, and
+    // marks every slot it covers with it.
+    void place_cell(int row_index, cell* c);
+    // Covered slots become null and every other empty slot gets a new cell with an empty
+    // paragraph; a CAPTION opening a row becomes a TD across it. The cells made.
+    int fill_grid();
+    // Makes the grid invariants hold: spans clamped to the grid, rows and columns without an
+    // anchored cell removed (the spans over them shortened), empty slots filled, an empty
+    // table given one cell. True when anything changed.
+    bool normalize();
+    // Removes the row (the last one for an index past it); cells anchored in it move down a
+    // row, spans reaching into it shrink. The row index used; -1 without rows.
+    int remove_row(int row_index);
+    // Removes the column from every row likewise; false for a column outside the grid.
+    bool remove_column(int column_index);
     // The anchored cells of the rows and columns whose spans end inside them, in row then
     // column order; their count.
     int cells_in_range(gool::range rows, gool::range columns, tool::array<cell*>& out) const;
     // The union of those cells' boxes in the table's coordinates; empty when there are none.
     gool::rect cells_rect(gool::range rows, gool::range columns) const;
+    // The cell anchored at the slot; null for a covered or missing slot.
+    cell* anchored_cell(int row_index, int column) const;
     // The cell of the table that holds the position: the nearest cell of the table up from its
     // node, or the first (last) cell of a row or of the table for a position before (after)
     // its children; null otherwise.
     static cell* cell_containing(table* t, const bookmark& position);
 
-    style own_style;            // the table's embedded style record
-    int32_t grid_words[4] = {}; // the grid, filled by layout
+    // Column minimums, maximums, percentages and fixed widths from the cells; the table's
+    // minimum and maximum widths.
+    void measure(gool::surface* surface, document* doc);
+    int measure_min_width(gool::surface* surface, document* doc) override;
+    int measure_max_width(gool::surface* surface, document* doc) override;
+    // Columns shared out by the flex distributor, cells laid out, row heights and positions.
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // width, height, background, bgcolor, border, cellpadding and cellspacing.
+    bool apply_attributes(document* doc, style& s) override;
+    // The cell-default left padding (1 when unset) plus the table's left border width.
+    int grid_inset() const;
+    // The style's border-spacing in pixels, 0 when unset.
+    int spacing() const;
+
+    tool::array<column> columns;
+    style cell_defaults; // what every cell's style starts from
+    html::size_value width_setting, height_setting;
 
 protected:
     void copy_fields(const node& other) override;
+
+private:
+    int64_t span_slots_ = 0; // slots charged to spanning cells by place_cell
 };
 
 class row : public element {
@@ -559,7 +616,13 @@ public:
     bool is_caret_position(int position) const override {
         return position == -1 || position == child_count();
     }
-    int32_t row_words[5] = {};
+    bool attribute_set(uint32_t id, const tool::ustring& value) override;
+    bool attribute_removed(uint32_t id) override;
+    // Removes slots [from, from + count) at once, renumbering the cells after them.
+    void remove_slots(const tool::array<uint8_t>& removed);
+
+    html::size_value height_setting; // from the height attribute
+    int32_t laid_out_band = 0;       // the row's height in the last layout, before its setting
 };
 
 class cell : public element {
@@ -571,14 +634,31 @@ public:
     // Removes the child, then gives the cell an empty paragraph.
     void remove_child(int index) override;
     void remove_child_at(int index) override { remove_child(index); }
+    // The element's block layout, then both content widths raised to at least 4.
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // The own span narrowed by the cell's own floats only.
+    gool::range span_at(int y_at) const override;
+    // The table's cell defaults, the width and height fields, valign, nowrap, bgcolor and
+    // background.
+    bool apply_attributes(document* doc, style& s) override;
+    bool attribute_set(uint32_t id, const tool::ustring& value) override;
+    bool attribute_removed(uint32_t id) override;
 
     // The rows it covers: its row's index to that + rowspan - 1 (a rowspan of 0 counts as 1).
     gool::range row_range() const;
     // The columns it covers likewise.
     gool::range column_range() const;
+    // Appends an empty TEXT paragraph when the cell has no children.
+    void add_empty_paragraph();
+    // An empty copy of the source: tag, attributes, spans, valign and sizes, at its index, with
+    // one empty paragraph like the source's first one. The content is never copied.
+    static cell* clone(const cell& source);
+    // The table whose row holds the cell; null when detached.
+    table* owner_table() const;
 
     int32_t col_span = 0, row_span = 0;
-    int32_t grid_word = 255;
+    int32_t valign = 255;
+    html::size_value width_setting, height_setting, reserved_size;
 
 protected:
     void copy_fields(const node& other) override;

@@ -593,6 +593,34 @@ public:
     void layout(gool::surface* surface, document* doc, int width) override;
     // width, height, background, bgcolor, border, cellpadding and cellspacing.
     bool apply_attributes(document* doc, style& s) override;
+    // The box, then every visible anchored cell; in the table holding the caret borderless
+    // cells get the dotted editing guide, in a cell selection the selected cells are hatched.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    // Left of the table the start of the row at that height, right of it its end; otherwise
+    // the cell under the point answers; the empty bookmark between cells.
+    bookmark position_at(gool::point p) override;
+    // The cell's node under the point (in the parent's coordinates), the table on its edge.
+    node* node_at(gool::point p) override;
+    // Row by row: onto the row's start (end); past the rows the row count (-1) and false.
+    bool step_forward(bookmark& b) const override;
+    bool step_backward(bookmark& b) const override;
+    // The band of the row the position names.
+    gool::rect caret_rect(int position) const override;
+    // A column before (after) column c: the cells of c give empty clones, cells spanning
+    // across it widen. The new column's index; -1 for a column outside the grid.
+    int insert_column(int c, bool after);
+    // The anchored cells of the range become its first one, spanning the range (with their
+    // content appended in row order when keep); the ranges are set to its extent. The cells
+    // merged; 0 (nothing changed) for fewer than two.
+    int merge_cells(gool::range& rows, gool::range& cols, bool keep);
+    // The cell anchored at (r, c) split into one-row (one-column) cells; a cell of one row
+    // (column) first gets a new row (column) that its neighbours span. The cells added; 0 for
+    // no cell there.
+    int split_cell_rows(int r, int c);
+    int split_cell_columns(int r, int c);
+    // Every cell of the rectangle split, then the table normalised. The cells added.
+    int split_cells(bool by_rows, int first_row, int last_row, int first_column, int last_column);
     // The cell-default left padding (1 when unset) plus the table's left border width.
     int grid_inset() const;
     // The style's border-spacing in pixels, 0 when unset.
@@ -618,8 +646,14 @@ public:
     }
     bool attribute_set(uint32_t id, const tool::ustring& value) override;
     bool attribute_removed(uint32_t id) override;
-    // Removes slots [from, from + count) at once, renumbering the cells after them.
+    // Removes the slots marked in removed at once, renumbering the cells after them.
     void remove_slots(const tool::array<uint8_t>& removed);
+    // Inserts a slot (a cell or null) at the index, renumbering the cells after it.
+    void insert_slot(int index, node* n);
+    // An 8 x 8 box at the row's bottom right (its top left for a negative position).
+    gool::rect char_box_in_document(int position) const override;
+    // A corner mark two pixels thick at the row's start or end.
+    void paint_caret(gool::surface* surface, const gool::rect& area, int position) override;
 
     html::size_value height_setting; // from the height attribute
     int32_t laid_out_band = 0;       // the row's height in the last layout, before its setting

@@ -362,4 +362,103 @@ TEST_F(TableGrid, HostileTablesStayBounded) {
     EXPECT_GE(grid->child(0)->child(0)->height, 0);
 }
 
+TEST_F(TableGrid, MergingKeepsTheContentInRowOrder) {
+    add_row({named(u"a"), named(u"b"), named(u"c")});
+    add_row({named(u"d"), named(u"e"), named(u"f")});
+    add_row({named(u"g"), named(u"h"), named(u"i")});
+    ASSERT_FALSE(grid->normalize());
+    gool::range rows(0, 1), cols(0, 1);
+    ASSERT_EQ(grid->merge_cells(rows, cols, true), 4);
+    EXPECT_EQ(rows, gool::range(0, 1));
+    EXPECT_EQ(cols, gool::range(0, 1));
+    cell* target = grid->anchored_cell(0, 0);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->child_count(), 4);
+    const char16_t expected[] = {u'a', u'b', u'd', u'e'};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(target->child(i)->char_at(0), expected[i]) << i;
+    EXPECT_EQ(dump(grid), "a:2x2 . c | . . f | g h i");
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    EXPECT_STREQ(rubric::check_document(&doc).c_str(), "");
+
+    // One cell, or none, is no merge; without keep the content goes.
+    gool::range one(2, 2), single(2, 2);
+    EXPECT_EQ(grid->merge_cells(one, single, false), 0);
+    gool::range last(2, 2), pair(0, 1);
+    ASSERT_EQ(grid->merge_cells(last, pair, false), 2);
+    EXPECT_EQ(dump(grid), "a:2x1 c | . f | _ i"); // column 1 lost its last anchor
+}
+
+TEST_F(TableGrid, SplittingByRowsAndColumns) {
+    // A cell of three rows gives three one-row cells.
+    add_row({named(u"a", 3), named(u"b")});
+    add_row({named(u"c")});
+    add_row({named(u"d")});
+    ASSERT_FALSE(grid->normalize());
+    EXPECT_EQ(grid->split_cell_rows(0, 0), 2);
+    EXPECT_EQ(dump(grid), "a b | _ c | _ d");
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    EXPECT_EQ(grid->split_cell_rows(0, 5), 0); // no cell there
+
+    // A one-row cell inserts a row and its neighbours widen across it.
+    reset();
+    add_row({named(u"a"), named(u"b")});
+    add_row({named(u"c"), named(u"d")});
+    ASSERT_FALSE(grid->normalize());
+    EXPECT_EQ(grid->split_cell_rows(0, 0), 1);
+    EXPECT_EQ(dump(grid), "a b:2x1 | _ . | c d");
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+
+    // By columns, over a range, then normalised.
+    reset();
+    add_row({named(u"a", 0, 2), named(u"b")});
+    add_row({named(u"c"), named(u"d"), named(u"e")});
+    ASSERT_FALSE(grid->normalize());
+    EXPECT_EQ(grid->split_cells(false, 0, 0, 0, 0), 1);
+    EXPECT_EQ(dump(grid), "a _ b | c d e");
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+}
+
+TEST_F(TableGrid, InsertingAColumnAfterARange) {
+    add_row({named(u"a", 0, 2), named(u"b")});
+    add_row({named(u"c"), named(u"d"), named(u"e")});
+    ASSERT_FALSE(grid->normalize());
+    // After column 1: the spanning a does not reach past it, d gives a clone.
+    EXPECT_EQ(grid->insert_column(1, true), 2);
+    EXPECT_EQ(dump(grid), "a:1x2 . _ b | c d _ e");
+    EXPECT_EQ(grid->columns.size(), 4);
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    // Before column 1: a spans across it and widens.
+    EXPECT_EQ(grid->insert_column(1, false), 1);
+    EXPECT_EQ(dump(grid), "a:1x3 . . _ b | c _ d _ e");
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    EXPECT_EQ(grid->insert_column(9, false), -1);
+    EXPECT_EQ(grid->column_count(), 5);
+}
+
+TEST_F(TableGrid, PointsBesideTheTableGiveTheRowsEnds) {
+    add_row({holding(new measured_node(10, 50, 20)), holding(new measured_node(10, 50, 20))});
+    add_row({holding(new measured_node(10, 50, 20)), holding(new measured_node(10, 50, 20))});
+    layout(300);
+    ASSERT_EQ(grid->width, 100);
+    rubric::bookmark left = grid->position_at(gool::point(0, 25));
+    EXPECT_EQ(left.get_node(), grid->child(1));
+    EXPECT_EQ(left.position, -1);
+    rubric::bookmark right = grid->position_at(gool::point(99, 5));
+    EXPECT_EQ(right.get_node(), grid->child(0));
+    EXPECT_EQ(right.position, 2);
+    // Stepping goes row by row.
+    rubric::bookmark b(grid, -1);
+    EXPECT_TRUE(grid->step_forward(b));
+    EXPECT_EQ(b.get_node(), grid->child(0));
+    rubric::bookmark past(grid, 2);
+    EXPECT_FALSE(grid->step_forward(past));
+    EXPECT_EQ(past.position, 2);
+    rubric::bookmark back(grid, 2);
+    EXPECT_TRUE(grid->step_backward(back));
+    EXPECT_EQ(back.get_node(), grid->child(1));
+    EXPECT_EQ(back.position, 2);
+    EXPECT_EQ(grid->caret_rect(1), gool::rect(0, 20, 99, 39));
+}
+
 } // namespace

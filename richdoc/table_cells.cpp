@@ -1,0 +1,304 @@
+// What a laid-out rich table does besides its layout: painting its cells with the editing
+// guides and the hatched cell selection, answering points and positions, stepping through its
+// rows, and the structural cell edits: inserting a column, merging a range of cells, and
+// splitting cells by rows or by columns.
+#include "richdoc/rich_nodes.h"
+
+#include "editors/editor_view.h"
+#include "graphics/gool_surface.h"
+#include "richdoc/rich_bookmark.h"
+
+namespace rubric {
+
+namespace {
+
+constexpr uint32_t highlight_color = 0xFF00000Du; // system colour 13
+
+int span_count(int32_t value) {
+    return value > 1 && value <= table::max_span ? value : 1;
+}
+
+int32_t span_field(int value) {
+    return value > 1 ? value : 0;
+}
+
+bool anchored(const node* n, const node* r, int c) {
+    return n && n->kind() == kind_cell && n->parent() == r && n->index() == c;
+}
+
+gool::rect cell_box(const node* r, const node* c, gool::point o) {
+    int left = o.x + r->x + c->x, top = o.y + r->y + c->y;
+    return gool::rect(left, top, left + c->width - 1, top + c->height - 1);
+}
+
+} // namespace
+
+void row::insert_slot(int index, node* n) {
+    tool::handle<node> keep(n);
+    if (index < 0) index = 0;
+    if (index > children_.size()) index = children_.size();
+    children_.insert(index, n);
+    if (n) n->link(this, index);
+    for (int i = index + 1; i < children_.size(); ++i)
+        if (node* moved = children_[i]; moved && moved->parent() == this && moved->index() == i - 1)
+            moved->index_ = i;
+}
+
+void table::paint(gool::surface* surface, editor_view* view, gool::point origin,
+                  text_painter* painter) {
+    paint_background(surface, view, origin);
+    int g = grid_inset();
+    table* selected = view ? view->selection().cell_table() : nullptr;
+    bool guides = !selected && view && view->current_object(32) == this;
+    for (node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count(); ++c) {
+            node* n = r->child(c);
+            if (!anchored(n, r, c)) continue;
+            gool::rect box = cell_box(r, n, origin);
+            if (!surface->rect_visible(box.left - g, box.top - g, box.right + g, box.bottom + g))
+                continue;
+            gool::point at(box.left, box.top);
+            bool hatched =
+                selected == this && view->selection().is_cell_selected(static_cast<const cell*>(n));
+            if (!hatched && (guides || selected == this) && n->border_left() == 0)
+                surface->fill_pattern_2(0, g, 0, box.left, box.top, box.right, box.bottom);
+            n->paint(surface, view, at, painter);
+            if (hatched)
+                surface->fill_hatched(highlight_color, box.left, box.top, box.right, box.bottom);
+        }
+    }
+}
+
+bookmark table::position_at(gool::point p) {
+    if (p.x <= 0 || p.x >= width - 1) {
+        for (int r = children_.size() - 1; r >= 0; --r) {
+            node* each = children_[r];
+            if (!each || each->y > p.y) continue;
+            return bookmark(each, p.x <= 0 ? -1 : column_count());
+        }
+        return bookmark(this, p.x <= 0 ? -1 : child_count());
+    }
+    gool::rect grow(left_edge(), top_edge(), right_edge(), bottom_edge());
+    for (node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count(); ++c) {
+            node* n = r->child(c);
+            if (!anchored(n, r, c)) continue;
+            gool::rect box = cell_box(r, n, gool::point(0, 0));
+            if (p.x < box.left - grow.left || p.x > box.right + grow.right ||
+                p.y < box.top - grow.top || p.y > box.bottom + grow.bottom)
+                continue;
+            return n->position_at(gool::point(p.x - box.left, p.y - box.top));
+        }
+    }
+    return bookmark();
+}
+
+node* table::node_at(gool::point p) {
+    gool::rect outer(x - inner_left() - 2, y - inner_top() - 2, x + width + inner_right() + 1,
+                     y + height + inner_bottom() + 1);
+    if (p.x < outer.left || p.x > outer.right || p.y < outer.top || p.y > outer.bottom)
+        return nullptr;
+    if (p.x < x + 2 || p.x > x + width - 3 || p.y < y + 2 || p.y > y + height - 3) return this;
+    gool::point q(p.x - x, p.y - y);
+    gool::rect grow(left_edge(), top_edge(), right_edge(), bottom_edge());
+    for (node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count(); ++c) {
+            node* n = r->child(c);
+            if (!anchored(n, r, c)) continue;
+            gool::rect box = cell_box(r, n, gool::point(0, 0));
+            if (q.x < box.left - grow.left || q.x > box.right + grow.right ||
+                q.y < box.top - grow.top || q.y > box.bottom + grow.bottom)
+                continue;
+            if (node* found = n->node_at(gool::point(q.x - r->x, q.y - r->y))) return found;
+            return n;
+        }
+    }
+    return this;
+}
+
+bool table::step_forward(bookmark& b) const {
+    int p = b.position < 0 ? 0 : b.position;
+    if (p < children_.size() && children_[p]) {
+        b.target = children_[p];
+        b.position = -1;
+        return true;
+    }
+    b.position = children_.size();
+    return false;
+}
+
+bool table::step_backward(bookmark& b) const {
+    int p = b.position - 1;
+    if (p >= 0 && p < children_.size() && children_[p]) {
+        b.target = children_[p];
+        b.position = children_[p]->child_count();
+        return true;
+    }
+    b.position = -1;
+    return false;
+}
+
+gool::rect table::caret_rect(int position) const {
+    if (children_.is_empty()) return gool::rect(0, 0, -1, -1);
+    int r = position < 0 ? 0 : position >= children_.size() ? children_.size() - 1 : position;
+    const node* band = children_[r];
+    return gool::rect(0, band->y, width - 1, band->y + band->height - 1);
+}
+
+gool::rect row::char_box_in_document(int position) const {
+    gool::point o = document_origin();
+    if (position < 0) return gool::rect(o.x, o.y, o.x + 7, o.y + 7);
+    return gool::rect(o.x + width - 8, o.y + height - 8, o.x + width - 1, o.y + height - 1);
+}
+
+void row::paint_caret(gool::surface* surface, const gool::rect& a, int position) {
+    if (position < 0) {
+        surface->invert_rect(a.left, a.top, a.left + 1, a.bottom);
+        surface->invert_rect(a.left + 2, a.top, a.right, a.top + 1);
+        return;
+    }
+    surface->invert_rect(a.right - 1, a.top, a.right, a.bottom);
+    surface->invert_rect(a.left, a.bottom - 1, a.right - 2, a.bottom);
+}
+
+int table::insert_column(int c, bool after) {
+    int columns_now = column_count();
+    if (c < 0 || c >= columns_now) return -1;
+    int n = after ? c + 1 : c;
+    reset_layout(false);
+    invalidate(false);
+    for (node* each_node : children_) {
+        if (!each_node || each_node->kind() != kind_row) continue;
+        row* each = static_cast<row*>(each_node);
+        tool::handle<node> made;
+        for (int j = 0; j < each->child_count(); ++j) {
+            node* slot = each->child(j);
+            if (!anchored(slot, each, j)) continue;
+            cell* anchor = static_cast<cell*>(slot);
+            int cs = span_count(anchor->col_span);
+            if (j < n && j + cs - 1 >= n) {
+                anchor->col_span = span_field(cs + 1); // spans across the new column
+            } else if (j == c) {
+                cell* copy = cell::clone(*anchor);
+                copy->col_span = 0;
+                made = copy;
+            }
+        }
+        each->insert_slot(n, made);
+    }
+    columns.insert(n, column());
+    (void)fill_grid();
+    return n;
+}
+
+int table::merge_cells(gool::range& rows, gool::range& cols, bool keep) {
+    tool::array<cell*> cells;
+    if (cells_in_range(rows, cols, cells) < 2) return 0;
+    invalidate(false);
+    tool::handle<cell> target(cells[0]);
+    if (!keep) {
+        target->clear_children();
+        target->add_empty_paragraph();
+    }
+    for (int i = 1; i < cells.size(); ++i) {
+        tool::handle<cell> other(cells[i]);
+        if (keep && !other->is_empty())
+            (void)target->insert_at(target->last_position() + 1, other, 0,
+                                    other->last_position() + 1);
+        if (node* r = other->parent()) static_cast<row*>(r)->children_[other->index()] = nullptr;
+        other->detach();
+    }
+    int r0 = target->row_range().start, c0 = target->index();
+    target->row_span = span_field(rows.end - r0 + 1);
+    target->col_span = span_field(cols.end - c0 + 1);
+    target->invalidate(true);
+    (void)normalize();
+    rows = target->row_range();
+    cols = target->column_range();
+    return cells.size();
+}
+
+int table::split_cell_rows(int r, int c) {
+    invalidate(false);
+    cell* target = anchored_cell(r, c);
+    if (!target) return 0;
+    tool::handle<cell> keep(target);
+    if (span_count(target->row_span) == 1) {
+        // Room for the new row: every cell over row r grows across it.
+        for (int k = 0; k <= r; ++k) {
+            node* each = children_[k];
+            if (!each) continue;
+            for (int j = 0; j < each->child_count(); ++j) {
+                node* slot = each->child(j);
+                if (!anchored(slot, each, j)) continue;
+                cell* anchor = static_cast<cell*>(slot);
+                int rs = span_count(anchor->row_span);
+                if (k + rs - 1 >= r) anchor->row_span = span_field(rs + 1);
+            }
+        }
+        row* added = new row();
+        for (int j = 0; j < column_count(); ++j)
+            added->set_child(j, nullptr);
+        (void)insert_child(added, r + 1);
+    }
+    int rs = span_count(target->row_span);
+    for (int k = 1; k < rs; ++k) {
+        cell* copy = cell::clone(*target);
+        copy->row_span = 0;
+        set_cell(r + k, c, copy);
+    }
+    target->row_span = 0;
+    return rs - 1;
+}
+
+int table::split_cell_columns(int r, int c) {
+    invalidate(false);
+    cell* target = anchored_cell(r, c);
+    if (!target) return 0;
+    tool::handle<cell> keep(target);
+    if (span_count(target->col_span) == 1) {
+        for (node* each_node : children_) {
+            if (!each_node || each_node->kind() != kind_row) continue;
+            row* each = static_cast<row*>(each_node);
+            for (int j = 0; j <= c && j < each->child_count(); ++j) {
+                node* slot = each->child(j);
+                if (!anchored(slot, each, j)) continue;
+                cell* anchor = static_cast<cell*>(slot);
+                int cs = span_count(anchor->col_span);
+                if (j + cs - 1 >= c) anchor->col_span = span_field(cs + 1);
+            }
+            each->insert_slot(c + 1, nullptr);
+        }
+        columns.insert(c + 1, c < columns.size() ? columns[c] : column());
+    }
+    int cs = span_count(target->col_span);
+    for (int k = 1; k < cs; ++k) {
+        cell* copy = cell::clone(*target);
+        copy->col_span = 0;
+        set_cell(r, c + k, copy);
+    }
+    target->col_span = 0;
+    return cs - 1;
+}
+
+int table::split_cells(bool by_rows, int first_row, int last_row, int first_column,
+                       int last_column) {
+    int added = 0;
+    if (by_rows) {
+        for (int c = first_column; c <= last_column; ++c)
+            for (int r = last_row; r >= first_row; --r)
+                added += split_cell_rows(r, c);
+    } else {
+        for (int r = first_row; r <= last_row; ++r)
+            for (int c = last_column; c >= first_column; --c)
+                added += split_cell_columns(r, c);
+    }
+    (void)normalize();
+    invalidate(false);
+    return added;
+}
+
+} // namespace rubric

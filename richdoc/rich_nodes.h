@@ -619,6 +619,22 @@ public:
     // no cell there.
     int split_cell_rows(int r, int c);
     int split_cell_columns(int r, int c);
+    // The rulers' sizing: per column its range in the document, its size (fixed pixels, minus
+    // the percentage, 0 for auto) and minimum; per row its range, 0 and its laid-out height.
+    int h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    int v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    // A column (row) dragged to the size: its one-column (one-row) cells get the new width
+    // (height), then the owner view lays out again; 1 when done, 0 for no change. The last
+    // column cannot be sized (1 at once); a row never gets below its minimum height.
+    int apply_h_resize(int column_index, int new_width) override;
+    int apply_v_resize(int row_index, int new_height) override;
+    // The ruler's stored sizes written into the cells and the table's setting (0 clears).
+    void commit_h_resize(const tool::array<int>& widths, int table_width) override;
+    void commit_v_resize(const tool::array<int>& heights, int table_height) override;
     // Every cell of the rectangle split, then the table normalised. The cells added.
     int split_cells(bool by_rows, int first_row, int last_row, int first_column, int last_column);
     // The cell-default left padding (1 when unset) plus the table's left border width.

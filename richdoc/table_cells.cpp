@@ -6,6 +6,7 @@
 
 #include "editors/editor_view.h"
 #include "graphics/gool_surface.h"
+#include "layout/box/flex_distributor.h"
 #include "richdoc/rich_bookmark.h"
 
 namespace rubric {
@@ -299,6 +300,163 @@ int table::split_cells(bool by_rows, int first_row, int last_row, int first_colu
     (void)normalize();
     invalidate(false);
     return added;
+}
+
+} // namespace rubric
+
+namespace rubric {
+
+namespace {
+
+// The owner view lays the document out again after a sizing change.
+void relayout_owner(const node* n) {
+    document* doc = n->owner_document();
+    if (editor_view* view = doc ? doc->owner() : nullptr) view->relayout();
+}
+
+html::size_value pixels_or_clear(int value) {
+    html::size_value v;
+    if (value > 0) v.set_pixels(value);
+    return v;
+}
+
+} // namespace
+
+int table::h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                          tool::array<int>& minimums, gool::range& span, int& extent,
+                          int& minimum) {
+    gool::point o = document_origin();
+    for (const column& c : columns) {
+        int64_t left = int64_t(o.x) + c.x;
+        ranges.push(gool::range(html::bound_layout(left),
+                                html::bound_layout(left + c.width - 1)));
+        sizes.push(c.fixed > 0 ? c.fixed : c.percent > 0 ? -c.percent : 0);
+        minimums.push(c.min);
+    }
+    int64_t left = int64_t(o.x) - inner_left();
+    span = gool::range(html::bound_layout(left),
+                       html::bound_layout(left + width - 1 + inner_left() + inner_right()));
+    const html::size_value& w = style_->box.width;
+    extent = w.primary.unit == html::unit_percent ? w.primary.percent()
+             : w.primary.is_fixed() && !w.primary.is_auto()
+                 ? html::bound_extent(w.absolute_pixels(0))
+                 : 0;
+    minimum = min_width_ == undefined_measure ? 0 : min_width_;
+    return extent;
+}
+
+int table::v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                          tool::array<int>& minimums, gool::range& span, int& extent,
+                          int& minimum) {
+    gool::point o = document_origin();
+    for (node* r : children_) {
+        if (!r) continue;
+        int64_t top = int64_t(o.y) + r->y;
+        ranges.push(
+            gool::range(html::bound_layout(top), html::bound_layout(top + r->height - 1)));
+        sizes.push(0);
+        minimums.push(r->laid_out_height());
+    }
+    int64_t top = int64_t(o.y) - inner_top();
+    span = gool::range(html::bound_layout(top),
+                       html::bound_layout(top + height - 1 + inner_top() + inner_bottom()));
+    extent = height_setting.is_undefined() ? 0 : html::bound_extent(height_setting.absolute_pixels(0));
+    minimum = 0;
+    return extent;
+}
+
+int table::apply_h_resize(int c, int w) {
+    if (c < 0 || c >= columns.size()) return 0;
+    if (c == columns.size() - 1) return 1; // the last column follows the table's width
+    const column& col = columns[c];
+    int64_t delta = int64_t(w) - col.width;
+    if (delta == 0) return 0;
+    html::size_value setting;
+    if (col.fixed > 0) {
+        int64_t pixels = int64_t(col.fixed) + delta;
+        setting.set_pixels(html::bound_extent(pixels > col.min ? pixels : col.min));
+    } else if (col.percent > 0) {
+        int64_t percent = width > 0 ? int64_t(col.percent) + delta * 100 / width : col.percent;
+        setting.set_percent(int32_t(percent < 1 ? 1 : percent > 32767 ? 32767 : percent),
+                            html::percent_of_own_direction);
+    } else if (w > col.min) {
+        setting.set_pixels(w);
+    }
+    for (node* r : children_) {
+        cell* each = r ? anchored_cell(r->index(), c) : nullptr;
+        if (!each || span_count(each->col_span) != 1) continue;
+        each->width_setting = setting;
+        each->reset_layout(false);
+    }
+    invalidate(false);
+    reset_layout(false);
+    relayout_owner(this);
+    return 1;
+}
+
+int table::apply_v_resize(int r, int h) {
+    if (r < 0 || r >= children_.size()) return 0;
+    if (r == children_.size() - 1) {
+        int inset = style_->box.border_spacing.absolute_pixels(2) + grid_inset() -
+                    style_length_px() + 2 * style_length_px();
+        int64_t d = int64_t(h) - height + inset;
+        if (height_setting.primary.is_fixed() && !height_setting.primary.is_auto()) {
+            int64_t pixels = int64_t(height_setting.absolute_pixels(0)) + d;
+            height_setting = pixels_or_clear(pixels < laid_out_height() ? 0 : html::bound_extent(pixels));
+        }
+        invalidate(false);
+        reset_layout(false);
+        relayout_owner(this);
+        return 1;
+    }
+    node* band = children_[r];
+    if (!band) return 0;
+    int minimum = band->kind() == kind_row ? static_cast<row*>(band)->laid_out_band : 0;
+    if (h < minimum) h = minimum; // never below the row's minimum
+    int64_t d = int64_t(h) - band->height;
+    if (d == 0) return 0;
+    if (height_setting.primary.is_fixed() && !height_setting.primary.is_auto())
+        height_setting.set_pixels(
+            html::bound_extent(int64_t(height_setting.absolute_pixels(0)) + d));
+    for (int c = 0; c < band->child_count(); ++c) {
+        cell* each = anchored_cell(r, c);
+        if (!each || span_count(each->row_span) != 1) continue;
+        each->height_setting.set_pixels(html::bound_extent(h));
+        each->reset_layout(false);
+    }
+    invalidate(false);
+    reset_layout(false);
+    relayout_owner(this);
+    return 1;
+}
+
+void table::commit_h_resize(const tool::array<int>& widths, int table_width) {
+    for (node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count() && c < widths.size(); ++c) {
+            cell* each = anchored_cell(r->index(), c);
+            if (!each || span_count(each->col_span) != 1) continue;
+            each->width_setting = pixels_or_clear(widths[c]);
+            each->invalidate(false);
+        }
+    }
+    width_setting = pixels_or_clear(table_width);
+    invalidate(false);
+}
+
+void table::commit_v_resize(const tool::array<int>& heights, int table_height) {
+    for (int r = 0; r < children_.size() && r < heights.size(); ++r) {
+        node* band = children_[r];
+        if (!band) continue;
+        for (int c = 0; c < band->child_count(); ++c) {
+            cell* each = anchored_cell(r, c);
+            if (!each || span_count(each->row_span) != 1) continue;
+            each->height_setting = pixels_or_clear(heights[r]);
+            each->invalidate(false);
+        }
+    }
+    height_setting = pixels_or_clear(table_height);
+    invalidate(false);
 }
 
 } // namespace rubric

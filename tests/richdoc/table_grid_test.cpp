@@ -461,4 +461,43 @@ TEST_F(TableGrid, PointsBesideTheTableGiveTheRowsEnds) {
     EXPECT_EQ(grid->caret_rect(1), gool::rect(0, 20, 99, 39));
 }
 
+TEST_F(TableGrid, TheRulersSizeColumnsAndRows) {
+    // A percent column in a 400-pixel table dragged by 40 pixels gains 10 %.
+    grid->attributes.set(html::attr_width, tool::ustring(u"400"));
+    add_row({holding(new measured_node(10, 10, 20)), holding(new measured_node(10, 10, 20))});
+    add_row({holding(new measured_node(10, 10, 20)), holding(new measured_node(10, 10, 20))});
+    cell* first = static_cast<cell*>(grid->child(0)->child(0));
+    first->set_attributes([] {
+        html::attribute_list l;
+        l.set(html::attr_width, tool::ustring(u"25%"));
+        return l;
+    }());
+    layout(800);
+    ASSERT_EQ(grid->width, 400);
+    ASSERT_EQ(grid->columns[0].percent, 25);
+    tool::array<gool::range> ranges;
+    tool::array<int> sizes, minimums;
+    gool::range span;
+    int extent = 0, minimum = 0;
+    EXPECT_EQ(grid->h_resize_grips(ranges, sizes, minimums, span, extent, minimum), 400);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes[0], -25);
+    EXPECT_EQ(grid->apply_h_resize(0, grid->columns[0].width + 40), 1);
+    EXPECT_EQ(first->width_setting.primary.unit, html::unit_percent);
+    EXPECT_EQ(first->width_setting.primary.percent(), 35);
+    // The last column is not sized.
+    cell* last = static_cast<cell*>(grid->child(0)->child(1));
+    EXPECT_EQ(grid->apply_h_resize(1, 300), 1);
+    EXPECT_TRUE(last->width_setting.is_undefined());
+    EXPECT_EQ(grid->apply_h_resize(5, 300), 0);
+
+    // A row is never made lower than its cells need.
+    layout(801);
+    EXPECT_EQ(grid->apply_v_resize(0, 5), 0); // raised to 20, its height already
+    EXPECT_EQ(grid->apply_v_resize(0, 45), 1);
+    EXPECT_EQ(first->height_setting.absolute_pixels(0), 45);
+    layout(800);
+    EXPECT_EQ(grid->child(1)->y, 45);
+}
+
 } // namespace

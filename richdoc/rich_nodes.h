@@ -541,6 +541,14 @@ public:
     // that span values cannot make a small table allocate and work without bound.
     static constexpr int32_t max_span = 9999;
     static constexpr int64_t max_span_slots = int64_t(1) << 20;
+    // A span field as the grid counts it: 0, 1 and anything past the bound are one.
+    static int span_count(int32_t value) { return value > 1 && value <= max_span ? value : 1; }
+    // The field that stores a span: 0 for one.
+    static int32_t span_field(int value) { return value > 1 ? value : 0; }
+    // Whether the node is a cell anchored in the row's slot c (not a covered slot).
+    static bool is_anchored(const node* n, const node* r, int c) {
+        return n && n->kind() == kind_cell && n->parent() == r && n->index() == c;
+    }
 
     table() : element(rich_table) {}
     int kind() const override { return kind_table; }
@@ -577,6 +585,9 @@ public:
     int cells_in_range(gool::range rows, gool::range columns, tool::array<cell*>& out) const;
     // The union of those cells' boxes in the table's coordinates; empty when there are none.
     gool::rect cells_rect(gool::range rows, gool::range columns) const;
+    // The anchored cell whose box in the table's coordinates, grown by the table's edges,
+    // holds the point; null when none does.
+    cell* cell_at(gool::point p) const;
     // The cell anchored at the slot; null for a covered or missing slot.
     cell* anchored_cell(int row_index, int column) const;
     // The cell of the table that holds the position: the nearest cell of the table up from its

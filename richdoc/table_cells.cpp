@@ -15,18 +15,6 @@ namespace {
 
 constexpr uint32_t highlight_color = 0xFF00000Du; // system colour 13
 
-int span_count(int32_t value) {
-    return value > 1 && value <= table::max_span ? value : 1;
-}
-
-int32_t span_field(int value) {
-    return value > 1 ? value : 0;
-}
-
-bool anchored(const node* n, const node* r, int c) {
-    return n && n->kind() == kind_cell && n->parent() == r && n->index() == c;
-}
-
 gool::rect cell_box(const node* r, const node* c, gool::point o) {
     int left = o.x + r->x + c->x, top = o.y + r->y + c->y;
     return gool::rect(left, top, left + c->width - 1, top + c->height - 1);
@@ -55,7 +43,7 @@ void table::paint(gool::surface* surface, editor_view* view, gool::point origin,
         if (!r) continue;
         for (int c = 0; c < r->child_count(); ++c) {
             node* n = r->child(c);
-            if (!anchored(n, r, c)) continue;
+            if (!table::is_anchored(n, r, c)) continue;
             gool::rect box = cell_box(r, n, origin);
             if (!surface->rect_visible(box.left - g, box.top - g, box.right + g, box.bottom + g))
                 continue;
@@ -71,6 +59,22 @@ void table::paint(gool::surface* surface, editor_view* view, gool::point origin,
     }
 }
 
+cell* table::cell_at(gool::point p) const {
+    gool::rect grow(left_edge(), top_edge(), right_edge(), bottom_edge());
+    for (node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count(); ++c) {
+            node* n = r->child(c);
+            if (!table::is_anchored(n, r, c)) continue;
+            gool::rect box = cell_box(r, n, gool::point(0, 0));
+            if (p.x >= box.left - grow.left && p.x <= box.right + grow.right &&
+                p.y >= box.top - grow.top && p.y <= box.bottom + grow.bottom)
+                return static_cast<cell*>(n);
+        }
+    }
+    return nullptr;
+}
+
 bookmark table::position_at(gool::point p) {
     if (p.x <= 0 || p.x >= width - 1) {
         for (int r = children_.size() - 1; r >= 0; --r) {
@@ -80,20 +84,10 @@ bookmark table::position_at(gool::point p) {
         }
         return bookmark(this, p.x <= 0 ? -1 : child_count());
     }
-    gool::rect grow(left_edge(), top_edge(), right_edge(), bottom_edge());
-    for (node* r : children_) {
-        if (!r) continue;
-        for (int c = 0; c < r->child_count(); ++c) {
-            node* n = r->child(c);
-            if (!anchored(n, r, c)) continue;
-            gool::rect box = cell_box(r, n, gool::point(0, 0));
-            if (p.x < box.left - grow.left || p.x > box.right + grow.right ||
-                p.y < box.top - grow.top || p.y > box.bottom + grow.bottom)
-                continue;
-            return n->position_at(gool::point(p.x - box.left, p.y - box.top));
-        }
-    }
-    return bookmark();
+    cell* found = cell_at(p);
+    if (!found) return bookmark();
+    gool::rect box = cell_box(found->parent(), found, gool::point(0, 0));
+    return found->position_at(gool::point(p.x - box.left, p.y - box.top));
 }
 
 node* table::node_at(gool::point p) {
@@ -103,21 +97,11 @@ node* table::node_at(gool::point p) {
         return nullptr;
     if (p.x < x + 2 || p.x > x + width - 3 || p.y < y + 2 || p.y > y + height - 3) return this;
     gool::point q(p.x - x, p.y - y);
-    gool::rect grow(left_edge(), top_edge(), right_edge(), bottom_edge());
-    for (node* r : children_) {
-        if (!r) continue;
-        for (int c = 0; c < r->child_count(); ++c) {
-            node* n = r->child(c);
-            if (!anchored(n, r, c)) continue;
-            gool::rect box = cell_box(r, n, gool::point(0, 0));
-            if (q.x < box.left - grow.left || q.x > box.right + grow.right ||
-                q.y < box.top - grow.top || q.y > box.bottom + grow.bottom)
-                continue;
-            if (node* found = n->node_at(gool::point(q.x - r->x, q.y - r->y))) return found;
-            return n;
-        }
-    }
-    return this;
+    cell* found = cell_at(q);
+    if (!found) return this;
+    const node* r = found->parent();
+    node* inner = found->node_at(gool::point(q.x - r->x, q.y - r->y));
+    return inner ? inner : found;
 }
 
 bool table::step_forward(bookmark& b) const {
@@ -177,11 +161,11 @@ int table::insert_column(int c, bool after) {
         tool::handle<node> made;
         for (int j = 0; j < each->child_count(); ++j) {
             node* slot = each->child(j);
-            if (!anchored(slot, each, j)) continue;
+            if (!table::is_anchored(slot, each, j)) continue;
             cell* anchor = static_cast<cell*>(slot);
-            int cs = span_count(anchor->col_span);
+            int cs = table::span_count(anchor->col_span);
             if (j < n && j + cs - 1 >= n) {
-                anchor->col_span = span_field(cs + 1); // spans across the new column
+                anchor->col_span = table::span_field(cs + 1); // spans across the new column
             } else if (j == c) {
                 cell* copy = cell::clone(*anchor);
                 copy->col_span = 0;
@@ -213,8 +197,8 @@ int table::merge_cells(gool::range& rows, gool::range& cols, bool keep) {
         other->detach();
     }
     int r0 = target->row_range().start, c0 = target->index();
-    target->row_span = span_field(rows.end - r0 + 1);
-    target->col_span = span_field(cols.end - c0 + 1);
+    target->row_span = table::span_field(rows.end - r0 + 1);
+    target->col_span = table::span_field(cols.end - c0 + 1);
     target->invalidate(true);
     (void)normalize();
     rows = target->row_range();
@@ -227,17 +211,17 @@ int table::split_cell_rows(int r, int c) {
     cell* target = anchored_cell(r, c);
     if (!target) return 0;
     tool::handle<cell> keep(target);
-    if (span_count(target->row_span) == 1) {
+    if (table::span_count(target->row_span) == 1) {
         // Room for the new row: every cell over row r grows across it.
         for (int k = 0; k <= r; ++k) {
             node* each = children_[k];
             if (!each) continue;
             for (int j = 0; j < each->child_count(); ++j) {
                 node* slot = each->child(j);
-                if (!anchored(slot, each, j)) continue;
+                if (!table::is_anchored(slot, each, j)) continue;
                 cell* anchor = static_cast<cell*>(slot);
-                int rs = span_count(anchor->row_span);
-                if (k + rs - 1 >= r) anchor->row_span = span_field(rs + 1);
+                int rs = table::span_count(anchor->row_span);
+                if (k + rs - 1 >= r) anchor->row_span = table::span_field(rs + 1);
             }
         }
         row* added = new row();
@@ -245,7 +229,7 @@ int table::split_cell_rows(int r, int c) {
             added->set_child(j, nullptr);
         (void)insert_child(added, r + 1);
     }
-    int rs = span_count(target->row_span);
+    int rs = table::span_count(target->row_span);
     for (int k = 1; k < rs; ++k) {
         cell* copy = cell::clone(*target);
         copy->row_span = 0;
@@ -260,22 +244,22 @@ int table::split_cell_columns(int r, int c) {
     cell* target = anchored_cell(r, c);
     if (!target) return 0;
     tool::handle<cell> keep(target);
-    if (span_count(target->col_span) == 1) {
+    if (table::span_count(target->col_span) == 1) {
         for (node* each_node : children_) {
             if (!each_node || each_node->kind() != kind_row) continue;
             row* each = static_cast<row*>(each_node);
             for (int j = 0; j <= c && j < each->child_count(); ++j) {
                 node* slot = each->child(j);
-                if (!anchored(slot, each, j)) continue;
+                if (!table::is_anchored(slot, each, j)) continue;
                 cell* anchor = static_cast<cell*>(slot);
-                int cs = span_count(anchor->col_span);
-                if (j + cs - 1 >= c) anchor->col_span = span_field(cs + 1);
+                int cs = table::span_count(anchor->col_span);
+                if (j + cs - 1 >= c) anchor->col_span = table::span_field(cs + 1);
             }
             each->insert_slot(c + 1, nullptr);
         }
         columns.insert(c + 1, c < columns.size() ? columns[c] : column());
     }
-    int cs = span_count(target->col_span);
+    int cs = table::span_count(target->col_span);
     for (int k = 1; k < cs; ++k) {
         cell* copy = cell::clone(*target);
         copy->col_span = 0;
@@ -328,8 +312,7 @@ int table::h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& si
     gool::point o = document_origin();
     for (const column& c : columns) {
         int64_t left = int64_t(o.x) + c.x;
-        ranges.push(gool::range(html::bound_layout(left),
-                                html::bound_layout(left + c.width - 1)));
+        ranges.push(gool::range(html::bound_layout(left), html::bound_layout(left + c.width - 1)));
         sizes.push(c.fixed > 0 ? c.fixed : c.percent > 0 ? -c.percent : 0);
         minimums.push(c.min);
     }
@@ -352,15 +335,15 @@ int table::v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& si
     for (node* r : children_) {
         if (!r) continue;
         int64_t top = int64_t(o.y) + r->y;
-        ranges.push(
-            gool::range(html::bound_layout(top), html::bound_layout(top + r->height - 1)));
+        ranges.push(gool::range(html::bound_layout(top), html::bound_layout(top + r->height - 1)));
         sizes.push(0);
         minimums.push(r->laid_out_height());
     }
     int64_t top = int64_t(o.y) - inner_top();
     span = gool::range(html::bound_layout(top),
                        html::bound_layout(top + height - 1 + inner_top() + inner_bottom()));
-    extent = height_setting.is_undefined() ? 0 : html::bound_extent(height_setting.absolute_pixels(0));
+    extent =
+        height_setting.is_undefined() ? 0 : html::bound_extent(height_setting.absolute_pixels(0));
     minimum = 0;
     return extent;
 }
@@ -377,14 +360,16 @@ int table::apply_h_resize(int c, int w) {
         setting.set_pixels(html::bound_extent(pixels > col.min ? pixels : col.min));
     } else if (col.percent > 0) {
         int64_t percent = width > 0 ? int64_t(col.percent) + delta * 100 / width : col.percent;
-        setting.set_percent(int32_t(percent < 1 ? 1 : percent > 32767 ? 32767 : percent),
+        setting.set_percent(int32_t(percent < 1       ? 1
+                                    : percent > 32767 ? 32767
+                                                      : percent),
                             html::percent_of_own_direction);
     } else if (w > col.min) {
         setting.set_pixels(w);
     }
     for (node* r : children_) {
         cell* each = r ? anchored_cell(r->index(), c) : nullptr;
-        if (!each || span_count(each->col_span) != 1) continue;
+        if (!each || table::span_count(each->col_span) != 1) continue;
         each->width_setting = setting;
         each->reset_layout(false);
     }
@@ -402,7 +387,8 @@ int table::apply_v_resize(int r, int h) {
         int64_t d = int64_t(h) - height + inset;
         if (height_setting.primary.is_fixed() && !height_setting.primary.is_auto()) {
             int64_t pixels = int64_t(height_setting.absolute_pixels(0)) + d;
-            height_setting = pixels_or_clear(pixels < laid_out_height() ? 0 : html::bound_extent(pixels));
+            height_setting =
+                pixels_or_clear(pixels < laid_out_height() ? 0 : html::bound_extent(pixels));
         }
         invalidate(false);
         reset_layout(false);
@@ -420,7 +406,7 @@ int table::apply_v_resize(int r, int h) {
             html::bound_extent(int64_t(height_setting.absolute_pixels(0)) + d));
     for (int c = 0; c < band->child_count(); ++c) {
         cell* each = anchored_cell(r, c);
-        if (!each || span_count(each->row_span) != 1) continue;
+        if (!each || table::span_count(each->row_span) != 1) continue;
         each->height_setting.set_pixels(html::bound_extent(h));
         each->reset_layout(false);
     }
@@ -435,7 +421,7 @@ void table::commit_h_resize(const tool::array<int>& widths, int table_width) {
         if (!r) continue;
         for (int c = 0; c < r->child_count() && c < widths.size(); ++c) {
             cell* each = anchored_cell(r->index(), c);
-            if (!each || span_count(each->col_span) != 1) continue;
+            if (!each || table::span_count(each->col_span) != 1) continue;
             each->width_setting = pixels_or_clear(widths[c]);
             each->invalidate(false);
         }
@@ -450,7 +436,7 @@ void table::commit_v_resize(const tool::array<int>& heights, int table_height) {
         if (!band) continue;
         for (int c = 0; c < band->child_count(); ++c) {
             cell* each = anchored_cell(r, c);
-            if (!each || span_count(each->row_span) != 1) continue;
+            if (!each || table::span_count(each->row_span) != 1) continue;
             each->height_setting = pixels_or_clear(heights[r]);
             each->invalidate(false);
         }

@@ -9,22 +9,9 @@ namespace rubric {
 
 namespace {
 
-// A span field as the grid counts it: 0, 1 and anything past the bound are one.
-int span_of(int32_t value) {
-    return value > 1 && value <= table::max_span ? value : 1;
-}
-
-int32_t span_field(int value) {
-    return value > 1 ? value : 0;
-}
-
 row* row_at(const table* t, int r) {
     node* n = t->child(r);
     return n && n->kind() == kind_row ? static_cast<row*>(n) : nullptr;
-}
-
-bool anchored_at(const node* n, const node* r, int c) {
-    return n && n->kind() == kind_cell && n->parent() == r && n->index() == c;
 }
 
 cell* new_empty_cell() {
@@ -37,11 +24,11 @@ cell* new_empty_cell() {
 
 gool::range cell::row_range() const {
     int first = parent_ ? parent_->index() : -1;
-    return gool::range(first, first + span_of(row_span) - 1);
+    return gool::range(first, first + table::span_count(row_span) - 1);
 }
 
 gool::range cell::column_range() const {
-    return gool::range(index_, index_ + span_of(col_span) - 1);
+    return gool::range(index_, index_ + table::span_count(col_span) - 1);
 }
 
 void cell::add_empty_paragraph() {
@@ -123,7 +110,7 @@ row* table::ensure_row(int row_index) {
 void table::place_cell(int row_index, cell* c) {
     if (!c || row_index < 0) return;
     tool::handle<cell> keep(c);
-    int rows = span_of(c->row_span), cols = span_of(c->col_span);
+    int rows = table::span_count(c->row_span), cols = table::span_count(c->col_span);
     row* r = ensure_row(row_index);
     if (!r) return;
     int column = 0;
@@ -138,8 +125,8 @@ void table::place_cell(int row_index, cell* c) {
             span_slots_ += cost;
         }
     }
-    c->row_span = span_field(rows);
-    c->col_span = span_field(cols);
+    c->row_span = table::span_field(rows);
+    c->col_span = table::span_field(cols);
     (void)ensure_row(row_index + rows - 1);
     int needed = column + cols;
     if (needed > columns.size()) {
@@ -171,13 +158,13 @@ int table::fill_grid() {
         if (!each) continue;
         if (each->child_count() < columns_now) each->set_child(columns_now - 1, nullptr);
         node* first = each->child(0);
-        if (anchored_at(first, each, 0) && first->tag == rich_caption) {
+        if (table::is_anchored(first, each, 0) && first->tag == rich_caption) {
             cell* caption = static_cast<cell*>(first);
             caption->tag = rich_td;
-            caption->col_span = span_field(columns_now);
+            caption->col_span = table::span_field(columns_now);
             caption->row_span = 0;
             for (int c = 1; c < columns_now; ++c) {
-                if (anchored_at(each->child(c), each, c)) each->child(c)->detach();
+                if (table::is_anchored(each->child(c), each, c)) each->child(c)->detach();
                 each->children_[c] = nullptr;
             }
             for (int c = 0; c < columns_now; ++c)
@@ -186,21 +173,21 @@ int table::fill_grid() {
         }
         for (int c = 0; c < columns_now; ++c) {
             node* n = each->child(c);
-            if (anchored_at(n, each, c) && covered_to[c] < r) {
+            if (table::is_anchored(n, each, c) && covered_to[c] < r) {
                 cell* anchor = static_cast<cell*>(n);
                 if (anchor->child_count() == 0) {
                     anchor->add_empty_paragraph();
                     ++created;
                 }
-                int last_row = r + span_of(anchor->row_span) - 1;
-                int end = c + span_of(anchor->col_span);
+                int last_row = r + table::span_count(anchor->row_span) - 1;
+                int end = c + table::span_count(anchor->col_span);
                 for (int j = c; j < end && j < columns_now; ++j)
                     covered_to[j] = last_row;
                 continue;
             }
             if (covered_to[c] >= r) {
                 // A slot under a span: its own cell, if any, cannot stay.
-                if (anchored_at(n, each, c)) n->detach();
+                if (table::is_anchored(n, each, c)) n->detach();
                 each->children_[c] = nullptr;
                 continue;
             }
@@ -234,7 +221,7 @@ bool table::normalize() {
         if (!each) continue;
         for (int c = 0; c < each->child_count(); ++c) {
             node* n = each->child(c);
-            if (!anchored_at(n, each, c)) {
+            if (!table::is_anchored(n, each, c)) {
                 if (n) {
                     each->children_[c] = nullptr;
                     if (n->kind() != kind_cell) changed = true;
@@ -243,12 +230,13 @@ bool table::normalize() {
             }
             cell* anchor = static_cast<cell*>(n);
             int rows_left = rows_now - r, columns_left = columns_now - c;
-            int rs = span_of(anchor->row_span), cs = span_of(anchor->col_span);
+            int rs = table::span_count(anchor->row_span), cs = table::span_count(anchor->col_span);
             if (rs > rows_left) rs = rows_left;
             if (cs > columns_left) cs = columns_left;
-            if (anchor->row_span != span_field(rs) || anchor->col_span != span_field(cs)) {
-                anchor->row_span = span_field(rs);
-                anchor->col_span = span_field(cs);
+            if (anchor->row_span != table::span_field(rs) ||
+                anchor->col_span != table::span_field(cs)) {
+                anchor->row_span = table::span_field(rs);
+                anchor->col_span = table::span_field(cs);
                 changed = true;
             }
             row_gone[r] = 0;
@@ -273,13 +261,14 @@ bool table::normalize() {
             if (!each || row_gone[r]) continue;
             for (int c = 0; c < each->child_count(); ++c) {
                 node* n = each->child(c);
-                if (!anchored_at(n, each, c)) continue;
+                if (!table::is_anchored(n, each, c)) continue;
                 cell* anchor = static_cast<cell*>(n);
-                int rs = span_of(anchor->row_span), cs = span_of(anchor->col_span);
+                int rs = table::span_count(anchor->row_span),
+                    cs = table::span_count(anchor->col_span);
                 rs -= rows_before[r + rs] - rows_before[r + 1];
                 cs -= columns_before[c + cs] - columns_before[c + 1];
-                anchor->row_span = span_field(rs);
-                anchor->col_span = span_field(cs);
+                anchor->row_span = table::span_field(rs);
+                anchor->col_span = table::span_field(cs);
             }
             if (columns_before[columns_now] > 0) each->remove_slots(column_empty);
         }
@@ -315,13 +304,13 @@ int table::remove_row(int row_index) {
     if (gone) {
         for (int c = 0; c < gone->child_count(); ++c) {
             node* n = gone->child(c);
-            if (!anchored_at(n, gone, c)) continue;
+            if (!table::is_anchored(n, gone, c)) continue;
             cell* anchor = static_cast<cell*>(n);
-            int rs = span_of(anchor->row_span);
+            int rs = table::span_count(anchor->row_span);
             if (rs < 2 || !next) continue;
             tool::handle<cell> keep(anchor);
             gone->children_[c] = nullptr;
-            anchor->row_span = span_field(rs - 1);
+            anchor->row_span = table::span_field(rs - 1);
             next->set_child(c, anchor);
         }
     }
@@ -330,10 +319,10 @@ int table::remove_row(int row_index) {
         if (!above) continue;
         for (int c = 0; c < above->child_count(); ++c) {
             node* n = above->child(c);
-            if (!anchored_at(n, above, c)) continue;
+            if (!table::is_anchored(n, above, c)) continue;
             cell* anchor = static_cast<cell*>(n);
-            int rs = span_of(anchor->row_span);
-            if (r + rs - 1 >= row_index) anchor->row_span = span_field(rs - 1);
+            int rs = table::span_count(anchor->row_span);
+            if (r + rs - 1 >= row_index) anchor->row_span = table::span_field(rs - 1);
         }
     }
     remove_child(row_index);
@@ -352,22 +341,22 @@ bool table::remove_column(int column_index) {
         if (!each_node || each_node->kind() != kind_row) continue;
         row* each = static_cast<row*>(each_node);
         node* n = each->child(column_index);
-        if (anchored_at(n, each, column_index)) {
+        if (table::is_anchored(n, each, column_index)) {
             cell* anchor = static_cast<cell*>(n);
-            int cs = span_of(anchor->col_span);
+            int cs = table::span_count(anchor->col_span);
             if (cs >= 2 && column_index + 1 < each->child_count()) {
                 tool::handle<cell> keep(anchor);
-                anchor->col_span = span_field(cs - 1);
+                anchor->col_span = table::span_field(cs - 1);
                 each->set_child(column_index + 1, anchor);
                 each->children_[column_index] = nullptr;
             }
         }
         for (int c = 0; c < column_index && c < each->child_count(); ++c) {
             node* left = each->child(c);
-            if (!anchored_at(left, each, c)) continue;
+            if (!table::is_anchored(left, each, c)) continue;
             cell* anchor = static_cast<cell*>(left);
-            int cs = span_of(anchor->col_span);
-            if (c + cs - 1 >= column_index) anchor->col_span = span_field(cs - 1);
+            int cs = table::span_count(anchor->col_span);
+            if (c + cs - 1 >= column_index) anchor->col_span = table::span_field(cs - 1);
         }
         each->remove_slots(removed);
     }
@@ -378,7 +367,7 @@ bool table::remove_column(int column_index) {
 cell* table::anchored_cell(int row_index, int column) const {
     row* r = row_at(this, row_index);
     node* n = r ? r->child(column) : nullptr;
-    return anchored_at(n, r, column) ? static_cast<cell*>(n) : nullptr;
+    return table::is_anchored(n, r, column) ? static_cast<cell*>(n) : nullptr;
 }
 
 int table::cells_in_range(gool::range rows, gool::range columns_in, tool::array<cell*>& out) const {
@@ -389,7 +378,7 @@ int table::cells_in_range(gool::range rows, gool::range columns_in, tool::array<
         for (int c = columns_in.start < 0 ? 0 : columns_in.start;
              c <= columns_in.end && c < row_node->child_count(); ++c) {
             node* n = row_node->child(c);
-            if (!anchored_at(n, row_node, c)) continue;
+            if (!table::is_anchored(n, row_node, c)) continue;
             cell* found = static_cast<cell*>(n);
             if (found->column_range().end > columns_in.end || found->row_range().end > rows.end)
                 continue;

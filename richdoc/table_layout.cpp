@@ -14,16 +14,8 @@ namespace rubric {
 
 namespace {
 
-int span_count(int32_t value) {
-    return value > 1 && value <= table::max_span ? value : 1;
-}
-
 int larger(int a, int b) {
     return a > b ? a : b;
-}
-
-bool anchored(const node* n, const node* r, int c) {
-    return n && n->kind() == kind_cell && n->parent() == r && n->index() == c;
 }
 
 // Hands a value out over n slots in order: each takes what is left divided by the slots
@@ -85,14 +77,14 @@ void table::measure(gool::surface* surface, document* doc) {
         r->resolved_style(doc);
         for (int c = 0; c < r->child_count(); ++c) {
             node* n = r->child(c);
-            if (!anchored(n, r, c)) continue;
+            if (!table::is_anchored(n, r, c)) continue;
             cell* each = static_cast<cell*>(n);
             each->resolved_style(doc);
             int64_t edges = int64_t(each->inner_left()) + each->inner_right();
             int32_t values[4] = {
                 html::bound_extent(each->measure_min_width(surface, doc) + edges),
                 html::bound_extent(each->max_width_with_style(surface, doc) + edges), 0, 0};
-            int cs = span_count(each->col_span);
+            int cs = table::span_count(each->col_span);
             if (cs > count - c) cs = count - c;
             const html::length_value& w = each->style_record()->box.width.primary;
             if (w.unit == html::unit_flex)
@@ -194,9 +186,9 @@ void table::layout(gool::surface* surface, document* doc, int w) {
         row* each_row = static_cast<row*>(rn);
         for (int c = 0; c < rn->child_count(); ++c) {
             node* n = rn->child(c);
-            if (!anchored(n, rn, c)) continue;
+            if (!table::is_anchored(n, rn, c)) continue;
             cell* each = static_cast<cell*>(n);
-            int cs = span_count(each->col_span);
+            int cs = table::span_count(each->col_span);
             if (cs > count - c) cs = count - c;
             int64_t cell_width = int64_t(space) * (cs - 1);
             for (int j = c; j < c + cs; ++j)
@@ -207,7 +199,7 @@ void table::layout(gool::surface* surface, document* doc, int w) {
             each->layout(surface, doc, html::bound_extent(cell_width - insets));
             int64_t outer =
                 int64_t(each->laid_out_height()) + each->inner_top() + each->inner_bottom();
-            int rs = span_count(each->row_span);
+            int rs = table::span_count(each->row_span);
             if (rs > rows_now - r) rs = rows_now - r;
             if (rs == 1) {
                 bands[r] = larger(bands[r], html::bound_extent(outer));
@@ -248,9 +240,9 @@ void table::layout(gool::surface* surface, document* doc, int w) {
         if (!rn) continue;
         for (int c = 0; c < rn->child_count(); ++c) {
             node* n = rn->child(c);
-            if (!anchored(n, rn, c)) continue;
+            if (!table::is_anchored(n, rn, c)) continue;
             cell* each = static_cast<cell*>(n);
-            int rs = span_count(each->row_span);
+            int rs = table::span_count(each->row_span);
             if (rs > rows_now - r) rs = rows_now - r;
             int64_t band = int64_t(bands[r]);
             for (int k = r + 1; k < r + rs; ++k)

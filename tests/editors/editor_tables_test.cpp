@@ -124,11 +124,12 @@ TEST_F(EditorTables, GuidesInTheTableOfTheCaretAndAHatchedCellSelection) {
 
     // Bordered cells get no guide.
     grid->attributes.set(html::attr_border, tool::ustring(u"2"));
-    grid->reset_layout(true);
+    grid->invalidate(true);
     host->refresh();
     host->selection().set_caret(bookmark(grid->anchored_cell(1, 1)->child(0), 0), false);
     ASSERT_TRUE(host->write_png("editor_table_bordered.png"));
     EXPECT_EQ(highlighted(left_band(view_box(1, 1))), 0);
+    EXPECT_GT(view_box(1, 1).right, view_box(1, 1).left); // laid out and painted again
 }
 
 } // namespace

@@ -646,6 +646,9 @@ public:
     // The ruler's stored sizes written into the cells and the table's setting (0 clears).
     void commit_h_resize(const tool::array<int>& widths, int table_width) override;
     void commit_v_resize(const tool::array<int>& heights, int table_height) override;
+    // The source's rows moved in after (before) row r, the narrower table widened first and
+    // spans from above cut before them; the index of the last row inserted, -1 for none.
+    int insert_table_rows(int r, bool after, table* source);
     // Every cell of the rectangle split, then the table normalised. The cells added.
     int split_cells(bool by_rows, int first_row, int last_row, int first_column, int last_column);
     // The cell-default left padding (1 when unset) plus the table's left border width.

@@ -446,3 +446,42 @@ void table::commit_v_resize(const tool::array<int>& heights, int table_height) {
 }
 
 } // namespace rubric
+
+namespace rubric {
+
+int table::insert_table_rows(int r, bool after, table* source) {
+    if (!source || source == this || children_.is_empty()) return -1;
+    if (r < 0) r = 0;
+    if (r >= children_.size()) r = children_.size() - 1;
+    tool::handle<table> keep(source);
+    (void)source->normalize();
+    // The narrower table first gets columns after its last one.
+    while (column_count() < source->column_count())
+        if (insert_column(column_count() - 1, true) < 0) break;
+    while (source->column_count() < column_count())
+        if (source->insert_column(source->column_count() - 1, true) < 0) break;
+    int at = after ? r + 1 : r;
+    // Spans from above end at the row before the inserted ones.
+    for (int k = 0; k < at; ++k) {
+        node* each = children_[k];
+        if (!each) continue;
+        for (int c = 0; c < each->child_count(); ++c) {
+            node* n = each->child(c);
+            if (!table::is_anchored(n, each, c)) continue;
+            cell* anchor = static_cast<cell*>(n);
+            if (k + table::span_count(anchor->row_span) - 1 >= at)
+                anchor->row_span = table::span_field(at - k);
+        }
+    }
+    int last = at - 1;
+    while (source->child_count() > 0) {
+        tool::handle<node> moved = source->child_handle(0);
+        source->remove_child(0);
+        (void)insert_child(moved, ++last);
+    }
+    (void)normalize();
+    reset_layout(true);
+    return last;
+}
+
+} // namespace rubric

@@ -7,6 +7,7 @@
 #include "richdoc/rich_check.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_sheet_parser.h"
+#include "richdoc/rich_visitor.h"
 
 #include "dom/html_tags.h"
 #include "graphics/image_surfaces.h"
@@ -498,6 +499,38 @@ TEST_F(TableGrid, TheRulersSizeColumnsAndRows) {
     EXPECT_EQ(first->height_setting.absolute_pixels(0), 45);
     layout(800);
     EXPECT_EQ(grid->child(1)->y, 45);
+}
+
+TEST_F(TableGrid, AFragmentsTableRowsArePastedAfterARowsEnd) {
+    add_row({named(u"a"), named(u"b", 2), named(u"c")});
+    add_row({named(u"d"), named(u"f")});
+    ASSERT_FALSE(grid->normalize());
+    rubric::document fragment;
+    fragment.ensure_body();
+    fragment.root()->clear_children();
+    table* pasted = new table();
+    fragment.root()->append_child(pasted);
+    row* source_row = new row();
+    pasted->append_child(source_row);
+    source_row->append_child(named(u"x"));
+    source_row->append_child(named(u"y"));
+    rubric::visitor v(&fragment);
+    rubric::bookmark out;
+    // At the first row's end: after it, the narrower fragment widened, b's span cut.
+    rubric::bookmark at_end(grid->child(0), grid->column_count());
+    ASSERT_TRUE(at_end.is_row_end());
+    rubric::bookmark end = doc.paste_table_rows(out, v, at_end);
+    EXPECT_EQ(dump(grid), "a b c | x y _ | d _ f");
+    EXPECT_EQ(end.get_node(), grid->child(1));
+    EXPECT_EQ(end.position, grid->child(1)->last_position() + 1);
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    EXPECT_STREQ(rubric::check_document(&doc).c_str(), "");
+    // A fragment that does not start with a table changes nothing.
+    rubric::document text;
+    rich_test::fill_body(text, {u"plain"});
+    rubric::visitor w(&text);
+    EXPECT_EQ(doc.paste_table_rows(out, w, at_end), at_end);
+    EXPECT_EQ(grid->row_count(), 3);
 }
 
 } // namespace

@@ -266,6 +266,8 @@ public:
     // With the node's top at top: unites the vertical extent of the line at y into extent and
     // answers true when the node reaches y.
     virtual bool line_extent_at(int top, int y_at, gool::range& extent);
+    // A recursive question of two words over the subtree; the node default answers false.
+    virtual bool any_child_matches(uint32_t first, uint32_t second) const;
     // The horizontal span at row y of the node's content, in its coordinates: its own width
     // narrowed by each ancestor's span (and their floats) at that row.
     virtual gool::range span_at(int y_at) const;
@@ -506,6 +508,8 @@ public:
     gool::range content_span() const override;
     // The children in order; a break child ends the search.
     bool line_extent_at(int top, int y_at, gool::range& extent) override;
+    // True when any child answers true.
+    bool any_child_matches(uint32_t first, uint32_t second) const override;
     // The own span at y narrowed by the floats.
     gool::range span_at(int y_at) const override;
     // Inverts the rectangle.
@@ -618,6 +622,11 @@ public:
     bool step_backward(bookmark& b) const override;
     // The band of the row the position names.
     gool::rect caret_rect(int position) const override;
+    // Every anchored cell whose box reaches y (a row-spanning cell from the rows above too)
+    // unites its line at y; true.
+    bool line_extent_at(int top, int y_at, gool::range& extent) override;
+    // Asked of the anchored cells only; true at the first cell answering true.
+    bool any_child_matches(uint32_t first, uint32_t second) const override;
     // A column before (after) column c: the cells of c give empty clones, cells spanning
     // across it widen. The new column's index; -1 for a column outside the grid.
     int insert_column(int c, bool after);

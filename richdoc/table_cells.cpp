@@ -104,6 +104,31 @@ node* table::node_at(gool::point p) {
     return inner ? inner : found;
 }
 
+bool table::line_extent_at(int top, int y_at, gool::range& extent) {
+    for (node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count(); ++c) {
+            node* n = r->child(c);
+            if (!table::is_anchored(n, r, c)) continue;
+            int cell_top = top + r->y + n->y;
+            if (cell_top <= y_at && cell_top + n->height >= y_at)
+                n->line_extent_at(cell_top, y_at, extent);
+        }
+    }
+    return true;
+}
+
+bool table::any_child_matches(uint32_t first, uint32_t second) const {
+    for (const node* r : children_) {
+        if (!r) continue;
+        for (int c = 0; c < r->child_count(); ++c) {
+            const node* n = r->child(c);
+            if (table::is_anchored(n, r, c) && n->any_child_matches(first, second)) return true;
+        }
+    }
+    return false;
+}
+
 bool table::step_forward(bookmark& b) const {
     int p = b.position < 0 ? 0 : b.position;
     if (p < children_.size() && children_[p]) {

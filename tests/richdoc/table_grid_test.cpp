@@ -43,6 +43,15 @@ private:
     int min_, max_, h_;
 };
 
+// A measured leaf that answers the recursive question for the words 7 and 9.
+class matching_node : public measured_node {
+public:
+    matching_node() : measured_node(10, 50, 20) {}
+    bool any_child_matches(uint32_t first, uint32_t second) const override {
+        return first == 7 && second == 9;
+    }
+};
+
 // Rows joined by "|", slots by " ": an anchored cell as its name (the text of its first
 // paragraph, "_" when empty) with "RxC" when it spans, a covered slot as ".".
 std::string dump(const table* t) {
@@ -460,6 +469,29 @@ TEST_F(TableGrid, PointsBesideTheTableGiveTheRowsEnds) {
     EXPECT_EQ(back.get_node(), grid->child(1));
     EXPECT_EQ(back.position, 2);
     EXPECT_EQ(grid->caret_rect(1), gool::rect(0, 20, 99, 39));
+}
+
+TEST_F(TableGrid, LinesAndQuestionsReachEveryAnchoredCell) {
+    cell* tall = holding(new measured_node(10, 50, 30));
+    tall->row_span = 2;
+    add_row({tall, holding(new measured_node(10, 50, 20))});
+    add_row({holding(new matching_node())});
+    layout(300);
+    ASSERT_EQ(dump(grid), "_:2x1 _ | . _");
+    ASSERT_EQ(grid->child(1)->y, 20);
+    // At y 25 the line of the cell spanning down from the first row (its content centred at
+    // 5 .. 35) joins the second row's (20 .. 40).
+    gool::range extent;
+    EXPECT_TRUE(grid->line_extent_at(0, 25, extent));
+    EXPECT_EQ(extent, gool::range(5, 40));
+    gool::range lower;
+    EXPECT_TRUE(grid->line_extent_at(100, 130, lower));
+    EXPECT_EQ(lower, gool::range(105, 140));
+    EXPECT_TRUE(grid->any_child_matches(7, 9));
+    EXPECT_TRUE(doc.root()->any_child_matches(7, 9));
+    EXPECT_FALSE(grid->any_child_matches(7, 8));
+    EXPECT_EQ(grid->remove_row(1), 1);
+    EXPECT_FALSE(grid->any_child_matches(7, 9));
 }
 
 TEST_F(TableGrid, TheRulersSizeColumnsAndRows) {

@@ -9,6 +9,8 @@
 #include "layout/box/flex_distributor.h"
 #include "richdoc/rich_bookmark.h"
 
+#include <algorithm>
+
 namespace rubric {
 
 namespace {
@@ -205,6 +207,31 @@ int table::insert_column(int c, bool after) {
 }
 
 int table::merge_cells(gool::range& rows, gool::range& cols, bool keep) {
+    // The range grows until every cell reaching into it lies inside it, so that the merged
+    // cell covers no slot of a cell left outside.
+    if (rows.start < 0 || cols.start < 0 || rows.end < rows.start || cols.end < cols.start ||
+        rows.end >= row_count() || cols.end >= column_count())
+        return 0;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (node* r : children_) {
+            if (!r) continue;
+            for (int c = 0; c < r->child_count(); ++c) {
+                node* n = r->child(c);
+                if (!table::is_anchored(n, r, c)) continue;
+                gool::range rs = static_cast<cell*>(n)->row_range();
+                gool::range cs = static_cast<cell*>(n)->column_range();
+                if (rs.end < rows.start || rs.start > rows.end || cs.end < cols.start ||
+                    cs.start > cols.end)
+                    continue;
+                gool::range nr(std::min(rows.start, rs.start), std::max(rows.end, rs.end));
+                gool::range nc(std::min(cols.start, cs.start), std::max(cols.end, cs.end));
+                if (!(nr == rows) || !(nc == cols)) grown = true;
+                rows = nr;
+                cols = nc;
+            }
+        }
+    }
     tool::array<cell*> cells;
     if (cells_in_range(rows, cols, cells) < 2) return 0;
     invalidate(false);
@@ -221,9 +248,8 @@ int table::merge_cells(gool::range& rows, gool::range& cols, bool keep) {
         if (node* r = other->parent()) static_cast<row*>(r)->children_[other->index()] = nullptr;
         other->detach();
     }
-    int r0 = target->row_range().start, c0 = target->index();
-    target->row_span = table::span_field(rows.end - r0 + 1);
-    target->col_span = table::span_field(cols.end - c0 + 1);
+    target->row_span = table::span_field(rows.end - rows.start + 1);
+    target->col_span = table::span_field(cols.end - cols.start + 1);
     target->invalidate(true);
     (void)normalize();
     rows = target->row_range();

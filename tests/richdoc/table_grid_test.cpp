@@ -399,6 +399,28 @@ TEST_F(TableGrid, MergingKeepsTheContentInRowOrder) {
     EXPECT_EQ(dump(grid), "a:2x1 c | . f | _ i"); // column 1 lost its last anchor
 }
 
+TEST_F(TableGrid, AMergeGrowsOverTheCellsReachingIntoItsRange) {
+    // The range holds part of a's columns and b's rows: it grows to all three columns and
+    // both rows, so no cell is left covering a slot of the merged one.
+    add_row({named(u"a", 0, 2), named(u"b", 2)});
+    add_row({named(u"c"), named(u"d")});
+    ASSERT_FALSE(grid->normalize());
+    ASSERT_EQ(dump(grid), "a:1x2 . b:2x1 | c d .");
+    gool::range rows(1, 1), cols(1, 2);
+    ASSERT_EQ(grid->merge_cells(rows, cols, true), 4);
+    // The merged cell's own rows and columns go when normalising: one cell is left.
+    EXPECT_EQ(rows, gool::range(0, 0));
+    EXPECT_EQ(cols, gool::range(0, 0));
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    EXPECT_STREQ(rubric::check_document(&doc).c_str(), "");
+    EXPECT_EQ(dump(grid), "a");
+    cell* target = grid->anchored_cell(0, 0);
+    ASSERT_EQ(target->child_count(), 4);
+    const char16_t expected[] = {u'a', u'b', u'c', u'd'};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(target->child(i)->char_at(0), expected[i]) << i;
+}
+
 TEST_F(TableGrid, SplittingByRowsAndColumns) {
     // A cell of three rows gives three one-row cells.
     add_row({named(u"a", 3), named(u"b")});

@@ -183,6 +183,9 @@ public:
     int current_object_names(tool::array<tool::string>& out);
     // The attributes of the current object at the index, counted as the names are.
     bool current_object_attributes(int index, html::attribute_list& out);
+    // In an editable view: the current object at the index, counted as the names are, gets the
+    // attributes as one undoable change; nothing for an index past the end.
+    void set_current_object_attributes(int index, const html::attribute_list& list);
     // The tags the selected characters carry (the typing record's at a caret).
     void inline_tags(tool::hash_table<uint32_t, bool>& out);
     // The typing record, alignment and block tag from the position; tells the host.

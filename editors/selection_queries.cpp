@@ -5,6 +5,7 @@
 
 #include "core/tool_slice.h"
 #include "core/tool_symbol.h"
+#include "editors/editing_actions.h"
 #include "richdoc/rich_nodes.h"
 #include "richdoc/rich_tags.h"
 #include "richdoc/rich_visitor.h"
@@ -323,6 +324,14 @@ bool editor_view::current_object_attributes(int index, html::attribute_list& out
     if (index < 0 || index >= objects.size()) return false;
     out = objects[index]->attributes;
     return true;
+}
+
+void editor_view::set_current_object_attributes(int index, const html::attribute_list& list) {
+    if (!is_editable() || !undo_stack_) return;
+    tool::array<tool::handle<rubric::node_base>> objects;
+    named_objects(*this, objects);
+    if (index < 0 || index >= objects.size()) return;
+    (void)rubric::set_object_attributes_undoable(*undo_stack_, objects[index], list);
 }
 
 void editor_view::inline_tags(tool::hash_table<uint32_t, bool>& out) {

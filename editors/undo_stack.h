@@ -110,6 +110,7 @@ public:
     int position() const { return position_; }
     int count() const { return records_.size(); }
     void set_owner(editor_view* owner) { owner_ = owner; }
+    editor_view* owner() const { return owner_; }
 
     bool link_check_pending = false;
 

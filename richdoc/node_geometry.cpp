@@ -50,6 +50,10 @@ bool node::line_extent_at(int top, int y_at, gool::range& extent) {
     return true;
 }
 
+bool node::any_child_matches(uint32_t, uint32_t) const {
+    return false;
+}
+
 gool::range node::span_at(int y_at) const {
     gool::range span(0, width - 1);
     if (!parent_) return span;
@@ -100,6 +104,12 @@ bool element::line_extent_at(int top, int y_at, gool::range& extent) {
         if (top + c->y > y_at || top + c->y + c->height <= y_at) continue;
         if (c->line_extent_at(top + c->y, y_at, extent)) return true;
     }
+    return false;
+}
+
+bool element::any_child_matches(uint32_t first, uint32_t second) const {
+    for (const node* c : children_)
+        if (c && c->any_child_matches(first, second)) return true;
     return false;
 }
 

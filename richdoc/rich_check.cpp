@@ -61,3 +61,51 @@ tool::string check_document(document* doc) {
 }
 
 } // namespace rubric
+
+namespace rubric {
+
+tool::string check_table_grid(const table* t) {
+    int rows = t->row_count(), columns = t->column_count();
+    if (t->columns.size() != columns) return "the column records differ from the columns";
+    // Which slot is covered by which anchored cell: each slot exactly once.
+    tool::array<uint8_t> covered;
+    covered.set_size(int(int64_t(rows) * columns));
+    for (int i = 0; i < covered.size(); ++i)
+        covered[i] = 0;
+    tool::array<uint8_t> column_anchored;
+    column_anchored.set_size(columns);
+    for (int c = 0; c < columns; ++c)
+        column_anchored[c] = 0;
+    for (int r = 0; r < rows; ++r) {
+        node* each = t->child(r);
+        if (!each || each->kind() != kind_row) return "a table child is not a row";
+        if (each->child_count() != columns) return "a row's slots differ from the columns";
+        bool anchored = false;
+        for (int c = 0; c < columns; ++c) {
+            cell* anchor = t->anchored_cell(r, c);
+            if (!anchor) {
+                if (each->child(c)) return "a covered slot holds a node";
+                continue;
+            }
+            anchored = true;
+            column_anchored[c] = 1;
+            gool::range rs = anchor->row_range(), cs = anchor->column_range();
+            if (rs.end >= rows || cs.end >= columns) return "a span reaches past the grid";
+            if (anchor->child_count() == 0) return "a cell without a paragraph";
+            for (int k = rs.start; k <= rs.end; ++k)
+                for (int j = cs.start; j <= cs.end; ++j) {
+                    uint8_t& slot = covered[k * columns + j];
+                    if (slot) return "two cells cover one slot";
+                    slot = 1;
+                }
+        }
+        if (!anchored) return "a row without an anchored cell";
+    }
+    for (int i = 0; i < covered.size(); ++i)
+        if (!covered[i]) return "a slot that no cell covers";
+    for (int c = 0; c < columns; ++c)
+        if (!column_anchored[c]) return "a column without an anchored cell";
+    return tool::string();
+}
+
+} // namespace rubric

@@ -125,8 +125,10 @@ void table::copy_fields(const node& other) {
     node::copy_fields(other);
     if (other.kind() != kind_table) return;
     const table& t = static_cast<const table&>(other);
-    for (int i = 0; i < 4; ++i)
-        grid_words[i] = t.grid_words[i];
+    columns = t.columns;
+    cell_defaults.merge(&t.cell_defaults, part_all);
+    width_setting = t.width_setting;
+    height_setting = t.height_setting;
 }
 
 bool cell::is_empty() const {
@@ -140,6 +142,9 @@ void cell::copy_fields(const node& other) {
     const cell& c = static_cast<const cell&>(other);
     col_span = c.col_span;
     row_span = c.row_span;
+    valign = c.valign;
+    width_setting = c.width_setting;
+    height_setting = c.height_setting;
 }
 
 void cell::remove_child(int index) {

@@ -8,6 +8,7 @@
 #include "graphics/image_factory.h"
 #include "richdoc/default_styles.h"
 #include "richdoc/rich_sheet_parser.h"
+#include "richdoc/rich_visitor.h"
 #include "richdoc/text_painter.h"
 
 #include <atomic>
@@ -415,6 +416,32 @@ tool::string fragment_document::resource_url(int id) {
 
 gool::image* fragment_document::resource_by_id(int id) {
     return target_->resource_by_id(id);
+}
+
+} // namespace rubric
+
+namespace rubric {
+
+bookmark document::paste_table_rows(bookmark& out, visitor& fragment, const bookmark& b) {
+    out = b;
+    // The fragment's first node: the top node that holds its start.
+    bookmark start = fragment.to_start();
+    node* first = start.get_node();
+    if (first && first->kind() == kind_body)
+        first = first->child(start.position < 0 ? 0 : start.position);
+    while (first && first->parent() && first->parent()->kind() != kind_body)
+        first = first->parent();
+    node* at_row = b.get_node();
+    if (!first || first->kind() != kind_table || !at_row || at_row->kind() != kind_row) return b;
+    node* owner = at_row->parent();
+    if (!owner || owner->kind() != kind_table) return b;
+    table* target = static_cast<table*>(owner);
+    int last =
+        target->insert_table_rows(at_row->index(), b.is_row_end(), static_cast<table*>(first));
+    node* inserted = last >= 0 ? target->child(last) : nullptr;
+    if (!inserted) return b;
+    out = bookmark(inserted, inserted->last_position() + 1);
+    return out;
 }
 
 } // namespace rubric

@@ -46,6 +46,8 @@ private:
     tool::array<uint8_t>& out_;
 };
 
+class visitor;
+
 class document : public tool::resource {
 public:
     // owner may be null (tests, detached documents): the document then styles with its own
@@ -122,6 +124,11 @@ public:
     // The object and inline elements at b, innermost first (count of them in count), then b's
     // node and its ancestors.
     void inline_elements_at(const bookmark& b, tool::array<node_base*>& out, int& count);
+    // A fragment that starts with a table, pasted at a position on a row's edge: its rows go
+    // into the row's table after the row at its end, else before it. The end of the last
+    // inserted row (also into out); b itself when the fragment starts with no table or b is
+    // not on a row of a table.
+    bookmark paste_table_rows(bookmark& out, visitor& fragment, const bookmark& b);
     // Inserts text at b with the record: line feeds split, tabs become spaces (to the next
     // multiple of 8 where white space is kept), other controls are dropped. The position after
     // the last character.

@@ -31,6 +31,7 @@ class float_list;
 class node;
 class element;
 class table;
+class row;
 class cell;
 struct bookmark;
 
@@ -265,6 +266,8 @@ public:
     // With the node's top at top: unites the vertical extent of the line at y into extent and
     // answers true when the node reaches y.
     virtual bool line_extent_at(int top, int y_at, gool::range& extent);
+    // A recursive question of two words over the subtree; the node default answers false.
+    virtual bool any_child_matches(uint32_t first, uint32_t second) const;
     // The horizontal span at row y of the node's content, in its coordinates: its own width
     // narrowed by each ancestor's span (and their floats) at that row.
     virtual gool::range span_at(int y_at) const;
@@ -296,6 +299,11 @@ public:
     virtual void commit_h_resize(const tool::array<int>&, int) {}
     virtual void commit_v_resize(const tool::array<int>&, int) {}
     virtual bool insert_child(node*, int) { return false; }
+    // The left border width of the style when its left border style is set and not none.
+    int style_length_px() const;
+    // Stores the node at the index of the children array (growing it with null slots) and
+    // links it there.
+    void set_child(int index, node* n);
     // Moves the source's content [from, to) in at the position; the position after it. A node
     // that holds no content inserts nothing and answers the position.
     virtual int insert_at(int position, node*, int, int) { return position; }
@@ -307,6 +315,8 @@ public:
 protected:
     friend class element;
     friend class paragraph;
+    friend class table;
+    friend class row;
     // What assign copies of one node: tag, box, style and each kind's own fields.
     virtual void copy_fields(const node& other);
     // reset_layout of this node alone.
@@ -498,6 +508,8 @@ public:
     gool::range content_span() const override;
     // The children in order; a break child ends the search.
     bool line_extent_at(int top, int y_at, gool::range& extent) override;
+    // True when any child answers true.
+    bool any_child_matches(uint32_t first, uint32_t second) const override;
     // The own span at y narrowed by the floats.
     gool::range span_at(int y_at) const override;
     // Inverts the rectangle.
@@ -524,6 +536,24 @@ private:
 
 class table : public element {
 public:
+    // Per grid column, rebuilt by every measure (min, max, percent, fixed) and layout (width, x).
+    struct column {
+        int32_t min = 0, max = 0, percent = 0, fixed = 0, width = 0, x = 0;
+    };
+    // Spans outside 1 .. max_span count as one, and the slots that a table's spanning cells
+    // cover are bounded by max_span_slots: past it a placed cell covers its own slot only, so
+    // that span values cannot make a small table allocate and work without bound.
+    static constexpr int32_t max_span = 9999;
+    static constexpr int64_t max_span_slots = int64_t(1) << 20;
+    // A span field as the grid counts it: 0, 1 and anything past the bound are one.
+    static int span_count(int32_t value) { return value > 1 && value <= max_span ? value : 1; }
+    // The field that stores a span: 0 for one.
+    static int32_t span_field(int value) { return value > 1 ? value : 0; }
+    // Whether the node is a cell anchored in the row's slot c (not a covered slot).
+    static bool is_anchored(const node* n, const node* r, int c) {
+        return n && n->kind() == kind_cell && n->parent() == r && n->index() == c;
+    }
+
     table() : element(rich_table) {}
     int kind() const override { return kind_table; }
     int flex_weight() const override { return 0; }
@@ -531,25 +561,119 @@ public:
         return position == -1 || position == child_count();
     }
 
-    // The grid: one slot per column in every row, a spanning cell anchored in its first slot.
-    // The widest row's slot count.
+    // The grid: one slot per column in every row, a spanning cell anchored in its first slot
+    // and the slots it covers null (while the table is built they hold the covering cell).
     int column_count() const;
     int row_count() const { return child_count(); }
+    // Stores the cell in the row's slot (the slot array grows), its parent and index set.
+    void set_cell(int row_index, int column, node* n);
+    // Appends empty rows until the index exists; that row.
+    row* ensure_row(int row_index);
+    // Puts the cell at the row's first free slot, growing rows and columns for its spans, and
+    // marks every slot it covers with it.
+    void place_cell(int row_index, cell* c);
+    // Covered slots become null and every other empty slot gets a new cell with an empty
+    // paragraph; a CAPTION opening a row becomes a TD across it. The cells made.
+    int fill_grid();
+    // Makes the grid invariants hold: spans clamped to the grid, rows and columns without an
+    // anchored cell removed (the spans over them shortened), empty slots filled, an empty
+    // table given one cell. True when anything changed.
+    bool normalize();
+    // Removes the row (the last one for an index past it); cells anchored in it move down a
+    // row, spans reaching into it shrink. The row index used; -1 without rows.
+    int remove_row(int row_index);
+    // Removes the column from every row likewise; false for a column outside the grid.
+    bool remove_column(int column_index);
     // The anchored cells of the rows and columns whose spans end inside them, in row then
     // column order; their count.
     int cells_in_range(gool::range rows, gool::range columns, tool::array<cell*>& out) const;
     // The union of those cells' boxes in the table's coordinates; empty when there are none.
     gool::rect cells_rect(gool::range rows, gool::range columns) const;
+    // The anchored cell whose box in the table's coordinates, grown by the table's edges,
+    // holds the point; null when none does.
+    cell* cell_at(gool::point p) const;
+    // The cell anchored at the slot; null for a covered or missing slot.
+    cell* anchored_cell(int row_index, int column) const;
     // The cell of the table that holds the position: the nearest cell of the table up from its
     // node, or the first (last) cell of a row or of the table for a position before (after)
     // its children; null otherwise.
     static cell* cell_containing(table* t, const bookmark& position);
 
-    style own_style;            // the table's embedded style record
-    int32_t grid_words[4] = {}; // the grid, filled by layout
+    // Column minimums, maximums, percentages and fixed widths from the cells; the table's
+    // minimum and maximum widths.
+    void measure(gool::surface* surface, document* doc);
+    int measure_min_width(gool::surface* surface, document* doc) override;
+    int measure_max_width(gool::surface* surface, document* doc) override;
+    // Columns shared out by the flex distributor, cells laid out, row heights and positions.
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // width, height, background, bgcolor, border, cellpadding and cellspacing.
+    bool apply_attributes(document* doc, style& s) override;
+    // The box, then every visible anchored cell; in the table holding the caret borderless
+    // cells get the dotted editing guide, in a cell selection the selected cells are hatched.
+    void paint(gool::surface* surface, editor_view* view, gool::point origin,
+               text_painter* painter) override;
+    // Left of the table the start of the row at that height, right of it its end; otherwise
+    // the cell under the point answers; the empty bookmark between cells.
+    bookmark position_at(gool::point p) override;
+    // The cell's node under the point (in the parent's coordinates), the table on its edge.
+    node* node_at(gool::point p) override;
+    // Row by row: onto the row's start (end); past the rows the row count (-1) and false.
+    bool step_forward(bookmark& b) const override;
+    bool step_backward(bookmark& b) const override;
+    // The band of the row the position names.
+    gool::rect caret_rect(int position) const override;
+    // Every anchored cell whose box reaches y (a row-spanning cell from the rows above too)
+    // unites its line at y; true.
+    bool line_extent_at(int top, int y_at, gool::range& extent) override;
+    // Asked of the anchored cells only; true at the first cell answering true.
+    bool any_child_matches(uint32_t first, uint32_t second) const override;
+    // A column before (after) column c: the cells of c give empty clones, cells spanning
+    // across it widen. The new column's index; -1 for a column outside the grid.
+    int insert_column(int c, bool after);
+    // The anchored cells of the range become its first one, spanning the range (with their
+    // content appended in row order when keep); the ranges are set to its extent. The cells
+    // merged; 0 (nothing changed) for fewer than two.
+    int merge_cells(gool::range& rows, gool::range& cols, bool keep);
+    // The cell anchored at (r, c) split into one-row (one-column) cells; a cell of one row
+    // (column) first gets a new row (column) that its neighbours span. The cells added; 0 for
+    // no cell there.
+    int split_cell_rows(int r, int c);
+    int split_cell_columns(int r, int c);
+    // The rulers' sizing: per column its range in the document, its size (fixed pixels, minus
+    // the percentage, 0 for auto) and minimum; per row its range, 0 and its laid-out height.
+    int h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    int v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
+                       tool::array<int>& minimums, gool::range& span, int& extent,
+                       int& minimum) override;
+    // A column (row) dragged to the size: its one-column (one-row) cells get the new width
+    // (height), then the owner view lays out again; 1 when done, 0 for no change. The last
+    // column cannot be sized (1 at once); a row never gets below its minimum height.
+    int apply_h_resize(int column_index, int new_width) override;
+    int apply_v_resize(int row_index, int new_height) override;
+    // The ruler's stored sizes written into the cells and the table's setting (0 clears).
+    void commit_h_resize(const tool::array<int>& widths, int table_width) override;
+    void commit_v_resize(const tool::array<int>& heights, int table_height) override;
+    // The source's rows moved in after (before) row r, the narrower table widened first and
+    // spans from above cut before them; the index of the last row inserted, -1 for none.
+    int insert_table_rows(int r, bool after, table* source);
+    // Every cell of the rectangle split, then the table normalised. The cells added.
+    int split_cells(bool by_rows, int first_row, int last_row, int first_column, int last_column);
+    // The cell-default left padding (1 when unset) plus the table's left border width.
+    int grid_inset() const;
+    // The style's border-spacing in pixels, 0 when unset.
+    int spacing() const;
+
+    tool::array<column> columns;
+    style cell_defaults; // what every cell's style starts from
+    html::size_value width_setting, height_setting;
 
 protected:
     void copy_fields(const node& other) override;
+
+private:
+    int64_t span_slots_ = 0; // slots charged to spanning cells by place_cell
 };
 
 class row : public element {
@@ -559,7 +683,19 @@ public:
     bool is_caret_position(int position) const override {
         return position == -1 || position == child_count();
     }
-    int32_t row_words[5] = {};
+    bool attribute_set(uint32_t id, const tool::ustring& value) override;
+    bool attribute_removed(uint32_t id) override;
+    // Removes the slots marked in removed at once, renumbering the cells after them.
+    void remove_slots(const tool::array<uint8_t>& removed);
+    // Inserts a slot (a cell or null) at the index, renumbering the cells after it.
+    void insert_slot(int index, node* n);
+    // An 8 x 8 box at the row's bottom right (its top left for a negative position).
+    gool::rect char_box_in_document(int position) const override;
+    // A corner mark two pixels thick at the row's start or end.
+    void paint_caret(gool::surface* surface, const gool::rect& area, int position) override;
+
+    html::size_value height_setting; // from the height attribute
+    int32_t laid_out_band = 0;       // the row's height in the last layout, before its setting
 };
 
 class cell : public element {
@@ -571,14 +707,31 @@ public:
     // Removes the child, then gives the cell an empty paragraph.
     void remove_child(int index) override;
     void remove_child_at(int index) override { remove_child(index); }
+    // The element's block layout, then both content widths raised to at least 4.
+    void layout(gool::surface* surface, document* doc, int width) override;
+    // The own span narrowed by the cell's own floats only.
+    gool::range span_at(int y_at) const override;
+    // The table's cell defaults, the width and height fields, valign, nowrap, bgcolor and
+    // background.
+    bool apply_attributes(document* doc, style& s) override;
+    bool attribute_set(uint32_t id, const tool::ustring& value) override;
+    bool attribute_removed(uint32_t id) override;
 
     // The rows it covers: its row's index to that + rowspan - 1 (a rowspan of 0 counts as 1).
     gool::range row_range() const;
     // The columns it covers likewise.
     gool::range column_range() const;
+    // Appends an empty TEXT paragraph when the cell has no children.
+    void add_empty_paragraph();
+    // An empty copy of the source: tag, attributes, spans, valign and sizes, at its index, with
+    // one empty paragraph like the source's first one. The content is never copied.
+    static cell* clone(const cell& source);
+    // The table whose row holds the cell; null when detached.
+    table* owner_table() const;
 
     int32_t col_span = 0, row_span = 0;
-    int32_t grid_word = 255;
+    int32_t valign = 255;
+    html::size_value width_setting, height_setting, reserved_size;
 
 protected:
     void copy_fields(const node& other) override;

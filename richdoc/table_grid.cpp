@@ -1,6 +1,6 @@
-// The table grid as the selection reads it: column count, the cells of a rectangle of rows
-// and columns, their united box, a cell's row and column ranges and the cell holding a
-// position.
+// The rich table's grid: placing cells with their spans, filling and normalising the grid,
+// removing rows and columns, the cells of a rectangle of rows and columns, their united box,
+// a cell's row and column ranges, its empty clone and the cell holding a position.
 #include "richdoc/rich_nodes.h"
 
 #include "richdoc/rich_bookmark.h"
@@ -9,40 +9,378 @@ namespace rubric {
 
 namespace {
 
-int span_of(int32_t value) {
-    return value > 1 ? value : 1;
+row* row_at(const table* t, int r) {
+    node* n = t->child(r);
+    return n && n->kind() == kind_row ? static_cast<row*>(n) : nullptr;
+}
+
+cell* new_empty_cell() {
+    cell* c = new cell(rich_td);
+    c->add_empty_paragraph();
+    return c;
 }
 
 } // namespace
 
 gool::range cell::row_range() const {
     int first = parent_ ? parent_->index() : -1;
-    return gool::range(first, first + span_of(row_span) - 1);
+    return gool::range(first, first + table::span_count(row_span) - 1);
 }
 
 gool::range cell::column_range() const {
-    return gool::range(index_, index_ + span_of(col_span) - 1);
+    return gool::range(index_, index_ + table::span_count(col_span) - 1);
+}
+
+void cell::add_empty_paragraph() {
+    if (children_.is_empty()) append_child(new paragraph());
+}
+
+cell* cell::clone(const cell& source) {
+    cell* copy = new cell(source.tag);
+    copy->attributes = source.attributes;
+    copy->col_span = source.col_span;
+    copy->row_span = source.row_span;
+    copy->valign = source.valign;
+    copy->width_setting = source.width_setting;
+    copy->height_setting = source.height_setting;
+    copy->index_ = source.index_;
+    paragraph* empty = new paragraph();
+    if (node* first = source.child(0); first && first->kind() == kind_paragraph) {
+        empty->tag = first->tag;
+        empty->attributes = first->attributes;
+    }
+    copy->append_child(empty);
+    return copy;
+}
+
+table* cell::owner_table() const {
+    node* r = parent_;
+    node* t = r ? r->parent() : nullptr;
+    return t && t->kind() == kind_table ? static_cast<table*>(t) : nullptr;
+}
+
+void node::set_child(int index, node* n) {
+    if (index < 0) return;
+    tool::handle<node> keep(n);
+    if (index >= children_.size()) children_.set_size(index + 1);
+    children_[index] = n;
+    if (n) n->link(this, index);
+}
+
+void row::remove_slots(const tool::array<uint8_t>& removed) {
+    int kept = 0;
+    for (int i = 0; i < children_.size(); ++i) {
+        if (i < removed.size() && removed[i]) {
+            if (node* gone = children_[i]; gone && gone->parent() == this && gone->index() == i)
+                gone->detach();
+            continue;
+        }
+        tool::handle<node> n = children_[i];
+        children_[kept] = n;
+        if (n && n->parent() == this) n->index_ = kept;
+        ++kept;
+    }
+    children_.set_size(kept);
 }
 
 int table::column_count() const {
-    int columns = 0;
+    int count = 0;
     for (const node* r : children_)
-        if (r && r->child_count() > columns) columns = r->child_count();
-    return columns;
+        if (r && r->child_count() > count) count = r->child_count();
+    return count;
 }
 
-int table::cells_in_range(gool::range rows, gool::range columns, tool::array<cell*>& out) const {
+void table::set_cell(int row_index, int column, node* n) {
+    if (row* r = row_at(this, row_index)) r->set_child(column, n);
+}
+
+row* table::ensure_row(int row_index) {
+    if (row_index < 0) return nullptr;
+    // New rows get a slot per column record (place_cell keeps one per column it grows to).
+    int columns_now = columns.size();
+    while (children_.size() <= row_index) {
+        row* r = new row();
+        append_child(r);
+        for (int c = 0; c < columns_now; ++c)
+            r->set_child(c, nullptr);
+    }
+    return row_at(this, row_index);
+}
+
+void table::place_cell(int row_index, cell* c) {
+    if (!c || row_index < 0) return;
+    tool::handle<cell> keep(c);
+    int rows = table::span_count(c->row_span), cols = table::span_count(c->col_span);
+    row* r = ensure_row(row_index);
+    if (!r) return;
+    int column = 0;
+    while (column < r->child_count() && r->child(column))
+        ++column;
+    int64_t cost = int64_t(rows) * cols;
+    if (cost > 1) {
+        if (span_slots_ + cost > max_span_slots) {
+            span_slots_ = max_span_slots;
+            rows = cols = 1;
+        } else {
+            span_slots_ += cost;
+        }
+    }
+    c->row_span = table::span_field(rows);
+    c->col_span = table::span_field(cols);
+    (void)ensure_row(row_index + rows - 1);
+    int needed = column + cols;
+    if (needed > columns.size()) {
+        for (node* each : children_)
+            if (each && each->child_count() < needed) each->set_child(needed - 1, nullptr);
+        columns.set_size(needed);
+    }
+    r->set_child(column, c);
+    // The covered slots hold the cell without becoming its place.
+    for (int k = row_index; k < row_index + rows; ++k) {
+        row* covered = row_at(this, k);
+        if (!covered) continue;
+        for (int j = column; j < column + cols; ++j)
+            if (k != row_index || j != column) covered->children_[j] = c;
+    }
+}
+
+int table::fill_grid() {
+    int columns_now = column_count();
+    if (columns.size() != columns_now) columns.set_size(columns_now);
+    // The last row each column is covered to by a span anchored above or to the left.
+    tool::array<int32_t> covered_to;
+    covered_to.set_size(columns_now);
+    for (int c = 0; c < columns_now; ++c)
+        covered_to[c] = -1;
+    int created = 0;
+    for (int r = 0; r < children_.size(); ++r) {
+        row* each = row_at(this, r);
+        if (!each) continue;
+        if (each->child_count() < columns_now) each->set_child(columns_now - 1, nullptr);
+        node* first = each->child(0);
+        if (table::is_anchored(first, each, 0) && first->tag == rich_caption) {
+            cell* caption = static_cast<cell*>(first);
+            caption->tag = rich_td;
+            caption->col_span = table::span_field(columns_now);
+            caption->row_span = 0;
+            for (int c = 1; c < columns_now; ++c) {
+                if (table::is_anchored(each->child(c), each, c)) each->child(c)->detach();
+                each->children_[c] = nullptr;
+            }
+            for (int c = 0; c < columns_now; ++c)
+                covered_to[c] = covered_to[c] > r ? covered_to[c] : r;
+            continue;
+        }
+        for (int c = 0; c < columns_now; ++c) {
+            node* n = each->child(c);
+            if (table::is_anchored(n, each, c) && covered_to[c] < r) {
+                cell* anchor = static_cast<cell*>(n);
+                if (anchor->child_count() == 0) {
+                    anchor->add_empty_paragraph();
+                    ++created;
+                }
+                int last_row = r + table::span_count(anchor->row_span) - 1;
+                int end = c + table::span_count(anchor->col_span);
+                for (int j = c; j < end && j < columns_now; ++j)
+                    covered_to[j] = last_row;
+                continue;
+            }
+            if (covered_to[c] >= r) {
+                // A slot under a span: its own cell, if any, cannot stay.
+                if (table::is_anchored(n, each, c)) n->detach();
+                each->children_[c] = nullptr;
+                continue;
+            }
+            cell* made = new_empty_cell();
+            each->set_child(c, made);
+            ++created;
+        }
+    }
+    return created;
+}
+
+bool table::normalize() {
+    bool changed = false;
+    if (children_.is_empty()) {
+        tool::handle<cell> first(new_empty_cell());
+        place_cell(0, first);
+        changed = true;
+    }
+    int rows_now = children_.size();
+    int columns_now = column_count();
+    // Spans are clamped to the grid, stray slots cleared, and rows and columns without an
+    // anchored cell found, all in one pass.
+    tool::array<uint8_t> row_gone, column_empty;
+    row_gone.set_size(rows_now);
+    column_empty.set_size(columns_now);
+    for (int c = 0; c < columns_now; ++c)
+        column_empty[c] = 1;
+    for (int r = 0; r < rows_now; ++r) {
+        row_gone[r] = 1;
+        row* each = row_at(this, r);
+        if (!each) continue;
+        for (int c = 0; c < each->child_count(); ++c) {
+            node* n = each->child(c);
+            if (!table::is_anchored(n, each, c)) {
+                if (n) {
+                    each->children_[c] = nullptr;
+                    if (n->kind() != kind_cell) changed = true;
+                }
+                continue;
+            }
+            cell* anchor = static_cast<cell*>(n);
+            int rows_left = rows_now - r, columns_left = columns_now - c;
+            int rs = table::span_count(anchor->row_span), cs = table::span_count(anchor->col_span);
+            if (rs > rows_left) rs = rows_left;
+            if (cs > columns_left) cs = columns_left;
+            if (anchor->row_span != table::span_field(rs) ||
+                anchor->col_span != table::span_field(cs)) {
+                anchor->row_span = table::span_field(rs);
+                anchor->col_span = table::span_field(cs);
+                changed = true;
+            }
+            row_gone[r] = 0;
+            column_empty[c] = 0;
+        }
+    }
+    // Prefix counts of the removed rows and columns shorten the spans over them.
+    tool::array<int32_t> rows_before, columns_before;
+    rows_before.set_size(rows_now + 1);
+    columns_before.set_size(columns_now + 1);
+    rows_before[0] = columns_before[0] = 0;
+    for (int r = 0; r < rows_now; ++r)
+        rows_before[r + 1] = rows_before[r] + row_gone[r];
+    for (int c = 0; c < columns_now; ++c)
+        columns_before[c + 1] = columns_before[c] + column_empty[c];
+    bool removing = rows_before[rows_now] > 0 || columns_before[columns_now] > 0;
+    if (removing) {
+        invalidate(false);
+        changed = true;
+        for (int r = 0; r < rows_now; ++r) {
+            row* each = row_at(this, r);
+            if (!each || row_gone[r]) continue;
+            for (int c = 0; c < each->child_count(); ++c) {
+                node* n = each->child(c);
+                if (!table::is_anchored(n, each, c)) continue;
+                cell* anchor = static_cast<cell*>(n);
+                int rs = table::span_count(anchor->row_span),
+                    cs = table::span_count(anchor->col_span);
+                rs -= rows_before[r + rs] - rows_before[r + 1];
+                cs -= columns_before[c + cs] - columns_before[c + 1];
+                anchor->row_span = table::span_field(rs);
+                anchor->col_span = table::span_field(cs);
+            }
+            if (columns_before[columns_now] > 0) each->remove_slots(column_empty);
+        }
+        int kept = 0;
+        for (int r = 0; r < rows_now; ++r) {
+            tool::handle<node> n = children_[r];
+            if (row_gone[r]) {
+                if (n) n->detach();
+                continue;
+            }
+            children_[kept] = n;
+            n->link(this, kept);
+            ++kept;
+        }
+        children_.set_size(kept);
+        int kept_columns = 0;
+        for (int c = 0; c < columns_now && c < columns.size(); ++c)
+            if (!column_empty[c]) columns[kept_columns++] = columns[c];
+        columns.set_size(columns_now - columns_before[columns_now]);
+    }
+    if (children_.is_empty()) return normalize() || true;
+    if (fill_grid() > 0) changed = true;
+    return changed;
+}
+
+int table::remove_row(int row_index) {
+    if (children_.is_empty()) return -1;
+    if (row_index < 0) row_index = 0;
+    if (row_index >= children_.size()) row_index = children_.size() - 1;
+    invalidate(false);
+    row* gone = row_at(this, row_index);
+    row* next = row_at(this, row_index + 1);
+    if (gone) {
+        for (int c = 0; c < gone->child_count(); ++c) {
+            node* n = gone->child(c);
+            if (!table::is_anchored(n, gone, c)) continue;
+            cell* anchor = static_cast<cell*>(n);
+            int rs = table::span_count(anchor->row_span);
+            if (rs < 2 || !next) continue;
+            tool::handle<cell> keep(anchor);
+            gone->children_[c] = nullptr;
+            anchor->row_span = table::span_field(rs - 1);
+            next->set_child(c, anchor);
+        }
+    }
+    for (int r = 0; r < row_index; ++r) {
+        row* above = row_at(this, r);
+        if (!above) continue;
+        for (int c = 0; c < above->child_count(); ++c) {
+            node* n = above->child(c);
+            if (!table::is_anchored(n, above, c)) continue;
+            cell* anchor = static_cast<cell*>(n);
+            int rs = table::span_count(anchor->row_span);
+            if (r + rs - 1 >= row_index) anchor->row_span = table::span_field(rs - 1);
+        }
+    }
+    remove_child(row_index);
+    return row_index;
+}
+
+bool table::remove_column(int column_index) {
+    if (column_index < 0 || column_index >= column_count()) return false;
+    reset_layout(false);
+    tool::array<uint8_t> removed;
+    removed.set_size(column_index + 1);
+    for (int c = 0; c < column_index; ++c)
+        removed[c] = 0;
+    removed[column_index] = 1;
+    for (node* each_node : children_) {
+        if (!each_node || each_node->kind() != kind_row) continue;
+        row* each = static_cast<row*>(each_node);
+        node* n = each->child(column_index);
+        if (table::is_anchored(n, each, column_index)) {
+            cell* anchor = static_cast<cell*>(n);
+            int cs = table::span_count(anchor->col_span);
+            if (cs >= 2 && column_index + 1 < each->child_count()) {
+                tool::handle<cell> keep(anchor);
+                anchor->col_span = table::span_field(cs - 1);
+                each->set_child(column_index + 1, anchor);
+                each->children_[column_index] = nullptr;
+            }
+        }
+        for (int c = 0; c < column_index && c < each->child_count(); ++c) {
+            node* left = each->child(c);
+            if (!table::is_anchored(left, each, c)) continue;
+            cell* anchor = static_cast<cell*>(left);
+            int cs = table::span_count(anchor->col_span);
+            if (c + cs - 1 >= column_index) anchor->col_span = table::span_field(cs - 1);
+        }
+        each->remove_slots(removed);
+    }
+    if (column_index < columns.size()) (void)columns.remove(column_index);
+    return true;
+}
+
+cell* table::anchored_cell(int row_index, int column) const {
+    row* r = row_at(this, row_index);
+    node* n = r ? r->child(column) : nullptr;
+    return table::is_anchored(n, r, column) ? static_cast<cell*>(n) : nullptr;
+}
+
+int table::cells_in_range(gool::range rows, gool::range columns_in, tool::array<cell*>& out) const {
     int start = out.size();
     for (int r = rows.start < 0 ? 0 : rows.start; r <= rows.end && r < child_count(); ++r) {
         node* row_node = child(r);
         if (!row_node) continue;
-        for (int c = columns.start < 0 ? 0 : columns.start;
-             c <= columns.end && c < row_node->child_count(); ++c) {
+        for (int c = columns_in.start < 0 ? 0 : columns_in.start;
+             c <= columns_in.end && c < row_node->child_count(); ++c) {
             node* n = row_node->child(c);
-            if (!n || n->kind() != kind_cell || n->index() != c || n->parent() != row_node)
-                continue;
+            if (!table::is_anchored(n, row_node, c)) continue;
             cell* found = static_cast<cell*>(n);
-            if (found->column_range().end > columns.end || found->row_range().end > rows.end)
+            if (found->column_range().end > columns_in.end || found->row_range().end > rows.end)
                 continue;
             out.push(found);
         }
@@ -50,11 +388,11 @@ int table::cells_in_range(gool::range rows, gool::range columns, tool::array<cel
     return out.size() - start;
 }
 
-gool::rect table::cells_rect(gool::range rows, gool::range columns) const {
+gool::rect table::cells_rect(gool::range rows, gool::range columns_in) const {
     tool::array<cell*> cells;
     gool::rect united(0, 0, -1, -1);
     bool any = false;
-    (void)cells_in_range(rows, columns, cells);
+    (void)cells_in_range(rows, columns_in, cells);
     for (const cell* c : cells) {
         const node* r = c->parent();
         gool::rect b(r->x + c->x, r->y + c->y, r->x + c->x + c->width - 1,
@@ -71,7 +409,6 @@ gool::rect table::cells_rect(gool::range rows, gool::range columns) const {
     }
     return united;
 }
-
 cell* table::cell_containing(table* t, const bookmark& position) {
     if (!t || t->child_count() == 0) return nullptr;
     node* n = position.get_node();

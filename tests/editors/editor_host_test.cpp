@@ -149,4 +149,76 @@ TEST_F(EditorHost, AnEventsFileIsReplayedStepByStep) {
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
 }
 
+// The current object's attributes change as one record: the picture's width is laid out anew,
+// undone and redone through the stack with the selection restored and the document sound after
+// each step; an inline element (the link) changes the same way.
+TEST_F(EditorHost, ACurrentObjectsAttributesChangeUndoably) {
+    bookmark on_picture(with_picture, with_picture->char_count() - 1);
+    host->selection().set_caret(on_picture, false);
+    tool::array<tool::string> names;
+    ASSERT_EQ(host->current_object_names(names), 3);
+    ASSERT_STRCASEEQ(names[2].c_str(), "img");
+    int before = pic->width;
+    ASSERT_GT(before, 0);
+    rubric::undo_stack& history = *host->undo_history();
+
+    html::attribute_list wider;
+    wider.set(html::attr_width, tool::ustring(u"100"));
+    wider.set(html::attr_height, tool::ustring(u"40"));
+    host->set_current_object_attributes(3, wider); // past the end: nothing
+    EXPECT_EQ(history.count(), 0);
+    host->set_current_object_attributes(2, wider);
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(pic->width, before + 40);
+    EXPECT_EQ(host->check_document(), tool::string());
+
+    host->selection().set_caret(bookmark(first, 0), false);
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(pic->attributes.value_or_empty(html::attr_width), tool::ustring(u"60"));
+    EXPECT_EQ(pic->width, before);
+    EXPECT_EQ(host->selection().caret(), on_picture);
+    EXPECT_EQ(host->check_document(), tool::string());
+
+    host->selection().set_caret(bookmark(first, 0), false);
+    ASSERT_TRUE(history.redo());
+    EXPECT_EQ(pic->attributes.value_or_empty(html::attr_width), tool::ustring(u"100"));
+    EXPECT_EQ(pic->width, before + 40);
+    EXPECT_EQ(host->selection().caret(), on_picture);
+    EXPECT_EQ(host->check_document(), tool::string());
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(pic->width, before);
+
+    // A link's address: the inline element is named by its id.
+    html::attribute_list href;
+    href.set(html::attr_href, tool::ustring(u"a.html"));
+    rubric::char_record linked;
+    linked.push_element(uint16_t(doc->add_inline_element(rubric::rich_a, href)));
+    first->insert_char_at(1, u'x', linked);
+    host->refresh();
+    host->selection().set_caret(bookmark(first, 1), false);
+    ASSERT_EQ(host->current_object_names(names), 3);
+    ASSERT_STRCASEEQ(names[2].c_str(), "a");
+    html::attribute_list other;
+    other.set(html::attr_href, tool::ustring(u"b.html"));
+    host->set_current_object_attributes(2, other);
+    html::attribute_list read;
+    ASSERT_TRUE(host->current_object_attributes(2, read));
+    EXPECT_EQ(read.value_or_empty(html::attr_href), tool::ustring(u"b.html"));
+    ASSERT_TRUE(history.undo());
+    ASSERT_TRUE(host->current_object_attributes(2, read));
+    EXPECT_EQ(read.value_or_empty(html::attr_href), tool::ustring(u"a.html"));
+    EXPECT_EQ(host->check_document(), tool::string());
+    ASSERT_TRUE(history.redo());
+    ASSERT_TRUE(host->current_object_attributes(2, read));
+    EXPECT_EQ(read.value_or_empty(html::attr_href), tool::ustring(u"b.html"));
+
+    // A read-only view changes nothing.
+    int records = history.count();
+    host->drop_undo_stack();
+    host->set_current_object_attributes(2, href);
+    ASSERT_TRUE(host->current_object_attributes(2, read));
+    EXPECT_EQ(read.value_or_empty(html::attr_href), tool::ustring(u"b.html"));
+    EXPECT_GT(records, 0);
+}
+
 } // namespace

@@ -176,21 +176,31 @@ void agg2d::rounded_rect_path(double x1, double y1, double x2, double y2, const 
     append_rounded_rect(x1, y1, x2, y2, radii, approximation_scale);
 }
 
+namespace {
+const double screen_limit = double(1 << 22);
+} // namespace
+
 bool agg2d::path_is_finite() const {
     const double m[6] = {transform_.sx, transform_.shy, transform_.shx,
                          transform_.sy, transform_.tx,  transform_.ty};
     for (double v : m)
         if (!std::isfinite(v)) return false;
     unsigned n = path_.total_vertices();
+    // The rasterizer keeps coordinates as 24.8 fixed-point integers, and the curve flattener
+    // splits a curve until its pieces are within half a pixel: past a few million pixels the
+    // first overflows and the second splits a curve into billions of pieces.
     for (unsigned i = 0; i < n; ++i) {
         double x, y;
-        if (agg::is_vertex(path_.vertex(i, &x, &y)) && !(std::isfinite(x) && std::isfinite(y)))
-            return false;
+        if (!agg::is_vertex(path_.vertex(i, &x, &y))) continue;
+        if (!(std::isfinite(x) && std::isfinite(y))) return false;
+        transform_.transform(&x, &y);
+        if (!(std::fabs(x) <= screen_limit && std::fabs(y) <= screen_limit)) return false;
     }
     return true;
 }
 
-// Non-finite coordinates, transforms or line widths draw nothing.
+// Non-finite coordinates, transforms or line widths, and paths reaching past the rasterizer's
+// range on the screen, draw nothing.
 void agg2d::draw_path(int mode) {
     if (!path_is_finite()) return;
     bool fill = mode == FILL_ONLY || mode == STROKE_AND_FILL;
@@ -200,7 +210,8 @@ void agg2d::draw_path(int mode) {
         rasterizer_.add_path(path_transform_);
         render_path(FILL_PAINT);
     }
-    if (stroke && line_.kind() != PAINT_NONE && line_width_ > 0 && std::isfinite(line_width_)) {
+    if (stroke && line_.kind() != PAINT_NONE && line_width_ > 0 &&
+        world_to_screen_length(line_width_) <= screen_limit) {
         rasterizer_.reset();
         rasterizer_.add_path(stroke_transform_);
         render_path(LINE_PAINT);

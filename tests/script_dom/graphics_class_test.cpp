@@ -237,6 +237,31 @@ TEST_F(GraphicsClass, DrawingEdgeCasesOnAnImageCanvas) {
     EXPECT_EQ(argb(picture.ptr(), 95, 9) & 0xFF00FF00u, 0xFF008000u) << "the outline again";
 }
 
+// Shapes reaching millions of pixels past the canvas (huge radii, coordinates or a huge scale)
+// draw nothing instead of splitting their curves into billions of pieces; shapes of ordinary
+// size on the same canvas still draw.
+TEST_F(GraphicsClass, ShapesPastTheRasterizersRangeDrawNothing) {
+    tool::handle<qrl::ximage> picture = image_of(uR"(
+        var img = new Image(40, 20, color(255,255,255));
+        var g = img.graphics;
+        g.noLine(); g.fillColor(color(0,0,0));
+        g.arc(0/0, 1/0, -1/0, 1e300, -3, 7);
+        g.arc(10, 10, 1e300, 1e300, 0, 6);
+        g.ellipse(10, 10, 1e12, 5);
+        g.beginPath(); g.moveTo(0, 0); g.bezierCurveTo(1e300, -1e300, 1e300, 1e300, 5, 5);
+        g.drawPath(Graphics.FILL_ONLY);
+        g.lineColor(color(0,0,0)); g.lineWidth(1e300); g.line(0, 0, 5, 5);
+        g.noLine();
+        g.save(); g.scale(1e200, 1e200); g.ellipse(0.1, 0.1, 0.05, 0.05); g.restore();
+        g.fillColor(color(255,0,0));
+        g.rectangle(30, 5, 8, 8);
+        img)");
+    ASSERT_TRUE(picture) << errors();
+    EXPECT_EQ(argb(picture.ptr(), 10, 10), 0xFFFFFFFFu) << "no huge shape drew";
+    EXPECT_EQ(argb(picture.ptr(), 2, 2), 0xFFFFFFFFu) << "no line of a huge width";
+    EXPECT_EQ(argb(picture.ptr(), 34, 9), 0xFFFF0000u) << "an ordinary shape after them";
+}
+
 TEST_F(GraphicsClass, ImageMembers) {
     check_values({
         {u"new Image(0, 10)", "error 31"},

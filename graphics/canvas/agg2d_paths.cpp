@@ -186,21 +186,25 @@ bool agg2d::path_is_finite() const {
     for (double v : m)
         if (!std::isfinite(v)) return false;
     unsigned n = path_.total_vertices();
-    // The rasterizer keeps coordinates as 24.8 fixed-point integers, and the curve flattener
-    // splits a curve until its pieces are within half a pixel: past a few million pixels the
-    // first overflows and the second splits a curve into billions of pieces.
+    // The curve flattener splits a curve until its pieces lie within a fraction of a pixel: a
+    // curve reaching millions of pixels on the screen would be split into billions of pieces.
+    // Straight edges of any length are clipped by the rasterizer.
+    bool curved = false;
+    double reach = 0;
     for (unsigned i = 0; i < n; ++i) {
         double x, y;
-        if (!agg::is_vertex(path_.vertex(i, &x, &y))) continue;
+        unsigned command = path_.vertex(i, &x, &y);
+        if (!agg::is_vertex(command)) continue;
         if (!(std::isfinite(x) && std::isfinite(y))) return false;
+        curved = curved || agg::is_curve(command);
         transform_.transform(&x, &y);
-        if (!(std::fabs(x) <= screen_limit && std::fabs(y) <= screen_limit)) return false;
+        reach = std::max(reach, std::max(std::fabs(x), std::fabs(y)));
     }
-    return true;
+    return !curved || reach <= screen_limit;
 }
 
-// Non-finite coordinates, transforms or line widths, and paths reaching past the rasterizer's
-// range on the screen, draw nothing.
+// Non-finite coordinates, transforms or line widths, curved paths and strokes reaching millions
+// of pixels on the screen, draw nothing (a stroke's round joins are flattened the same way).
 void agg2d::draw_path(int mode) {
     if (!path_is_finite()) return;
     bool fill = mode == FILL_ONLY || mode == STROKE_AND_FILL;

@@ -237,9 +237,9 @@ TEST_F(GraphicsClass, DrawingEdgeCasesOnAnImageCanvas) {
     EXPECT_EQ(argb(picture.ptr(), 95, 9) & 0xFF00FF00u, 0xFF008000u) << "the outline again";
 }
 
-// Shapes reaching millions of pixels past the canvas (huge radii, coordinates or a huge scale)
-// draw nothing instead of splitting their curves into billions of pieces; shapes of ordinary
-// size on the same canvas still draw.
+// Curved shapes reaching millions of pixels past the canvas (huge radii, control points or a
+// huge scale) and lines as wide draw nothing instead of splitting their curves into billions of
+// pieces; shapes of ordinary size on the same canvas still draw.
 TEST_F(GraphicsClass, ShapesPastTheRasterizersRangeDrawNothing) {
     tool::handle<qrl::ximage> picture = image_of(uR"(
         var img = new Image(40, 20, color(255,255,255));

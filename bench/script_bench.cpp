@@ -443,29 +443,23 @@ void run_cold(benchmark::State& state, const program* p) {
     }
 }
 
+// The warm runs of one program on the three engines under the group's prefix.
+void register_warm(const std::string& group, const program& p) {
+    std::string name = group + "/" + p.name + "/";
+    benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>, &p)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>, &p)
+        ->Unit(benchmark::kMicrosecond);
+}
+
 struct program_registration {
     program_registration() {
-        for (const program& p : programs) {
-            std::string name = std::string("programs/") + p.name + "/";
-            benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>,
-                                         &p)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>,
-                                         &p)
-                ->Unit(benchmark::kMicrosecond);
-        }
+        for (const program& p : programs)
+            register_warm("programs", p);
         for (const program& p : general_programs) {
-            std::string name = std::string("general/") + p.name + "/";
-            benchmark::RegisterBenchmark((name + "vantle").c_str(), run_vantle, &p)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "duktape").c_str(), run_peer<duktape_side, double>,
-                                         &p)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "lua").c_str(), run_peer<lua_side, lua_Integer>,
-                                         &p)
-                ->Unit(benchmark::kMicrosecond);
+            register_warm("general", p);
             std::string cold = std::string("cold/") + p.name + "/";
             benchmark::RegisterBenchmark((cold + "vantle").c_str(), run_cold<vantle_side>, &p)
                 ->Unit(benchmark::kMicrosecond);
@@ -475,6 +469,7 @@ struct program_registration {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-} registration;
+};
+program_registration registration;
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "view/xview.h"
 
 #include "api/api_handles.h"
+#include "support/windowless_page.h"
 #include "vantle_dom.h"
 #include "vantle_pellik.h"
 
@@ -56,23 +57,8 @@ std::string list_markup() {
 // One windowless instance with the list loaded, laid out and its scripts run.
 struct instance_fixture {
     instance_fixture() {
-        tool::startup::process_attach(platform_engine_module());
-        instance = PellikCreateInstance();
-        std::string markup = list_markup();
-        const char16_t url[] = u"file:///bench/list.htm";
-        (void)PellikLoadFromBytes(instance, reinterpret_cast<const VANTLE_UTF16*>(url),
-                                  reinterpret_cast<const uint8_t*>(markup.data()),
-                                  unsigned(markup.size()));
-        (void)PellikReplace(instance, nullptr, 0, 0, 800, 600);
-        for (int round = 0; round < 16; ++round) {
-            PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
-            int handled = -1;
-            (void)PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled);
-        }
-        HELEMENT root = nullptr;
-        (void)PellikGetRootElement(instance, &root);
-        tool::handle<html::block> r = api::element_of(root);
-        view = r ? dynamic_cast<qrl::xview*>(r->get_view()) : nullptr;
+        view = bench_support::open_windowless_page(instance, list_markup(),
+                                                   u"file:///bench/list.htm", 800, 600);
         document = view ? view->doc.ptr() : nullptr;
         list = document ? document->find_by_id(u"list", true) : nullptr;
         target = document ? document->find_by_id(u"target", true) : nullptr;

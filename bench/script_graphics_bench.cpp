@@ -11,6 +11,7 @@
 #include "view/xview.h"
 
 #include "api/api_handles.h"
+#include "support/windowless_page.h"
 #include "vantle_pellik.h"
 
 #include <benchmark/benchmark.h>
@@ -76,24 +77,10 @@ end
 
 struct quarl_fixture {
     quarl_fixture() {
-        tool::startup::process_attach(platform_engine_module());
-        instance = PellikCreateInstance();
         std::string markup = std::string("<html><body><script type=\"text/quarl\">") + quarl_scene +
                              "</script></body></html>";
-        const char16_t url[] = u"file:///bench/graphics.htm";
-        (void)PellikLoadFromBytes(instance, reinterpret_cast<const VANTLE_UTF16*>(url),
-                                  reinterpret_cast<const uint8_t*>(markup.data()),
-                                  unsigned(markup.size()));
-        (void)PellikReplace(instance, nullptr, 0, 0, 200, 200);
-        for (int round = 0; round < 16; ++round) {
-            PellikTimerInput timer{PELLIK_TIMER_POSTED_WORK};
-            int handled = -1;
-            (void)PellikTraverseUIEvent(instance, PELLIK_INPUT_TIMER, &timer, &handled);
-        }
-        HELEMENT root = nullptr;
-        (void)PellikGetRootElement(instance, &root);
-        tool::handle<html::block> r = api::element_of(root);
-        view = r ? dynamic_cast<qrl::xview*>(r->get_view()) : nullptr;
+        view = bench_support::open_windowless_page(instance, markup, u"file:///bench/graphics.htm",
+                                                   200, 200);
     }
     HPELLIK instance = nullptr;
     qrl::xview* view = nullptr;

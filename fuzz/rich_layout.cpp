@@ -2,6 +2,7 @@
 // pictures, rules, fieldsets, lists, unbound widgets and a style sheet text), lays the document
 // out at two widths, paints it into a small picture and checks at every character of text that
 // the position at its box is the character again; the caret and line geometry is asked too.
+#include "fuzz/byte_reader.h"
 #include "fuzz_startup.h"
 
 #include "dom/html_tags.h"
@@ -23,14 +24,7 @@ constexpr char16_t sheet_start[] =
     u"input.l { float: left } input.r { float: right } img { width: 30% } "
     u"p.j { text-align: justify } p.c { text-align: center } pre { white-space: pre } ";
 
-// Reads the bytes one at a time; 0 once they run out.
-struct byte_reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    bool done() const { return at >= size; }
-};
+using fuzz_input::byte_reader;
 
 char16_t text_char(uint8_t b) {
     static const char16_t table[] = u"aaaabbbcc  -/\r\n\t\u00E9\u4E00\u0E01";
@@ -65,12 +59,12 @@ void check_positions(rubric::paragraph* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    byte_reader in{data, size};
+    byte_reader in{data, data + size};
     tool::handle<rubric::document> doc(new rubric::document(nullptr, "file:///fuzz/"));
     std::u16string sheet(sheet_start);
-    int sheet_length = in.next() % 32;
+    int sheet_length = in.byte() % 32;
     for (int i = 0; i < sheet_length; ++i)
-        sheet += char16_t(in.next());
+        sheet += char16_t(in.byte());
     rubric::rich_css_parser parser(tool::slice<char16_t>(&sheet[0], int(sheet.size())), "",
                                    doc->sheet(), nullptr);
     (void)parser.parse_rich_stylesheet();
@@ -84,15 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rubric::paragraph* p = nullptr;
     tool::array<rubric::paragraph*> paragraphs;
     for (int steps = 0; steps < 64 && !in.done(); ++steps) {
-        uint8_t op = in.next();
+        uint8_t op = in.byte();
         if (!p || op % 8 == 0) {
             p = new rubric::paragraph();
             static const uint32_t tags[] = {rubric::rich_p, rubric::rich_pre, rubric::rich_h1,
                                             rubric::rich_li};
-            p->tag = tags[in.next() % 4];
+            p->tag = tags[in.byte() % 4];
             html::attribute_list classes;
             static const char16_t* names[] = {u"", u"j", u"c"};
-            classes.set(html::attr_class, tool::ustring(names[in.next() % 3]));
+            classes.set(html::attr_class, tool::ustring(names[in.byte() % 3]));
             p->set_attributes(classes);
             doc->root()->append_child(p);
             paragraphs.push(p);
@@ -101,20 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1:
         case 2: {
             rubric::char_record r;
-            uint8_t style = in.next();
+            uint8_t style = in.byte();
             if (style & 1) r.push_element(uint16_t(bold));
             if (style & 2) r.push_element(uint16_t(link));
             if (style & 4) r.words[2] = 0x00FFCC00u;
-            int n = in.next() % 24;
+            int n = in.byte() % 24;
             for (int i = 0; i < n; ++i)
-                (void)p->insert_char_at(p->char_count(), text_char(in.next()), r);
+                (void)p->insert_char_at(p->char_count(), text_char(in.byte()), r);
             break;
         }
         case 3: { // a floating or inline unbound widget
             html::attribute_list a;
             static const char16_t* names[] = {u"l", u"r", u""};
-            a.set(html::attr_class, tool::ustring(names[in.next() % 3]));
-            if (in.next() & 1) a.set(html::attr_value, tool::ustring(u"value"));
+            a.set(html::attr_class, tool::ustring(names[in.byte() % 3]));
+            if (in.byte() & 1) a.set(html::attr_value, tool::ustring(u"value"));
             add_object(p, doc->add_widget(rubric::rich_input, a));
             break;
         }
@@ -139,13 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 7: { // a numbered or bulleted list of items
             rubric::element* list =
-                new rubric::element(in.next() & 1 ? rubric::rich_ol : rubric::rich_ul);
+                new rubric::element(in.byte() & 1 ? rubric::rich_ol : rubric::rich_ul);
             doc->root()->append_child(list);
-            int items = 1 + in.next() % 3;
+            int items = 1 + in.byte() % 3;
             for (int i = 0; i < items; ++i) {
                 rubric::paragraph* item = new rubric::paragraph();
                 item->tag = rubric::rich_li;
-                (void)item->insert_char_at(0, text_char(in.next()), rubric::char_record());
+                (void)item->insert_char_at(0, text_char(in.byte()), rubric::char_record());
                 list->append_child(item);
                 paragraphs.push(item);
             }
@@ -160,26 +154,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!rubric::check_document(doc).is_empty()) __builtin_trap();
     tool::handle<gool::dib32> pixels(new gool::dib32(64, 64));
     gool::dib_surface surface(pixels, false);
-    for (int width : {1 + int(in.next()) * 4, 1 + int(in.next())}) {
+    for (int width : {1 + int(in.byte()) * 4, 1 + int(in.byte())}) {
         doc->root()->reset_layout(true);
         (void)doc->layout(&surface, width, 200);
         doc->paint(&surface, nullptr);
         for (rubric::paragraph* each : paragraphs) {
             check_positions(each);
-            (void)each->char_box_in_document(int(in.next()) - 1);
+            (void)each->char_box_in_document(int(in.byte()) - 1);
             (void)each->content_span();
             gool::range extent;
-            (void)each->line_extent_at(0, int(in.next()), extent);
+            (void)each->line_extent_at(0, int(in.byte()), extent);
         }
         int top = 0, baseline = 0, line_height = 0;
         gool::font* font = nullptr;
         (void)doc->root()->first_line_metrics(&surface, doc, top, baseline, line_height, font);
         (void)doc->root()->char_box_in_document(-1);
-        (void)doc->root()->span_at(int(in.next()));
+        (void)doc->root()->span_at(int(in.byte()));
         (void)doc->extent();
         bool after = false;
-        (void)doc->position_at(0, after, int(in.next()), int(in.next()));
-        (void)doc->node_at(0, int(in.next()), int(in.next()));
+        (void)doc->position_at(0, after, int(in.byte()), int(in.byte()));
+        (void)doc->node_at(0, int(in.byte()), int(in.byte()));
     }
     return 0;
 }

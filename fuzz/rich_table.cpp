@@ -2,6 +2,7 @@
 // and junk, captions, nested tables), normalises them, lays them out at two widths and paints
 // them, then merges, splits, inserts columns and removes rows and columns at random, checking
 // the grid invariants and the document after each step.
+#include "fuzz/byte_reader.h"
 #include "fuzz_startup.h"
 
 #include "dom/html_tags.h"
@@ -16,20 +17,13 @@
 
 namespace {
 
-// Reads the bytes one at a time; 0 once they run out.
-struct byte_reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    bool done() const { return at >= size; }
-};
+using fuzz_input::byte_reader;
 
 // A span from 0 to 70,000: small ones mostly, the rest spread over the whole range.
 int32_t span_value(byte_reader& in) {
-    uint8_t b = in.next();
+    uint8_t b = in.byte();
     if (b < 200) return b % 5;
-    return int32_t(in.next()) * 275 + in.next();
+    return int32_t(in.byte()) * 275 + in.byte();
 }
 
 const char16_t* size_text(uint8_t b) {
@@ -55,9 +49,9 @@ void check(rubric::document* doc, rubric::table* t, int step) {
 
 rubric::paragraph* text_paragraph(byte_reader& in) {
     rubric::paragraph* p = new rubric::paragraph();
-    int n = in.next() % 6;
+    int n = in.byte() % 6;
     for (int i = 0; i < n; ++i)
-        (void)p->insert_char_at(i, char16_t(u'a' + in.next() % 4), rubric::char_record());
+        (void)p->insert_char_at(i, char16_t(u'a' + in.byte() % 4), rubric::char_record());
     return p;
 }
 
@@ -65,16 +59,16 @@ rubric::table* build_table(byte_reader& in, int depth);
 
 rubric::cell* build_cell(byte_reader& in, int depth) {
     rubric::cell* c = new rubric::cell();
-    uint8_t kind = in.next();
+    uint8_t kind = in.byte();
     if (kind % 11 == 0) c->tag = rubric::rich_caption;
     if (kind % 7 == 0) c->tag = rubric::rich_th;
     c->row_span = span_value(in);
     c->col_span = span_value(in);
     html::attribute_list a;
     bool set = kind & 0x70;
-    if (kind & 0x10) a.set(html::attr_width, tool::ustring(size_text(in.next())));
-    if (kind & 0x20) a.set(html::attr_height, tool::ustring(size_text(in.next())));
-    if (kind & 0x40) a.set(html::attr_valign, tool::ustring(in.next() & 1 ? u"bottom" : u"top"));
+    if (kind & 0x10) a.set(html::attr_width, tool::ustring(size_text(in.byte())));
+    if (kind & 0x20) a.set(html::attr_height, tool::ustring(size_text(in.byte())));
+    if (kind & 0x40) a.set(html::attr_valign, tool::ustring(in.byte() & 1 ? u"bottom" : u"top"));
     if (set) c->set_attributes(a);
     if (depth < 2 && (kind & 0x80))
         c->append_child(build_table(in, depth + 1));
@@ -85,19 +79,19 @@ rubric::cell* build_cell(byte_reader& in, int depth) {
 
 rubric::table* build_table(byte_reader& in, int depth) {
     rubric::table* t = new rubric::table();
-    uint8_t settings = in.next();
-    if (settings & 1) t->attributes.set(html::attr_width, tool::ustring(size_text(in.next())));
-    if (settings & 2) t->attributes.set(html::attr_height, tool::ustring(size_text(in.next())));
+    uint8_t settings = in.byte();
+    if (settings & 1) t->attributes.set(html::attr_width, tool::ustring(size_text(in.byte())));
+    if (settings & 2) t->attributes.set(html::attr_height, tool::ustring(size_text(in.byte())));
     if (settings & 4)
-        t->attributes.set(html::attr_border, tool::ustring(in.next() & 1 ? u"1" : u"0"));
+        t->attributes.set(html::attr_border, tool::ustring(in.byte() & 1 ? u"1" : u"0"));
     if (settings & 8)
-        t->attributes.set(html::attr_cellpadding, tool::ustring(size_text(in.next())));
+        t->attributes.set(html::attr_cellpadding, tool::ustring(size_text(in.byte())));
     if (settings & 16)
-        t->attributes.set(html::attr_cellspacing, tool::ustring(size_text(in.next())));
-    int rows = in.next() % (depth ? 3 : 8);
+        t->attributes.set(html::attr_cellspacing, tool::ustring(size_text(in.byte())));
+    int rows = in.byte() % (depth ? 3 : 8);
     for (int r = 0; r < rows && !in.done(); ++r) {
         (void)t->ensure_row(r);
-        int cells = in.next() % 6;
+        int cells = in.byte() % 6;
         for (int c = 0; c < cells && !in.done(); ++c)
             t->place_cell(r, build_cell(in, depth));
     }
@@ -108,7 +102,7 @@ rubric::table* build_table(byte_reader& in, int depth) {
 
 gool::range pick(byte_reader& in, int count) {
     if (count <= 0) return gool::range(0, 0);
-    int a = in.next() % count, b = in.next() % count;
+    int a = in.byte() % count, b = in.byte() % count;
     return a <= b ? gool::range(a, b) : gool::range(b, a);
 }
 
@@ -116,7 +110,7 @@ gool::range pick(byte_reader& in, int count) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    byte_reader in{data, size};
+    byte_reader in{data, data + size};
     tool::handle<rubric::document> doc(new rubric::document(nullptr, "file:///fuzz/"));
     doc->ensure_body();
     doc->root()->clear_children();
@@ -127,20 +121,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     tool::handle<gool::dib32> pixels(new gool::dib32(64, 64));
     gool::dib_surface surface(pixels, false);
-    for (int width : {1 + int(in.next()) * 4, 1 + int(in.next())}) {
+    for (int width : {1 + int(in.byte()) * 4, 1 + int(in.byte())}) {
         doc->root()->reset_layout(true);
         (void)doc->layout(&surface, width, 200);
         doc->paint(&surface, nullptr);
         bool after = false;
-        (void)doc->position_at(0, after, int(in.next()), int(in.next()));
-        (void)doc->node_at(0, int(in.next()), int(in.next()));
+        (void)doc->position_at(0, after, int(in.byte()), int(in.byte()));
+        (void)doc->node_at(0, int(in.byte()), int(in.byte()));
         gool::range extent;
-        (void)t->line_extent_at(0, int(in.next()), extent);
+        (void)t->line_extent_at(0, int(in.byte()), extent);
     }
 
     for (int steps = 0; steps < 24 && !in.done(); ++steps) {
         int rows = t->row_count(), columns = t->column_count();
-        uint8_t op = in.next();
+        uint8_t op = in.byte();
         switch (op % 6) {
         case 0: {
             gool::range r = pick(in, rows), c = pick(in, columns);
@@ -153,24 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2:
-            (void)t->insert_column(int(in.next() % (columns + 1)), op & 8);
+            (void)t->insert_column(int(in.byte() % (columns + 1)), op & 8);
             break;
         case 3:
-            (void)t->remove_row(int(in.next() % (rows + 1)));
+            (void)t->remove_row(int(in.byte() % (rows + 1)));
             break;
         case 4:
-            (void)t->remove_column(int(in.next() % (columns + 1)));
+            (void)t->remove_column(int(in.byte() % (columns + 1)));
             break;
         default:
             if (op & 8)
-                (void)t->split_cell_rows(in.next() % (rows + 1), in.next() % (columns + 1));
+                (void)t->split_cell_rows(in.byte() % (rows + 1), in.byte() % (columns + 1));
             else
-                (void)t->split_cell_columns(in.next() % (rows + 1), in.next() % (columns + 1));
+                (void)t->split_cell_columns(in.byte() % (rows + 1), in.byte() % (columns + 1));
             break;
         }
         (void)t->normalize();
         check(doc, t, op % 6);
-        (void)doc->layout(&surface, 1 + int(in.next()) * 2, 200);
+        (void)doc->layout(&surface, 1 + int(in.byte()) * 2, 200);
         doc->paint(&surface, nullptr);
     }
     return 0;

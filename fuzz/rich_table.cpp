@@ -57,6 +57,14 @@ rubric::paragraph* text_paragraph(byte_reader& in) {
 
 rubric::table* build_table(byte_reader& in, int depth);
 
+// The slots of the input's grids, over all its tables. A table's grid is bounded at a few
+// million slots, which the grid tests reach; a fuzz input lays out and paints its grids many
+// times, so a cell whose spans would grow them past a sixteenth of a million is placed without
+// its spans and each input finishes within the time-out. Spans past 9,999 count as one and
+// always pass.
+constexpr int64_t input_grid_slots = int64_t(1) << 16;
+int64_t grid_slots = 0;
+
 rubric::cell* build_cell(byte_reader& in, int depth) {
     rubric::cell* c = new rubric::cell();
     uint8_t kind = in.byte();
@@ -64,6 +72,7 @@ rubric::cell* build_cell(byte_reader& in, int depth) {
     if (kind % 7 == 0) c->tag = rubric::rich_th;
     c->row_span = span_value(in);
     c->col_span = span_value(in);
+
     html::attribute_list a;
     bool set = kind & 0x70;
     if (kind & 0x10) a.set(html::attr_width, tool::ustring(size_text(in.byte())));
@@ -92,8 +101,20 @@ rubric::table* build_table(byte_reader& in, int depth) {
     for (int r = 0; r < rows && !in.done(); ++r) {
         (void)t->ensure_row(r);
         int cells = in.byte() % 6;
-        for (int c = 0; c < cells && !in.done(); ++c)
-            t->place_cell(r, build_cell(in, depth));
+        for (int c = 0; c < cells && !in.done(); ++c) {
+            rubric::cell* each = build_cell(in, depth);
+            int64_t rows_now = t->row_count(), columns_now = t->column_count();
+            int64_t rows_after = r + rubric::table::span_count(each->row_span);
+            int64_t columns_after = columns_now + rubric::table::span_count(each->col_span);
+            if (rows_after < rows_now) rows_after = rows_now;
+            int64_t growth = rows_after * columns_after - rows_now * columns_now;
+            if (grid_slots + growth > input_grid_slots) {
+                each->row_span = each->col_span = 0;
+                growth = rows_now;
+            }
+            grid_slots += growth;
+            t->place_cell(r, each);
+        }
     }
     (void)t->fill_grid();
     (void)t->normalize();
@@ -111,6 +132,7 @@ gool::range pick(byte_reader& in, int count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     byte_reader in{data, data + size};
+    grid_slots = 0;
     tool::handle<rubric::document> doc(new rubric::document(nullptr, "file:///fuzz/"));
     doc->ensure_body();
     doc->root()->clear_children();
@@ -132,8 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)t->line_extent_at(0, int(in.byte()), extent);
     }
 
+    // Every step normalises, checks, lays out and paints the whole grid: the steps are bounded
+    // by the slots they go over, so that a grid of spans 9,999 rows deep gets a few edits within
+    // the time-out and a small one all 24.
+    int64_t slots_visited = 0;
     for (int steps = 0; steps < 24 && !in.done(); ++steps) {
         int rows = t->row_count(), columns = t->column_count();
+        slots_visited += int64_t(rows) * columns;
+        if (steps > 0 && slots_visited > (int64_t(1) << 18)) break;
         uint8_t op = in.byte();
         switch (op % 6) {
         case 0: {

@@ -573,8 +573,11 @@ public:
     // marks every slot it covers with it.
     void place_cell(int row_index, cell* c);
     // Covered slots become null and every other empty slot gets a new cell with an empty
-    // paragraph; a CAPTION opening a row becomes a TD across it. The cells made.
-    int fill_grid();
+    // paragraph; a CAPTION opening a row becomes a TD across it. A cell whose slot an earlier
+    // cell (above or to its left) covers moves right to the next free slot, and a column span
+    // stops before a covered slot, so no two cells cover one slot. Without fill_empty the
+    // empty slots stay null. The cells made, moved or cut.
+    int fill_grid(bool fill_empty = true);
     // Makes the grid invariants hold: spans clamped to the grid, rows and columns without an
     // anchored cell removed (the spans over them shortened), empty slots filled, an empty
     // table given one cell. True when anything changed.

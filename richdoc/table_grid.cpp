@@ -116,8 +116,15 @@ void table::place_cell(int row_index, cell* c) {
     int column = 0;
     while (column < r->child_count() && r->child(column))
         ++column;
+    // A spanning cell is charged the slots it covers and the slots the grid grows by to reach
+    // it (every row gets a slot per column), so that a rowspan in one cell and a colspan in
+    // another cannot make a grid of their product.
     int64_t cost = int64_t(rows) * cols;
     if (cost > 1) {
+        int64_t rows_now = children_.size(), columns_now = columns.size();
+        int64_t rows_after = row_index + rows > rows_now ? row_index + rows : rows_now;
+        int64_t columns_after = column + cols > columns_now ? column + cols : columns_now;
+        cost += rows_after * columns_after - rows_now * columns_now;
         if (span_slots_ + cost > max_span_slots) {
             span_slots_ = max_span_slots;
             rows = cols = 1;
@@ -144,59 +151,129 @@ void table::place_cell(int row_index, cell* c) {
     }
 }
 
-int table::fill_grid() {
+int table::fill_grid(bool fill_empty) {
     int columns_now = column_count();
-    if (columns.size() != columns_now) columns.set_size(columns_now);
-    // The last row each column is covered to by a span anchored above or to the left.
+    int rows_now = children_.size();
+    // The anchored cells, row by row, with the slots they get. A cell keeps its slot unless a
+    // cell before it (above, or to its left) covers that slot; then it moves right to the next
+    // free one. A column span stops at the first slot covered before it and at the grid's
+    // edge, so every slot ends up covered by one cell and the grid grows only by moved cells.
+    struct placed {
+        tool::handle<cell> anchor;
+        int32_t column;
+    };
+    tool::array<placed> cells;
+    tool::array<int32_t> row_start;
+    row_start.set_size(rows_now + 1);
+    // The last row each column is covered to by the cells placed so far.
     tool::array<int32_t> covered_to;
     covered_to.set_size(columns_now);
     for (int c = 0; c < columns_now; ++c)
         covered_to[c] = -1;
-    int created = 0;
-    for (int r = 0; r < children_.size(); ++r) {
+    int changed = 0, width = columns_now;
+    // The rows whose cells moved or lost their neighbours, laid anew below.
+    tool::array<uint8_t> moved;
+    moved.set_size(rows_now);
+    for (int r = 0; r < rows_now; ++r) {
+        row_start[r] = cells.size();
+        moved[r] = 0;
         row* each = row_at(this, r);
         if (!each) continue;
-        if (each->child_count() < columns_now) each->set_child(columns_now - 1, nullptr);
         node* first = each->child(0);
-        if (table::is_anchored(first, each, 0) && first->tag == rich_caption) {
-            cell* caption = static_cast<cell*>(first);
-            caption->tag = rich_td;
-            caption->col_span = table::span_field(columns_now);
-            caption->row_span = 0;
-            for (int c = 1; c < columns_now; ++c) {
-                if (table::is_anchored(each->child(c), each, c)) each->child(c)->detach();
-                each->children_[c] = nullptr;
-            }
-            for (int c = 0; c < columns_now; ++c)
-                covered_to[c] = covered_to[c] > r ? covered_to[c] : r;
-            continue;
-        }
-        for (int c = 0; c < columns_now; ++c) {
+        bool caption = table::is_anchored(first, each, 0) && first->tag == rich_caption;
+        int next_free = 0;
+        for (int c = 0; c < each->child_count(); ++c) {
             node* n = each->child(c);
-            if (table::is_anchored(n, each, c) && covered_to[c] < r) {
+            if (!table::is_anchored(n, each, c)) continue;
+            cell* anchor = static_cast<cell*>(n);
+            int cs = table::span_count(anchor->col_span);
+            if (caption) {
+                // A caption opening a row becomes a TD across it; the row holds nothing else.
+                if (c > 0) {
+                    n->detach();
+                    moved[r] = 1;
+                    ++changed;
+                    continue;
+                }
+                anchor->tag = rich_td;
+                anchor->row_span = 0;
+                cs = columns_now;
+                ++changed;
+            }
+            int at = c > next_free ? c : next_free;
+            while (at < covered_to.size() && covered_to[at] >= r)
+                ++at;
+            int edge = columns_now > at + 1 ? columns_now : at + 1;
+            int span = 1;
+            while (span < cs && at + span < edge && covered_to[at + span] < r)
+                ++span;
+            if (at != c || span != cs) {
+                moved[r] = 1;
+                ++changed;
+            }
+            anchor->col_span = table::span_field(span);
+            if (at + span > covered_to.size()) {
+                int old = covered_to.size();
+                covered_to.set_size(at + span);
+                for (int j = old; j < at + span; ++j)
+                    covered_to[j] = -1;
+            }
+            int last_row = r + table::span_count(anchor->row_span) - 1;
+            for (int j = at; j < at + span; ++j)
+                covered_to[j] = last_row;
+            if (at + span > width) width = at + span;
+            cells.push(placed{anchor, at});
+            next_free = at + span;
+        }
+    }
+    row_start[rows_now] = cells.size();
+    if (width != columns.size()) columns.set_size(width);
+    // A row whose cells moved is laid anew; then in every row covered slots become null and
+    // every other slot without its cell gets a new cell with an empty paragraph.
+    for (int c = 0; c < covered_to.size(); ++c)
+        covered_to[c] = -1;
+    if (covered_to.size() < width) {
+        int old = covered_to.size();
+        covered_to.set_size(width);
+        for (int j = old; j < width; ++j)
+            covered_to[j] = -1;
+    }
+    for (int r = 0; r < rows_now; ++r) {
+        row* each = row_at(this, r);
+        if (!each) continue;
+        if (moved[r]) {
+            for (int c = 0; c < each->children_.size(); ++c)
+                each->children_[c] = nullptr;
+            for (int i = row_start[r]; i < row_start[r + 1]; ++i)
+                each->set_child(cells[i].column, cells[i].anchor);
+        }
+        if (each->children_.size() != width) each->children_.set_size(width);
+        for (int c = 0; c < width; ++c) {
+            node* n = each->children_[c];
+            if (table::is_anchored(n, each, c)) {
                 cell* anchor = static_cast<cell*>(n);
                 if (anchor->child_count() == 0) {
                     anchor->add_empty_paragraph();
-                    ++created;
+                    ++changed;
                 }
                 int last_row = r + table::span_count(anchor->row_span) - 1;
                 int end = c + table::span_count(anchor->col_span);
-                for (int j = c; j < end && j < columns_now; ++j)
+                for (int j = c; j < end; ++j)
                     covered_to[j] = last_row;
                 continue;
             }
             if (covered_to[c] >= r) {
-                // A slot under a span: its own cell, if any, cannot stay.
-                if (table::is_anchored(n, each, c)) n->detach();
-                each->children_[c] = nullptr;
+                if (n) each->children_[c] = nullptr;
                 continue;
             }
-            cell* made = new_empty_cell();
-            each->set_child(c, made);
-            ++created;
+            if (!fill_empty) continue;
+            each->set_child(c, new_empty_cell());
+            covered_to[c] = r;
+            ++changed;
         }
     }
-    return created;
+    if (changed) invalidate(false);
+    return changed;
 }
 
 bool table::normalize() {
@@ -206,6 +283,9 @@ bool table::normalize() {
         place_cell(0, first);
         changed = true;
     }
+    // Overlapping cells are parted first (the empty slots left empty), so that the rows and
+    // columns found without cells below are the grid's.
+    if (fill_grid(false) > 0) changed = true;
     int rows_now = children_.size();
     int columns_now = column_count();
     // Spans are clamped to the grid, stray slots cleared, and rows and columns without an

@@ -196,6 +196,71 @@ TEST_F(TableGrid, NormalisingGivesTheGridItsInvariants) {
     }
 }
 
+// Spans that reach over slots an earlier cell covers (the shapes the table fuzz target built):
+// the earlier cell keeps its slots, a later cell whose slot is covered moves right to the next
+// free one, and a column span stops before a covered slot.
+TEST_F(TableGrid, OverlappingCellsArePartedSoEachSlotHasOneCell) {
+    struct overlap_case {
+        const char* what;
+        void (*build)(TableGrid& t);
+        const char* expected;
+    } cases[] = {
+        {"a colspan over a rowspan from the row above stops before it",
+         [](TableGrid& t) {
+             t.add_row({named(u"a"), named(u"b", 2)});
+             t.add_row({named(u"c", 0, 2)});
+         },
+         "a b:2x1 | c ."},
+        {"a colspan is cut at the first covered slot, not only at its last",
+         [](TableGrid& t) {
+             t.add_row({named(u"a"), named(u"b"), named(u"c", 3)});
+             t.add_row({named(u"d", 0, 3)});
+             t.add_row({named(u"e", 0, 3)});
+         },
+         "a b c:3x1 | d:1x2 . . | e:1x2 . ."},
+        {"a rowspan grown over the next row moves its cells right",
+         [](TableGrid& t) {
+             t.add_row({named(u"a"), named(u"b")});
+             t.add_row({named(u"c"), named(u"d")});
+             static_cast<cell*>(t.grid->child(0)->child(0))->row_span = 2;
+         },
+         "a:2x1 b _ | . c d"},
+        {"a colspan grown over its neighbour moves it right",
+         [](TableGrid& t) {
+             t.add_row({named(u"a"), named(u"b")});
+             t.add_row({named(u"c"), named(u"d")});
+             static_cast<cell*>(t.grid->child(0)->child(0))->col_span = 2;
+         },
+         "a:1x2 . b | c d _"},
+        {"a caption under a rowspan spans only the free slots",
+         [](TableGrid& t) {
+             t.add_row({named(u"a"), named(u"b", 2)});
+             t.add_row({named(u"c")});
+             cell* caption = named(u"cap");
+             caption->tag = rubric::rich_caption;
+             t.grid->child(1)->child(0)->detach();
+             t.grid->set_cell(1, 0, caption);
+         },
+         "a b:2x1 | cap ."},
+        {"two spans crossing: the one anchored first keeps the slot",
+         [](TableGrid& t) {
+             t.add_row({named(u"a"), named(u"b", 3)});
+             t.add_row({named(u"c", 2, 2)});
+             t.add_row({named(u"d")});
+         },
+         "a b:3x1 _ | c:2x1 . _ | . . d"},
+    };
+    for (const overlap_case& k : cases) {
+        reset();
+        k.build(*this);
+        (void)grid->normalize();
+        EXPECT_EQ(dump(grid), k.expected) << k.what;
+        EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "") << k.what;
+        EXPECT_STREQ(rubric::check_document(&doc).c_str(), "") << k.what;
+        EXPECT_FALSE(grid->normalize()) << k.what << ": " << dump(grid);
+    }
+}
+
 TEST_F(TableGrid, RowsAndColumnsAreRemovedWithTheirSpansKept) {
     add_row({named(u"a", 2), named(u"b", 0, 2)});
     add_row({named(u"c"), named(u"d")});
@@ -338,6 +403,16 @@ TEST_F(TableGrid, HostileTablesStayBounded) {
     (void)grid->normalize();
     EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
     EXPECT_LE(grid->column_count(), 1);
+
+    // A deep rowspan in one row and a wide colspan in the next would make a grid of their
+    // product (a hundred million slots, each filled with a cell): the growth is charged too.
+    reset();
+    add_row({named(u"deep", 9999)});
+    add_row({named(u"wide", 0, 9999)});
+    EXPECT_LE(int64_t(grid->row_count()) * grid->column_count(), int64_t(2) << 20);
+    (void)grid->normalize();
+    EXPECT_STREQ(rubric::check_table_grid(grid).c_str(), "");
+    EXPECT_LE(int64_t(grid->row_count()) * grid->column_count(), int64_t(2) << 20);
 
     // A hundred thousand rows normalise, measure and lay out in linear work.
     reset();

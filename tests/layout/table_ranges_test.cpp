@@ -6,6 +6,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "tests/layout/table_test_support.h"
+#include "tests/support/command_output.h"
 #include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
@@ -328,21 +329,12 @@ TEST(TableRanges, GridInvariantsHoldAfterRandomRemovals) {
 
 // --- weasyprint as an outside check of the columns ---
 
-std::string read_command(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    if (pclose(pipe) != 0) out.clear();
-    return out;
-}
+using test_support::command_output;
 
 TEST(TableRanges, RandomSpanPatternsTakeTheColumnsWeasyprintGivesThem) {
     std::string script = std::string(VANTLE_TEST_DATA) + "/tables/cell_columns.py";
-    if (read_command("/usr/bin/python3 -c 'import weasyprint' 2>/dev/null && echo yes") != "yes\n")
+    if (command_output("/usr/bin/python3 -c 'import weasyprint' 2>/dev/null && echo yes") !=
+        "yes\n")
         GTEST_SKIP() << "weasyprint is not installed";
 
     std::mt19937 random(2026);
@@ -368,7 +360,7 @@ TEST(TableRanges, RandomSpanPatternsTakeTheColumnsWeasyprintGivesThem) {
     fwrite(markup.data(), 1, markup.size(), f);
     fclose(f);
     std::string answer =
-        read_command("/usr/bin/python3 '" + script + "' '" + path + "' 2>/dev/null");
+        command_output("/usr/bin/python3 '" + script + "' '" + path + "' 2>/dev/null");
     ASSERT_FALSE(answer.empty()) << "weasyprint gave nothing for " << path;
 
     // weasyprint keeps columns in which no cell starts; this grid drops them: its column is

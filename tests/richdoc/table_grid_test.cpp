@@ -13,10 +13,17 @@
 #include "graphics/image_surfaces.h"
 #include "layout/box/flex_distributor.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/command_output.h"
+#include "tests/support/png_io.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -660,6 +667,182 @@ TEST_F(TableGrid, AFragmentsTableRowsArePastedAfterARowsEnd) {
     rubric::visitor w(&text);
     EXPECT_EQ(doc.paste_table_rows(out, w, at_end), at_end);
     EXPECT_EQ(grid->row_count(), 3);
+}
+
+// --- weasyprint as an outside check of the grid ---
+
+// A cell of a span pattern: its text (also its id in the markup) and spans.
+struct pattern_cell {
+    std::string text;
+    int rowspan = 1, colspan = 1;
+};
+using span_pattern = std::vector<std::vector<pattern_cell>>;
+
+std::string pattern_markup(const span_pattern& rows) {
+    std::string out = "<table>";
+    for (const auto& cells : rows) {
+        out += "<tr>";
+        for (const pattern_cell& c : cells)
+            out += "<td id=" + c.text + " rowspan=" + std::to_string(c.rowspan) +
+                   " colspan=" + std::to_string(c.colspan) + ">" + c.text + "</td>";
+    }
+    return out + "</table>";
+}
+
+// A pattern of rows of one to `columns` cells with spans from 1 to max_span, its first row a
+// cell per column; the texts are "t<table>x<n>".
+span_pattern random_pattern(std::mt19937& random, int table, int columns, int rows, int max_span) {
+    span_pattern out(rows);
+    std::uniform_int_distribution<int> span(1, max_span), count(1, columns);
+    int id = 0;
+    for (int r = 0; r < rows; ++r) {
+        int n = r == 0 ? columns : count(random);
+        for (int k = 0; k < n; ++k) {
+            pattern_cell c;
+            c.text = "t" + std::to_string(table) + "x" + std::to_string(id++);
+            if (r > 0) {
+                c.colspan = span(random);
+                c.rowspan = span(random);
+            }
+            out[r].push_back(c);
+        }
+    }
+    return out;
+}
+
+// weasyprint's slots of a cell: row, column, rowspan (cut at the last row), colspan.
+struct outside_slots {
+    int row = 0, column = 0, rowspan = 1, colspan = 1;
+};
+
+TEST_F(TableGrid, SpanPatternsTakeTheSlotsWeasyprintGivesThem) {
+    std::string script = std::string(VANTLE_TEST_DATA) + "/tables/cell_slots.py";
+    if (test_support::command_output(
+            "/usr/bin/python3 -c 'import weasyprint' 2>/dev/null && echo yes") != "yes\n")
+        GTEST_SKIP() << "weasyprint is not installed: the span patterns are not checked";
+
+    // Hand-made patterns first (spans over spans, spans past the table, a staircase, columns
+    // of three widths), then random ones with spans of 1 to 9.
+    std::vector<span_pattern> patterns = {
+        {{{"a"}, {"b", 2, 1}, {"c"}}, {{"d", 1, 2}, {"e"}}},
+        {{{"f", 5, 1}, {"g"}}},
+        {{{"h", 1, 2}, {"i"}}, {{"j"}, {"k", 2, 1}, {"l"}}, {{"m"}, {"n", 1, 2}}},
+        {{{"o", 3, 3}}, {{"p"}}, {{"q"}}, {{"r"}, {"s"}, {"t"}, {"u"}}},
+        {{{"v"}, {"wwwwwwwwwwwwwwww"}, {"xxxxxxx"}}, {{"y", 1, 2}, {"z"}}},
+        {{{"aa", 2, 2}, {"bbbbbbbbbbbbbbbbbbbbbbbb"}}, {{"cc"}}, {{"dd"}, {"ee"}, {"ffffffffff"}}},
+    };
+    std::mt19937 random(2027);
+    for (int t = 0; t < 10; ++t)
+        patterns.push_back(random_pattern(random, t, 3 + t % 4, 6, 9));
+    std::string markup = "<style>@page { size: 900px 100000px; margin: 0 } body { margin: 0 } "
+                         "table { border-spacing: 0; margin-bottom: 10px } td { padding: 0 }"
+                         "</style>";
+    for (const span_pattern& p : patterns)
+        markup += pattern_markup(p);
+    std::string path = test_support::output_path("rich_table_spans.html");
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(markup.data(), 1, markup.size(), f);
+    fclose(f);
+    std::string answer =
+        test_support::command_output("/usr/bin/python3 '" + script + "' '" + path + "'");
+    ASSERT_FALSE(answer.empty()) << "weasyprint gave nothing for " << path;
+
+    // Per table, weasyprint's slots of each cell and its column widths.
+    std::vector<std::map<std::string, outside_slots>> slots(1);
+    std::vector<std::vector<double>> widths;
+    std::istringstream lines(answer);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "widths") {
+            widths.emplace_back();
+            for (double w; words >> w;)
+                widths.back().push_back(w);
+            slots.emplace_back();
+            continue;
+        }
+        outside_slots s;
+        words >> s.row >> s.column >> s.rowspan >> s.colspan;
+        slots.back()[first] = s;
+    }
+    ASSERT_EQ(widths.size(), patterns.size()) << answer;
+
+    int compared = 0;
+    for (size_t t = 0; t < patterns.size(); ++t) {
+        reset();
+        for (const auto& cells : patterns[t]) {
+            std::vector<cell*> made;
+            for (const pattern_cell& c : cells) {
+                std::u16string text(c.text.begin(), c.text.end());
+                made.push_back(named(text.c_str(), c.rowspan > 1 ? c.rowspan : 0,
+                                     c.colspan > 1 ? c.colspan : 0));
+            }
+            int r = next_row++;
+            (void)grid->ensure_row(r);
+            for (cell* c : made)
+                grid->place_cell(r, c);
+        }
+        (void)grid->normalize();
+        ASSERT_STREQ(rubric::check_table_grid(grid).c_str(), "") << t;
+        layout(900);
+        std::string shape = dump(grid);
+        const std::map<std::string, outside_slots>& outside = slots[t];
+        // weasyprint keeps the columns in which no cell starts; the grid drops them.
+        int outside_columns = int(widths[t].size());
+        std::vector<int> starts(outside_columns, 0), dropped_before(outside_columns + 1, 0);
+        for (const auto& [id, s] : outside)
+            starts[s.column] = 1;
+        for (int c = 0; c < outside_columns; ++c)
+            dropped_before[c + 1] = dropped_before[c] + (starts[c] ? 0 : 1);
+        // Cells whose weasyprint slots overlap another's: the grid cuts their column span.
+        std::map<std::pair<int, int>, int> cover;
+        for (const auto& [id, s] : outside)
+            for (int r = s.row; r < s.row + s.rowspan; ++r)
+                for (int c = s.column; c < s.column + s.colspan; ++c)
+                    ++cover[{r, c}];
+        for (int r = 0; r < grid->row_count(); ++r)
+            for (int c = 0; c < grid->column_count(); ++c) {
+                cell* anchor = grid->anchored_cell(r, c);
+                node* p = anchor ? anchor->child(0) : nullptr;
+                if (!p || p->kind() != rubric::kind_paragraph || p->last_position() < 0) continue;
+                std::string name;
+                for (int i = 0; i <= p->last_position(); ++i)
+                    name += char(p->char_at(i));
+                auto found = outside.find(name);
+                ASSERT_NE(found, outside.end()) << name << " in " << shape;
+                const outside_slots& s = found->second;
+                EXPECT_EQ(r, s.row) << name << " in " << shape;
+                EXPECT_EQ(c, s.column - dropped_before[s.column]) << name << " in " << shape;
+                gool::range rs = anchor->row_range(), cs = anchor->column_range();
+                EXPECT_EQ(rs.end - rs.start + 1, s.rowspan) << name << " in " << shape;
+                bool overlaps = false;
+                for (int k = s.row; k < s.row + s.rowspan; ++k)
+                    for (int j = s.column; j < s.column + s.colspan; ++j)
+                        overlaps = overlaps || cover[{k, j}] > 1;
+                if (!overlaps) {
+                    int end = s.column + s.colspan;
+                    int expected = s.colspan - (dropped_before[end] - dropped_before[s.column]);
+                    EXPECT_EQ(cs.end - cs.start + 1, expected) << name << " in " << shape;
+                }
+                ++compared;
+            }
+        // The hand-made patterns' columns are in the same order of width where weasyprint's
+        // differ by half or more (the faces differ, the order of the texts' lengths does not).
+        if (t >= 6) continue;
+        std::vector<double> kept;
+        for (int c = 0; c < outside_columns; ++c)
+            if (starts[c]) kept.push_back(widths[t][c]);
+        ASSERT_EQ(int(kept.size()), grid->column_count()) << shape;
+        for (int a = 0; a < grid->column_count(); ++a)
+            for (int b = 0; b < grid->column_count(); ++b) {
+                if (kept[a] <= kept[b] * 1.5) continue;
+                EXPECT_GT(grid->columns[a].width, grid->columns[b].width)
+                    << "columns " << a << " and " << b << " of " << shape;
+            }
+    }
+    EXPECT_GT(compared, 60);
 }
 
 } // namespace

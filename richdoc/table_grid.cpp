@@ -167,9 +167,7 @@ int table::fill_grid(bool fill_empty) {
     row_start.set_size(rows_now + 1);
     // The last row each column is covered to by the cells placed so far.
     tool::array<int32_t> covered_to;
-    covered_to.set_size(columns_now);
-    for (int c = 0; c < columns_now; ++c)
-        covered_to[c] = -1;
+    covered_to.set_size(columns_now, -1);
     int changed = 0, width = columns_now;
     // The rows whose cells moved or lost their neighbours, laid anew below.
     tool::array<uint8_t> moved;
@@ -212,12 +210,7 @@ int table::fill_grid(bool fill_empty) {
                 ++changed;
             }
             anchor->col_span = table::span_field(span);
-            if (at + span > covered_to.size()) {
-                int old = covered_to.size();
-                covered_to.set_size(at + span);
-                for (int j = old; j < at + span; ++j)
-                    covered_to[j] = -1;
-            }
+            if (at + span > covered_to.size()) covered_to.set_size(at + span, -1);
             int last_row = r + table::span_count(anchor->row_span) - 1;
             for (int j = at; j < at + span; ++j)
                 covered_to[j] = last_row;
@@ -230,14 +223,8 @@ int table::fill_grid(bool fill_empty) {
     if (width != columns.size()) columns.set_size(width);
     // A row whose cells moved is laid anew; then in every row covered slots become null and
     // every other slot without its cell gets a new cell with an empty paragraph.
-    for (int c = 0; c < covered_to.size(); ++c)
-        covered_to[c] = -1;
-    if (covered_to.size() < width) {
-        int old = covered_to.size();
-        covered_to.set_size(width);
-        for (int j = old; j < width; ++j)
-            covered_to[j] = -1;
-    }
+    covered_to.clear();
+    covered_to.set_size(width, -1);
     for (int r = 0; r < rows_now; ++r) {
         row* each = row_at(this, r);
         if (!each) continue;

@@ -59,7 +59,9 @@ body { margin: 0; background: #ffffff; }
          font: 16px Tahoma; }
 </style></head><body><input id="field"></body></html>)";
 
-bool wait_for(const std::function<bool()>& done, int milliseconds = 30000) {
+// Generous: a smooth scroll repaints the window at every step, and a loaded machine running
+// the sanitizer build can take tens of seconds for one.
+bool wait_for(const std::function<bool()>& done, int milliseconds = 120000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
@@ -117,14 +119,21 @@ protected:
         return image.at(x, y);
     }
 
-    bool pixel_becomes(xcb_window_t id, int x, int y, uint32_t colour) {
-        return wait_for([&] { return pixel(id, x, y) == colour; });
+    // Whether the pixel takes the colour; a failure says which colour it kept.
+    ::testing::AssertionResult pixel_becomes(xcb_window_t id, int x, int y, uint32_t colour) {
+        uint32_t seen = 0;
+        if (wait_for([&] { return (seen = pixel(id, x, y)) == colour; }))
+            return ::testing::AssertionSuccess();
+        char text[64];
+        std::snprintf(text, sizeof text, "pixel (%d, %d) stayed #%06X, not #%06X", x, y,
+                      unsigned(seen), unsigned(colour));
+        return ::testing::AssertionFailure() << text;
     }
 
     bool xdotool(const std::vector<std::string>& arguments) {
         std::vector<std::string> command{"xdotool"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return run_program(command, server.name()).code == 0;
+        return run_program(command, server.name(), 60000).code == 0;
     }
 
     // The first page shown, then its link hovered: the link's :hover colour.
@@ -149,7 +158,7 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
 
     // The wheel over the box scrolls its stripes up: a notch moves three lines, so the first
     // stripe's last rows give way to the second's.
-    ASSERT_TRUE(pixel_becomes(id, 60, 190, 0x0000C0));
+    ASSERT_TRUE(pixel_becomes(id, 60, 190, 0x0000C0)) << "the box is not painted";
     ASSERT_TRUE(xdotool({"mousemove", "--sync", "60", "190", "click", "5"}));
     EXPECT_TRUE(wait_for([&] { return pixel(id, 60, 190) != 0x0000C0; }))
         << "the wheel did not scroll the box";
@@ -181,7 +190,7 @@ TEST_F(ViewProgram, XdotoolHoversAndScrollsThenTheWindowManagerClosesIt) {
     xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&close));
     xcb_flush(connection);
-    EXPECT_EQ(view.wait(30000), 0) << view.output();
+    EXPECT_EQ(view.wait(120000), 0) << view.output();
 }
 
 TEST_F(ViewProgram, XdotoolFollowsAHoveredAndClickedLink) {

@@ -1,12 +1,16 @@
 // Drawing surfaces beside cairo on a 1024 x 1024 32-bit image: 10,000 translucent rectangle
 // fills, tiling a 32 x 32 image with an origin, and a 256 x 256 image stretched over the whole
-// image, first (scaled anew each time) and cached (the scaled copy kept by the image).
+// image, first (scaled anew each time) and cached (the scaled copy kept by the image), and
+// gradients over the whole image: two colours from left to right, and four corners (two
+// triangles sharing a diagonal, which cairo draws as a mesh of the same triangles), each checked
+// against cairo's picture.
 #include "graphics/image_surfaces.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -212,6 +216,122 @@ void stretch_cached_cairo(benchmark::State& state) {
     stretch_cairo(state, true);
 }
 
+// The gradients' colours (red, green, blue), corners clockwise from the top left.
+constexpr uint8_t corner_colours[4][3] = {
+    {230, 40, 10}, {20, 200, 60}, {10, 30, 240}, {250, 250, 250}};
+
+uint32_t corner_colour(int i) {
+    return uint32_t(corner_colours[i][0]) | uint32_t(corner_colours[i][1]) << 8 |
+           uint32_t(corner_colours[i][2]) << 16;
+}
+
+// Whether every sixteenth pixel of both pictures (blue, green, red bytes) agrees within
+// tolerance levels; engine rows and cairo rows are both top-down.
+bool pictures_agree(gool::dib32& engine, cairo_surface_t* peer, int tolerance) {
+    cairo_surface_flush(peer);
+    const uint8_t* data = cairo_image_surface_get_data(peer);
+    int stride = cairo_image_surface_get_stride(peer);
+    for (int y = 0; y < side; y += 16)
+        for (int x = 0; x < side; x += 16) {
+            const uint8_t* e = engine.row(y) + x * 4;
+            const uint8_t* c = data + ptrdiff_t(y) * stride + x * 4;
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(int(e[i]) - int(c[i])) > tolerance) return false;
+        }
+    return true;
+}
+
+// Both sides' pictures of one gradient, made once for the check.
+struct gradient_pictures {
+    tool::handle<gool::dib32> engine;
+    cairo_surface_t* peer = nullptr;
+};
+
+void engine_gradient(gool::dib_surface& s, bool corners) {
+    if (corners)
+        s.gradient_fill(0, 0, side - 1, side - 1, corner_colour(0), corner_colour(1),
+                        corner_colour(2), corner_colour(3));
+    else
+        s.gradient_fill(0, 0, side - 1, side - 1, corner_colour(0), corner_colour(1),
+                        corner_colour(1), corner_colour(0));
+}
+
+cairo_pattern_t* peer_gradient(bool corners) {
+    auto colour = [](int i, int channel) { return corner_colours[i][channel] / 255.0; };
+    if (!corners) {
+        cairo_pattern_t* linear = cairo_pattern_create_linear(0, 0, side, 0);
+        cairo_pattern_add_color_stop_rgb(linear, 0, colour(0, 0), colour(0, 1), colour(0, 2));
+        cairo_pattern_add_color_stop_rgb(linear, 1, colour(1, 0), colour(1, 1), colour(1, 2));
+        return linear;
+    }
+    const double corner_x[4] = {0, side, side, 0}, corner_y[4] = {0, 0, side, side};
+    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& triangle : triangles) {
+        cairo_mesh_pattern_begin_patch(mesh);
+        cairo_mesh_pattern_move_to(mesh, corner_x[triangle[0]], corner_y[triangle[0]]);
+        cairo_mesh_pattern_line_to(mesh, corner_x[triangle[1]], corner_y[triangle[1]]);
+        cairo_mesh_pattern_line_to(mesh, corner_x[triangle[2]], corner_y[triangle[2]]);
+        for (int corner = 0; corner < 3; ++corner)
+            cairo_mesh_pattern_set_corner_color_rgb(
+                mesh, unsigned(corner), colour(triangle[corner], 0), colour(triangle[corner], 1),
+                colour(triangle[corner], 2));
+        cairo_mesh_pattern_end_patch(mesh);
+    }
+    return mesh;
+}
+
+void gradient_vantle(benchmark::State& state, bool corners) {
+    auto target = engine_image(side, side, white);
+    gool::dib_surface s(target, false);
+    for (auto _ : state) {
+        engine_gradient(s, corners);
+        benchmark::DoNotOptimize(target->bits);
+        benchmark::ClobberMemory();
+    }
+    cairo_surface_t* peer = peer_image(side, side, white);
+    cairo_t* cr = cairo_create(peer);
+    cairo_pattern_t* pattern = peer_gradient(corners);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    if (!pictures_agree(*target, peer, 3)) state.SkipWithError("the gradient differs from cairo's");
+    cairo_surface_destroy(peer);
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void gradient_cairo(benchmark::State& state, bool corners) {
+    cairo_surface_t* target = peer_image(side, side, white);
+    cairo_t* cr = cairo_create(target);
+    for (auto _ : state) {
+        // Made each time, as the engine is given the colours each time.
+        cairo_pattern_t* pattern = peer_gradient(corners);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_surface_flush(target);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void gradient_two_vantle(benchmark::State& state) {
+    gradient_vantle(state, false);
+}
+void gradient_two_cairo(benchmark::State& state) {
+    gradient_cairo(state, false);
+}
+void gradient_corners_vantle(benchmark::State& state) {
+    gradient_vantle(state, true);
+}
+void gradient_corners_cairo(benchmark::State& state) {
+    gradient_cairo(state, true);
+}
+
 } // namespace
 
 BENCHMARK(fills_vantle)
@@ -231,4 +351,16 @@ BENCHMARK(stretch_cached_vantle)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(stretch_cached_cairo)
     ->Name("surface_stretch_256_to_1024_cached/cairo")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(gradient_two_vantle)
+    ->Name("surface_gradient_two_colours_1024/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(gradient_two_cairo)
+    ->Name("surface_gradient_two_colours_1024/cairo")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(gradient_corners_vantle)
+    ->Name("surface_gradient_four_corners_1024/vantle")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(gradient_corners_cairo)
+    ->Name("surface_gradient_four_corners_1024/cairo")
     ->Unit(benchmark::kMillisecond);

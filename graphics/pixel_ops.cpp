@@ -620,32 +620,76 @@ bool processor_has_avx2() {
 
 #if defined(__SSE2__)
 
-// One translucent value (T 1 to 254) composited over the pixels from p on, eight at a time;
-// returns where the last whole group of eight ends. A group whose destinations are all opaque
-// takes mix(d, s, a) with the value's lanes and weight made once for the run; the other groups
-// take compose4 on each half.
-AVX2_ROUTINE uint8_t* blend_color_groups_avx2(uint32_t pixel, uint8_t* p, uint8_t* end) {
+// One translucent value (T 1 to 254) to composite over runs of pixels, in the lanes the AVX2
+// routines below take; made once for a rectangle's rows.
+struct blend_color_lanes {
+    __m256i s16;  // the value's bytes in 16-bit lanes
+    __m256i a128; // its alpha times 128 in each 16-bit lane
+    __m256i colours, tees;
+    __m128i s4, st4; // the value and its T for compose4
+};
+
+AVX2_ROUTINE inline blend_color_lanes make_blend_color_lanes(uint32_t pixel) {
+    blend_color_lanes k;
+    k.s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(pixel)), _mm256_setzero_si256());
+    k.a128 = _mm256_set1_epi16(int16_t((255 - int32_t(pixel >> 24)) << 7));
+    k.colours = _mm256_set1_epi32(0x00FFFFFF);
+    k.tees = _mm256_set1_epi32(int32_t(0xFF000000u));
+    k.s4 = _mm_set1_epi32(int32_t(pixel));
+    k.st4 = _mm_srli_epi32(k.s4, 24);
+    return k;
+}
+
+// mix(d, s, a) on eight opaque destinations, T kept 0.
+AVX2_ROUTINE inline __m256i blend_color_opaque8(const blend_color_lanes& k, __m256i d) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i tees = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(pixel)), zero);
-    const __m256i a128 = _mm256_set1_epi16(int16_t((255 - int32_t(pixel >> 24)) << 7));
-    const __m128i s4 = _mm_set1_epi32(int32_t(pixel));
-    const __m128i st4 = _mm_srli_epi32(s4, 24);
+    __m256i low = mix16x(k.s16, _mm256_unpacklo_epi8(d, zero), k.a128);
+    __m256i high = mix16x(k.s16, _mm256_unpackhi_epi8(d, zero), k.a128);
+    return _mm256_and_si256(_mm256_packus_epi16(low, high), k.colours);
+}
+
+// The value over the pixels [p, end), eight at a time; a group whose destinations are all
+// opaque takes blend_color_opaque8, the others compose4 on each half. The last pixels (fewer
+// than eight) are taken through masked loads and stores when they are all opaque (the lanes
+// past the run load as 0, opaque, and are not stored). Returns where the pixels left to the
+// narrower paths start.
+AVX2_ROUTINE inline uint8_t* blend_color_run_avx2(const blend_color_lanes& k, uint8_t* p,
+                                                  uint8_t* end) {
     for (; end - p >= 32; p += 32) {
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        if (_mm256_testz_si256(d, tees)) {
-            __m256i low = mix16x(s16, _mm256_unpacklo_epi8(d, zero), a128);
-            __m256i high = mix16x(s16, _mm256_unpackhi_epi8(d, zero), a128);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                                _mm256_and_si256(_mm256_packus_epi16(low, high), colours));
+        if (_mm256_testz_si256(d, k.tees)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), blend_color_opaque8(k, d));
             continue;
         }
         __m128i d0 = _mm256_castsi256_si128(d), d1 = _mm256_extracti128_si256(d, 1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), compose4(s4, d0, st4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), compose4(s4, d1, st4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), compose4(k.s4, d0, k.st4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), compose4(k.s4, d1, k.st4));
     }
-    return p;
+    int32_t left = int32_t((end - p) / 4);
+    if (left == 0) return p;
+    __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask);
+    if (!_mm256_testz_si256(d, k.tees)) return p;
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, blend_color_opaque8(k, d));
+    return end;
+}
+
+AVX2_ROUTINE uint8_t* blend_color_groups_avx2(uint32_t pixel, uint8_t* p, uint8_t* end) {
+    return blend_color_run_avx2(make_blend_color_lanes(pixel), p, end);
+}
+
+// The value over n pixels of each of the rows from first on (step bytes apart), the lanes made
+// once; the pixels a row's run leaves go to rest.
+AVX2_ROUTINE void blend_color_rows_avx2(uint32_t pixel, uint8_t* first, ptrdiff_t step,
+                                        int32_t rows, int32_t n,
+                                        void (*rest)(uint32_t, uint8_t*, uint8_t*)) {
+    const blend_color_lanes k = make_blend_color_lanes(pixel);
+    for (int32_t y = 0; y < rows; ++y, first += step) {
+        uint8_t* end = first + size_t(n) * 4;
+        uint8_t* p = blend_color_run_avx2(k, first, end);
+        if (p != end) rest(pixel, p, end);
+    }
 }
 
 #endif
@@ -773,14 +817,12 @@ void composite_premultiplied24(const pixel_grid& dst, const point& at, const pix
     });
 }
 
-void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
+namespace {
+
+// The value over [p, end) four and then one at a time.
+void blend_color_narrow(uint32_t pixel, uint8_t* p, uint8_t* end) {
     uint8_t c[4];
     store_pixel(c, pixel);
-    if (c[3] == 255) return;
-    uint8_t* p = first;
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-    if (c[3] != 0 && processor_has_avx2()) p = blend_color_groups_avx2(pixel, p, end);
-#endif
 #if defined(__SSE2__)
     __m128i sv = _mm_set1_epi32(int32_t(pixel)); // the pixel's bytes, little-endian
     __m128i st = _mm_srli_epi32(sv, 24);
@@ -791,6 +833,28 @@ void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
 #endif
     for (; p < end; p += 4)
         compose_pixel32(p, c);
+}
+
+// Whether a value is translucent (T 1 to 254) and the AVX2 path takes it.
+bool blends_with_avx2(uint32_t pixel) {
+    uint32_t t = pixel >> 24;
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    return t != 0 && t != 255 && processor_has_avx2();
+#else
+    (void)t;
+    return false;
+#endif
+}
+
+} // namespace
+
+void blend_color_span(uint32_t pixel, uint8_t* first, uint8_t* end) {
+    if ((pixel >> 24) == 255) return;
+    uint8_t* p = first;
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    if (blends_with_avx2(pixel)) p = blend_color_groups_avx2(pixel, p, end);
+#endif
+    blend_color_narrow(pixel, p, end);
 }
 
 void fill32(const pixel_grid& grid, const rect& area, uint32_t pixel) {
@@ -815,6 +879,15 @@ void set_transparency32(const pixel_grid& grid, const rect& area, uint8_t t) {
 }
 
 void blend_fill32(const pixel_grid& grid, const rect& area, uint32_t pixel) {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    if (blends_with_avx2(pixel) && grid.bytes_per_pixel == 4) {
+        rect r = area & grid.writable();
+        if (r.is_empty()) return;
+        blend_color_rows_avx2(pixel, grid.row(r.top) + ptrdiff_t(r.left) * 4, grid.step,
+                              r.bottom - r.top + 1, r.right - r.left + 1, blend_color_narrow);
+        return;
+    }
+#endif
     fill_rows<4>(grid, area,
                  [pixel](uint8_t* p, int32_t n) { blend_color_span(pixel, p, p + size_t(n) * 4); });
 }

@@ -29,14 +29,17 @@ target_link_libraries(${lib} PRIVATE PkgConfig::PNG)
 # Threads, and the dynamic loader behind LoadLibrary and the module functions.
 target_link_libraries(${lib} PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
 # The Internet functions run their exchanges with libcurl; HTTPS certificates are checked by
-# OpenSSL, whose verification the request's security flags adjust.
+# OpenSSL, whose verification the request's security flags adjust. Both are loaded when the
+# first exchange starts (platform/net/curl_library.cpp), so only their headers are used here.
 if(NOT TARGET PkgConfig::CURL)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 endif()
 if(NOT TARGET PkgConfig::OPENSSL)
   pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 endif()
-target_link_libraries(${lib} PRIVATE PkgConfig::CURL PkgConfig::OPENSSL)
+target_include_directories(${lib} SYSTEM PRIVATE
+  $<TARGET_PROPERTY:PkgConfig::CURL,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:PkgConfig::OPENSSL,INTERFACE_INCLUDE_DIRECTORIES>)
 # The X11 display back end (platform/x11/): XCB with its MIT-SHM, RandR and XKB extensions, the
 # cursor theme loader, and xkbcommon for the keyboard's layout.
 foreach(module xcb xcb-shm xcb-randr xcb-xkb xcb-cursor xkbcommon xkbcommon-x11)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 using namespace gdi;
@@ -102,23 +103,56 @@ uint32_t pixel_of_channels(const double (&c)[4], int bytes) {
     return out;
 }
 
+// The colour at position pos of a rectangle's gradient, which runs over span from from.
+uint32_t gradient_pixel(const channels& ca, const channels& cb, double from, double span, int pos,
+                        int bytes) {
+    double t = span == 0 ? 0 : (pos - from) / span;
+    double c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = ca.c[i] + (cb.c[i] - ca.c[i]) * t;
+    return pixel_of_channels(c, bytes);
+}
+
+// A rectangle's colours change along one axis only: a horizontal gradient's first row is
+// computed and copied to the others, a vertical one's rows are filled with one colour each.
 void fill_gradient_rect(const dc_object& dc, const raster& target, const RECT& visible,
                         const TRIVERTEX& a, const TRIVERTEX& b, bool vertical) {
     POINT p = to_device(dc, a.x, a.y);
     POINT q = to_device(dc, b.x, b.y);
     RECT area = intersect(normalized(RECT{p.x, p.y, q.x, q.y}), visible);
+    if (rect_is_empty(area)) return;
     channels ca = channels_of(a), cb = channels_of(b);
     double from = vertical ? p.y : p.x;
     double span = vertical ? double(q.y) - p.y : double(q.x) - p.x;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            double t = span == 0 ? 0 : ((vertical ? y : x) - from) / span;
-            double c[4];
-            for (int i = 0; i < 4; ++i)
-                c[i] = ca.c[i] + (cb.c[i] - ca.c[i]) * t;
-            store_pixel(target.at(x, y), target.bytes, pixel_of_channels(c, target.bytes));
+    int bytes = target.bytes;
+    size_t row_bytes = size_t(area.right - area.left) * size_t(bytes);
+    if (vertical) {
+        for (int y = area.top; y < area.bottom; ++y) {
+            uint32_t pixel = gradient_pixel(ca, cb, from, span, y, bytes);
+            uint8_t* first = target.at(area.left, y);
+            store_pixel(first, bytes, pixel);
+            // The row doubles from its first pixel.
+            for (size_t done = size_t(bytes); done < row_bytes; done *= 2)
+                std::memcpy(first + done, first, std::min(done, row_bytes - done));
         }
+        return;
     }
+    uint8_t* first = target.at(area.left, area.top);
+    for (int x = area.left; x < area.right; ++x)
+        store_pixel(first + size_t(x - area.left) * size_t(bytes), bytes,
+                    gradient_pixel(ca, cb, from, span, x, bytes));
+    for (int y = area.top + 1; y < area.bottom; ++y)
+        std::memcpy(target.at(area.left, y), first, row_bytes);
+}
+
+// Quotients rounded down and up (d not 0).
+inline int64_t floor_div(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    return (n % d != 0 && ((n < 0) != (d < 0))) ? q - 1 : q;
+}
+inline int64_t ceil_div(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    return (n % d != 0 && ((n < 0) == (d < 0))) ? q + 1 : q;
 }
 
 // Twice the signed area of (a, b, p): positive when p lies right of a -> b on the screen.
@@ -142,28 +176,49 @@ void fill_gradient_triangle(const dc_object& dc, const raster& target, const REC
     LONG min_x = std::min({p[0].x, p[1].x, p[2].x}), max_x = std::max({p[0].x, p[1].x, p[2].x});
     LONG min_y = std::min({p[0].y, p[1].y, p[2].y}), max_y = std::max({p[0].y, p[1].y, p[2].y});
     RECT box = intersect(RECT{min_x, min_y, max_x + 1, max_y + 1}, visible);
+    if (rect_is_empty(box)) return;
     // Pixel centres are tested in doubled coordinates; points on an edge belong to the
-    // triangle when the edge is a top or left one, so that neighbours share no pixel.
-    auto inside = [&](int from, int to, int64_t px, int64_t py) {
-        int64_t e = edge(2 * int64_t(p[from].x), 2 * int64_t(p[from].y), 2 * int64_t(p[to].x),
-                         2 * int64_t(p[to].y), px, py);
-        if (e != 0) return e > 0;
-        int64_t dy = int64_t(p[to].y) - p[from].y;
-        int64_t dx = int64_t(p[to].x) - p[from].x;
-        return (dy == 0 && dx > 0) || dy < 0;
-    };
+    // triangle when the edge is a top or left one, so that neighbours share no pixel. An edge's
+    // value is linear in x, so each row's pixels inside the triangle are one run, found from the
+    // three edges' values at the row's start and their steps (exact integers).
+    const double whole = double(area);
+    const int64_t width = int64_t(box.right) - box.left;
     for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            int64_t cx = 2 * int64_t(x) + 1, cy = 2 * int64_t(y) + 1;
-            if (!inside(0, 1, cx, cy) || !inside(1, 2, cx, cy) || !inside(2, 0, cx, cy)) continue;
-            // Colours at the pixel's corner, so that a vertex's own pixel has its colour.
-            double w0 = double(edge(p[1].x, p[1].y, p[2].x, p[2].y, x, y)) / double(area);
-            double w1 = double(edge(p[2].x, p[2].y, p[0].x, p[0].y, x, y)) / double(area);
+        int64_t first = 0, last = width - 1;
+        for (int e = 0; e < 3; ++e) {
+            const POINT& from = p[e];
+            const POINT& to = p[(e + 1) % 3];
+            int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
+            int64_t start = edge(2 * int64_t(from.x), 2 * int64_t(from.y), 2 * int64_t(to.x),
+                                 2 * int64_t(to.y), 2 * int64_t(box.left) + 1, 2 * int64_t(y) + 1);
+            bool owns_zero = (dy == 0 && dx > 0) || dy < 0;
+            // Inside at pixel k of the row when start + step * k >= threshold.
+            int64_t step = -4 * dy, threshold = owns_zero ? 0 : 1;
+            int64_t needed = threshold - start; // step * k >= needed
+            if (step == 0) {
+                if (needed > 0) last = -1;
+            } else if (step > 0) {
+                first = std::max(first, ceil_div(needed, step));
+            } else {
+                last = std::min(last, floor_div(needed, step));
+            }
+        }
+        if (first > last) continue;
+        // Colours at the pixel's corner, so that a vertex's own pixel has its colour: vertex
+        // 0's weight is the edge 1 -> 2 over the area, vertex 1's the edge 2 -> 0.
+        int64_t left = int64_t(box.left) + first;
+        int64_t e0 = edge(p[1].x, p[1].y, p[2].x, p[2].y, left, y);
+        int64_t e1 = edge(p[2].x, p[2].y, p[0].x, p[0].y, left, y);
+        int64_t e0_step = -(int64_t(p[2].y) - p[1].y), e1_step = -(int64_t(p[0].y) - p[2].y);
+        uint8_t* out = target.at(int(left), y);
+        for (int64_t k = first; k <= last; ++k, out += target.bytes, e0 += e0_step, e1 += e1_step) {
+            double w0 = double(e0) / whole;
+            double w1 = double(e1) / whole;
             double w2 = 1 - w0 - w1;
             double mixed[4];
             for (int i = 0; i < 4; ++i)
                 mixed[i] = w0 * c[0].c[i] + w1 * c[1].c[i] + w2 * c[2].c[i];
-            store_pixel(target.at(x, y), target.bytes, pixel_of_channels(mixed, target.bytes));
+            store_pixel(out, target.bytes, pixel_of_channels(mixed, target.bytes));
         }
     }
 }

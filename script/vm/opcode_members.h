@@ -3,6 +3,7 @@
 // inlines the handlers into the dispatch; the definitions are local to it.
 #pragma once
 
+#include "script/vm/handlers.h"
 #include "script/vm/opcode_fused_steps.h"
 
 namespace qrl {
@@ -21,6 +22,58 @@ __attribute__((noinline)) int get_property_general(VM& vm, const unsigned char* 
     return step_continue;
 }
 
+// The tuple of an own member of an ordinary object (no storage, its type reading with the object
+// rules) whose members are a chain, not a table, found in place when the site's entry names
+// another object, as the nodes of a list walked by one site do; the first place the cached
+// search looks (cache_get_property), for a symbol key other than `prototype`. Null when it is
+// not there or the object is not such an object: the general rules then search.
+QRL_INLINE value own_chain_tuple(value object, value key) {
+    if (!is_symbol(key) || key == make_symbol(sym_prototype) || !is_heap_reference(object))
+        return null_reference;
+    if (type_of_object(object)->get_property != object_get_property) return null_reference;
+    const object_layout* o = object_fields(object);
+    if (!is_null_reference(o->link.storage)) return null_reference;
+    value chain = o->properties;
+    if (is_heap_reference(chain) && type_of_object(chain) == &hash_table_type)
+        return null_reference;
+    // A symbol key equals only its own bits (property_keys_equal).
+    while (is_heap_reference(chain)) {
+        const property_tuple_layout* t = tuple_fields(chain);
+        if (t->key == key) return chain;
+        chain = t->next;
+    }
+    return null_reference;
+}
+
+// The own plain member's tuple a read at the site finds in place, the site's entry filled as
+// cache_get_property fills it; null otherwise. Out of line, as is the write's below, so that the
+// interpreter loop's frame, deep in nested calls, does not grow.
+__attribute__((noinline)) value own_readable_tuple(VM& vm, const unsigned char* site, value object,
+                                                   value key) {
+    value tuple = own_chain_tuple(object, key);
+    if (is_null_reference(tuple) || !is_plain_member(tuple_fields(tuple)->member))
+        return null_reference;
+    vm.caches.fill(site, object, key, tuple, true);
+    return tuple;
+}
+
+// The own member a write at the site replaces in place, as cache_set_property writes it: plain,
+// not read-only, of an object that is not frozen and whose type writes with the object or class
+// rules; the site's entry filled. Null otherwise.
+__attribute__((noinline)) property_tuple_layout*
+own_writable_tuple(VM& vm, const unsigned char* site, value object, value key) {
+    value tuple = own_chain_tuple(object, key);
+    if (is_null_reference(tuple)) return nullptr;
+    const type_record* type = type_of_object(object);
+    property_tuple_layout* t = tuple_fields(tuple);
+    if ((type->set_property != object_set_property && type->set_property != class_set_property) ||
+        (object_fields(object)->flags & object_frozen) || is_property_value(t->member) ||
+        (integer_of(t->flags) & property_read_only))
+        return nullptr;
+    vm.caches.fill(site, object, key, tuple, true);
+    return t;
+}
+
 QRL_HOT int op_GET_PROP(VM& vm, hot_registers& r) {
     need_values(vm, r, 1);
     const unsigned char* site = r.pc;
@@ -32,6 +85,12 @@ QRL_HOT int op_GET_PROP(VM& vm, hot_registers& r) {
             r.acc = nothing_to_undefined(member);
             return step_continue;
         }
+    }
+    value tuple = own_readable_tuple(vm, site, r.sp[0], r.acc);
+    if (!is_null_reference(tuple)) {
+        ++r.sp;
+        r.acc = nothing_to_undefined(tuple_fields(tuple)->member);
+        return step_continue;
     }
     return out_of_loop(vm, r, [site](VM& m) { return get_property_general(m, site); });
 }
@@ -62,6 +121,12 @@ QRL_HOT int op_SET_PROP(VM& vm, hot_registers& r) {
             take_jump(vm, r);
             return step_continue;
         }
+    }
+    // Another object's member: the JUMP after, if any, runs as its own instruction.
+    if (property_tuple_layout* t = own_writable_tuple(vm, site, object, r.sp[0])) {
+        t->member = nothing_to_undefined(r.acc);
+        r.sp += 2;
+        return step_continue;
     }
     return out_of_loop(vm, r, [site](VM& m) { return set_property_general(m, site); });
 }

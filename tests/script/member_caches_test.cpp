@@ -89,6 +89,24 @@ TEST(MemberCaches, SitesFollowEveryChange) {
          "} var r = [g(o)]; s(o, 2); r.push(g(o)); delete o.x; s(o, 4); r.push(g(o)); "
          "r.push(o.y); r",
          "1,2,4,2"},
+        // A list walked by one read and one write site, a frozen node in it.
+        {"function walk(n) { var s = 0; while (n != null) { try { n.v = n.v + 1; } catch (e) { "
+         "s += 100; } s += n.v; n = n.next; } return s; } var c = {v: 3, next: null}; "
+         "c.freeze(); var b = {v: 2, next: c}; var a = {v: 1, next: b}; "
+         "[walk(a), walk(a), a.v, c.v]",
+         "108,110,3,3"},
+        // One site over an own member, a class's, a table's, a linked object's and none.
+        {"class C { var v = 10; } function g(p) { var r = p.v; return r === undefined ? 0 : r; } "
+         "var big = {v: 7}; for (var i = 0; i < 20; ++i) big[symbol(\"k\" + i)] = i; "
+         "var o = {}; o.prototype = {v: 5}; var xs = [{v: 1}, new C(), big, o, {w: 2}, {v: 3}]; "
+         "var r = []; for (var j = 0; j < xs.length; ++j) r.push(g(xs[j])); r",
+         "1,10,7,5,0,3"},
+        {"function g(p) { return p.prototype; } var a = {}; var b = {}; b.prototype = a; "
+         "var c = {}; c.prototype = b; [g(b) === a, g(c) === b, g(b) === a]",
+         "true,true,true"},
+        {"class K { const lim = 9; } function s(p, v) { p.lim = v; } var o = {lim: 1}; s(o, 2); "
+         "var e = \"none\"; try { s(K, 3); } catch (x) { e = \"refused\"; } [o.lim, K.lim, e]",
+         "2,9,refused"},
         // A variable defined or assigned after the first read; collections between reads.
         {"var x = 1; namespace N { function r() { return x; } } var a = N.r(); x = 3; "
          "[a, N.r()]",

@@ -1,8 +1,10 @@
-// Un-premultiplying the rendered pixels and writing them through libpng's simplified interface,
-// without the alpha channel when every pixel is opaque.
+// Un-premultiplying the rendered pixels and writing them with libpng a row at a time, without
+// the alpha channel when every pixel is opaque.
 #include "tools/render/png_output.h"
 
 #include <png.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,30 +29,67 @@ struct opaque_table {
     }
 };
 
-// Straight colours of the pixels, channels bytes each: red, green, blue, then alpha when
+// Straight colours of one row's pixels, channels bytes each: red, green, blue, then alpha when
 // channels is 4. With 3 channels every pixel is opaque.
-std::vector<uint8_t> straight_pixels(const uint8_t* first, ptrdiff_t stride, int width, int height,
-                                     int channels) {
+void straight_row(const uint8_t* from, int width, int channels, uint8_t* to) {
     static const opaque_table opaque;
-    std::vector<uint8_t> out(size_t(width) * size_t(height) * size_t(channels));
-    uint8_t* to = out.data();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = first + stride * y;
-        for (int x = 0; x < width; ++x, from += 4, to += channels) {
-            uint32_t a = from[3];
-            // Blue, green, red become red, green, blue.
-            if (a == 255) {
-                to[0] = opaque.values[from[2]];
-                to[1] = opaque.values[from[1]];
-                to[2] = opaque.values[from[0]];
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    to[c] = straight_value(from[2 - c], a);
-            }
-            if (channels == 4) to[3] = uint8_t(a);
+    for (int x = 0; x < width; ++x, from += 4, to += channels) {
+        uint32_t a = from[3];
+        // Blue, green, red become red, green, blue.
+        if (a == 255) {
+            to[0] = opaque.values[from[2]];
+            to[1] = opaque.values[from[1]];
+            to[2] = opaque.values[from[0]];
+        } else {
+            for (int c = 0; c < 3; ++c)
+                to[c] = straight_value(from[2 - c], a);
         }
+        if (channels == 4) to[3] = uint8_t(a);
     }
-    return out;
+}
+
+// libpng's errors end the write through its jump buffer, with the message kept.
+void png_failed(png_structp png, png_const_charp message) {
+    auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+    if (reason && message) *reason = message;
+    png_longjmp(png, 1);
+}
+
+void png_warned(png_structp, png_const_charp) {}
+
+// The rows straightened one at a time into row and written, as libpng's simplified interface
+// writes an 8-bit sRGB picture with its fast setting (no filters, compression level 3); the
+// picture is not copied whole. Nothing here owns memory across the jump back from an error.
+bool write_rows(FILE* file, const uint8_t* first, ptrdiff_t stride, int width, int height,
+                bool opaque, uint8_t* row, std::string& error) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, png_failed, png_warned);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+    png_set_compression_level(png, 3);
+    int channels = opaque ? 3 : 4;
+    for (int y = 0; y < height; ++y) {
+        straight_row(first + stride * y, width, channels, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 bool all_opaque(const uint8_t* first, ptrdiff_t stride, int width, int height) {
@@ -67,7 +106,10 @@ bool all_opaque(const uint8_t* first, ptrdiff_t stride, int width, int height) {
 } // namespace
 
 std::vector<uint8_t> straight_rgba(const uint8_t* first, ptrdiff_t stride, int width, int height) {
-    return straight_pixels(first, stride, width, height, 4);
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        straight_row(first + stride * y, width, 4, out.data() + size_t(y) * size_t(width) * 4);
+    return out;
 }
 
 bool write_png(const std::string& path, const uint8_t* first, ptrdiff_t stride, int width,
@@ -79,24 +121,14 @@ bool write_png(const std::string& path, const uint8_t* first, ptrdiff_t stride, 
     // An opaque picture, most pages, is written without its alpha, a quarter less to filter and
     // compress.
     bool opaque = all_opaque(first, stride, width, height);
-    std::vector<uint8_t> pixels = straight_pixels(first, stride, width, height, opaque ? 3 : 4);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    // libpng's fast setting (no filter search, a lighter compression level) writes a page in a
-    // fraction of the time, at about the same size: a page's flat areas compress well anyway.
-    image.flags = PNG_IMAGE_FLAG_FAST;
+    std::vector<uint8_t> row(size_t(width) * (opaque ? 3 : 4));
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = std::strerror(errno);
         return false;
     }
-    bool written = png_image_write_to_stdio(&image, file, 0, pixels.data(), 0, nullptr) != 0;
-    if (!written) error = image.message[0] ? image.message : "libpng could not encode the picture";
-    png_image_free(&image);
+    bool written = write_rows(file, first, stride, width, height, opaque, row.data(), error);
+    if (!written && error.empty()) error = "libpng could not encode the picture";
     // Data still buffered is written by the close, which can fail on a full disk.
     if (std::fclose(file) != 0 && written) {
         error = std::strerror(errno);

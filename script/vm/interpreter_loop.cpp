@@ -13,6 +13,7 @@
 #include "script/vm/opcode_variables.h"
 
 #include <array>
+#include <pthread.h>
 #include <type_traits>
 
 namespace qrl {
@@ -77,12 +78,61 @@ private:
     int& depth_;
 };
 
+// The machine stack a nested run must leave free: room for the native calls between two runs
+// of the loop (event dispatch, behaviours, the collector). The sanitizers' frames are several
+// times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t stack_reserve = size_t(1) << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t stack_reserve = size_t(1) << 20;
+#else
+constexpr size_t stack_reserve = size_t(256) << 10;
+#endif
+#else
+constexpr size_t stack_reserve = size_t(256) << 10;
+#endif
+
+// This thread's stack: its lowest address (null where it cannot be known) and the room a run
+// must leave above it, at most a quarter of the stack.
+struct thread_stack {
+    char* low = nullptr;
+    size_t reserve = 0;
+};
+
+const thread_stack& this_thread_stack() {
+    thread_local const thread_stack stack = [] {
+        thread_stack found;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0) return found;
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attributes, &base, &size) == 0 && base) {
+            found.low = static_cast<char*>(base);
+            found.reserve = size / 4 < stack_reserve ? size / 4 : stack_reserve;
+        }
+        pthread_attr_destroy(&attributes);
+        return found;
+    }();
+    return stack;
+}
+
+// Whether the thread's stack is too short for another run of the loop: the depth limit counts
+// runs, but what the native frames between them take depends on the caller and the build.
+bool stack_nearly_full() {
+    const thread_stack& stack = this_thread_stack();
+    if (!stack.low) return false;
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    return here < stack.low || size_t(here - stack.low) < stack.reserve;
+}
+
 } // namespace
 
 // The handlers are inlined into the loop. Where the compiler takes label addresses, each
 // handler ends in its own indirect jump to the next opcode's; elsewhere one switch dispatches.
 bool VM::execute() {
-    if (loop_depth >= loop_nesting_limit) raise_error(qrl_error::stack_overflow);
+    if (loop_depth >= loop_nesting_limit || stack_nearly_full())
+        raise_error(qrl_error::stack_overflow);
     nesting_guard nested(loop_depth);
     hot_registers r;
     r.load(*this);

@@ -5,6 +5,9 @@
 
 #include "script_test_support.h"
 
+#include <functional>
+#include <pthread.h>
+
 namespace {
 
 using namespace script_test;
@@ -202,6 +205,37 @@ TEST_F(Interpreter, NestedTryBlocksAreBoundedBeforeTheThreadStack) {
         function({49, 2, 0, 59, 17, 0, 26, 5, 0, 6, 5, 6, 6, 31, 2, 60, 30, 30}, {name});
     vm.define_variable(name, f.get());
     EXPECT_EQ(run(f), null_value); // the innermost catch answers the overflow's value
+    EXPECT_EQ(vm.loop_depth, 0);
+    EXPECT_EQ(vm.saved_states, nullptr);
+}
+
+TEST_F(Interpreter, NestedRunsOnAShortThreadStackStopBeforeItEnds) {
+    // The same nesting on a thread of 256 KB: far fewer runs than the depth limit fill it, so
+    // the room left on the thread's stack stops them.
+    value name = sym("nest");
+    pinned_value f =
+        function({49, 2, 0, 59, 17, 0, 26, 5, 0, 6, 5, 6, 6, 31, 2, 60, 30, 30}, {name});
+    vm.define_variable(name, f.get());
+    struct job {
+        std::function<value()> call;
+        value answer;
+    } work{[&] { return run(f); }, undefined_value};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* p) -> void* {
+                      job* w = static_cast<job*>(p);
+                      w->answer = w->call();
+                      return nullptr;
+                  },
+                  &work),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(work.answer, null_value);
     EXPECT_EQ(vm.loop_depth, 0);
     EXPECT_EQ(vm.saved_states, nullptr);
 }

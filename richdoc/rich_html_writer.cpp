@@ -48,6 +48,11 @@ const char* entity_of(char16_t c) {
     }
 }
 
+tool::string without_last_slash(const tool::string& url) {
+    int n = url.length();
+    return n > 0 && url.c_str()[n - 1] == '/' ? tool::string(url.c_str(), n - 1) : url;
+}
+
 void append_ascii(tool::array<char16_t>& out, const char* text) {
     for (; *text; ++text)
         out.push(char16_t(uint8_t(*text)));
@@ -155,9 +160,12 @@ void html_writer::write_url_attribute(const char* name, const tool::string& url)
     } else {
         tool::url base_record(base.c_str());
         tool::url target(url.c_str());
-        text = base_record.make_relative(target);
-        if (text.length() > 0 && text.c_str()[text.length() - 1] == '/')
-            text = tool::string(text.c_str(), text.length() - 1);
+        text = without_last_slash(base_record.make_relative(target));
+        // A relative form that would not lead back to the URL (a path with no folder in common
+        // with the document's loses its root) is not written: the URL stays as it was.
+        if (without_last_slash(absolute_url(base, text)) !=
+            without_last_slash(absolute_url(base, url)))
+            text = url;
     }
     write_text(" ");
     write_text(name);

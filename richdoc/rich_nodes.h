@@ -26,6 +26,7 @@ class surface;
 namespace rubric {
 
 class document;
+class html_writer;
 class text_painter;
 class float_list;
 class node;
@@ -33,7 +34,6 @@ class element;
 class table;
 class row;
 class cell;
-class html_writer;
 struct bookmark;
 
 // Kind codes, the answers of kind().

@@ -60,6 +60,9 @@ public:
     // Without a root, makes a body owned by this document; when the root then has no child,
     // appends an empty paragraph and answers true.
     bool ensure_body();
+    // Without a root, makes an empty body of the tag (BODY, or PLAINTEXT for a plain-text
+    // document) owned by this document. The root.
+    body* make_root(uint32_t tag);
     body* root() const { return root_; }
 
     // No root, an empty root, or a root whose only child is empty.

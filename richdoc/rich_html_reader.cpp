@@ -807,7 +807,9 @@ bool import_html_fragment(rich_html_reader& reader, bookmark& start, bookmark& e
         start = unit->start_bookmark();
         return start.is_valid();
     }
-    if (v.set_position(first, start.position)) {
+    // A container's insertion point names its last inserted child: the range starts after it.
+    // (A paragraph's names the place of its next character already.)
+    if (!first->holds_text() && v.set_position(first, start.position)) {
         bookmark next = v.next();
         if (next.is_valid()) start = next;
     }

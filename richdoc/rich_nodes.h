@@ -34,6 +34,7 @@ class table;
 class row;
 class cell;
 class tree_builder;
+class html_writer;
 struct bookmark;
 
 // Kind codes, the answers of kind().
@@ -86,6 +87,9 @@ public:
     virtual node* parent() const { return nullptr; }
     virtual node* owner() const { return parent(); }
     virtual void export_attributes(html::attribute_list& out) const { out = attributes; }
+    // The attributes of the node's start tag in an HTML export: export_attributes, and a
+    // background image of the style registered with the writer's resources.
+    virtual void write_attributes(html::attribute_list& out, html_writer& writer) const;
     virtual void set_attributes(const html::attribute_list& list) { attributes = list; }
     // Maps the attributes into the style being built; the base maps nothing and answers false.
     virtual bool apply_attributes(document*, style&) { return false; }
@@ -539,6 +543,9 @@ private:
 
 class table : public element {
 public:
+    // The node's attributes with the width and height settings and an embedded background
+    // image as its "cid:" URL.
+    void write_attributes(html::attribute_list& out, html_writer& writer) const override;
     // Per grid column, rebuilt by every measure (min, max, percent, fixed) and layout (width, x).
     struct column {
         int32_t min = 0, max = 0, percent = 0, fixed = 0, width = 0, x = 0;
@@ -706,6 +713,9 @@ public:
     explicit cell(uint32_t tag_code = rich_td) : element(tag_code) {}
     int kind() const override { return kind_cell; }
     bool is_caret_position(int) const override { return false; }
+    // The node's attributes with rowspan and colspan when above 1 (removed otherwise) and an
+    // embedded background image as its "cid:" URL.
+    void write_attributes(html::attribute_list& out, html_writer& writer) const override;
     bool is_empty() const override;
     // Removes the child, then gives the cell an empty paragraph.
     void remove_child(int index) override;
@@ -759,6 +769,9 @@ public:
     // The node's attributes, then the image's natural size as physical-width and
     // physical-height and its URL as src.
     void export_attributes(html::attribute_list& out) const override;
+    // The node's attributes; an image with a content id is written as its "cid:" URL, and the
+    // image is registered with the writer under the src written.
+    void write_attributes(html::attribute_list& out, html_writer& writer) const override;
     // Entering and leaving (codes 0 and 1) repaint a marked picture's box; always false.
     bool on_mouse(editor_view* view, int code);
     // The percentage of a width given in percent, else 0.

@@ -34,6 +34,7 @@ class element;
 class table;
 class row;
 class cell;
+class tree_builder;
 struct bookmark;
 
 // Kind codes, the answers of kind().
@@ -321,6 +322,7 @@ protected:
     friend class paragraph;
     friend class table;
     friend class row;
+    friend class tree_builder; // links inline widgets to their paragraphs
     // What assign copies of one node: tag, box, style and each kind's own fields.
     virtual void copy_fields(const node& other);
     // reset_layout of this node alone.
@@ -451,6 +453,7 @@ protected:
     void copy_fields(const node& other) override;
 
 private:
+    friend class tree_builder; // appends and trims the text it builds
     void reset_document_layout();
     // Algorithms of the line layout.
     int run_length_at(int position) const;

@@ -1,11 +1,13 @@
 // Saving an editor view's document: to memory with the selection marked and a base URL for the
 // time of the save, to a file with a byte-order mark, the file's URL and the pasted images in
-// its head; and the plain-text form with its offsets.
+// its head; saved documents loaded again (the same PNG bytes, the pasted image, the selection,
+// the same HTML); and the plain-text form with its offsets.
 #include "editors/editor_view.h"
 
 #include "dom/html_tags.h"
 #include "editors/plain_text.h"
 #include "graphics/gool_image.h"
+#include "richdoc/rich_check.h"
 #include "richdoc/rich_html_writer.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/richdoc/rich_tree_builders.h"
@@ -46,6 +48,36 @@ public:
     void redo(editor_view*) override {}
 };
 
+std::string png_of(gool::image* image) {
+    if (!image) return std::string();
+    tool::string mime, extension;
+    tool::array<uint8_t> data = image->get_data(mime, extension);
+    return mime == "image/png" ? text_of(data) : std::string();
+}
+
+// The image of the first picture in the document.
+gool::image* first_picture_image(rubric::document* doc) {
+    struct finder : rubric::dom_walk_callback {
+        rubric::document* d = nullptr;
+        gool::image* found = nullptr;
+        bool on_node(rubric::node* n) override {
+            if (n->kind() != rubric::kind_paragraph) return false;
+            auto* p = static_cast<rubric::paragraph*>(n);
+            for (int i = 0; i < p->char_count(); ++i) {
+                if (!p->record_ref(i).is_object()) continue;
+                tool::handle<rubric::node> object = p->object_at(i);
+                if (object && object->kind() == rubric::kind_picture) {
+                    found = static_cast<rubric::picture*>(object.ptr())->image.image();
+                    return true;
+                }
+            }
+            return false;
+        }
+    } f;
+    if (doc && doc->root()) (void)doc->root()->walk(f);
+    return f.found;
+}
+
 class EditorSave : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,17 +93,23 @@ protected:
     void add_pasted_picture() {
         rubric::picture* pic = new rubric::picture();
         pic->image = doc->image_ref_of("cid:PASTE1");
-        tool::handle<gool::dib32> bitmap = fixtures::solid_dib32(3, 2, 0xFF336699u);
-        bitmap->name = "PASTE1";
-        pic->image.set_image(bitmap);
+        pasted = fixtures::make_dib32(3, 2, [](int x, int y) { return 0xFF102030u + x * 40 + y; });
+        pasted->name = "PASTE1";
+        pic->image.set_image(pasted);
         rubric::char_record object;
         object.set_flags(rubric::char_record::object_flag);
         static_cast<rubric::paragraph*>(paragraph(1))
             ->insert_char_at(1, char16_t(doc->add_object(pic)), object);
     }
 
+    static bool load(editor_view& into, const tool::array<uint8_t>& html) {
+        tool::string url("file:///home/u/doc.html");
+        return into.load_bytes(html.begin(), html.size() - 1, &url, true); // not the zero
+    }
+
     recording_editor_view view;
     tool::handle<rubric::document> doc;
+    tool::handle<gool::dib32> pasted;
 };
 
 TEST_F(EditorSave, SaveHtmlMarksTheSelectionAndRestoresTheBaseUrl) {
@@ -146,6 +184,70 @@ TEST_F(EditorSave, SaveFileThatCannotBeCreatedChangesNothing) {
     EXPECT_FALSE(view.save_file(u"/nonexistent-folder-of-the-tests/x.html"));
     EXPECT_EQ(doc->base_url(), "file:///home/u/doc.html");
     EXPECT_TRUE(view.undo_history()->can_undo());
+}
+
+TEST_F(EditorSave, ModeFourGivesTheSamePngBytes) {
+    add_pasted_picture();
+    std::string png = png_of(pasted);
+    ASSERT_EQ(png.substr(1, 3), "PNG");
+    tool::array<uint8_t> out;
+    ASSERT_TRUE(view.save_html(out, "", rubric::export_embed_all));
+    recording_editor_view other;
+    ASSERT_TRUE(load(other, out));
+    EXPECT_EQ(rubric::check_document(other.document()), "");
+    gool::image* back = first_picture_image(other.document());
+    ASSERT_NE(back, nullptr) << text_of(out);
+    EXPECT_EQ(png_of(back), png);
+    EXPECT_EQ(back->size(), gool::size(3, 2));
+}
+
+TEST_F(EditorSave, SaveFileAndLoadFileKeepAPastedImage) {
+    add_pasted_picture();
+    std::string png = png_of(pasted);
+    std::string path = test_support::output_path("pasted_image_save.html");
+    ASSERT_TRUE(view.save_file(tool::ustring(path.c_str())));
+    recording_editor_view other;
+    ASSERT_TRUE(other.load_file(tool::ustring(path.c_str())));
+    gool::image* back = first_picture_image(other.document());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(png_of(back), png);
+    // The text around the picture is there too.
+    tool::array<uint8_t> again;
+    ASSERT_TRUE(other.save_html(again, "", rubric::export_plain));
+    EXPECT_NE(text_of(again).find("<p>abcd</p>\r\n  <p>e<img src=\"cid:PASTE1\"/>f</p>"),
+              std::string::npos)
+        << text_of(again);
+}
+
+TEST_F(EditorSave, MemorySaveGivesTheSelectionBack) {
+    view.selection().set_caret(bookmark(paragraph(0), 1), false);
+    view.selection().set_caret(bookmark(paragraph(1), 1), true);
+    tool::array<uint8_t> out;
+    ASSERT_TRUE(view.save_html(out, "", rubric::export_plain));
+    recording_editor_view other; // without the focus
+    ASSERT_TRUE(load(other, out));
+    rubric::node* root = other.document()->root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(other.selection().anchor(), bookmark(root->child(0), 1));
+    EXPECT_EQ(other.selection().caret(), bookmark(root->child(1), 1));
+}
+
+TEST_F(EditorSave, ExportOfAReloadedDocumentIsWhatWasRead) {
+    doc->set_title(u"T <&>");
+    add_pasted_picture();
+    static_cast<rubric::paragraph*>(paragraph(0))->insert_char_at(2, u' ', rubric::char_record());
+    static_cast<rubric::paragraph*>(paragraph(0))->insert_char_at(2, u' ', rubric::char_record());
+    tool::array<uint8_t> first, second, third;
+    ASSERT_TRUE(view.save_html(first, "", rubric::export_embed_all));
+    // Import, export, import and export again: the two exports are the same bytes.
+    recording_editor_view other, third_view;
+    ASSERT_TRUE(load(other, first));
+    ASSERT_TRUE(other.save_html(second, "", rubric::export_embed_all));
+    ASSERT_TRUE(load(third_view, second));
+    ASSERT_TRUE(third_view.save_html(third, "", rubric::export_embed_all));
+    EXPECT_EQ(text_of(third), text_of(second));
+    EXPECT_NE(text_of(second).find("<title>T &lt;&amp;&gt;</title>"), std::string::npos);
+    EXPECT_NE(text_of(second).find("<p>ab &nbsp;cd</p>"), std::string::npos);
 }
 
 TEST(EditorPlainText, TextOffsetsAndPositions) {

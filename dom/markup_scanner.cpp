@@ -60,6 +60,30 @@ void markup_scanner::set_charset(const char* name) {
     decoder_ = html::decoder_for_code_page(html::charset_code_page(name));
 }
 
+void markup_scanner::set_legacy_bytes(bool on) {
+    legacy_table_ = nullptr;
+    if (!on) return;
+    html::byte_decoder legacy = html::decoder_for_code_page(1252);
+    if (legacy.kind == html::decoder_kind::single_byte) legacy_table_ = legacy.table;
+}
+
+uint32_t markup_scanner::read_legacy_char() {
+    uint8_t lead = *position_;
+    if (lead < 0x80) {
+        ++position_;
+        return lead;
+    }
+    tool::utf8_sequence s = tool::utf8_read_sequence(position_, size_t(end_ - position_));
+    if (s.form == tool::utf8_form::scalar && s.length > 0) {
+        position_ += s.length;
+        return s.code_point;
+    }
+    ++position_;
+    // The five bytes windows-1252 leaves unassigned stand for the C1 controls of their value.
+    char16_t c = legacy_table_[lead];
+    return c == tool::replacement_character ? lead : c;
+}
+
 tool::ustring markup_scanner::text_string() const {
     return tool::ustring(text_.head(), text_.size());
 }

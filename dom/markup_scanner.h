@@ -60,10 +60,18 @@ public:
     bool raw() const { return raw_; }
     void set_raw(bool raw) { raw_ = raw; }
     void set_watcher(html::scan_watcher* watcher) { watcher_ = watcher; }
+    // While the decoder is the ANSI code page's (UTF-8 here), a byte that starts no valid
+    // UTF-8 sequence is read as windows-1252 instead of U+FFFD: legacy 8-bit text keeps its
+    // characters. Off by default.
+    void set_legacy_bytes(bool on);
 
 private:
     bool at_end() const { return position_ >= end_ || *position_ == 0; }
-    uint32_t read_char() { return html::decode_code_page_char(decoder_, position_, end_); }
+    uint32_t read_char() {
+        if (legacy_table_ && decoder_.code_page == 0) return read_legacy_char();
+        return html::decode_code_page_char(decoder_, position_, end_);
+    }
+    uint32_t read_legacy_char();
     uint32_t scan_entity();
     void notify(const uint8_t* p);
     int finish_token(int kind, const uint8_t* start);
@@ -91,4 +99,5 @@ private:
     html::byte_decoder decoder_;
     bool keep_newlines_ = false;
     bool raw_ = false;
+    const char16_t* legacy_table_ = nullptr; // windows-1252's characters while legacy bytes are on
 };

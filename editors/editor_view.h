@@ -131,6 +131,19 @@ public:
     virtual bool ensure_visible(const gool::rect& r);
     virtual bool height_follows_content() { return false; }
 
+    // Loading (document_loading.cpp). The bytes are HTML: UTF-8 with the flag or a byte-order
+    // mark, UTF-16 with a byte-order mark or a clear zero-byte pattern, else the ANSI code page
+    // (bytes that are not UTF-8 read as windows-1252) until a META charset says otherwise.
+    // Empty input changes nothing and answers false; an import that builds no document loads
+    // the blank one and answers false.
+    bool load(const tool::string& base_url, const uint8_t* bytes, int count, bool utf8);
+    // A file (a "file://" prefix is dropped) under its file URL; origin flag 0 when loaded.
+    bool load_file(const tool::ustring& path);
+    // load with the URL (none: empty); the origin flag is 1 when it loaded, 0 otherwise; the
+    // load's answer.
+    bool load_bytes(const uint8_t* bytes, int count, const tool::string* base_url, bool utf8);
+    void load_blank();
+
     // Lays the document out for the viewport and clamps the scroll position to its extent.
     void relayout();
     // Replaces the rules of the view's style sheet with those of the text (the interned styles
@@ -198,6 +211,16 @@ public:
     tool::string check_document();
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
+
+    // Saving (editor_save.cpp).
+    // Writes the document as rich HTML with its embedded images (export mode 2) after a UTF-8
+    // byte-order mark; the document's base URL becomes the file's URL, and an editable view's
+    // undo history is emptied. False when the file cannot be created.
+    bool save_file(const tool::ustring& path);
+    // The document in the export mode with the selection marked, two passes so that the head
+    // holds the images the body refers to; a zero byte ends it. A base URL that is not empty
+    // stands for the document's during the save. False without a document.
+    bool save_html(tool::array<uint8_t>& out, const tool::string& base_url, int mode);
     // Raised while a load or the host's attach runs: arriving resources do not relayout.
     void set_busy(bool busy) { busy_count_ += busy ? 1 : -1; }
     void set_wrap_mode(int32_t mode) { wrap_mode_ = mode; }

@@ -10,6 +10,7 @@
 #include "graphics/gool_surface.h"
 #include "layout/box/flex_distributor.h"
 #include "richdoc/rich_document.h"
+#include "richdoc/rich_html_writer.h"
 
 namespace rubric {
 
@@ -237,6 +238,18 @@ void picture::export_attributes(html::attribute_list& out) const {
     out.set(uint32_t(html::attribute_id_by_cstr("physical-height")),
             tool::ustring(tool::string(tool::int_text(n.height).chars())));
     out.set(html::attr_src, tool::ustring(image.url()));
+}
+
+void picture::write_attributes(html::attribute_list& out, html_writer& writer) const {
+    node_base::write_attributes(out, writer);
+    gool::image* picture_image = image.image();
+    if (!picture_image) return;
+    tool::string src = image.url();
+    if (!picture_image->name.is_empty()) {
+        src = "cid:" + picture_image->name;
+        (void)out.set(html::attr_src, tool::ustring(src));
+    }
+    writer.register_resource(src, picture_image);
 }
 
 bool picture::on_mouse(editor_view* view, int code) {

@@ -89,6 +89,15 @@ bool document::ensure_body() {
     return true;
 }
 
+body* document::make_root(uint32_t tag) {
+    if (!root_) {
+        root_ = new body();
+        root_->tag = tag;
+        root_->owning_document = this;
+    }
+    return root_;
+}
+
 bool document::is_empty() {
     if (!root_ || root_->is_empty()) return true;
     return root_->child_count() == 1 && root_->child(0)->is_empty();

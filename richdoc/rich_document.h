@@ -60,6 +60,9 @@ public:
     // Without a root, makes a body owned by this document; when the root then has no child,
     // appends an empty paragraph and answers true.
     bool ensure_body();
+    // Without a root, makes an empty body of the tag (BODY, or PLAINTEXT for a plain-text
+    // document) owned by this document. The root.
+    body* make_root(uint32_t tag);
     body* root() const { return root_; }
 
     // No root, an empty root, or a root whose only child is empty.
@@ -129,6 +132,14 @@ public:
     // inserted row (also into out); b itself when the fragment starts with no table or b is
     // not on a row of a table.
     bookmark paste_table_rows(bookmark& out, visitor& fragment, const bookmark& b);
+    // Inserts a pasted fragment's range at b. At a caret position in text the fragment goes
+    // inline: its first paragraph's characters join b's paragraph, its whole nodes (only its
+    // paragraphs when asked) follow after a split, and its trailing characters begin the
+    // paragraph after them. Elsewhere its nodes go between b's node's siblings (taking the
+    // place of an empty node), b becoming the place just before them. The position after the
+    // inserted content (also into out); b when nothing could be inserted.
+    bookmark insert_fragment_at(bookmark& out, visitor& fragment, bookmark& b,
+                                bool paragraphs_only);
     // Inserts text at b with the record: line feeds split, tabs become spaces (to the next
     // multiple of 8 where white space is kept), other controls are dropped. The position after
     // the last character.

@@ -26,6 +26,7 @@ class surface;
 namespace rubric {
 
 class document;
+class html_writer;
 class text_painter;
 class float_list;
 class node;
@@ -33,6 +34,7 @@ class element;
 class table;
 class row;
 class cell;
+class tree_builder;
 struct bookmark;
 
 // Kind codes, the answers of kind().
@@ -85,6 +87,9 @@ public:
     virtual node* parent() const { return nullptr; }
     virtual node* owner() const { return parent(); }
     virtual void export_attributes(html::attribute_list& out) const { out = attributes; }
+    // The attributes of the node's start tag in an HTML export: export_attributes, and a
+    // background image of the style registered with the writer's resources.
+    virtual void write_attributes(html::attribute_list& out, html_writer& writer) const;
     virtual void set_attributes(const html::attribute_list& list) { attributes = list; }
     // Maps the attributes into the style being built; the base maps nothing and answers false.
     virtual bool apply_attributes(document*, style&) { return false; }
@@ -317,6 +322,7 @@ protected:
     friend class paragraph;
     friend class table;
     friend class row;
+    friend class tree_builder; // links inline widgets to their paragraphs
     // What assign copies of one node: tag, box, style and each kind's own fields.
     virtual void copy_fields(const node& other);
     // reset_layout of this node alone.
@@ -447,6 +453,7 @@ protected:
     void copy_fields(const node& other) override;
 
 private:
+    friend class tree_builder; // appends and trims the text it builds
     void reset_document_layout();
     // Algorithms of the line layout.
     int run_length_at(int position) const;
@@ -536,6 +543,9 @@ private:
 
 class table : public element {
 public:
+    // The node's attributes with the width and height settings and an embedded background
+    // image as its "cid:" URL.
+    void write_attributes(html::attribute_list& out, html_writer& writer) const override;
     // Per grid column, rebuilt by every measure (min, max, percent, fixed) and layout (width, x).
     struct column {
         int32_t min = 0, max = 0, percent = 0, fixed = 0, width = 0, x = 0;
@@ -706,6 +716,9 @@ public:
     explicit cell(uint32_t tag_code = rich_td) : element(tag_code) {}
     int kind() const override { return kind_cell; }
     bool is_caret_position(int) const override { return false; }
+    // The node's attributes with rowspan and colspan when above 1 (removed otherwise) and an
+    // embedded background image as its "cid:" URL.
+    void write_attributes(html::attribute_list& out, html_writer& writer) const override;
     bool is_empty() const override;
     // Removes the child, then gives the cell an empty paragraph.
     void remove_child(int index) override;
@@ -759,6 +772,9 @@ public:
     // The node's attributes, then the image's natural size as physical-width and
     // physical-height and its URL as src.
     void export_attributes(html::attribute_list& out) const override;
+    // The node's attributes; an image with a content id is written as its "cid:" URL, and the
+    // image is registered with the writer under the src written.
+    void write_attributes(html::attribute_list& out, html_writer& writer) const override;
     // Entering and leaving (codes 0 and 1) repaint a marked picture's box; always false.
     bool on_mouse(editor_view* view, int code);
     // The percentage of a width given in percent, else 0.

@@ -97,6 +97,25 @@ tool::array<uint8_t> clipboard_write_html(view* v, const bookmark& start, const 
 // the terminating zero. Empty when the text would reach clipboard_html_max_length bytes.
 tool::array<uint8_t> clipboard_html_format_text(const uint8_t* fragment, int length, bool rtl);
 
+// How the "HTML Format" writer wraps the HTML it is given: the text before and after it, which
+// fragment markers it adds, and where a plain-text document's fragment lies.
+struct html_format_options {
+    enum class added_markers {
+        when_no_start, // both, when the HTML has no start marker; its line break before the end
+        each_missing,  // each one the HTML lacks, followed by a line break
+        none,          // the HTML carries its markers (a whole export)
+    };
+    const char* document_start = "<html><body>";
+    const char* document_end = "</body></html>";
+    added_markers markers = added_markers::when_no_start;
+    // Without markers, a fragment is the text between "<plaintext>" and "</plaintext>".
+    bool plaintext_fragment = false;
+};
+// The "HTML Format" text around the HTML as the options say, with its terminating zero.
+// Empty when the text would reach clipboard_html_max_length bytes.
+tool::array<uint8_t> clipboard_html_format_text(const uint8_t* html, int length,
+                                                const html_format_options& options);
+
 // Puts prepared "HTML Format" bytes on the clipboard as they are, with a zero after them.
 bool clipboard_write_html_bytes(const uint8_t* bytes, int length);
 // Puts the text as UTF-16 and as 8-bit text; false when the clipboard cannot be opened.
@@ -117,6 +136,18 @@ bool clipboard_read_html(tool::array<uint8_t>& out);
 // when StartHTML is reached before the header ends.
 bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes text,
                                  int& start_fragment, int& end_fragment, tool::string& source_url);
+// How the header reader reads values and checks offsets.
+struct html_header_options {
+    // Values run to the end of their line (bytes from 0x80 on belong to them), and SourceUrl's
+    // %XX escapes are decoded (UTF-8 kept).
+    bool rich_values = false;
+    // The offsets must hold 0 <= StartHTML <= StartFragment <= EndFragment <= EndHTML <= the
+    // text's length, else the header is refused.
+    bool check_order = false;
+};
+bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes text,
+                                 int& start_fragment, int& end_fragment, tool::string& source_url,
+                                 const html_header_options& options);
 // The document part of the clipboard's "HTML Format" text (StartHTML to EndHTML, cut to the
 // bytes there are) and its source URL; the whole text when its header cannot be read.
 bool clipboard_read_html_document(tool::array<uint8_t>& out, tool::string& source_url);

@@ -1,5 +1,6 @@
 // The "HTML Format" text: its writer (a fixed 97-byte header whose values are patched once the
 // document is in place) and its header reader.
+#include "core/tool_url.h"
 #include "core/tool_utf.h"
 #include "css/html_style.h"
 #include "dom/html_writer.h"
@@ -80,33 +81,70 @@ int leading_number(const uint8_t* value, int count) {
 
 } // namespace
 
-tool::array<uint8_t> clipboard_html_format_text(const uint8_t* fragment, int length, bool rtl) {
+tool::array<uint8_t> clipboard_html_format_text(const uint8_t* html, int length,
+                                                const html_format_options& o) {
+    using added = html_format_options::added_markers;
     tool::array<uint8_t> text;
-    if (length < 0) length = 0;
-    const char* body = rtl ? body_rtl : body_ltr;
-    bool has_marker = fragment && find(fragment, length, 0, start_marker) >= 0;
-    long long total = (long long)clipboard_html_header_length + length_of(body) + length + 2 +
-                      length_of(document_end) +
-                      (has_marker ? 0 : length_of(start_marker) + length_of(end_marker));
+    if (length < 0 || !html) length = 0;
+    bool has_start = find(html, length, 0, start_marker) >= 0;
+    bool has_end = find(html, length, 0, end_marker) >= 0;
+    bool add_start = o.markers == added::when_no_start
+                         ? !has_start
+                         : o.markers == added::each_missing && !has_start;
+    bool add_end = o.markers == added::when_no_start ? !has_start
+                                                     : o.markers == added::each_missing && !has_end;
+    const char* marker_break = o.markers == added::each_missing ? "\r\n" : "";
+    long long total = (long long)clipboard_html_header_length + length_of(o.document_start) +
+                      length + 2 + length_of(o.document_end) +
+                      (add_start ? length_of(start_marker) + length_of(marker_break) : 0) +
+                      (add_end ? length_of(end_marker) + length_of(marker_break) : 0);
     if (total >= clipboard_html_max_length) return text;
 
     text.append(reinterpret_cast<const uint8_t*>(header_template), clipboard_html_header_length);
-    append(text, body);
-    if (!has_marker) append(text, start_marker);
-    text.append(fragment, length);
+    append(text, o.document_start);
+    int html_start = text.size();
+    if (add_start) {
+        append(text, start_marker);
+        append(text, marker_break);
+    }
+    text.append(html, length);
     int fragment_end = text.size();
-    append(text, "\r\n");
-    if (!has_marker) append(text, end_marker);
-    append(text, document_end);
+    if (o.markers == added::each_missing) {
+        if (add_end) {
+            append(text, end_marker);
+            append(text, marker_break);
+        }
+        append(text, "\r\n");
+    } else {
+        append(text, "\r\n");
+        if (add_end) append(text, end_marker);
+    }
+    append(text, o.document_end);
 
     patch(text, "StartHTML", clipboard_html_header_length);
     patch(text, "EndHTML", text.size());
-    patch(text, "StartFragment", find(text, clipboard_html_header_length, start_marker));
-    // A fragment with its own start marker but no end marker ends where its bytes end.
+    int start_at = find(text, clipboard_html_header_length, start_marker);
     int end_at = find(text, clipboard_html_header_length, end_marker);
-    patch(text, "EndFragment", end_at >= 0 ? end_at : fragment_end);
+    if (start_at < 0 && o.plaintext_fragment) {
+        int plain = find(text, html_start, "<plaintext>");
+        if (plain >= 0) {
+            start_at = plain + length_of("<plaintext>");
+            end_at = find(text, start_at, "</plaintext>");
+            if (end_at < 0) start_at = -1;
+        }
+    }
+    if (start_at >= 0) patch(text, "StartFragment", start_at);
+    // A fragment with its own start marker but no end marker ends where its bytes end.
+    if (start_at >= 0) patch(text, "EndFragment", end_at >= 0 ? end_at : fragment_end);
     text.push(0);
     return text;
+}
+
+tool::array<uint8_t> clipboard_html_format_text(const uint8_t* fragment, int length, bool rtl) {
+    html_format_options o;
+    o.document_start = rtl ? body_rtl : body_ltr;
+    o.document_end = document_end;
+    return clipboard_html_format_text(fragment, length, o);
 }
 
 tool::array<uint8_t> clipboard_write_html(view* v, const bookmark& start, const bookmark& end) {
@@ -119,25 +157,35 @@ tool::array<uint8_t> clipboard_write_html(view* v, const bookmark& start, const 
 }
 
 bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes text,
-                                 int& start_fragment, int& end_fragment, tool::string& source_url) {
+                                 int& start_fragment, int& end_fragment, tool::string& source_url,
+                                 const html_header_options& o) {
     start_html = end_html = start_fragment = end_fragment = 0;
     const uint8_t* p = text.start;
     int n = text.length;
     if (n <= 0 || p[0] == 0) return false;
+    // Bytes up to the space separate the lines; bytes from 0x80 on too, unless values keep
+    // them.
+    auto separates = [&](uint8_t c) { return c <= 0x20 || (!o.rich_values && c >= 0x80); };
+    auto in_value = [&](uint8_t c) {
+        return o.rich_values ? c != '\r' && c != '\n' && c != 0 : c >= 0x20 && c < 0x80;
+    };
+    bool complete = false;
     int at = 0;
     while (at < n) {
-        if (start_html != 0 && at >= start_html) return true;
-        // Bytes up to the space, and bytes from 0x80 on, separate the lines.
-        while (at < n && p[at] != 0 && (p[at] <= 0x20 || p[at] >= 0x80))
+        if (start_html != 0 && at >= start_html) {
+            complete = true;
+            break;
+        }
+        while (at < n && p[at] != 0 && separates(p[at]))
             ++at;
         if (at >= n || p[at] == 0) break;
         int name = at;
-        while (at < n && p[at] != ':')
+        while (at < n && p[at] != ':' && !(o.rich_values && (p[at] == '\r' || p[at] == '\n')))
             ++at;
         int name_length = at - name;
-        if (at < n) ++at;
+        if (at < n && p[at] == ':') ++at;
         int value = at;
-        while (at < n && p[at] >= 0x20 && p[at] < 0x80)
+        while (at < n && in_value(p[at]))
             ++at;
         int value_length = at - value;
         ++at; // the CR that ends the line
@@ -150,12 +198,30 @@ bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes tex
             start_fragment = leading_number(p + value, value_length);
         else if (equal_name(p + name, name_length, "EndFragment"))
             end_fragment = leading_number(p + value, value_length);
-        else if (equal_name(p + name, name_length, "SourceUrl"))
+        else if (equal_name(p + name, name_length, "SourceUrl")) {
             source_url = tool::string(reinterpret_cast<const char*>(p + value), value_length);
+            if (o.rich_values) source_url = tool::to_utf8(tool::url_unescape(source_url.c_str()));
+        }
 
         if (at < n && p[at] == 0) break;
     }
-    return start_html != 0 && end_html != 0 && start_fragment != 0 && end_fragment != 0;
+    if (!complete)
+        complete = start_html != 0 && end_html != 0 && start_fragment != 0 && end_fragment != 0;
+    if (complete && o.check_order) {
+        // The length of the text: up to its first zero byte.
+        int length = 0;
+        while (length < n && p[length] != 0)
+            ++length;
+        complete = 0 <= start_html && start_html <= start_fragment &&
+                   start_fragment <= end_fragment && end_fragment <= end_html && end_html <= length;
+    }
+    return complete;
+}
+
+bool clipboard_parse_html_header(int& start_html, int& end_html, tool::bytes text,
+                                 int& start_fragment, int& end_fragment, tool::string& source_url) {
+    return clipboard_parse_html_header(start_html, end_html, text, start_fragment, end_fragment,
+                                       source_url, html_header_options());
 }
 
 namespace {

@@ -75,6 +75,10 @@ BOOL AllocConsole();
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 
+// The lowest and the highest address of the calling thread's stack; both 0 where the system
+// does not tell them.
+void GetCurrentThreadStackLimits(ULONG_PTR* LowLimit, ULONG_PTR* HighLimit);
+
 // Suspends the calling thread for at least the milliseconds given (INFINITE: for ever).
 #define INFINITE 0xFFFFFFFF
 void Sleep(DWORD dwMilliseconds);

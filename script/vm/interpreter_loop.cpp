@@ -13,7 +13,6 @@
 #include "script/vm/opcode_variables.h"
 
 #include <array>
-#include <pthread.h>
 #include <type_traits>
 
 namespace qrl {
@@ -103,15 +102,13 @@ struct thread_stack {
 const thread_stack& this_thread_stack() {
     thread_local const thread_stack stack = [] {
         thread_stack found;
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) != 0) return found;
-        void* base = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attributes, &base, &size) == 0 && base) {
-            found.low = static_cast<char*>(base);
+        ULONG_PTR low = 0, high = 0;
+        GetCurrentThreadStackLimits(&low, &high);
+        if (low && high > low) {
+            size_t size = size_t(high - low);
+            found.low = reinterpret_cast<char*>(low);
             found.reserve = size / 4 < stack_reserve ? size / 4 : stack_reserve;
         }
-        pthread_attr_destroy(&attributes);
         return found;
     }();
     return stack;

@@ -1,10 +1,11 @@
 // Message queues across threads: posting from many threads, messages sent from another thread
 // running inside GetMessage, time-outs of threads that do not pump, what a thread may do only
-// with its own windows, and the windows of a thread that ends.
+// with its own windows, the windows of a thread that ends, and the limits of a thread's stack.
 #include "window_fixtures.h"
 
 #include <atomic>
 #include <future>
+#include <pthread.h>
 #include <thread>
 
 using fixtures::rect;
@@ -177,3 +178,32 @@ TEST(QueueThreads, AThreadMayTimeAndDestroyOnlyItsOwnWindows) {
 }
 
 } // namespace
+
+// The stack limits hold the caller's frame, on the first thread and on one made with a stack of
+// a known size.
+TEST(ThreadStack, TheLimitsHoldTheCallersFrame) {
+    auto holds_a_local = [](size_t expected_size) {
+        ULONG_PTR low = 0, high = 0;
+        GetCurrentThreadStackLimits(&low, &high);
+        int local = 0;
+        ULONG_PTR here = ULONG_PTR(&local);
+        EXPECT_LT(low, here);
+        EXPECT_LT(here, high);
+        if (expected_size) EXPECT_GE(high - low, expected_size);
+    };
+    holds_a_local(0);
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* check) -> void* {
+                      (*static_cast<decltype(holds_a_local)*>(check))(512 * 1024);
+                      return nullptr;
+                  },
+                  &holds_a_local),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}

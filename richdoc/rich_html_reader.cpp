@@ -711,7 +711,8 @@ void rich_html_reader::read_select(bool closed) {
             if (t == html::token_end_tag && code == rich_select) break;
             if (!is_start(t) || code != rich_option) continue;
             html::attribute_list option = scanner_.attributes();
-            tool::ustring text = read_text(rich_option);
+            tool::ustring text;
+            if (t != html::token_empty_tag) text = read_text(rich_option);
             builder_.add_text_paragraph(rich_option, option, text);
         }
     }

@@ -290,6 +290,7 @@ void tree_builder::add_text_paragraph(uint32_t tag, const html::attribute_list& 
         p->chars_.push(text[i]);
         p->records_.push(char_record());
     }
+    trim(p);
     insert_in_top(p);
     p->set_attributes(attributes);
 }

@@ -92,8 +92,11 @@ void tree_builder::append_object(int code) {
 }
 
 void tree_builder::open_body(uint32_t tag, const html::attribute_list& attributes) {
-    if (doc_->root()) {
-        open_element(tag, attributes);
+    // Content after the body's end (a second body) goes on in the root: a body element inside
+    // the body would not read back (BODY in content is no element).
+    if (body* root = doc_->root()) {
+        leave_paragraph(); // pushes the root's end when the stack is empty
+        if (stack_.is_empty() || stack_.last().target != root) push(root, root->last_position());
         return;
     }
     body* root = doc_->make_root(tag);
@@ -209,17 +212,20 @@ void tree_builder::open_implied_paragraph() {
     p->tag = paragraph_tag_;
     insert_in_top(p);
     push(p, 0);
+    stack_.last().made_here = true;
     p->set_attributes(paragraph_attributes_);
     if (deferred_marks_[0] || deferred_marks_[1]) settle_deferred_marks(bookmark(p, 0));
 }
 
 void tree_builder::trim(paragraph* p) {
+    // No-break spaces become spaces first, so that a paragraph's last one goes with the
+    // trailing spaces: written back as a space, it would not survive the next import.
     int n = p->chars_.size();
+    for (int i = 0; i < n; ++i)
+        if (p->chars_[i] == no_break_space && !p->records_[i].is_object()) p->chars_[i] = u' ';
     while (n > 0 && (p->chars_[n - 1] == u' ' || p->chars_[n - 1] == u'\r') &&
            !p->records_[n - 1].is_object())
         --n;
-    for (int i = 0; i < n; ++i)
-        if (p->chars_[i] == no_break_space && !p->records_[i].is_object()) p->chars_[i] = u' ';
     p->chars_.set_size(n);
     p->records_.set_size(n);
     if (n == 1 && p->chars_[0] == u' ') {
@@ -244,9 +250,13 @@ void tree_builder::leave_paragraph() {
     if (!p) return;
     tool::handle<paragraph> keep(p);
     int at = stack_.last().position;
+    // A paragraph of the import ends here as at its end tag, with nothing after it to split
+    // off; a paste's target paragraph is split at the insertion point and keeps its text.
+    bool made_here = stack_.last().made_here;
+    if (made_here) trim(p);
     stack_.pop();
     if (!p->parent()) return;
-    if (at >= 0 && at <= p->char_count()) static_cast<void>(p->split_at(at));
+    if (!made_here && at >= 0 && at <= p->char_count()) static_cast<void>(p->split_at(at));
     push(p->parent(), p->index());
 }
 

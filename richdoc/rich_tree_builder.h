@@ -22,12 +22,13 @@ public:
     struct entry {
         tool::handle<node> target;
         int32_t position = -1;
+        bool made_here = false; // a paragraph this builder made (trimmed when it is left)
     };
 
     explicit tree_builder(document* doc) : doc_(doc) {}
 
-    // The first body becomes the document's root (BODY, or PLAINTEXT for plain text); later
-    // ones are elements of their tag.
+    // The first body becomes the document's root (BODY, or PLAINTEXT for plain text); a later
+    // one goes on after the root's last child.
     void open_body(uint32_t tag, const html::attribute_list& attributes);
     void open_element(uint32_t tag, const html::attribute_list& attributes);
     void open_table(const html::attribute_list& attributes);

@@ -13,10 +13,6 @@ namespace {
 
 constexpr char16_t no_break_space = 0x00A0;
 
-bool is_popped_container_end(const node* n) {
-    return n->kind() == kind_table || n->kind() == kind_body;
-}
-
 // A span attribute as the cell stores it: absent or not a number counts as one.
 int32_t span_attribute(const html::attribute_list& attributes, uint32_t id) {
     int32_t value = attributes.get_int(id);
@@ -334,43 +330,31 @@ void tree_builder::close_block(uint32_t tag) {
     kept->set_attributes(n->attributes);
 }
 
-void tree_builder::close_cell() {
+void tree_builder::pop_until(int kind, bool stop_at_table) {
     if (top_paragraph()) end_paragraph();
-    while (!stack_.is_empty() && !is_popped_container_end(stack_.last().target)) {
+    while (!stack_.is_empty()) {
+        int top_kind = stack_.last().target->kind();
+        if (top_kind == kind_body || (stop_at_table && top_kind == kind_table)) break;
         tool::handle<node> n = stack_.pop().target;
         if (n->kind() == kind_paragraph) {
             trim(static_cast<paragraph*>(n.ptr()));
             continue;
         }
         finish_popped(n);
-        if (n->kind() == kind_cell) break;
+        if (n->kind() == kind) break;
     }
+}
+
+void tree_builder::close_cell() {
+    pop_until(kind_cell, true);
 }
 
 void tree_builder::close_row() {
-    if (top_paragraph()) end_paragraph();
-    while (!stack_.is_empty() && !is_popped_container_end(stack_.last().target)) {
-        tool::handle<node> n = stack_.pop().target;
-        if (n->kind() == kind_paragraph) {
-            trim(static_cast<paragraph*>(n.ptr()));
-            continue;
-        }
-        finish_popped(n);
-        if (n->kind() == kind_row) break;
-    }
+    pop_until(kind_row, true);
 }
 
 void tree_builder::close_table() {
-    if (top_paragraph()) end_paragraph();
-    while (!stack_.is_empty() && stack_.last().target->kind() != kind_body) {
-        tool::handle<node> n = stack_.pop().target;
-        if (n->kind() == kind_paragraph) {
-            trim(static_cast<paragraph*>(n.ptr()));
-            continue;
-        }
-        finish_popped(n);
-        if (n->kind() == kind_table) break;
-    }
+    pop_until(kind_table, false);
 }
 
 void tree_builder::open_inline(uint32_t tag, const html::attribute_list& attributes) {

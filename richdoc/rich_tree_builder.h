@@ -94,6 +94,9 @@ private:
     // a table is normalised.
     void finish_popped(node* n);
     void trim(paragraph* p);
+    // Pops entries (paragraphs trimmed, others fixed) until one of the kind has been popped, or
+    // the body (or a table, with stop_at_table) is at the top.
+    void pop_until(int kind, bool stop_at_table);
     void settle_deferred_marks(const bookmark& at);
 
     document* doc_;

@@ -8,6 +8,8 @@
 #include "richdoc/rich_html_writer.h"
 #include "richdoc/rich_visitor.h"
 
+#include "tests/support/package_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,30 +21,8 @@
 
 namespace {
 
-std::vector<std::string> html_files_of(const std::string& package) {
-    std::vector<std::string> files;
-    FILE* list = popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r");
-    if (!list) return files;
-    char line[4096];
-    while (std::fgets(line, sizeof line, list)) {
-        std::string path(line);
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-            path.pop_back();
-        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0 &&
-            std::ifstream(path).good())
-            files.push_back(path);
-    }
-    pclose(list);
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::html_files_of;
+using test_support::read_file;
 
 tool::handle<rubric::document> import(const std::string& html) {
     tool::handle<rubric::document> doc(new rubric::document(nullptr, "file:///usr/share/doc/x/"));

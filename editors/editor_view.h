@@ -211,6 +211,16 @@ public:
     tool::string check_document();
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
+
+    // Saving (editor_save.cpp).
+    // Writes the document as rich HTML with its embedded images (export mode 2) after a UTF-8
+    // byte-order mark; the document's base URL becomes the file's URL, and an editable view's
+    // undo history is emptied. False when the file cannot be created.
+    bool save_file(const tool::ustring& path);
+    // The document in the export mode with the selection marked, two passes so that the head
+    // holds the images the body refers to; a zero byte ends it. A base URL that is not empty
+    // stands for the document's during the save. False without a document.
+    bool save_html(tool::array<uint8_t>& out, const tool::string& base_url, int mode);
     // Raised while a load or the host's attach runs: arriving resources do not relayout.
     void set_busy(bool busy) { busy_count_ += busy ? 1 : -1; }
     void set_wrap_mode(int32_t mode) { wrap_mode_ = mode; }

@@ -1,7 +1,10 @@
 // The rich editor's "HTML Format" texts over the clipboard's writer and header reader.
 #include "richdoc/rich_html_format.h"
 
+#include "core/tool_os.h"
+#include "core/tool_string.h"
 #include "dom/html_writer.h"
+#include "platform/kernel32/kernel32_string_type.h"
 #include "richdoc/rich_html_writer.h"
 #include "view/clipboard/clipboard.h"
 
@@ -53,6 +56,21 @@ bool parse_html_format(const tool::string& text, int& start_html, int& end_html,
         start_html, end_html,
         tool::bytes(reinterpret_cast<const uint8_t*>(text.c_str()), text.length()), start_fragment,
         end_fragment, source_url, o);
+}
+
+bool is_word_char_by_os_type(char16_t c) {
+    WORD type = 0;
+    if (tool::os_version() < tool::os_windows_nt4) {
+        // The older family knows only 8-bit text: the character in the ANSI code page.
+        tool::string narrow(&c, 1);
+        WORD types[4] = {0, 0, 0, 0};
+        if (narrow.length() > 0 && narrow.length() <= 4 &&
+            GetStringTypeA(LOCALE_USER_DEFAULT, CT_CTYPE1, narrow.c_str(), narrow.length(), types))
+            type = types[0];
+    } else {
+        (void)GetStringTypeW(CT_CTYPE1, &c, 1, &type);
+    }
+    return (type & (C1_ALPHA | C1_DIGIT)) != 0 || c == u'_' || c == u'\'';
 }
 
 } // namespace rubric

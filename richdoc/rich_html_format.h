@@ -23,4 +23,8 @@ tool::string make_html_format_from_text(const char* html);
 bool parse_html_format(const tool::string& text, int& start_html, int& end_html,
                        int& start_fragment, int& end_fragment, tool::string& source_url);
 
+// A letter or digit by the system's character types (C1_ALPHA or C1_DIGIT), an underscore or
+// an apostrophe: what word-wise caret motion keeps together.
+bool is_word_char_by_os_type(char16_t c);
+
 } // namespace rubric

@@ -48,6 +48,11 @@ const char* entity_of(char16_t c) {
     }
 }
 
+tool::string without_last_slash(const tool::string& url) {
+    int n = url.length();
+    return n > 0 && url.c_str()[n - 1] == '/' ? tool::string(url.c_str(), n - 1) : url;
+}
+
 void append_ascii(tool::array<char16_t>& out, const char* text) {
     for (; *text; ++text)
         out.push(char16_t(uint8_t(*text)));
@@ -57,6 +62,36 @@ void append_ascii(tool::array<char16_t>& out, const char* text) {
 void move_past(visitor& v, node* n) {
     for (bookmark b = v.position(); b.is_valid(); b = v.next())
         if (b.get_node() == n && b.past_last()) return;
+}
+
+// Records hold their ids outermost first: the current record's elements are closed from the
+// first level that differs on (innermost first) and the next record's opened from there, so
+// tags always nest. The current record becomes the next; a false answer of a callback stops.
+template <typename Close, typename Open>
+bool switch_elements(document* d, char_record& current, const char_record& next, Close close,
+                     Open open) {
+    if (current.words[0] == next.words[0] && current.words[1] == next.words[1]) return true;
+    uint16_t old_ids[3], new_ids[3];
+    for (int level = 0; level < 3; ++level) {
+        old_ids[level] = current.element(level + 1);
+        new_ids[level] = next.element(level + 1);
+    }
+    current = next;
+    int first_different = 0;
+    while (first_different < 3 && old_ids[first_different] == new_ids[first_different])
+        ++first_different;
+    if (first_different == 3 || !d) return true;
+    for (int level = 2; level >= first_different; --level) {
+        if (old_ids[level] == 0) continue;
+        inline_element* e = d->inline_element_of(old_ids[level]);
+        if (e && !close(e)) return false;
+    }
+    for (int level = first_different; level < 3; ++level) {
+        if (new_ids[level] == 0) break;
+        inline_element* e = d->inline_element_of(new_ids[level]);
+        if (e && !open(e)) return false;
+    }
+    return true;
 }
 
 // The document walk whose limits only mark places: it runs from the root's start to its end.
@@ -155,9 +190,12 @@ void html_writer::write_url_attribute(const char* name, const tool::string& url)
     } else {
         tool::url base_record(base.c_str());
         tool::url target(url.c_str());
-        text = base_record.make_relative(target);
-        if (text.length() > 0 && text.c_str()[text.length() - 1] == '/')
-            text = tool::string(text.c_str(), text.length() - 1);
+        text = without_last_slash(base_record.make_relative(target));
+        // A relative form that would not lead back to the URL (a path with no folder in common
+        // with the document's loses its root) is not written: the URL stays as it was.
+        if (without_last_slash(absolute_url(base, text)) !=
+            without_last_slash(absolute_url(base, url)))
+            text = url;
     }
     write_text(" ");
     write_text(name);
@@ -219,31 +257,17 @@ void html_writer::register_resource(const tool::string& url, gool::image* image)
     resources_.ref(index).set_image(image);
 }
 
-// Records outermost first: the levels from the first one that differs on are closed
-// (innermost first) and opened again, so tags always nest.
 void html_writer::switch_inline_elements(const char_record& next) {
-    if (current_record.words[0] == next.words[0] && current_record.words[1] == next.words[1])
-        return;
-    uint16_t old_ids[3], new_ids[3];
-    for (int level = 0; level < 3; ++level) {
-        old_ids[level] = current_record.element(level + 1);
-        new_ids[level] = next.element(level + 1);
-    }
-    int first_different = 0;
-    while (first_different < 3 && old_ids[first_different] == new_ids[first_different])
-        ++first_different;
-    if (first_different < 3 && doc) {
-        for (int level = 2; level >= first_different; --level) {
-            if (old_ids[level] == 0) continue;
-            if (inline_element* e = doc->inline_element_of(old_ids[level])) write_inline_end_tag(e);
-        }
-        for (int level = first_different; level < 3; ++level) {
-            if (new_ids[level] == 0) break;
-            if (inline_element* e = doc->inline_element_of(new_ids[level]))
-                write_inline_start_tag(e);
-        }
-    }
-    current_record = next;
+    (void)switch_elements(
+        doc, current_record, next,
+        [this](inline_element* e) {
+            write_inline_end_tag(e);
+            return true;
+        },
+        [this](inline_element* e) {
+            write_inline_start_tag(e);
+            return true;
+        });
 }
 
 void html_writer::write_position(visitor& v) {
@@ -577,52 +601,23 @@ void write_rich_html(html_writer& w, visitor& v, int mode) {
     w.doc = nullptr;
 }
 
-namespace {
-
-// The callback walk's inline element switching: the same order as the writer's.
-bool report_switch(document* d, char_record& current, const char_record& next,
-                   rich_content_sink& sink) {
-    if (current.words[0] == next.words[0] && current.words[1] == next.words[1]) return true;
-    uint16_t old_ids[3], new_ids[3];
-    for (int level = 0; level < 3; ++level) {
-        old_ids[level] = current.element(level + 1);
-        new_ids[level] = next.element(level + 1);
-    }
-    int first_different = 0;
-    while (first_different < 3 && old_ids[first_different] == new_ids[first_different])
-        ++first_different;
-    current = next;
-    if (first_different == 3 || !d) return true;
-    for (int level = 2; level >= first_different; --level) {
-        if (old_ids[level] == 0) continue;
-        inline_element* e = d->inline_element_of(old_ids[level]);
-        if (e && !sink.on_element_end(e)) return false;
-    }
-    for (int level = first_different; level < 3; ++level) {
-        if (new_ids[level] == 0) break;
-        inline_element* e = d->inline_element_of(new_ids[level]);
-        if (e && !sink.on_element_start(e)) return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void walk_rich_content(visitor& v, rich_content_sink& sink) {
     visitor::enumerator* e = v.current_enumerator();
     node* scope = e ? e->scope() : nullptr;
     document* d = scope ? scope->owner_document() : nullptr;
     bool whole = e && e->is_document();
     char_record current;
+    auto start = [&sink](inline_element* n) { return sink.on_element_start(n); };
+    auto end = [&sink](inline_element* n) { return sink.on_element_end(n); };
     for (bookmark b = v.to_start(); b.is_valid(); b = v.next()) {
         if (b.past_last()) {
-            if (!report_switch(d, current, char_record::empty(), sink)) return;
+            if (!switch_elements(d, current, char_record::empty(), end, start)) return;
             if (!sink.on_element_end(b.get_node())) return;
         } else if (b.at_char()) {
             if (whole && v.at_start() && !sink.on_selection_start(b)) return;
             if (whole && v.at_end() && !sink.on_selection_end(b)) return;
             char_record record = b.char_record_ref();
-            if (!report_switch(d, current, record, sink)) return;
+            if (!switch_elements(d, current, record, end, start)) return;
             if (record.is_object()) {
                 tool::handle<node> object = b.target->object_at(b.position);
                 if (object && (!sink.on_element_start(object) || !sink.on_element_end(object)))

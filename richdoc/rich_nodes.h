@@ -26,6 +26,7 @@ class surface;
 namespace rubric {
 
 class document;
+class html_writer;
 class text_painter;
 class float_list;
 class node;
@@ -34,7 +35,6 @@ class table;
 class row;
 class cell;
 class tree_builder;
-class html_writer;
 struct bookmark;
 
 // Kind codes, the answers of kind().

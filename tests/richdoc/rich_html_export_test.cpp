@@ -126,11 +126,16 @@ TEST_F(RichExport, TablesOneParagraphCellsAndCellRanges) {
     add(cells[1], rubric::rich_text, u"");
     add(cells[2], rubric::rich_p, u"y");
     cells[2]->col_span = 2;
+    // A span of one is not written, whatever the attributes said.
+    (void)cells[0]->attributes.set(html::attr_rowspan, tool::ustring(u"1"));
+    cells[0]->row_span = 1;
     t->width_setting.set_pixels(300);
+    t->height_setting.set_percent(50, html::percent_of_own_direction);
     root()->append_child(t);
 
     EXPECT_EQ(export_document(*doc, rubric::export_fragment_only),
-              "\r\n  <table width=\"300\">\r\n    <tr>\r\n      <td>x</td>\r\n      <td></td>"
+              "\r\n  <table width=\"300\" height=\"50%\">\r\n    <tr>\r\n      <td>x</td>\r\n      "
+              "<td></td>"
               "\r\n      <td colspan=\"2\">\r\n        <p>y</p></td></tr></table>");
 
     // The editor's cell selection: a list of cells of one table, marked also in mode 5.
@@ -140,7 +145,8 @@ TEST_F(RichExport, TablesOneParagraphCellsAndCellRanges) {
     selected.push(cells[1]);
     v.set_node_list(selected);
     EXPECT_EQ(export_html(v, rubric::export_fragment_only),
-              "\r\n  <table width=\"300\"><!--StartFragment-->\r\n    <tr>\r\n      <td>x</td>"
+              "\r\n  <table width=\"300\" height=\"50%\"><!--StartFragment-->\r\n    <tr>\r\n      "
+              "<td>x</td>"
               "\r\n      <td></td></tr><!--EndFragment--></table>");
 }
 

@@ -144,3 +144,20 @@ TEST(RichHtmlFormat, SourceUrlIsDecodedAndStaysUtf8) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RichWordCharacters, LettersDigitsUnderscoreAndApostrophe) {
+    struct {
+        char16_t c;
+        bool word;
+    } cases[] = {{u'a', true},       {u'Z', true},       {u'7', true},
+                 {u'_', true},       {u'\'', true},      {u'\u00e9', true},
+                 {u'\u4e2d', true},  {u'\u0663', true}, // an Arabic-Indic digit
+                 {u'-', false},      {u' ', false},      {u'.', false},
+                 {u'\u00a0', false}, {u'\u2019', false}, {u'\n', false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(rubric::is_word_char_by_os_type(c.c), c.word) << int(c.c);
+}
+
+} // namespace

@@ -289,8 +289,9 @@ tool::ustring rich_html_reader::read_text(uint32_t tag) {
         }
         if (t == html::token_text)
             out.append(scanner_.text().head(), scanner_.text().size());
-        else if (t == html::token_space || t == html::token_line_break)
-            out.push(u' ');
+        else if ((t == html::token_space || t == html::token_line_break) &&
+                 (out.is_empty() || out.last() != u' '))
+            out.push(u' '); // white space between skipped tags stays one space, as in the body
     }
     return tool::ustring(out.head(), out.size());
 }

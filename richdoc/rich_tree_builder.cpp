@@ -65,6 +65,9 @@ void tree_builder::insert_in_top(node* n) {
     tool::handle<node> keep(n);
     if (stack_.is_empty()) return;
     entry& top = stack_.last();
+    // Rows and tables hold their grid only; what would go there is dropped.
+    int kind = top.target->kind();
+    if (kind == kind_row || kind == kind_table) return;
     int at = top.position + 1;
     if (element* container = top.target->as_container())
         container->insert_child(n, at);
@@ -138,16 +141,16 @@ row* tree_builder::open_row(int row_index, const html::attribute_list* attribute
 }
 
 void tree_builder::open_cell(uint32_t tag, int row_index, const html::attribute_list& attributes) {
-    if (stack_.is_empty()) return;
-    node* r = stack_.last().target;
-    node* t = r->parent();
-    if (r->kind() != kind_row || !t || t->kind() != kind_table) return;
     tool::handle<cell> c(new cell(tag));
     c->row_span = span_attribute(attributes, html::attr_rowspan);
     c->col_span = span_attribute(attributes, html::attr_colspan);
     c->set_attributes(attributes);
-    static_cast<table*>(t)->place_cell(row_index, c);
-    if (c->parent() != r && !c->parent()) return; // the grid refused it
+    node* r = stack_.is_empty() ? nullptr : stack_.last().target.ptr();
+    node* t = r ? r->parent() : nullptr;
+    if (r && r->kind() == kind_row && t && t->kind() == kind_table)
+        static_cast<table*>(t)->place_cell(row_index, c);
+    // A cell the grid did not take still receives its content, which goes with it: nothing but
+    // cells may enter a row.
     push(c, -1);
 }
 

@@ -19,6 +19,23 @@ int units_at(const bookmark& b) {
     return 0;
 }
 
+// The walk's units: every character (a line feed or carriage return as CR LF) and, with
+// block_breaks, CR LF after every line block.
+void collect_units(visitor& v, tool::array<char16_t>& out, bool block_breaks) {
+    out.clear();
+    for (bookmark b = v.to_start(); b.is_valid(); b = v.next()) {
+        bool line_break = b.at_char()
+                              ? is_line_break(b.current_char())
+                              : block_breaks && b.past_last() && is_line_block_tag(b.get_node());
+        if (line_break) {
+            out.push(u'\r');
+            out.push(u'\n');
+        } else if (b.at_char()) {
+            out.push(b.current_char());
+        }
+    }
+}
+
 } // namespace
 
 bool is_line_block_tag(const node* n) {
@@ -28,21 +45,7 @@ bool is_line_block_tag(const node* n) {
 }
 
 void collect_plain_text(visitor& v, tool::array<char16_t>& out) {
-    out.clear();
-    for (bookmark b = v.to_start(); b.is_valid(); b = v.next()) {
-        if (b.at_char()) {
-            char16_t c = b.current_char();
-            if (is_line_break(c)) {
-                out.push(u'\r');
-                out.push(u'\n');
-            } else {
-                out.push(c);
-            }
-        } else if (b.past_last() && is_line_block_tag(b.get_node())) {
-            out.push(u'\r');
-            out.push(u'\n');
-        }
-    }
+    collect_units(v, out, true);
     if (!out.is_empty() && out[out.size() - 1] == u'\n') {
         (void)out.pop();
         if (!out.is_empty()) (void)out.pop();
@@ -100,16 +103,7 @@ void collect_plain_text_utf8(visitor& v, tool::array<uint8_t>& out) {
     out.clear();
     // The units first, so that a surrogate pair (two positions) becomes one sequence.
     tool::array<char16_t> units;
-    for (bookmark b = v.to_start(); b.is_valid(); b = v.next()) {
-        if (!b.at_char()) continue;
-        char16_t c = b.current_char();
-        if (is_line_break(c)) {
-            units.push(u'\r');
-            units.push(u'\n');
-        } else {
-            units.push(c);
-        }
-    }
+    collect_units(v, units, false);
     tool::utf8_append(units.begin(), units.size(), out);
     out.push(0);
     (void)out.pop();

@@ -162,6 +162,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed && start_html == 0) std::abort();
     if (url.length() > n) std::abort();
 
+    // The rich editor's reading: its offsets, when accepted, stand in order within the text.
+    html::html_header_options rich;
+    rich.rich_values = true;
+    rich.check_order = true;
+    const void* first_zero = std::memchr(data, 0, size);
+    int length = first_zero ? int(static_cast<const uint8_t*>(first_zero) - data) : n;
+    if (html::clipboard_parse_html_header(start_html, end_html, tool::bytes(data, n),
+                                          start_fragment, end_fragment, url, rich) &&
+        !(0 <= start_html && start_html <= start_fragment && start_fragment <= end_fragment &&
+          end_fragment <= end_html && end_html <= length))
+        std::abort();
+
     // The document part is a run of the bytes before the first zero (or all of them, with the
     // zero the read adds, when the header cannot be read).
     put_html_format(data, size);

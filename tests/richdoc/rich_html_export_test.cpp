@@ -274,3 +274,31 @@ TEST_F(RichExport, CallbackWalkReportsTheSameStructure) {
 }
 
 } // namespace
+
+namespace {
+
+// Deeper than the import's nesting bound of block elements: written whole.
+TEST(RichExportDepth, NestedBlocksWellPastTheImportBound) {
+    constexpr int depth = 3000;
+    tool::handle<rubric::document> doc(new rubric::document(nullptr, ""));
+    doc->ensure_body();
+    doc->root()->clear_children();
+    rubric::element* at = doc->root();
+    for (int i = 0; i < depth; ++i) {
+        rubric::element* e = new rubric::element(rubric::rich_div);
+        at->append_child(e);
+        at = e;
+    }
+    at->append_child(tagged(rich_test::make_paragraph(u"leaf"), rubric::rich_p));
+    std::string out = export_document(*doc, rubric::export_fragment_only);
+    size_t opened = 0, closed = 0;
+    for (size_t i = out.find("<div>"); i != std::string::npos; i = out.find("<div>", i + 1))
+        ++opened;
+    for (size_t i = out.find("</div>"); i != std::string::npos; i = out.find("</div>", i + 1))
+        ++closed;
+    EXPECT_EQ(opened, size_t(depth));
+    EXPECT_EQ(closed, size_t(depth));
+    EXPECT_NE(out.find("<p>leaf</p>"), std::string::npos);
+}
+
+} // namespace

@@ -173,3 +173,37 @@ TEST_F(RichEmbedding, OnlyBytesTheImagesHoldAreEmbedded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RichEmbedding, TableAndCellBackgroundsAreRegistered) {
+    rubric::url_image_table images;
+    bool entered = false;
+    int named = images.enter("file:///d/bg.png", entered);
+    images.ref(named).set_image(image_with("bg", "file:///d/bg.png", "BG1"));
+    int plain = images.enter("http://x/t.png", entered);
+    images.ref(plain).set_image(image_with("tt", "http://x/t.png", ""));
+
+    rubric::table* t = new rubric::table();
+    rubric::row* r = new rubric::row();
+    rubric::cell* c = new rubric::cell();
+    t->append_child(r);
+    r->append_child(c);
+    c->append_child(rich_test::make_paragraph(u"x"));
+    tool::handle<rubric::style> cell_style(new rubric::style());
+    cell_style->box.background_image = images.ref(named);
+    c->set_style_record(cell_style);
+    tool::handle<rubric::style> table_style(new rubric::style());
+    table_style->box.background_image = images.ref(plain);
+    t->set_style_record(table_style);
+    doc->root()->append_child(t);
+
+    std::string out = export_twice(rubric::export_embed_all);
+    // An embedded background is the cell's "cid:" URL; a plain one keeps the table's own
+    // attributes (it has none) and is embedded under its URL.
+    EXPECT_NE(out.find("<td background=\"cid:BG1\">x</td>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<table>"), std::string::npos) << out;
+    EXPECT_EQ(embedded_urls(out), "file:///d/bg.png http://x/t.png ");
+}
+
+} // namespace

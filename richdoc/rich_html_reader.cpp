@@ -289,8 +289,9 @@ tool::ustring rich_html_reader::read_text(uint32_t tag) {
         }
         if (t == html::token_text)
             out.append(scanner_.text().head(), scanner_.text().size());
-        else if (t == html::token_space || t == html::token_line_break)
-            out.push(u' ');
+        else if ((t == html::token_space || t == html::token_line_break) &&
+                 (out.is_empty() || out.last() != u' '))
+            out.push(u' '); // white space between skipped tags stays one space, as in the body
     }
     return tool::ustring(out.head(), out.size());
 }
@@ -357,34 +358,21 @@ rich_html_reader::content_end rich_html_reader::read_block_content(uint32_t tag,
                 return content_end::outer;
             }
             bool closed = t == html::token_empty_tag;
-            switch (tag_display_class_of(uint32_t(code))) {
-            case tag_class_reference:
-                begin_text();
-                inline_block_start(code);
-                break;
-            case tag_class_block:
+            int display = tag_display_class_of(uint32_t(code));
+            if (display == tag_class_block) {
                 end_pending();
                 block_start(code, closed);
-                break;
-            case tag_class_inline:
-                begin_text();
-                inline_start(code, closed);
-                break;
-            case tag_class_unmodelled:
-                head_class_start(code);
-                break;
-            default:
-                break;
+                continue;
             }
+            if (display == tag_class_reference || display == tag_class_inline) begin_text();
+            inline_class_start(display, code, closed);
             continue;
         }
         if (t == html::token_end_tag) {
             if (code == 0) continue;
             int display = tag_display_class_of(uint32_t(code));
-            if (display == tag_class_reference) {
-                inline_block_end(code);
-            } else if (display == tag_class_inline) {
-                inline_end(code);
+            if (inline_class_end(display, code)) {
+                continue;
             } else if (display == tag_class_block) {
                 end_pending();
                 if (uint32_t(code) == tag) return content_end::own_end_tag;
@@ -487,31 +475,19 @@ void rich_html_reader::read_paragraph_content(uint32_t tag) {
         int code = scanner_.tag_code();
         if (is_start(t)) {
             if (code == 0) continue;
-            switch (tag_display_class_of(uint32_t(code))) {
-            case tag_class_reference:
-                inline_block_start(code);
-                break;
-            case tag_class_block:
+            int display = tag_display_class_of(uint32_t(code));
+            if (display == tag_class_block) {
                 scanner_.push_back();
                 return;
-            case tag_class_inline:
-                inline_start(code, t == html::token_empty_tag);
-                break;
-            case tag_class_unmodelled:
-                head_class_start(code);
-                break;
-            default:
-                break;
             }
+            inline_class_start(display, code, t == html::token_empty_tag);
             continue;
         }
         if (t == html::token_end_tag) {
             if (code == 0) continue;
             int display = tag_display_class_of(uint32_t(code));
-            if (display == tag_class_reference) {
-                inline_block_end(code);
-            } else if (display == tag_class_inline) {
-                inline_end(code);
+            if (inline_class_end(display, code)) {
+                continue;
             } else if (uint32_t(code) == tag) {
                 return;
             } else if (display == tag_class_block) {
@@ -528,6 +504,25 @@ void rich_html_reader::read_paragraph_content(uint32_t tag) {
 }
 
 // Inline tags.
+
+void rich_html_reader::inline_class_start(int display, int tag, bool closed) {
+    if (display == tag_class_reference)
+        inline_block_start(tag);
+    else if (display == tag_class_inline)
+        inline_start(tag, closed);
+    else if (display == tag_class_unmodelled)
+        head_class_start(tag);
+}
+
+bool rich_html_reader::inline_class_end(int display, int tag) {
+    if (display == tag_class_reference)
+        inline_block_end(tag);
+    else if (display == tag_class_inline)
+        inline_end(tag);
+    else
+        return false;
+    return true;
+}
 
 void rich_html_reader::inline_start(int tag, bool closed) {
     if (tag == rich_br) {
@@ -681,11 +676,7 @@ bool rich_html_reader::read_preformatted(uint32_t tag, bool raw) {
                 answer = true;
                 break;
             }
-            int display = tag_display_class_of(uint32_t(code));
-            if (display == tag_class_reference)
-                inline_block_end(code);
-            else if (display == tag_class_inline)
-                inline_end(code);
+            static_cast<void>(inline_class_end(tag_display_class_of(uint32_t(code)), code));
         }
     }
     if (pending) builder_.end_paragraph();
@@ -711,7 +702,8 @@ void rich_html_reader::read_select(bool closed) {
             if (t == html::token_end_tag && code == rich_select) break;
             if (!is_start(t) || code != rich_option) continue;
             html::attribute_list option = scanner_.attributes();
-            tool::ustring text = read_text(rich_option);
+            tool::ustring text;
+            if (t != html::token_empty_tag) text = read_text(rich_option);
             builder_.add_text_paragraph(rich_option, option, text);
         }
     }

@@ -83,6 +83,10 @@ private:
     void inline_block_start(int tag);
     void inline_block_end(int tag);
     void head_class_start(int tag);
+    // Start tags of the classes other than blocks: reference (A, IMG, FONT), inline and
+    // head-only ones; end tags of the first two (false for any other class).
+    void inline_class_start(int display, int tag, bool closed);
+    bool inline_class_end(int display, int tag);
     void read_table();
     void read_row(int row_index, int began_by);
     void read_cell(int row_index);

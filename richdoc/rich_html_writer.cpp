@@ -326,6 +326,12 @@ void html_writer::write_object(node* n) {
         write_node_start_tag(n, true);
     } else {
         write_node_start_tag(n, false);
+        // A widget's paragraphs (a SELECT's options) carry their text.
+        if (n->kind() == kind_paragraph) {
+            const paragraph* p = static_cast<const paragraph*>(n);
+            for (int i = 0; i < p->char_count(); ++i)
+                html::html_writer::write_char(*stream, p->chars()[i], false);
+        }
         int depth = depth_of(n);
         for (int i = 0; i < n->child_count(); ++i) {
             node* child = n->child(i);
@@ -393,6 +399,10 @@ void html_writer::write_paragraph_content(visitor& v, paragraph* p) {
 void html_writer::write_paragraph(visitor& v, paragraph* p) {
     space_run = 1;
     bool tagged = p->tag != rich_text;
+    // Two implied paragraphs side by side would read back as one: the second keeps its tag.
+    node* before = p->parent() ? p->parent()->child(p->index() - 1) : nullptr;
+    if (!tagged && before && before->kind() == kind_paragraph && before->tag == rich_text)
+        tagged = true;
     if (tagged) {
         new_line(depth_of(p));
         write_node_start_tag(p, false);
@@ -406,7 +416,11 @@ void html_writer::write_preformatted(visitor& v, node* stop) {
     space_run = 0;
     for (bookmark b = v.position(); b.is_valid(); b = v.next()) {
         if (b.past_last()) {
-            if (b.get_node() == stop) break;
+            if (b.get_node() == stop) {
+                // Inline elements opened inside close before the element's end tag.
+                switch_inline_elements(char_record::empty());
+                break;
+            }
             flush();
             write_text("\r\n");
         } else if (b.at_char()) {

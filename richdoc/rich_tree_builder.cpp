@@ -13,10 +13,6 @@ namespace {
 
 constexpr char16_t no_break_space = 0x00A0;
 
-bool is_popped_container_end(const node* n) {
-    return n->kind() == kind_table || n->kind() == kind_body;
-}
-
 // A span attribute as the cell stores it: absent or not a number counts as one.
 int32_t span_attribute(const html::attribute_list& attributes, uint32_t id) {
     int32_t value = attributes.get_int(id);
@@ -69,6 +65,9 @@ void tree_builder::insert_in_top(node* n) {
     tool::handle<node> keep(n);
     if (stack_.is_empty()) return;
     entry& top = stack_.last();
+    // Rows and tables hold their grid only; what would go there is dropped.
+    int kind = top.target->kind();
+    if (kind == kind_row || kind == kind_table) return;
     int at = top.position + 1;
     if (element* container = top.target->as_container())
         container->insert_child(n, at);
@@ -92,8 +91,11 @@ void tree_builder::append_object(int code) {
 }
 
 void tree_builder::open_body(uint32_t tag, const html::attribute_list& attributes) {
-    if (doc_->root()) {
-        open_element(tag, attributes);
+    // Content after the body's end (a second body) goes on in the root: a body element inside
+    // the body would not read back (BODY in content is no element).
+    if (body* root = doc_->root()) {
+        leave_paragraph(); // pushes the root's end when the stack is empty
+        if (stack_.is_empty() || stack_.last().target != root) push(root, root->last_position());
         return;
     }
     body* root = doc_->make_root(tag);
@@ -139,16 +141,16 @@ row* tree_builder::open_row(int row_index, const html::attribute_list* attribute
 }
 
 void tree_builder::open_cell(uint32_t tag, int row_index, const html::attribute_list& attributes) {
-    if (stack_.is_empty()) return;
-    node* r = stack_.last().target;
-    node* t = r->parent();
-    if (r->kind() != kind_row || !t || t->kind() != kind_table) return;
     tool::handle<cell> c(new cell(tag));
     c->row_span = span_attribute(attributes, html::attr_rowspan);
     c->col_span = span_attribute(attributes, html::attr_colspan);
     c->set_attributes(attributes);
-    static_cast<table*>(t)->place_cell(row_index, c);
-    if (c->parent() != r && !c->parent()) return; // the grid refused it
+    node* r = stack_.is_empty() ? nullptr : stack_.last().target.ptr();
+    node* t = r ? r->parent() : nullptr;
+    if (r && r->kind() == kind_row && t && t->kind() == kind_table)
+        static_cast<table*>(t)->place_cell(row_index, c);
+    // A cell the grid did not take still receives its content, which goes with it: nothing but
+    // cells may enter a row.
     push(c, -1);
 }
 
@@ -209,17 +211,20 @@ void tree_builder::open_implied_paragraph() {
     p->tag = paragraph_tag_;
     insert_in_top(p);
     push(p, 0);
+    stack_.last().made_here = true;
     p->set_attributes(paragraph_attributes_);
     if (deferred_marks_[0] || deferred_marks_[1]) settle_deferred_marks(bookmark(p, 0));
 }
 
 void tree_builder::trim(paragraph* p) {
+    // No-break spaces become spaces first, so that a paragraph's last one goes with the
+    // trailing spaces: written back as a space, it would not survive the next import.
     int n = p->chars_.size();
+    for (int i = 0; i < n; ++i)
+        if (p->chars_[i] == no_break_space && !p->records_[i].is_object()) p->chars_[i] = u' ';
     while (n > 0 && (p->chars_[n - 1] == u' ' || p->chars_[n - 1] == u'\r') &&
            !p->records_[n - 1].is_object())
         --n;
-    for (int i = 0; i < n; ++i)
-        if (p->chars_[i] == no_break_space && !p->records_[i].is_object()) p->chars_[i] = u' ';
     p->chars_.set_size(n);
     p->records_.set_size(n);
     if (n == 1 && p->chars_[0] == u' ') {
@@ -244,9 +249,13 @@ void tree_builder::leave_paragraph() {
     if (!p) return;
     tool::handle<paragraph> keep(p);
     int at = stack_.last().position;
+    // A paragraph of the import ends here as at its end tag, with nothing after it to split
+    // off; a paste's target paragraph is split at the insertion point and keeps its text.
+    bool made_here = stack_.last().made_here;
+    if (made_here) trim(p);
     stack_.pop();
     if (!p->parent()) return;
-    if (at >= 0 && at <= p->char_count()) static_cast<void>(p->split_at(at));
+    if (!made_here && at >= 0 && at <= p->char_count()) static_cast<void>(p->split_at(at));
     push(p->parent(), p->index());
 }
 
@@ -290,6 +299,7 @@ void tree_builder::add_text_paragraph(uint32_t tag, const html::attribute_list& 
         p->chars_.push(text[i]);
         p->records_.push(char_record());
     }
+    trim(p);
     insert_in_top(p);
     p->set_attributes(attributes);
 }
@@ -323,43 +333,31 @@ void tree_builder::close_block(uint32_t tag) {
     kept->set_attributes(n->attributes);
 }
 
-void tree_builder::close_cell() {
+void tree_builder::pop_until(int kind, bool stop_at_table) {
     if (top_paragraph()) end_paragraph();
-    while (!stack_.is_empty() && !is_popped_container_end(stack_.last().target)) {
+    while (!stack_.is_empty()) {
+        int top_kind = stack_.last().target->kind();
+        if (top_kind == kind_body || (stop_at_table && top_kind == kind_table)) break;
         tool::handle<node> n = stack_.pop().target;
         if (n->kind() == kind_paragraph) {
             trim(static_cast<paragraph*>(n.ptr()));
             continue;
         }
         finish_popped(n);
-        if (n->kind() == kind_cell) break;
+        if (n->kind() == kind) break;
     }
+}
+
+void tree_builder::close_cell() {
+    pop_until(kind_cell, true);
 }
 
 void tree_builder::close_row() {
-    if (top_paragraph()) end_paragraph();
-    while (!stack_.is_empty() && !is_popped_container_end(stack_.last().target)) {
-        tool::handle<node> n = stack_.pop().target;
-        if (n->kind() == kind_paragraph) {
-            trim(static_cast<paragraph*>(n.ptr()));
-            continue;
-        }
-        finish_popped(n);
-        if (n->kind() == kind_row) break;
-    }
+    pop_until(kind_row, true);
 }
 
 void tree_builder::close_table() {
-    if (top_paragraph()) end_paragraph();
-    while (!stack_.is_empty() && stack_.last().target->kind() != kind_body) {
-        tool::handle<node> n = stack_.pop().target;
-        if (n->kind() == kind_paragraph) {
-            trim(static_cast<paragraph*>(n.ptr()));
-            continue;
-        }
-        finish_popped(n);
-        if (n->kind() == kind_table) break;
-    }
+    pop_until(kind_table, false);
 }
 
 void tree_builder::open_inline(uint32_t tag, const html::attribute_list& attributes) {

@@ -22,12 +22,13 @@ public:
     struct entry {
         tool::handle<node> target;
         int32_t position = -1;
+        bool made_here = false; // a paragraph this builder made (trimmed when it is left)
     };
 
     explicit tree_builder(document* doc) : doc_(doc) {}
 
-    // The first body becomes the document's root (BODY, or PLAINTEXT for plain text); later
-    // ones are elements of their tag.
+    // The first body becomes the document's root (BODY, or PLAINTEXT for plain text); a later
+    // one goes on after the root's last child.
     void open_body(uint32_t tag, const html::attribute_list& attributes);
     void open_element(uint32_t tag, const html::attribute_list& attributes);
     void open_table(const html::attribute_list& attributes);
@@ -93,6 +94,9 @@ private:
     // a table is normalised.
     void finish_popped(node* n);
     void trim(paragraph* p);
+    // Pops entries (paragraphs trimmed, others fixed) until one of the kind has been popped, or
+    // the body (or a table, with stop_at_table) is at the top.
+    void pop_until(int kind, bool stop_at_table);
     void settle_deferred_marks(const bookmark& at);
 
     document* doc_;

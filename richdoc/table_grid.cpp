@@ -290,8 +290,9 @@ bool table::normalize() {
             node* n = each->child(c);
             if (!table::is_anchored(n, each, c)) {
                 if (n) {
-                    each->children_[c] = nullptr;
+                    // Clearing the slot may release n: its kind is read first.
                     if (n->kind() != kind_cell) changed = true;
+                    each->children_[c] = nullptr;
                 }
                 continue;
             }

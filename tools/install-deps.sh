@@ -28,17 +28,19 @@ packages=(
 # xvfb, xdotool, x11-apps (xwd) and xclip: the display tests' X server, input, screen reads and
 # clipboard peer; libxcb-xfixes0-dev, with which they read the cursor the server shows;
 # pngcheck, libjpeg-turbo-progs (djpeg) and hunspell: the outside checks of the script images'
-# PNG and JPEG bytes and of the Spell class's answers.
+# PNG and JPEG bytes and of the Spell class's answers; tidy, which makes the malformed variants of
+# pages that the rich import reads.
 test_packages=(ninja-build cmake-doc git-doc python3.11-doc golang-1.19-src golang-golang-x-image-dev
                libgif-dev gifsicle apngasm apngdis python3 openssl librsvg2-tests librsvg2-bin
                python3-multipart zip weasyprint xvfb xdotool x11-apps xclip libxcb-xfixes0-dev
-               pngcheck libjpeg-turbo-progs hunspell)
+               pngcheck libjpeg-turbo-progs hunspell tidy)
 packages+=("${test_packages[@]}")
 # Bench material (the HTML manual of python3.11-doc, a test package, holds the real pages of the
 # HTML benchmarks): libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark;
-# libpango1.0-dev, the line breaking peer of the rich layout benchmark.
+# libpango1.0-dev, the line breaking peer of the rich layout benchmark; libxml2-dev, the HTML parser
+# and serialiser beside which the rich HTML benchmark imports and exports.
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
-                libstb-dev librsvg2-dev libzip-dev libjs-bootstrap4 libpango1.0-dev)
+                libstb-dev librsvg2-dev libzip-dev libjs-bootstrap4 libpango1.0-dev libxml2-dev)
 
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=("${bench_packages[@]}")

@@ -5,6 +5,8 @@
 #include "dom/dom_dump.h"
 #include "text_fixtures.h"
 
+#include "tests/support/package_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,31 +22,8 @@ using dom_test::give_default_styles;
 using dom_test::html_of;
 using dom_test::parse_document;
 
-// The installed HTML files of a package, sorted; none when dpkg does not know it.
-std::vector<std::string> html_files_of(const std::string& package) {
-    std::vector<std::string> files;
-    FILE* list = popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r");
-    if (!list) return files;
-    char line[4096];
-    while (std::fgets(line, sizeof line, list)) {
-        std::string path(line);
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-            path.pop_back();
-        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0 &&
-            std::ifstream(path).good())
-            files.push_back(path);
-    }
-    pclose(list);
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::html_files_of;
+using test_support::read_file;
 
 void put_text(std::string& out, const std::u16string& text) {
     for (char16_t c : text) {

@@ -4,6 +4,7 @@
 #include "editors/editor_view.h"
 
 #include "core/tool_utf.h"
+#include "graphics/pixel_ops.h"
 #include "richdoc/rich_check.h"
 #include "tests/support/editor_test_host.h"
 #include "tests/support/png_io.h"
@@ -147,4 +148,34 @@ TEST(DocumentLoading, SavedMarkersComeBackAsTheSelection) {
     EXPECT_EQ(view.selection().mode, 1);
     EXPECT_EQ(view.selection_start(), rubric::bookmark(p, 2));
     EXPECT_EQ(view.selection_end(), rubric::bookmark(p, 4));
+}
+
+// The ninja-build manual loaded from its file and painted; the picture is written for a person
+// to look at. Text pixels are dark on the white window; the view is laid out to its width.
+TEST(DocumentLoading, NinjaManualIsImportedAndPainted) {
+    const std::string path = "/usr/share/doc/ninja-build/manual.html";
+    if (!std::ifstream(path).good()) GTEST_SKIP() << "ninja-build's manual is not installed";
+    editor_test_host view(800, 1000);
+    ASSERT_TRUE(view.load_file(tool::from_utf8(path.c_str(), int(path.size()))));
+    EXPECT_EQ(std::string(view.check_document().c_str()), "");
+    EXPECT_EQ(std::string(tool::to_utf8(view.document()->title()).c_str()),
+              "The Ninja build system");
+    gool::dib32& image = view.paint_image();
+    ASSERT_TRUE(view.write_png("ninja_manual.png"));
+    int dark = 0, rows_with_ink = 0;
+    for (int y = 0; y < 1000; ++y) {
+        bool ink = false;
+        for (int x = 0; x < 800; ++x) {
+            uint32_t p = gool::load_pixel(image.row(y) + x * 4) & 0xFFFFFFu;
+            int luminance = int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF);
+            if (luminance < 200) {
+                ++dark;
+                ink = true;
+            }
+        }
+        rows_with_ink += ink;
+    }
+    EXPECT_GT(dark, 5000);
+    EXPECT_GT(rows_with_ink, 200);                     // text all down the page, not one line
+    EXPECT_GT(view.document()->extent().height, 5000); // the whole manual, many pages long
 }

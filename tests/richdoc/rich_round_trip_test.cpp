@@ -1,0 +1,152 @@
+// Import and export round trips: the HTML manuals of Debian packages (found with dpkg at test
+// time) and the corpus of tests/data import, export in mode 0, import and export again to the
+// same bytes, losing no text; variants made malformed by tidy import with the checker clean.
+#include "core/tool_utf.h"
+#include "richdoc/rich_check.h"
+#include "richdoc/rich_document.h"
+#include "richdoc/rich_html_reader.h"
+#include "richdoc/rich_html_writer.h"
+#include "richdoc/rich_visitor.h"
+
+#include "tests/support/package_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::html_files_of;
+using test_support::read_file;
+
+tool::handle<rubric::document> import(const std::string& html) {
+    tool::handle<rubric::document> doc(new rubric::document(nullptr, "file:///usr/share/doc/x/"));
+    rich_html_reader reader(doc, reinterpret_cast<const uint8_t*>(html.data()), int(html.size()),
+                            rich_input_encoding::ansi);
+    static_cast<void>(import_html_document(reader, nullptr, nullptr));
+    return doc;
+}
+
+std::string export_plain(rubric::document* doc) {
+    if (!doc->root()) return "";
+    tool::array<uint8_t> out;
+    html::ostream_buffer stream(out);
+    rubric::html_writer writer(nullptr, stream);
+    rubric::visitor v(doc);
+    rubric::write_rich_html(writer, v, rubric::export_plain);
+    return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
+}
+
+// The characters of every paragraph in document order (object characters as one mark).
+std::u16string plain_text(rubric::node* n) {
+    std::u16string out;
+    tool::array<rubric::node*> stack;
+    if (n) stack.push(n);
+    while (!stack.is_empty()) {
+        rubric::node* at = stack.pop();
+        if (at->kind() == rubric::kind_paragraph) {
+            auto* p = static_cast<rubric::paragraph*>(at);
+            for (int i = 0; i < p->char_count(); ++i)
+                out += p->records()[i].is_object() ? u'\uFFFC' : p->chars()[i];
+            out += u'\n';
+        }
+        for (int i = at->child_count() - 1; i >= 0; --i)
+            if (at->child(i)) stack.push(at->child(i));
+    }
+    return out;
+}
+
+// Where two texts first differ, with some text round it.
+std::string first_difference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    size_t from = at > 120 ? at - 120 : 0;
+    auto shown = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\r'   ? std::string("\\r")
+                   : c == '\n' ? std::string("\\n")
+                               : std::string(1, c);
+        return out;
+    };
+    return "at " + std::to_string(at) + ":\n  first:  " + shown(a.substr(from, 240)) +
+           "\n  second: " + shown(b.substr(from, 240));
+}
+
+// Import, export, import, export: the two exports equal and the two texts equal.
+void expect_round_trip(const std::string& html, const std::string& name) {
+    tool::handle<rubric::document> first = import(html);
+    ASSERT_EQ(std::string(rubric::check_document(first).c_str()), "") << name;
+    std::string exported = export_plain(first);
+    tool::handle<rubric::document> second = import(exported);
+    ASSERT_EQ(std::string(rubric::check_document(second).c_str()), "") << name;
+    std::string again = export_plain(second);
+    EXPECT_TRUE(again == exported) << name << " " << first_difference(exported, again);
+    std::u16string before = plain_text(first->root()), after = plain_text(second->root());
+    EXPECT_TRUE(before == after) << name << " "
+                                 << first_difference(
+                                        tool::to_utf8(before.data(), int(before.size())).c_str(),
+                                        tool::to_utf8(after.data(), int(after.size())).c_str());
+}
+
+} // namespace
+
+TEST(RichRoundTrip, Corpus) {
+    std::string html = read_file(std::string(VANTLE_TEST_DATA) + "/round_trip_corpus.html");
+    ASSERT_FALSE(html.empty());
+    expect_round_trip(html, "round_trip_corpus.html");
+}
+
+TEST(RichRoundTrip, DebianManuals) {
+    struct package {
+        const char* name;
+        size_t every;
+    };
+    const package packages[] = {{"ninja-build", 1}, {"git-doc", 1}, {"cmake-doc", 8}};
+    int pages = 0;
+    for (const package& p : packages) {
+        std::vector<std::string> files = html_files_of(p.name);
+        for (size_t i = 0; i < files.size(); i += p.every) {
+            expect_round_trip(read_file(files[i]), files[i]);
+            ++pages;
+            if (HasFatalFailure()) return;
+        }
+    }
+    if (pages == 0) GTEST_SKIP() << "no manual installed (tools/install-deps.sh installs them)";
+    EXPECT_GT(pages, 100);
+}
+
+TEST(RichRoundTrip, TidyVariantsImportClean) {
+    if (std::system("command -v tidy >/dev/null 2>&1") != 0) GTEST_SKIP() << "tidy not installed";
+    std::vector<std::string> files = html_files_of("ninja-build");
+    files.push_back(std::string(VANTLE_TEST_DATA) + "/round_trip_corpus.html");
+    const char* variants[] = {"-asxhtml", "-upper", "--hide-endtags yes", "-omit"};
+    int made = 0;
+    for (const std::string& file : files) {
+        for (const char* options : variants) {
+            std::string command = std::string("tidy -q --show-warnings no --force-output yes ") +
+                                  options + " '" + file + "' 2>/dev/null";
+            FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_TRUE(pipe);
+            std::string out;
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                out.append(buffer, n);
+            pclose(pipe);
+            if (out.empty()) continue;
+            ++made;
+            tool::handle<rubric::document> doc = import(out);
+            EXPECT_EQ(std::string(rubric::check_document(doc).c_str()), "") << file << options;
+            tool::handle<rubric::document> again = import(export_plain(doc));
+            EXPECT_EQ(std::string(rubric::check_document(again).c_str()), "") << file << options;
+        }
+    }
+    EXPECT_GT(made, 0);
+}

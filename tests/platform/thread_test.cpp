@@ -189,7 +189,9 @@ TEST(ThreadStack, TheLimitsHoldTheCallersFrame) {
         ULONG_PTR here = ULONG_PTR(&local);
         EXPECT_LT(low, here);
         EXPECT_LT(here, high);
-        if (expected_size) EXPECT_GE(high - low, expected_size);
+        if (expected_size) {
+            EXPECT_GE(high - low, expected_size);
+        }
     };
     holds_a_local(0);
     pthread_attr_t attributes;

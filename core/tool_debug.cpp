@@ -39,6 +39,10 @@ void debug_vprint(const char* format, va_list args) {
     size_t length = cut ? debug_max_units : total;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer);
     for (size_t at = 0; at < length;) {
+        if (bytes[at] < 0x80) {
+            callback(parameter, INT(bytes[at++]));
+            continue;
+        }
         utf8_sequence s = utf8_read_sequence(bytes + at, length - at);
         if (cut && s.form == utf8_form::invalid && at + s.length == length)
             break; // the buffer's end cut this character

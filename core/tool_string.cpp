@@ -269,6 +269,17 @@ void string::assign_ansi(const char16_t* units, int count) {
         clear();
         return;
     }
+    // ASCII text (names, keywords, most of any sheet) is the same bytes in the ANSI code page.
+    int ascii = 0;
+    while (ascii < count && units[ascii] < 0x80)
+        ++ascii;
+    if (ascii == count) {
+        string_block* block = allocate(count);
+        for (int i = 0; i < count; ++i)
+            block->chars()[i] = char(units[i]);
+        take(block);
+        return;
+    }
     int n = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
     if (n <= 0) {
         clear();

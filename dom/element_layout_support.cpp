@@ -144,9 +144,28 @@ bool block::needs_relayout(view* v) {
     return gool::size(r.width(), r.height()) != laid_out_box_size;
 }
 
+namespace {
+
+// The element's record read in place, without a counted reference, when get_style would return
+// it at once (it and its parent resolved); null when get_style has to resolve something.
+const html::style* record_in_place(block* e) {
+    const html::style* placeholder = html::style::placeholder();
+    if (e->style.ptr() == placeholder) return nullptr;
+    if (e->parent && e->parent->style.ptr() == placeholder) return nullptr;
+    return e->style.ptr();
+}
+
+} // namespace
+
 bool block::is_formatting_root(view* v) {
     if (tag == tag_body || tag == tag_fieldset) return true;
-    tool::handle<html::style> s = get_style(v);
+    // Asked for every block of a layout: the records are read in place when they stand.
+    tool::handle<html::style> held;
+    const html::style* s = record_in_place(this);
+    if (!s) {
+        held = get_style(v);
+        s = held.ptr();
+    }
     const rect_style& r = s->rect;
     if (clips_content(r)) return true;
     if (r.float_code != UNDEFINED_INT && r.float_code != 0) return true;
@@ -156,8 +175,8 @@ bool block::is_formatting_root(view* v) {
     if (r.flow.is_defined()) return true;
     if (r.position != UNDEFINED_INT && r.position > 0) return true;
     if (!parent) return false;
-    tool::handle<html::style> ps = parent->get_style(v);
-    return ps->rect.flow.is_defined();
+    if (const html::style* ps = record_in_place(parent)) return ps->rect.flow.is_defined();
+    return parent->get_style(v)->rect.flow.is_defined();
 }
 
 block* block::formatting_root(view* v) {

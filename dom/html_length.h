@@ -87,14 +87,50 @@ struct length_value {
 
     length_value() = default;
     length_value(int32_t u, int32_t v) : unit(u), value(v) {}
-    length_value(const length_value& o);
-    length_value(length_value&& o) noexcept;
-    length_value& operator=(const length_value& o);
-    length_value& operator=(length_value&& o) noexcept;
-    ~length_value() { clear(); }
+    // The copies, moves and clears are inline: a style record holds dozens of lengths, and
+    // records are made, copied and dropped by the thousand while sheets are read.
+    length_value(const length_value& o) : unit(o.unit), value(o.value), calc(o.calc) {
+        if (calc) calc->add_ref();
+    }
+    length_value(length_value&& o) noexcept : unit(o.unit), value(o.value), calc(o.calc) {
+        o.unit = unit_undefined;
+        o.value = 0;
+        o.calc = nullptr;
+    }
+    length_value& operator=(const length_value& o) {
+        if (this == &o) return *this;
+        tool::resource* old = calc;
+        unit = o.unit;
+        value = o.value;
+        calc = o.calc;
+        if (calc) calc->add_ref();
+        if (old) old->release();
+        return *this;
+    }
+    length_value& operator=(length_value&& o) noexcept {
+        if (this == &o) return *this;
+        tool::resource* old = calc;
+        unit = o.unit;
+        value = o.value;
+        calc = o.calc;
+        o.unit = unit_undefined;
+        o.value = 0;
+        o.calc = nullptr;
+        if (old) old->release();
+        return *this;
+    }
+    ~length_value() {
+        if (calc) calc->release();
+    }
 
     // Releases a calc object; the length becomes undefined.
-    void clear();
+    void clear() {
+        tool::resource* old = calc;
+        unit = unit_undefined;
+        value = 0;
+        calc = nullptr;
+        if (old) old->release();
+    }
     // Holds a new reference to a calc() expression.
     void set_calc(tool::resource* expression);
     // Unit px with the value.
@@ -153,7 +189,10 @@ struct size_value {
 
     bool is_undefined() const { return primary.is_undefined(); }
     // Releases calc objects; both lengths undefined.
-    void clear();
+    void clear() {
+        primary.clear();
+        secondary.clear();
+    }
     // Copy-assignment: clear first, then copy.
     void assign(const size_value& other) { *this = other; }
     bool equals(const size_value& other) const { return *this == other; }

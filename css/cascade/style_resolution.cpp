@@ -5,6 +5,7 @@
 #include "css/html_style.h"
 
 #include "css/cascade/html_style_set.h"
+#include "css/cascade/style_reading.h"
 #include "css/cascade/style_sources.h"
 #include "css/parse/css_name_pool.h"
 #include "css/parse/css_parser.h"
@@ -541,11 +542,11 @@ gool::font* view_services::get_font(const style& s) {
 // The element's record is interned in its own document's set, so the face found with the
 // document's private families can be cached in the record.
 gool::font* block::get_font(view* v) {
-    tool::handle<html::style> s = get_style(v);
-    if (!v) return s->font;
-    document* d = s->font ? nullptr : get_document();
-    if (d && d->font_families.size() > 0) return resolve_font(services_of(v), *s, d);
-    return services_of(v)->get_font(*s);
+    const html::style& s = resolved_style(this, v);
+    if (!v) return s.font;
+    document* d = s.font ? nullptr : get_document();
+    if (d && d->font_families.size() > 0) return resolve_font(services_of(v), s, d);
+    return services_of(v)->get_font(s);
 }
 
 // --- Queries of the style family ---

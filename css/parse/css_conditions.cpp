@@ -10,6 +10,8 @@
 #include "dom/html_document.h"
 #include "dom/view_services.h"
 
+#include <cstring>
+
 namespace html {
 
 int document::intern_condition(style_sheet* condition) {
@@ -31,12 +33,29 @@ style_sheet* document::condition_at(int index) const {
     return static_cast<style_sheet*>(conditions_[index].ptr());
 }
 
+namespace {
+
+// How many failed condition texts a parser remembers.
+constexpr int max_failed_conditions = 32;
+
+bool failed_before(const css_parser& parser, const char16_t* text, int length) {
+    for (const tool::ustring& failed : parser.failed_conditions)
+        if (failed.length() == length &&
+            std::memcmp(failed.c_str(), text, size_t(length) * sizeof(char16_t)) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 tool::handle<style_sheet> compile_condition(css_parser& parser, const char16_t* text, int length) {
     tool::handle<style_sheet> condition(new style_sheet());
     bool compiled = false;
-    {
+    if (!failed_before(parser, text, length)) {
         css_parse_scope scope(parser, condition.ptr());
         compiled = css_script_compile_expression(*condition, text, length);
+        if (!compiled && parser.failed_conditions.size() < max_failed_conditions)
+            parser.failed_conditions.push(tool::ustring(text, length));
     }
     if (!compiled) {
         // A condition of another grammar ("(max-width:600px)") must not widen to no condition:

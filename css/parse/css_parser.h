@@ -45,6 +45,9 @@ public:
     tool::array<tool::string> import_chain;
     // The innermost compile step running on the parser (a handler or calc() program), or null.
     html::css_parse_scope* current_scope = nullptr;
+    // Media condition texts that did not compile, so that a sheet repeating one (real sheets
+    // repeat "(min-width: 576px)" a dozen times) compiles it once; the first few only.
+    tool::array<tool::ustring> failed_conditions;
 };
 
 namespace html {

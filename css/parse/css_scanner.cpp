@@ -83,15 +83,14 @@ int css_scanner::skip_comment() {
 void css_scanner::scan_run(bool (*accepts)(char16_t)) {
     text_.set_size(0);
     while (position_ < end_) {
-        char16_t c = *position_;
-        if (c == u'\\') {
-            if (++position_ >= end_) break;
-            text_.push(*position_++);
-            continue;
-        }
-        if (!accepts(c)) break;
-        text_.push(c);
-        ++position_;
+        // A run without escapes is appended at once.
+        const char16_t* run = position_;
+        while (position_ < end_ && *position_ != u'\\' && accepts(*position_))
+            ++position_;
+        if (position_ > run) text_.append(run, int(position_ - run));
+        if (position_ >= end_ || *position_ != u'\\') break;
+        if (++position_ >= end_) break;
+        text_.push(*position_++);
     }
 }
 

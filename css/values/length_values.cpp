@@ -118,48 +118,6 @@ const char* length_keyword_name(int32_t code) {
     }
 }
 
-length_value::length_value(const length_value& o) : unit(o.unit), value(o.value), calc(o.calc) {
-    if (calc) calc->add_ref();
-}
-
-length_value::length_value(length_value&& o) noexcept : unit(o.unit), value(o.value), calc(o.calc) {
-    o.unit = unit_undefined;
-    o.value = 0;
-    o.calc = nullptr;
-}
-
-length_value& length_value::operator=(const length_value& o) {
-    if (this == &o) return *this;
-    tool::resource* old = calc;
-    unit = o.unit;
-    value = o.value;
-    calc = o.calc;
-    if (calc) calc->add_ref();
-    if (old) old->release();
-    return *this;
-}
-
-length_value& length_value::operator=(length_value&& o) noexcept {
-    if (this == &o) return *this;
-    tool::resource* old = calc;
-    unit = o.unit;
-    value = o.value;
-    calc = o.calc;
-    o.unit = unit_undefined;
-    o.value = 0;
-    o.calc = nullptr;
-    if (old) old->release();
-    return *this;
-}
-
-void length_value::clear() {
-    tool::resource* old = calc;
-    unit = unit_undefined;
-    value = 0;
-    calc = nullptr;
-    if (old) old->release();
-}
-
 void length_value::set_calc(tool::resource* expression) {
     if (expression) expression->add_ref();
     clear();
@@ -190,11 +148,6 @@ size_value size_value::from_pixels(int32_t pixels) {
     size_value v;
     v.primary.set_pixels(pixels);
     return v;
-}
-
-void size_value::clear() {
-    primary.clear();
-    secondary.clear();
 }
 
 size_value size_value::secondary_value() const {

@@ -176,6 +176,21 @@ TEST_F(MediaConditions, BadAndMissingHeads) {
         view->set_media_var(tool::ustring(u"width"), tool::value::make_int(1024));
         EXPECT_EQ(rule("a")->condition->result, 0);
     }
+    // A condition met again in the sheet is reported again and holds no more than the first
+    // time; the dialect's form after it still compiles.
+    rules().rules.clear();
+    output.clear();
+    parse("@media (min-width: 576px) { a {} }\n@media (min-width: 576px) { b {} }\n"
+          "@media width > 1 { c {} }");
+    EXPECT_EQ(output, "CSS ERROR in t.css at line 0: media condition does not compile, its rules "
+                      "never apply: (min-width: 576px)\n"
+                      "CSS ERROR in t.css at line 1: media condition does not compile, its rules "
+                      "never apply: (min-width: 576px)\n");
+    EXPECT_EQ(selectors(), "a|b|c");
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(1024));
+    ASSERT_NE(rule("b")->condition.ptr(), nullptr);
+    EXPECT_EQ(rule("b")->condition->result, 0);
+    EXPECT_EQ(rule("c")->condition->result, 1);
     // The dialect's own form compiles and holds by the variable.
     rules().rules.clear();
     output.clear();

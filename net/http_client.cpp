@@ -21,6 +21,9 @@ namespace pump {
 
 namespace {
 
+// The most room a response's Content-Length reserves before its bytes arrive.
+constexpr DWORD max_announced_room = 1 << 20;
+
 std::atomic<uint32_t> connect_timeout_ms{20000};
 std::atomic<uint32_t> certificate_mode_value{1};
 
@@ -290,14 +293,16 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             return result;
         }
         // A body whose length the server names gets its room at once, so that growing it
-        // copies nothing; the reservation is bounded by the body limit like the bytes are.
+        // copies nothing. The header is the server's word only: the room it reserves is
+        // bounded (a larger body grows past it as the bytes come), so a false length costs
+        // at most that much memory.
         DWORD announced = 0;
         DWORD announced_size = sizeof announced;
         if (HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced,
                            &announced_size, nullptr) &&
             announced <= max_response_bytes) {
             // Sized up and back to nothing: an array's block never shrinks, so the room stays.
-            r.data.set_size(int(announced));
+            r.data.set_size(int(std::min<DWORD>(announced, max_announced_room)));
             r.data.set_size(0);
         }
         uint8_t chunk[16384];

@@ -193,9 +193,25 @@ uint32_t style::hash_value() {
     mix(h, hash_chars(chars));
     mix(h, hash_para(para));
     mix(h, hash_rect(rect));
+    for (const custom_property& p : custom_properties)
+        mix(h, p.name_id);
     hash = h;
     return h;
 }
+
+namespace {
+
+// The custom properties of two records are the same names with equal values, in one order.
+bool same_custom_properties(const style& a, const style& b) {
+    if (a.custom_properties.size() != b.custom_properties.size()) return false;
+    for (int i = 0; i < a.custom_properties.size(); ++i)
+        if (a.custom_properties[i].name_id != b.custom_properties[i].name_id ||
+            !(a.custom_properties[i].value == b.custom_properties[i].value))
+            return false;
+    return true;
+}
+
+} // namespace
 
 tool::handle<style> style_cache::find_equal(style& scratch, tool::array<entry>*& bucket) {
     const uint32_t h = scratch.hash_value();
@@ -203,7 +219,9 @@ tool::handle<style> style_cache::find_equal(style& scratch, tool::array<entry>*&
     bucket = &buckets[int(h % uint32_t(bucket_count))];
     for (int i = 0; i < bucket->size(); ++i) {
         const entry& e = (*bucket)[i];
-        if (e.hash == h && !styles[e.index]->differs(scratch)) return styles[e.index];
+        if (e.hash == h && !styles[e.index]->differs(scratch) &&
+            same_custom_properties(*styles[e.index], scratch))
+            return styles[e.index];
     }
     return nullptr;
 }
@@ -220,6 +238,7 @@ tool::handle<style> style_cache::intern(style& scratch) {
     if (tool::handle<style> found = find_equal(scratch, bucket)) return found;
     tool::handle<style> made(new style(scratch));
     made->hash = scratch.hash;
+    made->custom_properties = scratch.custom_properties;
     return enter(made, *bucket);
 }
 
@@ -227,11 +246,11 @@ tool::handle<style> style_cache::intern_adopting(const tool::handle<style>& scra
     if (scratch->ref_count() != 1) return intern(*scratch);
     tool::array<entry>* bucket = nullptr;
     if (tool::handle<style> found = find_equal(*scratch, bucket)) return found;
-    // What the copy constructor leaves out: the tail and the resolved font.
+    // What the copy constructor leaves out: the tail and the resolved font (the custom
+    // properties are kept: records are equal only with the same ones).
     scratch->is_null = 0;
     scratch->font = nullptr;
     scratch->transition = nullptr;
-    scratch->custom_properties.clear();
     scratch->important = nullptr;
     return enter(scratch, *bucket);
 }

@@ -267,8 +267,10 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
             } else {
                 tool::handle<html::style> scratch = take_scratch();
                 compute_style(v, d, *scratch);
-                if (set && scratch->custom_properties.is_empty() && !scratch->transition &&
-                    !applied_style->transition) {
+                // A record whose custom properties an own style attribute gave stays private.
+                const bool own_custom =
+                    !scratch->custom_properties.is_empty() && attributes.contains(html::attr_style);
+                if (set && !own_custom && !scratch->transition && !applied_style->transition) {
                     style = set->style_caches[0].intern_adopting(scratch);
                     if (keyed) set->decided.enter(key, parent_record, tag_record, style);
                 } else {

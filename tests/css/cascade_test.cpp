@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,47 @@ TEST(CssCascade, LikeSiblingsShareOneRecord) {
         EXPECT_EQ(page.style_of(ul->children[i].ptr()).ptr(), first) << i;
     EXPECT_EQ(first->chars.color, red);
     EXPECT_FALSE(first->is_null);
+}
+
+// A record carrying custom properties, with a colour that the others share.
+tool::handle<html::style>
+tinted(std::initializer_list<std::pair<const char*, const char16_t*>> set) {
+    tool::handle<html::style> s(new html::style());
+    s->chars.color = red;
+    for (const auto& entry : set) {
+        html::custom_property p;
+        p.name_id = uint32_t(html::attribute_id_by_cstr(entry.first));
+        p.value = tool::value::make_string(entry.second);
+        s->custom_properties.push(p);
+    }
+    return s;
+}
+
+TEST(CssCascade, InternedRecordsWithCustomPropertiesAreSharedOnlyWithEqualOnes) {
+    html::style_cache cache;
+    const uint32_t tint = uint32_t(html::attribute_id_by_cstr("-tint"));
+    tool::handle<html::style> warm = cache.intern_adopting(tinted({{"-tint", u"warm"}}));
+    EXPECT_EQ(cache.intern_adopting(tinted({{"-tint", u"warm"}})).ptr(), warm.ptr());
+    EXPECT_TRUE(warm->find_custom_property(tint) == tool::value::make_string(u"warm"));
+    // Another value, one more name, none at all: each a record of its own.
+    tool::handle<html::style> cold = cache.intern_adopting(tinted({{"-tint", u"cold"}}));
+    tool::handle<html::style> edged =
+        cache.intern_adopting(tinted({{"-tint", u"warm"}, {"-edge", u"thin"}}));
+    tool::handle<html::style> plain = cache.intern_adopting(tinted({}));
+    EXPECT_NE(cold.ptr(), warm.ptr());
+    EXPECT_NE(edged.ptr(), warm.ptr());
+    EXPECT_NE(plain.ptr(), warm.ptr());
+    EXPECT_TRUE(cold->find_custom_property(tint) == tool::value::make_string(u"cold"));
+    EXPECT_EQ(edged->custom_properties.size(), 2);
+    EXPECT_TRUE(plain->custom_properties.is_empty());
+    // A scratch record held elsewhere is copied, its custom properties with it.
+    tool::handle<html::style> held = tinted({{"-tint", u"dim"}});
+    tool::handle<html::style> holder = held;
+    tool::handle<html::style> copy = cache.intern_adopting(held);
+    EXPECT_NE(copy.ptr(), held.ptr());
+    EXPECT_TRUE(copy->find_custom_property(tint) == tool::value::make_string(u"dim"));
+    EXPECT_EQ(cache.intern(*held).ptr(), copy.ptr());
+    EXPECT_EQ(cache.size(), 5);
 }
 
 TEST(CssCascade, AnAttributeOfItsOwnMakesAnElementComputeItsStyle) {

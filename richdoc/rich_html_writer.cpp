@@ -329,8 +329,16 @@ void html_writer::write_object(node* n) {
         // A widget's paragraphs (a SELECT's options) carry their text.
         if (n->kind() == kind_paragraph) {
             const paragraph* p = static_cast<const paragraph*>(n);
-            for (int i = 0; i < p->char_count(); ++i)
-                html::html_writer::write_char(*stream, p->chars()[i], false);
+            // A space that begins the text or follows another would collapse on reading.
+            int run = 1;
+            for (int i = 0; i < p->char_count(); ++i) {
+                char16_t c = p->chars()[i];
+                if (c == u' ' && run > 0)
+                    write_text("&nbsp;");
+                else
+                    html::html_writer::write_char(*stream, c, false);
+                run = c == u' ' ? run + 1 : 0;
+            }
         }
         int depth = depth_of(n);
         for (int i = 0; i < n->child_count(); ++i) {

@@ -361,7 +361,7 @@ rich_html_reader::content_end rich_html_reader::read_block_content(uint32_t tag,
             int display = tag_display_class_of(uint32_t(code));
             if (display == tag_class_block) {
                 end_pending();
-                block_start(code, closed);
+                block_start(code, closed, stops);
                 continue;
             }
             if (display == tag_class_reference || display == tag_class_inline) begin_text();
@@ -371,11 +371,16 @@ rich_html_reader::content_end rich_html_reader::read_block_content(uint32_t tag,
         if (t == html::token_end_tag) {
             if (code == 0) continue;
             int display = tag_display_class_of(uint32_t(code));
+            // The container's own end tag ends it, a PARAM's too: what the writer puts after
+            // its end tag stays after it.
+            if (uint32_t(code) == tag) {
+                end_pending();
+                return content_end::own_end_tag;
+            }
             if (inline_class_end(display, code)) {
                 continue;
             } else if (display == tag_class_block) {
                 end_pending();
-                if (uint32_t(code) == tag) return content_end::own_end_tag;
                 if (on_tag_stack(code)) {
                     scanner_.push_back();
                     return content_end::outer;
@@ -394,7 +399,7 @@ rich_html_reader::content_end rich_html_reader::read_block_content(uint32_t tag,
     return content_end::input_end;
 }
 
-void rich_html_reader::block_start(int tag, bool closed) {
+void rich_html_reader::block_start(int tag, bool closed, stop_list stops) {
     if (tag_stack_.size() > max_tag_depth) return;
     html::attribute_list attributes = scanner_.attributes();
     if (is_paragraph_tag(tag)) {
@@ -461,7 +466,9 @@ void rich_html_reader::block_start(int tag, bool closed) {
     case rich_th:
     case rich_caption:
     case rich_tr:
-        read_content(uint32_t(tag), stop_list::none);
+        // These leave no element: what ends the container around them ends their content too,
+        // as it would if they were not there.
+        read_content(uint32_t(tag), stops);
         break;
     default:
         break;
@@ -476,7 +483,8 @@ void rich_html_reader::read_paragraph_content(uint32_t tag) {
         if (is_start(t)) {
             if (code == 0) continue;
             int display = tag_display_class_of(uint32_t(code));
-            if (display == tag_class_block) {
+            // A PARAM inside a PARAM's paragraph ends that PARAM, as it does outside paragraphs.
+            if (display == tag_class_block || (code == rich_param && on_tag_stack(rich_param))) {
                 scanner_.push_back();
                 return;
             }
@@ -560,6 +568,8 @@ void rich_html_reader::head_class_start(int tag) {
     builder_.open_element(rich_param, scanner_.attributes());
     read_content(rich_param, stop_list::parameter_content);
     builder_.close_element();
+    // Text after its end goes on in an implied paragraph of its own.
+    builder_.begin_paragraph(rich_text, html::attribute_list());
 }
 
 // Tables.
@@ -590,6 +600,9 @@ void rich_html_reader::read_row(int row_index, int began_by) {
     html::attribute_list attributes;
     if (began_by == rich_tr) attributes = scanner_.attributes();
     builder_.open_row(row_index, began_by == rich_tr ? &attributes : nullptr);
+    // A row begun by a caption holds that caption only: a second one begins a row of its own
+    // (two in one row would be written as one cell over columns the grid then drops).
+    bool caption_read = false;
     for (;;) {
         int t = scanner_.next_token();
         if (t == html::token_end) break;
@@ -604,7 +617,8 @@ void rich_html_reader::read_row(int row_index, int began_by) {
         }
         if (!is_start(t)) continue;
         if (code == rich_td || code == rich_th ||
-            (code == rich_caption && began_by == rich_caption)) {
+            (code == rich_caption && began_by == rich_caption && !caption_read)) {
+            caption_read = caption_read || code == rich_caption;
             read_cell(row_index);
         } else if (code == rich_caption || code == rich_tr) {
             scanner_.push_back();

@@ -76,7 +76,7 @@ private:
     enum class content_end { input_end, own_end_tag, outer };
     content_end read_content(uint32_t tag, stop_list stops);
     content_end read_block_content(uint32_t tag, stop_list stops);
-    void block_start(int tag, bool closed);
+    void block_start(int tag, bool closed, stop_list stops);
     void read_paragraph_content(uint32_t tag);
     void inline_start(int tag, bool closed);
     void inline_end(int tag);

@@ -329,8 +329,16 @@ void html_writer::write_object(node* n) {
         // A widget's paragraphs (a SELECT's options) carry their text.
         if (n->kind() == kind_paragraph) {
             const paragraph* p = static_cast<const paragraph*>(n);
-            for (int i = 0; i < p->char_count(); ++i)
-                html::html_writer::write_char(*stream, p->chars()[i], false);
+            // A space that begins the text or follows another would collapse on reading.
+            int run = 1;
+            for (int i = 0; i < p->char_count(); ++i) {
+                char16_t c = p->chars()[i];
+                if (c == u' ' && run > 0)
+                    write_text("&nbsp;");
+                else
+                    html::html_writer::write_char(*stream, c, false);
+                run = c == u' ' ? run + 1 : 0;
+            }
         }
         int depth = depth_of(n);
         for (int i = 0; i < n->child_count(); ++i) {
@@ -344,46 +352,66 @@ void html_writer::write_object(node* n) {
     flush();
 }
 
+// The elements, tables and cells a range opens are kept on this stack, not the call stack:
+// however deep a document nests, writing it takes no deeper recursion.
+struct html_writer::open_block {
+    node* n = nullptr;
+    int current_row = -1; // a table's row being written, by index
+    bool row_open = false;
+};
+
 void html_writer::write_range(visitor& v, node* stop) {
     space_run = 0;
+    tool::array<open_block> open;
     for (bookmark b = v.position(); b.is_valid(); b = v.next()) {
+        node* top = open.is_empty() ? nullptr : open.last().n;
+        if (top && top->kind() == kind_table) {
+            write_table_position(v, open);
+            continue;
+        }
         if (b.past_last()) {
             switch_inline_elements(char_record::empty());
+            if (top && b.get_node() == top) {
+                flush();
+                if (top->kind() != kind_body) write_node_end_tag(top);
+                open.pop();
+                continue;
+            }
             if (b.get_node() == stop) break;
         } else if (b.at_char()) {
             write_position(v);
         } else if (is_start_of_node(b)) {
             flush();
-            write_node(v);
+            if (write_node(v)) {
+                open.push(open_block{v.position().get_node()});
+                space_run = 0;
+            }
         }
     }
     flush();
 }
 
-void html_writer::write_node(visitor& v) {
+bool html_writer::write_node(visitor& v) {
     flush();
     node* n = v.position().get_node();
     switch (n->kind()) {
     case kind_paragraph:
         write_paragraph(v, static_cast<paragraph*>(n));
-        break;
+        return false;
     case kind_element:
     case kind_row:
     case kind_cell:
     case kind_rule:
     case kind_fieldset:
-        write_element(v, n);
-        break;
+        return write_element_start(v, n);
     case kind_table:
-        write_table(v, static_cast<table*>(n), false);
-        break;
+        write_table_start(static_cast<table*>(n));
+        return true;
     case kind_body:
         new_line(1);
-        v.next();
-        write_range(v, n);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -430,78 +458,110 @@ void html_writer::write_preformatted(visitor& v, node* stop) {
     flush();
 }
 
-void html_writer::write_element(visitor& v, node* e) {
+bool html_writer::write_element_start(visitor& v, node* e) {
     new_line(depth_of(e));
     if (e->child_count() == 0) {
         write_node_start_tag(e, true);
         v.next();
-        return;
+        return false;
     }
     write_node_start_tag(e, false);
-    if (e->tag == rich_pre || e->tag == rich_plaintext) {
-        white_space = e->tag == rich_pre ? white_space_pre : white_space_plain;
-        v.next();
-        write_preformatted(v, e);
-        white_space = white_space_normal;
-    } else {
-        v.next();
-        write_range(v, e);
-    }
+    if (e->tag != rich_pre && e->tag != rich_plaintext) return true;
+    white_space = e->tag == rich_pre ? white_space_pre : white_space_plain;
+    v.next();
+    write_preformatted(v, e);
+    white_space = white_space_normal;
     write_node_end_tag(e);
+    return false;
+}
+
+bool html_writer::write_single_paragraph_cell(visitor& v, node* c) {
+    node* only = c->last_position() == 0 ? c->child(0) : nullptr;
+    if (!only || only->kind() != kind_paragraph || only->tag != rich_text) return false;
+    v.next();
+    if (!only->is_empty()) write_paragraph_content(v, static_cast<paragraph*>(only));
+    flush();
+    move_past(v, c);
+    return true;
 }
 
 void html_writer::write_cell_content(visitor& v, node* c) {
+    if (write_single_paragraph_cell(v, c)) return;
     v.next();
-    node* only = c->last_position() == 0 ? c->child(0) : nullptr;
-    if (only && only->kind() == kind_paragraph && only->tag == rich_text) {
-        if (!only->is_empty()) write_paragraph_content(v, static_cast<paragraph*>(only));
-        flush();
-    } else {
-        write_range(v, c);
-    }
+    write_range(v, c);
     move_past(v, c);
 }
 
-void html_writer::write_table(visitor& v, table* given, bool cell_range) {
+void html_writer::write_table_start(table* given) {
     switch_inline_elements(char_record::empty());
     int depth = depth_of(given);
     table_indent = depth + 1;
     new_line(depth);
     write_node_start_tag(given, false);
+}
+
+void html_writer::write_cell_start(open_block& t, node* c) {
+    node* r = c->parent();
+    int row_index = r ? r->index() : -1;
+    if (row_index != t.current_row) {
+        if (t.row_open) {
+            write_end_tag(rich_tr);
+            table_indent -= 1;
+            new_line(table_indent);
+        }
+        t.current_row = row_index;
+        new_line(table_indent);
+        table_indent += 1;
+        if (r) {
+            write_node_start_tag(r, false);
+            t.row_open = true;
+        }
+    }
+    new_line(table_indent);
+    write_node_start_tag(c, false);
+}
+
+// One position inside the table on top of the stack: a cell is written whole or opened on the
+// stack; the table's end closes its last row and the table.
+void html_writer::write_table_position(visitor& v, tool::array<open_block>& open) {
+    bookmark b = v.position();
+    node* n = b.get_node();
+    node* given = open.last().n;
+    if (n == given && b.past_last()) {
+        if (open.last().row_open) write_end_tag(rich_tr);
+        write_node_end_tag(given);
+        open.pop();
+        return;
+    }
+    if (!(is_start_of_node(b) && n->kind() == kind_cell)) return;
+    write_cell_start(open.last(), n);
+    if (write_single_paragraph_cell(v, n)) {
+        write_node_end_tag(n);
+        return;
+    }
+    open.push(open_block{n});
+    space_run = 0;
+}
+
+// A range of cells: the table's tags around the cells the walk covers.
+void html_writer::write_table(visitor& v, table* given, bool cell_range) {
+    write_table_start(given);
     if (cell_range) {
         v.to_start();
         write_text(start_fragment);
     } else {
         v.next();
     }
-    int current_row = -1;
-    bool row_open = false;
+    open_block t{given};
     for (bookmark b = v.position(); b.is_valid(); b = v.next()) {
         node* n = b.get_node();
         if (n == given && b.past_last()) break;
         if (!(is_start_of_node(b) && n->kind() == kind_cell)) continue;
-        node* r = n->parent();
-        int row_index = r ? r->index() : -1;
-        if (row_index != current_row) {
-            if (row_open) {
-                write_end_tag(rich_tr);
-                table_indent -= 1;
-                new_line(table_indent);
-            }
-            current_row = row_index;
-            new_line(table_indent);
-            table_indent += 1;
-            if (r) {
-                write_node_start_tag(r, false);
-                row_open = true;
-            }
-        }
-        new_line(table_indent);
-        write_node_start_tag(n, false);
+        write_cell_start(t, n);
         write_cell_content(v, n);
         write_node_end_tag(n);
     }
-    if (row_open) write_end_tag(rich_tr);
+    if (t.row_open) write_end_tag(rich_tr);
     if (cell_range) write_text(end_fragment);
     write_node_end_tag(given);
 }

@@ -82,10 +82,8 @@ public:
 
     // The walk's parts (write_rich_html runs them).
     void write_range(visitor& v, node* stop);
-    void write_node(visitor& v);
     void write_paragraph(visitor& v, paragraph* p);
     void write_paragraph_content(visitor& v, paragraph* p);
-    void write_element(visitor& v, node* e);
     void write_preformatted(visitor& v, node* stop);
     void write_table(visitor& v, table* given, bool cell_range);
     void write_cell_content(visitor& v, node* c);
@@ -107,6 +105,14 @@ public:
     tool::string generator = "torvin:richtext";
 
 private:
+    struct open_block;
+    // The node at the visitor's position: true when it stays open for the range to fill.
+    bool write_node(visitor& v);
+    bool write_element_start(visitor& v, node* e);
+    void write_table_start(table* given);
+    void write_cell_start(open_block& t, node* c);
+    bool write_single_paragraph_cell(visitor& v, node* c);
+    void write_table_position(visitor& v, tool::array<open_block>& open);
     void write_escaped_value(const char16_t* chars, int count);
     void write_attribute_list(const html::attribute_list& list, bool node_attributes);
     void write_head_node(node_base* n);

@@ -94,8 +94,17 @@ void tree_builder::open_body(uint32_t tag, const html::attribute_list& attribute
     // Content after the body's end (a second body) goes on in the root: a body element inside
     // the body would not read back (BODY in content is no element).
     if (body* root = doc_->root()) {
+        // The empty paragraph the closed body was given goes: the content that follows takes
+        // its place (kept, it would be written as nothing and not read back).
+        if (stack_.is_empty() && root->child_count() == 1 && root->child(0) &&
+            root->child(0)->kind() == kind_paragraph && root->child(0)->is_empty())
+            root->remove_child(0);
         leave_paragraph(); // pushes the root's end when the stack is empty
-        if (stack_.is_empty() || stack_.last().target != root) push(root, root->last_position());
+        // It goes on after the root's last child, wherever the stack stood.
+        if (stack_.is_empty() || stack_.last().target != root)
+            push(root, root->last_position());
+        else
+            stack_.last().position = root->last_position();
         return;
     }
     body* root = doc_->make_root(tag);

@@ -6,12 +6,16 @@
 #include "core/tool_symbol_atoms.h"
 #include "dom/html_tags.h"
 #include "richdoc/rich_document.h"
+#include "richdoc/rich_html_reader.h"
 #include "richdoc/rich_visitor.h"
 #include "tests/richdoc/rich_tree_builders.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+#include <pthread.h>
 
 namespace {
 
@@ -299,6 +303,76 @@ TEST(RichExportDepth, NestedBlocksWellPastTheImportBound) {
     EXPECT_EQ(opened, size_t(depth));
     EXPECT_EQ(closed, size_t(depth));
     EXPECT_NE(out.find("<p>leaf</p>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Runs the call on a thread whose stack is small: a writer that recursed once per level would
+// overflow it on the documents below.
+void on_small_stack(std::function<void()> call) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void* given) -> void* {
+        (*static_cast<std::function<void()>*>(given))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &call), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+}
+
+size_t count_of(const std::string& text, const char* what) {
+    size_t n = 0;
+    for (size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1))
+        ++n;
+    return n;
+}
+
+// The writer keeps the blocks it has open on a stack of its own: nesting costs it no recursion.
+TEST(RichExportDepth, DeepNestingIsWrittenOnASmallStack) {
+    constexpr int depth = 3000;
+    tool::handle<rubric::document> doc(new rubric::document(nullptr, ""));
+    doc->ensure_body();
+    doc->root()->clear_children();
+    rubric::element* at = doc->root();
+    for (int i = 0; i < depth; ++i) {
+        rubric::element* e =
+            new rubric::element(i % 2 ? rubric::rich_blockquote : rubric::rich_div);
+        at->append_child(e);
+        at = e;
+    }
+    at->append_child(tagged(rich_test::make_paragraph(u"leaf"), rubric::rich_p));
+    std::string out;
+    on_small_stack([&] { out = export_document(*doc, rubric::export_fragment_only); });
+    EXPECT_EQ(count_of(out, "<div>"), size_t(depth / 2));
+    EXPECT_EQ(count_of(out, "</blockquote>"), size_t(depth / 2));
+    EXPECT_NE(out.find("<p>leaf</p>"), std::string::npos);
+}
+
+// Tables in cells, as deep as the import nests them, each with text after it in its cell.
+TEST(RichExportDepth, NestedTablesAreWrittenOnASmallStack) {
+    constexpr int depth = 150;
+    std::string html;
+    for (int i = 0; i < depth; ++i)
+        html += "<table><tr><td>";
+    html += "leaf";
+    for (int i = 0; i < depth; ++i)
+        html += "</td></tr></table>after";
+    tool::handle<rubric::document> doc(new rubric::document(nullptr, ""));
+    rich_html_reader reader(doc, reinterpret_cast<const uint8_t*>(html.data()), int(html.size()),
+                            rich_input_encoding::utf8);
+    static_cast<void>(import_html_document(reader, nullptr, nullptr));
+    ASSERT_TRUE(doc->root());
+    std::string out;
+    on_small_stack([&] { out = export_document(*doc, rubric::export_fragment_only); });
+    EXPECT_EQ(count_of(out, "<table>"), size_t(depth));
+    EXPECT_EQ(count_of(out, "</td>"), size_t(depth));
+    EXPECT_EQ(count_of(out, "after"), size_t(depth));
+    EXPECT_NE(out.find("leaf"), std::string::npos);
 }
 
 } // namespace

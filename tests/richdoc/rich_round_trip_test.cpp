@@ -103,6 +103,35 @@ TEST(RichRoundTrip, Corpus) {
     expect_round_trip(html, "round_trip_corpus.html");
 }
 
+// Small pages the import fuzz target found unstable: each keeps its text and comes back whole.
+TEST(RichRoundTrip, SmallPages) {
+    struct page {
+        const char* html;
+        const char16_t* text; // the paragraphs' characters, without their separating line feeds
+    };
+    const page pages[] = {
+        {"<param>b <td>n<param>x", u"bnx"},        // a PARAM in a stray cell inside a PARAM
+        {"<p></body>a", u"a"},                     // text after the body's end
+        {"<param></body>z", u"z"},                 // the same after an empty PARAM
+        {"<param><p>a<param>b", u"ab"},            // a PARAM in a PARAM's paragraph
+        {"<p>n<param>a</body>-</body>)", u"na-)"}, // text after a PARAM in a paragraph
+        {"<div>a<param>b</param>c</div>", u"abc"}, // text after a PARAM's end tag
+        {"<p>a</p>b<div>c</div>d<hr>e", u"abcde"}, // implied paragraphs between blocks
+        {"a<br>b<text>c</text><text>d</text>e", u"a\rbcde"},
+        {"<table><caption>a<caption>b</table>", u"ab"},        // a caption's row holds it only
+        {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
+    };
+    for (const page& p : pages) {
+        tool::handle<rubric::document> doc = import(p.html);
+        std::u16string text = plain_text(doc->root());
+        text.erase(std::remove(text.begin(), text.end(), u'\n'), text.end());
+        EXPECT_TRUE(text == p.text)
+            << p.html << ": " << tool::to_utf8(text.data(), int(text.size())).c_str() << "\n"
+            << export_plain(doc);
+        expect_round_trip(p.html, p.html);
+    }
+}
+
 TEST(RichRoundTrip, DebianManuals) {
     struct package {
         const char* name;

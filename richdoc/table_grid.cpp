@@ -177,8 +177,14 @@ int table::fill_grid(bool fill_empty) {
         moved[r] = 0;
         row* each = row_at(this, r);
         if (!each) continue;
-        node* first = each->child(0);
-        bool caption = table::is_anchored(first, each, 0) && first->tag == rich_caption;
+        // The row's first cell, wherever a span from above left room for it: a caption there
+        // makes the row a caption row.
+        int first_column = 0;
+        while (first_column < each->child_count() &&
+               !table::is_anchored(each->child(first_column), each, first_column))
+            ++first_column;
+        node* first = first_column < each->child_count() ? each->child(first_column) : nullptr;
+        bool caption = first && first->tag == rich_caption;
         int next_free = 0;
         for (int c = 0; c < each->child_count(); ++c) {
             node* n = each->child(c);
@@ -187,7 +193,7 @@ int table::fill_grid(bool fill_empty) {
             int cs = table::span_count(anchor->col_span);
             if (caption) {
                 // A caption opening a row becomes a TD across it; the row holds nothing else.
-                if (c > 0) {
+                if (c > first_column) {
                     n->detach();
                     moved[r] = 1;
                     ++changed;

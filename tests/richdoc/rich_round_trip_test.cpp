@@ -118,7 +118,9 @@ TEST(RichRoundTrip, SmallPages) {
         {"<div>a<param>b</param>c</div>", u"abc"}, // text after a PARAM's end tag
         {"<p>a</p>b<div>c</div>d<hr>e", u"abcde"}, // implied paragraphs between blocks
         {"a<br>b<text>c</text><text>d</text>e", u"a\rbcde"},
-        {"<table><caption>a<caption>b</table>", u"ab"},        // a caption's row holds it only
+        {"<table><caption>a<caption>b</table>", u"ab"},      // a caption's row holds it only
+        {"<table><td rowspan=4>a<caption>b</table>", u"ab"}, // a caption under a rowspan
+        {"<table><td rowspan=2>a<tr><caption>b</table>", u"ab"},
         {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
     };
     for (const page& p : pages) {

@@ -309,6 +309,15 @@ void html_writer::write_position(visitor& v) {
     case u'\n':
         append_ascii(pending_text, "\r\n");
         break;
+    case u'\t':
+    case u'\f':
+        // Markup's white space other than the space: written plain it would collapse on
+        // reading, as a reference it reads back as itself.
+        if (white_space == white_space_normal)
+            append_ascii(pending_text, c == u'\t' ? "&#9;" : "&#12;");
+        else
+            pending_text.push(c);
+        break;
     default: {
         const char* entity = white_space == white_space_plain ? nullptr : entity_of(c);
         if (entity)

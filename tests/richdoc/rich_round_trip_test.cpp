@@ -121,6 +121,9 @@ TEST(RichRoundTrip, SmallPages) {
         {"<table><caption>a<caption>b</table>", u"ab"},      // a caption's row holds it only
         {"<table><td rowspan=4>a<caption>b</table>", u"ab"}, // a caption under a rowspan
         {"<table><td rowspan=2>a<tr><caption>b</table>", u"ab"},
+        {"&#9;", u"\t"},                                       // a tab of its own
+        {"a&#9;&#9;b", u"a\t\tb"},                             // tabs between words
+        {"a&#9; b&#12;c", u"a\t b\fc"},                        // a tab before a space, a form feed
         {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
     };
     for (const page& p : pages) {

@@ -10,7 +10,10 @@
 #include "tests/support/png_io.h"
 #include "view/xview.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -142,8 +145,10 @@ TEST_F(ElementRequests, VantleUrlsResolveInTheScriptBaseFolder) {
 // A zip archive fetched as a local file answers its start page, and with "#" and an item path
 // that item; an archive with neither fails the request.
 TEST_F(ElementRequests, ArchivesAnswerTheirStartPageOrItem) {
-    std::string zip = test_support::output_path("requests_archive.zip");
-    std::string empty_zip = test_support::output_path("requests_other.zip");
+    // Named per process: the collector-stress build of this test runs at the same time.
+    std::string own = std::to_string(getpid());
+    std::string zip = test_support::output_path("requests_archive_" + own + ".zip");
+    std::string empty_zip = test_support::output_path("requests_other_" + own + ".zip");
     std::string command = "python3 -c \"import zipfile, sys\n"
                           "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                           "  z.writestr('index.htm', 'start page')\n"
@@ -163,6 +168,8 @@ TEST_F(ElementRequests, ArchivesAnswerTheirStartPageOrItem) {
                         "\"); none.readln()")),
               "undefined");
     tool::cabinet::clear();
+    std::remove(zip.c_str());
+    std::remove(empty_zip.c_str());
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -101,7 +103,8 @@ TEST_F(GraphicsClass, ElementCanvasRendersIntoPngAndJpeg) {
     std::vector<uint8_t> png = bytes_of(u"img.toBytes()", &type);
     ASSERT_FALSE(png.empty()) << errors();
     EXPECT_EQ(type, "image/png");
-    std::string png_path = test_support::output_path("graphics_to_bytes.png");
+    std::string png_path =
+        test_support::output_path("graphics_to_bytes_" + std::to_string(getpid()) + ".png");
     write_file(png_path, png);
     EXPECT_EQ(std::system(("pngcheck -q " + png_path + " > /dev/null").c_str()), 0);
     test_support::png_picture decoded;
@@ -119,7 +122,8 @@ TEST_F(GraphicsClass, ElementCanvasRendersIntoPngAndJpeg) {
     std::vector<uint8_t> jpeg = bytes_of(u"img.toBytes(90)", &type);
     ASSERT_FALSE(jpeg.empty());
     EXPECT_EQ(type, "image/jpeg");
-    std::string jpeg_path = test_support::output_path("graphics_to_bytes.jpg");
+    std::string jpeg_path =
+        test_support::output_path("graphics_to_bytes_" + std::to_string(getpid()) + ".jpg");
     write_file(jpeg_path, jpeg);
     EXPECT_EQ(std::system(("djpeg " + jpeg_path + " > /dev/null").c_str()), 0);
 }

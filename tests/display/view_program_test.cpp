@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -75,7 +76,9 @@ protected:
     void SetUp() override {
         if (!xvfb_server::installed()) GTEST_SKIP() << display_test::not_installed;
         ASSERT_TRUE(display_test::connect(server, connection, root));
-        folder = std::string(VANTLE_TEST_OUTPUT) + "/display";
+        // A folder of the process's own: the tests run at the same time, and one writing its
+        // pages while another's program reads them gave that program a page cut short.
+        folder = std::string(VANTLE_TEST_OUTPUT) + "/display/" + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/first.html") << first_page;
         std::ofstream(folder + "/second.html") << second_page;

@@ -1,8 +1,8 @@
 // Reads the sampled HTML files of a package once and keeps them for the process.
 #include "support/real_pages.h"
 
-#include <algorithm>
-#include <cstdio>
+#include "tests/support/package_files.h"
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -12,23 +12,6 @@
 namespace bench_support {
 
 namespace {
-
-std::vector<std::string> html_files_of(const std::string& package) {
-    std::vector<std::string> files;
-    FILE* list = popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r");
-    if (!list) return files;
-    char line[4096];
-    while (std::fgets(line, sizeof line, list)) {
-        std::string path(line);
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-            path.pop_back();
-        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0)
-            files.push_back(path);
-    }
-    pclose(list);
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 bool read_file(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +30,7 @@ const page_set& real_pages(const std::string& package, size_t budget) {
     if (set) return *set;
     set = std::make_unique<page_set>();
     set->package = package;
-    std::vector<std::string> files = html_files_of(package);
+    std::vector<std::string> files = test_support::html_files_of(package);
     std::vector<std::string> all(files.size());
     size_t total = 0;
     for (size_t i = 0; i < files.size(); ++i)

@@ -394,7 +394,9 @@ private:
         head_of()->length = length;
     }
 
-    int push_grown(T&& value) {
+    // Out of line, so that the pushing loops of callers keep only the short path: inlined, the
+    // growth made them reload the length from the block on every push (about 3x slower).
+    __attribute__((noinline)) int push_grown(T&& value) {
         int length = size();
         if (length >= max_capacity()) throw std::bad_alloc();
         reserve_for(length + 1);

@@ -1,5 +1,5 @@
 // The foundation's raw blocks: every block of the engine's arrays, strings and values is taken
-// here, from the C++ allocator, so that running out of memory is answered in one way.
+// here, from the C library's heap, so that running out of memory is answered in one way.
 #pragma once
 
 #include "platform/kernel32/msvcrt_heap.h"
@@ -21,10 +21,8 @@ void free_block(void* block) noexcept;
 void* reallocate_block(void* block, size_t old_bytes, size_t new_bytes);
 
 // The bytes of block that may be used: at least the bytes it was taken with, more where the
-// allocator rounded the request up; 0 when the allocator cannot tell. operator new takes its
-// blocks from malloc here (the C++ library, the sanitizers and the test allocators all do), so
-// the C runtime reads the size from the block's header; under the sanitizers it is the size
-// asked for.
+// allocator rounded the request up; 0 when the allocator cannot tell. The C runtime reads the
+// size from the block's header; under the sanitizers it is the size asked for.
 inline size_t usable_size(void* block) noexcept {
     return block ? _msize(block) : 0;
 }

@@ -1,6 +1,8 @@
-// The replaceable global operator new and delete of a test program, over malloc and free, with
-// the per-thread count that makes one chosen allocation fail.
+// The replaceable global operator new and delete of a test program and the foundation's raw
+// blocks, over malloc and free, with the per-thread count that makes one chosen allocation fail.
 #include "tests/support/failing_allocator.h"
+
+#include "core/tool_memory.h"
 
 #include <cstdlib>
 #include <new>
@@ -76,6 +78,28 @@ void count_allocations() {
 }
 
 } // namespace test_support
+
+// The foundation's raw blocks, replaced like operator new so that its arrays, strings and values
+// are counted and may fail too; a failed reallocate_block leaves its block as it was.
+namespace tool {
+
+void* allocate_block(size_t bytes) {
+    return allocate_or_throw(bytes);
+}
+
+void free_block(void* block) noexcept {
+    std::free(block);
+}
+
+void* reallocate_block(void* block, size_t old_bytes, size_t new_bytes) {
+    (void)old_bytes;
+    if (!allocation_allowed()) throw std::bad_alloc();
+    void* grown = std::realloc(block, new_bytes ? new_bytes : 1);
+    if (!grown) throw std::bad_alloc();
+    return grown;
+}
+
+} // namespace tool
 
 void* operator new(size_t size) {
     return allocate_or_throw(size);

@@ -1,6 +1,7 @@
 // A test double for running out of memory: the test program's global operator new and delete
-// (replaced in failing_allocator.cpp, over malloc and free so that the sanitizer still sees
-// every block) count the allocations of the thread that arms them and make one of them fail.
+// and the foundation's raw blocks (replaced in failing_allocator.cpp, over malloc and free so
+// that the sanitizer still sees every block) count the allocations of the thread that arms them
+// and make one of them fail.
 // Link failing_allocator.cpp only into the test programs that use it.
 #pragma once
 

@@ -276,24 +276,24 @@ static int64_t mul_div(int64_t v, int64_t numerator, int64_t denominator) {
     return product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
 }
 
+// Maps a point from one space (origin, extent) to the other; both mappings are the same sum.
+static POINT map_point(int x, int y, POINT from_origin, SIZE from_extent, POINT to_origin,
+                       SIZE to_extent) {
+    return POINT{
+        clamp_coordinate(mul_div(int64_t(x) - from_origin.x, to_extent.cx, from_extent.cx) +
+                         to_origin.x),
+        clamp_coordinate(mul_div(int64_t(y) - from_origin.y, to_extent.cy, from_extent.cy) +
+                         to_origin.y)};
+}
+
 POINT to_device(const dc_object& dc, int x, int y) {
     const dc_state& s = dc.state;
-    return POINT{clamp_coordinate(mul_div(int64_t(x) - s.window_origin.x, s.viewport_extent.cx,
-                                          s.window_extent.cx) +
-                                  s.viewport_origin.x),
-                 clamp_coordinate(mul_div(int64_t(y) - s.window_origin.y, s.viewport_extent.cy,
-                                          s.window_extent.cy) +
-                                  s.viewport_origin.y)};
+    return map_point(x, y, s.window_origin, s.window_extent, s.viewport_origin, s.viewport_extent);
 }
 
 POINT to_logical(const dc_object& dc, int x, int y) {
     const dc_state& s = dc.state;
-    return POINT{clamp_coordinate(mul_div(int64_t(x) - s.viewport_origin.x, s.window_extent.cx,
-                                          s.viewport_extent.cx) +
-                                  s.window_origin.x),
-                 clamp_coordinate(mul_div(int64_t(y) - s.viewport_origin.y, s.window_extent.cy,
-                                          s.viewport_extent.cy) +
-                                  s.window_origin.y)};
+    return map_point(x, y, s.viewport_origin, s.viewport_extent, s.window_origin, s.window_extent);
 }
 
 RECT to_device(const dc_object& dc, const RECT& logical) {

@@ -248,6 +248,21 @@ void rule_index::add(const css_selector& rule, int position, bool state_compound
         if (uint32_t(k->tested_states())) file(*k, position);
 }
 
+void rule_index::renumber(const tool::array<int>& new_positions) {
+    auto renumber_list = [&new_positions](tool::array<int>& list) {
+        for (int& position : list)
+            position = new_positions[position];
+        std::sort(list.begin(), list.end());
+    };
+    for (int n = 0; n < by_id_.size(); ++n)
+        renumber_list(by_id_.value(n));
+    for (int n = 0; n < by_class_.size(); ++n)
+        renumber_list(by_class_.value(n));
+    for (int n = 0; n < by_tag_.size(); ++n)
+        renumber_list(by_tag_.value(n));
+    renumber_list(rest_);
+}
+
 void rule_index::clear() {
     by_id_.clear();
     by_class_.clear();
@@ -325,23 +340,41 @@ void style_set::add_rule(const tool::string& origin_key, css_selector* rule, sty
 
 void style_set::sort_rules() {
     int n = rules.size();
-    tool::array<selector_specificity> specificity;
-    tool::array<int> order;
-    specificity.set_size(n);
+    struct keyed {
+        css_rule::sort_key key;
+        int index;
+    };
+    tool::array<keyed> order;
     order.set_size(n);
-    for (int i = 0; i < n; ++i) {
-        specificity[i] = selector_specificity::of(*rules[i]);
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return css_rule::compare_specificity(*rules[a], specificity[a], *rules[b], specificity[b]);
-    });
-    tool::array<tool::handle<css_selector>> sorted;
-    sorted.set_size(n);
     for (int i = 0; i < n; ++i)
-        sorted[i] = std::move(rules[order[i]]);
+        order[i] = keyed{css_rule::sort_key::of(*rules[i]), i};
+    std::sort(order.begin(), order.end(), [](const keyed& a, const keyed& b) {
+        return css_rule::compare_specificity(a.key, b.key);
+    });
+    // The rule list is open to its users: one that emptied it in place left the index behind
+    // (add_rule files every rule it adds, so the index then holds more rules than the list),
+    // and the index is filed again from the sorted rules.
+    bool index_in_step = ancestor_keys_.size() == n;
+    tool::array<tool::handle<css_selector>> sorted;
+    tool::array<ancestor_keys> sorted_keys;
+    tool::array<int> new_positions;
+    sorted.set_size(n);
+    sorted_keys.set_size(n);
+    new_positions.set_size(n);
+    for (int i = 0; i < n; ++i) {
+        int from = order[i].index;
+        sorted[i] = std::move(rules[from]);
+        if (index_in_step) sorted_keys[i] = ancestor_keys_[from];
+        new_positions[from] = i;
+    }
     rules.swap(sorted);
-    rebuild_index();
+    if (!index_in_step) return rebuild_index();
+    ancestor_keys_.swap(sorted_keys);
+    // The index filed every rule when it was added, so it only takes the new positions; the
+    // rules are not visited again.
+    note_rule_change();
+    subjects_.renumber(new_positions);
+    state_compounds_.renumber(new_positions);
 }
 
 void style_set::rebuild_index() {

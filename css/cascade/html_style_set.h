@@ -132,6 +132,10 @@ class rule_index {
 public:
     // Files the rule at the position under the key of each compound that the chooser picks.
     void add(const css_selector& rule, int position, bool state_compounds_only);
+    // Gives every position p the new position new_positions[p] (a permutation of them all),
+    // as filing the rules again in their new order would: after a sort, without visiting the
+    // rules again.
+    void renumber(const tool::array<int>& new_positions);
     void clear();
     // Appends to out, ascending and each once, every position that may accept the element.
     void candidates(block* element, tool::array<int>& out) const;
@@ -140,7 +144,8 @@ private:
     void file(const css_selector& compound, int position);
 
     tool::dictionary<tool::ustring, tool::array<int>> by_id_{64};
-    tool::dictionary<tool::ustring, tool::array<int>> by_class_{256};
+    tool::dictionary<tool::ustring, tool::array<int>> by_class_{
+        1024}; // a large sheet has over a thousand
     tool::dictionary<uint32_t, tool::array<int>> by_tag_{64};
     tool::array<int> rest_;
 };

@@ -23,6 +23,11 @@ bool is_name_char(char16_t c) {
 bool is_declaration_name_char(char16_t c) {
     return is_name_char(c) || c == u'!';
 }
+// tool::iswspace, with ASCII answered in place.
+bool is_space(char16_t c) {
+    if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == u' ';
+    return tool::iswspace(c);
+}
 
 // The token of an operator character followed by "=".
 int equals_token(char16_t c) {
@@ -52,7 +57,7 @@ css_scanner::css_scanner(tool::slice<char16_t> text, const tool::string& source_
       end_(text.begin() + text.size()), position_(start_), token_start_(start_) {}
 
 char16_t css_scanner::skip_white_space() {
-    while (position_ < end_ && tool::iswspace(*position_)) {
+    while (position_ < end_ && is_space(*position_)) {
         if (*position_ == u'\n') ++line_;
         ++position_;
     }
@@ -80,7 +85,8 @@ int css_scanner::skip_comment() {
 }
 
 // The run of characters that the test accepts, an escaped character counting as one of them.
-void css_scanner::scan_run(bool (*accepts)(char16_t)) {
+template <class Accepts>
+void css_scanner::scan_run(Accepts accepts) {
     text_.set_size(0);
     while (position_ < end_) {
         // A run without escapes is appended at once.
@@ -99,7 +105,7 @@ bool css_scanner::scan_name(bool first_is_name_start) {
         text_.set_size(0);
         return false;
     }
-    scan_run(is_name_char);
+    scan_run([](char16_t c) { return is_name_char(c); });
     return true;
 }
 
@@ -108,12 +114,12 @@ bool css_scanner::scan_declaration_name() {
         text_.set_size(0);
         return false;
     }
-    scan_run(is_declaration_name_char);
+    scan_run([](char16_t c) { return is_declaration_name_char(c); });
     return true;
 }
 
 void css_scanner::scan_letters() {
-    scan_run(is_letter);
+    scan_run([](char16_t c) { return is_letter(c); });
 }
 
 void css_scanner::pass_stop_character() {

@@ -102,8 +102,10 @@ private:
     // Reads the run of letters and escapes at the position (the letters-only name).
     void scan_letters();
     // Reads into the text the run of characters that the test accepts, each escape standing
-    // for the character after its backslash. Every name is read through it.
-    void scan_run(bool (*accepts)(char16_t));
+    // for the character after its backslash. Every name is read through it (the test inlined:
+    // it is asked of every character of every name).
+    template <class Accepts>
+    void scan_run(Accepts accepts);
     // Reads a string from the quote at the position; false when it is not closed.
     bool scan_string();
     // A number from its first character ("*", "+", "-", "." or a digit) with its unit prefix.

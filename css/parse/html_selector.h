@@ -159,12 +159,23 @@ struct selector_specificity {
 
 namespace css_rule {
 
+// What orders a rule among the others, taken out of the rule so that a sort compares a
+// packed array and does not visit every rule again at each comparison. The origin key's
+// characters are the rule's (rules of one sheet share them), which must outlive the key.
+struct sort_key {
+    selector_specificity specificity;
+    const char* origin_key;
+    int32_t origin_length;
+    int32_t sequence_number;
+
+    static sort_key of(const css_selector& rule);
+};
+
 // Whether rule a sorts before rule b: by specificity, then by origin key (bytes compared as
 // unsigned characters, a prefix first), then by the smaller sequence number.
 bool compare_specificity(const css_selector& a, const css_selector& b);
-// The same order with the specificities already known.
-bool compare_specificity(const css_selector& a, const selector_specificity& a_specificity,
-                         const css_selector& b, const selector_specificity& b_specificity);
+// The same order by the rules' keys.
+bool compare_specificity(const sort_key& a, const sort_key& b);
 
 } // namespace css_rule
 

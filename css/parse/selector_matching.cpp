@@ -238,13 +238,13 @@ int32_t low_bit_count(uint64_t states) {
 
 // Origin keys compared byte by byte as unsigned characters; a key that is a prefix of the
 // other comes first.
-int compare_keys(const tool::string& a, const tool::string& b) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a.c_str());
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b.c_str());
-    int n = a.length() < b.length() ? a.length() : b.length();
+int compare_keys(const char* a, int a_length, const char* b, int b_length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    int n = a_length < b_length ? a_length : b_length;
     for (int i = 0; i < n; ++i)
         if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
-    return a.length() < b.length() ? -1 : a.length() > b.length() ? 1 : 0;
+    return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
 }
 
 } // namespace
@@ -336,14 +336,18 @@ bool selector_specificity::operator==(const selector_specificity& other) const {
 
 namespace css_rule {
 
-bool compare_specificity(const css_selector& a, const css_selector& b) {
-    return compare_specificity(a, selector_specificity::of(a), b, selector_specificity::of(b));
+sort_key sort_key::of(const css_selector& rule) {
+    return sort_key{selector_specificity::of(rule), rule.origin_key.c_str(),
+                    rule.origin_key.length(), rule.sequence_number};
 }
 
-bool compare_specificity(const css_selector& a, const selector_specificity& a_specificity,
-                         const css_selector& b, const selector_specificity& b_specificity) {
-    if (!(a_specificity == b_specificity)) return a_specificity < b_specificity;
-    int keys = compare_keys(a.origin_key, b.origin_key);
+bool compare_specificity(const css_selector& a, const css_selector& b) {
+    return compare_specificity(sort_key::of(a), sort_key::of(b));
+}
+
+bool compare_specificity(const sort_key& a, const sort_key& b) {
+    if (!(a.specificity == b.specificity)) return a.specificity < b.specificity;
+    int keys = compare_keys(a.origin_key, a.origin_length, b.origin_key, b.origin_length);
     if (keys != 0) return keys < 0;
     return a.sequence_number < b.sequence_number;
 }

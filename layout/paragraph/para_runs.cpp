@@ -270,7 +270,7 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
     if (!v) return;
     gool::surface& surface = *services_of(v)->ensure_drawing_surface();
     lines.clear();
-    tool::handle<html::style> s = get_style(v);
+    bool unrestricted = is_unrestricted(resolved_style(this, v));
     read_font_metrics(v, surface);
 
     // Collection.
@@ -279,7 +279,6 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
     const char16_t* end = p + std::min<int32_t>(t.length, max_paragraph_text);
     if (p < end && *p == line_feed) ++p;
     bool rtl = state.has(STATE_IS_RTL);
-    bool unrestricted = is_unrestricted(*s);
     int32_t limit = host ? host->content_size.width : 0;
     tool::array<int32_t> extents;
     while (p < end) {
@@ -345,6 +344,13 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
     has_rtl_runs = 0;
     block* current = nullptr;
     bool object = false, may_wrap = true, unrestricted_here = false, preserve = false;
+    // The width of a space in the current element's font, measured on first use: every other
+    // run of a paragraph is a space.
+    int32_t space_width = -1;
+    auto width_of_space = [&] {
+        if (space_width < 0) space_width = width_of(surface, u" ", 1);
+        return space_width;
+    };
     int64_t line = 0, piece = 0, largest_piece = 0, largest_line = 0;
     bool after_break = true;
     for (int i = 0; i < runs.size(); ++i) {
@@ -354,13 +360,14 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
         if (r.rtl) has_rtl_runs = 1;
         if (r.element != current) {
             current = r.element;
-            tool::handle<html::style> cs = current->get_style(v);
+            const html::style& cs = resolved_style(current, v);
+            unrestricted_here = is_unrestricted(cs);
+            preserve = preserves_spaces(cs);
             object = !(current == this ||
                        (current->is_para() && static_cast<para*>(current)->is_inline_span(v)));
             if (!object) surface.select_font(current->get_font(v));
+            space_width = -1;
             may_wrap = run_element_may_wrap(v, current, this);
-            unrestricted_here = is_unrestricted(*cs);
-            preserve = preserves_spaces(*cs);
         }
         bool breaks_after = false;
         if (object) {
@@ -383,10 +390,8 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
                 r.natural_width = narrow_space_width(c, ll::cache_or_zero(line_height), surface);
             } else if (c == carriage_return || c == soft_hyphen) {
                 r.natural_width = 0;
-            } else if (c == line_feed) {
-                r.natural_width = width_of(surface, u" ", 1);
-            } else if (all_spaces(r) && !preserve) {
-                r.natural_width = width_of(surface, u" ", 1);
+            } else if (c == line_feed || (all_spaces(r) && !preserve)) {
+                r.natural_width = width_of_space();
             } else {
                 r.natural_width = bound_extent(width_of(surface, r.text, r.length));
             }
@@ -401,7 +406,7 @@ void para::measure_runs(view* v, tool::array<text_run>& into, para* host) {
         if (!object && r.text[0] == carriage_return) line = 0;
         after_break = breaks_after;
     }
-    intrinsic[intrinsic_min_width] = is_unrestricted(*s) ? 0 : bound_extent(largest_piece);
+    intrinsic[intrinsic_min_width] = unrestricted ? 0 : bound_extent(largest_piece);
     intrinsic[intrinsic_max_width] = bound_extent(std::max(largest_line, line));
 }
 

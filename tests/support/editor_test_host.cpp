@@ -95,15 +95,18 @@ bool editor_test_host::replay(const std::string& events, const std::string& pref
         int key_state = int(s.modifiers);
         switch (s.kind) {
         case step_kind::move:
+            // A move between a press and its release drags with the buttons held.
             mouse = at;
-            (void)on_mouse(html::MOUSE_MOVE, 0, key_state, at);
+            (void)on_mouse(html::MOUSE_MOVE, int(held_buttons), key_state, at);
             break;
         case step_kind::down:
             mouse = at;
+            held_buttons |= s.buttons;
             (void)on_mouse(html::MOUSE_DOWN, int(s.buttons), key_state, at);
             break;
         case step_kind::up:
             mouse = at;
+            held_buttons &= ~s.buttons;
             (void)on_mouse(html::MOUSE_UP, int(s.buttons), key_state, at);
             break;
         case step_kind::dclick:

@@ -47,6 +47,7 @@ public:
     std::vector<running_timer> running;
     std::vector<std::string> written; // the PNGs written, in order
     gool::point mouse;
+    uint32_t held_buttons = 0; // pressed by down steps and not yet released
 
 private:
     tool::handle<gool::dib32> image_;

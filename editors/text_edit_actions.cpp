@@ -28,19 +28,7 @@ bookmark prev_caret_before(document* doc, const bookmark& b) {
 
 // The caret one character forward, as the next-character motion moves it.
 void caret_one_forward(editor_view* view) {
-    bookmark next = next_caret_after(view->document(), view->selection().caret());
-    if (!next.is_valid()) return;
-    view->selection().set_caret(next, false);
-    view->selection().make_visible();
-}
-
-// The caret at a position without extending, brought into view.
-void place_caret(editor_view* view, const bookmark& at) {
-    bookmark b = at;
-    if (b.is_valid() && !b.at_caret_position()) b = next_caret_after(view->document(), b);
-    if (!b.is_valid()) return;
-    view->selection().set_caret(b, false);
-    view->selection().make_visible();
+    view->navigate(0, false, false, false);
 }
 
 paragraph* paragraph_of(const bookmark& b) {
@@ -228,7 +216,7 @@ void insert_char_action::redo(editor_view* view) {
     }
     view->relayout();
     view->invalidate_all();
-    place_caret(view, at);
+    view->move_caret_to(at);
 }
 
 bool type_char(undo_stack& stack, char16_t ch) {
@@ -393,7 +381,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     }
     view->relayout();
     view->invalidate_all();
-    place_caret(view, at);
+    view->move_caret_to(at);
     bookmark before = view->selection().caret();
     caret_one_forward(view);
     before.to_path(start);
@@ -427,7 +415,7 @@ bool insert_chars_action::insert_text(editor_view* view, const char_record& reco
     after.to_path(end);
     if (doc->root()) doc->root()->reset_layout(false);
     view->refresh();
-    place_caret(view, after);
+    view->move_caret_to(after);
     return true;
 }
 

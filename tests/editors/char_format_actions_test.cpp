@@ -146,4 +146,17 @@ TEST_F(CharFormats, AFormatOverParagraphsAndACellUndoesToTheSameBytes) {
     undo_all_and_back();
 }
 
+TEST_F(CharFormats, AMotionThatFinishesTheLinkCheckMakesTheLink) {
+    load("<html><body><p>\xC3\xA9</p></body></html>"); // an e with acute: no URL character
+    caret(0, 0);
+    type(u"www.example.org");
+    EXPECT_EQ(element_at(0, 0, rubric::rich_a), nullptr);
+    host->navigate(1, false, true, false);
+    EXPECT_NE(element_at(0, 0, rubric::rich_a), nullptr);
+    EXPECT_EQ(element_at(0, 15, rubric::rich_a), nullptr);
+    EXPECT_FALSE(stack().link_check_pending);
+    EXPECT_EQ(stack().count(), 2);
+    undo_all_and_back();
+}
+
 } // namespace

@@ -47,6 +47,15 @@ void repaint_edit(editor_view* view, const gool::rect& before, const gool::rect&
     view->invalidate_all();
 }
 
+// The container a new paragraph may go into: not a table or a row, whose children are rows
+// and cells only.
+element* holds_paragraphs(node* n) {
+    element* container = n ? n->as_container() : nullptr;
+    if (!container || container->kind() == kind_table || container->kind() == kind_row)
+        return nullptr;
+    return container;
+}
+
 // Whether a table cell lies on the way from the node up to (not including) the ancestor.
 bool cell_below(node* n, node* ancestor) {
     for (; n && n != ancestor; n = n->parent())
@@ -364,7 +373,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
         if (position > p->char_count()) return false;
         (void)snapshot.capture(p);
         if (!p->split_at(position)) return false;
-    } else if (element* container = n->parent() ? n->parent()->as_container() : nullptr) {
+    } else if (element* container = holds_paragraphs(n->parent())) {
         paragraph* fresh = new paragraph();
         int index = n->index() + (at.position > n->last_position() ? 1 : 0);
         uint32_t tag = container->tag;

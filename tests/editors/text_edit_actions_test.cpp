@@ -221,6 +221,17 @@ TEST_F(TextEdits, ABreakSplitsParagraphsAndGivesListItemsAndDefinitions) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, NoBreakGoesIntoATableOrARow) {
+    load("<html><body><table><tr><td>a</td></tr><tr><td>b</td></tr></table></body></html>");
+    rubric::node* row = para(0)->parent()->parent();
+    ASSERT_EQ(row->kind(), rubric::kind_row);
+    EXPECT_FALSE(break_at(host.get(), bookmark(row, row->child_count())));
+    EXPECT_FALSE(break_at(host.get(), bookmark(row, -1)));
+    EXPECT_EQ(stack().count(), 0);
+    check();
+    EXPECT_EQ(exported(), start_bytes);
+}
+
 TEST_F(TextEdits, InsertedTextReplacesTheSelectionAndKeepsItsFormatWhenAsked) {
     load("<html><body><p>one <b>bold</b> two</p></body></html>");
     select(0, 4, 0, 8);

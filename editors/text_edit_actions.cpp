@@ -106,13 +106,16 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
         nodes.remove(nodes.index_of(end_paragraph));
         candidate = bookmark(end_paragraph, 0);
     }
-    for (node* each : nodes) {
-        if (each == start_paragraph) continue;
-        tool::handle<node> n(each);
+    // Counted while they go: removing an emptied parent may take a later one with it.
+    tool::array<tool::handle<node>> held;
+    for (node* each : nodes)
+        held.push(tool::handle<node>(each));
+    for (node* n : held) {
+        if (n == start_paragraph) continue;
         node* parent = n->parent();
-        if (!parent) continue;
+        if (!parent || n->owner_document() != doc) continue;
         int index = n->index();
-        parent->remove_child_at(index);
+        snapshot.remove_child_of(parent, index);
         candidate = bookmark(parent, index - 1);
         while (parent->child_count() == 0 && parent->kind() != kind_body && parent->parent()) {
             node_snapshot::entry e;
@@ -122,7 +125,7 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
             (void)snapshot.capture_first(e);
             node* grand = parent->parent();
             int at = parent->index();
-            grand->remove_child_at(at);
+            snapshot.remove_child_of(grand, at);
             candidate = bookmark(grand, at - 1);
             parent = grand;
         }
@@ -166,9 +169,11 @@ bool typing_can_merge(const insert_char_action& record, editor_view* view, char1
 bool insert_char_action::perform(editor_view* view, char16_t ch, const char_record& given) {
     char_record typing = given;
     if (view->selection().mode != 0) {
+        // A selection that cannot be removed (it only crosses into a cell) leaves the
+        // insertion undone.
         tool::handle<remove_chars_action> removal(new remove_chars_action());
+        if (!removal->remove_selection(view)) return false;
         chained = removal.ptr();
-        (void)removal->remove_selection(view);
         typing = view->selection().caret().char_record_ref();
     }
     selection.save(view);
@@ -357,9 +362,11 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     if (!given.is_valid()) return false;
     bookmark at = given;
     if (view->selection().mode != 0) {
+        // A selection that cannot be removed (it only crosses into a cell) leaves the
+        // insertion undone.
         tool::handle<remove_chars_action> removal(new remove_chars_action());
+        if (!removal->remove_selection(view)) return false;
         chained = removal.ptr();
-        (void)removal->remove_selection(view);
         at = view->selection().caret();
         if (!at.is_valid()) return false;
     }
@@ -406,9 +413,11 @@ bool insert_chars_action::insert_text(editor_view* view, const char_record& reco
     if (view->selection().mode != 0) {
         node_path from;
         view->selection_start().to_path(from);
+        // A selection that cannot be removed (it only crosses into a cell) leaves the
+        // insertion undone.
         tool::handle<remove_chars_action> removal(new remove_chars_action());
+        if (!removal->remove_selection(view)) return false;
         chained = removal.ptr();
-        (void)removal->remove_selection(view);
         at = bookmark::from_path(from, doc);
         if (!at.is_valid() || !at.at_caret_position()) at = view->selection().caret();
         if (!paragraph_of(at) || !at.at_caret_position()) return false;

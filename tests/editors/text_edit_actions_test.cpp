@@ -232,6 +232,35 @@ TEST_F(TextEdits, NoBreakGoesIntoATableOrARow) {
     EXPECT_EQ(exported(), start_bytes);
 }
 
+TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {
+    struct row {
+        const char* html;
+        bool text; // insert text, else a break
+    } rows[] = {
+        {"<html><body><table><tr><td></td><td>b</td></tr></table></body></html>", true},
+        {"<html><body><table><tr><td>a</td><td>b</td></tr></table></body></html>", true},
+        {"<html><body><table><tr><td>a</td><td>b</td></tr></table></body></html>", false},
+        {"<html><body><table><tr><td><table><tr><td>i</td></tr></table></td><td>b</td></tr>"
+         "</table></body></html>",
+         true},
+    };
+    for (const row& r : rows) {
+        load(r.html);
+        std::vector<rubric::paragraph*> all = paragraphs();
+        host->selection().set_caret(bookmark(all.front(), 0), false);
+        host->selection().set_caret(bookmark(all.back(), 1), true);
+        ASSERT_EQ(host->selection().mode, 2) << r.html;
+        if (r.text) {
+            (void)rubric::insert_text_undoable(stack(), tool::ustring(u"x"));
+        } else {
+            tool::handle<rubric::insert_chars_action> record(new rubric::insert_chars_action());
+            if (record->insert_break(host.get(), host->selection().caret())) stack().push(record);
+        }
+        check();
+        undo_all_and_back();
+    }
+}
+
 TEST_F(TextEdits, InsertedTextReplacesTheSelectionAndKeepsItsFormatWhenAsked) {
     load("<html><body><p>one <b>bold</b> two</p></body></html>");
     select(0, 4, 0, 8);

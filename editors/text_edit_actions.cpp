@@ -56,16 +56,18 @@ element* holds_paragraphs(node* n) {
     return container;
 }
 
-// Whether a table cell lies on the way from the node up to (not including) the ancestor.
-bool cell_below(node* n, node* ancestor) {
+// Whether a table cell, or a row or table an end stands in, lies on the way from the node up
+// to (not including) the ancestor: a range may take a table only whole, never cells out of
+// their rows.
+bool table_part_below(node* n, node* ancestor) {
     for (; n && n != ancestor; n = n->parent())
-        if (n->kind() == kind_cell) return true;
+        if (n->kind() == kind_cell || n->kind() == kind_row || n->kind() == kind_table) return true;
     return false;
 }
 
 bool crosses_cell(const bookmark& a, const bookmark& b) {
     node* common = node::common_ancestor(a.get_node(), b.get_node());
-    return cell_below(a.get_node(), common) || cell_below(b.get_node(), common);
+    return table_part_below(a.get_node(), common) || table_part_below(b.get_node(), common);
 }
 
 // Whether a range end can take part in joining: it stands at a character or in a paragraph.
@@ -296,16 +298,18 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
         remove(v);
         return true;
     }
-    // Shortened from its end back to the last caret position that crosses no cell.
-    bookmark at = to;
-    for (;;) {
-        at = prev_caret_before(view->document(), at);
-        if (!at.is_valid() || at == from || !bookmark::less(from, at)) return false;
-        if (crosses_cell(from, at)) continue;
-        std::unique_ptr<visitor> shorter = visitor::visitor_between(from, at);
-        remove(*shorter);
-        return true;
-    }
+    // Shortened from its end back to the last caret position that crosses no cell. The walk
+    // goes forward: stepping back over a container's positions does not enter its children.
+    visitor walk(view->document());
+    bookmark best;
+    (void)walk.set_position(from.get_node(), from.position);
+    for (bookmark at = walk.next_caret_position(); at.is_valid() && bookmark::less(at, to);
+         at = walk.next_caret_position())
+        if (at != from && !crosses_cell(from, at)) best = at;
+    if (!best.is_valid()) return false;
+    std::unique_ptr<visitor> shorter = visitor::visitor_between(from, best);
+    remove(*shorter);
+    return true;
 }
 
 bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) {

@@ -151,6 +151,22 @@ TEST_F(TextEdits, ARangeEndingInAnotherCellIsShortenedToItsOwnCell) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, ARangeEndingAtARowsEdgeStopsBeforeTheTable) {
+    load("<html><body><p>ab</p><table><tr><td>1</td></tr><tr><td>2</td></tr></table></body>"
+         "</html>");
+    rubric::node* row = para(1)->parent()->parent();
+    ASSERT_EQ(row->kind(), rubric::kind_row);
+    rubric::remove_chars_action* record = new rubric::remove_chars_action();
+    tool::handle<rubric::undo_action> keep(record);
+    std::unique_ptr<rubric::visitor> v =
+        rubric::visitor::visitor_between(at(0, 1), bookmark(row, row->child_count()));
+    ASSERT_TRUE(record->remove_range(host.get(), *v));
+    stack().push(record);
+    check();
+    EXPECT_EQ(all_text(), u"a|1|2");
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, RemovingEverythingKeepsTheBody) {
     load("<html><body><p>one</p><div><p>two</p></div><p>three</p></body></html>");
     rubric::remove_chars_action* record = new rubric::remove_chars_action();

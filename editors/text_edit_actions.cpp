@@ -70,6 +70,13 @@ bool crosses_cell(const bookmark& a, const bookmark& b) {
     return table_part_below(a.get_node(), common) || table_part_below(b.get_node(), common);
 }
 
+// Whether the bookmark names a place its node has: a paragraph's -1 to its end, a container's
+// -1 to past its last child. A path read back into a changed tree may name one it has not.
+bool in_range(const bookmark& b) {
+    node* n = b.get_node();
+    return n && b.position >= -1 && b.position <= n->last_position() + 1;
+}
+
 // Whether a range end can take part in joining: it stands at a character or in a paragraph.
 bool qualifies(const bookmark& b) {
     return b.is_valid() && (b.at_char() || paragraph_of(b));
@@ -396,6 +403,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
             fresh->tag = index == 0 ? rich_text : rich_p;
         (void)container->insert_child(fresh, index);
         container->invalidate(false);
+        inserted_uid = fresh->uid();
     } else {
         return false;
     }
@@ -445,7 +453,15 @@ bool insert_chars_action::undo(editor_view* view) {
     document* doc = view->document();
     bookmark from = bookmark::from_path(start, doc), to = bookmark::from_path(end, doc);
     if (!snapshot.entries.is_empty() && !snapshot.can_put_back(doc)) return false;
-    if (from.is_valid() && to.is_valid() && from != to) {
+    if ((from.is_valid() && !in_range(from)) || (to.is_valid() && !in_range(to))) return false;
+    if (inserted_uid) {
+        node* fresh = doc->root() ? doc->root()->find_by_uid(inserted_uid) : nullptr;
+        if (!fresh || !fresh->parent()) return false;
+        view->selection().clear();
+        bookmark place;
+        (void)removed.take_out(fresh, place);
+        inserted_uid = 0;
+    } else if (from.is_valid() && to.is_valid() && from != to) {
         view->selection().clear();
         std::unique_ptr<visitor> v = visitor::visitor_between(from, to);
         (void)remove_range_nodes(removed, view, *v);

@@ -246,6 +246,13 @@ TEST_F(TextEdits, NoBreakGoesIntoATableOrARow) {
     EXPECT_EQ(stack().count(), 0);
     check();
     EXPECT_EQ(exported(), start_bytes);
+    // Before the table a paragraph goes in beside it; its undo takes that paragraph alone.
+    rubric::node* table = row->parent();
+    ASSERT_TRUE(break_at(host.get(), bookmark(table, -1)));
+    EXPECT_EQ(doc()->root()->child_count(), 2);
+    EXPECT_EQ(doc()->root()->child(1), table);
+    check();
+    undo_all_and_back();
 }
 
 TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {

@@ -370,7 +370,8 @@ bool remove_node_undoable(undo_stack& stack, node* n, bool forward) {
 // Insertion.
 
 bool insert_chars_action::insert_break(editor_view* view, const bookmark& given) {
-    if (!given.is_valid()) return false;
+    // A cell selection is the table edits' to remove, as typing leaves it.
+    if (!given.is_valid() || view->selection().mode == 2) return false;
     bookmark at = given;
     if (view->selection().mode != 0) {
         // A selection that cannot be removed (it only crosses into a cell) leaves the
@@ -383,12 +384,13 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     }
     // Saved after a removal, so that redo, which redoes the removal first, finds the caret.
     selection.save(view);
+    node* n = at.get_node();
+    paragraph* p = paragraph_of(at);
+    if (p ? at.position > p->char_count() : !holds_paragraphs(n->parent())) return false;
     at.to_path(break_at);
     view->selection().clear();
-    node* n = at.get_node();
-    if (paragraph* p = paragraph_of(at)) {
+    if (p) {
         int position = at.position < 0 ? 0 : at.position;
-        if (position > p->char_count()) return false;
         (void)snapshot.capture(p);
         if (!p->split_at(position)) return false;
     } else if (element* container = holds_paragraphs(n->parent())) {
@@ -421,7 +423,7 @@ bool insert_chars_action::insert_text(editor_view* view, const char_record& reco
                                       const char16_t* units, int count) {
     document* doc = view->document();
     bookmark at = view->selection().caret();
-    if (!paragraph_of(at)) return false;
+    if (!paragraph_of(at) || view->selection().mode == 2) return false;
     if (view->selection().mode != 0) {
         node_path from;
         view->selection_start().to_path(from);

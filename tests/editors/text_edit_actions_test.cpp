@@ -255,7 +255,7 @@ TEST_F(TextEdits, NoBreakGoesIntoATableOrARow) {
     undo_all_and_back();
 }
 
-TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {
+TEST_F(TextEdits, InsertionsLeaveACellSelectionAsTypingDoes) {
     struct row {
         const char* html;
         bool text; // insert text, else a break
@@ -274,13 +274,15 @@ TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {
         host->selection().set_caret(bookmark(all.back(), 1), true);
         ASSERT_EQ(host->selection().mode, 2) << r.html;
         if (r.text) {
-            (void)rubric::insert_text_undoable(stack(), tool::ustring(u"x"));
+            EXPECT_FALSE(rubric::insert_text_undoable(stack(), tool::ustring(u"x")));
         } else {
             tool::handle<rubric::insert_chars_action> record(new rubric::insert_chars_action());
-            if (record->insert_break(host.get(), host->selection().caret())) stack().push(record);
+            EXPECT_FALSE(record->insert_break(host.get(), host->selection().caret()));
         }
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(host->selection().mode, 2);
         check();
-        undo_all_and_back();
+        EXPECT_EQ(exported(), start_bytes);
     }
 }
 

@@ -17,6 +17,11 @@ namespace editor_fixture {
 // Character advance and line height of the test face at 20 pixels.
 constexpr int char_width = 10, line_height = 20;
 
+// A table of three rows of three one-letter cells, a to i.
+constexpr const char* three_by_three_table =
+    "<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>"
+    "<tr><td>g</td><td>h</td><td>i</td></tr></table>";
+
 class laid_out_editor : public ::testing::Test {
 protected:
     // The body's HTML in a view of the size; the view has the focus.
@@ -50,6 +55,17 @@ protected:
         gool::rect view = host->to_view_rect(box);
         return gool::point(view.left + (view.right - view.left) / 2,
                            view.top + (view.bottom - view.top) / 2);
+    }
+    // The position of the first object character in the i-th paragraph; -1 without one.
+    int object_position(int i) {
+        rubric::node* p = para(i);
+        for (int k = 0; k <= p->last_position(); ++k)
+            if (p->object_char_at(k)) return k;
+        return -1;
+    }
+    // The table round the i-th paragraph.
+    rubric::table* table_of(int i) {
+        return static_cast<rubric::table*>(para(i)->ancestor_of_kind(rubric::kind_table));
     }
     // The document as exported, for comparing a start with what undo gives back.
     std::string exported() {

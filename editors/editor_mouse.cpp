@@ -3,6 +3,7 @@
 // dragged over the view, and the row and column selection the rulers ask for.
 #include "editors/editor_view.h"
 
+#include "editors/editing_actions.h"
 #include "richdoc/rich_visitor.h"
 #include "view/html_event.h"
 
@@ -39,11 +40,11 @@ void editor_view::invalidate_handle_objects(rubric::node* old_object, rubric::no
     }
 }
 
-// The pending check ends in the typed-link conversion once typing records exist; until then
-// nothing sets it.
+// The pending check ends in the typed-link conversion of the word before the caret.
 void editor_view::complete_link_check() {
     if (!undo_stack_ || !undo_stack_->link_check_pending) return;
     undo_stack_->link_check_pending = false;
+    (void)rubric::convert_typed_link(*undo_stack_);
 }
 
 bool editor_view::on_mouse_edit(int code, int buttons, int key_state, gool::point host_point) {

@@ -96,8 +96,16 @@ bool node_snapshot::put_back(document* doc) {
     node* root = doc->root();
     for (entry& e : entries) {
         if (!e.saved) continue;
-        if (node* current = root->find_by_uid(e.saved->uid()))
-            if (node* parent = current->parent()) parent->remove_child_at(current->index());
+        node* current = root->find_by_uid(e.saved->uid());
+        node* holder = current ? current->parent() : nullptr;
+        // A cell that loses its last child gets an empty paragraph: its child is replaced in
+        // place instead.
+        if (holder && holder->kind() == kind_cell && holder->uid() == e.parent_uid &&
+            current->index() == e.saved->index()) {
+            current->replace_in_parent(e.saved);
+            continue;
+        }
+        if (holder) holder->remove_child_at(current->index());
         node* parent = root->find_by_uid(e.parent_uid);
         if (!parent) continue; // checked above: not reached
         node* saved = e.saved;

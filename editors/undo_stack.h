@@ -108,6 +108,10 @@ public:
     bool can_undo() const { return position_ != 0; }
     bool can_redo() const { return records_.size() - position_ != 0; }
     int position() const { return position_; }
+    // The record at an index, oldest first; null outside the history.
+    undo_action* record_at(int index) const {
+        return index >= 0 && index < records_.size() ? records_[index].ptr() : nullptr;
+    }
     int count() const { return records_.size(); }
     void set_owner(editor_view* owner) { owner_ = owner; }
     editor_view* owner() const { return owner_; }

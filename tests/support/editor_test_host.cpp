@@ -2,6 +2,7 @@
 // an events file.
 #include "tests/support/editor_test_host.h"
 
+#include "editors/editing_actions.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/pixel_ops.h"
 #include "platform/host/host_clock.h"
@@ -118,8 +119,13 @@ bool editor_test_host::replay(const std::string& events, const std::string& pref
             (void)on_mouse(html::MOUSE_WHEEL, s.wheel_lines, key_state, at);
             break;
         case step_kind::key:
-        case step_kind::typed:
             key_step(s);
+            break;
+        case step_kind::typed:
+            // Typed characters go to typing until the key table comes.
+            if (rubric::undo_stack* stack = undo_history())
+                for (char16_t unit : s.text)
+                    (void)rubric::type_char(*stack, unit);
             break;
         case step_kind::wait:
             advance(s.milliseconds);

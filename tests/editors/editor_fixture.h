@@ -3,7 +3,6 @@
 // paragraphs listed in document order and positions found by their points.
 #pragma once
 
-#include "richdoc/rich_html_writer.h"
 #include "tests/support/editor_test_host.h"
 
 #include <gtest/gtest.h>
@@ -67,13 +66,6 @@ protected:
     rubric::table* table_of(int i) {
         return static_cast<rubric::table*>(para(i)->ancestor_of_kind(rubric::kind_table));
     }
-    // The document as exported, for comparing a start with what undo gives back.
-    std::string exported() {
-        tool::array<uint8_t> out;
-        if (!host->save_html(out, "", rubric::export_plain)) return std::string();
-        return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
-    }
-
     std::unique_ptr<editor_test_host> host;
     std::vector<rubric::node*> paragraphs;
 

@@ -128,6 +128,8 @@ TEST_F(EditorMouse, ARightReleaseOnAPictureSelectsItAndLeavesTheMenuToTheHost) {
     ASSERT_GE(object, 0);
     caret(0, object);
     ASSERT_EQ(host->caret_context() & 1, 1);
+    EXPECT_FALSE(host->select_object_at(bookmark())); // nowhere: nothing to select
+    EXPECT_EQ(host->selection().caret(), at(0, object));
     EXPECT_FALSE(mouse(html::MOUSE_UP, 2, 0, point_of(0, object)));
     EXPECT_EQ(host->selection().anchor(), at(0, object));
     EXPECT_EQ(host->selection().caret(), at(0, object + 1));

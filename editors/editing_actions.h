@@ -97,6 +97,9 @@ public:
                      int count);
 
     node_path start, end, break_at;
+    // A break beside a node that holds no text: the uid of the paragraph it inserted, which
+    // undo takes out (the range between the carets may hold other nodes).
+    uint32_t inserted_uid = 0;
     node_snapshot removed;
     tool::string fragment_base_url, fragment;
     tool::ustring text;

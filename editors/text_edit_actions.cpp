@@ -47,16 +47,34 @@ void repaint_edit(editor_view* view, const gool::rect& before, const gool::rect&
     view->invalidate_all();
 }
 
-// Whether a table cell lies on the way from the node up to (not including) the ancestor.
-bool cell_below(node* n, node* ancestor) {
+// The container a new paragraph may go into: not a table or a row, whose children are rows
+// and cells only.
+element* holds_paragraphs(node* n) {
+    element* container = n ? n->as_container() : nullptr;
+    if (!container || container->kind() == kind_table || container->kind() == kind_row)
+        return nullptr;
+    return container;
+}
+
+// Whether a table cell, or a row or table an end stands in, lies on the way from the node up
+// to (not including) the ancestor: a range may take a table only whole, never cells out of
+// their rows.
+bool table_part_below(node* n, node* ancestor) {
     for (; n && n != ancestor; n = n->parent())
-        if (n->kind() == kind_cell) return true;
+        if (n->kind() == kind_cell || n->kind() == kind_row || n->kind() == kind_table) return true;
     return false;
 }
 
 bool crosses_cell(const bookmark& a, const bookmark& b) {
     node* common = node::common_ancestor(a.get_node(), b.get_node());
-    return cell_below(a.get_node(), common) || cell_below(b.get_node(), common);
+    return table_part_below(a.get_node(), common) || table_part_below(b.get_node(), common);
+}
+
+// Whether the bookmark names a place its node has: a paragraph's -1 to its end, a container's
+// -1 to past its last child. A path read back into a changed tree may name one it has not.
+bool in_range(const bookmark& b) {
+    node* n = b.get_node();
+    return n && b.position >= -1 && b.position <= n->last_position() + 1;
 }
 
 // Whether a range end can take part in joining: it stands at a character or in a paragraph.
@@ -97,13 +115,16 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
         nodes.remove(nodes.index_of(end_paragraph));
         candidate = bookmark(end_paragraph, 0);
     }
-    for (node* each : nodes) {
-        if (each == start_paragraph) continue;
-        tool::handle<node> n(each);
+    // Counted while they go: removing an emptied parent may take a later one with it.
+    tool::array<tool::handle<node>> held;
+    for (node* each : nodes)
+        held.push(tool::handle<node>(each));
+    for (node* n : held) {
+        if (n == start_paragraph) continue;
         node* parent = n->parent();
-        if (!parent) continue;
+        if (!parent || n->owner_document() != doc) continue;
         int index = n->index();
-        parent->remove_child_at(index);
+        snapshot.remove_child_of(parent, index);
         candidate = bookmark(parent, index - 1);
         while (parent->child_count() == 0 && parent->kind() != kind_body && parent->parent()) {
             node_snapshot::entry e;
@@ -113,7 +134,7 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
             (void)snapshot.capture_first(e);
             node* grand = parent->parent();
             int at = parent->index();
-            grand->remove_child_at(at);
+            snapshot.remove_child_of(grand, at);
             candidate = bookmark(grand, at - 1);
             parent = grand;
         }
@@ -157,9 +178,11 @@ bool typing_can_merge(const insert_char_action& record, editor_view* view, char1
 bool insert_char_action::perform(editor_view* view, char16_t ch, const char_record& given) {
     char_record typing = given;
     if (view->selection().mode != 0) {
+        // A selection that cannot be removed (it only crosses into a cell) leaves the
+        // insertion undone.
         tool::handle<remove_chars_action> removal(new remove_chars_action());
+        if (!removal->remove_selection(view)) return false;
         chained = removal.ptr();
-        (void)removal->remove_selection(view);
         typing = view->selection().caret().char_record_ref();
     }
     selection.save(view);
@@ -282,16 +305,18 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
         remove(v);
         return true;
     }
-    // Shortened from its end back to the last caret position that crosses no cell.
-    bookmark at = to;
-    for (;;) {
-        at = prev_caret_before(view->document(), at);
-        if (!at.is_valid() || at == from || !bookmark::less(from, at)) return false;
-        if (crosses_cell(from, at)) continue;
-        std::unique_ptr<visitor> shorter = visitor::visitor_between(from, at);
-        remove(*shorter);
-        return true;
-    }
+    // Shortened from its end back to the last caret position that crosses no cell. The walk
+    // goes forward: stepping back over a container's positions does not enter its children.
+    visitor walk(view->document());
+    bookmark best;
+    (void)walk.set_position(from.get_node(), from.position);
+    for (bookmark at = walk.next_caret_position(); at.is_valid() && bookmark::less(at, to);
+         at = walk.next_caret_position())
+        if (at != from && !crosses_cell(from, at)) best = at;
+    if (!best.is_valid()) return false;
+    std::unique_ptr<visitor> shorter = visitor::visitor_between(from, best);
+    remove(*shorter);
+    return true;
 }
 
 bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) {
@@ -348,9 +373,11 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     if (!given.is_valid()) return false;
     bookmark at = given;
     if (view->selection().mode != 0) {
+        // A selection that cannot be removed (it only crosses into a cell) leaves the
+        // insertion undone.
         tool::handle<remove_chars_action> removal(new remove_chars_action());
+        if (!removal->remove_selection(view)) return false;
         chained = removal.ptr();
-        (void)removal->remove_selection(view);
         at = view->selection().caret();
         if (!at.is_valid()) return false;
     }
@@ -364,7 +391,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
         if (position > p->char_count()) return false;
         (void)snapshot.capture(p);
         if (!p->split_at(position)) return false;
-    } else if (element* container = n->parent() ? n->parent()->as_container() : nullptr) {
+    } else if (element* container = holds_paragraphs(n->parent())) {
         paragraph* fresh = new paragraph();
         int index = n->index() + (at.position > n->last_position() ? 1 : 0);
         uint32_t tag = container->tag;
@@ -376,6 +403,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
             fresh->tag = index == 0 ? rich_text : rich_p;
         (void)container->insert_child(fresh, index);
         container->invalidate(false);
+        inserted_uid = fresh->uid();
     } else {
         return false;
     }
@@ -397,9 +425,11 @@ bool insert_chars_action::insert_text(editor_view* view, const char_record& reco
     if (view->selection().mode != 0) {
         node_path from;
         view->selection_start().to_path(from);
+        // A selection that cannot be removed (it only crosses into a cell) leaves the
+        // insertion undone.
         tool::handle<remove_chars_action> removal(new remove_chars_action());
+        if (!removal->remove_selection(view)) return false;
         chained = removal.ptr();
-        (void)removal->remove_selection(view);
         at = bookmark::from_path(from, doc);
         if (!at.is_valid() || !at.at_caret_position()) at = view->selection().caret();
         if (!paragraph_of(at) || !at.at_caret_position()) return false;
@@ -423,7 +453,15 @@ bool insert_chars_action::undo(editor_view* view) {
     document* doc = view->document();
     bookmark from = bookmark::from_path(start, doc), to = bookmark::from_path(end, doc);
     if (!snapshot.entries.is_empty() && !snapshot.can_put_back(doc)) return false;
-    if (from.is_valid() && to.is_valid() && from != to) {
+    if ((from.is_valid() && !in_range(from)) || (to.is_valid() && !in_range(to))) return false;
+    if (inserted_uid) {
+        node* fresh = doc->root() ? doc->root()->find_by_uid(inserted_uid) : nullptr;
+        if (!fresh || !fresh->parent()) return false;
+        view->selection().clear();
+        bookmark place;
+        (void)removed.take_out(fresh, place);
+        inserted_uid = 0;
+    } else if (from.is_valid() && to.is_valid() && from != to) {
         view->selection().clear();
         std::unique_ptr<visitor> v = visitor::visitor_between(from, to);
         (void)remove_range_nodes(removed, view, *v);

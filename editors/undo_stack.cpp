@@ -11,8 +11,12 @@ namespace rubric {
 void selection_record::save(editor_view* view) {
     editor_selection& s = view->selection();
     s.caret().to_path(caret);
-    s.anchor().to_path(anchor);
     mode = s.mode;
+    // An anchor left over from a range that collapsed would select anew on restoring.
+    if (mode != 0)
+        s.anchor().to_path(anchor);
+    else
+        anchor.clear();
     table.clear();
     if (mode != 2 || !s.cell_table()) return;
     s.cell_table()->own_bookmark().to_path(table);
@@ -65,9 +69,16 @@ bookmark node_snapshot::take_out(node* n, bookmark& out) {
     e.saved = n;
     entries.push(e);
     out = n->own_bookmark();
-    if (node* parent = n->parent()) parent->remove_child(n->index());
+    if (node* parent = n->parent()) remove_child_of(parent, n->index());
     --out.position;
     return out;
+}
+
+void node_snapshot::remove_child_of(node* parent, int index) {
+    bool last = parent->child_count() == 1;
+    parent->remove_child_at(index);
+    if (last && parent->kind() == kind_cell && parent->child_count() == 1)
+        placeholders.push(parent->child(0)->uid());
 }
 
 int node_snapshot::capture_first(const entry& e) {
@@ -113,6 +124,12 @@ bool node_snapshot::put_back(document* doc) {
         saved->invalidate(false);
     }
     entries.clear();
+    for (uint32_t uid : placeholders) {
+        node* placeholder = root->find_by_uid(uid);
+        node* holder = placeholder ? placeholder->parent() : nullptr;
+        if (holder && holder->child_count() > 1) holder->remove_child_at(placeholder->index());
+    }
+    placeholders.clear();
     return true;
 }
 

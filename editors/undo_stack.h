@@ -76,8 +76,15 @@ public:
     // the answer is false.
     [[nodiscard]] bool put_back(document* doc);
 
+    // Removes the child of the parent at the index; when the parent is a cell that this leaves
+    // with the empty paragraph a cell is given in place of nothing, that paragraph is noted
+    // among the placeholders.
+    void remove_child_of(node* parent, int index);
+
     document* owner = nullptr; // not owned
     tool::array<entry> entries;
+    // Paragraphs that cells were given when their last child went: put back removes them.
+    tool::array<uint32_t> placeholders;
 };
 
 // A record that undoes itself by putting its snapshot back.

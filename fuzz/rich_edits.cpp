@@ -15,6 +15,7 @@
 #include "richdoc/rich_html_writer.h"
 #include "richdoc/rich_visitor.h"
 #include "tests/support/recording_editor_view.h"
+#include "tests/support/rich_export.h"
 #include "view/html_event.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@
 
 namespace {
 
+using test_support::export_plain;
+
 using fuzz_input::byte_reader;
 
 constexpr int view_width = 240, view_height = 160;
@@ -31,16 +34,6 @@ constexpr int max_commands = 160;
 
 void check(editor_view& view) {
     if (!view.check_document().is_empty()) __builtin_trap();
-}
-
-std::string export_plain(rubric::document* doc) {
-    if (!doc || !doc->root()) return std::string();
-    tool::array<uint8_t> out;
-    html::ostream_buffer stream(out);
-    rubric::html_writer writer(nullptr, stream);
-    rubric::visitor v(doc);
-    rubric::write_rich_html(writer, v, rubric::export_plain);
-    return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
 }
 
 char16_t typed_char(uint8_t b) {

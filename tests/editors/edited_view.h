@@ -6,9 +6,9 @@
 #include "editors/editing_actions.h"
 #include "richdoc/rich_check.h"
 #include "richdoc/rich_document.h"
-#include "richdoc/rich_html_writer.h"
 #include "richdoc/rich_visitor.h"
 #include "tests/support/editor_test_host.h"
+#include "tests/support/rich_export.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +72,7 @@ protected:
         check();
     }
     // The document's HTML without the selection's marks.
-    std::string exported() {
-        tool::array<uint8_t> out;
-        if (!doc() || !doc()->root()) return std::string();
-        html::ostream_buffer stream(out);
-        rubric::html_writer writer(nullptr, stream);
-        rubric::visitor v(doc());
-        rubric::write_rich_html(writer, v, rubric::export_plain);
-        return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
-    }
+    std::string exported() { return test_support::export_plain(doc()); }
     void check() {
         tool::string broken = host->check_document();
         EXPECT_TRUE(broken.is_empty()) << broken.c_str();

@@ -151,6 +151,22 @@ TEST_F(TextEdits, ARangeEndingInAnotherCellIsShortenedToItsOwnCell) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, ARangeEndingAtARowsEdgeStopsBeforeTheTable) {
+    load("<html><body><p>ab</p><table><tr><td>1</td></tr><tr><td>2</td></tr></table></body>"
+         "</html>");
+    rubric::node* row = para(1)->parent()->parent();
+    ASSERT_EQ(row->kind(), rubric::kind_row);
+    rubric::remove_chars_action* record = new rubric::remove_chars_action();
+    tool::handle<rubric::undo_action> keep(record);
+    std::unique_ptr<rubric::visitor> v =
+        rubric::visitor::visitor_between(at(0, 1), bookmark(row, row->child_count()));
+    ASSERT_TRUE(record->remove_range(host.get(), *v));
+    stack().push(record);
+    check();
+    EXPECT_EQ(all_text(), u"a|1|2");
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, RemovingEverythingKeepsTheBody) {
     load("<html><body><p>one</p><div><p>two</p></div><p>three</p></body></html>");
     rubric::remove_chars_action* record = new rubric::remove_chars_action();
@@ -219,6 +235,53 @@ TEST_F(TextEdits, ABreakSplitsParagraphsAndGivesListItemsAndDefinitions) {
         check();
     }
     undo_all_and_back();
+}
+
+TEST_F(TextEdits, NoBreakGoesIntoATableOrARow) {
+    load("<html><body><table><tr><td>a</td></tr><tr><td>b</td></tr></table></body></html>");
+    rubric::node* row = para(0)->parent()->parent();
+    ASSERT_EQ(row->kind(), rubric::kind_row);
+    EXPECT_FALSE(break_at(host.get(), bookmark(row, row->child_count())));
+    EXPECT_FALSE(break_at(host.get(), bookmark(row, -1)));
+    EXPECT_EQ(stack().count(), 0);
+    check();
+    EXPECT_EQ(exported(), start_bytes);
+    // Before the table a paragraph goes in beside it; its undo takes that paragraph alone.
+    rubric::node* table = row->parent();
+    ASSERT_TRUE(break_at(host.get(), bookmark(table, -1)));
+    EXPECT_EQ(doc()->root()->child_count(), 2);
+    EXPECT_EQ(doc()->root()->child(1), table);
+    check();
+    undo_all_and_back();
+}
+
+TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {
+    struct row {
+        const char* html;
+        bool text; // insert text, else a break
+    } rows[] = {
+        {"<html><body><table><tr><td></td><td>b</td></tr></table></body></html>", true},
+        {"<html><body><table><tr><td>a</td><td>b</td></tr></table></body></html>", true},
+        {"<html><body><table><tr><td>a</td><td>b</td></tr></table></body></html>", false},
+        {"<html><body><table><tr><td><table><tr><td>i</td></tr></table></td><td>b</td></tr>"
+         "</table></body></html>",
+         true},
+    };
+    for (const row& r : rows) {
+        load(r.html);
+        std::vector<rubric::paragraph*> all = paragraphs();
+        host->selection().set_caret(bookmark(all.front(), 0), false);
+        host->selection().set_caret(bookmark(all.back(), 1), true);
+        ASSERT_EQ(host->selection().mode, 2) << r.html;
+        if (r.text) {
+            (void)rubric::insert_text_undoable(stack(), tool::ustring(u"x"));
+        } else {
+            tool::handle<rubric::insert_chars_action> record(new rubric::insert_chars_action());
+            if (record->insert_break(host.get(), host->selection().caret())) stack().push(record);
+        }
+        check();
+        undo_all_and_back();
+    }
 }
 
 TEST_F(TextEdits, InsertedTextReplacesTheSelectionAndKeepsItsFormatWhenAsked) {

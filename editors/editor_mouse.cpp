@@ -75,7 +75,8 @@ bool editor_view::on_mouse_edit(int code, int buttons, int key_state, gool::poin
         set_cursor(cursor_beam);
         if (buttons == button_main) {
             if (was_double_click) return true;
-            if (client_rect().contains(host_point)) move_caret_to(q);
+            // A point the document cannot resolve leaves the selection as it is.
+            if (q.is_valid() && client_rect().contains(host_point)) move_caret_to(q);
             return true;
         }
         // The host shows its context menu after a right release.
@@ -253,7 +254,7 @@ void editor_view::move_caret(const bookmark& first, const bookmark& second) {
 }
 
 bool editor_view::select_object_at(const bookmark& position) {
-    if (!document_ || !(caret_context() & context_object)) return false;
+    if (!document_ || !position.is_valid() || !(caret_context() & context_object)) return false;
     rubric::visitor v(document_);
     (void)v.set_position(position.get_node(), position.position);
     move_caret(position, v.next_caret_position());

@@ -274,8 +274,6 @@ public:
 private:
     // Relayout, timer-less: reset, lay out, tell the undo state and repaint everything.
     void relayout_all();
-    // The caret at the document's first text position (the view got the focus without one).
-    void place_caret_at_start();
     // Repaints the box, grown by 4 pixels, of each of the two objects with handles when the
     // object changed (neither none nor the body).
     void invalidate_handle_objects(rubric::node* old_object, rubric::node* new_object);

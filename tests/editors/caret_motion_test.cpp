@@ -135,9 +135,8 @@ TEST_F(CaretMotion, PagesMoveByTheViewportAndStopAtTheDocumentEnds) {
 }
 
 TEST_F(CaretMotion, ShiftArrowsInACellSelectionStayInTheTable) {
-    open("<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>"
-         "<tr><td>g</td><td>h</td><td>i</td></tr></table>");
-    rubric::table* t = static_cast<rubric::table*>(para(0)->ancestor_of_kind(rubric::kind_table));
+    open(editor_fixture::three_by_three_table);
+    rubric::table* t = table_of(0);
     ASSERT_NE(t, nullptr);
     editor_selection& s = host->selection();
     s.select_cells(t, 1, 1, 0, 1);

@@ -3,7 +3,6 @@
 // paragraphs listed in document order and positions found by their points.
 #pragma once
 
-#include "richdoc/rich_html_writer.h"
 #include "tests/support/editor_test_host.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,11 @@ namespace editor_fixture {
 
 // Character advance and line height of the test face at 20 pixels.
 constexpr int char_width = 10, line_height = 20;
+
+// A table of three rows of three one-letter cells, a to i.
+constexpr const char* three_by_three_table =
+    "<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>"
+    "<tr><td>g</td><td>h</td><td>i</td></tr></table>";
 
 class laid_out_editor : public ::testing::Test {
 protected:
@@ -51,13 +55,17 @@ protected:
         return gool::point(view.left + (view.right - view.left) / 2,
                            view.top + (view.bottom - view.top) / 2);
     }
-    // The document as exported, for comparing a start with what undo gives back.
-    std::string exported() {
-        tool::array<uint8_t> out;
-        if (!host->save_html(out, "", rubric::export_plain)) return std::string();
-        return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
+    // The position of the first object character in the i-th paragraph; -1 without one.
+    int object_position(int i) {
+        rubric::node* p = para(i);
+        for (int k = 0; k <= p->last_position(); ++k)
+            if (p->object_char_at(k)) return k;
+        return -1;
     }
-
+    // The table round the i-th paragraph.
+    rubric::table* table_of(int i) {
+        return static_cast<rubric::table*>(para(i)->ancestor_of_kind(rubric::kind_table));
+    }
     std::unique_ptr<editor_test_host> host;
     std::vector<rubric::node*> paragraphs;
 

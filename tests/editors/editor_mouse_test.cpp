@@ -124,13 +124,12 @@ TEST_F(EditorMouse, DoubleClicksSelectTheWordThenTheParagraph) {
 
 TEST_F(EditorMouse, ARightReleaseOnAPictureSelectsItAndLeavesTheMenuToTheHost) {
     open("<p>a <img width=\"30\" height=\"20\"> b</p>");
-    rubric::node* p = para(0);
-    int object = -1;
-    for (int i = 0; i <= p->last_position(); ++i)
-        if (p->object_char_at(i)) object = i;
+    int object = object_position(0);
     ASSERT_GE(object, 0);
     caret(0, object);
     ASSERT_EQ(host->caret_context() & 1, 1);
+    EXPECT_FALSE(host->select_object_at(bookmark())); // nowhere: nothing to select
+    EXPECT_EQ(host->selection().caret(), at(0, object));
     EXPECT_FALSE(mouse(html::MOUSE_UP, 2, 0, point_of(0, object)));
     EXPECT_EQ(host->selection().anchor(), at(0, object));
     EXPECT_EQ(host->selection().caret(), at(0, object + 1));
@@ -169,6 +168,41 @@ TEST_F(EditorMouse, AReadOnlyViewShowsTheHandOverAMarker) {
     EXPECT_EQ(host->selection().caret(), at(1, 4));
     EXPECT_EQ(host->selection().mode, 0);
     EXPECT_EQ(host->cursor, 13);
+}
+
+TEST_F(EditorMouse, AMarkedPictureHearsTheMouseEnterAndLeaveInAReadOnlyView) {
+    open("<p>a <img width=\"30\" height=\"20\"> b</p><p>below</p>");
+    rubric::node* p = para(0);
+    int object = object_position(0);
+    ASSERT_GE(object, 0);
+    tool::handle<rubric::node> picture = p->object_at(object);
+    ASSERT_TRUE(picture);
+    picture->set_marker(1);
+    host->drop_undo_stack();
+    gool::rect box = host->to_view_rect(picture->content_box_in_document());
+    gool::point over((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    host->invalidations.clear();
+    EXPECT_TRUE(mouse(html::MOUSE_MOVE, 0, 0, over));
+    EXPECT_EQ(host->cursor, 13);
+    ASSERT_FALSE(host->invalidations.empty());
+    EXPECT_EQ(host->invalidations.back(), box); // entering repaints it
+    host->invalidations.clear();
+    EXPECT_TRUE(mouse(html::MOUSE_MOVE, 0, 0, point_of(1, 2)));
+    EXPECT_EQ(host->cursor, 0);
+    ASSERT_FALSE(host->invalidations.empty());
+    EXPECT_EQ(host->invalidations.back(), box); // and leaving
+}
+
+TEST_F(EditorMouse, ATickOutsideTheViewportScrollsTowardsTheMouse) {
+    std::string body;
+    for (int i = 0; i < 40; ++i)
+        body += "<p>line " + std::to_string(i) + "</p>";
+    open(body, 300, 200);
+    EXPECT_TRUE(mouse(html::MOUSE_TICK, 1, 0, gool::point(10, 210)));
+    EXPECT_EQ(host->scroll_position().y, 20); // twice the overshoot
+    EXPECT_TRUE(mouse(html::MOUSE_TICK | 0x10000, 1, 0, gool::point(10, -5)));
+    EXPECT_EQ(host->scroll_position().y, 10);
+    EXPECT_EQ(host->cursor, 1);
 }
 
 TEST_F(EditorMouse, CursorZones) {
@@ -230,9 +264,8 @@ TEST_F(EditorMouse, TheDropCaretFollowsADragOverTheView) {
 }
 
 TEST_F(EditorMouse, RulersSelectWholeRowsAndColumns) {
-    open("<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>"
-         "<tr><td>g</td><td>h</td><td>i</td></tr></table>");
-    rubric::table* t = static_cast<rubric::table*>(para(0)->ancestor_of_kind(rubric::kind_table));
+    open(editor_fixture::three_by_three_table);
+    rubric::table* t = table_of(0);
     ASSERT_NE(t, nullptr);
     editor_selection& s = host->selection();
     gool::range rows, columns;

@@ -109,10 +109,9 @@ bool node_snapshot::put_back(document* doc) {
         if (!e.saved) continue;
         node* current = root->find_by_uid(e.saved->uid());
         node* holder = current ? current->parent() : nullptr;
-        // A cell that loses its last child gets an empty paragraph: its child is replaced in
-        // place instead.
-        if (holder && holder->kind() == kind_cell && holder->uid() == e.parent_uid &&
-            current->index() == e.saved->index()) {
+        // A node still in its place is replaced there: a cell that loses its last child gets
+        // an empty paragraph, and a row's slots (null where a span covers them) would shift.
+        if (holder && holder->uid() == e.parent_uid && current->index() == e.saved->index()) {
             current->replace_in_parent(e.saved);
             continue;
         }

@@ -314,6 +314,10 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
          at = walk.next_caret_position())
         if (at != from && !crosses_cell(from, at)) best = at;
     if (!best.is_valid()) return false;
+    // Shortened to one whole node (a table from its start to its end): the node goes whole.
+    if (best.get_node() == n && from.position < 0 && best.position > n->last_position() &&
+        n->parent())
+        return remove_node(view, n, true);
     std::unique_ptr<visitor> shorter = visitor::visitor_between(from, best);
     remove(*shorter);
     return true;

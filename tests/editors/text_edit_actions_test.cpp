@@ -167,6 +167,23 @@ TEST_F(TextEdits, ARangeEndingAtARowsEdgeStopsBeforeTheTable) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, ARangeFromBeforeATableIntoTheTextAfterIt) {
+    load("<html><body><table><tr><td>1</td><td>2</td></tr><tr><td colspan=\"2\">3</td></tr>"
+         "</table>x y&gt;two</body></html>");
+    rubric::node* table = doc()->root()->child(0);
+    ASSERT_EQ(table->kind(), rubric::kind_table);
+    host->selection().set_caret(bookmark(table, -1), false);
+    host->selection().set_caret(at(3, 7), true);
+    ASSERT_EQ(host->selection().mode, 1);
+    tool::handle<rubric::insert_chars_action> record(new rubric::insert_chars_action());
+    ASSERT_TRUE(record->insert_break(host.get(), host->selection().caret()));
+    stack().push(record);
+    check();
+    // The range is shortened to the table, which goes whole.
+    EXPECT_EQ(doc()->root()->find_by_uid(table->uid()), nullptr);
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, RemovingEverythingKeepsTheBody) {
     load("<html><body><p>one</p><div><p>two</p></div><p>three</p></body></html>");
     rubric::remove_chars_action* record = new rubric::remove_chars_action();

@@ -77,6 +77,13 @@ bool in_range(const bookmark& b) {
     return n && b.position >= -1 && b.position <= n->last_position() + 1;
 }
 
+// Whether a removal may take the node out whole: not the body, and not a cell or a row, which
+// leave a table only with it (their content goes as a range).
+bool takes_out_whole(const node* n) {
+    return n && n->parent() && n->kind() != kind_body && n->kind() != kind_cell &&
+           n->kind() != kind_row;
+}
+
 // Whether a range end can take part in joining: it stands at a character or in a paragraph.
 bool qualifies(const bookmark& b) {
     return b.is_valid() && (b.at_char() || paragraph_of(b));
@@ -287,7 +294,8 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
     bookmark from = v.current_enumerator()->start(), to = v.current_enumerator()->end();
     if (!from.is_valid() || !to.is_valid()) return false;
     node* n = from.get_node();
-    if (n == to.get_node() && from.position < 0 && to.position > n->last_position() && n->parent())
+    if (n == to.get_node() && from.position < 0 && to.position > n->last_position() &&
+        takes_out_whole(n))
         return remove_node(view, n, true);
     auto remove = [&](visitor& range) {
         selection.save(view);
@@ -316,7 +324,7 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
     if (!best.is_valid()) return false;
     // Shortened to one whole node (a table from its start to its end): the node goes whole.
     if (best.get_node() == n && from.position < 0 && best.position > n->last_position() &&
-        n->parent())
+        takes_out_whole(n))
         return remove_node(view, n, true);
     std::unique_ptr<visitor> shorter = visitor::visitor_between(from, best);
     remove(*shorter);
@@ -325,7 +333,7 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
 
 bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) {
     document* doc = view->document();
-    if (!n || !n->parent() || n->kind() == kind_body) return false;
+    if (!takes_out_whole(n)) return false;
     selection.save(view);
     view->selection().clear();
     removed_node_uid = n->uid();

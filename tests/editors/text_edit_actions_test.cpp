@@ -184,6 +184,25 @@ TEST_F(TextEdits, ARangeFromBeforeATableIntoTheTextAfterIt) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, ACellOrARowIsNeverTakenOutWhole) {
+    load("<html><body><table><tr><td>1</td><td>2</td></tr><tr><td colspan=\"2\">3</td></tr>"
+         "</table></body></html>");
+    rubric::node* cell = para(2)->parent();
+    ASSERT_EQ(cell->kind(), rubric::kind_cell);
+    EXPECT_FALSE(rubric::remove_node_undoable(stack(), cell, true));
+    EXPECT_FALSE(rubric::remove_node_undoable(stack(), cell->parent(), true));
+    EXPECT_EQ(stack().count(), 0);
+    // A range over the whole cell takes its content; the cell stays in its row.
+    rubric::remove_chars_action* record = new rubric::remove_chars_action();
+    tool::handle<rubric::undo_action> keep(record);
+    std::unique_ptr<rubric::visitor> v = rubric::visitor::visitor_between(
+        bookmark(cell, -1), bookmark(cell, cell->last_position() + 1));
+    if (record->remove_range(host.get(), *v)) stack().push(record);
+    check();
+    EXPECT_NE(doc()->root()->find_by_uid(cell->uid()), nullptr);
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, RemovingEverythingKeepsTheBody) {
     load("<html><body><p>one</p><div><p>two</p></div><p>three</p></body></html>");
     rubric::remove_chars_action* record = new rubric::remove_chars_action();

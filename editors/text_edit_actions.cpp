@@ -447,6 +447,8 @@ bool insert_chars_action::insert_text(editor_view* view, const char_record& reco
         at = bookmark::from_path(from, doc);
         if (!at.is_valid() || !at.at_caret_position()) at = view->selection().caret();
         if (!paragraph_of(at) || !at.at_caret_position()) return false;
+        // The caret the record saves is where the text goes, so that redo inserts it there.
+        view->selection().set_caret(at, false);
     }
     if (text.is_empty()) {
         text = tool::ustring(units, count);

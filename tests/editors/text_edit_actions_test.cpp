@@ -203,6 +203,18 @@ TEST_F(TextEdits, ACellOrARowIsNeverTakenOutWhole) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, TextOverARangeShortenedAtACellIsRedoneWhereItWent) {
+    load("<html><body>f<li>one</li><li>two<dl><dt>t</dt><dd>d</dd></dl><table border=2><tr>"
+         "<td>a1b1</td></tr><tr><td>a2<p>x<i>y</i></p></td></tr></table></li></body></html>");
+    std::vector<rubric::paragraph*> all = paragraphs();
+    host->selection().set_caret(bookmark(all.back(), 1), false);
+    host->selection().set_caret(at(0, 0), true);
+    ASSERT_EQ(host->selection().mode, 1);
+    ASSERT_TRUE(rubric::insert_text_undoable(stack(), tool::ustring(u" \n")));
+    check();
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, RemovingEverythingKeepsTheBody) {
     load("<html><body><p>one</p><div><p>two</p></div><p>three</p></body></html>");
     rubric::remove_chars_action* record = new rubric::remove_chars_action();

@@ -8,7 +8,6 @@
 #include "graphics/image_factory.h"
 #include "graphics/system_colors.h"
 #include "net/html_request.h"
-#include "platform/user32/user32_input.h"
 #include "richdoc/rich_check.h"
 #include "richdoc/rich_sheet_parser.h"
 #include "richdoc/style_pool.h"
@@ -191,26 +190,17 @@ bool editor_view::scroll_by_code(bool vertical, int code, int position) {
     return vertical ? set_scroll_position(scroll_x_, value) : set_scroll_position(value, scroll_y_);
 }
 
-void editor_view::place_caret_at_start() {
-    rubric::node* n = document_->root();
-    while (n && !n->holds_text() && n->child_count() > 0)
-        n = n->child(0);
-    if (!n || !n->holds_text()) return;
-    selection_.caret_position = rubric::bookmark(n, 0);
-    selection_.caret_state = is_editable() ? 2 : 1;
-    if (is_editable()) set_caret_timer(0, int32_t(GetCaretBlinkTime()));
-}
-
 bool editor_view::on_focus(bool got, bool repaint_all) {
     if (!document_) return false;
     if (!got) {
         focus_flag_ = 0;
         selection_.suspend(true);
         selection_.clear_drop_caret();
+        complete_link_check();
     } else {
         focus_flag_ = 1;
         selection_.suspend(false);
-        if (selection_.caret_state == 0 && selection_.mode == 0) place_caret_at_start();
+        if (selection_.caret_state == 0 && selection_.mode == 0) navigate(10, false, true, true);
     }
     if (repaint_all)
         invalidate_all();

@@ -69,11 +69,8 @@ public:
     virtual tool::string default_font_family() { return "Times New Roman"; }
     // The document over the viewport; the button-face colour without a document.
     virtual void paint_document(gool::surface* surface, const gool::rect& area);
+    // Host points go to on_mouse_edit in a view with an undo stack, else to on_mouse_read.
     virtual bool on_mouse(int code, int buttons, int key_state, gool::point p);
-    // Mouse gestures of editable and read-only views; the base handles none.
-    virtual bool on_mouse_edit(int, int, int, gool::point) { return false; }
-    virtual bool on_mouse_read(int, int, int, gool::point) { return false; }
-    virtual bool on_double_click(int, int, gool::point) { return false; }
     // Timer 0 blinks the caret of a focused editable view; timer 4 is the delayed relayout.
     virtual bool on_timer(int id);
     // Numbered commands; the base knows none.
@@ -88,11 +85,6 @@ public:
     // twice the vertical overshoot and once the horizontal; true.
     bool auto_scroll(int code, int buttons, int32_t x, int32_t y);
     virtual int32_t handle_at(gool::point) { return 0; }
-    // The cursor zone at a point: 0 nothing in the base view.
-    virtual int32_t cursor_at(gool::point, int32_t& handle) {
-        handle = 0;
-        return 0;
-    }
     // A rectangle in host coordinates to repaint.
     virtual void invalidate(const gool::rect& area) = 0;
     virtual void invalidate_all();
@@ -130,6 +122,54 @@ public:
     // Scrolls the rectangle, grown by 10, into the viewport.
     virtual bool ensure_visible(const gool::rect& r);
     virtual bool height_follows_content() { return false; }
+
+    // Caret motion (caret_motion.cpp).
+    // Moves the caret by a motion code: 0 and 1 the next and previous caret position, 2 and 3
+    // the next and previous word start, 4 and 5 the line's start and end, 6 and 7 a line up
+    // and down, 8 and 9 a page up and down (both at desired_x), 10 and 11 the document's start
+    // and end. Extending keeps the anchor; in a cell selection codes 0, 1, 6 and 7 move the
+    // rectangle's last column or row instead.
+    void navigate(int code, bool extend, bool finish_link_check, bool pick_style);
+    // The caret position about a distance above or below the caret, at desired_x; the first
+    // (last) caret position of the document when the probes run out of it.
+    rubric::bookmark vertical_target(bool up, int distance);
+    // Selects the run of characters of one class round the position inside its node.
+    void select_word_at(const rubric::bookmark& position);
+    // Selects the whole node of the character at or after the position.
+    void select_block_at(const rubric::bookmark& position);
+    // Selects the first match at or after the caret (inside one run of characters, no
+    // wrapping); false, with the selection kept, when there is none or the text is empty.
+    bool find_text(const tool::ustring& text, bool match_case);
+    // The character's CT_CTYPE1 type masked to space, punctuation, control and blank.
+    static int char_class(char16_t c);
+    int32_t desired_x() const { return desired_x_; }
+
+    // Mouse input and caret placement (editor_mouse.cpp). Points of the handlers are host
+    // points; those of the caret operations document points.
+    virtual bool on_mouse_edit(int code, int buttons, int key_state, gool::point p);
+    virtual bool on_mouse_read(int code, int buttons, int key_state, gool::point p);
+    virtual bool on_double_click(int button, int key_state, gool::point p);
+    // 0 nothing, 1 text, 2 an object handle, 3 inside the selection (where a drag may start).
+    virtual int32_t cursor_at(gool::point p, int32_t& handle);
+    void place_caret_at(bool extend, gool::point p);
+    void move_caret_to(const rubric::bookmark& position);
+    // The anchor at first and, when second is valid, the caret at second; made visible.
+    void move_caret(const rubric::bookmark& first, const rubric::bookmark& second);
+    // With the caret at an object character: selects the character at the position; true.
+    bool select_object_at(const rubric::bookmark& position);
+    // Shows the drop caret where a drag over the host point would drop; false outside the
+    // client rectangle or in a view that is not editable.
+    bool track_drop(bool from_here, int32_t x, int32_t y);
+    // Whole rows (columns) of the table from the row (column), or from the first of a cell
+    // selection when extending.
+    void select_table_rows(rubric::table* t, int row, bool extend);
+    void select_table_columns(rubric::table* t, int column, bool extend);
+    // MOUSE_LEAVE to the nodes from `from` up to stop (excluded), MOUSE_ENTER from below stop
+    // down to the node, until a node answers true.
+    void notify_leave(rubric::node* from, rubric::node* stop);
+    void notify_enter(rubric::node* n, rubric::node* stop);
+    // Runs the link conversion that typing left pending.
+    void complete_link_check();
 
     // Loading (document_loading.cpp). The bytes are HTML: UTF-8 with the flag or a byte-order
     // mark, UTF-16 with a byte-order mark or a clear zero-byte pattern, else the ANSI code page
@@ -234,8 +274,11 @@ public:
 private:
     // Relayout, timer-less: reset, lay out, tell the undo state and repaint everything.
     void relayout_all();
-    // The caret at the document's first text position (the view got the focus without one).
-    void place_caret_at_start();
+    // Repaints the box, grown by 4 pixels, of each of the two objects with handles when the
+    // object changed (neither none nor the body).
+    void invalidate_handle_objects(rubric::node* old_object, rubric::node* new_object);
+    // The extension of a cell selection by codes 0, 1, 6 and 7.
+    void extend_cell_selection(int code);
 
     tool::handle<rubric::document> document_;
     int32_t area_x_ = 0, area_y_ = 0;
@@ -255,7 +298,7 @@ private:
     rubric::bookmark composition_start_;
     rubric::style_sheet style_sheet_;
     int32_t mouse_capture_mode_ = 0;
-    rubric::node* hover_node_ = nullptr;
+    tool::handle<rubric::node> hover_node_; // counted: a reload must not leave it dangling
     uint8_t drag_candidate_ = 0;
     uint8_t focus_flag_ = 0;
     rubric::bookmark press_anchor_, press_caret_;

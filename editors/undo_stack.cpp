@@ -11,8 +11,12 @@ namespace rubric {
 void selection_record::save(editor_view* view) {
     editor_selection& s = view->selection();
     s.caret().to_path(caret);
-    s.anchor().to_path(anchor);
     mode = s.mode;
+    // An anchor left over from a range that collapsed would select anew on restoring.
+    if (mode != 0)
+        s.anchor().to_path(anchor);
+    else
+        anchor.clear();
     table.clear();
     if (mode != 2 || !s.cell_table()) return;
     s.cell_table()->own_bookmark().to_path(table);
@@ -63,11 +67,19 @@ bookmark node_snapshot::take_out(node* n, bookmark& out) {
     entry e;
     e.parent_uid = n->parent() ? n->parent()->uid() : 0;
     e.saved = n;
+    e.index = n->index();
     entries.push(e);
     out = n->own_bookmark();
-    if (node* parent = n->parent()) parent->remove_child(n->index());
+    if (node* parent = n->parent()) remove_child_of(parent, n->index());
     --out.position;
     return out;
+}
+
+void node_snapshot::remove_child_of(node* parent, int index) {
+    bool last = parent->child_count() == 1;
+    parent->remove_child_at(index);
+    if (last && parent->kind() == kind_cell && parent->child_count() == 1)
+        placeholders.push(parent->child(0)->uid());
 }
 
 int node_snapshot::capture_first(const entry& e) {
@@ -96,15 +108,28 @@ bool node_snapshot::put_back(document* doc) {
     node* root = doc->root();
     for (entry& e : entries) {
         if (!e.saved) continue;
-        if (node* current = root->find_by_uid(e.saved->uid()))
-            if (node* parent = current->parent()) parent->remove_child_at(current->index());
+        node* current = root->find_by_uid(e.saved->uid());
+        node* holder = current ? current->parent() : nullptr;
+        // A node still in its place is replaced there: a cell that loses its last child gets
+        // an empty paragraph, and a row's slots (null where a span covers them) would shift.
+        if (holder && holder->uid() == e.parent_uid && current->index() == e.saved->index()) {
+            current->replace_in_parent(e.saved);
+            continue;
+        }
+        if (holder) holder->remove_child_at(current->index());
         node* parent = root->find_by_uid(e.parent_uid);
         if (!parent) continue; // checked above: not reached
         node* saved = e.saved;
-        (void)parent->insert_child(saved, saved->index());
+        (void)parent->insert_child(saved, e.index >= 0 ? e.index : saved->index());
         saved->invalidate(false);
     }
     entries.clear();
+    for (uint32_t uid : placeholders) {
+        node* placeholder = root->find_by_uid(uid);
+        node* holder = placeholder ? placeholder->parent() : nullptr;
+        if (holder && holder->child_count() > 1) holder->remove_child_at(placeholder->index());
+    }
+    placeholders.clear();
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
     struct entry {
         uint32_t parent_uid = 0;
         tool::handle<node> saved;
+        // The index a taken-out node had (its own is reset when it leaves); -1 for a copy,
+        // which keeps its index.
+        int32_t index = -1;
     };
 
     // Appends a copy of the node keeping its uid and index; the entry's index.
@@ -76,8 +79,15 @@ public:
     // the answer is false.
     [[nodiscard]] bool put_back(document* doc);
 
+    // Removes the child of the parent at the index; when the parent is a cell that this leaves
+    // with the empty paragraph a cell is given in place of nothing, that paragraph is noted
+    // among the placeholders.
+    void remove_child_of(node* parent, int index);
+
     document* owner = nullptr; // not owned
     tool::array<entry> entries;
+    // Paragraphs that cells were given when their last child went: put back removes them.
+    tool::array<uint32_t> placeholders;
 };
 
 // A record that undoes itself by putting its snapshot back.
@@ -108,6 +118,10 @@ public:
     bool can_undo() const { return position_ != 0; }
     bool can_redo() const { return records_.size() - position_ != 0; }
     int position() const { return position_; }
+    // The record at an index, oldest first; null outside the history.
+    undo_action* record_at(int index) const {
+        return index >= 0 && index < records_.size() ? records_[index].ptr() : nullptr;
+    }
     int count() const { return records_.size(); }
     void set_owner(editor_view* owner) { owner_ = owner; }
     editor_view* owner() const { return owner_; }

@@ -10,6 +10,7 @@
 #include "richdoc/rich_html_reader.h"
 #include "richdoc/rich_html_writer.h"
 #include "richdoc/rich_visitor.h"
+#include "tests/support/rich_export.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +19,10 @@
 
 namespace {
 
+using test_support::export_plain;
+
 void check(rubric::document* doc) {
     if (!rubric::check_document(doc).is_empty()) __builtin_trap();
-}
-
-std::string export_plain(rubric::document* doc) {
-    if (!doc->root()) return std::string();
-    tool::array<uint8_t> out;
-    html::ostream_buffer stream(out);
-    rubric::html_writer writer(nullptr, stream);
-    rubric::visitor v(doc);
-    rubric::write_rich_html(writer, v, rubric::export_plain);
-    return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
 }
 
 tool::handle<rubric::document> load(const uint8_t* bytes, int length,

@@ -448,6 +448,10 @@ public:
     // The record at a position for one that stands at a character; the shared empty one
     // otherwise.
     const char_record& record_ref(int position) const;
+    // The record of the character at a position, for a format to change; null where none is.
+    char_record* record_for_edit(int position) {
+        return char_exists(position) ? &records_[position] : nullptr;
+    }
 
 protected:
     void copy_fields(const node& other) override;

@@ -203,9 +203,12 @@ TEST_F(EditorViewHost, FocusPutsTheCaretAtTheStartAndRepaintsTheSelection) {
     ASSERT_FALSE(view.timers.empty());
     EXPECT_EQ(view.timers.front().id, 0);
     EXPECT_GT(view.timers.front().period, 0);
-    // Not the whole view: the caret's box, then the band of its node.
-    for (const gool::rect& r : view.invalidations)
-        EXPECT_NE(r, gool::rect(0, 0, 199, 99));
+    // The caret at the start is brought into view (the body's margins put it outside the
+    // viewport), which repaints the view; then, without repaint-all, the band of its node.
+    ASSERT_FALSE(view.invalidations.empty());
+    EXPECT_NE(view.invalidations.back(), gool::rect(0, 0, 199, 99));
+    gool::rect shown = view.to_view_rect(view.selection().caret_box);
+    EXPECT_TRUE(gool::rect(0, 0, 199, 99).contains(gool::point(shown.left, shown.top)));
 
     view.invalidations.clear();
     view.timers.clear();

@@ -9,6 +9,7 @@
 #include "richdoc/rich_visitor.h"
 
 #include "tests/support/package_files.h"
+#include "tests/support/rich_export.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 
 namespace {
 
+using test_support::export_plain;
+
 using test_support::html_files_of;
 using test_support::read_file;
 
@@ -30,16 +33,6 @@ tool::handle<rubric::document> import(const std::string& html) {
                             rich_input_encoding::ansi);
     static_cast<void>(import_html_document(reader, nullptr, nullptr));
     return doc;
-}
-
-std::string export_plain(rubric::document* doc) {
-    if (!doc->root()) return "";
-    tool::array<uint8_t> out;
-    html::ostream_buffer stream(out);
-    rubric::html_writer writer(nullptr, stream);
-    rubric::visitor v(doc);
-    rubric::write_rich_html(writer, v, rubric::export_plain);
-    return std::string(reinterpret_cast<const char*>(out.head()), size_t(out.size()));
 }
 
 // The characters of every paragraph in document order (object characters as one mark).

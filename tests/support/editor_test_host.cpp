@@ -2,6 +2,7 @@
 // an events file.
 #include "tests/support/editor_test_host.h"
 
+#include "editors/editing_actions.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/pixel_ops.h"
 #include "platform/host/host_clock.h"
@@ -94,15 +95,18 @@ bool editor_test_host::replay(const std::string& events, const std::string& pref
         int key_state = int(s.modifiers);
         switch (s.kind) {
         case step_kind::move:
+            // A move between a press and its release drags with the buttons held.
             mouse = at;
-            (void)on_mouse(html::MOUSE_MOVE, 0, key_state, at);
+            (void)on_mouse(html::MOUSE_MOVE, int(held_buttons), key_state, at);
             break;
         case step_kind::down:
             mouse = at;
+            held_buttons |= s.buttons;
             (void)on_mouse(html::MOUSE_DOWN, int(s.buttons), key_state, at);
             break;
         case step_kind::up:
             mouse = at;
+            held_buttons &= ~s.buttons;
             (void)on_mouse(html::MOUSE_UP, int(s.buttons), key_state, at);
             break;
         case step_kind::dclick:
@@ -115,8 +119,13 @@ bool editor_test_host::replay(const std::string& events, const std::string& pref
             (void)on_mouse(html::MOUSE_WHEEL, s.wheel_lines, key_state, at);
             break;
         case step_kind::key:
-        case step_kind::typed:
             key_step(s);
+            break;
+        case step_kind::typed:
+            // Typed characters go to typing until the key table comes.
+            if (rubric::undo_stack* stack = undo_history())
+                for (char16_t unit : s.text)
+                    (void)rubric::type_char(*stack, unit);
             break;
         case step_kind::wait:
             advance(s.milliseconds);

@@ -36,16 +36,18 @@ public:
     // Writes the image as a PNG into the test output folder.
     bool write_png(const std::string& name);
 
-    // Replays the events file's text: mouse steps go to on_mouse, key and char steps to
-    // key_step, waits to advance; after each step a PNG named prefix-N.png (N from 1), or the
-    // shot step's file. False, with error set, when the file does not parse.
+    // Replays the events file's text: mouse steps go to on_mouse, key steps to key_step, char
+    // steps to type_char (in an editable view), waits to advance; after each step a PNG named
+    // prefix-N.png (N from 1), or the shot step's file. False, with error set, when the file does
+    // not parse.
     bool replay(const std::string& events, const std::string& prefix, std::string& error);
-    // Key and character steps: the base host has no keyboard handling to give them to.
+    // Key steps: the base host has no keyboard handling to give them to.
     virtual void key_step(const render_tool::script_step&) {}
 
     std::vector<running_timer> running;
     std::vector<std::string> written; // the PNGs written, in order
     gool::point mouse;
+    uint32_t held_buttons = 0; // pressed by down steps and not yet released
 
 private:
     tool::handle<gool::dib32> image_;

@@ -24,6 +24,12 @@ public:
     void bind_widget(rubric::document*, rubric::node* w) override { bound.push_back(w); }
     void unbind_widget(rubric::node* w) override { unbound.push_back(w); }
     void undo_state_changed(int flag) override { undo_states.push_back(flag); }
+    void typing_state_changed(int flag) override { typing_states.push_back(flag); }
+    // A drag is recorded (true for a move) instead of run.
+    void start_drag(bool move) override {
+        editor_view::start_drag(move);
+        drags.push_back(move);
+    }
 
     struct timer_call {
         int id;
@@ -38,6 +44,7 @@ public:
     std::vector<scroll_call> scrolls;
     std::vector<std::string> requests;
     std::vector<rubric::node*> bound, unbound;
-    std::vector<int> undo_states;
+    std::vector<int> undo_states, typing_states;
+    std::vector<bool> drags;
     int cursor = -1;
 };

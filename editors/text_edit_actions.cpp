@@ -77,6 +77,13 @@ bool in_range(const bookmark& b) {
     return n && b.position >= -1 && b.position <= n->last_position() + 1;
 }
 
+// Whether a removal may take the node out whole: not the body, and not a cell or a row, which
+// leave a table only with it (their content goes as a range).
+bool takes_out_whole(const node* n) {
+    return n && n->parent() && n->kind() != kind_body && n->kind() != kind_cell &&
+           n->kind() != kind_row;
+}
+
 // Whether a range end can take part in joining: it stands at a character or in a paragraph.
 bool qualifies(const bookmark& b) {
     return b.is_valid() && (b.at_char() || paragraph_of(b));
@@ -287,7 +294,8 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
     bookmark from = v.current_enumerator()->start(), to = v.current_enumerator()->end();
     if (!from.is_valid() || !to.is_valid()) return false;
     node* n = from.get_node();
-    if (n == to.get_node() && from.position < 0 && to.position > n->last_position() && n->parent())
+    if (n == to.get_node() && from.position < 0 && to.position > n->last_position() &&
+        takes_out_whole(n))
         return remove_node(view, n, true);
     auto remove = [&](visitor& range) {
         selection.save(view);
@@ -314,6 +322,10 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
          at = walk.next_caret_position())
         if (at != from && !crosses_cell(from, at)) best = at;
     if (!best.is_valid()) return false;
+    // Shortened to one whole node (a table from its start to its end): the node goes whole.
+    if (best.get_node() == n && from.position < 0 && best.position > n->last_position() &&
+        takes_out_whole(n))
+        return remove_node(view, n, true);
     std::unique_ptr<visitor> shorter = visitor::visitor_between(from, best);
     remove(*shorter);
     return true;
@@ -321,7 +333,7 @@ bool remove_chars_action::remove_range(editor_view* view, visitor& v) {
 
 bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) {
     document* doc = view->document();
-    if (!n || !n->parent() || n->kind() == kind_body) return false;
+    if (!takes_out_whole(n)) return false;
     selection.save(view);
     view->selection().clear();
     removed_node_uid = n->uid();
@@ -370,7 +382,8 @@ bool remove_node_undoable(undo_stack& stack, node* n, bool forward) {
 // Insertion.
 
 bool insert_chars_action::insert_break(editor_view* view, const bookmark& given) {
-    if (!given.is_valid()) return false;
+    // A cell selection is the table edits' to remove, as typing leaves it.
+    if (!given.is_valid() || view->selection().mode == 2) return false;
     bookmark at = given;
     if (view->selection().mode != 0) {
         // A selection that cannot be removed (it only crosses into a cell) leaves the
@@ -383,12 +396,13 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     }
     // Saved after a removal, so that redo, which redoes the removal first, finds the caret.
     selection.save(view);
+    node* n = at.get_node();
+    paragraph* p = paragraph_of(at);
+    if (p ? at.position > p->char_count() : !holds_paragraphs(n->parent())) return false;
     at.to_path(break_at);
     view->selection().clear();
-    node* n = at.get_node();
-    if (paragraph* p = paragraph_of(at)) {
+    if (p) {
         int position = at.position < 0 ? 0 : at.position;
-        if (position > p->char_count()) return false;
         (void)snapshot.capture(p);
         if (!p->split_at(position)) return false;
     } else if (element* container = holds_paragraphs(n->parent())) {
@@ -421,7 +435,7 @@ bool insert_chars_action::insert_text(editor_view* view, const char_record& reco
                                       const char16_t* units, int count) {
     document* doc = view->document();
     bookmark at = view->selection().caret();
-    if (!paragraph_of(at)) return false;
+    if (!paragraph_of(at) || view->selection().mode == 2) return false;
     if (view->selection().mode != 0) {
         node_path from;
         view->selection_start().to_path(from);

@@ -67,6 +67,7 @@ bookmark node_snapshot::take_out(node* n, bookmark& out) {
     entry e;
     e.parent_uid = n->parent() ? n->parent()->uid() : 0;
     e.saved = n;
+    e.index = n->index();
     entries.push(e);
     out = n->own_bookmark();
     if (node* parent = n->parent()) remove_child_of(parent, n->index());
@@ -109,10 +110,9 @@ bool node_snapshot::put_back(document* doc) {
         if (!e.saved) continue;
         node* current = root->find_by_uid(e.saved->uid());
         node* holder = current ? current->parent() : nullptr;
-        // A cell that loses its last child gets an empty paragraph: its child is replaced in
-        // place instead.
-        if (holder && holder->kind() == kind_cell && holder->uid() == e.parent_uid &&
-            current->index() == e.saved->index()) {
+        // A node still in its place is replaced there: a cell that loses its last child gets
+        // an empty paragraph, and a row's slots (null where a span covers them) would shift.
+        if (holder && holder->uid() == e.parent_uid && current->index() == e.saved->index()) {
             current->replace_in_parent(e.saved);
             continue;
         }
@@ -120,7 +120,7 @@ bool node_snapshot::put_back(document* doc) {
         node* parent = root->find_by_uid(e.parent_uid);
         if (!parent) continue; // checked above: not reached
         node* saved = e.saved;
-        (void)parent->insert_child(saved, saved->index());
+        (void)parent->insert_child(saved, e.index >= 0 ? e.index : saved->index());
         saved->invalidate(false);
     }
     entries.clear();

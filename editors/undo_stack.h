@@ -58,6 +58,9 @@ public:
     struct entry {
         uint32_t parent_uid = 0;
         tool::handle<node> saved;
+        // The index a taken-out node had (its own is reset when it leaves); -1 for a copy,
+        // which keeps its index.
+        int32_t index = -1;
     };
 
     // Appends a copy of the node keeping its uid and index; the entry's index.

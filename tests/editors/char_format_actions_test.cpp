@@ -159,4 +159,16 @@ TEST_F(CharFormats, AMotionThatFinishesTheLinkCheckMakesTheLink) {
     undo_all_and_back();
 }
 
+TEST_F(CharFormats, AFormatOfSelectedCellsUndoesInARowWithASpannedSlot) {
+    load("<html><body><table><tr><td rowspan=\"2\">a</td><td>b</td><td>c</td></tr>"
+         "<tr><td>d</td><td>e</td></tr></table></body></html>");
+    select(1, 0, 4, 1);
+    ASSERT_EQ(host->selection().mode, 2);
+    int bold = doc()->add_inline_element_by_tag(rubric::rich_b);
+    ASSERT_TRUE(rubric::format_chars_undoable(stack(), 512, uint32_t(bold)));
+    EXPECT_NE(element_at(3, 0, rubric::rich_b), nullptr);
+    check();
+    undo_all_and_back();
+}
+
 } // namespace

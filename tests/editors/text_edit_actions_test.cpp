@@ -167,6 +167,42 @@ TEST_F(TextEdits, ARangeEndingAtARowsEdgeStopsBeforeTheTable) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, ARangeFromBeforeATableIntoTheTextAfterIt) {
+    load("<html><body><table><tr><td>1</td><td>2</td></tr><tr><td colspan=\"2\">3</td></tr>"
+         "</table>x y&gt;two</body></html>");
+    rubric::node* table = doc()->root()->child(0);
+    ASSERT_EQ(table->kind(), rubric::kind_table);
+    host->selection().set_caret(bookmark(table, -1), false);
+    host->selection().set_caret(at(3, 7), true);
+    ASSERT_EQ(host->selection().mode, 1);
+    tool::handle<rubric::insert_chars_action> record(new rubric::insert_chars_action());
+    ASSERT_TRUE(record->insert_break(host.get(), host->selection().caret()));
+    stack().push(record);
+    check();
+    // The range is shortened to the table, which goes whole.
+    EXPECT_EQ(doc()->root()->find_by_uid(table->uid()), nullptr);
+    undo_all_and_back();
+}
+
+TEST_F(TextEdits, ACellOrARowIsNeverTakenOutWhole) {
+    load("<html><body><table><tr><td>1</td><td>2</td></tr><tr><td colspan=\"2\">3</td></tr>"
+         "</table></body></html>");
+    rubric::node* cell = para(2)->parent();
+    ASSERT_EQ(cell->kind(), rubric::kind_cell);
+    EXPECT_FALSE(rubric::remove_node_undoable(stack(), cell, true));
+    EXPECT_FALSE(rubric::remove_node_undoable(stack(), cell->parent(), true));
+    EXPECT_EQ(stack().count(), 0);
+    // A range over the whole cell takes its content; the cell stays in its row.
+    rubric::remove_chars_action* record = new rubric::remove_chars_action();
+    tool::handle<rubric::undo_action> keep(record);
+    std::unique_ptr<rubric::visitor> v = rubric::visitor::visitor_between(
+        bookmark(cell, -1), bookmark(cell, cell->last_position() + 1));
+    if (record->remove_range(host.get(), *v)) stack().push(record);
+    check();
+    EXPECT_NE(doc()->root()->find_by_uid(cell->uid()), nullptr);
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, RemovingEverythingKeepsTheBody) {
     load("<html><body><p>one</p><div><p>two</p></div><p>three</p></body></html>");
     rubric::remove_chars_action* record = new rubric::remove_chars_action();
@@ -255,7 +291,7 @@ TEST_F(TextEdits, NoBreakGoesIntoATableOrARow) {
     undo_all_and_back();
 }
 
-TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {
+TEST_F(TextEdits, InsertionsLeaveACellSelectionAsTypingDoes) {
     struct row {
         const char* html;
         bool text; // insert text, else a break
@@ -274,13 +310,15 @@ TEST_F(TextEdits, InsertionsOverACellSelectionUndoToTheStart) {
         host->selection().set_caret(bookmark(all.back(), 1), true);
         ASSERT_EQ(host->selection().mode, 2) << r.html;
         if (r.text) {
-            (void)rubric::insert_text_undoable(stack(), tool::ustring(u"x"));
+            EXPECT_FALSE(rubric::insert_text_undoable(stack(), tool::ustring(u"x")));
         } else {
             tool::handle<rubric::insert_chars_action> record(new rubric::insert_chars_action());
-            if (record->insert_break(host.get(), host->selection().caret())) stack().push(record);
+            EXPECT_FALSE(record->insert_break(host.get(), host->selection().caret()));
         }
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(host->selection().mode, 2);
         check();
-        undo_all_and_back();
+        EXPECT_EQ(exported(), start_bytes);
     }
 }
 

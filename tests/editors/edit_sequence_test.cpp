@@ -125,3 +125,58 @@ TEST_F(EditSequence, ClickTypeDragStrongAndUndo) {
 }
 
 } // namespace
+
+namespace {
+
+// Motions and clicks between typed text: each moved caret starts a new record, the document is
+// sound after every step, and undoing everything gives back the loaded bytes.
+TEST_F(EditSequence, MotionsAndClicksBetweenTypingUndoBackToTheStart) {
+    load("<html><body><p>one two</p><p>three</p></body></html>", width, 200);
+    auto records = [this] { return stack().count(); };
+    host->navigate(11, false, true, true);
+    type(u" four");
+    EXPECT_EQ(text(1), u"three four");
+    int after_four = records();
+
+    // Ctrl+Left at the end moves one character only (no character stands there), then to the
+    // word's start.
+    host->navigate(3, false, true, true);
+    EXPECT_EQ(host->selection().caret(), at(1, 9));
+    host->navigate(3, false, true, true);
+    EXPECT_EQ(host->selection().caret(), at(1, 6));
+    type(u"x");
+    EXPECT_EQ(text(1), u"three xfour");
+    EXPECT_EQ(records(), after_four + 1);
+
+    // Shift+Right three times, then typing over the selection.
+    for (int i = 0; i < 3; ++i)
+        host->navigate(0, true, true, true);
+    EXPECT_EQ(host->selection().mode, 1);
+    type(u"Z");
+    EXPECT_EQ(text(1), u"three xZr");
+    check();
+
+    // A double click on "two" selects it; typing replaces it.
+    gool::rect box = host->to_view_rect(para(0)->char_box_in_document(5));
+    gool::point on_two((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    std::string error;
+    std::string click = std::to_string(on_two.x) + " " + std::to_string(on_two.y) + "\n";
+    ASSERT_TRUE(host->replay("down " + click + "up " + click + "dclick " + click + "char 2\n",
+                             "edit_sequence_dclick", error))
+        << error;
+    EXPECT_EQ(text(0), u"one 2");
+    check();
+
+    // Down from the document's start, at the remembered column, and a word found and replaced.
+    host->navigate(10, false, true, true);
+    host->navigate(7, false, true, true);
+    type(u"!");
+    EXPECT_EQ(text(1), u"!three xZr");
+    host->navigate(10, false, true, true);
+    ASSERT_TRUE(host->find_text(u"XZ", false));
+    type(u"y");
+    EXPECT_EQ(text(1), u"!three yr");
+    undo_all_and_back();
+}
+
+} // namespace

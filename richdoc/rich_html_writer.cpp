@@ -326,7 +326,8 @@ void html_writer::write_position(visitor& v) {
             pending_text.push(c);
     }
     }
-    space_run = c == u' ' ? space_run + 1 : 0;
+    // A space that follows a line break is dropped on reading, as one at a paragraph's start.
+    space_run = c == u' ' ? space_run + 1 : c == u'\r' ? 1 : 0;
 }
 
 void html_writer::write_object(node* n) {

@@ -125,6 +125,7 @@ TEST(RichRoundTrip, SmallPages) {
         {"a&#9;&#9;b", u"a\t\tb"},                             // tabs between words
         {"a&#9; b&#12;c", u"a\t b\fc"},                        // a tab before a space, a form feed
         {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
+        {"<br>\xA0\x01", u"\r \x01"}, // a legacy no-break space after a line break
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

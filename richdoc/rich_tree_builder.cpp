@@ -4,6 +4,7 @@
 
 #include "core/tool_utf.h"
 #include "dom/html_tags.h"
+#include "dom/html_writer.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_sheet_parser.h"
 
@@ -370,7 +371,13 @@ void tree_builder::close_table() {
 }
 
 void tree_builder::open_inline(uint32_t tag, const html::attribute_list& attributes) {
-    int id = doc_->add_inline_element(tag, attributes);
+    // The element keeps the attributes the export can name only: two elements that differed
+    // by another one would be written alike and read back as one.
+    html::attribute_list kept(attributes);
+    for (int i = kept.size() - 1; i >= 0; --i)
+        if (!html::html_writer::is_writable_attribute_name(kept.name_at(i)))
+            static_cast<void>(kept.remove(kept.at(i).id));
+    int id = doc_->add_inline_element(tag, kept);
     // Record slots hold 16-bit ids: text past that many elements keeps the ones it has.
     if (id > 0 && id <= 0xFFFF) static_cast<void>(current_.push_element(uint16_t(id)));
 }

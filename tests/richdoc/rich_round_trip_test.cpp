@@ -126,6 +126,7 @@ TEST(RichRoundTrip, SmallPages) {
         {"a&#9; b&#12;c", u"a\t b\fc"},                        // a tab before a space, a form feed
         {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
         {"<br>\xA0\x01", u"\r \x01"}, // a legacy no-break space after a line break
+        {"<u><u/<>i", u"i"}, // a U inside a U, whose attribute has a name the export leaves out
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

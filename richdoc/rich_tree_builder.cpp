@@ -266,7 +266,12 @@ void tree_builder::leave_paragraph() {
     stack_.pop();
     if (!p->parent()) return;
     if (!made_here && at >= 0 && at <= p->char_count()) static_cast<void>(p->split_at(at));
-    push(p->parent(), p->index());
+    // The container's own entry goes on after the paragraph; a second entry for it would
+    // outlive the container's end, and what follows would go in there at a stale position.
+    if (!stack_.is_empty() && stack_.last().target == p->parent())
+        stack_.last().position = p->index();
+    else
+        push(p->parent(), p->index());
 }
 
 void tree_builder::add_text(const char16_t* chars, int count) {

@@ -127,6 +127,7 @@ TEST(RichRoundTrip, SmallPages) {
         {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
         {"<br>\xA0\x01", u"\r \x01"}, // a legacy no-break space after a line break
         {"<u><u/<>i", u"i"}, // a U inside a U, whose attribute has a name the export leaves out
+        {"<div>n\r\n<param></param></div>/", u"n/"}, // text after a DIV that holds a PARAM
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

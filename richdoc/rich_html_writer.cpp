@@ -447,6 +447,12 @@ void html_writer::write_paragraph(visitor& v, paragraph* p) {
     }
     write_paragraph_content(v, p);
     flush();
+    // An empty paragraph is read as none, so it is written with a no-break space, which reads
+    // back as the empty paragraph; but a container's only implied one, which reading makes
+    // again in an empty container, is written as nothing.
+    node* parent = p->parent();
+    if (p->char_count() == 0 && (tagged || !parent || parent->child_count() > 1))
+        write_text("&nbsp;");
     if (tagged) write_node_end_tag(p);
 }
 

@@ -128,6 +128,9 @@ TEST(RichRoundTrip, SmallPages) {
         {"<br>\xA0\x01", u"\r \x01"}, // a legacy no-break space after a line break
         {"<u><u/<>i", u"i"}, // a U inside a U, whose attribute has a name the export leaves out
         {"<div>n\r\n<param></param></div>/", u"n/"}, // text after a DIV that holds a PARAM
+        {"3</caption>\xA0", u"3"},                   // an empty paragraph after text
+        {"<p>a</p><p>&nbsp;</p><p>b</p>", u"ab"},    // an empty paragraph between two
+        {"<h1>&nbsp;</h1>", u""},                    // a body's only paragraph, empty
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

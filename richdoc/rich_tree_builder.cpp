@@ -388,7 +388,16 @@ void tree_builder::open_inline(uint32_t tag, const html::attribute_list& attribu
 }
 
 void tree_builder::close_inline(uint32_t tag) {
-    static_cast<void>(current_.remove_tag(*doc_, tag));
+    // An end tag closes the innermost element of its tag, as the export nests them: two links,
+    // or two FONT elements, may be open at once.
+    for (int slot = 3; slot >= 1; --slot) {
+        uint16_t id = current_.element(slot);
+        inline_element* e = id ? doc_->inline_element_of(id) : nullptr;
+        if (e && e->tag == tag) {
+            static_cast<void>(current_.remove_element(id));
+            return;
+        }
+    }
 }
 
 } // namespace rubric

@@ -131,6 +131,7 @@ TEST(RichRoundTrip, SmallPages) {
         {"3</caption>\xA0", u"3"},                   // an empty paragraph after text
         {"<p>a</p><p>&nbsp;</p><p>b</p>", u"ab"},    // an empty paragraph between two
         {"<h1>&nbsp;</h1>", u""},                    // a body's only paragraph, empty
+        {"<a><b><a>h<b>b", u"hb"},                   // a link in a link, and the B moved inside it
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

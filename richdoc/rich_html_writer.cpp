@@ -495,6 +495,9 @@ bool html_writer::write_single_paragraph_cell(visitor& v, node* c) {
     node* only = c->last_position() == 0 ? c->child(0) : nullptr;
     if (!only || only->kind() != kind_paragraph || only->tag != rich_text) return false;
     v.next();
+    // A space at the start of the cell's text is written as "&nbsp;", as at a paragraph's
+    // start: written plain, it would collapse on reading.
+    space_run = 1;
     if (!only->is_empty()) write_paragraph_content(v, static_cast<paragraph*>(only));
     flush();
     move_past(v, c);

@@ -132,6 +132,7 @@ TEST(RichRoundTrip, SmallPages) {
         {"<p>a</p><p>&nbsp;</p><p>b</p>", u"ab"},    // an empty paragraph between two
         {"<h1>&nbsp;</h1>", u""},                    // a body's only paragraph, empty
         {"<a><b><a>h<b>b", u"hb"},                   // a link in a link, and the B moved inside it
+        {"<table><td>&nbsp;n", u" n"},               // a space that begins a cell's text
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

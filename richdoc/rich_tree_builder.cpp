@@ -237,7 +237,7 @@ void tree_builder::trim(paragraph* p) {
         --n;
     p->chars_.set_size(n);
     p->records_.set_size(n);
-    if (n == 1 && p->chars_[0] == u' ') {
+    if (n == 1 && p->chars_[0] == u' ' && !p->records_[0].is_object()) {
         p->chars_.clear();
         p->records_.clear();
     }
@@ -293,7 +293,7 @@ void tree_builder::add_white_space(const char16_t* chars, int count) {
     paragraph* p = top_paragraph();
     if (!p) return;
     if (!preformatted_ && chars[0] == u' ' && p->char_count() > 0 &&
-        p->chars_[p->char_count() - 1] == u'\r')
+        p->chars_[p->char_count() - 1] == u'\r' && !p->records_[p->char_count() - 1].is_object())
         return;
     for (int i = 0; i < count; ++i)
         append_char(chars[i], current_);

@@ -145,6 +145,34 @@ TEST(RichRoundTrip, SmallPages) {
     }
 }
 
+// An object's character is its number in the document: the 13th reads like a line break and
+// the 32nd like a space, yet neither is trimmed away nor takes the space after it.
+TEST(RichRoundTrip, ObjectsNumberedLikeBreaksAndSpaces) {
+    auto pictures = [](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += "<img/>";
+        return out;
+    };
+    struct page {
+        std::string html;
+        int objects;
+        int spaces;
+    };
+    const page pages[] = {
+        {"<p>" + pictures(31) + "</p><div>&nbsp;</div><div><img/></div>", 32, 0},
+        {"<p>" + pictures(31) + "</p><div>&nbsp;<div><img/></div></div>", 32, 0},
+        {"<p>" + pictures(13) + " a</p>", 13, 1},
+    };
+    for (const page& p : pages) {
+        tool::handle<rubric::document> doc = import(p.html);
+        std::u16string text = plain_text(doc->root());
+        EXPECT_EQ(std::count(text.begin(), text.end(), u'\uFFFC'), p.objects) << p.html;
+        EXPECT_EQ(std::count(text.begin(), text.end(), u' '), p.spaces) << p.html;
+        expect_round_trip(p.html, p.html);
+    }
+}
+
 TEST(RichRoundTrip, DebianManuals) {
     struct package {
         const char* name;

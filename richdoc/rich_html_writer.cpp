@@ -326,7 +326,8 @@ void html_writer::write_position(visitor& v) {
             pending_text.push(c);
     }
     }
-    space_run = c == u' ' ? space_run + 1 : 0;
+    // A space that follows a line break is dropped on reading, as one at a paragraph's start.
+    space_run = c == u' ' ? space_run + 1 : c == u'\r' ? 1 : 0;
 }
 
 void html_writer::write_object(node* n) {
@@ -446,6 +447,12 @@ void html_writer::write_paragraph(visitor& v, paragraph* p) {
     }
     write_paragraph_content(v, p);
     flush();
+    // An empty paragraph is read as none, so it is written with a no-break space, which reads
+    // back as the empty paragraph; but a container's only implied one, which reading makes
+    // again in an empty container, is written as nothing.
+    node* parent = p->parent();
+    if (p->char_count() == 0 && (tagged || !parent || parent->child_count() > 1))
+        write_text("&nbsp;");
     if (tagged) write_node_end_tag(p);
 }
 
@@ -488,6 +495,9 @@ bool html_writer::write_single_paragraph_cell(visitor& v, node* c) {
     node* only = c->last_position() == 0 ? c->child(0) : nullptr;
     if (!only || only->kind() != kind_paragraph || only->tag != rich_text) return false;
     v.next();
+    // A space at the start of the cell's text is written as "&nbsp;", as at a paragraph's
+    // start: written plain, it would collapse on reading.
+    space_run = 1;
     if (!only->is_empty()) write_paragraph_content(v, static_cast<paragraph*>(only));
     flush();
     move_past(v, c);

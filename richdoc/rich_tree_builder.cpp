@@ -4,6 +4,7 @@
 
 #include "core/tool_utf.h"
 #include "dom/html_tags.h"
+#include "dom/html_writer.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_sheet_parser.h"
 
@@ -236,7 +237,7 @@ void tree_builder::trim(paragraph* p) {
         --n;
     p->chars_.set_size(n);
     p->records_.set_size(n);
-    if (n == 1 && p->chars_[0] == u' ') {
+    if (n == 1 && p->chars_[0] == u' ' && !p->records_[0].is_object()) {
         p->chars_.clear();
         p->records_.clear();
     }
@@ -265,7 +266,12 @@ void tree_builder::leave_paragraph() {
     stack_.pop();
     if (!p->parent()) return;
     if (!made_here && at >= 0 && at <= p->char_count()) static_cast<void>(p->split_at(at));
-    push(p->parent(), p->index());
+    // The container's own entry goes on after the paragraph; a second entry for it would
+    // outlive the container's end, and what follows would go in there at a stale position.
+    if (!stack_.is_empty() && stack_.last().target == p->parent())
+        stack_.last().position = p->index();
+    else
+        push(p->parent(), p->index());
 }
 
 void tree_builder::add_text(const char16_t* chars, int count) {
@@ -287,7 +293,7 @@ void tree_builder::add_white_space(const char16_t* chars, int count) {
     paragraph* p = top_paragraph();
     if (!p) return;
     if (!preformatted_ && chars[0] == u' ' && p->char_count() > 0 &&
-        p->chars_[p->char_count() - 1] == u'\r')
+        p->chars_[p->char_count() - 1] == u'\r' && !p->records_[p->char_count() - 1].is_object())
         return;
     for (int i = 0; i < count; ++i)
         append_char(chars[i], current_);
@@ -370,13 +376,28 @@ void tree_builder::close_table() {
 }
 
 void tree_builder::open_inline(uint32_t tag, const html::attribute_list& attributes) {
-    int id = doc_->add_inline_element(tag, attributes);
+    // The element keeps the attributes the export can name only: two elements that differed
+    // by another one would be written alike and read back as one.
+    html::attribute_list kept(attributes);
+    for (int i = kept.size() - 1; i >= 0; --i)
+        if (!html::html_writer::is_writable_attribute_name(kept.name_at(i)))
+            static_cast<void>(kept.remove(kept.at(i).id));
+    int id = doc_->add_inline_element(tag, kept);
     // Record slots hold 16-bit ids: text past that many elements keeps the ones it has.
     if (id > 0 && id <= 0xFFFF) static_cast<void>(current_.push_element(uint16_t(id)));
 }
 
 void tree_builder::close_inline(uint32_t tag) {
-    static_cast<void>(current_.remove_tag(*doc_, tag));
+    // An end tag closes the innermost element of its tag, as the export nests them: two links,
+    // or two FONT elements, may be open at once.
+    for (int slot = 3; slot >= 1; --slot) {
+        uint16_t id = current_.element(slot);
+        inline_element* e = id ? doc_->inline_element_of(id) : nullptr;
+        if (e && e->tag == tag) {
+            static_cast<void>(current_.remove_element(id));
+            return;
+        }
+    }
 }
 
 } // namespace rubric

@@ -182,6 +182,19 @@ TEST(RichImport, InlineElementsGoToTheRecords) {
     EXPECT_EQ(p->records()[3].element(1), 0);
 }
 
+// An end tag closes the innermost open element of its tag, as the export nests them.
+TEST(RichImport, AnEndTagClosesTheInnermostElementOfItsTag) {
+    imported i = import("<p><font color=red><b><font color=blue>x</font>y</p>");
+    rubric::paragraph* p = first_paragraph(i.doc->root());
+    ASSERT_EQ(p->char_count(), 2);
+    const rubric::char_record& x = p->records()[0];
+    const rubric::char_record& y = p->records()[1];
+    ASSERT_NE(x.element(3), 0);
+    EXPECT_EQ(y.element(1), x.element(1)); // the red FONT
+    EXPECT_EQ(y.element(2), x.element(2)); // the B
+    EXPECT_EQ(y.element(3), 0);            // the blue FONT closed
+}
+
 TEST(RichImport, HeadReading) {
     // Without html, head or body the text still gets a body.
     EXPECT_EQ(body_shape("x"), "body[text\"x\"]");

@@ -118,6 +118,14 @@ TEST(RichRoundTrip, SmallPages) {
         {"a&#9;&#9;b", u"a\t\tb"},                             // tabs between words
         {"a&#9; b&#12;c", u"a\t b\fc"},                        // a tab before a space, a form feed
         {"<select><option>&nbsp;&nbsp;c</select>", u"\uFFFC"}, // an option's leading spaces
+        {"<br>\xA0\x01", u"\r \x01"}, // a legacy no-break space after a line break
+        {"<u><u/<>i", u"i"}, // a U inside a U, whose attribute has a name the export leaves out
+        {"<div>n\r\n<param></param></div>/", u"n/"}, // text after a DIV that holds a PARAM
+        {"3</caption>\xA0", u"3"},                   // an empty paragraph after text
+        {"<p>a</p><p>&nbsp;</p><p>b</p>", u"ab"},    // an empty paragraph between two
+        {"<h1>&nbsp;</h1>", u""},                    // a body's only paragraph, empty
+        {"<a><b><a>h<b>b", u"hb"},                   // a link in a link, and the B moved inside it
+        {"<table><td>&nbsp;n", u" n"},               // a space that begins a cell's text
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);
@@ -126,6 +134,34 @@ TEST(RichRoundTrip, SmallPages) {
         EXPECT_TRUE(text == p.text)
             << p.html << ": " << tool::to_utf8(text.data(), int(text.size())).c_str() << "\n"
             << export_plain(doc);
+        expect_round_trip(p.html, p.html);
+    }
+}
+
+// An object's character is its number in the document: the 13th reads like a line break and
+// the 32nd like a space, yet neither is trimmed away nor takes the space after it.
+TEST(RichRoundTrip, ObjectsNumberedLikeBreaksAndSpaces) {
+    auto pictures = [](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += "<img/>";
+        return out;
+    };
+    struct page {
+        std::string html;
+        int objects;
+        int spaces;
+    };
+    const page pages[] = {
+        {"<p>" + pictures(31) + "</p><div>&nbsp;</div><div><img/></div>", 32, 0},
+        {"<p>" + pictures(31) + "</p><div>&nbsp;<div><img/></div></div>", 32, 0},
+        {"<p>" + pictures(13) + " a</p>", 13, 1},
+    };
+    for (const page& p : pages) {
+        tool::handle<rubric::document> doc = import(p.html);
+        std::u16string text = plain_text(doc->root());
+        EXPECT_EQ(std::count(text.begin(), text.end(), u'\uFFFC'), p.objects) << p.html;
+        EXPECT_EQ(std::count(text.begin(), text.end(), u' '), p.spaces) << p.html;
         expect_round_trip(p.html, p.html);
     }
 }

@@ -157,7 +157,7 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
             caret = all.prev_caret_position();
         }
     }
-    if (doc->ensure_body()) caret = bookmark(doc->root(), -1);
+    if (snapshot.ensure_body(doc)) caret = bookmark(doc->root(), -1);
     if (!caret.is_valid() || !caret.at_caret_position()) {
         bookmark from = caret.is_valid() ? caret : bookmark(doc->root(), -1);
         caret = next_caret_after(doc, from);
@@ -339,7 +339,7 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
     removed_node_uid = n->uid();
     bookmark b;
     (void)snapshot.take_out(n, b);
-    if (doc->ensure_body()) b = bookmark(doc->root(), -1);
+    if (snapshot.ensure_body(doc)) b = bookmark(doc->root(), -1);
     if (forward) {
         bookmark next = next_caret_after(doc, b);
         if (next.is_valid()) b = next;

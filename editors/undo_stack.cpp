@@ -82,6 +82,12 @@ void node_snapshot::remove_child_of(node* parent, int index) {
         placeholders.push(parent->child(0)->uid());
 }
 
+bool node_snapshot::ensure_body(document* doc) {
+    if (!doc->ensure_body()) return false;
+    placeholders.push(doc->root()->child(0)->uid());
+    return true;
+}
+
 int node_snapshot::capture_first(const entry& e) {
     entries.insert(0, e);
     return 0;

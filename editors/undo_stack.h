@@ -83,6 +83,9 @@ public:
     // with the empty paragraph a cell is given in place of nothing, that paragraph is noted
     // among the placeholders.
     void remove_child_of(node* parent, int index);
+    // Gives an emptied document its body's paragraph back, noted among the placeholders so
+    // that putting the snapshot back takes it out again; whether one was given.
+    bool ensure_body(document* doc);
 
     document* owner = nullptr; // not owned
     tool::array<entry> entries;

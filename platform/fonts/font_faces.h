@@ -7,6 +7,7 @@
 #include "platform/gdi32/gdi32.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -144,6 +145,12 @@ public:
     // (controls below U+0020 count as had), under one lock: returns how many it measured, which
     // is less than count at the first character the face lacks.
     int present_advances(const char16_t* text, int count, int* advances);
+    // The advance of an ASCII character the face has (or a control) once present_advances
+    // has measured it, read without the lock; -1 when not known yet.
+    int known_ascii_advance(char16_t c) const {
+        if (c >= known_ascii_.size()) return -1;
+        return known_ascii_[c].load(std::memory_order_relaxed) - 1;
+    }
     // The instance of the same request over the face that fallback_face finds for the code
     // point; null when there is none.
     std::shared_ptr<instance> fallback(uint32_t code);
@@ -177,6 +184,9 @@ private:
     std::mutex lock_;
     std::array<int, 128> ascii_advances_{};    // advance + 1; 0 until measured
     std::array<uint8_t, 128> ascii_present_{}; // 0 until asked, 1 absent, 2 present
+    // advance + 1 of the ASCII characters present_advances measured (0 until then): written
+    // under lock_, read without it by known_ascii_advance.
+    std::array<std::atomic<int>, 128> known_ascii_{};
     std::unordered_map<uint64_t, int> advances_;
     std::unordered_map<uint64_t, std::shared_ptr<const glyph_bitmap>> glyphs_;
     size_t glyph_bytes_ = 0;      // coverage held by glyphs_

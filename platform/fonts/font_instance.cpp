@@ -238,6 +238,8 @@ int instance::present_advances(const char16_t* text, int count, int* advances) {
         uint32_t c = text[i];
         if (c >= 0x20 && !has_glyph_held(c)) return i;
         advances[i] = advance_held(c, false);
+        if (c < known_ascii_.size())
+            known_ascii_[c].store(advances[i] + 1, std::memory_order_relaxed);
     }
     return count;
 }
@@ -435,6 +437,8 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
         int advance = font.lfWidth > 0 ? int(font.lfWidth < (1 << 20) ? font.lfWidth : 1 << 20)
                                        : (em / 2 > 1 ? int(em / 2) : 1);
         made->test_advance_ = advance;
+        for (auto& known : made->known_ascii_)
+            known.store(advance + 1, std::memory_order_relaxed);
         test_face_metrics(m, int(em), advance);
         if (!entry->test_face) // a face that cannot be opened measures like the test face
             m.pitch_and_family = TMPF_TRUETYPE | TMPF_VECTOR | FF_SWISS;

@@ -129,7 +129,10 @@ namespace gdi {
 
 std::shared_ptr<fonts::instance> font_object::instance() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!instance_) instance_ = fonts::instance_for(logfont);
+    if (!instance_) {
+        instance_ = fonts::instance_for(logfont);
+        face_.store(instance_.get(), std::memory_order_release);
+    }
     return instance_;
 }
 

@@ -16,6 +16,8 @@ struct object_table {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::shared_ptr<object>> objects;
     std::unordered_map<uintptr_t, std::shared_ptr<dc_object>> dcs;
+    // Device contexts taken out of dcs so far: written under lock, read by find_dc without it.
+    std::atomic<uint64_t> dc_removals{0};
     // Handle values are never reused, so a stale handle cannot reach a newer object.
     uintptr_t next_handle = 0x10000;
     std::shared_ptr<object> stock[DEFAULT_GUI_FONT + 1];
@@ -132,11 +134,40 @@ bitmap_object* find_bitmap(HGDIOBJ handle) {
     return find_object_as<bitmap_object>(handle, OBJ_BITMAP).get();
 }
 
+namespace {
+
+// Text measuring looks the same device context up again and again: the last one a thread found
+// is kept (weakly), and is still in the table while no device context has been taken out since
+// (handles are never reused). Objects destroyed after the thread's own (a static view at exit)
+// still look device contexts up: they search the table.
+thread_local bool found_dc_gone = false;
+
+struct found_dc {
+    HDC handle = nullptr;
+    uint64_t removals = 0;
+    std::weak_ptr<dc_object> dc;
+    ~found_dc() { found_dc_gone = true; }
+};
+
+thread_local found_dc last_found;
+
+} // namespace
+
 std::shared_ptr<dc_object> find_dc(HDC handle) {
     object_table& t = table();
+    found_dc* last = found_dc_gone ? nullptr : &last_found;
+    if (last && handle && handle == last->handle &&
+        t.dc_removals.load(std::memory_order_acquire) == last->removals)
+        if (std::shared_ptr<dc_object> dc = last->dc.lock()) return dc;
     std::lock_guard<std::mutex> guard(t.lock);
     auto found = t.dcs.find(reinterpret_cast<uintptr_t>(handle));
-    return found == t.dcs.end() ? nullptr : found->second;
+    if (found == t.dcs.end()) return nullptr;
+    if (last) {
+        last->handle = handle;
+        last->removals = t.dc_removals.load(std::memory_order_relaxed);
+        last->dc = found->second;
+    }
+    return found->second;
 }
 
 std::shared_ptr<object> stock_object(int index) {
@@ -183,6 +214,7 @@ bool unregister_dc(HDC handle) {
         if (found == t.dcs.end()) return false;
         dc = std::move(found->second);
         t.dcs.erase(found);
+        t.dc_removals.fetch_add(1, std::memory_order_release);
         if (dc->state.bitmap && dc->state.bitmap->selected_into == handle)
             dc->state.bitmap->selected_into = nullptr;
         if (dc->surface && dc->surface->selected_into == handle)

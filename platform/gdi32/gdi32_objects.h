@@ -5,6 +5,7 @@
 
 #include "platform/gdi32/gdi32.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,12 @@ struct font_object : object {
     font_object() : object(OBJ_FONT) {}
     LOGFONTW logfont{};
     std::shared_ptr<fonts::instance> instance(); // never null
+    // The same instance without a lock or a count once it is made: it lives as long as the
+    // font object (which a device context selecting it holds).
+    fonts::instance& face() {
+        fonts::instance* made = face_.load(std::memory_order_acquire);
+        return made ? *made : *instance();
+    }
     // The same font made for a mapping of sx by sy device pixels per logical unit (the last
     // one asked is kept); never null.
     std::shared_ptr<fonts::instance> scaled_instance(double sx, double sy);
@@ -48,6 +55,7 @@ struct font_object : object {
 private:
     std::mutex lock_;
     std::shared_ptr<fonts::instance> instance_;
+    std::atomic<fonts::instance*> face_{nullptr}; // instance_ once made
     std::shared_ptr<fonts::instance> scaled_;
     LONG scaled_height_ = 0;
     LONG scaled_width_ = 0;

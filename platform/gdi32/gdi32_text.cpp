@@ -308,13 +308,9 @@ void output(dc_object& dc, int x, int y, run& r, const output_options& options) 
 
 // The extent of text that needs no shaping (no surrogate pairs, nothing complex), where every
 // unit is a glyph of its own: the advances summed as lay_out would give them, without building
-// the run. False, with nothing written, for text that needs the whole layout.
+// the run. False for text that needs the whole layout (which writes every output again).
 bool simple_extent(fonts::instance& font, const WCHAR* text, int count, int max_extent, LPINT fit,
                    LPINT dx, LPSIZE size) {
-    for (int i = 0; i < count; ++i) {
-        uint32_t c = text[i];
-        if ((c >= 0xD800 && c <= 0xDFFF) || is_complex(c)) return false;
-    }
     int64_t position = 0;
     int fitting = 0;
     auto add = [&](int i, int advance) {
@@ -322,11 +318,23 @@ bool simple_extent(fonts::instance& font, const WCHAR* text, int count, int max_
         if (position <= max_extent) fitting = i + 1;
         if (dx) dx[i] = int(position > INT32_MAX ? INT32_MAX : position);
     };
+    // ASCII characters the face has measured already are added without its lock (nothing
+    // ASCII is complex or a surrogate); the rest of the text goes the whole way.
+    int start = 0;
+    for (; start < count; ++start) {
+        int advance = font.known_ascii_advance(text[start]);
+        if (advance < 0) break;
+        add(start, advance);
+    }
+    for (int i = start; i < count; ++i) {
+        uint32_t c = text[i];
+        if ((c >= 0xD800 && c <= 0xDFFF) || is_complex(c)) return false;
+    }
     // The characters the face has are measured in pieces under one lock of the face; one it
     // lacks is measured in its fallback face (or as the face's own missing glyph).
     constexpr int piece = 64;
     int advances[piece];
-    for (int i = 0; i < count;) {
+    for (int i = start; i < count;) {
         int wanted = count - i < piece ? count - i : piece;
         int measured = font.present_advances(text + i, wanted, advances);
         for (int k = 0; k < measured; ++k)
@@ -351,12 +359,12 @@ bool extent(HDC hdc, const WCHAR* text, int count, int max_extent, LPINT fit, LP
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    std::shared_ptr<fonts::instance> font = dc->state.font->instance();
-    if (simple_extent(*font, text, count, max_extent, fit, dx, size)) return true;
+    fonts::instance& font = dc->state.font->face();
+    if (simple_extent(font, text, count, max_extent, fit, dx, size)) return true;
     run r;
-    lay_out(*font, text, count, false, r);
+    lay_out(font, text, count, false, r);
     size->cx = LONG(r.width > INT32_MAX ? INT32_MAX : r.width);
-    size->cy = font->metrics().height;
+    size->cy = font.metrics().height;
     // The glyphs of one character (a cluster of shaped text) give its units their extent
     // together, so hit positions agree with the drawn glyphs.
     int64_t position = 0;

@@ -113,6 +113,50 @@ TEST(TextExtent, RealFaceAdvancesAddUp) {
     EXPECT_GE(tm.tmHeight, 13);
 }
 
+TEST(TextExtent, MeasuresAgainAlikeOnEachDeviceContext) {
+    // The second and later measures (the faces' ASCII advances known by then, the last device
+    // context remembered) agree with the first, on two device contexts measured in turn and on
+    // text whose ASCII start is followed by characters that are shaped.
+    struct measure {
+        std::vector<int> dx;
+        SIZE size{0, 0};
+        int fit = -1;
+        bool operator==(const measure& o) const {
+            return dx == o.dx && size.cx == o.size.cx && size.cy == o.size.cy && fit == o.fit;
+        }
+    };
+    const char16_t text[] = u"Wim ab\u0627\u0644\u0645";
+    const int n = 9;
+    auto take = [&](HDC dc) {
+        measure m;
+        m.dx.resize(size_t(n));
+        EXPECT_TRUE(GetTextExtentExPointW(dc, text, n, 40, &m.fit, m.dx.data(), &m.size));
+        return m;
+    };
+    canvas a(8, 8), b(8, 8);
+    selected_font tahoma(a.dc(), "Tahoma", -13);
+    selected_font dejavu(b.dc(), "DejaVu Sans", -20);
+    measure first_a = take(a.dc()), first_b = take(b.dc());
+    EXPECT_NE(first_a.size.cx, first_b.size.cx);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(take(a.dc()) == first_a) << round;
+        EXPECT_TRUE(take(b.dc()) == first_b) << round;
+    }
+    // The ASCII start measures as it does alone.
+    int start[6] = {};
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentExPointW(a.dc(), text, 6, 1 << 20, nullptr, start, &size));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(start[i], first_a.dx[size_t(i)]) << i;
+
+    // A device context deleted after measuring measures nothing.
+    HDC gone = CreateCompatibleDC(a.dc());
+    ASSERT_TRUE(GetTextExtentPoint32W(gone, u"abc", 3, &size));
+    ASSERT_TRUE(DeleteDC(gone));
+    EXPECT_FALSE(GetTextExtentPoint32W(gone, u"abc", 3, &size));
+    EXPECT_TRUE(take(a.dc()) == first_a);
+}
+
 TEST(TextOut, InkOfHgLiesAboveAndBelowTheBaseline) {
     for (const char* face : {"Tahoma", "DejaVu Sans", "Liberation Serif", "monospace"}) {
         canvas c(120, 60);

@@ -99,35 +99,53 @@ bool node_snapshot::can_put_back(document* doc) const {
     for (int i = 0; i < entries.size(); ++i) {
         uint32_t parent = entries[i].parent_uid;
         if (root->find_by_uid(parent)) continue;
-        // A parent may come back with an entry before this one.
-        bool earlier = false;
-        for (int j = 0; j < i && !earlier; ++j)
-            earlier = entries[j].saved && entries[j].saved->find_by_uid(parent);
-        if (!earlier) return false;
+        // A parent may come back with another entry (a range's nodes are captured children
+        // first, so a child can come before the container that holds it).
+        bool elsewhere = false;
+        for (int j = 0; j < entries.size() && !elsewhere; ++j)
+            elsewhere = j != i && entries[j].saved && entries[j].saved->find_by_uid(parent);
+        if (!elsewhere) return false;
     }
     return true;
 }
+
+namespace {
+
+// Puts one entry back; false, changing nothing, while its parent is not in the document.
+bool put_back_entry(node* root, node_snapshot::entry& e) {
+    node* current = root->find_by_uid(e.saved->uid());
+    node* holder = current ? current->parent() : nullptr;
+    // A node still in its place is replaced there: a cell that loses its last child gets
+    // an empty paragraph, and a row's slots (null where a span covers them) would shift.
+    if (holder && holder->uid() == e.parent_uid && current->index() == e.saved->index()) {
+        current->replace_in_parent(e.saved);
+        return true;
+    }
+    node* parent = root->find_by_uid(e.parent_uid);
+    if (!parent || (current && current->find_by_uid(e.parent_uid))) return false;
+    if (holder) holder->remove_child_at(current->index());
+    node* saved = e.saved;
+    (void)parent->insert_child(saved, e.index >= 0 ? e.index : saved->index());
+    saved->invalidate(false);
+    return true;
+}
+
+} // namespace
 
 bool node_snapshot::put_back(document* doc) {
     if (!can_put_back(doc)) return false;
     owner = doc;
     node* root = doc->root();
-    for (entry& e : entries) {
-        if (!e.saved) continue;
-        node* current = root->find_by_uid(e.saved->uid());
-        node* holder = current ? current->parent() : nullptr;
-        // A node still in its place is replaced there: a cell that loses its last child gets
-        // an empty paragraph, and a row's slots (null where a span covers them) would shift.
-        if (holder && holder->uid() == e.parent_uid && current->index() == e.saved->index()) {
-            current->replace_in_parent(e.saved);
-            continue;
-        }
-        if (holder) holder->remove_child_at(current->index());
-        node* parent = root->find_by_uid(e.parent_uid);
-        if (!parent) continue; // checked above: not reached
-        node* saved = e.saved;
-        (void)parent->insert_child(saved, e.index >= 0 ? e.index : saved->index());
-        saved->invalidate(false);
+    // In capture order; an entry whose parent comes back with a later one waits for it.
+    tool::array<entry*> waiting;
+    for (entry& e : entries)
+        if (e.saved) waiting.push(&e);
+    while (!waiting.is_empty()) {
+        tool::array<entry*> later;
+        for (entry* e : waiting)
+            if (!put_back_entry(root, *e)) later.push(e);
+        if (later.size() == waiting.size()) break; // checked above: not reached
+        waiting = later;
     }
     entries.clear();
     for (uint32_t uid : placeholders) {

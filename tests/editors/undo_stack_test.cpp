@@ -269,3 +269,19 @@ TEST_F(UndoHistory, APutBackWhoseParentIsGoneChangesNothing) {
 }
 
 } // namespace
+
+TEST_F(UndoHistory, AChildCapturedBeforeItsContainerComesBackWithIt) {
+    // A range's nodes are captured children first: the paragraph, then the block holding it,
+    // and both leave the document. The paragraph's parent comes back with the later entry.
+    tool::string before = rubric::dump(doc->root());
+    uint32_t paragraph_uid = para(2)->uid();
+    rubric::node_snapshot snapshot;
+    (void)snapshot.capture(para(2));
+    rubric::bookmark place;
+    (void)snapshot.take_out(block, place);
+    ASSERT_EQ(doc->root()->find_by_uid(paragraph_uid), nullptr);
+    EXPECT_TRUE(snapshot.can_put_back(doc));
+    ASSERT_TRUE(snapshot.put_back(doc));
+    EXPECT_EQ(rubric::dump(doc->root()), before);
+    EXPECT_EQ(view.check_document(), tool::string());
+}

@@ -438,7 +438,12 @@ void html_writer::write_paragraph(visitor& v, paragraph* p) {
     space_run = 1;
     bool tagged = p->tag != rich_text;
     // Two implied paragraphs side by side would read back as one: the second keeps its tag.
-    node* before = p->parent() ? p->parent()->child(p->index() - 1) : nullptr;
+    // A block widget between them is written as nothing, so it does not part them.
+    node* before = nullptr;
+    for (int i = p->index() - 1; p->parent() && i >= 0; --i) {
+        before = p->parent()->child(i);
+        if (!before || before->kind() != kind_widget) break;
+    }
     if (!tagged && before && before->kind() == kind_paragraph && before->tag == rich_text)
         tagged = true;
     if (tagged) {

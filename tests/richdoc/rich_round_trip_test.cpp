@@ -126,6 +126,7 @@ TEST(RichRoundTrip, SmallPages) {
         {"<h1>&nbsp;</h1>", u""},                    // a body's only paragraph, empty
         {"<a><b><a>h<b>b", u"hb"},                   // a link in a link, and the B moved inside it
         {"<table><td>&nbsp;n", u" n"},               // a space that begins a cell's text
+        {"></p>><widget/>x", u">>x"}, // implied paragraphs on both sides of a block widget
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

@@ -47,6 +47,12 @@ void selection_record::restore(editor_view* view) const {
 
 int node_snapshot::capture(node* n) {
     if (!owner) owner = n->owner_document();
+    // The body has no parent to be put back into: its children stand for it.
+    if (!n->parent()) {
+        for (int i = 0; i < n->child_count(); ++i)
+            if (node* child = n->child(i)) (void)capture(child);
+        return entries.size() - 1;
+    }
     entry e;
     e.parent_uid = n->parent() ? n->parent()->uid() : 0;
     e.saved = n->clone_keep_identity();

@@ -63,7 +63,8 @@ public:
         int32_t index = -1;
     };
 
-    // Appends a copy of the node keeping its uid and index; the entry's index.
+    // Appends a copy of the node keeping its uid and index (of the body, copies of its
+    // children); the last entry's index.
     int capture(node* n);
     // Captures the nodes the visitor's range covers whole and the node where it ends.
     void capture_nodes(visitor& v);

@@ -277,8 +277,10 @@ void tree_builder::leave_paragraph() {
 void tree_builder::add_text(const char16_t* chars, int count) {
     if (!accept_text_ || count <= 0 || stack_.is_empty()) return;
     if (!top_paragraph()) open_implied_paragraph();
+    // A line feed in normal text (a character reference) is white space that shows as a
+    // space; kept, it would be written as a line end and collapse on reading.
     for (int i = 0; i < count; ++i)
-        append_char(chars[i], current_);
+        append_char(chars[i] == u'\n' && !preformatted_ ? u' ' : chars[i], current_);
 }
 
 void tree_builder::add_white_space(const char16_t* chars, int count) {

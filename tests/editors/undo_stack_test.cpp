@@ -285,3 +285,15 @@ TEST_F(UndoHistory, AChildCapturedBeforeItsContainerComesBackWithIt) {
     EXPECT_EQ(rubric::dump(doc->root()), before);
     EXPECT_EQ(view.check_document(), tool::string());
 }
+
+TEST_F(UndoHistory, ABodyCapturedWholeComesBackByItsChildren) {
+    // A range over the whole document covers the body, which has no parent to go back into.
+    tool::string before = rubric::dump(doc->root());
+    rubric::node_snapshot snapshot;
+    (void)snapshot.capture(doc->root());
+    ASSERT_TRUE(para(1)->insert_char(bookmark(para(1), 0), u'x', rubric::char_record()));
+    EXPECT_TRUE(snapshot.can_put_back(doc));
+    ASSERT_TRUE(snapshot.put_back(doc));
+    EXPECT_EQ(rubric::dump(doc->root()), before);
+    EXPECT_EQ(view.check_document(), tool::string());
+}

@@ -127,6 +127,8 @@ TEST(RichRoundTrip, SmallPages) {
         {"<a><b><a>h<b>b", u"hb"},                   // a link in a link, and the B moved inside it
         {"<table><td>&nbsp;n", u" n"},               // a space that begins a cell's text
         {"></p>><widget/>x", u">>x"}, // implied paragraphs on both sides of a block widget
+        {"&#10;", u""},               // a line feed of its own
+        {"a&#10;b", u"a b"},          // a line feed between words
     };
     for (const page& p : pages) {
         tool::handle<rubric::document> doc = import(p.html);

@@ -9,6 +9,7 @@
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
+#include "tests/support/package_files.h"
 
 #include <gtest/gtest.h>
 
@@ -460,28 +461,12 @@ TEST_F(StyleSets, DerivedSetsAndConstants) {
 
 // --- The rule index against the plain walk. ---
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::read_file;
 
-// The first HTML files a package installs; none when dpkg does not know it.
+// The first of a package's HTML files; none when dpkg does not know it.
 std::vector<std::string> html_files_of(const std::string& package, size_t limit) {
-    std::vector<std::string> files;
-    FILE* list = popen(("dpkg -L " + package + " 2>/dev/null").c_str(), "r");
-    if (!list) return files;
-    char line[4096];
-    while (files.size() < limit && std::fgets(line, sizeof line, list)) {
-        std::string path(line);
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-            path.pop_back();
-        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0 &&
-            std::ifstream(path).good())
-            files.push_back(path);
-    }
-    pclose(list);
+    std::vector<std::string> files = test_support::html_files_of(package);
+    if (files.size() > limit) files.resize(limit);
     return files;
 }
 

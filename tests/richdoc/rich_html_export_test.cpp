@@ -281,34 +281,6 @@ TEST_F(RichExport, CallbackWalkReportsTheSameStructure) {
 
 namespace {
 
-// Deeper than the import's nesting bound of block elements: written whole.
-TEST(RichExportDepth, NestedBlocksWellPastTheImportBound) {
-    constexpr int depth = 3000;
-    tool::handle<rubric::document> doc(new rubric::document(nullptr, ""));
-    doc->ensure_body();
-    doc->root()->clear_children();
-    rubric::element* at = doc->root();
-    for (int i = 0; i < depth; ++i) {
-        rubric::element* e = new rubric::element(rubric::rich_div);
-        at->append_child(e);
-        at = e;
-    }
-    at->append_child(tagged(rich_test::make_paragraph(u"leaf"), rubric::rich_p));
-    std::string out = export_document(*doc, rubric::export_fragment_only);
-    size_t opened = 0, closed = 0;
-    for (size_t i = out.find("<div>"); i != std::string::npos; i = out.find("<div>", i + 1))
-        ++opened;
-    for (size_t i = out.find("</div>"); i != std::string::npos; i = out.find("</div>", i + 1))
-        ++closed;
-    EXPECT_EQ(opened, size_t(depth));
-    EXPECT_EQ(closed, size_t(depth));
-    EXPECT_NE(out.find("<p>leaf</p>"), std::string::npos);
-}
-
-} // namespace
-
-namespace {
-
 // Runs the call on a thread whose stack is small: a writer that recursed once per level would
 // overflow it on the documents below.
 void on_small_stack(std::function<void()> call) {
@@ -332,20 +304,37 @@ size_t count_of(const std::string& text, const char* what) {
     return n;
 }
 
-// The writer keeps the blocks it has open on a stack of its own: nesting costs it no recursion.
-TEST(RichExportDepth, DeepNestingIsWrittenOnASmallStack) {
-    constexpr int depth = 3000;
+// A document of blocks nested depth deep (DIVs, or DIVs and BLOCKQUOTEs by turns) round one
+// P holding "leaf".
+tool::handle<rubric::document> nested_blocks(int depth, bool alternate) {
     tool::handle<rubric::document> doc(new rubric::document(nullptr, ""));
     doc->ensure_body();
     doc->root()->clear_children();
     rubric::element* at = doc->root();
     for (int i = 0; i < depth; ++i) {
         rubric::element* e =
-            new rubric::element(i % 2 ? rubric::rich_blockquote : rubric::rich_div);
+            new rubric::element(alternate && i % 2 ? rubric::rich_blockquote : rubric::rich_div);
         at->append_child(e);
         at = e;
     }
     at->append_child(tagged(rich_test::make_paragraph(u"leaf"), rubric::rich_p));
+    return doc;
+}
+
+// Deeper than the import's nesting bound of block elements: written whole.
+TEST(RichExportDepth, NestedBlocksWellPastTheImportBound) {
+    constexpr int depth = 3000;
+    tool::handle<rubric::document> doc = nested_blocks(depth, false);
+    std::string out = export_document(*doc, rubric::export_fragment_only);
+    EXPECT_EQ(count_of(out, "<div>"), size_t(depth));
+    EXPECT_EQ(count_of(out, "</div>"), size_t(depth));
+    EXPECT_NE(out.find("<p>leaf</p>"), std::string::npos);
+}
+
+// The writer keeps the blocks it has open on a stack of its own: nesting costs it no recursion.
+TEST(RichExportDepth, DeepNestingIsWrittenOnASmallStack) {
+    constexpr int depth = 3000;
+    tool::handle<rubric::document> doc = nested_blocks(depth, true);
     std::string out;
     on_small_stack([&] { out = export_document(*doc, rubric::export_fragment_only); });
     EXPECT_EQ(count_of(out, "<div>"), size_t(depth / 2));

@@ -173,7 +173,7 @@ void do_move(move_node_step& s, node* n, node* to) {
     s.emptied_parent_uid = 0;
     s.emptied_index = -1;
     node* grand = from->parent();
-    if (from->child_count() != 0 || !grand) return;
+    if (from->child_count() != 0 || !grand || from->kind() != kind_element) return;
     s.emptied_parent_uid = grand->uid();
     s.emptied_index = from->index();
     s.held_parent = from;
@@ -185,6 +185,9 @@ void do_move(move_node_step& s, node* n, node* to) {
 bool move_node_step::make(node* n, node* new_parent, int at, uint32_t tag) {
     node* from = n->parent();
     if (!from || !new_parent || new_parent->is_ancestor_of(n, true)) return false;
+    // A block stays in its cell, and a cell keeps a child: cells never leave their rows.
+    if (from->ancestor_of_kind(kind_cell) != new_parent->ancestor_of_kind(kind_cell)) return false;
+    if (from->kind() != kind_element && from->child_count() == 1) return false;
     node_uid = n->uid();
     old_parent_uid = from->uid();
     old_index = n->index();
@@ -268,6 +271,12 @@ struct block_run {
         tool::handle<split_element_step> s(new split_element_step());
         if (s->make(e, at)) record.steps.push(s.ptr());
     }
+    // Takes back the last step (an element inserted for a move that could not be made).
+    void cancel_last() {
+        if (record.steps.is_empty()) return;
+        (void)record.steps.last()->undo(view);
+        record.steps.pop();
+    }
     bool move(node* n, node* to, int at, uint32_t tag) {
         tool::handle<move_node_step> s(new move_node_step());
         if (!s->make(n, to, at, tag)) return false;
@@ -350,11 +359,15 @@ void indent_increase(block_run& run, const tool::array<node*>& nodes) {
             target = made;
         }
         uint32_t tag = n->tag;
+        bool fresh = target->child_count() == 0;
         if (target->tag == rich_ul || target->tag == rich_ol)
             tag = rich_li;
-        else if (target->tag == rich_blockquote && target->child_count() == 0)
+        else if (target->tag == rich_blockquote && fresh)
             tag = rich_text;
-        if (run.move(n, target, -1, tag)) last = n;
+        if (run.move(n, target, -1, tag))
+            last = n;
+        else if (fresh)
+            run.cancel_last();
     }
     run.join_after(last, container_tag);
 }
@@ -408,6 +421,7 @@ int make_list(block_run& run, const tool::array<node*>& nodes, uint32_t t) {
             element* made = nullptr;
             run.insert_element(n->parent(), list, n->index(), made);
             done = run.move(n, made, 0, item);
+            if (!done) run.cancel_last();
         }
         if (done) {
             ++moved;
@@ -449,9 +463,11 @@ void preformatted(block_run& run, const tool::array<node*>& nodes,
         run.insert_element(parent, rich_pre, at, made, attributes);
         target = made;
     }
+    bool fresh = target->child_count() == 0;
     for (node* n : nodes)
         if (n->parent() && !target->is_ancestor_of(n, true))
             (void)run.move(n, target, -1, rich_text);
+    if (fresh && target->child_count() == 0) run.cancel_last();
 }
 
 } // namespace

@@ -250,23 +250,24 @@ node* block_insertion_point(node* n, int& index);
 } // namespace rubric
 
 // Table edit records: row and column insertion, row and column removal, split and merge of
-// cells and the rulers' resize. Removals, splits and merges undo by a snapshot of the table.
+// cells and the rulers' resize. All but the ruler's undo by a snapshot of the table.
 namespace rubric {
 
-class insert_row_action : public undo_action {
+// The row and column insertions capture the table too: a row inserted before one that a span
+// from above crosses takes the span and leaves a filler cell in the crossed row, which taking
+// the row out again would not give back.
+class insert_row_action : public snapshot_action {
 public:
     tool::ustring name() const override { return u"insert row"; }
-    [[nodiscard]] bool undo(editor_view* view) override;
     void redo(editor_view* view) override;
     bool perform(editor_view* view);
 
     node_path row_path; // the caret at the row's start or end
 };
 
-class insert_column_action : public undo_action {
+class insert_column_action : public snapshot_action {
 public:
     tool::ustring name() const override { return u"insert column"; }
-    [[nodiscard]] bool undo(editor_view* view) override;
     void redo(editor_view* view) override;
     bool perform(editor_view* view, bool after);
 

@@ -1,7 +1,7 @@
 // Table edit records: a row inserted at the caret's row boundary, a column beside the selected
 // cells, the selected rows or columns removed, cells split or merged, and a ruler drag's sizes.
-// Removals, splits and merges capture the table whole first and undo by putting it back, so
-// undo gives back the very table, uids and spans included.
+// Every record but the ruler's captures the table whole first and undoes by putting it back,
+// so undo gives back the very table, uids and spans included.
 #include "editors/editing_actions.h"
 
 #include "editors/editor_view.h"
@@ -41,8 +41,12 @@ bool insert_row_action::perform(editor_view* view) {
     table* t = static_cast<table*>(r->parent());
     view->selection().clear();
     caret.to_path(row_path);
+    (void)snapshot.capture(t);
     int index = t->insert_row(r->index(), caret.is_row_end(), nullptr);
-    if (index < 0) return false;
+    if (index < 0) {
+        snapshot.entries.clear();
+        return false;
+    }
     t->invalidate(false);
     view->refresh();
     visitor v(view->document());
@@ -50,21 +54,6 @@ bool insert_row_action::perform(editor_view* view) {
         bookmark next = v.next_caret_position();
         if (next.is_valid()) view->move_caret_to(next);
     }
-    return true;
-}
-
-bool insert_row_action::undo(editor_view* view) {
-    bookmark b = bookmark::from_path(row_path, view->document());
-    node* r = b.get_node();
-    if (!r || r->kind() != kind_row || !r->parent() || r->parent()->kind() != kind_table)
-        return false;
-    view->selection().clear();
-    table* t = static_cast<table*>(r->parent());
-    (void)t->remove_row(r->index() + (b.is_row_end() ? 1 : 0));
-    (void)t->normalize();
-    t->invalidate(false);
-    view->refresh();
-    selection.restore(view);
     return true;
 }
 
@@ -92,6 +81,7 @@ bool insert_column_action::perform(editor_view* view, bool after_flag) {
     int column = after_flag ? columns.end : columns.start;
     if (column < 0 || column >= t->column_count()) return false;
     table_uid = t->uid();
+    (void)snapshot.capture(t);
     s.clear();
     t->invalidate(false);
     new_column = t->insert_column(column, after_flag);
@@ -99,20 +89,6 @@ bool insert_column_action::perform(editor_view* view, bool after_flag) {
     view->refresh();
     int c = after ? column + 1 : column;
     s.select_cells(t, 0, t->row_count() - 1, c, c);
-    return true;
-}
-
-bool insert_column_action::undo(editor_view* view) {
-    document* doc = view->document();
-    node* found = doc && doc->root() ? doc->root()->find_by_uid(table_uid) : nullptr;
-    if (!found || found->kind() != kind_table) return false;
-    view->selection().clear();
-    table* t = static_cast<table*>(found);
-    (void)t->remove_column(new_column);
-    (void)t->normalize();
-    t->invalidate(false);
-    view->refresh();
-    selection.restore(view);
     return true;
 }
 

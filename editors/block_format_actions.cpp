@@ -60,16 +60,7 @@ bool insert_element_step::undo(editor_view* view) {
     node* e = live(view, element_uid);
     node* parent = e ? e->parent() : nullptr;
     if (!parent || parent->uid() != parent_uid) return false;
-    held = e;
     take_child(parent, e->index());
-    return true;
-}
-
-bool insert_element_step::redo(editor_view* view) {
-    node* parent = live(view, parent_uid);
-    if (!parent || !held) return false;
-    (void)parent->insert_child(held, index);
-    held = nullptr;
     return true;
 }
 
@@ -92,15 +83,6 @@ bool retag_step::undo(editor_view* view) {
     if (!n) return false;
     n->tag = old_tag;
     if (has_attributes) n->set_attributes(old_attributes);
-    n->invalidate(true);
-    return true;
-}
-
-bool retag_step::redo(editor_view* view) {
-    node* n = live(view, node_uid);
-    if (!n) return false;
-    n->tag = new_tag & 0xFFFF;
-    if (has_attributes) n->set_attributes(new_attributes);
     n->invalidate(true);
     return true;
 }
@@ -141,19 +123,7 @@ bool split_element_step::undo(editor_view* view) {
         take_child(copy, 0);
         (void)e->insert_child(child, -1);
     }
-    held = copy;
     take_child(copy->parent(), copy->index());
-    return true;
-}
-
-bool split_element_step::redo(editor_view* view) {
-    node* e = live(view, element_uid);
-    node* parent = e ? e->parent() : nullptr;
-    if (!parent || !held) return false;
-    tool::handle<node> copy = held;
-    held = nullptr;
-    (void)parent->insert_child(copy, e->index() + 1);
-    move_children_after(e, index, copy);
     return true;
 }
 
@@ -216,14 +186,6 @@ bool move_node_step::undo(editor_view* view) {
     (void)from->insert_child(n, old_index);
     n->tag = old_tag;
     n->invalidate(true);
-    return true;
-}
-
-bool move_node_step::redo(editor_view* view) {
-    node* n = live(view, node_uid);
-    node* to = live(view, new_parent_uid);
-    if (!n || !to || !n->parent() || n->parent()->uid() != old_parent_uid) return false;
-    do_move(*this, n, to);
     return true;
 }
 
@@ -328,9 +290,13 @@ void collect_blocks(editor_view* view, tool::array<node*>& out) {
     }
 }
 
-int apply_alignment(block_run& run, const tool::array<node*>& nodes, uint32_t a) {
+// The code the command sets: 0 for an invalid one and for the view's current alignment.
+int alignment_code_for(editor_view* view, uint32_t a) {
     int code = a >= 1 && a <= 4 ? int(a) : 0;
-    if (run.view->typing_alignment() == (code ? code : 1)) code = 0;
+    return view->typing_alignment() == (code ? code : 1) ? 0 : code;
+}
+
+int apply_alignment(block_run& run, const tool::array<node*>& nodes, int code) {
     tool::ustring text = code ? html::align_text(code) : tool::ustring();
     for (node* n : nodes) {
         html::attribute_list changed = n->attributes;
@@ -476,8 +442,12 @@ bool block_format_action::perform(editor_view* view, int command_code, uint32_t 
                                   const html::attribute_list* attributes) {
     document* doc = view->document();
     if (!doc || !doc->root()) return false;
+    // Alignment keeps the code its first run chose, so that a redo sets the same text.
+    bool again = command == command_code && value == first && command == 521 && alignment_code >= 0;
     command = command_code;
     value = first;
+    has_attributes = attributes != nullptr;
+    if (attributes && attributes != &this->attributes) this->attributes = *attributes;
     selection.save(view);
     tool::array<node*> nodes;
     collect_blocks(view, nodes);
@@ -486,7 +456,8 @@ bool block_format_action::perform(editor_view* view, int command_code, uint32_t 
     int alignment = 0;
     switch (command) {
     case 521:
-        alignment = apply_alignment(run, nodes, first);
+        if (!again) alignment_code = alignment_code_for(view, first);
+        alignment = apply_alignment(run, nodes, alignment_code);
         break;
     case 522:
         indent_decrease(run, nodes);
@@ -539,10 +510,11 @@ bool block_format_action::undo(editor_view* view) {
 }
 
 void block_format_action::redo(editor_view* view) {
+    // Made again from the saved selection: an earlier record's redo may have given the blocks
+    // new uids.
     selection.restore(view);
-    for (tool::handle<block_step>& s : steps)
-        if (!s->redo(view)) break;
-    view->refresh();
+    steps.clear();
+    (void)perform(view, command, value, has_attributes ? &attributes : nullptr);
 }
 
 bool format_blocks_undoable(undo_stack& stack, int command, uint32_t first,

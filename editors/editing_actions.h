@@ -155,11 +155,11 @@ bool is_in_link(const visitor& v);
 // they take out of the tree, since other records' undo may put copies in place of the nodes.
 namespace rubric {
 
+// A record's steps are undone backward; its redo makes them anew from the saved selection.
 class block_step : public tool::resource {
 public:
     // False when a node the step names is gone; the document is then unchanged.
     virtual bool undo(editor_view* view) = 0;
-    virtual bool redo(editor_view* view) = 0;
 };
 
 // A new element of a tag inserted into a parent at an index.
@@ -168,11 +168,9 @@ public:
     // Makes the element and inserts it; the element.
     element* make(node* parent, uint32_t tag, int index);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t parent_uid = 0, element_uid = 0;
     int32_t index = 0;
-    tool::handle<node> held; // the element while it is out of the tree
 };
 
 // A node's tag and, when given, its attributes changed.
@@ -180,7 +178,6 @@ class retag_step : public block_step {
 public:
     void make(node* n, uint32_t tag, const html::attribute_list* attributes);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t node_uid = 0;
     uint32_t old_tag = 0, new_tag = 0;
@@ -194,11 +191,9 @@ class split_element_step : public block_step {
 public:
     bool make(node* e, int index);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t element_uid = 0, copy_uid = 0;
     int32_t index = 0;
-    tool::handle<node> held; // the copy while it is out of the tree
 };
 
 // A node moved into another parent (a paragraph taking a tag there); an old parent left without
@@ -208,7 +203,6 @@ public:
     // index -1 appends.
     bool make(node* n, node* new_parent, int index, uint32_t tag);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t node_uid = 0;
     uint32_t old_parent_uid = 0, new_parent_uid = 0;
@@ -224,6 +218,7 @@ public:
     tool::ustring name() const override { return u"change char style"; }
     // Runs the steps backward.
     [[nodiscard]] bool undo(editor_view* view) override;
+    // Restores the saved selection and performs the command again.
     void redo(editor_view* view) override;
 
     // Runs the command over the selected blocks; true.
@@ -232,6 +227,9 @@ public:
 
     int32_t command = 0;
     uint32_t value = 0;
+    bool has_attributes = false;
+    html::attribute_list attributes;
+    int32_t alignment_code = -1; // the code an alignment command chose
     tool::array<tool::handle<block_step>> steps;
 };
 

@@ -234,6 +234,25 @@ TEST_F(BlockFormats, BlocksInsideCellsMoveButTheCellsStay) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, RedoAfterAnEarlierRedoMadeTheParagraphAnewRetagsTheNewOne) {
+    load("<html><body><p>abcd</p></body></html>");
+    // A paragraph break: its redo makes the second paragraph again, with a new uid.
+    tool::handle<rubric::insert_chars_action> split(new rubric::insert_chars_action());
+    ASSERT_TRUE(split->insert_break(host.get(), at(0, 2)));
+    stack().push(split);
+    caret(1, 0);
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 777, 0));
+    EXPECT_EQ(shape(), "P:ab H6:cd");
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().undo());
+    EXPECT_EQ(shape(), "P:abcd");
+    ASSERT_TRUE(stack().redo());
+    ASSERT_TRUE(stack().redo());
+    check();
+    EXPECT_EQ(shape(), "P:ab H6:cd");
+    undo_all_and_back();
+}
+
 TEST_F(BlockFormats, UndoAfterAnEditThatPutACopyInPlaceStillFindsTheNodes) {
     load("<html><body><p>ab</p><p>cd</p></body></html>");
     caret(1, 1);
@@ -263,7 +282,7 @@ class BlockAndTableSequences : public edit_test::EditedView {};
 TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
     const int commands[] = {521, 522, 523, 524, 525, 526, 772, 777, 778};
     const uint32_t lists[] = {rubric::rich_ul, rubric::rich_ol, rubric::rich_dd, rubric::rich_dt};
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
         SCOPED_TRACE(seed);
         load("<html><body><p>one</p><ul><li>a</li><li>b</li><li>c</li></ul><p>two</p>"
              "<blockquote><p>q</p><p>r</p></blockquote><pre>p\nq</pre><ol><li>x</li></ol>"
@@ -275,7 +294,7 @@ TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
             state = state * 1664525u + 1013904223u;
             return int((state >> 8) % uint32_t(n));
         };
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 60; ++step) {
             std::vector<rubric::paragraph*> ps = paragraphs();
             int i = next(int(ps.size())), j = next(int(ps.size()));
             if (j < i) std::swap(i, j);
@@ -286,7 +305,7 @@ TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
                 select(i, next(ps[size_t(i)]->char_count() + 1), j,
                        next(ps[size_t(j)]->char_count() + 1));
             }
-            int action = next(16);
+            int action = next(20);
             SCOPED_TRACE(step);
             SCOPED_TRACE(action);
             if (action < 9) {
@@ -311,6 +330,12 @@ TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
                     host->selection().set_caret(
                         rubric::bookmark(n, next(2) ? -1 : n->child_count()), false);
                 (void)rubric::insert_table_row(stack());
+            } else if (action == 15) {
+                (void)rubric::type_char(stack(), next(3) ? u'w' : u' ');
+            } else if (action == 16) {
+                (void)rubric::insert_text_undoable(stack(), u"ins");
+            } else if (action == 17 && stack().can_redo()) {
+                ASSERT_TRUE(stack().redo());
             } else if (stack().can_undo()) {
                 ASSERT_TRUE(stack().undo());
             }

@@ -189,6 +189,17 @@ bool move_node_step::undo(editor_view* view) {
     return true;
 }
 
+void collect_range_nodes(visitor& v, tool::array<node*>& out) {
+    v.collect_nodes(out, true);
+    // The walk never counts the paragraph it starts in.
+    bookmark first = v.to_start();
+    node* start = first.get_node();
+    if (!start || !start->holds_text() || out.index_of(start) >= 0) return;
+    for (node* n : out)
+        if (start->is_ancestor_of(n, true)) return;
+    out.insert(0, start);
+}
+
 node* list_container(node* n) {
     node* p = n ? n->parent() : nullptr;
     return p && (p->tag == rich_blockquote || is_list_tag(p->tag)) ? p : nullptr;
@@ -266,15 +277,7 @@ void collect_blocks(editor_view* view, tool::array<node*>& out) {
     visitor v(view->document());
     (void)view->visit_selection(v);
     tool::array<node*> nodes;
-    v.collect_nodes(nodes, true);
-    bookmark first = v.to_start();
-    node* start = first.get_node();
-    if (start && start->holds_text() && nodes.index_of(start) < 0) {
-        bool inside = false;
-        for (node* n : nodes)
-            inside = inside || start->is_ancestor_of(n, true);
-        if (!inside) nodes.insert(0, start);
-    }
+    collect_range_nodes(v, nodes);
     tool::array<node*> pending;
     for (int i = nodes.size() - 1; i >= 0; --i)
         pending.push(nodes[i]);

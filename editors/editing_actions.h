@@ -239,6 +239,9 @@ public:
 // block-tag command retags. True (a command outside the table changes nothing).
 bool format_blocks_undoable(undo_stack& stack, int command, uint32_t first,
                             const html::attribute_list* attributes = nullptr);
+// The nodes the visitor's range passes wholly, the node where it ends and, in front, the
+// paragraph where it starts when none of the others holds it.
+void collect_range_nodes(visitor& v, tool::array<node*>& out);
 // The paragraph's parent when it is a BLOCKQUOTE or a list element; null otherwise.
 node* list_container(node* paragraph_node);
 // The first ancestor of the node (itself included) whose parent is an element, a cell or the

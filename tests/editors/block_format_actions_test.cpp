@@ -298,8 +298,12 @@ TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
             std::vector<rubric::paragraph*> ps = paragraphs();
             int i = next(int(ps.size())), j = next(int(ps.size()));
             if (j < i) std::swap(i, j);
-            int kind = next(4);
-            if (kind == 0) {
+            int kind = next(5);
+            rubric::node* in_row = ps[size_t(i)]->ancestor_of_kind(rubric::kind_row);
+            if (kind == 4 && in_row) {
+                host->selection().set_caret(
+                    rubric::bookmark(in_row, next(2) ? -1 : in_row->child_count()), false);
+            } else if (kind == 0) {
                 caret(i, next(ps[size_t(i)]->char_count() + 1));
             } else {
                 select(i, next(ps[size_t(i)]->char_count() + 1), j,

@@ -298,9 +298,15 @@ TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
             std::vector<rubric::paragraph*> ps = paragraphs();
             int i = next(int(ps.size())), j = next(int(ps.size()));
             if (j < i) std::swap(i, j);
-            int kind = next(5);
+            int kind = next(6);
             rubric::node* in_row = ps[size_t(i)]->ancestor_of_kind(rubric::kind_row);
-            if (kind == 4 && in_row) {
+            rubric::node* grid = in_row ? in_row->parent() : nullptr;
+            if (kind == 5 && grid) {
+                auto* t = static_cast<rubric::table*>(grid);
+                int rows = t->row_count(), columns = t->column_count();
+                host->selection().select_cells(t, next(rows), next(rows), next(columns),
+                                               next(columns));
+            } else if (kind == 4 && in_row) {
                 host->selection().set_caret(
                     rubric::bookmark(in_row, next(2) ? -1 : in_row->child_count()), false);
             } else if (kind == 0) {

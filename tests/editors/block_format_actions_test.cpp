@@ -84,6 +84,32 @@ TEST_F(BlockFormats, OutdentingEveryItemEmptiesTheListOutOfTheTree) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, OutdentedItemsTakeTheTagTheirNewParentWants) {
+    struct row {
+        const char* body;
+        int paragraph;
+        const char* expected;
+    } rows[] = {
+        {"<blockquote><p>q</p></blockquote>", 0, "P:q"},
+        {"<dl><dt>d</dt><dd>e</dd></dl>", 1, "DL[DT:d] P:e"},
+        {"<ul><li>a</li><ul><li>b</li></ul></ul>", 1, "UL[LI:a LI:b]"},
+        {"<ol><li>a</li><li>b</li></ol>", 0, "P:a OL[LI:b]"},
+        {"<p>plain</p>", 0, nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.body);
+        load(std::string("<html><body>") + r.body + "</body></html>");
+        caret(r.paragraph, 0);
+        if (!r.expected) {
+            EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 522, 0));
+            EXPECT_EQ(stack().count(), 0);
+            continue;
+        }
+        run(522, 0, r.expected);
+        undo_all_and_back();
+    }
+}
+
 TEST_F(BlockFormats, IndentingAParagraphAfterAListAppendsItAsAnItem) {
     load("<html><body><ul><li>a</li></ul><p>b</p><p>c</p></body></html>");
     caret(1, 1);

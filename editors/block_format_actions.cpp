@@ -361,7 +361,9 @@ void indent_decrease(block_run& run, const tool::array<node*>& nodes) {
 }
 
 int make_list(block_run& run, const tool::array<node*>& nodes, uint32_t t) {
-    if (nodes.is_empty()) return 0;
+    // Another tag would make elements that are no list.
+    bool list_tag = t == rich_ul || t == rich_ol || t == rich_dt || t == rich_dd;
+    if (nodes.is_empty() || !list_tag) return 0;
     node* p = nodes[0]->parent();
     bool whole = (t == rich_ul || t == rich_ol) && p && p->kind() == kind_element &&
                  nodes.size() == p->child_count();

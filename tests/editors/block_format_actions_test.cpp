@@ -207,6 +207,20 @@ TEST_F(BlockFormats, PreformattedWrapsTheParagraphsAndUnwrapsThemAgain) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, ANewPreTakesTheAttributesAndAPreBeforeTakesTheParagraph) {
+    load("<html><body><p>a</p><pre>b</pre><p>c</p></body></html>");
+    html::attribute_list attributes;
+    (void)attributes.set(html::attr_class, tool::ustring(u"code"));
+    caret(0, 0);
+    run(778, 0, "PRE[TEXT:a] PRE[TEXT:b] P:c", &attributes);
+    EXPECT_EQ(para(0)->parent()->attributes.value_or_empty(html::attr_class),
+              tool::ustring(u"code"));
+    caret(2, 0);
+    run(778, 0, "PRE[TEXT:a] PRE[TEXT:b TEXT:c]", &attributes);
+    EXPECT_FALSE(para(2)->parent()->attributes.contains(html::attr_class));
+    undo_all_and_back();
+}
+
 TEST_F(BlockFormats, UnwrappingTheMiddleOfAPreSplitsIt) {
     load("<html><body><pre>a\nb\nc</pre></body></html>");
     ASSERT_EQ(paragraphs().size(), 3u);
@@ -246,6 +260,9 @@ TEST_F(BlockFormats, ACommandThatChangesNothingRecordsNothing) {
     EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 777, 0));
     EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 600, 0));
     EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 522, 0));
+    // A list command with a tag that makes no list.
+    EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 524, rubric::rich_p));
+    EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 524, 0));
     EXPECT_EQ(stack().count(), 0);
     EXPECT_EQ(exported(), start_bytes);
 }

@@ -99,11 +99,16 @@ body_server& server() {
 class counting_loader : public html::pump::loader {
 public:
     ~counting_loader() override { stop(); }
+    // The waiting thread is woken once, by the last request it waits for (as curl's side
+    // counts its bytes without waking anyone).
     void request_done(const tool::handle<html::pump::request>& r) override {
         bytes_ += size_t(r->data.size());
         std::lock_guard<std::mutex> guard(lock_);
-        ++done_;
-        arrived_.notify_all();
+        if (++done_ == awaited_) arrived_.notify_all();
+    }
+    void expect(int count) {
+        std::lock_guard<std::mutex> guard(lock_);
+        awaited_ = count;
     }
     void wait_for(int count) {
         std::unique_lock<std::mutex> guard(lock_);
@@ -116,6 +121,7 @@ private:
     std::mutex lock_;
     std::condition_variable arrived_;
     int done_ = 0;
+    int awaited_ = 0;
 };
 
 void through_loader(benchmark::State& state) {
@@ -123,6 +129,7 @@ void through_loader(benchmark::State& state) {
     size_t bytes = size_t(state.range(1));
     std::string url = server().url(bytes);
     counting_loader l;
+    l.expect(count);
     for (auto _ : state) {
         for (int i = 0; i < count; ++i)
             l.queue_request(*new html::pump::request(url.c_str(), html::pump::kind_raw_data));

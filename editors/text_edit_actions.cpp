@@ -67,6 +67,12 @@ bool table_part_below(node* n, node* ancestor) {
 
 bool crosses_cell(const bookmark& a, const bookmark& b) {
     node* common = node::common_ancestor(a.get_node(), b.get_node());
+    // Ends meeting in a row take its cells whole, and ends meeting in a table take rows whole,
+    // unless they span the table from its start to its end.
+    if (common && common->kind() == kind_row) return true;
+    if (common && common->kind() == kind_table)
+        return !(a.get_node() == common && b.get_node() == common && a.position < 0 &&
+                 b.position > common->last_position());
     return table_part_below(a.get_node(), common) || table_part_below(b.get_node(), common);
 }
 

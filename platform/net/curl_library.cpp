@@ -30,6 +30,7 @@ namespace {
     X(curl_multi_poll)                                                                             \
     X(curl_multi_info_read)                                                                        \
     X(curl_multi_wakeup)                                                                           \
+    X(curl_multi_setopt)                                                                           \
     X(SSL_CTX_load_verify_locations)                                                               \
     X(SSL_CTX_set_verify)                                                                          \
     X(SSL_CTX_get_verify_mode)                                                                     \
@@ -203,6 +204,18 @@ CURLMsg* curl_multi_info_read(CURLM* multi, int* left) {
 CURLMcode curl_multi_wakeup(CURLM* multi) {
     auto f = library().curl_multi_wakeup;
     return f ? f(multi) : CURLM_BAD_HANDLE;
+}
+
+// As the easy options: a long, or a pointer (lists and callbacks alike).
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, ...) {
+    auto f = library().curl_multi_setopt;
+    if (!f) return CURLM_BAD_HANDLE;
+    va_list values;
+    va_start(values, option);
+    CURLMcode out = option < CURLOPTTYPE_OBJECTPOINT ? f(multi, option, va_arg(values, long))
+                                                     : f(multi, option, va_arg(values, void*));
+    va_end(values);
+    return out;
 }
 
 // OpenSSL is only reached from libcurl's context callback, so libcurl is loaded by then.

@@ -62,14 +62,67 @@ struct response_header {
     std::string value;
 };
 
+// Multi handles whose requests have ended, kept for the next requests: making one opens and
+// closing one closes the pair of sockets its wake-ups go through.
+class idle_multi_handles {
+public:
+    CURLM* take() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!idle_.empty()) {
+                CURLM* multi = idle_.back();
+                idle_.pop_back();
+                return multi;
+            }
+        }
+        CURLM* multi = curl_multi_init();
+        // The shared cache keeps a connection for each of several threads' requests to a
+        // server: by default a multi handle of one transfer would let the cache hold only
+        // four, closing one that another thread's next request would have reused.
+        if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, max_cached_connections);
+        return multi;
+    }
+    // The handle holds no transfer.
+    void give_back(CURLM* multi) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (idle_.size() < max_kept) {
+                idle_.push_back(multi);
+                return;
+            }
+        }
+        curl_multi_cleanup(multi);
+    }
+
+private:
+    static constexpr size_t max_kept = 16;
+    static constexpr long max_cached_connections = 16;
+    std::mutex lock_;
+    std::vector<CURLM*> idle_;
+};
+
+idle_multi_handles& idle_multis() {
+    // Never destroyed: requests may end while the process exits.
+    static idle_multi_handles* kept = new idle_multi_handles;
+    return *kept;
+}
+
 struct request_object : internet_object {
-    request_object() : internet_object(object_kind::request) { multi = curl_multi_init(); }
+    request_object() : internet_object(object_kind::request) { multi = idle_multis().take(); }
+    // A secure request's connection stays in its own multi handle (it is not shared), so that
+    // handle ends with the request: the connection must not serve a later, stricter request.
     ~request_object() override {
         end_transfer();
-        if (multi) curl_multi_cleanup(multi);
+        if (!multi) return;
+        if (flags & INTERNET_FLAG_SECURE)
+            curl_multi_cleanup(multi);
+        else
+            idle_multis().give_back(multi);
     }
+    // Only a call blocked in the transfer needs waking; a wake-up nobody waits for would be
+    // found by the next request that takes the multi handle.
     void wake() override {
-        if (multi) curl_multi_wakeup(multi);
+        if (multi && blocked_calls.load() > 0) curl_multi_wakeup(multi);
     }
     void end_transfer() {
         if (easy) {
@@ -108,6 +161,13 @@ struct request_object : internet_object {
     std::string buffered;
     size_t buffered_at = 0;
     bool paused = false;
+    // The buffer of a read waiting for body bytes: while nothing is buffered, they go there
+    // instead of through the buffer.
+    char* reader_buffer = nullptr;
+    size_t reader_room = 0;
+    size_t reader_filled = 0;
+    // Calls driving the transfer now (InternetCloseHandle wakes them).
+    std::atomic<int> blocked_calls{0};
 };
 
 std::mutex table_lock;
@@ -263,7 +323,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
         r->buffered.clear();
         r->buffered_at = 0;
     }
-    r->buffered.append(data, length);
+    size_t direct = 0;
+    if (r->buffered.empty() && r->reader_filled < r->reader_room) {
+        direct = std::min(length, r->reader_room - r->reader_filled);
+        memcpy(r->reader_buffer + r->reader_filled, data, direct);
+        r->reader_filled += direct;
+    }
+    r->buffered.append(data + direct, length - direct);
     return length;
 }
 
@@ -353,6 +419,11 @@ DWORD error_of(request_object& r, CURLcode code) {
 // when the handle was closed meanwhile.
 template <class Condition>
 bool drive(request_object& r, Condition condition) {
+    struct blocked_call {
+        explicit blocked_call(request_object& o) : object(o) { ++object.blocked_calls; }
+        ~blocked_call() { --object.blocked_calls; }
+        request_object& object;
+    } blocked(r);
     while (!condition() && !r.transfer_done) {
         if (r.closed.load()) return false;
         int running = 0;
@@ -643,7 +714,19 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
             r->paused = false;
             curl_easy_pause(r->easy, CURLPAUSE_CONT);
         }
-        if (!drive(*r, available)) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
+        // The bytes that arrive while nothing is buffered are written to the caller's buffer.
+        r->reader_buffer = static_cast<char*>(lpBuffer);
+        r->reader_room = dwNumberOfBytesToRead;
+        r->reader_filled = 0;
+        bool driven = drive(*r, [&] { return r->reader_filled > 0 || available(); });
+        size_t filled = r->reader_filled;
+        r->reader_buffer = nullptr;
+        r->reader_room = r->reader_filled = 0;
+        if (!driven) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
+        if (filled > 0) {
+            *lpdwNumberOfBytesRead = DWORD(filled);
+            return TRUE;
+        }
     }
     if (available()) {
         size_t n = std::min<size_t>(dwNumberOfBytesToRead, r->buffered.size() - r->buffered_at);

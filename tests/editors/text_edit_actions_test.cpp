@@ -203,6 +203,40 @@ TEST_F(TextEdits, ACellOrARowIsNeverTakenOutWhole) {
     undo_all_and_back();
 }
 
+TEST_F(TextEdits, ARangeWhoseEndsMeetInARowOrATableTakesNoRowOut) {
+    // From a row's start into the text after the table, or over one row of the table: the
+    // range would take a row whole (and the spanning cell below it would lose its span), so it
+    // is refused and a break over it changes nothing.
+    const char* page = "<html><body><table><tr><td>1</td><td>2</td></tr><tr><td colspan=\"2\">3"
+                       "</td></tr></table>x emA&gt;two</body></html>";
+    enum { row_start_to_after, one_row, row_start_to_row_end };
+    for (int form : {row_start_to_after, one_row, row_start_to_row_end}) {
+        SCOPED_TRACE(form);
+        load(page);
+        std::string before = exported();
+        rubric::node* table = doc()->root()->child(0);
+        rubric::node* row = table->child(0);
+        ASSERT_EQ(row->kind(), rubric::kind_row);
+        bookmark from = form == one_row ? bookmark(table, 0) : bookmark(row, -1);
+        bookmark to = form == row_start_to_after ? at(3, 9)
+                      : form == one_row          ? bookmark(table, 1)
+                                                 : bookmark(row, row->child_count());
+        rubric::remove_chars_action* record = new rubric::remove_chars_action();
+        tool::handle<rubric::undo_action> keep(record);
+        std::unique_ptr<rubric::visitor> v = rubric::visitor::visitor_between(from, to);
+        EXPECT_FALSE(record->remove_range(host.get(), *v));
+        EXPECT_EQ(exported(), before);
+        if (form == row_start_to_after) {
+            host->selection().set_caret(from, false);
+            host->selection().set_caret(to, true);
+            tool::handle<rubric::insert_chars_action> brk(new rubric::insert_chars_action());
+            EXPECT_FALSE(brk->insert_break(host.get(), host->selection().caret()));
+            EXPECT_EQ(exported(), before);
+        }
+        check();
+    }
+}
+
 TEST_F(TextEdits, TextOverARangeShortenedAtACellIsRedoneWhereItWent) {
     load("<html><body>f<li>one</li><li>two<dl><dt>t</dt><dd>d</dd></dl><table border=2><tr>"
          "<td>a1b1</td></tr><tr><td>a2<p>x<i>y</i></p></td></tr></table></li></body></html>");

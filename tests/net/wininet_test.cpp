@@ -1,6 +1,7 @@
 // The platform's Internet functions directly: a plain exchange with its header queries and
-// reads, handle checks, refused header text, and a close from another thread that cancels a
-// blocked read and frees the handle only after the read has returned.
+// reads, a large body read in pieces of several sizes, handle checks, refused header text, and a
+// close from another thread that cancels a blocked read and frees the handle only after the read
+// has returned.
 #include "tests/support/http_server.h"
 
 #include "platform/kernel32/kernel32.h"
@@ -65,6 +66,31 @@ TEST(Wininet, SendQueryAndRead) {
     ASSERT_EQ(body.size(), 10000u);
     for (size_t i = 0; i < body.size(); ++i)
         ASSERT_EQ(uint8_t(body[i]), i % 251) << i;
+}
+
+// A body past what is buffered ahead of the reader (the transfer pauses and goes on), read in
+// pieces smaller and larger than the transfer's own, comes whole and in order, however its
+// bytes reach the reader's buffer.
+TEST(Wininet, ALargeBodyReadInPiecesOfAnySize) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    constexpr size_t body_size = 1 << 20;
+    for (DWORD piece : {DWORD(7), DWORD(4096), DWORD(16384), DWORD(300000)}) {
+        exchange e(s->plain_port, "/bytes?n=1048576");
+        ASSERT_TRUE(e.request);
+        ASSERT_TRUE(HttpSendRequestA(e.request, nullptr, 0, nullptr, 0)) << piece;
+        std::string body;
+        std::string chunk(piece, '\0');
+        DWORD read = 0;
+        while (InternetReadFile(e.request, chunk.data(), piece, &read) && read) {
+            ASSERT_LE(read, piece);
+            body.append(chunk.data(), read);
+        }
+        EXPECT_EQ(read, 0u) << piece;
+        ASSERT_EQ(body.size(), body_size) << piece;
+        for (size_t i = 0; i < body.size(); ++i)
+            ASSERT_EQ(uint8_t(body[i]), i % 251) << piece << " at " << i;
+    }
 }
 
 TEST(Wininet, BadHandlesAndHeaders) {

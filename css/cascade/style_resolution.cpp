@@ -161,7 +161,7 @@ constexpr int sibling_share_reach = 4;
 
 // Whether a rule's declarations name a style set, whose rules the key does not hold.
 bool names_a_set(const css_selector* rule) {
-    return !rule->declarations->para.style_set_name.is_empty();
+    return rule->declarations.declared()->names_a_set();
 }
 
 // The record the presentational attributes are applied to when only their effect on the

@@ -416,6 +416,11 @@ public:
     bool has_border(int side) const;
 };
 
+// Merges custom properties as style::merge does: each of the source's, the last first, replaces
+// the target's of the same name or is appended.
+void merge_custom_properties(tool::array<custom_property>& to,
+                             const tool::array<custom_property>& from);
+
 // At process detach: the placeholder forgets the face it cached, since the font caches go
 // with the detach; the record itself stays for elements that are still alive.
 void release_placeholder_style();

@@ -391,7 +391,8 @@ namespace {
 
 int32_t position_code_of(block* e, view* v) {
     if (!e->parent) return UNDEFINED_INT;
-    return e->get_style(v ? v : e->get_view())->rect.position;
+    e->resolve_style(v ? v : e->get_view());
+    return e->style->rect.position;
 }
 
 } // namespace

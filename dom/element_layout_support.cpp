@@ -213,7 +213,7 @@ void block::collect_positioned_children(view* v) {
     for (int i = children.size() - 1; i >= 0; --i) {
         block* child = children[i].ptr();
         if (!child) continue;
-        if (child->is_style_unresolved()) child->get_style(v);
+        if (child->is_style_unresolved()) child->resolve_style(v);
         if (v && child->is_positioned(v)) services_of(v)->refresh_element(child);
     }
 }

@@ -33,8 +33,8 @@ uint64_t block::get_state(bool deep) {
 }
 
 bool block::is_displayed_in(view* v) {
-    tool::handle<html::style> s = get_style(v);
-    if (s->is_visible()) return true;
+    resolve_style(v);
+    if (style->is_visible()) return true;
     const block_animator* a = dynamic_cast<const block_animator*>(animator.ptr());
     return (a ? a->keeps_displayed() : !animator.is_null()) || state.has(STATE_POPUP);
 }
@@ -62,8 +62,8 @@ bool block::is_visible() {
 }
 
 bool block::is_hidden_in(view* v) {
-    tool::handle<html::style> s = get_style(v);
-    return s->rect.is_not_rendered() && animator.is_null();
+    resolve_style(v);
+    return style->rect.is_not_rendered() && animator.is_null();
 }
 
 bool block::is_hidden() {

@@ -35,7 +35,7 @@ block* deepest_shared(block* a, block* b, view* v, bool logical) {
 // an element whose style is already resolved.
 void resolve_unresolved_styles(view* v, block* e) {
     if (!e->is_style_unresolved()) return;
-    e->get_style(v);
+    e->resolve_style(v);
     for (int i = 0; i < e->children.size(); ++i)
         if (block* child = e->children[i].ptr()) resolve_unresolved_styles(v, child);
 }

@@ -170,7 +170,7 @@ void document::apply_mapping(view* v, html::style& target) {
 }
 
 void document::init_states_from_attributes(view* v) {
-    if (is_style_unresolved()) get_style(v);
+    if (is_style_unresolved()) resolve_style(v);
     for (int i = 0; i < children.size(); ++i)
         if (block* child = children[i].ptr()) child->init_states_from_attributes(v);
 }

@@ -790,6 +790,8 @@ public:
     // parent first, then the previous sibling's record when alike (unless force is set), else
     // a computed one; the change from the record last applied is then applied.
     tool::handle<html::style> get_style(view* v, int unused = 0, bool force = false);
+    // As get_style, without taking a reference to the record (which the element holds).
+    void resolve_style(view* v, bool force = false);
     // Carries the difference between the record last applied (applied_style) and the new
     // style into behaviours, animations, layers, popups, relayout and handlers.
     void apply_style_change(view* v);

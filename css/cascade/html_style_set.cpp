@@ -319,6 +319,13 @@ style_set* style_set::find_named_set(const tool::string& name) {
 }
 
 void style_set::add_rule(const tool::string& origin_key, css_selector* rule, style* declarations) {
+    add_rule(origin_key, rule,
+             declarations ? declared_style::of_record(declarations)
+                          : tool::handle<declared_style>());
+}
+
+void style_set::add_rule(const tool::string& origin_key, css_selector* rule,
+                         const tool::handle<declared_style>& declarations) {
     if (!rule) return;
     note_rule_change();
     rule->sequence_number = ++rule_counter;
@@ -401,14 +408,14 @@ bool style_set::apply_own_rules(style& s, block* element, block* scope_root,
         if (rule.pseudo_element != NO_PSEUDO_ELEMENT) continue;
         if (p < ancestor_keys_.size() && !filter.may_accept(ancestor_keys_[p])) continue;
         if (!selector::match(rule, element, scope_root)) continue;
-        style* declared = rule.declarations.ptr();
+        const declared_style* declared = rule.declarations.declared();
         if (!declared) continue;
         if (important_pass) {
-            if (!declared->important) continue;
-            s.merge(declared->important.ptr(), merge_all);
+            if (!declared->has_important()) continue;
+            declared->merge_important_into(s);
         } else {
-            if (declared->important) has_important = true;
-            s.merge(declared, merge_all);
+            if (declared->has_important()) has_important = true;
+            declared->merge_into(s);
         }
         if (observer) observer->rule_merged(rule);
     }
@@ -471,7 +478,7 @@ int style_set::apply_rules_by_name(style& s, const tool::string& names, uint64_t
             }
         }
         if (!named || !rule.declarations) continue;
-        s.merge(rule.declarations.ptr(), merge_all);
+        rule.declarations.declared()->merge_into(s);
         ++merged;
     }
     return merged;

@@ -167,6 +167,9 @@ public:
     // declarations, appends it, and records the attributes its chain tests (negations
     // excepted; the id is not recorded), marking those of rules whose declarations affect
     // layout.
+    void add_rule(const tool::string& origin_key, css_selector* rule,
+                  const tool::handle<declared_style>& declarations);
+    // As above, with a whole record as the declarations.
     void add_rule(const tool::string& origin_key, css_selector* rule, style* declarations);
     // Sorts the rules by css_rule::compare_specificity, lowest first.
     void sort_rules();

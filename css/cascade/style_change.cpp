@@ -232,7 +232,7 @@ void block::apply_style_change(view* v) {
         assigned != o->actions.handlers[handler_assigned].ptr()) {
         flags |= flag_assigned_running;
         call_handler(v, nullptr, assigned, 0);
-        if (is_style_unresolved()) get_style(v, 0, false);
+        if (is_style_unresolved()) resolve_style(v);
         flags &= ~uint32_t(flag_assigned_running);
     }
 

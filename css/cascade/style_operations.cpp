@@ -213,21 +213,6 @@ void merge_rect_part(rect_style& to, const rect_style& from, bool with_backgroun
             to.decoration_paint[i] = from.decoration_paint[i];
 }
 
-void merge_custom_properties(tool::array<custom_property>& to,
-                             const tool::array<custom_property>& from) {
-    for (int i = from.size() - 1; i >= 0; --i) {
-        const custom_property& entry = from[i];
-        bool found = false;
-        for (custom_property& own : to)
-            if (own.name_id == entry.name_id) {
-                own.value = entry.value;
-                found = true;
-                break;
-            }
-        if (!found) to.push(entry);
-    }
-}
-
 // --- Comparison by identity: strings by their blocks, handles by their objects. ---
 
 bool same(const tool::string& a, const tool::string& b) {
@@ -395,6 +380,21 @@ tool::string combine_behavior_lists(const tool::string& rules, const tool::strin
         result = a;
     }
     return css_name_pool::intern(result);
+}
+
+void merge_custom_properties(tool::array<custom_property>& to,
+                             const tool::array<custom_property>& from) {
+    for (int i = from.size() - 1; i >= 0; --i) {
+        const custom_property& entry = from[i];
+        bool found = false;
+        for (custom_property& own : to)
+            if (own.name_id == entry.name_id) {
+                own.value = entry.value;
+                found = true;
+                break;
+            }
+        if (!found) to.push(entry);
+    }
 }
 
 tool::handle<style> style::null_style() {

@@ -13,7 +13,7 @@ namespace html {
 inline const style& resolved_style(block* e, view* v) {
     const style* placeholder = style::placeholder();
     if (e->style.ptr() == placeholder || (e->parent && e->parent->style.ptr() == placeholder))
-        e->get_style(v);
+        e->resolve_style(v);
     return *e->style;
 }
 

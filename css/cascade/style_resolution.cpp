@@ -161,7 +161,7 @@ constexpr int sibling_share_reach = 4;
 
 // Whether a rule's declarations name a style set, whose rules the key does not hold.
 bool names_a_set(const css_selector* rule) {
-    return !rule->declarations->para.style_set_name.is_empty();
+    return rule->declarations.declared()->names_a_set();
 }
 
 // The record the presentational attributes are applied to when only their effect on the
@@ -220,18 +220,23 @@ bool decided_key_of(block* e, view* v, decided_key& key, tool::handle<html::styl
 
 tool::handle<style> block::get_style(view* v, int unused, bool force) {
     (void)unused;
+    resolve_style(v, force);
+    return style;
+}
+
+void block::resolve_style(view* v, bool force) {
     if (parent) {
-        if (parent->is_style_unresolved()) parent->get_style(v, 0, false);
-        if (!is_style_unresolved()) return style;
+        if (parent->is_style_unresolved()) parent->resolve_style(v, false);
+        if (!is_style_unresolved()) return;
     } else if (!is_style_unresolved()) {
         // Callers ask only while the style is unresolved; a resolved root keeps its record.
-        return style;
+        return;
     }
 
     // A query that the computation itself makes (a rule testing a state derived from the
     // style) reads the style as it stands instead of computing it again.
-    if (flags & flag_resolving_style) return style;
-    if (nested_resolutions_of(this) >= max_nested_resolutions) return style;
+    if (flags & flag_resolving_style) return;
+    if (nested_resolutions_of(this) >= max_nested_resolutions) return;
     resolution_entry entry(this);
     const bool was_incomplete = state.has(STATE_INCOMPLETE);
     if (parent) {
@@ -248,7 +253,7 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
     } else {
         resolving_mark mark(flags);
         d = get_document();
-        if (!d) return style;
+        if (!d) return;
         if (runtime_style) {
             // Computed into a record of its own, held for the computation: resolving a parent
             // or a popup's owner may drop this element's style meanwhile.
@@ -304,7 +309,6 @@ tool::handle<style> block::get_style(view* v, int unused, bool force) {
     tool::handle<html::style> resolved = style;
     style_resolved(v, resolved);
     ensure_layout_manager(v, resolved);
-    return style;
 }
 
 bool block::may_share_style_of(block* s) {

@@ -54,11 +54,11 @@ int block::baseline(view* v) {
 }
 
 int block::baseline_shift(view* v) {
-    if (is_style_unresolved()) get_style(v);
+    if (is_style_unresolved()) resolve_style(v);
     const int display = flow_display(v);
     if (display != display_inline && display != display_inline_block) return 0;
     if (!parent) return 0;
-    if (parent->is_style_unresolved()) parent->get_style(v);
+    if (parent->is_style_unresolved()) parent->resolve_style(v);
     const int offset = parent->baseline_shift(v);
     switch (style->rect.vertical_align) {
     case align_text_top:

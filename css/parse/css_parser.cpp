@@ -151,9 +151,13 @@ bool is_bare_tag(const html::css_selector& rule) {
 
 // A rule whose declarations set display-model defines its tag. The tag table is process-wide,
 // so a remote document's rules define none.
-void define_element(css_parser& parser, html::css_selector& rule, html::style& record, int line) {
+// A record that sets display-model is kept whole.
+void define_element(css_parser& parser, html::css_selector& rule,
+                    const html::declared_style& declared, int line) {
     const char* url = parser.url.c_str();
-    if (record.rect.display_model == html::UNDEFINED_INT) return;
+    html::style* whole = declared.whole();
+    if (!whole || whole->rect.display_model == html::UNDEFINED_INT) return;
+    html::style& record = *whole;
     if (record.rect.display == html::UNDEFINED_INT || !is_bare_tag(rule)) {
         tool::debug_print("CSS ERROR in %s at line %d: 'display-model' without 'display' "
                           "definition\n",
@@ -295,13 +299,22 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
             continue;
         }
         if (token == u'{' && !selectors.is_empty()) {
-            tool::handle<html::style> record(new html::style());
+            // The declarations are read into the parser's one record, from which the rule
+            // takes only the fields they set; the record is taken out while it is filled, so
+            // that a parse reached from inside (none is today) would make its own.
+            tool::handle<html::style> record;
+            record.swap(parser.declaration_record);
+            if (!record) record = new html::style();
+            int important_before = parser.important_declarations;
             parse_declarations(parser, *record);
+            tool::handle<html::declared_style> declared = html::declared_style::take(
+                record, parser.important_declarations != important_before);
+            parser.declaration_record.swap(record);
             for (tool::handle<html::css_selector>& rule : selectors) {
                 if (scope != css_rule_scope::named_set)
-                    define_element(parser, *rule, *record, head_line);
+                    define_element(parser, *rule, *declared, head_line);
                 rule->condition = parser.condition;
-                if (set) set->add_rule(parser.origin_key, rule.ptr(), record.ptr());
+                if (set) set->add_rule(parser.origin_key, rule.ptr(), declared);
             }
             selectors.clear();
             head_start = nullptr;

@@ -9,6 +9,7 @@
 #include "core/tool_resource.h"
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
+#include "css/html_style.h"
 #include "css/parse/css_scanner.h"
 #include "css/parse/html_style_sheet.h"
 
@@ -48,6 +49,10 @@ public:
     // Media condition texts that did not compile, so that a sheet repeating one (real sheets
     // repeat "(min-width: 576px)" a dozen times) compiles it once; the first few only.
     tool::array<tool::ustring> failed_conditions;
+    // The record each rule's declarations are read into before the rule takes what they set,
+    // and how many !important declarations have been read (into its !important record).
+    tool::handle<html::style> declaration_record;
+    int important_declarations = 0;
 };
 
 namespace html {

@@ -510,6 +510,7 @@ bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::
     tool::array<tool::value> values;
     bool important = false;
     if (!parse_css_values(parser, values, important, styles, false)) return false;
+    if (important) ++parser.important_declarations;
     style* target = important ? record.ensure_extension(true) : &record;
     apply_css_declaration(parser.document, parser.url, target, name, values.head(), values.size());
     return true;

@@ -17,6 +17,7 @@
 #include "core/tool_resource.h"
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
+#include "css/declared_style.h"
 #include "css/html_style.h"
 #include "css/parse/css_scanner.h"
 #include "css/parse/html_style_sheet.h"
@@ -86,7 +87,7 @@ public:
     // The condition of the @media block the rule stands in; empty for none.
     tool::handle<style_sheet> condition;
     // The rule's declared values.
-    tool::handle<style> declarations;
+    rule_declarations declarations;
 
     // The state bits that the compound or one of its negations (at any depth) tests.
     uint64_t tested_states() const;

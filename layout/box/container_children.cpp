@@ -81,7 +81,7 @@ int block_container::assign_text(view* v, wchars chars) {
 }
 
 bool block_container::set_text(view* v, wchars chars) {
-    if (v && style->is_placeholder()) get_style(v);
+    if (v && style->is_placeholder()) resolve_style(v);
     bool pre = style->chars.white_space == white_space_pre;
     int tab_width = 0;
     tool::array<char16_t> expanded;

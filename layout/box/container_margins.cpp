@@ -29,8 +29,7 @@ int32_t collapse_margins(int32_t a, int32_t b) {
 // clipping, float, positioning, clearance or flow; a block or list-item display; no border
 // or padding on the side; and a margin that is set, not zero and not flexible.
 bool margin_passes(view* v, block* e, int side) {
-    tool::handle<html::style> s = e->get_style(v);
-    const rect_style& r = s->rect;
+    const rect_style& r = resolved_style(e, v).rect;
     if (ll::overflow_above(r.overflow_y, overflow_visible)) return false;
     if (ll::floats(r)) return false;
     if (r.display != display_block && r.display != display_list_item) return false;
@@ -93,8 +92,7 @@ gap_parts neighbour_margins(view* v, int base, block* previous, margin_metrics t
 // Between two children the gap is at least the container's border spacing on the axis.
 void apply_border_spacing(view* v, block* container, int base, block* previous, block* next,
                           size_value rect_style::*spacing, length_split split, gap_parts& g) {
-    tool::handle<html::style> s = container->get_style(v);
-    const size_value& length = s->rect.*spacing;
+    const size_value& length = resolved_style(container, v).rect.*spacing;
     if (!previous || !next || !ll::is_set(length)) return;
     gap_parts parts;
     (length.*split)(container, base, parts.pixels, parts.flex, parts.secondary, 0);

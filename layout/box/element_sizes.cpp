@@ -246,8 +246,7 @@ int client_width(view* v) {
 } // namespace
 
 void block::compute_box_edges(view* v, int width_base, int height_base) {
-    tool::handle<html::style> s = get_style(v);
-    const rect_style& r = s->rect;
+    const rect_style& r = resolved_style(this, v).rect;
     margins.left = ll::pixels_x(this, r.margin[side_left], width_base);
     margins.top = ll::pixels_x(this, r.margin[side_top], height_base);
     margins.right = ll::pixels_x(this, r.margin[side_right], width_base);

@@ -142,7 +142,7 @@ void layer_list::draw_pass(gool::surface& surface, view* v, block* owner_element
     for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < elements.size(); ++i) {
             tool::handle<block> e = elements[i];
-            e->get_style(v);
+            e->resolve_style(v);
             if (upper && e->state.has(STATE_POPUP) != (round == 1)) continue;
             if (has_left(e.ptr(), owner_element) || !e->is_inside(owner_element, false)) {
                 remove_at(i--);
@@ -201,7 +201,7 @@ void layer_list::draw_pass(gool::surface& surface, view* v, block* owner_element
 void layer_list::draw_all(gool::surface& surface, view* v, block* element) {
     for (int i = 0; i < elements.size(); ++i) {
         tool::handle<block> e = elements[i];
-        if (e->is_style_unresolved()) e->get_style(v);
+        if (e->is_style_unresolved()) e->resolve_style(v);
         if (!e->is_out_of_flow(v) || e->state.has(STATE_POPUP) || !e->is_inside(element, false))
             continue;
         e->draw(v, surface, e->position_in_view(v));

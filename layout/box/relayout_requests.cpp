@@ -184,7 +184,7 @@ void block::request_relayout(view* v, bool self_only) {
         resolve_unresolved_styles(v, this);
         return;
     }
-    get_style(v);
+    resolve_style(v);
     block* r = nullptr;
     bool floats_around = parent && parent->floats && !parent->floats->is_empty();
     if (!floats_around && !self_only) {
@@ -276,7 +276,7 @@ void block::request_relayout(view* v, bool self_only) {
 }
 
 bool block::schedule_relayout(view* v) {
-    get_style(v);
+    resolve_style(v);
     invalidate_style(false);
     if (flags & layout_deferred) return false;
     tool::handle<html::style> s = get_style(v);
@@ -335,7 +335,7 @@ void block::resolve_unresolved_styles(view* v, block* element) {
         block* e = pending.last();
         pending.pop();
         if (!e->is_style_unresolved()) continue;
-        e->get_style(v);
+        e->resolve_style(v);
         for (int i = e->children.size() - 1; i >= 0; --i)
             if (block* child = e->children[i].ptr())
                 if (child->is_style_unresolved()) pending.push(child);

@@ -31,7 +31,7 @@ int block::flow_display(view* v) {
 }
 
 bool block::size_affects_parent(view* v) {
-    get_style(v);
+    resolve_style(v);
     return flow_display(v) != display_none;
 }
 

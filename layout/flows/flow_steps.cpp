@@ -10,7 +10,7 @@ namespace html::flow_steps {
 namespace ll = layout_lengths;
 
 int resolved_flow_display(view* v, block* e) {
-    e->get_style(v);
+    e->resolve_style(v);
     return e->flow_display(v);
 }
 

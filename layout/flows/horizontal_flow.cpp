@@ -43,7 +43,7 @@ void horizontal_flow::measure_row(view* v, block* c, const html::style& s) {
     for (int i = 0; i < c->children.size(); ++i) {
         block* child = c->children[i].ptr();
         if (!child) continue;
-        child->get_style(v);
+        child->resolve_style(v);
         if (is_sized_externally(child)) {
             child->content_size.width = child->get_declared_width(v, base);
             child->layout_content_if_needed(v);

@@ -31,7 +31,7 @@ bool is_floated(view* v, block* e) {
 
 // The display with which the element takes part in normal flow, its style resolved first.
 int resolved_flow_display(view* v, block* e) {
-    e->get_style(v);
+    e->resolve_style(v);
     return e->flow_display(v);
 }
 

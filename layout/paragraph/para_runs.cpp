@@ -249,7 +249,7 @@ block* para::placeholder_child(char16_t c) const {
 }
 
 void para::read_font_metrics(view* v, gool::surface& surface) {
-    tool::handle<html::style> s = get_style(v);
+    const html::style* s = &resolved_style(this, v);
     surface.select_font(get_font(v));
     int32_t height = 0, font_ascent = 0;
     surface.font_metrics(height, font_ascent);

@@ -149,3 +149,28 @@ bool convert_typed_link(undo_stack& stack);
 bool is_in_link(const visitor& v);
 
 } // namespace rubric
+
+namespace rubric {
+
+// The editing keys and the removal of a selection (editing_keys.cpp). Each answers whether it
+// changed the document; what changed is one record on the stack.
+
+// Enter: a table row at a row's start or end, the outdent of an empty list item (or of an
+// empty paragraph in a block quote), else a paragraph break at the caret. False between the
+// characters of no paragraph.
+bool enter_key(undo_stack& stack);
+// Delete (forward) or Backspace: a character range goes, a cell range by the cell rule of
+// delete_selection, else the character or node beside the caret.
+bool delete_key(undo_stack& stack, bool forward);
+// The next caret position's range after the caret, or a node taken out whole.
+bool delete_forward(undo_stack& stack, const bookmark& caret);
+// The last character before the caret with the non-character positions after it (at a
+// paragraph's start, the join with the one before), or an inline node before it whole.
+bool delete_backward(undo_stack& stack, const bookmark& caret);
+// The selection: a range's characters, or the selected cells: the whole table, whole rows,
+// whole columns, or two cells or more merged without their content. False with only a caret.
+bool delete_selection(undo_stack& stack);
+// The cell rule of delete_selection; false outside a cell selection and for one cell.
+bool remove_selected_cells(undo_stack& stack);
+
+} // namespace rubric

@@ -267,6 +267,9 @@ public:
     // A formatting command's change of the typing record (codes 512 to 520).
     void set_typing_format(int code, const void* value);
     const rubric::char_record& typing_record() const { return typing_record_; }
+    // The typing format's alignment code (1 left when unset).
+    int32_t typing_alignment() const { return typing_alignment_; }
+    void set_typing_alignment(int32_t code) { typing_alignment_ = code; }
     // The document's invariants (rubric::check_document), then the selection's: a caret, anchor
     // or drop position that is set stands in this document. Empty when everything holds.
     tool::string check_document();

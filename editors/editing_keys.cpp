@@ -53,13 +53,12 @@ bool enter_key(undo_stack& stack) {
     caret = view->selection().caret();
     if (!caret.is_valid()) return false;
     node* n = caret.get_node();
-    if (caret.is_row_end() || caret.is_row_start())
-        return false; // a row comes with the table records
+    if (caret.is_row_end() || caret.is_row_start()) return insert_table_row(stack);
     if (caret.position == 0 && n->is_empty()) {
         uint32_t tag = n->tag;
         uint32_t parent_tag = n->parent() ? n->parent()->tag : 0;
         if (tag == rich_dd || tag == rich_dt || tag == rich_li || parent_tag == rich_blockquote)
-            return false; // the outdent comes with the block records
+            return format_blocks_undoable(stack, 522, 0);
     }
     if (caret.position >= 0 && caret.position <= n->last_position() && n->kind() != kind_rule &&
         !caret.at_char())
@@ -164,9 +163,11 @@ bool remove_selected_cells(undo_stack& stack) {
     bool all_rows = s.row_range(rows);
     bool all_columns = s.column_range(columns);
     if (all_rows && all_columns) return remove_node_undoable(stack, t, true);
+    if (all_columns) return remove_table_rows(stack);
+    if (all_rows) return remove_table_columns(stack);
     tool::array<cell*> cells;
     if (t->cells_in_range(rows, columns, cells) < 2) return false;
-    return false; // rows, columns and merging come with the table records
+    return merge_table_cells(stack, false);
 }
 
 } // namespace rubric

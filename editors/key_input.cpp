@@ -254,6 +254,24 @@ bool editor_view::execute(int command, intptr_t a1, intptr_t a2) {
         int id = document_->add_inline_element_by_tag(tag);
         return execute(512, id, 0);
     }
+    case 521:
+    case 522:
+    case 523:
+    case 524:
+    case 525:
+    case 526:
+    case 772:
+    case 773:
+    case 774:
+    case 775:
+    case 776:
+    case 777:
+    case 778:
+        if (!editable || !caret) return false;
+        (void)rubric::format_blocks_undoable(*stack, command, uint32_t(a1),
+                                             reinterpret_cast<const html::attribute_list*>(a2));
+        typing_state_changed(0);
+        return true;
     case 768: {
         if (selection_.caret_state <= 0 && !selected) {
             rubric::visitor v(document_);
@@ -272,6 +290,20 @@ bool editor_view::execute(int command, intptr_t a1, intptr_t a2) {
         if (caret) return rubric::insert_text_undoable(*stack, text);
         return false;
     }
+    case 1792:
+        return editable && rubric::merge_table_cells(*stack, true);
+    case 1793:
+    case 1794:
+        return editable && rubric::split_table_cells(*stack, command == 1793);
+    case 1795:
+    case 1796:
+        return editable && rubric::remove_table_rows(*stack);
+    case 1797:
+    case 1798:
+        return editable && rubric::remove_table_columns(*stack);
+    case 1800:
+    case 1801:
+        return editable && rubric::insert_table_column(*stack, command == 1801);
     case 1799: {
         if (!editable) return false;
         rubric::table* t = selection_.cell_table();

@@ -157,7 +157,9 @@ void command(editor_view& view, byte_reader& in) {
     default:
         break;
     }
-    (void)view.execute(c, a1, reinterpret_cast<intptr_t>(text.c_str()));
+    // The block commands' second argument is an attribute list: none here.
+    bool takes_text = c == 768 || c == 769;
+    (void)view.execute(c, a1, takes_text ? reinterpret_cast<intptr_t>(text.c_str()) : 0);
 }
 
 // Text, HTML or "HTML Format" bytes on the clipboard, pasted with one of the four modes.

@@ -131,6 +131,62 @@ TEST_F(EditingKeys, DeletingCellsOfTheWholeTableRemovesTheTable) {
     undo_all_and_back();
 }
 
+TEST_F(EditingKeys, DeletingCellRangesByWhatTheyCover) {
+    const char* grid = "<html><body><table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td>"
+                       "<td>e</td><td>f</td></tr><tr><td>g</td><td>h</td><td>i</td></tr></table>"
+                       "</body></html>";
+    struct row {
+        const char* name;
+        int first_row, last_row, first_column, last_column;
+        std::u16string after;
+    } rows[] = {
+        {"whole rows", 1, 2, 0, 2, u"a|b|c"},
+        {"whole columns", 0, 2, 1, 1, u"a|c|d|f|g|i"},
+        {"two cells of one row merge without their content", 0, 0, 1, 2, u"a||d|e|f|g|h|i"},
+    };
+    for (const row& r : rows) {
+        load(grid);
+        rubric::table* t = first_table();
+        host->selection().select_cells(t, r.first_row, r.last_row, r.first_column, r.last_column);
+        ASSERT_EQ(host->selection().mode, 2) << r.name;
+        ASSERT_TRUE(rubric::delete_key(stack(), true)) << r.name;
+        check();
+        EXPECT_EQ(all_text(), r.after) << r.name;
+        EXPECT_EQ(stack().count(), 1) << r.name;
+        undo_all_and_back();
+    }
+}
+
+TEST_F(EditingKeys, EnterInAnEmptyListItemOutdentsIt) {
+    load("<html><body><ul><li>one</li><li></li></ul></body></html>");
+    caret(1, 0);
+    ASSERT_TRUE(rubric::enter_key(stack()));
+    check();
+    EXPECT_EQ(stack().count(), 1);
+    EXPECT_EQ(paragraphs().size(), 2u);
+    EXPECT_NE(para(1)->tag, uint32_t(rubric::rich_li));
+    EXPECT_EQ(para(1)->parent()->kind(), rubric::kind_body);
+    undo_all_and_back();
+}
+
+TEST_F(EditingKeys, EnterBeforeAndAfterARowsCellsInsertsARow) {
+    for (bool after : {false, true}) {
+        load("<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+             "</table></body></html>");
+        rubric::table* t = first_table();
+        rubric::node* second_row = t->child(1);
+        bookmark edge(second_row, after ? second_row->child_count() : -1);
+        host->selection().set_caret(edge, false);
+        ASSERT_EQ(host->selection().caret(), edge) << after;
+        ASSERT_TRUE(rubric::enter_key(stack())) << after;
+        check();
+        ASSERT_EQ(t->child_count(), 3) << after;
+        EXPECT_EQ(all_text(), after ? u"a|b|c|d||" : u"a|b|||c|d");
+        EXPECT_EQ(stack().count(), 1);
+        undo_all_and_back();
+    }
+}
+
 TEST_F(EditingKeys, OneSelectedCellIsNotRemoved) {
     load("<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
          "</table></body></html>");

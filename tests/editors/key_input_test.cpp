@@ -172,6 +172,45 @@ TEST_F(KeyInput, ACompositionOverASelectionDeletesItFirst) {
     undo_all_and_back();
 }
 
+TEST_F(KeyInput, BackspaceWithACellSelectionMergesAndTheTableCommands) {
+    const char* grid = "<html><body><p>x</p><table><tr><td>a</td><td>b</td></tr><tr><td>c</td>"
+                       "<td>d</td></tr></table></body></html>";
+    load(grid);
+    rubric::table* t = static_cast<rubric::table*>(para(1)->ancestor_of_kind(rubric::kind_table));
+    host->selection().select_cells(t, 0, 0, 0, 1);
+    EXPECT_TRUE(key(VK_BACK));
+    // The two cells are one with both contents.
+    EXPECT_EQ(all_text(), u"x|a|b|c|d");
+    EXPECT_EQ(para(1)->parent(), para(2)->parent());
+    EXPECT_EQ(stack().count(), 1);
+    undo_all_and_back();
+
+    // Ctrl+3 and Ctrl+4 insert a column before and after; command 1799 removes the table.
+    load(grid);
+    t = static_cast<rubric::table*>(para(1)->ancestor_of_kind(rubric::kind_table));
+    caret(1, 0);
+    EXPECT_TRUE(key('4', ctrl));
+    EXPECT_EQ(t->column_count(), 3);
+    host->selection().select_cells(t, 0, 0, 0, 0);
+    EXPECT_TRUE(host->execute(1799, 0, 0));
+    EXPECT_EQ(all_text(), u"x");
+    EXPECT_FALSE(host->execute(1799, 0, 0));
+    EXPECT_EQ(stack().count(), 2);
+    undo_all_and_back();
+}
+
+TEST_F(KeyInput, KeypadKeysFormatBlocks) {
+    load("<html><body><p>one</p></body></html>");
+    caret(0, 1);
+    EXPECT_TRUE(key(VK_DECIMAL, ctrl));
+    EXPECT_EQ(para(0)->tag, uint32_t(rubric::rich_li));
+    EXPECT_EQ(para(0)->parent()->tag, uint32_t(rubric::rich_ul));
+    EXPECT_TRUE(key(VK_NUMPAD0 + 7, ctrl));
+    EXPECT_TRUE(key(VK_NUMPAD0 + 2, ctrl));
+    EXPECT_EQ(para(0)->tag, uint32_t(rubric::rich_h2));
+    undo_all_and_back();
+}
+
 TEST_F(KeyInput, CommandsThatCannotApplyAnswerFalse) {
     load("<html><body><p>Abc abc</p></body></html>");
     EXPECT_FALSE(host->execute(12345, 0, 0));

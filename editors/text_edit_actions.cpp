@@ -337,6 +337,7 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
     selection.save(view);
     view->selection().clear();
     removed_node_uid = n->uid();
+    bookmark(n, -1).to_path(start);
     bookmark b;
     (void)snapshot.take_out(n, b);
     if (snapshot.ensure_body(doc)) b = bookmark(doc->root(), -1);
@@ -359,8 +360,10 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
 void remove_chars_action::redo(editor_view* view) {
     document* doc = view->document();
     if (removed_node_uid) {
-        if (node* n = doc && doc->root() ? doc->root()->find_by_uid(removed_node_uid) : nullptr)
-            (void)remove_node(view, n, true);
+        node* n = doc && doc->root() ? doc->root()->find_by_uid(removed_node_uid) : nullptr;
+        // A node that an earlier record's redo made again has a new uid: found by its place.
+        if (!n) n = bookmark::from_path(start, doc).get_node();
+        if (n) (void)remove_node(view, n, true);
         return;
     }
     selection.restore(view);

@@ -187,6 +187,23 @@ TEST_F(EditingKeys, EnterBeforeAndAfterARowsCellsInsertsARow) {
     }
 }
 
+// The paragraph a break made is made anew, with a new uid, when the break is redone: the
+// removal of that paragraph is redone all the same.
+TEST_F(EditingKeys, BackspaceRemovesAnEmptyParagraphThatARedoneBreakMadeAgain) {
+    load("<html><body><p>a</p></body></html>");
+    host->load_blank();
+    start_bytes = exported();
+    caret(0, 0);
+    ASSERT_TRUE(rubric::enter_key(stack()));
+    ASSERT_EQ(paragraphs().size(), 2u);
+    EXPECT_TRUE(rubric::delete_key(stack(), false));
+    check();
+    EXPECT_EQ(paragraphs().size(), 1u);
+    EXPECT_EQ(stack().count(), 2);
+    undo_all_and_back();
+    EXPECT_EQ(paragraphs().size(), 1u);
+}
+
 TEST_F(EditingKeys, OneSelectedCellIsNotRemoved) {
     load("<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
          "</table></body></html>");

@@ -95,6 +95,18 @@ public:
     bool insert_break(editor_view* view, const bookmark& at);
     bool insert_text(editor_view* view, const char_record& record, const char16_t* units,
                      int count);
+    // Fragment mode (fragment_paste.cpp): parses the HTML bytes into a fragment document and
+    // inserts its marked range (the whole enclosing table of a range that starts or ends in a
+    // cell or row) at the caret, replacing the selection; at a row's edge a fragment that
+    // starts with a table gives its rows to the caret's table unless no_tables. The first run
+    // keeps the bytes for redo. False, with the document unchanged, when the view refuses the
+    // paste, the import fails or builds nothing.
+    bool insert_fragment(editor_view* view, const tool::string& base_url, const uint8_t* bytes,
+                         int count, int start, int length, bool no_tables);
+    // The text inside "<HTML><BODY><!--StartFragment-->" ... "<!--EndFragment--> </BODY></HTML>",
+    // inserted as a fragment starting at offset 32 with the text's length.
+    bool insert_wrapped_html(editor_view* view, const tool::string& base_url, const char* html,
+                             int count);
 
     node_path start, end, break_at;
     // A break beside a node that holds no text: the uid of the paragraph it inserted, which
@@ -105,8 +117,12 @@ public:
     tool::ustring text;
     // Text mode: the record the text was inserted with, so that redo inserts it alike.
     char_record text_record;
-    int32_t fragment_start = 0, fragment_end = 0;
-    tool::ustring source_url;
+    // Fragment mode: the fragment's offset and length inside the bytes.
+    int32_t fragment_start = 0, fragment_length = 0;
+    bool fragment_no_tables = false;
+    tool::ustring source_url; // the fragment's title
+    // Rows pasted into a table: the table is in the snapshot and undo puts it back whole.
+    bool rows_pasted = false;
 };
 
 // The entry of printable key input: one typed code unit at the caret, merged into the typing
@@ -119,6 +135,34 @@ bool insert_text_undoable(undo_stack& stack, const tool::ustring& text);
 // The same with the record of the character at the selection's start, so the text keeps the
 // formatting it replaces.
 bool replace_selection_undoable(undo_stack& stack, const tool::ustring& text);
+
+// Pasting and dropping (fragment_paste.cpp, clipboard_transfer.cpp, content_drop.cpp).
+// The insertions answer false and push nothing when the selection has neither its caret on nor
+// a range, and when the insertion fails; a selection is removed first as the record's chained
+// record, so one undo step restores both.
+
+// The fragment of the HTML bytes (start and length inside them) as one record.
+bool insert_fragment_undoable(undo_stack& stack, const tool::string& base_url, const uint8_t* bytes,
+                              int count, int start, int length, bool no_tables);
+// Bare HTML text (script insertion, text pasted as HTML) wrapped as a whole fragment.
+bool insert_html_undoable(undo_stack& stack, const tool::string& base_url,
+                          const tool::string& html);
+// An "HTML Format" text pasted through its header: the HTML from StartHTML to EndHTML, the
+// fragment from StartFragment on. A header whose offsets do not stand in order within the text
+// pastes nothing; SourceUrl is the base of the fragment's relative URLs only when it is an
+// http: or https: URL. False in a view that is not editable.
+bool clipboard_paste_html_format(editor_view* view, const tool::string& text, bool no_tables);
+// A drop of an "HTML Format" text (or of plain text) at the drop position; with move, the
+// selection is removed first and the drop position carried across the removal, and the
+// removal becomes the insertion's chained record: one undo step.
+bool drop_html_undoable(undo_stack& stack, bool move, const bookmark& at,
+                        const tool::string& html_format);
+bool drop_text_undoable(undo_stack& stack, bool move, const bookmark& at,
+                        const tool::ustring& text);
+// A position as a signed count of walk steps: from the document's start (0 or more) for a
+// target before the reference, else from its end (0 or less); and back.
+int document_offset_of(document* doc, const bookmark& reference, const bookmark& target);
+bookmark position_at_offset(document* doc, int offset);
 
 // Inline formatting of the selection (commands 512 to 520) and the link made of a typed address;
 // undone by its snapshot of the paragraphs it changed.

@@ -113,13 +113,15 @@ public:
     virtual void undo_state_changed(int) {}
     // Lays out, repaints everything and brings the caret into view.
     virtual void refresh();
-    // Moving or copying the selection to the drop caret comes with dragging.
-    virtual void drop_selection(bool) {}
+    // Moves (or copies) the selection to the drop caret as "HTML Format" (content_drop.cpp).
+    virtual void drop_selection(bool move);
     virtual void start_drag(bool) { selection_.clear_drop_caret(); }
     virtual bool shows_selection() { return true; }
     virtual void typing_state_changed(int) {}
     virtual void flush_format() { format_changed(typing_alignment_, typing_block_tag_); }
     virtual void text_inserted(const tool::string&, const tool::ustring&) {}
+    // Asked before a fragment is pasted, with its base URL; the views here allow every paste.
+    virtual bool paste_allowed(const tool::string&, const tool::ustring&) { return true; }
     virtual uint32_t null_color() { return 0xFF000000u; }
     // Document to viewport coordinates and back (the scroll position).
     virtual gool::rect to_view_rect(const gool::rect& r);
@@ -285,6 +287,20 @@ public:
     // holds the images the body refers to; a zero byte ends it. A base URL that is not empty
     // stands for the document's during the save. False without a document.
     bool save_html(tool::array<uint8_t>& out, const tool::string& base_url, int mode);
+    // The clipboard (clipboard_transfer.cpp). Copying empties the clipboard and puts the
+    // visitor's range on it as "HTML Format" and as text with CR LF line breaks.
+    void copy_selection(rubric::visitor& v);
+    // The HTML source of the range's fragment put on the clipboard as text.
+    void copy_selection_html(rubric::visitor& v);
+    // Paste modes: 0 paste, 1 without tables, 2 plain text, 3 text read as HTML. Rich modes take
+    // "HTML Format", else a link, else text; an image (only when images are allowed) becomes a
+    // PNG resource under a fresh "cid:" URL. False when nothing usable was pasted.
+    bool paste(const rubric::bookmark& position, int mode, bool images_allowed);
+    // Drops (content_drop.cpp) at the selection's drop position, which is cleared: an
+    // "HTML Format" text or plain text; without copy the dragged selection moves.
+    void drop_html(bool copy, const uint8_t* bytes, int count);
+    void drop_text(const tool::ustring& text, bool copy);
+
     // Raised while a load or the host's attach runs: arriving resources do not relayout.
     void set_busy(bool busy) { busy_count_ += busy ? 1 : -1; }
     void set_wrap_mode(int32_t mode) { wrap_mode_ = mode; }

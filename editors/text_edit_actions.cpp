@@ -496,7 +496,12 @@ bool insert_chars_action::undo(editor_view* view) {
 
 void insert_chars_action::redo(editor_view* view) {
     selection.restore(view);
-    if (!fragment.is_empty()) return; // the fragment paste inserts itself again
+    if (!fragment.is_empty()) {
+        (void)insert_fragment(view, fragment_base_url,
+                              reinterpret_cast<const uint8_t*>(fragment.c_str()), fragment.length(),
+                              fragment_start, fragment_length, fragment_no_tables);
+        return;
+    }
     if (!text.is_empty()) {
         (void)insert_text(view, text_record, text.c_str(), text.length());
         return;

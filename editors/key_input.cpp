@@ -10,6 +10,7 @@
 #include "platform/user32/user32_input.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_visitor.h"
+#include "view/clipboard/clipboard.h"
 #include "view/html_event.h"
 
 #include <cstring>
@@ -229,6 +230,47 @@ bool editor_view::execute(int command, intptr_t a1, intptr_t a2) {
         return editable && stack->redo();
     case 258:
         return editable && rubric::delete_key(*stack, true);
+    case 259: {
+        if (!selected) return false;
+        rubric::visitor v(document_);
+        (void)visit_selection(v);
+        copy_selection(v);
+        return true;
+    }
+    case 260: {
+        if (!editable || !selected) return false;
+        rubric::visitor v(document_);
+        (void)visit_selection(v);
+        copy_selection(v);
+        bool removed = rubric::delete_selection(*stack);
+        typing_state_changed(0);
+        return removed;
+    }
+    case 261:
+    case 265:
+    case 266:
+    case 267: {
+        if (!editable || !caret || selection_.mode == 2) return false;
+        int mode = command == 261 ? 0 : command == 265 ? 2 : command == 266 ? 1 : 3;
+        if (!paste(selection_.caret(), mode, allow_clipboard_images())) return false;
+        relayout();
+        invalidate_all();
+        typing_state_changed(0);
+        return true;
+    }
+    case 262: {
+        if (!editable || !caret || !a1 || a2 <= 0) return false;
+        tool::string html(reinterpret_cast<const char*>(a1), int(a2));
+        return rubric::insert_html_undoable(*stack, tool::string(), html);
+    }
+    case 264: {
+        if (!selected) return false;
+        (void)html::clipboard_empty();
+        rubric::visitor v(document_);
+        (void)visit_selection(v);
+        copy_selection_html(v);
+        return true;
+    }
     case 263:
         if (!document_->root()) return false;
         navigate(10, false, false, false);

@@ -112,6 +112,9 @@ public:
     // A break beside a node that holds no text: the uid of the paragraph it inserted, which
     // undo takes out (the range between the carets may hold other nodes).
     uint32_t inserted_uid = 0;
+    // The uid of the paragraph the break made, which its redo gives the one it makes again.
+    uint32_t made_uid = 0;
+    void keep_made_uid(node* made);
     node_snapshot removed;
     tool::string fragment_base_url, fragment;
     tool::ustring text;

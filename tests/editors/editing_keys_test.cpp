@@ -187,8 +187,32 @@ TEST_F(EditingKeys, EnterBeforeAndAfterARowsCellsInsertsARow) {
     }
 }
 
-// The paragraph a break made is made anew, with a new uid, when the break is redone: the
-// removal of that paragraph is redone all the same.
+// A redone break makes its paragraph again under the uid it had, so that the records after it
+// that name the paragraph by uid (a block format) are redone on it.
+TEST_F(EditingKeys, ARedoneBreakMakesItsParagraphUnderTheSameUid) {
+    for (const char* html : {"<html><body><p>ab</p></body></html>", ""}) {
+        load("<html><body><p>ab</p></body></html>");
+        if (!*html) host->load_blank();
+        start_bytes = exported();
+        caret(0, *html ? 1 : 0);
+        ASSERT_TRUE(rubric::enter_key(stack()));
+        uint32_t uid = para(1)->uid();
+        ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 773, 0));
+        ASSERT_EQ(para(1)->tag, uint32_t(rubric::rich_h2));
+        ASSERT_TRUE(stack().undo());
+        ASSERT_TRUE(stack().undo());
+        check();
+        EXPECT_EQ(exported(), start_bytes);
+        ASSERT_TRUE(stack().redo());
+        EXPECT_EQ(para(1)->uid(), uid);
+        ASSERT_TRUE(stack().redo());
+        EXPECT_EQ(para(1)->tag, uint32_t(rubric::rich_h2));
+        undo_all_and_back();
+    }
+}
+
+// The paragraph a break made is made anew when the break is redone: the removal of that
+// paragraph is redone all the same.
 TEST_F(EditingKeys, BackspaceRemovesAnEmptyParagraphThatARedoneBreakMadeAgain) {
     load("<html><body><p>a</p></body></html>");
     host->load_blank();

@@ -162,6 +162,28 @@ TEST_F(KeyInput, ACompositionWithItsCursorAndThenItsResult) {
     undo_all_and_back();
 }
 
+TEST_F(KeyInput, EngineKeyEventsCarryTheirCodesAndTheComposition) {
+    load("<html><body><p>ab</p></body></html>");
+    caret(0, 1);
+    html::event_key down(nullptr, html::KEY_DOWN, VK_RIGHT, 0);
+    EXPECT_TRUE(host->on_key(down));
+    EXPECT_EQ(host->selection().caret(), at(0, 2));
+    html::event_key typed_key(nullptr, html::KEY_CHAR, 'c', 0);
+    EXPECT_TRUE(host->on_key(typed_key));
+    html::event_key shown(nullptr, 3, 0, 0);
+    std::u16string composed(u"de");
+    shown.composition_text = tool::slice<char16_t>(composed.data(), int(composed.size()));
+    shown.composition_cursor = 0;
+    EXPECT_TRUE(host->on_key(shown));
+    EXPECT_EQ(text(0), u"abcde");
+    EXPECT_EQ(host->selection().caret(), at(0, 3));
+    html::event_key result(nullptr, 4, 0, 0);
+    result.composition_text = tool::slice<char16_t>(composed.data(), 1);
+    EXPECT_TRUE(host->on_key(result));
+    EXPECT_EQ(text(0), u"abcd");
+    undo_all_and_back();
+}
+
 TEST_F(KeyInput, ACompositionOverASelectionDeletesItFirst) {
     load("<html><body><p>abcd</p></body></html>");
     select(0, 1, 0, 3);

@@ -60,16 +60,7 @@ bool insert_element_step::undo(editor_view* view) {
     node* e = live(view, element_uid);
     node* parent = e ? e->parent() : nullptr;
     if (!parent || parent->uid() != parent_uid) return false;
-    held = e;
     take_child(parent, e->index());
-    return true;
-}
-
-bool insert_element_step::redo(editor_view* view) {
-    node* parent = live(view, parent_uid);
-    if (!parent || !held) return false;
-    (void)parent->insert_child(held, index);
-    held = nullptr;
     return true;
 }
 
@@ -92,15 +83,6 @@ bool retag_step::undo(editor_view* view) {
     if (!n) return false;
     n->tag = old_tag;
     if (has_attributes) n->set_attributes(old_attributes);
-    n->invalidate(true);
-    return true;
-}
-
-bool retag_step::redo(editor_view* view) {
-    node* n = live(view, node_uid);
-    if (!n) return false;
-    n->tag = new_tag & 0xFFFF;
-    if (has_attributes) n->set_attributes(new_attributes);
     n->invalidate(true);
     return true;
 }
@@ -141,19 +123,7 @@ bool split_element_step::undo(editor_view* view) {
         take_child(copy, 0);
         (void)e->insert_child(child, -1);
     }
-    held = copy;
     take_child(copy->parent(), copy->index());
-    return true;
-}
-
-bool split_element_step::redo(editor_view* view) {
-    node* e = live(view, element_uid);
-    node* parent = e ? e->parent() : nullptr;
-    if (!parent || !held) return false;
-    tool::handle<node> copy = held;
-    held = nullptr;
-    (void)parent->insert_child(copy, e->index() + 1);
-    move_children_after(e, index, copy);
     return true;
 }
 
@@ -173,7 +143,7 @@ void do_move(move_node_step& s, node* n, node* to) {
     s.emptied_parent_uid = 0;
     s.emptied_index = -1;
     node* grand = from->parent();
-    if (from->child_count() != 0 || !grand) return;
+    if (from->child_count() != 0 || !grand || from->kind() != kind_element) return;
     s.emptied_parent_uid = grand->uid();
     s.emptied_index = from->index();
     s.held_parent = from;
@@ -185,6 +155,9 @@ void do_move(move_node_step& s, node* n, node* to) {
 bool move_node_step::make(node* n, node* new_parent, int at, uint32_t tag) {
     node* from = n->parent();
     if (!from || !new_parent || new_parent->is_ancestor_of(n, true)) return false;
+    // A block stays in its cell, and a cell keeps a child: cells never leave their rows.
+    if (from->ancestor_of_kind(kind_cell) != new_parent->ancestor_of_kind(kind_cell)) return false;
+    if (from->kind() != kind_element && from->child_count() == 1) return false;
     node_uid = n->uid();
     old_parent_uid = from->uid();
     old_index = n->index();
@@ -216,12 +189,15 @@ bool move_node_step::undo(editor_view* view) {
     return true;
 }
 
-bool move_node_step::redo(editor_view* view) {
-    node* n = live(view, node_uid);
-    node* to = live(view, new_parent_uid);
-    if (!n || !to || !n->parent() || n->parent()->uid() != old_parent_uid) return false;
-    do_move(*this, n, to);
-    return true;
+void collect_range_nodes(visitor& v, tool::array<node*>& out) {
+    v.collect_nodes(out, true);
+    // The walk never counts the paragraph it starts in.
+    bookmark first = v.to_start();
+    node* start = first.get_node();
+    if (!start || !start->holds_text() || out.index_of(start) >= 0) return;
+    for (node* n : out)
+        if (start->is_ancestor_of(n, true)) return;
+    out.insert(0, start);
 }
 
 node* list_container(node* n) {
@@ -268,6 +244,12 @@ struct block_run {
         tool::handle<split_element_step> s(new split_element_step());
         if (s->make(e, at)) record.steps.push(s.ptr());
     }
+    // Takes back the last step (an element inserted for a move that could not be made).
+    void cancel_last() {
+        if (record.steps.is_empty()) return;
+        (void)record.steps.last()->undo(view);
+        record.steps.pop();
+    }
     bool move(node* n, node* to, int at, uint32_t tag) {
         tool::handle<move_node_step> s(new move_node_step());
         if (!s->make(n, to, at, tag)) return false;
@@ -295,15 +277,7 @@ void collect_blocks(editor_view* view, tool::array<node*>& out) {
     visitor v(view->document());
     (void)view->visit_selection(v);
     tool::array<node*> nodes;
-    v.collect_nodes(nodes, true);
-    bookmark first = v.to_start();
-    node* start = first.get_node();
-    if (start && start->holds_text() && nodes.index_of(start) < 0) {
-        bool inside = false;
-        for (node* n : nodes)
-            inside = inside || start->is_ancestor_of(n, true);
-        if (!inside) nodes.insert(0, start);
-    }
+    collect_range_nodes(v, nodes);
     tool::array<node*> pending;
     for (int i = nodes.size() - 1; i >= 0; --i)
         pending.push(nodes[i]);
@@ -319,9 +293,13 @@ void collect_blocks(editor_view* view, tool::array<node*>& out) {
     }
 }
 
-int apply_alignment(block_run& run, const tool::array<node*>& nodes, uint32_t a) {
+// The code the command sets: 0 for an invalid one and for the view's current alignment.
+int alignment_code_for(editor_view* view, uint32_t a) {
     int code = a >= 1 && a <= 4 ? int(a) : 0;
-    if (run.view->typing_alignment() == (code ? code : 1)) code = 0;
+    return view->typing_alignment() == (code ? code : 1) ? 0 : code;
+}
+
+int apply_alignment(block_run& run, const tool::array<node*>& nodes, int code) {
     tool::ustring text = code ? html::align_text(code) : tool::ustring();
     for (node* n : nodes) {
         html::attribute_list changed = n->attributes;
@@ -350,11 +328,15 @@ void indent_increase(block_run& run, const tool::array<node*>& nodes) {
             target = made;
         }
         uint32_t tag = n->tag;
+        bool fresh = target->child_count() == 0;
         if (target->tag == rich_ul || target->tag == rich_ol)
             tag = rich_li;
-        else if (target->tag == rich_blockquote && target->child_count() == 0)
+        else if (target->tag == rich_blockquote && fresh)
             tag = rich_text;
-        if (run.move(n, target, -1, tag)) last = n;
+        if (run.move(n, target, -1, tag))
+            last = n;
+        else if (fresh)
+            run.cancel_last();
     }
     run.join_after(last, container_tag);
 }
@@ -408,6 +390,7 @@ int make_list(block_run& run, const tool::array<node*>& nodes, uint32_t t) {
             element* made = nullptr;
             run.insert_element(n->parent(), list, n->index(), made);
             done = run.move(n, made, 0, item);
+            if (!done) run.cancel_last();
         }
         if (done) {
             ++moved;
@@ -449,9 +432,11 @@ void preformatted(block_run& run, const tool::array<node*>& nodes,
         run.insert_element(parent, rich_pre, at, made, attributes);
         target = made;
     }
+    bool fresh = target->child_count() == 0;
     for (node* n : nodes)
         if (n->parent() && !target->is_ancestor_of(n, true))
             (void)run.move(n, target, -1, rich_text);
+    if (fresh && target->child_count() == 0) run.cancel_last();
 }
 
 } // namespace
@@ -460,8 +445,12 @@ bool block_format_action::perform(editor_view* view, int command_code, uint32_t 
                                   const html::attribute_list* attributes) {
     document* doc = view->document();
     if (!doc || !doc->root()) return false;
+    // Alignment keeps the code its first run chose, so that a redo sets the same text.
+    bool again = command == command_code && value == first && command == 521 && alignment_code >= 0;
     command = command_code;
     value = first;
+    has_attributes = attributes != nullptr;
+    if (attributes && attributes != &this->attributes) this->attributes = *attributes;
     selection.save(view);
     tool::array<node*> nodes;
     collect_blocks(view, nodes);
@@ -470,7 +459,8 @@ bool block_format_action::perform(editor_view* view, int command_code, uint32_t 
     int alignment = 0;
     switch (command) {
     case 521:
-        alignment = apply_alignment(run, nodes, first);
+        if (!again) alignment_code = alignment_code_for(view, first);
+        alignment = apply_alignment(run, nodes, alignment_code);
         break;
     case 522:
         indent_decrease(run, nodes);
@@ -523,10 +513,11 @@ bool block_format_action::undo(editor_view* view) {
 }
 
 void block_format_action::redo(editor_view* view) {
+    // Made again from the saved selection: an earlier record's redo may have given the blocks
+    // new uids.
     selection.restore(view);
-    for (tool::handle<block_step>& s : steps)
-        if (!s->redo(view)) break;
-    view->refresh();
+    steps.clear();
+    (void)perform(view, command, value, has_attributes ? &attributes : nullptr);
 }
 
 bool format_blocks_undoable(undo_stack& stack, int command, uint32_t first,

@@ -202,11 +202,11 @@ bool is_in_link(const visitor& v);
 // they take out of the tree, since other records' undo may put copies in place of the nodes.
 namespace rubric {
 
+// A record's steps are undone backward; its redo makes them anew from the saved selection.
 class block_step : public tool::resource {
 public:
     // False when a node the step names is gone; the document is then unchanged.
     virtual bool undo(editor_view* view) = 0;
-    virtual bool redo(editor_view* view) = 0;
 };
 
 // A new element of a tag inserted into a parent at an index.
@@ -215,11 +215,9 @@ public:
     // Makes the element and inserts it; the element.
     element* make(node* parent, uint32_t tag, int index);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t parent_uid = 0, element_uid = 0;
     int32_t index = 0;
-    tool::handle<node> held; // the element while it is out of the tree
 };
 
 // A node's tag and, when given, its attributes changed.
@@ -227,7 +225,6 @@ class retag_step : public block_step {
 public:
     void make(node* n, uint32_t tag, const html::attribute_list* attributes);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t node_uid = 0;
     uint32_t old_tag = 0, new_tag = 0;
@@ -241,11 +238,9 @@ class split_element_step : public block_step {
 public:
     bool make(node* e, int index);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t element_uid = 0, copy_uid = 0;
     int32_t index = 0;
-    tool::handle<node> held; // the copy while it is out of the tree
 };
 
 // A node moved into another parent (a paragraph taking a tag there); an old parent left without
@@ -255,7 +250,6 @@ public:
     // index -1 appends.
     bool make(node* n, node* new_parent, int index, uint32_t tag);
     bool undo(editor_view* view) override;
-    bool redo(editor_view* view) override;
 
     uint32_t node_uid = 0;
     uint32_t old_parent_uid = 0, new_parent_uid = 0;
@@ -271,6 +265,7 @@ public:
     tool::ustring name() const override { return u"change char style"; }
     // Runs the steps backward.
     [[nodiscard]] bool undo(editor_view* view) override;
+    // Restores the saved selection and performs the command again.
     void redo(editor_view* view) override;
 
     // Runs the command over the selected blocks; true.
@@ -279,6 +274,9 @@ public:
 
     int32_t command = 0;
     uint32_t value = 0;
+    bool has_attributes = false;
+    html::attribute_list attributes;
+    int32_t alignment_code = -1; // the code an alignment command chose
     tool::array<tool::handle<block_step>> steps;
 };
 
@@ -288,6 +286,9 @@ public:
 // block-tag command retags. True (a command outside the table changes nothing).
 bool format_blocks_undoable(undo_stack& stack, int command, uint32_t first,
                             const html::attribute_list* attributes = nullptr);
+// The nodes the visitor's range passes wholly, the node where it ends and, in front, the
+// paragraph where it starts when none of the others holds it.
+void collect_range_nodes(visitor& v, tool::array<node*>& out);
 // The paragraph's parent when it is a BLOCKQUOTE or a list element; null otherwise.
 node* list_container(node* paragraph_node);
 // The first ancestor of the node (itself included) whose parent is an element, a cell or the
@@ -297,23 +298,24 @@ node* block_insertion_point(node* n, int& index);
 } // namespace rubric
 
 // Table edit records: row and column insertion, row and column removal, split and merge of
-// cells and the rulers' resize. Removals, splits and merges undo by a snapshot of the table.
+// cells and the rulers' resize. All but the ruler's undo by a snapshot of the table.
 namespace rubric {
 
-class insert_row_action : public undo_action {
+// The row and column insertions capture the table too: a row inserted before one that a span
+// from above crosses takes the span and leaves a filler cell in the crossed row, which taking
+// the row out again would not give back.
+class insert_row_action : public snapshot_action {
 public:
     tool::ustring name() const override { return u"insert row"; }
-    [[nodiscard]] bool undo(editor_view* view) override;
     void redo(editor_view* view) override;
     bool perform(editor_view* view);
 
     node_path row_path; // the caret at the row's start or end
 };
 
-class insert_column_action : public undo_action {
+class insert_column_action : public snapshot_action {
 public:
     tool::ustring name() const override { return u"insert column"; }
-    [[nodiscard]] bool undo(editor_view* view) override;
     void redo(editor_view* view) override;
     bool perform(editor_view* view, bool after);
 

@@ -1,7 +1,7 @@
 // Table edit records: a row inserted at the caret's row boundary, a column beside the selected
 // cells, the selected rows or columns removed, cells split or merged, and a ruler drag's sizes.
-// Removals, splits and merges capture the table whole first and undo by putting it back, so
-// undo gives back the very table, uids and spans included.
+// Every record but the ruler's captures the table whole first and undoes by putting it back,
+// so undo gives back the very table, uids and spans included.
 #include "editors/editing_actions.h"
 
 #include "editors/editor_view.h"
@@ -18,6 +18,33 @@ bool caret_cell(editor_view* view, cell*& out, table*& t) {
     out = n ? static_cast<cell*>(n->ancestor_of_kind(kind_cell)) : nullptr;
     t = out ? out->owner_table() : nullptr;
     return t != nullptr;
+}
+
+// The cell selection's table and ranges, else the caret's cell as one row and one column;
+// null when neither is there.
+table* cells_to_edit(editor_view* view, gool::range& rows, gool::range& columns) {
+    editor_selection& s = view->selection();
+    if (table* t = s.cell_table()) {
+        (void)s.cell_ranges(rows, columns);
+        return t;
+    }
+    cell* c = nullptr;
+    table* t = nullptr;
+    if (!caret_cell(view, c, t)) return nullptr;
+    rows = gool::range(c->parent()->index(), c->parent()->index());
+    columns = gool::range(c->index(), c->index());
+    return t;
+}
+
+// Saves the selection and captures the cell selection's table into the record; null (nothing
+// captured) outside cell mode.
+table* capture_cell_table(snapshot_action& record, editor_view* view, gool::range& rows,
+                          gool::range& columns) {
+    record.selection.save(view);
+    table* t = view->selection().cell_table();
+    if (!t || !view->selection().cell_ranges(rows, columns)) return nullptr;
+    (void)record.snapshot.capture(t);
+    return t;
 }
 
 template <class record_type, class... arguments>
@@ -41,8 +68,12 @@ bool insert_row_action::perform(editor_view* view) {
     table* t = static_cast<table*>(r->parent());
     view->selection().clear();
     caret.to_path(row_path);
+    (void)snapshot.capture(t);
     int index = t->insert_row(r->index(), caret.is_row_end(), nullptr);
-    if (index < 0) return false;
+    if (index < 0) {
+        snapshot.entries.clear();
+        return false;
+    }
     t->invalidate(false);
     view->refresh();
     visitor v(view->document());
@@ -50,21 +81,6 @@ bool insert_row_action::perform(editor_view* view) {
         bookmark next = v.next_caret_position();
         if (next.is_valid()) view->move_caret_to(next);
     }
-    return true;
-}
-
-bool insert_row_action::undo(editor_view* view) {
-    bookmark b = bookmark::from_path(row_path, view->document());
-    node* r = b.get_node();
-    if (!r || r->kind() != kind_row || !r->parent() || r->parent()->kind() != kind_table)
-        return false;
-    view->selection().clear();
-    table* t = static_cast<table*>(r->parent());
-    (void)t->remove_row(r->index() + (b.is_row_end() ? 1 : 0));
-    (void)t->normalize();
-    t->invalidate(false);
-    view->refresh();
-    selection.restore(view);
     return true;
 }
 
@@ -80,18 +96,13 @@ bool insert_table_row(undo_stack& stack) {
 bool insert_column_action::perform(editor_view* view, bool after_flag) {
     selection.save(view);
     editor_selection& s = view->selection();
-    table* t = s.cell_table();
     gool::range rows, columns;
-    if (t) {
-        (void)s.cell_ranges(rows, columns);
-    } else {
-        cell* c = nullptr;
-        if (!caret_cell(view, c, t)) return false;
-        columns = gool::range(c->index(), c->index());
-    }
+    table* t = cells_to_edit(view, rows, columns);
+    if (!t) return false;
     int column = after_flag ? columns.end : columns.start;
     if (column < 0 || column >= t->column_count()) return false;
     table_uid = t->uid();
+    (void)snapshot.capture(t);
     s.clear();
     t->invalidate(false);
     new_column = t->insert_column(column, after_flag);
@@ -99,20 +110,6 @@ bool insert_column_action::perform(editor_view* view, bool after_flag) {
     view->refresh();
     int c = after ? column + 1 : column;
     s.select_cells(t, 0, t->row_count() - 1, c, c);
-    return true;
-}
-
-bool insert_column_action::undo(editor_view* view) {
-    document* doc = view->document();
-    node* found = doc && doc->root() ? doc->root()->find_by_uid(table_uid) : nullptr;
-    if (!found || found->kind() != kind_table) return false;
-    view->selection().clear();
-    table* t = static_cast<table*>(found);
-    (void)t->remove_column(new_column);
-    (void)t->normalize();
-    t->invalidate(false);
-    view->refresh();
-    selection.restore(view);
     return true;
 }
 
@@ -125,23 +122,39 @@ bool insert_table_column(undo_stack& stack, bool after) {
     return perform_and_push<insert_column_action>(stack, after);
 }
 
-bool remove_rows_action::perform(editor_view* view) {
-    selection.save(view);
-    editor_selection& s = view->selection();
-    table* t = s.cell_table();
+namespace {
+
+// The selected rows from the last up (columns: the first selected column as many times), each
+// removal normalising the grid, then the first row (column) left there selected whole.
+bool remove_selected(snapshot_action& record, editor_view* view, bool whole_rows) {
     gool::range rows, columns;
-    if (!t || !s.cell_ranges(rows, columns)) return false;
-    (void)snapshot.capture(t);
+    table* t = capture_cell_table(record, view, rows, columns);
+    if (!t) return false;
+    editor_selection& s = view->selection();
     s.clear();
     t->invalidate(false);
-    for (int r = rows.end; r >= rows.start; --r) {
-        (void)t->remove_row(r);
+    const gool::range& lines = whole_rows ? rows : columns;
+    for (int k = lines.end; k >= lines.start; --k) {
+        if (whole_rows)
+            (void)t->remove_row(k);
+        else
+            (void)t->remove_column(lines.start);
         (void)t->normalize();
     }
     view->refresh();
-    int r = rows.start < t->row_count() ? rows.start : t->row_count() - 1;
-    s.select_cells(t, r, r, 0, t->column_count() - 1);
+    int count = whole_rows ? t->row_count() : t->column_count();
+    int first = lines.start < count ? lines.start : count - 1;
+    if (whole_rows)
+        s.select_cells(t, first, first, 0, t->column_count() - 1);
+    else
+        s.select_cells(t, 0, t->row_count() - 1, first, first);
     return true;
+}
+
+} // namespace
+
+bool remove_rows_action::perform(editor_view* view) {
+    return remove_selected(*this, view, true);
 }
 
 void remove_rows_action::redo(editor_view* view) {
@@ -154,22 +167,7 @@ bool remove_table_rows(undo_stack& stack) {
 }
 
 bool remove_columns_action::perform(editor_view* view) {
-    selection.save(view);
-    editor_selection& s = view->selection();
-    table* t = s.cell_table();
-    gool::range rows, columns;
-    if (!t || !s.cell_ranges(rows, columns)) return false;
-    (void)snapshot.capture(t);
-    s.clear();
-    t->invalidate(false);
-    for (int k = columns.start; k <= columns.end; ++k) {
-        (void)t->remove_column(columns.start);
-        (void)t->normalize();
-    }
-    view->refresh();
-    int c = columns.start < t->column_count() ? columns.start : t->column_count() - 1;
-    s.select_cells(t, 0, t->row_count() - 1, c, c);
-    return true;
+    return remove_selected(*this, view, false);
 }
 
 void remove_columns_action::redo(editor_view* view) {
@@ -184,17 +182,9 @@ bool remove_table_columns(undo_stack& stack) {
 bool split_cells_action::perform(editor_view* view, bool rows_flag) {
     selection.save(view);
     by_rows = rows_flag;
-    editor_selection& s = view->selection();
-    table* t = s.cell_table();
     gool::range rows, columns;
-    if (t) {
-        (void)s.cell_ranges(rows, columns);
-    } else {
-        cell* c = nullptr;
-        if (!caret_cell(view, c, t)) return false;
-        rows = gool::range(c->parent()->index(), c->parent()->index());
-        columns = gool::range(c->index(), c->index());
-    }
+    table* t = cells_to_edit(view, rows, columns);
+    if (!t) return false;
     (void)snapshot.capture(t);
     if (t->split_cells(by_rows, rows.start, rows.end, columns.start, columns.end) == 0) {
         snapshot.entries.clear();
@@ -214,13 +204,11 @@ bool split_table_cells(undo_stack& stack, bool by_rows) {
 }
 
 bool merge_cells_action::perform(editor_view* view, bool keep) {
-    selection.save(view);
     keep_content = keep;
-    editor_selection& s = view->selection();
-    table* t = s.cell_table();
     gool::range rows, columns;
-    if (!t || !s.cell_ranges(rows, columns)) return false;
-    (void)snapshot.capture(t);
+    table* t = capture_cell_table(*this, view, rows, columns);
+    if (!t) return false;
+    editor_selection& s = view->selection();
     s.clear();
     if (t->merge_cells(rows, columns, keep_content) == 0) {
         snapshot.entries.clear();

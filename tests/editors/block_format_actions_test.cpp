@@ -234,6 +234,25 @@ TEST_F(BlockFormats, BlocksInsideCellsMoveButTheCellsStay) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, RedoAfterAnEarlierRedoMadeTheParagraphAnewRetagsTheNewOne) {
+    load("<html><body><p>abcd</p></body></html>");
+    // A paragraph break: its redo makes the second paragraph again, with a new uid.
+    tool::handle<rubric::insert_chars_action> split(new rubric::insert_chars_action());
+    ASSERT_TRUE(split->insert_break(host.get(), at(0, 2)));
+    stack().push(split);
+    caret(1, 0);
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 777, 0));
+    EXPECT_EQ(shape(), "P:ab H6:cd");
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().undo());
+    EXPECT_EQ(shape(), "P:abcd");
+    ASSERT_TRUE(stack().redo());
+    ASSERT_TRUE(stack().redo());
+    check();
+    EXPECT_EQ(shape(), "P:ab H6:cd");
+    undo_all_and_back();
+}
+
 TEST_F(BlockFormats, UndoAfterAnEditThatPutACopyInPlaceStillFindsTheNodes) {
     load("<html><body><p>ab</p><p>cd</p></body></html>");
     caret(1, 1);
@@ -249,6 +268,105 @@ TEST_F(BlockFormats, UndoAfterAnEditThatPutACopyInPlaceStillFindsTheNodes) {
     check();
     EXPECT_EQ(shape(), "P:ab P:cd");
     undo_all_and_back();
+}
+
+} // namespace
+
+namespace {
+
+// Block and table commands at random selections of a document holding lists, a quote, a PRE
+// and a table with spans: the document sound after every command, undo and redo, and undoing
+// everything giving back the loaded bytes.
+class BlockAndTableSequences : public edit_test::EditedView {};
+
+TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
+    const int commands[] = {521, 522, 523, 524, 525, 526, 772, 777, 778};
+    const uint32_t lists[] = {rubric::rich_ul, rubric::rich_ol, rubric::rich_dd, rubric::rich_dt};
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(seed);
+        load("<html><body><p>one</p><ul><li>a</li><li>b</li><li>c</li></ul><p>two</p>"
+             "<blockquote><p>q</p><p>r</p></blockquote><pre>p\nq</pre><ol><li>x</li></ol>"
+             "<table><tr><td rowspan=\"2\">t</td><td>u</td><td>v</td></tr><tr><td>w</td>"
+             "<td colspan=\"1\">z</td></tr><tr><td colspan=\"2\">k</td><td>m</td></tr></table>"
+             "<dl><dt>d</dt><dd>e</dd></dl><p>end</p></body></html>");
+        uint32_t state = seed * 2654435761u;
+        auto next = [&](int n) {
+            state = state * 1664525u + 1013904223u;
+            return int((state >> 8) % uint32_t(n));
+        };
+        for (int step = 0; step < 60; ++step) {
+            std::vector<rubric::paragraph*> ps = paragraphs();
+            int i = next(int(ps.size())), j = next(int(ps.size()));
+            if (j < i) std::swap(i, j);
+            int kind = next(5);
+            rubric::node* in_row = ps[size_t(i)]->ancestor_of_kind(rubric::kind_row);
+            if (kind == 4 && in_row) {
+                host->selection().set_caret(
+                    rubric::bookmark(in_row, next(2) ? -1 : in_row->child_count()), false);
+            } else if (kind == 0) {
+                caret(i, next(ps[size_t(i)]->char_count() + 1));
+            } else {
+                select(i, next(ps[size_t(i)]->char_count() + 1), j,
+                       next(ps[size_t(j)]->char_count() + 1));
+            }
+            int action = next(20);
+            SCOPED_TRACE(step);
+            SCOPED_TRACE(action);
+            if (action < 9) {
+                int command = commands[action];
+                uint32_t value = command == 521   ? uint32_t(1 + next(4))
+                                 : command == 524 ? lists[next(4)]
+                                                  : 0;
+                (void)rubric::format_blocks_undoable(stack(), command, value);
+            } else if (action == 9) {
+                (void)rubric::insert_table_column(stack(), next(2) == 1);
+            } else if (action == 10) {
+                (void)rubric::split_table_cells(stack(), next(2) == 1);
+            } else if (action == 11) {
+                (void)rubric::merge_table_cells(stack(), next(2) == 1);
+            } else if (action == 12) {
+                (void)rubric::remove_table_rows(stack());
+            } else if (action == 13) {
+                (void)rubric::remove_table_columns(stack());
+            } else if (action == 14) {
+                rubric::node* n = ps[size_t(i)]->ancestor_of_kind(rubric::kind_row);
+                if (n)
+                    host->selection().set_caret(
+                        rubric::bookmark(n, next(2) ? -1 : n->child_count()), false);
+                (void)rubric::insert_table_row(stack());
+            } else if (action == 15) {
+                (void)rubric::type_char(stack(), next(3) ? u'w' : u' ');
+            } else if (action == 16) {
+                (void)rubric::insert_text_undoable(stack(), u"ins");
+            } else if (action == 17 && stack().can_redo()) {
+                ASSERT_TRUE(stack().redo());
+            } else if (stack().can_undo()) {
+                ASSERT_TRUE(stack().undo());
+            }
+            check();
+            if (HasFailure()) return;
+        }
+        while (stack().can_redo())
+            ASSERT_TRUE(stack().redo());
+        while (stack().can_undo()) {
+            rubric::undo_action* r = stack().record_at(stack().position() - 1);
+            std::string name;
+            for (char16_t u : std::u16string(r->name().c_str(), size_t(r->name().length())))
+                name += char(u);
+            ASSERT_TRUE(stack().undo()) << name << " at " << stack().position() << "\n"
+                                        << rubric::dump(doc()->root()).c_str();
+            check();
+        }
+        std::string names;
+        for (int k = 0; k < stack().count(); ++k) {
+            tool::ustring nm = stack().record_at(k)->name();
+            for (char16_t u : std::u16string(nm.c_str(), size_t(nm.length())))
+                names += char(u);
+            names += ", ";
+        }
+        EXPECT_EQ(exported(), start_bytes) << names;
+        if (HasFailure()) return;
+    }
 }
 
 } // namespace

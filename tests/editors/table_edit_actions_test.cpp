@@ -68,7 +68,7 @@ protected:
     std::string dump() { return rubric::dump(doc()->root()).c_str(); }
     // The edit's record pushed, its grid, undo to the very tree before it, redo to the grid.
     template <class edit>
-    void expect_edit(edit run, const std::string& expected, bool exact_undo) {
+    void expect_edit(edit run, const std::string& expected) {
         std::string before = dump(), bytes = exported();
         int count = stack().count();
         ASSERT_TRUE(run());
@@ -78,9 +78,7 @@ protected:
         std::string after = exported();
         ASSERT_TRUE(stack().undo());
         check();
-        if (exact_undo) {
-            EXPECT_EQ(dump(), before);
-        }
+        EXPECT_EQ(dump(), before);
         EXPECT_EQ(exported(), bytes);
         ASSERT_TRUE(stack().redo());
         check();
@@ -96,7 +94,7 @@ TEST_F(TableEdits, EnterAtTheEndOfTheLastRowAppendsARowTheSpansReachingItGrowOve
     rubric::node* last = table()->child(1);
     host->selection().set_caret(rubric::bookmark(last, last->child_count()), false);
     ASSERT_TRUE(host->selection().caret().is_row_end());
-    expect_edit([&] { return rubric::insert_table_row(stack()); }, "a^3 b | . c | . _", true);
+    expect_edit([&] { return rubric::insert_table_row(stack()); }, "a^3 b | . c | . _");
     // The caret stands in the new row's first cell.
     rubric::node* caret_row =
         host->selection().caret().get_node()->ancestor_of_kind(rubric::kind_row);
@@ -112,7 +110,7 @@ TEST_F(TableEdits, ARowBeforeARowWithSpansCopiesEveryCellAnchoredThereAsOneRowCe
     host->selection().set_caret(rubric::bookmark(table()->child(0), -1), false);
     ASSERT_TRUE(host->selection().caret().is_row_start());
     expect_edit([&] { return rubric::insert_table_row(stack()); },
-                "_<2 . _ | a^2<2 . b | . . c | d e f", true);
+                "_<2 . _ | a^2<2 . b | . . c | d e f");
     undo_all_and_back();
 }
 
@@ -120,8 +118,16 @@ TEST_F(TableEdits, ARowAfterACellsRowCopiesItsOneRowCells) {
     load(three_by_three);
     rubric::node* middle = table()->child(1);
     host->selection().set_caret(rubric::bookmark(middle, middle->child_count()), false);
-    expect_edit([&] { return rubric::insert_table_row(stack()); }, "a b c | d e f | _ _ _ | g h i",
-                false);
+    expect_edit([&] { return rubric::insert_table_row(stack()); }, "a b c | d e f | _ _ _ | g h i");
+    undo_all_and_back();
+}
+
+TEST_F(TableEdits, UndoOfARowBeforeARowASpanCrossesGivesBackTheSpan) {
+    load("<html><body><table><tr><td rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
+         "</table></body></html>");
+    host->selection().set_caret(rubric::bookmark(table()->child(1), -1), false);
+    // The span from above covers the new row; the row it crossed gets a filler cell.
+    expect_edit([&] { return rubric::insert_table_row(stack()); }, "a^2 b | . _ | _ c");
     undo_all_and_back();
 }
 
@@ -136,7 +142,7 @@ TEST_F(TableEdits, AColumnAfterATwoColumnRangeGoesAfterItsLastColumnSelectedWhol
     load(three_by_three);
     select_cells(0, 1, 0, 1);
     expect_edit([&] { return rubric::insert_table_column(stack(), true); },
-                "a b _ c | d e _ f | g h _ i", false);
+                "a b _ c | d e _ f | g h _ i");
     gool::range rows, columns;
     ASSERT_TRUE(host->selection().cell_ranges(rows, columns));
     EXPECT_EQ(rows, gool::range(0, 2));
@@ -148,15 +154,14 @@ TEST_F(TableEdits, AColumnBeforeTheCaretsCellWidensTheSpansAcrossIt) {
     load("<html><body><table><tr><td colspan=\"2\">a</td></tr><tr><td>b</td><td>c</td></tr>"
          "</table></body></html>");
     caret(2, 0);
-    expect_edit([&] { return rubric::insert_table_column(stack(), false); }, "a<3 . . | b _ c",
-                false);
+    expect_edit([&] { return rubric::insert_table_column(stack(), false); }, "a<3 . . | b _ c");
     undo_all_and_back();
 }
 
 TEST_F(TableEdits, RemovingTheLastRowsSelectsTheNewLastRowAndUndoGivesTheTableBack) {
     load(three_by_three);
     select_cells(1, 2, 0, 2);
-    expect_edit([&] { return rubric::remove_table_rows(stack()); }, "a b c", true);
+    expect_edit([&] { return rubric::remove_table_rows(stack()); }, "a b c");
     gool::range rows, columns;
     ASSERT_TRUE(host->selection().cell_ranges(rows, columns));
     EXPECT_EQ(rows, gool::range(0, 0));
@@ -169,14 +174,14 @@ TEST_F(TableEdits, UndoOfARowRemovalGivesBackTheSpansItShortened) {
          "<tr><td>d</td></tr></table></body></html>");
     ASSERT_EQ(grid(), "a^3 b | . c | . d");
     select_cells(1, 1, 1, 1);
-    expect_edit([&] { return rubric::remove_table_rows(stack()); }, "a^2 b | . d", true);
+    expect_edit([&] { return rubric::remove_table_rows(stack()); }, "a^2 b | . d");
     undo_all_and_back();
 }
 
 TEST_F(TableEdits, RemovingColumnsRemovesTheRangesFirstIndexEachTime) {
     load(three_by_three);
     select_cells(0, 0, 1, 2);
-    expect_edit([&] { return rubric::remove_table_columns(stack()); }, "a | d | g", true);
+    expect_edit([&] { return rubric::remove_table_columns(stack()); }, "a | d | g");
     gool::range rows, columns;
     ASSERT_TRUE(host->selection().cell_ranges(rows, columns));
     EXPECT_EQ(columns, gool::range(0, 0));
@@ -197,14 +202,14 @@ TEST_F(TableEdits, UndoOfASplitGivesBackTheVeryTableAndRedoSplitsAgain) {
     load("<html><body><table><tr><td rowspan=\"2\">a</td><td>b</td></tr><tr><td>c</td></tr>"
          "</table></body></html>");
     caret(0, 0);
-    expect_edit([&] { return rubric::split_table_cells(stack(), true); }, "a b | _ c", true);
+    expect_edit([&] { return rubric::split_table_cells(stack(), true); }, "a b | _ c");
     undo_all_and_back();
 }
 
 TEST_F(TableEdits, SplittingAOneColumnCellByColumnsAddsAColumnItsNeighboursSpan) {
     load("<html><body><table><tr><td>a</td></tr><tr><td>b</td></tr></table></body></html>");
     select_cells(0, 0, 0, 0);
-    expect_edit([&] { return rubric::split_table_cells(stack(), false); }, "a _ | b<2 .", true);
+    expect_edit([&] { return rubric::split_table_cells(stack(), false); }, "a _ | b<2 .");
     undo_all_and_back();
 }
 
@@ -217,7 +222,7 @@ TEST_F(TableEdits, UndoOfAMergeGivesBackTheVeryTableWithItsContent) {
         SCOPED_TRACE(r.keep);
         load(three_by_three);
         select_cells(0, 1, 0, 1);
-        expect_edit([&] { return rubric::merge_table_cells(stack(), r.keep); }, r.expected, true);
+        expect_edit([&] { return rubric::merge_table_cells(stack(), r.keep); }, r.expected);
         gool::range rows_now, columns_now;
         ASSERT_TRUE(host->selection().cell_ranges(rows_now, columns_now));
         EXPECT_EQ(rows_now, gool::range(0, 1));

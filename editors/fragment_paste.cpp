@@ -71,6 +71,12 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         rich_html_reader reader(pasted, bytes, count, rich_input_encoding::utf8);
         if (!import_html_fragment(reader, start, end, at, length)) return false;
     }
+    // A fragment that is a table ends at the table's own place, which a walk reaches before
+    // it has passed the table: the range ends after it.
+    node* first = start.get_node();
+    if (first && first->kind() == kind_table && start.position < 0 && first->parent() &&
+        end == first->own_bookmark())
+        ++end.position;
     if (on_table_part(start) || on_table_part(end)) {
         if (table* t = node::enclosing_table(start.get_node(), end.get_node())) {
             start = t->start_bookmark();

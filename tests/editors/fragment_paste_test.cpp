@@ -100,6 +100,18 @@ TEST_F(FragmentPaste, ARangeInsideATableCellPastesTheWholeTable) {
     undo_all_and_back();
 }
 
+TEST_F(FragmentPaste, ATableInTheEnvelopePastesAsATableAtACaretInText) {
+    load("<html><body><p>abcd</p></body></html>");
+    caret(0, 2);
+    tool::string text =
+        rubric::make_html_format_from_text("<table><tr><td>x</td><td>y</td></tr></table>");
+    ASSERT_TRUE(rubric::clipboard_paste_html_format(host.get(), text, false));
+    check();
+    EXPECT_EQ(tables(), 1);
+    EXPECT_EQ(count_kind(doc()->root(), rubric::kind_body), 1);
+    undo_all_and_back();
+}
+
 TEST_F(FragmentPaste, RowsPastedAtARowsEdgeJoinItsTableAndUndoRestoresIt) {
     load("<html><body><table><tr><td>a</td><td>b</td></tr><tr><td colspan=2>c</td></tr>"
          "</table></body></html>");

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,33 @@ TEST_F(FragmentPaste, InlineAndBlockFragmentsAtACaretAreOneStepEach) {
         EXPECT_EQ(stack().count(), 1);
         undo_all_and_back();
     }
+}
+
+TEST_F(FragmentPaste, BlocksPastedAtACaretOutsideTextGoOutWholeOnUndo) {
+    load("<html><body><p>a</p><hr><table><tr><td>x</td></tr></table><img src=\"p.png\">"
+         "<p>b</p></body></html>");
+    std::vector<rubric::node_path> places;
+    rubric::visitor v(doc());
+    (void)v.to_start();
+    for (rubric::bookmark b = v.next_caret_position(); b.is_valid(); b = v.next_caret_position())
+        if (!b.get_node()->holds_text()) {
+            places.emplace_back();
+            b.to_path(places.back());
+        }
+    ASSERT_FALSE(places.empty());
+    for (const rubric::node_path& place : places) {
+        host->selection().set_caret(rubric::bookmark::from_path(place, doc()), false);
+        rubric::bookmark b = host->selection().caret();
+        std::string where =
+            std::to_string(b.get_node()->kind()) + " at " + std::to_string(b.position);
+        ASSERT_TRUE(paste_html("<p>t</p><p>u</p>")) << where;
+        EXPECT_NE(all_text().find(u"t|u"), std::u16string::npos)
+            << where << " " << tool::to_utf8(all_text().data(), int(all_text().size())).c_str();
+        ASSERT_TRUE(stack().undo()) << where;
+        check();
+        EXPECT_EQ(exported(), start_bytes);
+    }
+    undo_all_and_back();
 }
 
 TEST_F(FragmentPaste, OverASelectionOneUndoRestoresTextAndSelection) {

@@ -126,6 +126,8 @@ public:
     tool::ustring source_url; // the fragment's title
     // Rows pasted into a table: the table is in the snapshot and undo puts it back whole.
     bool rows_pasted = false;
+    // A fragment inserted between blocks: the uids of the nodes it put there.
+    tool::array<uint32_t> inserted_nodes;
 };
 
 // The entry of printable key input: one typed code unit at the caret, merged into the typing

@@ -71,6 +71,12 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         rich_html_reader reader(pasted, bytes, count, rich_input_encoding::utf8);
         if (!import_html_fragment(reader, start, end, at, length)) return false;
     }
+    // A fragment that is a table ends at the table's own place, which a walk reaches before
+    // it has passed the table: the range ends after it.
+    node* first = start.get_node();
+    if (first && first->kind() == kind_table && start.position < 0 && first->parent() &&
+        end == first->own_bookmark())
+        ++end.position;
     if (on_table_part(start) || on_table_part(end)) {
         if (table* t = node::enclosing_table(start.get_node(), end.get_node())) {
             start = t->start_bookmark();
@@ -117,10 +123,41 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         rows_pasted = placed != caret;
         if (!rows_pasted) snapshot.entries.clear();
     }
-    if (!rows_pasted) (void)doc->insert_fragment_at(after, range, caret, no_tables);
-    // Pasted rows leave nothing to take out on undo: the table's snapshot replaces the table.
+    inserted_nodes.clear();
+    if (!rows_pasted && caret.at_row_boundary() && caret.get_node()->parent()) {
+        // Only rows go into a table: other content goes before it from the first row's start,
+        // else after it.
+        node* t = caret.get_node()->parent();
+        bool before = caret.is_row_start() && caret.get_node()->index() == 0;
+        caret = bookmark(t, before ? -1 : t->last_position() + 1);
+    }
+    if (!rows_pasted) {
+        // Between blocks the fragment's nodes go in whole, in place of an empty node: undo
+        // takes them out and puts that node back.
+        tool::handle<node> target = caret.get_node();
+        element* container = target->parent() ? target->parent()->as_container() : nullptr;
+        bool inline_paste = caret.at_caret_position() && target->holds_text() && container;
+        int children = container ? container->child_count() : 0;
+        bool empty = container && !inline_paste && target->is_empty();
+        if (empty) (void)snapshot.capture(target);
+        (void)doc->insert_fragment_at(after, range, caret, no_tables);
+        bool replaced = empty && target->parent() != container;
+        if (empty && !replaced) snapshot.entries.clear();
+        if (container && !inline_paste) {
+            int count = container->child_count() - children + (replaced ? 1 : 0);
+            node* first = caret.get_node();
+            for (int i = 0; first && first->parent() == container && i < count; ++i)
+                if (node* n = container->child(first->index() + i)) inserted_nodes.push(n->uid());
+            if (count <= 0 || inserted_nodes.is_empty()) {
+                inserted_nodes.clear();
+                if (replaced) snapshot.entries.clear();
+            }
+        }
+    }
+    // Pasted rows leave nothing to take out on undo (the table's snapshot replaces the table),
+    // nor do nodes put between blocks (they go out by uid).
     caret.to_path(this->start);
-    if (rows_pasted)
+    if (rows_pasted || !inserted_nodes.is_empty())
         caret.to_path(this->end);
     else
         after.to_path(this->end);

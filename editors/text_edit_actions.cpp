@@ -483,7 +483,22 @@ bool insert_chars_action::undo(editor_view* view) {
     bookmark from = bookmark::from_path(start, doc), to = bookmark::from_path(end, doc);
     if (!snapshot.entries.is_empty() && !snapshot.can_put_back(doc)) return false;
     if ((from.is_valid() && !in_range(from)) || (to.is_valid() && !in_range(to))) return false;
-    if (inserted_uid) {
+    if (!inserted_nodes.is_empty()) {
+        // Nodes a fragment put between blocks go out whole; an empty node whose place they
+        // took comes back with the snapshot.
+        tool::array<tool::handle<node>> fresh;
+        for (uint32_t uid : inserted_nodes) {
+            node* n = doc->root() ? doc->root()->find_by_uid(uid) : nullptr;
+            if (!n || !n->parent()) return false;
+            fresh.push(n);
+        }
+        view->selection().clear();
+        for (node* n : fresh) {
+            bookmark place;
+            (void)removed.take_out(n, place);
+        }
+        inserted_nodes.clear();
+    } else if (inserted_uid) {
         node* fresh = doc->root() ? doc->root()->find_by_uid(inserted_uid) : nullptr;
         if (!fresh || !fresh->parent()) return false;
         view->selection().clear();

@@ -25,9 +25,13 @@ void collect(visitor& v, tool::array<node*>& out, bool paragraphs_only, bool wit
     // it (the paragraph list names the end paragraph too).
     if (!with_start && starts_in_text) found.remove_value(first);
     for (node* n : found) {
+        // A range that ends at the body's own place names the body: its children go, never
+        // the body itself.
+        if (n->kind() == kind_body) continue;
         bool below = false;
         for (node* other : found)
-            below = below || (other != n && n->is_ancestor_of(other, false));
+            below = below ||
+                    (other != n && other->kind() != kind_body && n->is_ancestor_of(other, false));
         if (!below) out.push(n);
     }
 }

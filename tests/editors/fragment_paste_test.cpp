@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,33 @@ TEST_F(FragmentPaste, InlineAndBlockFragmentsAtACaretAreOneStepEach) {
     }
 }
 
+TEST_F(FragmentPaste, BlocksPastedAtACaretOutsideTextGoOutWholeOnUndo) {
+    load("<html><body><p>a</p><hr><table><tr><td>x</td></tr></table><img src=\"p.png\">"
+         "<p>b</p></body></html>");
+    std::vector<rubric::node_path> places;
+    rubric::visitor v(doc());
+    (void)v.to_start();
+    for (rubric::bookmark b = v.next_caret_position(); b.is_valid(); b = v.next_caret_position())
+        if (!b.get_node()->holds_text()) {
+            places.emplace_back();
+            b.to_path(places.back());
+        }
+    ASSERT_FALSE(places.empty());
+    for (const rubric::node_path& place : places) {
+        host->selection().set_caret(rubric::bookmark::from_path(place, doc()), false);
+        rubric::bookmark b = host->selection().caret();
+        std::string where =
+            std::to_string(b.get_node()->kind()) + " at " + std::to_string(b.position);
+        ASSERT_TRUE(paste_html("<p>t</p><p>u</p>")) << where;
+        EXPECT_NE(all_text().find(u"t|u"), std::u16string::npos)
+            << where << " " << tool::to_utf8(all_text().data(), int(all_text().size())).c_str();
+        ASSERT_TRUE(stack().undo()) << where;
+        check();
+        EXPECT_EQ(exported(), start_bytes);
+    }
+    undo_all_and_back();
+}
+
 TEST_F(FragmentPaste, OverASelectionOneUndoRestoresTextAndSelection) {
     load("<html><body><p>hello world</p><p>second</p></body></html>");
     select(0, 6, 1, 3);
@@ -97,6 +125,18 @@ TEST_F(FragmentPaste, ARangeInsideATableCellPastesTheWholeTable) {
         stack(), "", reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), 0, 0, false));
     check();
     EXPECT_EQ(tables(), 1);
+    undo_all_and_back();
+}
+
+TEST_F(FragmentPaste, ATableInTheEnvelopePastesAsATableAtACaretInText) {
+    load("<html><body><p>abcd</p></body></html>");
+    caret(0, 2);
+    tool::string text =
+        rubric::make_html_format_from_text("<table><tr><td>x</td><td>y</td></tr></table>");
+    ASSERT_TRUE(rubric::clipboard_paste_html_format(host.get(), text, false));
+    check();
+    EXPECT_EQ(tables(), 1);
+    EXPECT_EQ(count_kind(doc()->root(), rubric::kind_body), 1);
     undo_all_and_back();
 }
 

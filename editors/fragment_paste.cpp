@@ -140,15 +140,17 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         int children = container ? container->child_count() : 0;
         bool empty = container && !inline_paste && target->is_empty();
         if (empty) (void)snapshot.capture(target);
-        // Pasted at an empty paragraph, the fragment's blocks go in beside it, which stays as
-        // it is: undo takes out the children that were not there before.
-        bool beside_empty = inline_paste && target->is_empty();
+        // Pasted at an empty paragraph or at a paragraph's start, the fragment's blocks may go
+        // in before it, which stays as it is: undo takes out the children that were not there
+        // before.
+        bool beside = inline_paste && (target->is_empty() || caret.position <= 0);
+        int last_before = target->last_position();
         tool::array<uint32_t> before;
-        if (beside_empty)
+        if (beside)
             for (int i = 0; i < children; ++i)
                 before.push(container->child(i)->uid());
         (void)doc->insert_fragment_at(after, range, caret, no_tables);
-        if (beside_empty && target->parent() == container && target->is_empty() &&
+        if (beside && target->parent() == container && target->last_position() == last_before &&
             container->child_count() > children) {
             for (int i = 0; i < container->child_count(); ++i)
                 if (before.index_of(container->child(i)->uid()) < 0)

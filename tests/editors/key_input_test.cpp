@@ -236,23 +236,25 @@ TEST_F(KeyInput, KeypadKeysFormatBlocks) {
 
 // The fragment's blocks go in beside the blank document's empty paragraph, which stays: undo
 // takes them out again and gives the blank document back.
-TEST_F(KeyInput, APasteWithoutTablesIntoTheBlankDocumentUndoesToIt) {
-    load("<html><body><p>a</p></body></html>");
-    host->load_blank();
-    start_bytes = exported();
-    caret(0, 0);
-    std::string html = "<table><tr><td></td><td>c</td></tr></table><p></p>";
-    tool::array<uint8_t> bytes = html::clipboard_html_format_text(
-        reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), false);
-    ASSERT_TRUE(html::clipboard_write_html_bytes(bytes.head(), bytes.size()));
-    ASSERT_TRUE(host->execute(266, 0, 0));
-    check();
-    EXPECT_EQ(doc()->root()->child_count(), 3);
-    EXPECT_EQ(stack().count(), 1);
-    ASSERT_TRUE(stack().undo());
-    check();
-    EXPECT_EQ(exported(), start_bytes);
-    undo_all_and_back();
+TEST_F(KeyInput, APasteWithoutTablesAtAnEmptyParagraphOrAParagraphsStartUndoesToIt) {
+    for (bool blank : {true, false}) {
+        load("<html><body><p>%</p></body></html>");
+        if (blank) host->load_blank();
+        start_bytes = exported();
+        caret(0, 0);
+        std::string html = "<table><tr><td></td><td>c</td></tr></table><p></p>";
+        tool::array<uint8_t> bytes = html::clipboard_html_format_text(
+            reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), false);
+        ASSERT_TRUE(html::clipboard_write_html_bytes(bytes.head(), bytes.size()));
+        ASSERT_TRUE(host->execute(266, 0, 0));
+        check();
+        EXPECT_EQ(doc()->root()->child_count(), 3) << blank;
+        EXPECT_EQ(stack().count(), 1);
+        ASSERT_TRUE(stack().undo());
+        check();
+        EXPECT_EQ(exported(), start_bytes) << blank;
+        undo_all_and_back();
+    }
 }
 
 TEST_F(KeyInput, CommandsThatCannotApplyAnswerFalse) {

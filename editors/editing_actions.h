@@ -128,6 +128,8 @@ public:
     bool rows_pasted = false;
     // A fragment inserted between blocks: the uids of the nodes it put there.
     tool::array<uint32_t> inserted_nodes;
+    // Pasted inside a paragraph: the snapshot holds the paragraph as it was.
+    bool pasted_inline = false;
 };
 
 // The entry of printable key input: one typed code unit at the caret, merged into the typing

@@ -124,6 +124,7 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         if (!rows_pasted) snapshot.entries.clear();
     }
     inserted_nodes.clear();
+    pasted_inline = false;
     if (!rows_pasted && caret.at_row_boundary() && caret.get_node()->parent()) {
         // Only rows go into a table: other content goes before it from the first row's start,
         // else after it.
@@ -140,18 +141,18 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         int children = container ? container->child_count() : 0;
         bool empty = container && !inline_paste && target->is_empty();
         if (empty) (void)snapshot.capture(target);
-        // Pasted at an empty paragraph or at a paragraph's start, the fragment's blocks may go
-        // in before it, which stays as it is: undo takes out the children that were not there
-        // before.
-        bool beside = inline_paste && (target->is_empty() || caret.position <= 0);
-        int last_before = target->last_position();
+        // Pasted inside a paragraph, the fragment goes into it and beside it: undo takes out
+        // the container's children that were not there before and puts the paragraph back as
+        // it was (a range from the caret missed the blocks put before an unsplit paragraph).
         tool::array<uint32_t> before;
-        if (beside)
+        if (inline_paste) {
+            (void)snapshot.capture(target);
             for (int i = 0; i < children; ++i)
                 before.push(container->child(i)->uid());
+        }
         (void)doc->insert_fragment_at(after, range, caret, no_tables);
-        if (beside && target->parent() == container && target->last_position() == last_before &&
-            container->child_count() > children) {
+        if (inline_paste) {
+            pasted_inline = true;
             for (int i = 0; i < container->child_count(); ++i)
                 if (before.index_of(container->child(i)->uid()) < 0)
                     inserted_nodes.push(container->child(i)->uid());
@@ -172,7 +173,7 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
     // Pasted rows leave nothing to take out on undo (the table's snapshot replaces the table),
     // nor do nodes put between blocks (they go out by uid).
     caret.to_path(this->start);
-    if (rows_pasted || !inserted_nodes.is_empty())
+    if (rows_pasted || pasted_inline || !inserted_nodes.is_empty())
         caret.to_path(this->end);
     else
         after.to_path(this->end);

@@ -257,6 +257,27 @@ TEST_F(KeyInput, APasteWithoutTablesAtAnEmptyParagraphOrAParagraphsStartUndoesTo
     }
 }
 
+// The empty paragraph of a block quote takes the pasted table and text: undo gives the
+// paragraph back in its quote, and the indent's undo after it finds the quote.
+TEST_F(KeyInput, APasteIntoAnIndentedEmptyParagraphUndoesToTheQuote) {
+    load("<html><body><p>a</p></body></html>");
+    host->load_blank();
+    start_bytes = exported();
+    caret(0, 0);
+    EXPECT_TRUE(key(VK_ADD, ctrl));
+    std::string indented = exported();
+    std::string html = "<table><tr><td>aaa</td><td>c</td></tr></table><p>aaa</p>";
+    tool::array<uint8_t> bytes = html::clipboard_html_format_text(
+        reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), false);
+    ASSERT_TRUE(html::clipboard_write_html_bytes(bytes.head(), bytes.size()));
+    EXPECT_TRUE(key('V', ctrl));
+    EXPECT_EQ(stack().count(), 2);
+    ASSERT_TRUE(stack().undo());
+    check();
+    EXPECT_EQ(exported(), indented);
+    undo_all_and_back();
+}
+
 TEST_F(KeyInput, CommandsThatCannotApplyAnswerFalse) {
     load("<html><body><p>Abc abc</p></body></html>");
     EXPECT_FALSE(host->execute(12345, 0, 0));

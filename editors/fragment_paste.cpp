@@ -132,35 +132,23 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         caret = bookmark(t, before ? -1 : t->last_position() + 1);
     }
     if (!rows_pasted) {
-        // Between blocks the fragment's nodes go in whole, in place of an empty node: undo
-        // takes them out and puts that node back.
+        // The fragment's nodes go into the caret node's container (its paragraph split there,
+        // or an empty node's place taken): undo takes the new nodes out by uid and puts the
+        // caret's node back as it was.
         tool::handle<node> target = caret.get_node();
         element* container = target->parent() ? target->parent()->as_container() : nullptr;
-        bool inline_paste = caret.at_caret_position() && target->holds_text() && container;
-        int children = container ? container->child_count() : 0;
-        bool empty = container && !inline_paste && target->is_empty();
-        if (empty) (void)snapshot.capture(target);
+        if (!container) return false;
+        tool::array<uint32_t> existing;
+        for (int i = 0; i < container->child_count(); ++i)
+            if (node* n = container->child(i)) existing.push(n->uid());
+        (void)snapshot.capture(target);
         (void)doc->insert_fragment_at(after, range, caret, no_tables);
-        bool replaced = empty && target->parent() != container;
-        if (empty && !replaced) snapshot.entries.clear();
-        if (container && !inline_paste) {
-            int count = container->child_count() - children + (replaced ? 1 : 0);
-            node* first = caret.get_node();
-            for (int i = 0; first && first->parent() == container && i < count; ++i)
-                if (node* n = container->child(first->index() + i)) inserted_nodes.push(n->uid());
-            if (count <= 0 || inserted_nodes.is_empty()) {
-                inserted_nodes.clear();
-                if (replaced) snapshot.entries.clear();
-            }
-        }
+        for (int i = 0; i < container->child_count(); ++i)
+            if (node* n = container->child(i))
+                if (existing.index_of(n->uid()) < 0) inserted_nodes.push(n->uid());
     }
-    // Pasted rows leave nothing to take out on undo (the table's snapshot replaces the table),
-    // nor do nodes put between blocks (they go out by uid).
     caret.to_path(this->start);
-    if (rows_pasted || !inserted_nodes.is_empty())
-        caret.to_path(this->end);
-    else
-        after.to_path(this->end);
+    caret.to_path(this->end);
     if (doc->root()) doc->root()->reset_layout(false);
     view->relayout();
     view->attach_widgets(doc);

@@ -471,8 +471,8 @@ bool insert_chars_action::undo(editor_view* view) {
     if (!snapshot.entries.is_empty() && !snapshot.can_put_back(doc)) return false;
     if ((from.is_valid() && !in_range(from)) || (to.is_valid() && !in_range(to))) return false;
     if (!inserted_nodes.is_empty()) {
-        // Nodes a fragment put between blocks go out whole; an empty node whose place they
-        // took comes back with the snapshot.
+        // Nodes a fragment put in go out whole; the node it changed or replaced comes back
+        // with the snapshot.
         tool::array<tool::handle<node>> fresh;
         for (uint32_t uid : inserted_nodes) {
             node* n = doc->root() ? doc->root()->find_by_uid(uid) : nullptr;

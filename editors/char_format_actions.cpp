@@ -108,19 +108,11 @@ void set_typing_format(editor_view* view, int command, uint32_t value, const too
     view->set_typing_format(command, &number);
 }
 
-// Captures the nodes the range covers and, as the walk does not count it, the paragraph it
-// starts in, so that undo gives back every character it changes.
+// Captures the nodes the range covers, the paragraph it starts in included, so that undo gives
+// back every character it changes.
 void capture_range(node_snapshot& snapshot, visitor& v) {
     tool::array<node*> nodes;
-    v.collect_nodes(nodes, true);
-    bookmark first = v.to_start();
-    node* start = first.get_node();
-    if (start && start->holds_text() && nodes.index_of(start) < 0) {
-        bool inside = false;
-        for (node* n : nodes)
-            inside = inside || n->is_ancestor_of(start, true);
-        if (!inside) (void)snapshot.capture(start);
-    }
+    collect_range_nodes(v, nodes);
     for (node* n : nodes)
         (void)snapshot.capture(n);
 }

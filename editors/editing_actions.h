@@ -112,6 +112,9 @@ public:
     // A break beside a node that holds no text: the uid of the paragraph it inserted, which
     // undo takes out (the range between the carets may hold other nodes).
     uint32_t inserted_uid = 0;
+    // The uid of the paragraph the break made, which its redo gives the one it makes again.
+    uint32_t made_uid = 0;
+    void keep_made_uid(node* made);
     node_snapshot removed;
     tool::string fragment_base_url, fragment;
     tool::ustring text;
@@ -194,5 +197,220 @@ bool format_chars_undoable(undo_stack& stack, int command, uint32_t value,
 bool convert_typed_link(undo_stack& stack);
 // Whether the character at the visitor's position lies inside a link.
 bool is_in_link(const visitor& v);
+
+} // namespace rubric
+
+// Block format records: the paragraph commands (521 to 526, 772 to 778) restructure the
+// selected blocks in small reversible steps. Steps name their nodes by uid and hold the ones
+// they take out of the tree, since other records' undo may put copies in place of the nodes.
+namespace rubric {
+
+// A record's steps are undone backward; its redo makes them anew from the saved selection.
+class block_step : public tool::resource {
+public:
+    // False when a node the step names is gone; the document is then unchanged.
+    virtual bool undo(editor_view* view) = 0;
+};
+
+// A new element of a tag inserted into a parent at an index.
+class insert_element_step : public block_step {
+public:
+    // Makes the element and inserts it; the element.
+    element* make(node* parent, uint32_t tag, int index);
+    bool undo(editor_view* view) override;
+
+    uint32_t parent_uid = 0, element_uid = 0;
+    int32_t index = 0;
+};
+
+// A node's tag and, when given, its attributes changed.
+class retag_step : public block_step {
+public:
+    void make(node* n, uint32_t tag, const html::attribute_list* attributes);
+    bool undo(editor_view* view) override;
+
+    uint32_t node_uid = 0;
+    uint32_t old_tag = 0, new_tag = 0;
+    bool has_attributes = false;
+    html::attribute_list old_attributes, new_attributes;
+};
+
+// An element split after a child index: the children after it move into a copy inserted just
+// after the element.
+class split_element_step : public block_step {
+public:
+    bool make(node* e, int index);
+    bool undo(editor_view* view) override;
+
+    uint32_t element_uid = 0, copy_uid = 0;
+    int32_t index = 0;
+};
+
+// A node moved into another parent (a paragraph taking a tag there); an old parent left without
+// children leaves the tree with it.
+class move_node_step : public block_step {
+public:
+    // index -1 appends.
+    bool make(node* n, node* new_parent, int index, uint32_t tag);
+    bool undo(editor_view* view) override;
+
+    uint32_t node_uid = 0;
+    uint32_t old_parent_uid = 0, new_parent_uid = 0;
+    int32_t old_index = 0, new_index = 0, asked_index = -1;
+    uint32_t old_tag = 0, new_tag = 0, asked_tag = 0;
+    uint32_t emptied_parent_uid = 0; // the old parent's parent when the old parent left
+    int32_t emptied_index = -1;
+    tool::handle<node> held_parent; // the emptied old parent while it is out of the tree
+};
+
+class block_format_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"change char style"; }
+    // Runs the steps backward.
+    [[nodiscard]] bool undo(editor_view* view) override;
+    // Restores the saved selection and performs the command again.
+    void redo(editor_view* view) override;
+
+    // Runs the command over the selected blocks; true.
+    bool perform(editor_view* view, int command, uint32_t first,
+                 const html::attribute_list* attributes);
+
+    int32_t command = 0;
+    uint32_t value = 0;
+    bool has_attributes = false;
+    html::attribute_list attributes;
+    int32_t alignment_code = -1; // the code an alignment command chose
+    tool::array<tool::handle<block_step>> steps;
+};
+
+// Makes, performs and pushes the record of a block command: 521 alignment (1 left, 2 center,
+// 3 right, 4 justify), 522 indent decrease, 523 increase, 524 list (UL, OL, DT or DD), 525 TEXT,
+// 526 P, 772 to 777 headings, 778 preformatted. The attributes, when given, go to the blocks a
+// block-tag command retags. True (a command outside the table changes nothing).
+bool format_blocks_undoable(undo_stack& stack, int command, uint32_t first,
+                            const html::attribute_list* attributes = nullptr);
+// The nodes the visitor's range passes wholly, the node where it ends and, in front, the
+// paragraph where it starts when none of the others holds it.
+void collect_range_nodes(visitor& v, tool::array<node*>& out);
+// The paragraph's parent when it is a BLOCKQUOTE or a list element; null otherwise.
+node* list_container(node* paragraph_node);
+// The first ancestor of the node (itself included) whose parent is an element, a cell or the
+// body: that parent, with the ancestor's index; null when there is none.
+node* block_insertion_point(node* n, int& index);
+
+} // namespace rubric
+
+// Table edit records: row and column insertion, row and column removal, split and merge of
+// cells and the rulers' resize. All but the ruler's undo by a snapshot of the table.
+namespace rubric {
+
+// The row and column insertions capture the table too: a row inserted before one that a span
+// from above crosses takes the span and leaves a filler cell in the crossed row, which taking
+// the row out again would not give back.
+class insert_row_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"insert row"; }
+    void redo(editor_view* view) override;
+    bool perform(editor_view* view);
+
+    node_path row_path; // the caret at the row's start or end
+};
+
+class insert_column_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"insert column"; }
+    void redo(editor_view* view) override;
+    bool perform(editor_view* view, bool after);
+
+    uint32_t table_uid = 0;
+    int32_t new_column = -1;
+    bool after = false;
+};
+
+class remove_rows_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"remove row(s)"; }
+    void redo(editor_view* view) override;
+    bool perform(editor_view* view);
+};
+
+class remove_columns_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"remove column(s)"; }
+    void redo(editor_view* view) override;
+    bool perform(editor_view* view);
+};
+
+class split_cells_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"split cells"; }
+    void redo(editor_view* view) override;
+    bool perform(editor_view* view, bool by_rows);
+
+    bool by_rows = false;
+};
+
+class merge_cells_action : public snapshot_action {
+public:
+    tool::ustring name() const override { return u"merge cells"; }
+    void redo(editor_view* view) override;
+    bool perform(editor_view* view, bool keep_content);
+
+    bool keep_content = false;
+};
+
+class ruler_resize_action : public undo_action {
+public:
+    tool::ustring name() const override { return u"resize"; }
+    [[nodiscard]] bool undo(editor_view* view) override;
+    void redo(editor_view* view) override;
+
+    bool vertical = false;
+    tool::array<int> sizes_before, sizes_after;
+    int32_t total_before = 0, total_after = 0;
+};
+
+// With the caret at a row's start (end): a row before (after) it, the caret in its first cell.
+bool insert_table_row(undo_stack& stack);
+// A column before (after) the cell selection's columns or the caret's cell; the new column
+// selected.
+bool insert_table_column(undo_stack& stack, bool after);
+// The cell selection's rows (columns) out of the table; false outside cell mode.
+bool remove_table_rows(undo_stack& stack);
+bool remove_table_columns(undo_stack& stack);
+// The cell selection's cells, or the caret's cell, split into one-row (by rows) or one-column
+// cells.
+bool split_table_cells(undo_stack& stack, bool by_rows);
+// The cell selection's cells made one, with their content appended when keep_content.
+bool merge_table_cells(undo_stack& stack, bool keep_content);
+// After a ruler drag of the view's handle object: records the sizes before and the object's
+// sizes now; false when the view has no handle object.
+bool record_ruler_resize(undo_stack& stack, bool vertical, const tool::array<int>& sizes_before,
+                         int total_before);
+
+} // namespace rubric
+
+namespace rubric {
+
+// The editing keys and the removal of a selection (editing_keys.cpp). Each answers whether it
+// changed the document; what changed is one record on the stack.
+
+// Enter: a table row at a row's start or end, the outdent of an empty list item (or of an
+// empty paragraph in a block quote), else a paragraph break at the caret. False between the
+// characters of no paragraph.
+bool enter_key(undo_stack& stack);
+// Delete (forward) or Backspace: a character range goes, a cell range by the cell rule of
+// delete_selection, else the character or node beside the caret.
+bool delete_key(undo_stack& stack, bool forward);
+// The next caret position's range after the caret, or a node taken out whole.
+bool delete_forward(undo_stack& stack, const bookmark& caret);
+// The last character before the caret with the non-character positions after it (at a
+// paragraph's start, the join with the one before), or an inline node before it whole.
+bool delete_backward(undo_stack& stack, const bookmark& caret);
+// The selection: a range's characters, or the selected cells: the whole table, whole rows,
+// whole columns, or two cells or more merged without their content. False with only a caret.
+bool delete_selection(undo_stack& stack);
+// The cell rule of delete_selection; false outside a cell selection and for one cell.
+bool remove_selected_cells(undo_stack& stack);
 
 } // namespace rubric

@@ -25,6 +25,9 @@ class surface;
 namespace html::pump {
 class request;
 }
+namespace html {
+struct event_key;
+}
 #include <memory>
 
 // Resource kinds of editor_view::request_resource.
@@ -73,8 +76,10 @@ public:
     virtual bool on_mouse(int code, int buttons, int key_state, gool::point p);
     // Timer 0 blinks the caret of a focused editable view; timer 4 is the delayed relayout.
     virtual bool on_timer(int id);
-    // Numbered commands; the base knows none.
-    virtual bool execute(int, int, int) { return false; }
+    // Numbered commands (key_input.cpp): the editing, clipboard, format and table commands of
+    // the key table and the command names; a1 and a2 carry numbers or, for the commands that
+    // take text, its address (and count). False for a command that cannot apply.
+    virtual bool execute(int command, intptr_t a1, intptr_t a2);
     // Scroll-bar codes on one axis: home, end, steps of a tenth, pages, a position.
     virtual bool scroll_by_code(bool vertical, int code, int position);
     virtual bool on_focus(bool got, bool repaint_all);
@@ -173,6 +178,22 @@ public:
     // Runs the link conversion that typing left pending.
     void complete_link_check();
 
+    // Keyboard input (key_input.cpp). Codes KEY_DOWN and KEY_CHAR, and 3 and 4 of the input
+    // method (its composition changed, its result) with the text and the cursor inside it
+    // (0x80000000 for none); key states 1 Ctrl, 2 Shift, 4 Alt. False for a key it does not
+    // handle, without a document and without a caret or a selection.
+    virtual bool on_key(int code, int key, int key_state, int32_t cursor, const char16_t* text,
+                        int count);
+    bool on_key(const html::event_key& e);
+    // Places the composition's characters at the caret, outside the undo history, underlined;
+    // the caret at the cursor inside them (their end without one). False outside a paragraph.
+    bool show_composition(int32_t cursor, const char16_t* text, int count);
+    // Takes the shown composition's characters out again; the caret goes to where it began.
+    void remove_composition();
+    // Whether select-all would change a character selection: false with a caret only and with
+    // a selection from the first caret position to the last.
+    bool can_select_all();
+
     // Loading (document_loading.cpp). The bytes are HTML: UTF-8 with the flag or a byte-order
     // mark, UTF-16 with a byte-order mark or a clear zero-byte pattern, else the ANSI code page
     // (bytes that are not UTF-8 read as windows-1252) until a META charset says otherwise.
@@ -248,6 +269,9 @@ public:
     // A formatting command's change of the typing record (codes 512 to 520).
     void set_typing_format(int code, const void* value);
     const rubric::char_record& typing_record() const { return typing_record_; }
+    // The typing format's alignment code (1 left when unset).
+    int32_t typing_alignment() const { return typing_alignment_; }
+    void set_typing_alignment(int32_t code) { typing_alignment_ = code; }
     // The document's invariants (rubric::check_document), then the selection's: a caret, anchor
     // or drop position that is set stands in this document. Empty when everything holds.
     tool::string check_document();
@@ -293,6 +317,8 @@ private:
     // Repaints the box, grown by 4 pixels, of each of the two objects with handles when the
     // object changed (neither none nor the body).
     void invalidate_handle_objects(rubric::node* old_object, rubric::node* new_object);
+    // The key table of KEY_DOWN.
+    bool on_key_down(int key, int key_state);
     // The extension of a cell selection by codes 0, 1, 6 and 7.
     void extend_cell_selection(int code);
 

@@ -337,6 +337,7 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
     selection.save(view);
     view->selection().clear();
     removed_node_uid = n->uid();
+    bookmark(n, -1).to_path(start);
     bookmark b;
     (void)snapshot.take_out(n, b);
     if (snapshot.ensure_body(doc)) b = bookmark(doc->root(), -1);
@@ -359,8 +360,10 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
 void remove_chars_action::redo(editor_view* view) {
     document* doc = view->document();
     if (removed_node_uid) {
-        if (node* n = doc && doc->root() ? doc->root()->find_by_uid(removed_node_uid) : nullptr)
-            (void)remove_node(view, n, true);
+        node* n = doc && doc->root() ? doc->root()->find_by_uid(removed_node_uid) : nullptr;
+        // A node that an earlier record's redo made again has a new uid: found by its place.
+        if (!n) n = bookmark::from_path(start, doc).get_node();
+        if (n) (void)remove_node(view, n, true);
         return;
     }
     selection.restore(view);
@@ -404,7 +407,9 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     if (p) {
         int position = at.position < 0 ? 0 : at.position;
         (void)snapshot.capture(p);
-        if (!p->split_at(position)) return false;
+        paragraph* second = p->split_at(position);
+        if (!second) return false;
+        keep_made_uid(second);
     } else if (element* container = holds_paragraphs(n->parent())) {
         paragraph* fresh = new paragraph();
         int index = n->index() + (at.position > n->last_position() ? 1 : 0);
@@ -415,6 +420,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
             fresh->tag = n->tag == rich_dt ? rich_dd : rich_dt;
         else
             fresh->tag = index == 0 ? rich_text : rich_p;
+        keep_made_uid(fresh);
         (void)container->insert_child(fresh, index);
         container->invalidate(false);
         inserted_uid = fresh->uid();
@@ -429,6 +435,13 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     before.to_path(start);
     view->selection().caret().to_path(end);
     return true;
+}
+
+void insert_chars_action::keep_made_uid(node* made) {
+    if (made_uid)
+        made->restore_uid(made_uid);
+    else
+        made_uid = made->uid();
 }
 
 bool insert_chars_action::insert_text(editor_view* view, const char_record& record,

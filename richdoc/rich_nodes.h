@@ -137,6 +137,9 @@ public:
 
     int index() const { return index_; }
     uint32_t uid() const { return uid_; }
+    // Gives a node that an edit's redo made again the uid its first making had (that node left
+    // the tree with the undo), so that later records naming it by uid find it.
+    void restore_uid(uint32_t uid) { uid_ = uid; }
     int child_count() const { return children_.size(); }
     // The child at the index; null outside the children.
     node* child(int index) const;
@@ -601,6 +604,12 @@ public:
     int remove_row(int row_index);
     // Removes the column from every row likewise; false for a column outside the grid.
     bool remove_column(int column_index);
+    // Inserts a row before (after) row at (past the last row: after the last), the given one
+    // or, for null, a copy of row at with empty clones of the one-row cells anchored there
+    // (all of them when inserting before, spanning ones made one-row); inserting after, the
+    // spans that reach the new row grow over it. The new row's index; -1 without a row to
+    // copy.
+    int insert_row(int at, bool after, row* given);
     // The anchored cells of the rows and columns whose spans end inside them, in row then
     // column order; their count.
     int cells_in_range(gool::range rows, gool::range columns, tool::array<cell*>& out) const;

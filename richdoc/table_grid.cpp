@@ -5,6 +5,8 @@
 
 #include "richdoc/rich_bookmark.h"
 
+#include <algorithm>
+
 namespace rubric {
 
 namespace {
@@ -401,6 +403,53 @@ int table::remove_row(int row_index) {
     }
     remove_child(row_index);
     return row_index;
+}
+
+int table::insert_row(int at, bool after, row* given) {
+    invalidate(false);
+    int rows_now = children_.size();
+    if (rows_now == 0 && !given) return -1;
+    if (at < 0) at = 0;
+    if (at >= rows_now) {
+        at = rows_now - 1;
+        after = true;
+    }
+    int index = after ? at + 1 : at;
+    tool::handle<node> made(given);
+    if (!made) {
+        row* reference = row_at(this, at);
+        if (!reference) return -1;
+        row* copy = new row();
+        made = copy;
+        copy->tag = reference->tag;
+        copy->set_attributes(reference->attributes);
+        if (reference->child_count() > 0) copy->set_child(reference->child_count() - 1, nullptr);
+        for (int c = 0; c < reference->child_count(); ++c) {
+            node* n = reference->child(c);
+            if (!table::is_anchored(n, reference, c)) continue;
+            const cell* anchor = static_cast<const cell*>(n);
+            if (after && table::span_count(anchor->row_span) > 1) continue;
+            cell* clone = cell::clone(*anchor);
+            clone->row_span = 0;
+            copy->set_child(c, clone);
+        }
+    }
+    if (after) {
+        for (int i = std::min(index, rows_now) - 1; i >= 0; --i) {
+            row* each = row_at(this, i);
+            if (!each) continue;
+            for (int c = 0; c < each->child_count(); ++c) {
+                node* n = each->child(c);
+                if (!table::is_anchored(n, each, c)) continue;
+                cell* anchor = static_cast<cell*>(n);
+                int rs = table::span_count(anchor->row_span);
+                if (rs > 1 && i + rs >= index) anchor->row_span = table::span_field(rs + 1);
+            }
+        }
+    }
+    (void)insert_child(made, index);
+    (void)normalize();
+    return index;
 }
 
 bool table::remove_column(int column_index) {

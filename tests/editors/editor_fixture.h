@@ -40,6 +40,11 @@ protected:
         paragraphs.clear();
         collect(host->document()->root());
     }
+    // Lists the nodes holding text again after edits changed the tree.
+    void recollect() {
+        paragraphs.clear();
+        collect(host->document()->root());
+    }
     // The i-th node holding text in document order.
     rubric::node* para(int i) { return paragraphs.at(size_t(i)); }
     rubric::bookmark at(int i, int position) { return rubric::bookmark(para(i), position); }

@@ -239,14 +239,14 @@ bool drop_with(undo_stack& stack, bool move, const bookmark& given, Insert inser
     if (!doc || !given.is_valid()) return false;
     editor_selection& s = view->selection();
     bookmark at = given;
-    tool::handle<remove_chars_action> removal;
-    if (move && s.mode == 1) {
+    int records = stack.count();
+    bool removed = false;
+    if (move && s.mode != 0) {
         bookmark side = s.anchor_first ? s.anchor() : s.caret();
         int offset = document_offset_of(doc, side, at);
-        removal = new remove_chars_action();
-        if (!removal->remove_selection(view)) {
-            removal = nullptr;
-        } else {
+        // The selection goes as its own step first; the drop point is carried across it.
+        removed = delete_selection(stack) && stack.count() > records;
+        if (removed) {
             bookmark moved = position_at_offset(doc, offset);
             if (moved.is_valid()) at = moved;
         }
@@ -256,10 +256,11 @@ bool drop_with(undo_stack& stack, bool move, const bookmark& given, Insert inser
     tool::handle<insert_chars_action> record(new insert_chars_action());
     if (!caret_or_range(view) || !insert(view, *record)) {
         // Nothing was inserted: the removal is taken back, so the drop changes nothing.
-        if (removal) (void)removal->undo(view);
+        if (removed && stack.undo()) stack.drop_redo_tail();
         return false;
     }
-    if (removal) record->chained = removal.ptr();
+    // The removal becomes the insertion's chained record: the move is one undo step.
+    if (removed) record->chained = stack.take_last();
     stack.push(record);
     return true;
 }

@@ -126,10 +126,9 @@ public:
     tool::ustring source_url; // the fragment's title
     // Rows pasted into a table: the table is in the snapshot and undo puts it back whole.
     bool rows_pasted = false;
-    // A fragment inserted between blocks: the uids of the nodes it put there.
+    // Fragment mode: the uids of the nodes the fragment put into the caret node's container,
+    // taken out on undo before the snapshot puts the caret's node back.
     tool::array<uint32_t> inserted_nodes;
-    // Pasted inside a paragraph: the snapshot holds the paragraph as it was.
-    bool pasted_inline = false;
 };
 
 // The entry of printable key input: one typed code unit at the caret, merged into the typing

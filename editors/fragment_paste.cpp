@@ -124,7 +124,6 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         if (!rows_pasted) snapshot.entries.clear();
     }
     inserted_nodes.clear();
-    pasted_inline = false;
     if (!rows_pasted && caret.at_row_boundary() && caret.get_node()->parent()) {
         // Only rows go into a table: other content goes before it from the first row's start,
         // else after it.
@@ -133,50 +132,23 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
         caret = bookmark(t, before ? -1 : t->last_position() + 1);
     }
     if (!rows_pasted) {
-        // Between blocks the fragment's nodes go in whole, in place of an empty node: undo
-        // takes them out and puts that node back.
+        // The fragment's nodes go into the caret node's container (its paragraph split there,
+        // or an empty node's place taken): undo takes the new nodes out by uid and puts the
+        // caret's node back as it was.
         tool::handle<node> target = caret.get_node();
         element* container = target->parent() ? target->parent()->as_container() : nullptr;
-        bool inline_paste = caret.at_caret_position() && target->holds_text() && container;
-        int children = container ? container->child_count() : 0;
-        bool empty = container && !inline_paste && target->is_empty();
-        if (empty) (void)snapshot.capture(target);
-        // Pasted inside a paragraph, the fragment goes into it and beside it: undo takes out
-        // the container's children that were not there before and puts the paragraph back as
-        // it was (a range from the caret missed the blocks put before an unsplit paragraph).
-        tool::array<uint32_t> before;
-        if (inline_paste) {
-            (void)snapshot.capture(target);
-            for (int i = 0; i < children; ++i)
-                before.push(container->child(i)->uid());
-        }
+        if (!container) return false;
+        tool::array<uint32_t> existing;
+        for (int i = 0; i < container->child_count(); ++i)
+            if (node* n = container->child(i)) existing.push(n->uid());
+        (void)snapshot.capture(target);
         (void)doc->insert_fragment_at(after, range, caret, no_tables);
-        if (inline_paste) {
-            pasted_inline = true;
-            for (int i = 0; i < container->child_count(); ++i)
-                if (before.index_of(container->child(i)->uid()) < 0)
-                    inserted_nodes.push(container->child(i)->uid());
-        }
-        bool replaced = empty && target->parent() != container;
-        if (empty && !replaced) snapshot.entries.clear();
-        if (container && !inline_paste) {
-            int count = container->child_count() - children + (replaced ? 1 : 0);
-            node* first = caret.get_node();
-            for (int i = 0; first && first->parent() == container && i < count; ++i)
-                if (node* n = container->child(first->index() + i)) inserted_nodes.push(n->uid());
-            if (count <= 0 || inserted_nodes.is_empty()) {
-                inserted_nodes.clear();
-                if (replaced) snapshot.entries.clear();
-            }
-        }
+        for (int i = 0; i < container->child_count(); ++i)
+            if (node* n = container->child(i))
+                if (existing.index_of(n->uid()) < 0) inserted_nodes.push(n->uid());
     }
-    // Pasted rows leave nothing to take out on undo (the table's snapshot replaces the table),
-    // nor do nodes put between blocks (they go out by uid).
     caret.to_path(this->start);
-    if (rows_pasted || pasted_inline || !inserted_nodes.is_empty())
-        caret.to_path(this->end);
-    else
-        after.to_path(this->end);
+    caret.to_path(this->end);
     if (doc->root()) doc->root()->reset_layout(false);
     view->relayout();
     view->attach_widgets(doc);
@@ -267,14 +239,14 @@ bool drop_with(undo_stack& stack, bool move, const bookmark& given, Insert inser
     if (!doc || !given.is_valid()) return false;
     editor_selection& s = view->selection();
     bookmark at = given;
-    tool::handle<remove_chars_action> removal;
-    if (move && s.mode == 1) {
+    int records = stack.count();
+    bool removed = false;
+    if (move && s.mode != 0) {
         bookmark side = s.anchor_first ? s.anchor() : s.caret();
         int offset = document_offset_of(doc, side, at);
-        removal = new remove_chars_action();
-        if (!removal->remove_selection(view)) {
-            removal = nullptr;
-        } else {
+        // The selection goes as its own step first; the drop point is carried across it.
+        removed = delete_selection(stack) && stack.count() > records;
+        if (removed) {
             bookmark moved = position_at_offset(doc, offset);
             if (moved.is_valid()) at = moved;
         }
@@ -284,10 +256,11 @@ bool drop_with(undo_stack& stack, bool move, const bookmark& given, Insert inser
     tool::handle<insert_chars_action> record(new insert_chars_action());
     if (!caret_or_range(view) || !insert(view, *record)) {
         // Nothing was inserted: the removal is taken back, so the drop changes nothing.
-        if (removal) (void)removal->undo(view);
+        if (removed && stack.undo()) stack.drop_redo_tail();
         return false;
     }
-    if (removal) record->chained = removal.ptr();
+    // The removal becomes the insertion's chained record: the move is one undo step.
+    if (removed) record->chained = stack.take_last();
     stack.push(record);
     return true;
 }

@@ -106,9 +106,25 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
     }
     paragraph* start_paragraph = start_ok ? paragraph_of(start) : nullptr;
     paragraph* end_paragraph = end_ok ? paragraph_of(end) : nullptr;
-    if (start_paragraph) (void)snapshot.capture(start_paragraph);
+    // A row or cell that leaves changes the spans and slots of the rest of its table: the
+    // table is captured whole, and nothing inside it on its own.
+    tool::array<node*> tables;
     for (node* n : nodes)
-        if (n != start_paragraph) (void)snapshot.capture(n);
+        if (n->kind() == kind_row || n->kind() == kind_cell)
+            if (node* t = n->ancestor_of_kind(kind_table))
+                if (tables.index_of(t) < 0) tables.push(t);
+    auto inside_captured = [&](node* n) {
+        for (node* t : tables)
+            if (n != t && n->is_ancestor_of(t, false)) return true;
+        return false;
+    };
+    for (node* t : tables)
+        (void)snapshot.capture(t);
+    if (start_paragraph && !inside_captured(start_paragraph))
+        (void)snapshot.capture(start_paragraph);
+    for (node* n : nodes)
+        if (n != start_paragraph && tables.index_of(n) < 0 && !inside_captured(n))
+            (void)snapshot.capture(n);
     tool::handle<node> keep_start(start.get_node());
     bookmark candidate = start;
     bool joined = start_paragraph && end_paragraph;
@@ -484,8 +500,8 @@ bool insert_chars_action::undo(editor_view* view) {
     if (!snapshot.entries.is_empty() && !snapshot.can_put_back(doc)) return false;
     if ((from.is_valid() && !in_range(from)) || (to.is_valid() && !in_range(to))) return false;
     if (!inserted_nodes.is_empty()) {
-        // Nodes a fragment put between blocks go out whole; an empty node whose place they
-        // took comes back with the snapshot.
+        // Nodes a fragment put in go out whole; the node it changed or replaced comes back
+        // with the snapshot.
         tool::array<tool::handle<node>> fresh;
         for (uint32_t uid : inserted_nodes) {
             node* n = doc->root() ? doc->root()->find_by_uid(uid) : nullptr;

@@ -84,6 +84,24 @@ TEST_F(ContentDrop, TextAndHtmlFromElsewhereGoInAtTheDropCaret) {
     undo_all_and_back();
 }
 
+TEST_F(ContentDrop, AMovedRangeThatTakesARowOutComesBackWithItsTableAsItWas) {
+    load("<html><body><p>first</p><table><tr><td>a</td><td>b</td><td rowspan=2>c</td></tr>"
+         "<tr><td colspan=2>d</td></tr></table><pre>pre</pre><p>last</p></body></html>");
+    rubric::node* table = first_of_kind(doc()->root(), rubric::kind_table);
+    rubric::node* pre = table->parent()->child(table->index() + 1);
+    host->selection().set_caret(rubric::bookmark(table->child(0), -1), false);
+    host->selection().set_caret(rubric::bookmark(pre, -1), true);
+    ASSERT_EQ(host->selection().mode, 1);
+    ASSERT_TRUE(rubric::drop_text_undoable(stack(), true, at(int(paragraphs().size()) - 1, 4),
+                                           tool::ustring(u"z")));
+    check();
+    EXPECT_EQ(stack().count(), 1);
+    ASSERT_TRUE(stack().undo());
+    check();
+    EXPECT_EQ(exported(), start_bytes);
+    undo_all_and_back();
+}
+
 TEST_F(ContentDrop, AMoveWhoseDropCannotBeReadTakesTheRemovalBack) {
     load("<html><body><p>one two</p></body></html>");
     select(0, 0, 0, 3);

@@ -90,6 +90,22 @@ TEST_F(FragmentPaste, BlocksPastedAtACaretOutsideTextGoOutWholeOnUndo) {
     undo_all_and_back();
 }
 
+TEST_F(FragmentPaste, UndoPutsTheSplitParagraphBackWhateverTheFragmentHeld) {
+    load("<html><body><p>first <b>bold</b> and <a href=\"http://example.org/\">link</a></p>"
+         "</body></html>");
+    for (const char* html :
+         {"<table><tr><td~x</tdd><td>y</tDFGyoSho-Ltle>", "a<p>b</p>c", "<ul><li>x</li></ul>y"}) {
+        for (int position : {0, 14, 19}) {
+            caret(0, position);
+            ASSERT_TRUE(paste_html(html)) << html;
+            ASSERT_TRUE(stack().undo());
+            check();
+            EXPECT_EQ(exported(), start_bytes) << html << " at " << position;
+        }
+    }
+    undo_all_and_back();
+}
+
 TEST_F(FragmentPaste, OverASelectionOneUndoRestoresTextAndSelection) {
     load("<html><body><p>hello world</p><p>second</p></body></html>");
     select(0, 6, 1, 3);

@@ -131,6 +131,9 @@ public:
     tool::array<uint32_t> inserted_nodes;
 };
 
+// After an insertion's perform: a done record is pushed and the caret shown where it went; a
+// record that was not done pushes only the selection removal it ran first. The answer is done.
+bool push_insertion(undo_stack& stack, undo_action* record, bool done);
 // The entry of printable key input: one typed code unit at the caret, merged into the typing
 // record below the stack's position when it continues it. False in cell mode and when the
 // caret is not in a paragraph.

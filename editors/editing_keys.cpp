@@ -64,15 +64,7 @@ bool enter_key(undo_stack& stack) {
         !caret.at_char())
         return false;
     tool::handle<insert_chars_action> record(new insert_chars_action());
-    if (!record->insert_break(view, caret)) {
-        // A selection removed first stays undoable on its own.
-        if (record->chained) stack.push(record->chained);
-        return false;
-    }
-    stack.push(record);
-    view->selection().update_caret_boxes();
-    view->selection().invalidate_caret();
-    return true;
+    return push_insertion(stack, record, record->insert_break(view, caret));
 }
 
 bool delete_key(undo_stack& stack, bool forward) {

@@ -223,6 +223,14 @@ bool editor_view::execute(int command, intptr_t a1, intptr_t a2) {
     bool selected = selection_.mode != 0;
     bool caret = selection_.caret_state > 0 || selected;
     rubric::undo_stack* stack = undo_stack_.get();
+    // The block formats: alignment, indents, lists, block tags, headings and preformatted.
+    if ((command >= 521 && command <= 526) || (command >= 772 && command <= 778)) {
+        if (!editable || !caret) return false;
+        (void)rubric::format_blocks_undoable(*stack, command, uint32_t(a1),
+                                             reinterpret_cast<const html::attribute_list*>(a2));
+        typing_state_changed(0);
+        return true;
+    }
     switch (command) {
     case 256:
         return editable && stack->undo();
@@ -296,24 +304,6 @@ bool editor_view::execute(int command, intptr_t a1, intptr_t a2) {
         int id = document_->add_inline_element_by_tag(tag);
         return execute(512, id, 0);
     }
-    case 521:
-    case 522:
-    case 523:
-    case 524:
-    case 525:
-    case 526:
-    case 772:
-    case 773:
-    case 774:
-    case 775:
-    case 776:
-    case 777:
-    case 778:
-        if (!editable || !caret) return false;
-        (void)rubric::format_blocks_undoable(*stack, command, uint32_t(a1),
-                                             reinterpret_cast<const html::attribute_list*>(a2));
-        typing_state_changed(0);
-        return true;
     case 768: {
         if (selection_.caret_state <= 0 && !selected) {
             rubric::visitor v(document_);

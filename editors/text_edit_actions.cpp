@@ -287,14 +287,18 @@ bool type_char(undo_stack& stack, char16_t ch) {
         return done;
     }
     tool::handle<insert_char_action> record(new insert_char_action());
-    if (!record->perform(view, ch, style)) {
+    return push_insertion(stack, record, record->perform(view, ch, style));
+}
+
+bool push_insertion(undo_stack& stack, undo_action* record, bool done) {
+    if (!done) {
         // A selection removed first stays undoable on its own.
         if (record->chained) stack.push(record->chained);
         return false;
     }
     stack.push(record);
-    view->selection().update_caret_boxes();
-    view->selection().invalidate_caret();
+    stack.owner()->selection().update_caret_boxes();
+    stack.owner()->selection().invalidate_caret();
     return true;
 }
 

@@ -21,22 +21,6 @@ const ::testing::Environment* const engine =
 
 class KeySequence : public editor_fixture::laid_out_editor {
 protected:
-    // The body in a view of the size, set in a face a person reads (the test face draws
-    // boxes), with the focus.
-    void open_readable(const std::string& body, int width, int height) {
-        host.reset(new editor_test_host(width, height));
-        std::u16string sheet(
-            u"body { margin: 8px; font-family: \"DejaVu Sans\"; font-size: 16px } "
-            u"p { margin: 4px 0 } td { padding: 4px; font-family: \"DejaVu Sans\"; "
-            u"font-size: 16px }");
-        host->set_style_sheet_text(tool::slice<char16_t>(sheet.data(), int(sheet.size())), "");
-        std::string html = "<html><body>" + body + "</body></html>";
-        ASSERT_TRUE(
-            host->load("", reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), true));
-        host->set_viewport_size(width, height);
-        ASSERT_TRUE(host->on_focus(true, false));
-        recollect();
-    }
     // Replays the steps as one part of the session; its PNGs are named after the part.
     void replay(const std::string& steps, const std::string& part) {
         std::string error;
@@ -62,9 +46,13 @@ protected:
 
 TEST_F(KeySequence, TypingFormattingCopyingAPastedTableAndUndoInPictures) {
     (void)html::clipboard_empty();
-    open_readable("<p>Title</p><table border=\"1\"><tr><td>ab</td><td>cd</td></tr><tr><td>ef</td>"
-                  "<td>gh</td></tr></table><p>end</p>",
-                  320, 240);
+    // Set in a face a person reads (the test face draws boxes).
+    open_with_sheet("<p>Title</p><table border=\"1\"><tr><td>ab</td><td>cd</td></tr><tr><td>ef</td>"
+                    "<td>gh</td></tr></table><p>end</p>",
+                    u"body { margin: 8px; font-family: \"DejaVu Sans\"; font-size: 16px } "
+                    u"p { margin: 4px 0 } td { padding: 4px; font-family: \"DejaVu Sans\"; "
+                    u"font-size: 16px }",
+                    320, 240);
     std::string start = test_support::export_plain(host->document());
     caret(0, 5);
     rubric::document* doc = host->document();

@@ -42,6 +42,29 @@ protected:
         }
         return out;
     }
+    struct block_case {
+        const char* body;
+        int first, last;      // the paragraphs the selection runs over, from their starts
+        const char* expected; // null: nothing changes and nothing is recorded
+    };
+    // Each case loaded, selected and run, then undone to the loaded bytes.
+    void run_cases(int command, std::initializer_list<block_case> cases) {
+        for (const block_case& c : cases) {
+            SCOPED_TRACE(c.body);
+            load(std::string("<html><body>") + c.body + "</body></html>");
+            if (c.first == c.last)
+                caret(c.first, 0);
+            else
+                select(c.first, 0, c.last, 1);
+            if (!c.expected) {
+                EXPECT_FALSE(rubric::format_blocks_undoable(stack(), command, 0));
+                EXPECT_EQ(stack().count(), 0);
+                continue;
+            }
+            run(command, 0, c.expected);
+            undo_all_and_back();
+        }
+    }
     // Runs the command as one record, checks the document, and checks that its undo gives back
     // the shape before and its redo the shape after.
     void run(int command, uint32_t value, const std::string& expected,
@@ -77,58 +100,27 @@ TEST_F(BlockFormats, OutdentingTheMiddleItemSplitsTheListAndUndoGivesBackOneList
     undo_all_and_back();
 }
 
-TEST_F(BlockFormats, OutdentingEveryItemEmptiesTheListOutOfTheTree) {
-    load("<html><body><p>x</p><ul><li>a</li><li>b</li><li>c</li></ul></body></html>");
-    select(1, 0, 3, 1);
-    run(522, 0, "P:x P:a P:b P:c");
-    undo_all_and_back();
-}
-
 TEST_F(BlockFormats, OutdentedItemsTakeTheTagTheirNewParentWants) {
-    struct row {
-        const char* body;
-        int paragraph;
-        const char* expected;
-    } rows[] = {
-        {"<blockquote><p>q</p></blockquote>", 0, "P:q"},
-        {"<dl><dt>d</dt><dd>e</dd></dl>", 1, "DL[DT:d] P:e"},
-        {"<ul><li>a</li><ul><li>b</li></ul></ul>", 1, "UL[LI:a LI:b]"},
-        {"<ol><li>a</li><li>b</li></ol>", 0, "P:a OL[LI:b]"},
-        {"<p>plain</p>", 0, nullptr},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.body);
-        load(std::string("<html><body>") + r.body + "</body></html>");
-        caret(r.paragraph, 0);
-        if (!r.expected) {
-            EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 522, 0));
-            EXPECT_EQ(stack().count(), 0);
-            continue;
-        }
-        run(522, 0, r.expected);
-        undo_all_and_back();
-    }
+    run_cases(522, {
+                       {"<p>x</p><ul><li>a</li><li>b</li><li>c</li></ul>", 1, 3, "P:x P:a P:b P:c"},
+                       {"<blockquote><p>q</p></blockquote>", 0, 0, "P:q"},
+                       {"<dl><dt>d</dt><dd>e</dd></dl>", 1, 1, "DL[DT:d] P:e"},
+                       {"<ul><li>a</li><ul><li>b</li></ul></ul>", 1, 1, "UL[LI:a LI:b]"},
+                       {"<ol><li>a</li><li>b</li></ol>", 0, 0, "P:a OL[LI:b]"},
+                       {"<p>plain</p>", 0, 0, nullptr},
+                   });
 }
 
 TEST_F(BlockFormats, IndentingAParagraphAfterAListAppendsItAsAnItem) {
-    load("<html><body><ul><li>a</li></ul><p>b</p><p>c</p></body></html>");
-    caret(1, 1);
-    run(523, 0, "UL[LI:a LI:b] P:c");
-    undo_all_and_back();
-}
-
-TEST_F(BlockFormats, IndentingParagraphsPutsThemInOneBlockquoteJoiningTheNextOne) {
-    load("<html><body><p>a</p><p>b</p><blockquote><p>c</p></blockquote></body></html>");
-    select(0, 0, 1, 1);
-    run(523, 0, "BLOCKQUOTE[TEXT:a P:b P:c]");
-    undo_all_and_back();
-}
-
-TEST_F(BlockFormats, IndentingAnItemNestsAListOfItsKind) {
-    load("<html><body><ol><li>a</li><li>b</li></ol></body></html>");
-    caret(1, 0);
-    run(523, 0, "OL[LI:a OL[LI:b]]");
-    undo_all_and_back();
+    run_cases(523, {
+                       {"<ul><li>a</li></ul><p>b</p><p>c</p>", 1, 1, "UL[LI:a LI:b] P:c"},
+                       // Into one quote, joining the one after them.
+                       {"<p>a</p><p>b</p><blockquote><p>c</p></blockquote>", 0, 1,
+                        "BLOCKQUOTE[TEXT:a P:b P:c]"},
+                       // An item nests a list of its kind.
+                       {"<ol><li>a</li><li>b</li></ol>", 1, 1, "OL[LI:a OL[LI:b]]"},
+                       {"<pre>a</pre>", 0, 0, nullptr},
+                   });
 }
 
 TEST_F(BlockFormats, AWholeListsItemsRetagTheListInOneStep) {

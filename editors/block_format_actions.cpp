@@ -8,14 +8,48 @@
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_visitor.h"
 
+#include <unordered_map>
+
 namespace rubric {
 
-namespace {
+// The document's nodes by uid, from one walk made at the first look-up, so that undoing many
+// steps does not walk the tree for each; a node that came back into the tree after the walk is
+// found by a walk of its own. The handles keep the nodes a step takes out alive while the
+// index lives.
+class uid_index {
+public:
+    explicit uid_index(editor_view* view) : view_(view) {}
+    node* find(uint32_t uid) {
+        node* root = view_->document() ? view_->document()->root() : nullptr;
+        if (!root || uid == 0) return nullptr;
+        if (!filled_) fill(root);
+        auto found = nodes_.find(uid);
+        if (found != nodes_.end()) return found->second;
+        node* n = root->find_by_uid(uid);
+        if (n) nodes_[uid] = n;
+        return n;
+    }
 
-node* live(editor_view* view, uint32_t uid) {
-    document* doc = view ? view->document() : nullptr;
-    return doc && doc->root() ? doc->root()->find_by_uid(uid) : nullptr;
-}
+private:
+    void fill(node* root) {
+        struct collector : dom_walk_callback {
+            std::unordered_map<uint32_t, tool::handle<node>>* out = nullptr;
+            bool on_node(node* n) override {
+                (*out)[n->uid()] = n;
+                return false;
+            }
+        } each;
+        each.out = &nodes_;
+        (void)root->walk(each);
+        filled_ = true;
+    }
+
+    editor_view* view_;
+    bool filled_ = false;
+    std::unordered_map<uint32_t, tool::handle<node>> nodes_;
+};
+
+namespace {
 
 bool is_list_tag(uint32_t tag) {
     return tag >= rich_ul && tag <= rich_menu;
@@ -56,8 +90,8 @@ element* insert_element_step::make(node* parent, uint32_t tag, int at) {
     return e;
 }
 
-bool insert_element_step::undo(editor_view* view) {
-    node* e = live(view, element_uid);
+bool insert_element_step::undo(uid_index& nodes) {
+    node* e = nodes.find(element_uid);
     node* parent = e ? e->parent() : nullptr;
     if (!parent || parent->uid() != parent_uid) return false;
     take_child(parent, e->index());
@@ -78,8 +112,8 @@ void retag_step::make(node* n, uint32_t tag, const html::attribute_list* attribu
     n->invalidate(true);
 }
 
-bool retag_step::undo(editor_view* view) {
-    node* n = live(view, node_uid);
+bool retag_step::undo(uid_index& nodes) {
+    node* n = nodes.find(node_uid);
     if (!n) return false;
     n->tag = old_tag;
     if (has_attributes) n->set_attributes(old_attributes);
@@ -114,9 +148,9 @@ bool split_element_step::make(node* e, int at) {
     return true;
 }
 
-bool split_element_step::undo(editor_view* view) {
-    node* e = live(view, element_uid);
-    node* copy = live(view, copy_uid);
+bool split_element_step::undo(uid_index& nodes) {
+    node* e = nodes.find(element_uid);
+    node* copy = nodes.find(copy_uid);
     if (!e || !copy || !copy->parent()) return false;
     while (copy->child_count() > 0) {
         tool::handle<node> child(copy->child(0));
@@ -169,17 +203,17 @@ bool move_node_step::make(node* n, node* new_parent, int at, uint32_t tag) {
     return true;
 }
 
-bool move_node_step::undo(editor_view* view) {
-    node* n = live(view, node_uid);
+bool move_node_step::undo(uid_index& nodes) {
+    node* n = nodes.find(node_uid);
     node* holder = n ? n->parent() : nullptr;
     if (!holder || holder->uid() != new_parent_uid) return false;
     if (emptied_parent_uid) {
-        node* grand = live(view, emptied_parent_uid);
+        node* grand = nodes.find(emptied_parent_uid);
         if (!grand || !held_parent) return false;
         (void)grand->insert_child(held_parent, emptied_index);
         held_parent = nullptr;
     }
-    node* from = live(view, old_parent_uid);
+    node* from = nodes.find(old_parent_uid);
     if (!from) return false;
     tool::handle<node> keep(n);
     take_child(holder, n->index());
@@ -247,7 +281,8 @@ struct block_run {
     // Takes back the last step (an element inserted for a move that could not be made).
     void cancel_last() {
         if (record.steps.is_empty()) return;
-        (void)record.steps.last()->undo(view);
+        uid_index nodes(view);
+        (void)record.steps.last()->undo(nodes);
         record.steps.pop();
     }
     bool move(node* n, node* to, int at, uint32_t tag) {
@@ -361,7 +396,9 @@ void indent_decrease(block_run& run, const tool::array<node*>& nodes) {
 }
 
 int make_list(block_run& run, const tool::array<node*>& nodes, uint32_t t) {
-    if (nodes.is_empty()) return 0;
+    // Another tag would make elements that are no list.
+    bool list_tag = t == rich_ul || t == rich_ol || t == rich_dt || t == rich_dd;
+    if (nodes.is_empty() || !list_tag) return 0;
     node* p = nodes[0]->parent();
     bool whole = (t == rich_ul || t == rich_ol) && p && p->kind() == kind_element &&
                  nodes.size() == p->child_count();
@@ -505,8 +542,9 @@ bool block_format_action::perform(editor_view* view, int command_code, uint32_t 
 
 bool block_format_action::undo(editor_view* view) {
     view->selection().clear();
+    uid_index nodes(view);
     for (int i = steps.size() - 1; i >= 0; --i)
-        if (!steps[i]->undo(view)) return false;
+        if (!steps[i]->undo(nodes)) return false;
     view->refresh();
     selection.restore(view);
     return true;

@@ -205,11 +205,14 @@ bool is_in_link(const visitor& v);
 // they take out of the tree, since other records' undo may put copies in place of the nodes.
 namespace rubric {
 
+class uid_index;
+
 // A record's steps are undone backward; its redo makes them anew from the saved selection.
 class block_step : public tool::resource {
 public:
-    // False when a node the step names is gone; the document is then unchanged.
-    virtual bool undo(editor_view* view) = 0;
+    // False when a node the step names is gone; the document is then unchanged. The index
+    // finds the document's nodes by uid.
+    virtual bool undo(uid_index& nodes) = 0;
 };
 
 // A new element of a tag inserted into a parent at an index.
@@ -217,7 +220,7 @@ class insert_element_step : public block_step {
 public:
     // Makes the element and inserts it; the element.
     element* make(node* parent, uint32_t tag, int index);
-    bool undo(editor_view* view) override;
+    bool undo(uid_index& nodes) override;
 
     uint32_t parent_uid = 0, element_uid = 0;
     int32_t index = 0;
@@ -227,7 +230,7 @@ public:
 class retag_step : public block_step {
 public:
     void make(node* n, uint32_t tag, const html::attribute_list* attributes);
-    bool undo(editor_view* view) override;
+    bool undo(uid_index& nodes) override;
 
     uint32_t node_uid = 0;
     uint32_t old_tag = 0, new_tag = 0;
@@ -240,7 +243,7 @@ public:
 class split_element_step : public block_step {
 public:
     bool make(node* e, int index);
-    bool undo(editor_view* view) override;
+    bool undo(uid_index& nodes) override;
 
     uint32_t element_uid = 0, copy_uid = 0;
     int32_t index = 0;
@@ -252,7 +255,7 @@ class move_node_step : public block_step {
 public:
     // index -1 appends.
     bool make(node* n, node* new_parent, int index, uint32_t tag);
-    bool undo(editor_view* view) override;
+    bool undo(uid_index& nodes) override;
 
     uint32_t node_uid = 0;
     uint32_t old_parent_uid = 0, new_parent_uid = 0;

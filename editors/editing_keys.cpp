@@ -91,7 +91,15 @@ bool delete_key(undo_stack& stack, bool forward) {
     bookmark caret = s.caret();
     if (!caret.is_valid()) return false;
     node* n = caret.get_node();
-    if (caret.past_last() && n->is_empty()) return remove_node_undoable(stack, n, forward);
+    if (caret.past_last() && n->is_empty()) {
+        // The only child of the body or of a cell would be given again as an empty paragraph:
+        // nothing to remove.
+        node* parent = n->parent();
+        if (parent && parent->child_count() == 1 &&
+            (parent->kind() == kind_body || parent->kind() == kind_cell))
+            return false;
+        return remove_node_undoable(stack, n, forward);
+    }
     // The row removal a caret at a row's edge asks for needs a cell range.
     if (caret.at_row_boundary()) return false;
     return forward ? delete_forward(stack, caret) : delete_backward(stack, caret);

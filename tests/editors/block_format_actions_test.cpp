@@ -84,6 +84,32 @@ TEST_F(BlockFormats, OutdentingEveryItemEmptiesTheListOutOfTheTree) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, OutdentedItemsTakeTheTagTheirNewParentWants) {
+    struct row {
+        const char* body;
+        int paragraph;
+        const char* expected;
+    } rows[] = {
+        {"<blockquote><p>q</p></blockquote>", 0, "P:q"},
+        {"<dl><dt>d</dt><dd>e</dd></dl>", 1, "DL[DT:d] P:e"},
+        {"<ul><li>a</li><ul><li>b</li></ul></ul>", 1, "UL[LI:a LI:b]"},
+        {"<ol><li>a</li><li>b</li></ol>", 0, "P:a OL[LI:b]"},
+        {"<p>plain</p>", 0, nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.body);
+        load(std::string("<html><body>") + r.body + "</body></html>");
+        caret(r.paragraph, 0);
+        if (!r.expected) {
+            EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 522, 0));
+            EXPECT_EQ(stack().count(), 0);
+            continue;
+        }
+        run(522, 0, r.expected);
+        undo_all_and_back();
+    }
+}
+
 TEST_F(BlockFormats, IndentingAParagraphAfterAListAppendsItAsAnItem) {
     load("<html><body><ul><li>a</li></ul><p>b</p><p>c</p></body></html>");
     caret(1, 1);
@@ -181,6 +207,20 @@ TEST_F(BlockFormats, PreformattedWrapsTheParagraphsAndUnwrapsThemAgain) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, ANewPreTakesTheAttributesAndAPreBeforeTakesTheParagraph) {
+    load("<html><body><p>a</p><pre>b</pre><p>c</p></body></html>");
+    html::attribute_list attributes;
+    (void)attributes.set(html::attr_class, tool::ustring(u"code"));
+    caret(0, 0);
+    run(778, 0, "PRE[TEXT:a] PRE[TEXT:b] P:c", &attributes);
+    EXPECT_EQ(para(0)->parent()->attributes.value_or_empty(html::attr_class),
+              tool::ustring(u"code"));
+    caret(2, 0);
+    run(778, 0, "PRE[TEXT:a] PRE[TEXT:b TEXT:c]", &attributes);
+    EXPECT_FALSE(para(2)->parent()->attributes.contains(html::attr_class));
+    undo_all_and_back();
+}
+
 TEST_F(BlockFormats, UnwrappingTheMiddleOfAPreSplitsIt) {
     load("<html><body><pre>a\nb\nc</pre></body></html>");
     ASSERT_EQ(paragraphs().size(), 3u);
@@ -220,6 +260,9 @@ TEST_F(BlockFormats, ACommandThatChangesNothingRecordsNothing) {
     EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 777, 0));
     EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 600, 0));
     EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 522, 0));
+    // A list command with a tag that makes no list.
+    EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 524, rubric::rich_p));
+    EXPECT_FALSE(rubric::format_blocks_undoable(stack(), 524, 0));
     EXPECT_EQ(stack().count(), 0);
     EXPECT_EQ(exported(), start_bytes);
 }
@@ -298,9 +341,15 @@ TEST_F(BlockAndTableSequences, RandomCommandsUndoToTheLoadedBytes) {
             std::vector<rubric::paragraph*> ps = paragraphs();
             int i = next(int(ps.size())), j = next(int(ps.size()));
             if (j < i) std::swap(i, j);
-            int kind = next(5);
+            int kind = next(6);
             rubric::node* in_row = ps[size_t(i)]->ancestor_of_kind(rubric::kind_row);
-            if (kind == 4 && in_row) {
+            rubric::node* grid = in_row ? in_row->parent() : nullptr;
+            if (kind == 5 && grid) {
+                auto* t = static_cast<rubric::table*>(grid);
+                int rows = t->row_count(), columns = t->column_count();
+                host->selection().select_cells(t, next(rows), next(rows), next(columns),
+                                               next(columns));
+            } else if (kind == 4 && in_row) {
                 host->selection().set_caret(
                     rubric::bookmark(in_row, next(2) ? -1 : in_row->child_count()), false);
             } else if (kind == 0) {

@@ -228,6 +228,24 @@ TEST_F(EditingKeys, BackspaceRemovesAnEmptyParagraphThatARedoneBreakMadeAgain) {
     EXPECT_EQ(paragraphs().size(), 1u);
 }
 
+// The empty paragraph of the blank document or of an empty cell would come back as it was:
+// Delete and Backspace there record nothing.
+TEST_F(EditingKeys, TheOnlyEmptyParagraphOfTheBodyOrACellStays) {
+    for (bool forward : {false, true}) {
+        load("<html><body><p>a</p></body></html>");
+        host->load_blank();
+        start_bytes = exported();
+        caret(0, 0);
+        EXPECT_FALSE(rubric::delete_key(stack(), forward));
+        load("<html><body><table><tr><td></td><td>b</td></tr></table></body></html>");
+        caret(0, 0);
+        ASSERT_EQ(para(0)->char_count(), 0);
+        EXPECT_FALSE(rubric::delete_key(stack(), forward));
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(exported(), start_bytes);
+    }
+}
+
 TEST_F(EditingKeys, OneSelectedCellIsNotRemoved) {
     load("<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
          "</table></body></html>");

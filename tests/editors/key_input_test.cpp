@@ -6,6 +6,7 @@
 #include "platform/user32/user32_input.h"
 #include "tests/editors/edited_view.h"
 #include "tests/support/engine_environment.h"
+#include "view/clipboard/clipboard.h"
 #include "view/html_event.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,50 @@ TEST_F(KeyInput, KeypadKeysFormatBlocks) {
     EXPECT_TRUE(key(VK_NUMPAD0 + 7, ctrl));
     EXPECT_TRUE(key(VK_NUMPAD0 + 2, ctrl));
     EXPECT_EQ(para(0)->tag, uint32_t(rubric::rich_h2));
+    undo_all_and_back();
+}
+
+// The fragment's blocks go in beside the blank document's empty paragraph, which stays: undo
+// takes them out again and gives the blank document back.
+TEST_F(KeyInput, APasteWithoutTablesAtAnEmptyParagraphOrAParagraphsStartUndoesToIt) {
+    for (bool blank : {true, false}) {
+        load("<html><body><p>%</p></body></html>");
+        if (blank) host->load_blank();
+        start_bytes = exported();
+        caret(0, 0);
+        std::string html = "<table><tr><td></td><td>c</td></tr></table><p></p>";
+        tool::array<uint8_t> bytes = html::clipboard_html_format_text(
+            reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), false);
+        ASSERT_TRUE(html::clipboard_write_html_bytes(bytes.head(), bytes.size()));
+        ASSERT_TRUE(host->execute(266, 0, 0));
+        check();
+        EXPECT_EQ(doc()->root()->child_count(), 3) << blank;
+        EXPECT_EQ(stack().count(), 1);
+        ASSERT_TRUE(stack().undo());
+        check();
+        EXPECT_EQ(exported(), start_bytes) << blank;
+        undo_all_and_back();
+    }
+}
+
+// The empty paragraph of a block quote takes the pasted table and text: undo gives the
+// paragraph back in its quote, and the indent's undo after it finds the quote.
+TEST_F(KeyInput, APasteIntoAnIndentedEmptyParagraphUndoesToTheQuote) {
+    load("<html><body><p>a</p></body></html>");
+    host->load_blank();
+    start_bytes = exported();
+    caret(0, 0);
+    EXPECT_TRUE(key(VK_ADD, ctrl));
+    std::string indented = exported();
+    std::string html = "<table><tr><td>aaa</td><td>c</td></tr></table><p>aaa</p>";
+    tool::array<uint8_t> bytes = html::clipboard_html_format_text(
+        reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), false);
+    ASSERT_TRUE(html::clipboard_write_html_bytes(bytes.head(), bytes.size()));
+    EXPECT_TRUE(key('V', ctrl));
+    EXPECT_EQ(stack().count(), 2);
+    ASSERT_TRUE(stack().undo());
+    check();
+    EXPECT_EQ(exported(), indented);
     undo_all_and_back();
 }
 

@@ -36,6 +36,35 @@ bool on_table_part(const bookmark& b) {
     return n && (n->kind() == kind_cell || n->kind() == kind_row);
 }
 
+// The outermost table on the way from the node up to (not including) the ancestor.
+node* outermost_table_below(node* n, node* ancestor) {
+    node* found = nullptr;
+    for (; n && n != ancestor; n = n->parent())
+        if (n->kind() == kind_table) found = n;
+    return found;
+}
+
+// A range takes tables only whole: one that stands on a cell or a row, or whose ends lie in
+// two cells of a table, becomes the whole table; an end inside a table that does not hold the
+// other end moves out to that table's edge, so no row or cell is ever inserted on its own.
+void widen_to_tables(bookmark& start, bookmark& end) {
+    node* common = node::common_ancestor(start.get_node(), end.get_node());
+    bool across_cells = common && (common->kind() == kind_row || common->kind() == kind_table);
+    if (on_table_part(start) || on_table_part(end) || across_cells) {
+        if (table* t = node::enclosing_table(start.get_node(), end.get_node())) {
+            start = t->start_bookmark();
+            end = t->own_bookmark();
+            ++end.position;
+            return;
+        }
+    }
+    if (node* t = outermost_table_below(start.get_node(), common)) start = t->start_bookmark();
+    if (node* t = outermost_table_below(end.get_node(), common)) {
+        end = t->own_bookmark();
+        ++end.position;
+    }
+}
+
 // Whether the range holds anything to insert: a character, or a node other than an empty
 // paragraph (a fragment of nothing but comments or white space reads as one).
 bool holds_content(visitor& range) {
@@ -77,13 +106,7 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
     if (first && first->kind() == kind_table && start.position < 0 && first->parent() &&
         end == first->own_bookmark())
         ++end.position;
-    if (on_table_part(start) || on_table_part(end)) {
-        if (table* t = node::enclosing_table(start.get_node(), end.get_node())) {
-            start = t->start_bookmark();
-            end = t->own_bookmark();
-            ++end.position;
-        }
-    }
+    widen_to_tables(start, end);
     if (!pasted->root()) return false;
     visitor range(pasted);
     if (start.is_valid() && end.is_valid()) range.set_range(start, end);

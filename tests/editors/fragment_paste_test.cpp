@@ -156,6 +156,35 @@ TEST_F(FragmentPaste, ATableInTheEnvelopePastesAsATableAtACaretInText) {
     undo_all_and_back();
 }
 
+// Whether every row of the tree stands in a table.
+bool rows_in_tables(rubric::node* n) {
+    if (!n) return true;
+    if (n->kind() == rubric::kind_row &&
+        (!n->parent() || n->parent()->kind() != rubric::kind_table))
+        return false;
+    for (int i = 0; i < n->child_count(); ++i)
+        if (!rows_in_tables(n->child(i))) return false;
+    return true;
+}
+
+TEST_F(FragmentPaste, ARangeThatEndsInsideATablePastesTheWholeTable) {
+    load("<html><body><p>start</p><table><tr><td>cell</td></tr></table></body></html>");
+    std::string html = "<p>x<!--StartFragment-->y</p><ul><li>z</li></ul><table><tr><td>a"
+                       "<!--EndFragment-->b</td><td>c</td></tr></table>";
+    for (int paragraph : {0, 1}) {
+        caret(paragraph, 2);
+        ASSERT_TRUE(rubric::insert_fragment_undoable(stack(), "",
+                                                     reinterpret_cast<const uint8_t*>(html.data()),
+                                                     int(html.size()), 0, 0, false));
+        check();
+        EXPECT_TRUE(rows_in_tables(doc()->root())) << paragraph;
+        EXPECT_NE(all_text().find(u"ab|c"), std::u16string::npos) << paragraph;
+        ASSERT_TRUE(stack().undo());
+        EXPECT_EQ(exported(), start_bytes);
+    }
+    undo_all_and_back();
+}
+
 TEST_F(FragmentPaste, RowsPastedAtARowsEdgeJoinItsTableAndUndoRestoresIt) {
     load("<html><body><table><tr><td>a</td><td>b</td></tr><tr><td colspan=2>c</td></tr>"
          "</table></body></html>");

@@ -95,20 +95,45 @@ public:
     bool insert_break(editor_view* view, const bookmark& at);
     bool insert_text(editor_view* view, const char_record& record, const char16_t* units,
                      int count);
+    // Fragment mode (fragment_paste.cpp): parses the HTML bytes into a fragment document and
+    // inserts its marked range (the whole enclosing table of a range that starts or ends in a
+    // cell or row) at the caret, replacing the selection; at a row's edge a fragment that
+    // starts with a table gives its rows to the caret's table unless no_tables. The first run
+    // keeps the bytes for redo. False, with the document unchanged, when the view refuses the
+    // paste, the import fails or builds nothing.
+    bool insert_fragment(editor_view* view, const tool::string& base_url, const uint8_t* bytes,
+                         int count, int start, int length, bool no_tables);
+    // The text inside "<HTML><BODY><!--StartFragment-->" ... "<!--EndFragment--> </BODY></HTML>",
+    // inserted as a fragment starting at offset 32 with the text's length.
+    bool insert_wrapped_html(editor_view* view, const tool::string& base_url, const char* html,
+                             int count);
 
     node_path start, end, break_at;
     // A break beside a node that holds no text: the uid of the paragraph it inserted, which
     // undo takes out (the range between the carets may hold other nodes).
     uint32_t inserted_uid = 0;
+    // The uid of the paragraph the break made, which its redo gives the one it makes again.
+    uint32_t made_uid = 0;
+    void keep_made_uid(node* made);
     node_snapshot removed;
     tool::string fragment_base_url, fragment;
     tool::ustring text;
     // Text mode: the record the text was inserted with, so that redo inserts it alike.
     char_record text_record;
-    int32_t fragment_start = 0, fragment_end = 0;
-    tool::ustring source_url;
+    // Fragment mode: the fragment's offset and length inside the bytes.
+    int32_t fragment_start = 0, fragment_length = 0;
+    bool fragment_no_tables = false;
+    tool::ustring source_url; // the fragment's title
+    // Rows pasted into a table: the table is in the snapshot and undo puts it back whole.
+    bool rows_pasted = false;
+    // Fragment mode: the uids of the nodes the fragment put into the caret node's container,
+    // taken out on undo before the snapshot puts the caret's node back.
+    tool::array<uint32_t> inserted_nodes;
 };
 
+// After an insertion's perform: a done record is pushed and the caret shown where it went; a
+// record that was not done pushes only the selection removal it ran first. The answer is done.
+bool push_insertion(undo_stack& stack, undo_action* record, bool done);
 // The entry of printable key input: one typed code unit at the caret, merged into the typing
 // record below the stack's position when it continues it. False in cell mode and when the
 // caret is not in a paragraph.
@@ -119,6 +144,34 @@ bool insert_text_undoable(undo_stack& stack, const tool::ustring& text);
 // The same with the record of the character at the selection's start, so the text keeps the
 // formatting it replaces.
 bool replace_selection_undoable(undo_stack& stack, const tool::ustring& text);
+
+// Pasting and dropping (fragment_paste.cpp, clipboard_transfer.cpp, content_drop.cpp).
+// The insertions answer false and push nothing when the selection has neither its caret on nor
+// a range, and when the insertion fails; a selection is removed first as the record's chained
+// record, so one undo step restores both.
+
+// The fragment of the HTML bytes (start and length inside them) as one record.
+bool insert_fragment_undoable(undo_stack& stack, const tool::string& base_url, const uint8_t* bytes,
+                              int count, int start, int length, bool no_tables);
+// Bare HTML text (script insertion, text pasted as HTML) wrapped as a whole fragment.
+bool insert_html_undoable(undo_stack& stack, const tool::string& base_url,
+                          const tool::string& html);
+// An "HTML Format" text pasted through its header: the HTML from StartHTML to EndHTML, the
+// fragment from StartFragment on. A header whose offsets do not stand in order within the text
+// pastes nothing; SourceUrl is the base of the fragment's relative URLs only when it is an
+// http: or https: URL. False in a view that is not editable.
+bool clipboard_paste_html_format(editor_view* view, const tool::string& text, bool no_tables);
+// A drop of an "HTML Format" text (or of plain text) at the drop position; with move, the
+// selection is removed first and the drop position carried across the removal, and the
+// removal becomes the insertion's chained record: one undo step.
+bool drop_html_undoable(undo_stack& stack, bool move, const bookmark& at,
+                        const tool::string& html_format);
+bool drop_text_undoable(undo_stack& stack, bool move, const bookmark& at,
+                        const tool::ustring& text);
+// A position as a signed count of walk steps: from the document's start (0 or more) for a
+// target before the reference, else from its end (0 or less); and back.
+int document_offset_of(document* doc, const bookmark& reference, const bookmark& target);
+bookmark position_at_offset(document* doc, int offset);
 
 // Inline formatting of the selection (commands 512 to 520) and the link made of a typed address;
 // undone by its snapshot of the paragraphs it changed.
@@ -340,5 +393,30 @@ bool merge_table_cells(undo_stack& stack, bool keep_content);
 // sizes now; false when the view has no handle object.
 bool record_ruler_resize(undo_stack& stack, bool vertical, const tool::array<int>& sizes_before,
                          int total_before);
+
+} // namespace rubric
+
+namespace rubric {
+
+// The editing keys and the removal of a selection (editing_keys.cpp). Each answers whether it
+// changed the document; what changed is one record on the stack.
+
+// Enter: a table row at a row's start or end, the outdent of an empty list item (or of an
+// empty paragraph in a block quote), else a paragraph break at the caret. False between the
+// characters of no paragraph.
+bool enter_key(undo_stack& stack);
+// Delete (forward) or Backspace: a character range goes, a cell range by the cell rule of
+// delete_selection, else the character or node beside the caret.
+bool delete_key(undo_stack& stack, bool forward);
+// The next caret position's range after the caret, or a node taken out whole.
+bool delete_forward(undo_stack& stack, const bookmark& caret);
+// The last character before the caret with the non-character positions after it (at a
+// paragraph's start, the join with the one before), or an inline node before it whole.
+bool delete_backward(undo_stack& stack, const bookmark& caret);
+// The selection: a range's characters, or the selected cells: the whole table, whole rows,
+// whole columns, or two cells or more merged without their content. False with only a caret.
+bool delete_selection(undo_stack& stack);
+// The cell rule of delete_selection; false outside a cell selection and for one cell.
+bool remove_selected_cells(undo_stack& stack);
 
 } // namespace rubric

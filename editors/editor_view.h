@@ -25,6 +25,9 @@ class surface;
 namespace html::pump {
 class request;
 }
+namespace html {
+struct event_key;
+}
 #include <memory>
 
 // Resource kinds of editor_view::request_resource.
@@ -73,8 +76,10 @@ public:
     virtual bool on_mouse(int code, int buttons, int key_state, gool::point p);
     // Timer 0 blinks the caret of a focused editable view; timer 4 is the delayed relayout.
     virtual bool on_timer(int id);
-    // Numbered commands; the base knows none.
-    virtual bool execute(int, int, int) { return false; }
+    // Numbered commands (key_input.cpp): the editing, clipboard, format and table commands of
+    // the key table and the command names; a1 and a2 carry numbers or, for the commands that
+    // take text, its address (and count). False for a command that cannot apply.
+    virtual bool execute(int command, intptr_t a1, intptr_t a2);
     // Scroll-bar codes on one axis: home, end, steps of a tenth, pages, a position.
     virtual bool scroll_by_code(bool vertical, int code, int position);
     virtual bool on_focus(bool got, bool repaint_all);
@@ -108,13 +113,15 @@ public:
     virtual void undo_state_changed(int) {}
     // Lays out, repaints everything and brings the caret into view.
     virtual void refresh();
-    // Moving or copying the selection to the drop caret comes with dragging.
-    virtual void drop_selection(bool) {}
+    // Moves (or copies) the selection to the drop caret as "HTML Format" (content_drop.cpp).
+    virtual void drop_selection(bool move);
     virtual void start_drag(bool) { selection_.clear_drop_caret(); }
     virtual bool shows_selection() { return true; }
     virtual void typing_state_changed(int) {}
     virtual void flush_format() { format_changed(typing_alignment_, typing_block_tag_); }
     virtual void text_inserted(const tool::string&, const tool::ustring&) {}
+    // Asked before a fragment is pasted, with its base URL; the views here allow every paste.
+    virtual bool paste_allowed(const tool::string&, const tool::ustring&) { return true; }
     virtual uint32_t null_color() { return 0xFF000000u; }
     // Document to viewport coordinates and back (the scroll position).
     virtual gool::rect to_view_rect(const gool::rect& r);
@@ -170,6 +177,22 @@ public:
     void notify_enter(rubric::node* n, rubric::node* stop);
     // Runs the link conversion that typing left pending.
     void complete_link_check();
+
+    // Keyboard input (key_input.cpp). Codes KEY_DOWN and KEY_CHAR, and 3 and 4 of the input
+    // method (its composition changed, its result) with the text and the cursor inside it
+    // (0x80000000 for none); key states 1 Ctrl, 2 Shift, 4 Alt. False for a key it does not
+    // handle, without a document and without a caret or a selection.
+    virtual bool on_key(int code, int key, int key_state, int32_t cursor, const char16_t* text,
+                        int count);
+    bool on_key(const html::event_key& e);
+    // Places the composition's characters at the caret, outside the undo history, underlined;
+    // the caret at the cursor inside them (their end without one). False outside a paragraph.
+    bool show_composition(int32_t cursor, const char16_t* text, int count);
+    // Takes the shown composition's characters out again; the caret goes to where it began.
+    void remove_composition();
+    // Whether select-all would change a character selection: false with a caret only and with
+    // a selection from the first caret position to the last.
+    bool can_select_all();
 
     // Loading (document_loading.cpp). The bytes are HTML: UTF-8 with the flag or a byte-order
     // mark, UTF-16 with a byte-order mark or a clear zero-byte pattern, else the ANSI code page
@@ -264,6 +287,20 @@ public:
     // holds the images the body refers to; a zero byte ends it. A base URL that is not empty
     // stands for the document's during the save. False without a document.
     bool save_html(tool::array<uint8_t>& out, const tool::string& base_url, int mode);
+    // The clipboard (clipboard_transfer.cpp). Copying empties the clipboard and puts the
+    // visitor's range on it as "HTML Format" and as text with CR LF line breaks.
+    void copy_selection(rubric::visitor& v);
+    // The HTML source of the range's fragment put on the clipboard as text.
+    void copy_selection_html(rubric::visitor& v);
+    // Paste modes: 0 paste, 1 without tables, 2 plain text, 3 text read as HTML. Rich modes take
+    // "HTML Format", else a link, else text; an image (only when images are allowed) becomes a
+    // PNG resource under a fresh "cid:" URL. False when nothing usable was pasted.
+    bool paste(const rubric::bookmark& position, int mode, bool images_allowed);
+    // Drops (content_drop.cpp) at the selection's drop position, which is cleared: an
+    // "HTML Format" text or plain text; without copy the dragged selection moves.
+    void drop_html(bool copy, const uint8_t* bytes, int count);
+    void drop_text(const tool::ustring& text, bool copy);
+
     // Raised while a load or the host's attach runs: arriving resources do not relayout.
     void set_busy(bool busy) { busy_count_ += busy ? 1 : -1; }
     void set_wrap_mode(int32_t mode) { wrap_mode_ = mode; }
@@ -280,6 +317,8 @@ private:
     // Repaints the box, grown by 4 pixels, of each of the two objects with handles when the
     // object changed (neither none nor the body).
     void invalidate_handle_objects(rubric::node* old_object, rubric::node* new_object);
+    // The key table of KEY_DOWN.
+    bool on_key_down(int key, int key_state);
     // The extension of a cell selection by codes 0, 1, 6 and 7.
     void extend_cell_selection(int code);
 

@@ -112,9 +112,25 @@ bookmark remove_range_nodes(node_snapshot& snapshot, editor_view* view, visitor&
     }
     paragraph* start_paragraph = start_ok ? paragraph_of(start) : nullptr;
     paragraph* end_paragraph = end_ok ? paragraph_of(end) : nullptr;
-    if (start_paragraph) (void)snapshot.capture(start_paragraph);
+    // A row or cell that leaves changes the spans and slots of the rest of its table: the
+    // table is captured whole, and nothing inside it on its own.
+    tool::array<node*> tables;
     for (node* n : nodes)
-        if (n != start_paragraph) (void)snapshot.capture(n);
+        if (n->kind() == kind_row || n->kind() == kind_cell)
+            if (node* t = n->ancestor_of_kind(kind_table))
+                if (tables.index_of(t) < 0) tables.push(t);
+    auto inside_captured = [&](node* n) {
+        for (node* t : tables)
+            if (n != t && n->is_ancestor_of(t, false)) return true;
+        return false;
+    };
+    for (node* t : tables)
+        (void)snapshot.capture(t);
+    if (start_paragraph && !inside_captured(start_paragraph))
+        (void)snapshot.capture(start_paragraph);
+    for (node* n : nodes)
+        if (n != start_paragraph && tables.index_of(n) < 0 && !inside_captured(n))
+            (void)snapshot.capture(n);
     tool::handle<node> keep_start(start.get_node());
     bookmark candidate = start;
     bool joined = start_paragraph && end_paragraph;
@@ -277,14 +293,18 @@ bool type_char(undo_stack& stack, char16_t ch) {
         return done;
     }
     tool::handle<insert_char_action> record(new insert_char_action());
-    if (!record->perform(view, ch, style)) {
+    return push_insertion(stack, record, record->perform(view, ch, style));
+}
+
+bool push_insertion(undo_stack& stack, undo_action* record, bool done) {
+    if (!done) {
         // A selection removed first stays undoable on its own.
         if (record->chained) stack.push(record->chained);
         return false;
     }
     stack.push(record);
-    view->selection().update_caret_boxes();
-    view->selection().invalidate_caret();
+    stack.owner()->selection().update_caret_boxes();
+    stack.owner()->selection().invalidate_caret();
     return true;
 }
 
@@ -343,6 +363,7 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
     selection.save(view);
     view->selection().clear();
     removed_node_uid = n->uid();
+    bookmark(n, -1).to_path(start);
     bookmark b;
     (void)snapshot.take_out(n, b);
     if (snapshot.ensure_body(doc)) b = bookmark(doc->root(), -1);
@@ -365,8 +386,10 @@ bool remove_chars_action::remove_node(editor_view* view, node* n, bool forward) 
 void remove_chars_action::redo(editor_view* view) {
     document* doc = view->document();
     if (removed_node_uid) {
-        if (node* n = doc && doc->root() ? doc->root()->find_by_uid(removed_node_uid) : nullptr)
-            (void)remove_node(view, n, true);
+        node* n = doc && doc->root() ? doc->root()->find_by_uid(removed_node_uid) : nullptr;
+        // A node that an earlier record's redo made again has a new uid: found by its place.
+        if (!n) n = bookmark::from_path(start, doc).get_node();
+        if (n) (void)remove_node(view, n, true);
         return;
     }
     selection.restore(view);
@@ -410,7 +433,9 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     if (p) {
         int position = at.position < 0 ? 0 : at.position;
         (void)snapshot.capture(p);
-        if (!p->split_at(position)) return false;
+        paragraph* second = p->split_at(position);
+        if (!second) return false;
+        keep_made_uid(second);
     } else if (element* container = holds_paragraphs(n->parent())) {
         paragraph* fresh = new paragraph();
         int index = n->index() + (at.position > n->last_position() ? 1 : 0);
@@ -421,6 +446,7 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
             fresh->tag = n->tag == rich_dt ? rich_dd : rich_dt;
         else
             fresh->tag = index == 0 ? rich_text : rich_p;
+        keep_made_uid(fresh);
         (void)container->insert_child(fresh, index);
         container->invalidate(false);
         inserted_uid = fresh->uid();
@@ -435,6 +461,13 @@ bool insert_chars_action::insert_break(editor_view* view, const bookmark& given)
     before.to_path(start);
     view->selection().caret().to_path(end);
     return true;
+}
+
+void insert_chars_action::keep_made_uid(node* made) {
+    if (made_uid)
+        made->restore_uid(made_uid);
+    else
+        made_uid = made->uid();
 }
 
 bool insert_chars_action::insert_text(editor_view* view, const char_record& record,
@@ -476,7 +509,22 @@ bool insert_chars_action::undo(editor_view* view) {
     bookmark from = bookmark::from_path(start, doc), to = bookmark::from_path(end, doc);
     if (!snapshot.entries.is_empty() && !snapshot.can_put_back(doc)) return false;
     if ((from.is_valid() && !in_range(from)) || (to.is_valid() && !in_range(to))) return false;
-    if (inserted_uid) {
+    if (!inserted_nodes.is_empty()) {
+        // Nodes a fragment put in go out whole; the node it changed or replaced comes back
+        // with the snapshot.
+        tool::array<tool::handle<node>> fresh;
+        for (uint32_t uid : inserted_nodes) {
+            node* n = doc->root() ? doc->root()->find_by_uid(uid) : nullptr;
+            if (!n || !n->parent()) return false;
+            fresh.push(n);
+        }
+        view->selection().clear();
+        for (node* n : fresh) {
+            bookmark place;
+            (void)removed.take_out(n, place);
+        }
+        inserted_nodes.clear();
+    } else if (inserted_uid) {
         node* fresh = doc->root() ? doc->root()->find_by_uid(inserted_uid) : nullptr;
         if (!fresh || !fresh->parent()) return false;
         view->selection().clear();
@@ -499,7 +547,12 @@ bool insert_chars_action::undo(editor_view* view) {
 
 void insert_chars_action::redo(editor_view* view) {
     selection.restore(view);
-    if (!fragment.is_empty()) return; // the fragment paste inserts itself again
+    if (!fragment.is_empty()) {
+        (void)insert_fragment(view, fragment_base_url,
+                              reinterpret_cast<const uint8_t*>(fragment.c_str()), fragment.length(),
+                              fragment_start, fragment_length, fragment_no_tables);
+        return;
+    }
     if (!text.is_empty()) {
         (void)insert_text(view, text_record, text.c_str(), text.length());
         return;

@@ -222,6 +222,15 @@ void undo_stack::drop_redo_tail() {
         records_.pop();
 }
 
+tool::handle<undo_action> undo_stack::take_last() {
+    drop_redo_tail();
+    if (records_.is_empty()) return nullptr;
+    tool::handle<undo_action> last = records_.last();
+    (void)records_.pop();
+    position_ = records_.size();
+    return last;
+}
+
 void undo_stack::clear() {
     position_ = 0;
     drop_redo_tail();

@@ -117,6 +117,9 @@ public:
     bool undo();
     bool redo();
     void drop_redo_tail();
+    // Takes the last record off the history (after dropping the redo tail) without undoing
+    // it, so that another record can chain it; null when there is none.
+    tool::handle<undo_action> take_last();
     // Empties the history: on loading, after saving and on destruction.
     void clear();
     bool can_undo() const { return position_ != 0; }

@@ -13,20 +13,25 @@ namespace {
 // ancestor, so that nothing is moved twice.
 void collect(visitor& v, tool::array<node*>& out, bool paragraphs_only, bool with_start) {
     tool::array<node*> found;
-    if (paragraphs_only) {
+    if (paragraphs_only)
         v.collect_paragraphs(found, with_start);
-    } else {
+    else
         v.collect_nodes(found, true);
-        bookmark start = v.to_start();
-        node* first = start.get_node();
-        bool starts_in_text = first && first->kind() == kind_paragraph && !start.past_last();
-        if (with_start && starts_in_text && found.index_of(first) < 0) found.insert(0, first);
-        if (!with_start && starts_in_text) found.remove_value(first);
-    }
+    bookmark start = v.to_start();
+    node* first = start.get_node();
+    bool starts_in_text = first && first->kind() == kind_paragraph && !start.past_last();
+    if (with_start && starts_in_text && found.index_of(first) < 0) found.insert(0, first);
+    // The paragraph the range starts in joins the caret's inline, also when the range ends in
+    // it (the paragraph list names the end paragraph too).
+    if (!with_start && starts_in_text) found.remove_value(first);
     for (node* n : found) {
+        // A range that ends at the body's own place names the body: its children go, never
+        // the body itself.
+        if (n->kind() == kind_body) continue;
         bool below = false;
         for (node* other : found)
-            below = below || (other != n && n->is_ancestor_of(other, false));
+            below = below ||
+                    (other != n && other->kind() != kind_body && n->is_ancestor_of(other, false));
         if (!below) out.push(n);
     }
 }

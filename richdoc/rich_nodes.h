@@ -137,6 +137,9 @@ public:
 
     int index() const { return index_; }
     uint32_t uid() const { return uid_; }
+    // Gives a node that an edit's redo made again the uid its first making had (that node left
+    // the tree with the undo), so that later records naming it by uid find it.
+    void restore_uid(uint32_t uid) { uid_ = uid; }
     int child_count() const { return children_.size(); }
     // The child at the index; null outside the children.
     node* child(int index) const;

@@ -66,6 +66,17 @@ protected:
         }
         return out;
     }
+    // The first node of the kind in document order, objects of paragraphs included.
+    rubric::node* first_of_kind(rubric::node* n, int kind) {
+        if (!n) return nullptr; // a slot a span covers
+        if (n->kind() == kind) return n;
+        for (int i = 0; i < n->child_count(); ++i)
+            if (rubric::node* found = first_of_kind(n->child(i), kind)) return found;
+        for (int i = 0; n->holds_text() && i <= n->last_position(); ++i)
+            if (tool::handle<rubric::node> object = n->object_at(i))
+                if (rubric::node* found = first_of_kind(object, kind)) return found;
+        return nullptr;
+    }
     void type(const std::u16string& units) {
         for (char16_t c : units)
             EXPECT_TRUE(rubric::type_char(stack(), c)) << "typing " << int(c);

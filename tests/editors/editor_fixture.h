@@ -25,18 +25,27 @@ class laid_out_editor : public ::testing::Test {
 protected:
     // The body's HTML in a view of the size; the view has the focus.
     void open(const std::string& body, int width = 400, int height = 200) {
+        open_with_sheet(body,
+                        u"body { margin: 0; padding: 0; font-family: \"Vantle Test Box\"; "
+                        u"font-size: 20px } p { margin: 0; padding: 0; "
+                        u"font-family: \"Vantle Test Box\"; font-size: 20px } "
+                        u"td { padding: 0; font-family: \"Vantle Test Box\"; font-size: 20px }",
+                        width, height);
+    }
+    // The same with the view's style sheet.
+    void open_with_sheet(const std::string& body, const std::u16string& sheet, int width,
+                         int height) {
         host.reset(new editor_test_host(width, height));
-        std::u16string sheet(u"body { margin: 0; padding: 0; font-family: \"Vantle Test Box\"; "
-                             u"font-size: 20px } p { margin: 0; padding: 0; "
-                             u"font-family: \"Vantle Test Box\"; font-size: 20px } "
-                             u"td { padding: 0; font-family: \"Vantle Test Box\"; "
-                             u"font-size: 20px }");
         host->set_style_sheet_text(tool::slice<char16_t>(sheet.data(), int(sheet.size())), "");
         std::string html = "<html><body>" + body + "</body></html>";
         ASSERT_TRUE(
             host->load("", reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), true));
         host->set_viewport_size(width, height);
         ASSERT_TRUE(host->on_focus(true, false));
+        recollect();
+    }
+    // Lists the nodes holding text again after edits changed the tree.
+    void recollect() {
         paragraphs.clear();
         collect(host->document()->root());
     }

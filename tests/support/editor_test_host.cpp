@@ -2,7 +2,6 @@
 // an events file.
 #include "tests/support/editor_test_host.h"
 
-#include "editors/editing_actions.h"
 #include "graphics/image_surfaces.h"
 #include "graphics/pixel_ops.h"
 #include "platform/host/host_clock.h"
@@ -119,13 +118,13 @@ bool editor_test_host::replay(const std::string& events, const std::string& pref
             (void)on_mouse(html::MOUSE_WHEEL, s.wheel_lines, key_state, at);
             break;
         case step_kind::key:
-            key_step(s);
+            (void)on_key(html::KEY_DOWN, int(s.key_code), key_state, int32_t(0x80000000), nullptr,
+                         0);
+            (void)on_key(html::KEY_UP, int(s.key_code), key_state, int32_t(0x80000000), nullptr, 0);
             break;
         case step_kind::typed:
-            // Typed characters go to typing until the key table comes.
-            if (rubric::undo_stack* stack = undo_history())
-                for (char16_t unit : s.text)
-                    (void)rubric::type_char(*stack, unit);
+            for (char16_t unit : s.text)
+                (void)on_key(html::KEY_CHAR, int(unit), 0, int32_t(0x80000000), nullptr, 0);
             break;
         case step_kind::wait:
             advance(s.milliseconds);

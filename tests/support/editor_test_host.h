@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace render_tool {
-struct script_step;
-}
-
 class editor_test_host : public recording_editor_view {
 public:
     // The viewport's size; the clock becomes the manual one.
@@ -36,13 +32,11 @@ public:
     // Writes the image as a PNG into the test output folder.
     bool write_png(const std::string& name);
 
-    // Replays the events file's text: mouse steps go to on_mouse, key steps to key_step, char
-    // steps to type_char (in an editable view), waits to advance; after each step a PNG named
-    // prefix-N.png (N from 1), or the shot step's file. False, with error set, when the file does
-    // not parse.
+    // Replays the events file's text: mouse steps go to on_mouse, key steps to on_key as a
+    // KEY_DOWN and a KEY_UP, each unit of a char step as a KEY_CHAR, waits to advance; after
+    // each step a PNG named prefix-N.png (N from 1), or the shot step's file. False, with error
+    // set, when the file does not parse.
     bool replay(const std::string& events, const std::string& prefix, std::string& error);
-    // Key steps: the base host has no keyboard handling to give them to.
-    virtual void key_step(const render_tool::script_step&) {}
 
     std::vector<running_timer> running;
     std::vector<std::string> written; // the PNGs written, in order

@@ -289,25 +289,22 @@ bool ruled_editor_view::ruler_select(bool vertical, int code, int buttons, gool:
     rubric::table* t = object && object->kind() == rubric::kind_table
                            ? static_cast<rubric::table*>(object)
                            : nullptr;
+    // Whole rows or columns of a table, from the pressed one to this one when extending.
+    auto select = [&](bool extend) {
+        active_index_ = found;
+        if (!t) return;
+        if (vertical)
+            select_table_rows(t, found, extend);
+        else
+            select_table_columns(t, found, extend);
+    };
     if (code == html::MOUSE_UP) {
         set_mouse_capture_mode(ruler_none);
     } else if (code == html::MOUSE_DOWN) {
         set_mouse_capture_mode(vertical ? ruler_v_select : ruler_h_select);
-        active_index_ = found;
-        if (t) {
-            if (vertical)
-                select_table_rows(t, found, false);
-            else
-                select_table_columns(t, found, false);
-        }
+        select(false);
     } else if (code == html::MOUSE_MOVE && (buttons & button_main) && found != active_index_) {
-        active_index_ = found;
-        if (t) {
-            if (vertical)
-                select_table_rows(t, found, true);
-            else
-                select_table_columns(t, found, true);
-        }
+        select(true);
     }
     return true;
 }

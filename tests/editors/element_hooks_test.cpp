@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,28 @@ TEST_F(ElementHooks, PastedFileUrlLoadsOnlyWithOption9) {
     ASSERT_EQ(VantleSetOption(window, VANTLE_LIVE_WIDGETS, 1), 1);
     EXPECT_TRUE(html::editor_option_set(view(), html::editor_live_widgets));
     EXPECT_FALSE(html::editor_option_set(view(), html::editor_pasted_file_urls));
+}
+
+TEST_F(ElementHooks, UiStateChangedOnlyWhenTheCurrentObjectsChange) {
+    ASSERT_NO_FATAL_FAILURE(open("file:///hooks.htm"));
+    std::string html = "<p>one <b>two</b></p>";
+    ASSERT_TRUE(
+        editor->load("", reinterpret_cast<const uint8_t*>(html.data()), int(html.size()), true));
+    auto posted = [&]() {
+        std::vector<uint32_t> reasons;
+        for (const html::posted_event& e : view()->posted_events)
+            if (e.event_code == html::UI_STATE_CHANGED && e.target.ptr() == id("ed"))
+                reasons.push_back(e.reason);
+        return reasons;
+    };
+    view()->posted_events.clear();
+    editor->typing_state_changed(0);
+    EXPECT_EQ(posted(), std::vector<uint32_t>{0});
+    editor->typing_state_changed(0); // the same objects and mode: nothing
+    EXPECT_EQ(posted(), std::vector<uint32_t>{0});
+    editor->typing_state_changed(1); // forced
+    EXPECT_EQ(posted(), (std::vector<uint32_t>{0, 1}));
+    view()->posted_events.clear();
 }
 
 TEST(LiveWidgets, WhitelistAndStrippedAttributes) {

@@ -229,6 +229,37 @@ TEST_F(Rulers, GripDragResizesColumnAsOneUndoStep) {
     EXPECT_TRUE(view->check_document().is_empty());
 }
 
+TEST_F(Rulers, VerticalDragGivesTheRowItsHeightPlusTheMovement) {
+    load("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\"><tr><td><p>one</p></td></tr>"
+         "<tr><td><p>two</p></td></tr></table><p>After</p>");
+    ASSERT_NO_FATAL_FAILURE(caret_in_table());
+    auto rows = [&]() {
+        grips g;
+        (void)view->ruler_object()->v_resize_grips(g.ranges, g.sizes, g.minimums, g.span, g.total,
+                                                   g.minimum);
+        return g;
+    };
+    grips before = rows();
+    ASSERT_EQ(before.ranges.size(), 2);
+    int32_t old_height = before.ranges[0].end - before.ranges[0].start + 1;
+    int y = view->to_view_rect(gool::rect(0, before.ranges[0].end, 0, before.ranges[0].end)).top;
+    mouse(html::MOUSE_MOVE, 0, 12, y);
+    EXPECT_EQ(view->cursor, 8); // n-resize over the grip
+    mouse(html::MOUSE_DOWN, 1, 12, y);
+    EXPECT_EQ(view->mouse_capture_mode(), 3);
+    mouse(html::MOUSE_MOVE, 1, 12, y + 8);
+    mouse(html::MOUSE_UP, 0, 12, y + 8);
+    mouse(html::MOUSE_MOVE, 0, 12, y + 8);
+    EXPECT_EQ(view->mouse_capture_mode(), 0);
+    // The row's cells were given the height at the press plus the movement.
+    rubric::node* first_row = view->ruler_object()->child(0);
+    ASSERT_NE(first_row, nullptr);
+    ASSERT_GT(first_row->child_count(), 0);
+    ASSERT_EQ(first_row->child(0)->kind(), rubric::kind_cell);
+    auto* first_cell = static_cast<rubric::cell*>(first_row->child(0));
+    EXPECT_EQ(first_cell->height_setting.absolute_pixels(0), old_height + 8);
+}
+
 TEST_F(Rulers, LabelDragSelectsThreeColumns) {
     load("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\"><tr>"
          "<td width=\"60\"><p>a</p></td><td width=\"60\"><p>b</p></td><td width=\"60\"><p>c</p>"

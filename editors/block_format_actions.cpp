@@ -476,6 +476,42 @@ void preformatted(block_run& run, const tool::array<node*>& nodes,
     if (fresh && target->child_count() == 0) run.cancel_last();
 }
 
+// An element the command took away (an unwrapped PRE, an emptied list) may have held an end
+// of the selection: such an end goes to the first caret position of the blocks worked on when
+// it was the selection's start, past their last one when it was its end.
+void keep_selection_in_document(editor_view* view, const tool::array<node*>& blocks) {
+    document* doc = view->document();
+    editor_selection& s = view->selection();
+    auto inside = [doc](const bookmark& b) {
+        return b.is_empty() || (b.is_valid() && b.get_node()->owner_document() == doc);
+    };
+    if (inside(s.caret_position) && inside(s.anchor_position)) return;
+    node* first = nullptr;
+    node* last = nullptr;
+    for (node* n : blocks)
+        if (n && n->owner_document() == doc) {
+            if (!first) first = n;
+            last = n;
+        }
+    visitor v(doc);
+    bookmark start, end;
+    if (first && v.set_position(first, -1)) start = v.next_caret_position();
+    if (last && v.set_position(last, last->last_position() + 1)) end = v.prev_caret_position();
+    if (!start.is_valid() && v.to_start().is_valid()) start = v.next_caret_position();
+    if (!end.is_valid()) end = start;
+    bool had_anchor = !s.anchor_position.is_empty();
+    bool caret_first = had_anchor && !s.anchor_first;
+    bookmark caret = inside(s.caret_position) ? s.caret_position : caret_first ? start : end;
+    bookmark anchor = inside(s.anchor_position) ? s.anchor_position : caret_first ? end : start;
+    s.clear();
+    if (had_anchor && anchor.is_valid() && anchor != caret) {
+        s.set_caret(anchor, false);
+        s.set_caret(caret, true);
+    } else {
+        s.set_caret(caret, false);
+    }
+}
+
 } // namespace
 
 bool block_format_action::perform(editor_view* view, int command_code, uint32_t first,
@@ -529,6 +565,7 @@ bool block_format_action::perform(editor_view* view, int command_code, uint32_t 
         break;
     }
     view->refresh();
+    keep_selection_in_document(view, nodes);
     view->pick_typing_style(view->selection().caret());
     // The align attribute is not part of the paragraph's style: the view's alignment is the
     // command's result.

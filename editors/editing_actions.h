@@ -107,6 +107,10 @@ public:
     // inserted as a fragment starting at offset 32 with the text's length.
     bool insert_wrapped_html(editor_view* view, const tool::string& base_url, const char* html,
                              int count);
+    // Removes the selection (chained to this record) before an insertion and gives where the
+    // selection started, else the caret the removal left; false when the selection cannot be
+    // removed (it only crosses into a cell), which leaves the insertion undone.
+    bool remove_selection_first(editor_view* view, bookmark& at);
 
     node_path start, end, break_at;
     // A break beside a node that holds no text: the uid of the paragraph it inserted, which

@@ -114,15 +114,8 @@ bool insert_chars_action::insert_fragment(editor_view* view, const tool::string&
     // A cell selection is the table edits' to remove, as typing leaves it.
     if (view->selection().mode == 2) return false;
     if (view->selection().mode != 0) {
-        // A selection that cannot be removed (it only crosses into a cell) leaves the paste
-        // undone.
-        node_path from;
-        view->selection_start().to_path(from);
-        tool::handle<remove_chars_action> removal(new remove_chars_action());
-        if (!removal->remove_selection(view)) return false;
-        chained = removal.ptr();
-        bookmark caret = bookmark::from_path(from, doc);
-        if (!caret.is_valid() || !caret.at_caret_position()) caret = view->selection().caret();
+        bookmark caret;
+        if (!remove_selection_first(view, caret)) return false;
         view->selection().set_caret(caret, false);
     }
     selection.save(view);

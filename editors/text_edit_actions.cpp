@@ -470,21 +470,24 @@ void insert_chars_action::keep_made_uid(node* made) {
         made_uid = made->uid();
 }
 
+bool insert_chars_action::remove_selection_first(editor_view* view, bookmark& at) {
+    node_path from;
+    view->selection_start().to_path(from);
+    tool::handle<remove_chars_action> removal(new remove_chars_action());
+    if (!removal->remove_selection(view)) return false;
+    chained = removal.ptr();
+    at = bookmark::from_path(from, view->document());
+    if (!at.is_valid() || !at.at_caret_position()) at = view->selection().caret();
+    return true;
+}
+
 bool insert_chars_action::insert_text(editor_view* view, const char_record& record,
                                       const char16_t* units, int count) {
     document* doc = view->document();
     bookmark at = view->selection().caret();
     if (!paragraph_of(at) || view->selection().mode == 2) return false;
     if (view->selection().mode != 0) {
-        node_path from;
-        view->selection_start().to_path(from);
-        // A selection that cannot be removed (it only crosses into a cell) leaves the
-        // insertion undone.
-        tool::handle<remove_chars_action> removal(new remove_chars_action());
-        if (!removal->remove_selection(view)) return false;
-        chained = removal.ptr();
-        at = bookmark::from_path(from, doc);
-        if (!at.is_valid() || !at.at_caret_position()) at = view->selection().caret();
+        if (!remove_selection_first(view, at)) return false;
         if (!paragraph_of(at) || !at.at_caret_position()) return false;
         // The caret the record saves is where the text goes, so that redo inserts it there.
         view->selection().set_caret(at, false);

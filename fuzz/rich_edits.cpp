@@ -9,6 +9,7 @@
 // every command; at the end undoing everything gives the start's export and redoing everything
 // the end's.
 #include "fuzz/byte_reader.h"
+#include "fuzz/edit_history.h"
 #include "fuzz_startup.h"
 
 #include "editors/editing_actions.h"
@@ -36,9 +37,7 @@ using fuzz_input::byte_reader;
 constexpr int view_width = 240, view_height = 160;
 constexpr int max_commands = 160;
 
-void check(editor_view& view) {
-    if (!view.check_document().is_empty()) __builtin_trap();
-}
+using fuzz_edits::check;
 
 char16_t typed_char(uint8_t b) {
     static const char16_t table[] = u"abc xyz w.:/@\t-_'\u00E9\u4E00\u0E01";
@@ -314,18 +313,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(*view);
     }
 
-    while (stack.can_redo())
-        if (!stack.redo()) __builtin_trap();
-    std::string end = export_plain(view->document());
-    while (stack.can_undo()) {
-        if (!stack.undo()) __builtin_trap();
-        check(*view);
-    }
-    if (export_plain(view->document()) != start) __builtin_trap();
-    while (stack.can_redo()) {
-        if (!stack.redo()) __builtin_trap();
-        check(*view);
-    }
-    if (export_plain(view->document()) != end) __builtin_trap();
+    fuzz_edits::undo_and_redo_everything(*view, stack, start);
     return 0;
 }

@@ -5,6 +5,7 @@
 // own selection; undo and redo. The document's invariants hold after every step; at the end
 // undoing everything gives the fixture's export and redoing everything the end's.
 #include "fuzz/byte_reader.h"
+#include "fuzz/edit_history.h"
 #include "fuzz_startup.h"
 
 #include "editors/editing_actions.h"
@@ -39,9 +40,7 @@ const char fixture[] = "<html><head><title>Fixture</title></head><body>"
                        "<pre>pre  text</pre>"
                        "<p>last</p></body></html>";
 
-void check(editor_view& view) {
-    if (!view.check_document().is_empty()) __builtin_trap();
-}
+using fuzz_edits::check;
 
 // A payload: two bytes of length, then that many bytes (cut to what is left).
 std::string payload(byte_reader& in) {
@@ -163,18 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(*view);
     }
 
-    while (stack.can_redo())
-        if (!stack.redo()) __builtin_trap();
-    std::string end = export_plain(view->document());
-    while (stack.can_undo()) {
-        if (!stack.undo()) __builtin_trap();
-        check(*view);
-    }
-    if (export_plain(view->document()) != start) __builtin_trap();
-    while (stack.can_redo()) {
-        if (!stack.redo()) __builtin_trap();
-        check(*view);
-    }
-    if (export_plain(view->document()) != end) __builtin_trap();
+    fuzz_edits::undo_and_redo_everything(*view, stack, start);
     return 0;
 }

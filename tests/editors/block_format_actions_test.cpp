@@ -221,6 +221,19 @@ TEST_F(BlockFormats, UnwrappingTheMiddleOfAPreSplitsIt) {
     undo_all_and_back();
 }
 
+TEST_F(BlockFormats, UnwrappingAPreTheSelectionStandsInKeepsTheSelectionInTheDocument) {
+    // The selection's end stands in the PRE itself (extended to the document's start): taking
+    // the PRE away must not leave it outside the document.
+    load("<html><body></body></html>");
+    caret(0, 0);
+    run(778, 0, "PRE[TEXT:]");
+    host->navigate(10, true, true, true);
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 778, 0));
+    check();
+    EXPECT_EQ(shape(), "P:");
+    undo_all_and_back();
+}
+
 TEST_F(BlockFormats, AlignmentAppliedTwiceIsClearedAndEachUndoGivesBackTheOldAlignment) {
     load("<html><body><p align=\"right\">a</p><p>b</p></body></html>");
     select(0, 0, 1, 1);

@@ -1,0 +1,36 @@
+// What the editor fuzz targets check of an edited view: the document's invariants after every
+// step, and at the end that undoing everything gives the start's export back and redoing
+// everything the end's, the invariants holding after each undo and redo.
+#pragma once
+
+#include "editors/editor_view.h"
+#include "editors/undo_stack.h"
+#include "tests/support/rich_export.h"
+
+#include <string>
+
+namespace fuzz_edits {
+
+inline void check(editor_view& view) {
+    if (!view.check_document().is_empty()) __builtin_trap();
+}
+
+inline void undo_and_redo_everything(editor_view& view, rubric::undo_stack& stack,
+                                     const std::string& start) {
+    using test_support::export_plain;
+    while (stack.can_redo())
+        if (!stack.redo()) __builtin_trap();
+    std::string end = export_plain(view.document());
+    while (stack.can_undo()) {
+        if (!stack.undo()) __builtin_trap();
+        check(view);
+    }
+    if (export_plain(view.document()) != start) __builtin_trap();
+    while (stack.can_redo()) {
+        if (!stack.redo()) __builtin_trap();
+        check(view);
+    }
+    if (export_plain(view.document()) != end) __builtin_trap();
+}
+
+} // namespace fuzz_edits

@@ -51,16 +51,15 @@ richtext_editor::~richtext_editor() {
 }
 
 gool::point richtext_editor::content_offset() const {
-    if (!element_) return gool::point(0, 0);
-    return gool::point(element_->borders.left + element_->paddings.left,
-                       element_->borders.top + element_->paddings.top);
+    html::block* e = element();
+    if (!e) return gool::point(0, 0);
+    return gool::point(e->borders.left + e->paddings.left, e->borders.top + e->paddings.top);
 }
 
 // --- Attaching ---
 
 void richtext_editor::attach(view* v, block* e) {
-    element_ = e;
-    view_ = v;
+    bind_element(e);
     set_busy(true);
     tool::handle<html::style> st = e->get_style(v);
     if (st) {
@@ -69,7 +68,7 @@ void richtext_editor::attach(view* v, block* e) {
     }
     apply_element_style(v, e);
     tool::ustring ruler;
-    rulers_shown_ = e->attributes.get(attribute_id("ruler"), ruler) && ruler != u"off";
+    set_rulers_flag(e->attributes.get(attribute_id("ruler"), ruler) && ruler != u"off");
     tool::ustring content_style = e->attributes.value_or_empty(attribute_id("content-style"));
     if (!content_style.is_empty()) {
         html::document* d = e->get_document();
@@ -170,13 +169,13 @@ bool richtext_editor::is_empty(block* e, bool& empty) {
 
 // --- Change notifications ---
 
-bool richtext_editor::before_change(view* v, block* e, uint32_t reason) {
+bool richtext_editor::send_before_change(view* v, block* e, uint32_t reason) {
     if (!v || !e) return false;
     html::event_behavior ev(e, e, html::EDIT_VALUE_CHANGING, reason);
     return v->send_behavior_event(ev);
 }
 
-bool richtext_editor::after_change(view* v, block* e, uint32_t reason) {
+bool richtext_editor::post_after_change(view* v, block* e, uint32_t reason) {
     if (!v || !e) return false;
     v->post_event(html::event_behavior(e, e, html::EDIT_VALUE_CHANGED, reason), false);
     if (!e->parent) return true;
@@ -188,28 +187,19 @@ bool richtext_editor::after_change(view* v, block* e, uint32_t reason) {
     return true;
 }
 
-void richtext_editor::document_changed() {
-    block_tag_ = undetermined;
-    rubric::undo_stack* stack = undo_history();
-    bool can_undo = is_editable() && stack && stack->can_undo();
-    (void)after_change(view_, element_, can_undo ? 1 : 0);
+void richtext_editor::before_change(int reason) {
+    (void)send_before_change(element_view(), element(), uint32_t(reason));
 }
 
-void richtext_editor::undo_state_changed(int flag) {
-    (void)before_change(view_, element_, uint32_t(flag));
-}
-
-void richtext_editor::selection_changed() {
+void richtext_editor::after_change(int reason) {
     block_tag_ = undetermined;
-    if (view_ && element_)
-        view_->post_event(html::event_behavior(element_, element_, html::UI_STATE_CHANGED, 0),
-                          true);
+    (void)post_after_change(element_view(), element(), uint32_t(reason));
 }
 
 void richtext_editor::notify_editor(int code) {
     (void)code;
     block_tag_ = undetermined;
-    if (view_ && element_) view_->refresh_element(element_);
+    if (element_view() && element()) element_view()->refresh_element(element());
 }
 
 void richtext_editor::ui_state_changed(view* v, block* e) {
@@ -234,33 +224,12 @@ void richtext_editor::ui_state_changed(view* v, block* e) {
 // --- Host hooks of the editor view ---
 
 void richtext_editor::invalidate(const gool::rect& area) {
-    if (!view_ || !element_) return;
-    gool::point origin = content_offset();
-    view_->invalidate_element(element_, area + origin);
-}
-
-// The element timer runs at the period the view asks for (a fixed 500 ms made every caret
-// period the same, whatever the view's blink time).
-void richtext_editor::set_caret_timer(int id, int32_t period_ms) {
-    view_timer_id_ = id;
-    if (!view_ || !element_) return;
-    if (period_ms > 0)
-        view_->start_element_timer(element_, uint32_t(period_ms), element_timer_id, 0,
-                                   element_timer_kind);
-    else
-        view_->stop_element_timer(element_, element_timer_id, 0, element_timer_kind);
+    element_editor_view::invalidate(area + content_offset());
 }
 
 void richtext_editor::set_cursor(int kind) {
+    element_editor_view::set_cursor(kind);
     cursor_ = kind;
-}
-
-void richtext_editor::scroll_changed(gool::point position, gool::size extent) {
-    scroll_x_ = position.x;
-    scroll_y_ = position.y;
-    extent_width_ = extent.width;
-    extent_height_ = extent.height;
-    if (view_ && element_) view_->refresh_element(element_);
 }
 
 // --- Events ---
@@ -277,8 +246,9 @@ bool richtext_editor::on_mouse(view* v, block* e, html::event_mouse& ev) {
     cursor_ = -1;
     if (v && code == html::MOUSE_DOWN) v->set_capture(e);
     if (v && code == html::MOUSE_UP && v->get_capture() == e) v->set_capture(nullptr);
-    if (editor_view::on_mouse(int(code), int(ev.buttons()), int(ev.modifiers()),
-                              gool::point(ev.x, ev.y))) {
+    gool::point origin = content_offset();
+    if (on_mouse(int(code), int(ev.buttons()), int(ev.modifiers()),
+                 gool::point(ev.x - origin.x, ev.y - origin.y))) {
         if (cursor_ != -1) {
             ev.cursor = cursor_;
             return true;
@@ -326,7 +296,7 @@ bool richtext_editor::on_timer(view* v, block* e, uint32_t timer_id, int kind) {
     (void)v;
     if (kind != element_timer_kind || timer_id != element_timer_id) return false;
     if (!e->state.has(html::STATE_FOCUS)) return true;
-    (void)editor_view::on_timer(view_timer_id_);
+    (void)editor_view::on_timer(caret_timer_id());
     return true;
 }
 
@@ -335,9 +305,11 @@ bool richtext_editor::on_scroll(view* v, block* e, html::event_scroll& ev) {
     (void)e;
     if (ev.event_code & html::SINKING) return false;
     gool::size page = viewport_size();
+    gool::point now = scroll_position();
+    gool::size content = content_extent();
     bool vertical = ev.vertical;
-    int32_t pos = vertical ? scroll_y_ : scroll_x_;
-    int32_t extent = vertical ? extent_height_ : extent_width_;
+    int32_t pos = vertical ? now.y : now.x;
+    int32_t extent = vertical ? content.height : content.width;
     int32_t page_size = vertical ? page.height : page.width;
     switch (ev.plain_code()) {
     case html::SCROLL_HOME:
@@ -368,10 +340,10 @@ bool richtext_editor::on_scroll(view* v, block* e, html::event_scroll& ev) {
         int32_t limit = ext - pg < 1 ? 0 : ext - pg;
         return p < 0 ? 0 : p > limit ? limit : p;
     };
-    int32_t x = vertical ? scroll_x_ : pos;
-    int32_t y = vertical ? pos : scroll_y_;
-    x = clamp(x, extent_width_, page.width);
-    y = clamp(y, extent_height_, page.height);
+    int32_t x = vertical ? now.x : pos;
+    int32_t y = vertical ? pos : now.y;
+    x = clamp(x, content.width, page.width);
+    y = clamp(y, content.height, page.height);
     (void)set_scroll_position(x, y);
     return true;
 }
@@ -445,7 +417,7 @@ bool richtext_editor::execute_command(view* v, block* e, const tool::ustring& na
     const editor_commands::named_command* c = editor_commands::find(name);
     if (!c) return false;
     if (c->command == 0) {
-        rulers_shown_ = !rulers_shown_;
+        set_rulers_flag(!rulers_shown());
         gool::size size = viewport_size();
         set_viewport_size(size.width, size.height);
         if (v && e) v->refresh_element(e);
@@ -477,9 +449,9 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     case html::EDIT_SET_TEXT: {
         auto* r = static_cast<html::edit_text_params*>(record);
         tool::ustring text(r->text ? r->text : u"", r->text ? int(r->length) : 0);
-        (void)before_change(v, e, 4);
+        (void)send_before_change(v, e, 4);
         (void)set_editor_text(v, e, text);
-        (void)after_change(v, e, 4);
+        (void)post_after_change(v, e, 4);
         return true;
     }
     case html::EDIT_GET_SELECTION: {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "behaviors/builtin_behaviors.h"
-#include "editors/editor_view.h"
+#include "editors/element_editor_view.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ namespace html {
 class style;
 }
 
-class richtext_editor : public html::builtin_ctl, public editor_view {
+class richtext_editor : public html::builtin_ctl, public element_editor_view {
 public:
     explicit richtext_editor(html::builtin_behavior kind = html::builtin_behavior::richtext);
     ~richtext_editor() override;
@@ -63,29 +63,23 @@ public:
     // A named command ("richtext:undo" ...); false for any other name.
     bool execute_command(html::view* v, html::block* element, const tool::ustring& name);
     // Sends EDIT_VALUE_CHANGING with the reason; the sending's answer.
-    bool before_change(html::view* v, html::block* element, uint32_t reason);
+    bool send_before_change(html::view* v, html::block* element, uint32_t reason);
     // Posts EDIT_VALUE_CHANGED with the reason and asks for a new layout when the content's
     // size changed.
-    bool after_change(html::view* v, html::block* element, uint32_t reason);
+    bool post_after_change(html::view* v, html::block* element, uint32_t reason);
     // Copies the element's computed font, colour and alignment into the document's default
     // style when they changed.
     void apply_element_style(html::view* v, html::block* element);
-    bool rulers_shown() const { return rulers_shown_ != 0; }
     // The element that may send this editor commands by link events (the toolbar element the
     // "toolbar" attribute names); null when there is none.
     html::block* toolbar_element() const { return toolbar_element_.ptr(); }
 
-    // Editor-view side: the hooks to the element's view.
+    // Editor-view side: the view is drawn at the element's content origin.
     void invalidate(const gool::rect& area) override;
-    void set_caret_timer(int id, int32_t period_ms) override;
     void set_cursor(int kind) override;
-    void scroll_changed(gool::point position, gool::size extent) override;
-    void document_changed() override;
-    void undo_state_changed(int flag) override;
-    void selection_changed() override;
-
-    html::block* element() const { return element_; }
-    html::view* host_view() const { return view_; }
+    void before_change(int reason) override;
+    void after_change(int reason) override;
+    void current_block_changed() override { block_tag_ = int32_t(0x80000000); }
 
 private:
     // The element's content rectangle relative to its border box.
@@ -97,10 +91,7 @@ private:
     // Finds the element the "toolbar" attribute selects.
     void attach_toolbar(html::view* v, html::block* element);
 
-    html::block* element_ = nullptr; // not counted: the element holds its behaviour
-    html::view* view_ = nullptr;
     tool::handle<html::style> element_style_;
-    uint8_t rulers_shown_ = 0;
     int32_t text_mode_ = 0;
     int32_t block_tag_ = int32_t(0x80000000);
     uint8_t measure_state_ = 255;
@@ -109,9 +100,6 @@ private:
     int32_t last_min_width_ = 0;
     int32_t last_max_width_ = 0;
     bool empty_ = true;
-    int32_t scroll_x_ = 0, scroll_y_ = 0;
-    int32_t extent_width_ = 0, extent_height_ = 0;
-    int32_t view_timer_id_ = 0;
     int32_t cursor_ = -1;
     tool::handle<html::block> toolbar_element_;
 };

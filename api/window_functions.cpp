@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "net/http_client.h"
 #include "net/request_handles.h"
+#include "view/editor_options.h"
 #include "view/view_operations.h"
 #include "view/window/layout_view.h"
 
@@ -273,6 +274,13 @@ VANTLE_EXPORT int VANTLE_API VantleSetOption(HWND window, unsigned int option, u
         if (!window) return 0;
         return with_view(window, 0, [&](layout_view& v) {
             v.remote_script_features = value;
+            return 1;
+        });
+    case VANTLE_LIVE_WIDGETS:
+    case VANTLE_PASTED_FILE_URLS:
+        if (!window) return 0;
+        return with_view(window, 0, [&](layout_view& v) {
+            html::set_editor_option(&v, html::editor_option(option), value != 0);
             return 1;
         });
     default:

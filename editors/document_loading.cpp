@@ -100,7 +100,8 @@ bool editor_view::load(const tool::string& base_url, const uint8_t* bytes, int c
     if (answer || base_url == blank_url) {
         if (undo_stack_) undo_stack_->clear();
         attach_widgets(doc);
-        set_viewport_size(viewport_width_, viewport_height_);
+        gool::size view = viewport_size(); // the whole view's, rulers included
+        set_viewport_size(view.width, view.height);
         refresh();
         if (start.is_valid() && end.is_valid()) {
             if (has_focus()) {

@@ -310,6 +310,12 @@ public:
         area_x_ = x;
         area_y_ = y;
     }
+    // The rulers' access (ruled_editor_view).
+    gool::point document_area_origin() const { return gool::point(area_x_, area_y_); }
+    int32_t mouse_capture_mode() const { return mouse_capture_mode_; }
+    void set_mouse_capture_mode(int32_t mode) { mouse_capture_mode_ = mode; }
+    // Whether a load or the host's attach runs (set_busy).
+    bool is_busy() const { return busy_count_ != 0; }
 
 private:
     // Relayout, timer-less: reset, lay out, tell the undo state and repaint everything.

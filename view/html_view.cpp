@@ -2,6 +2,7 @@
 // of finished requests, tasks and posted events, and the processing of pending work on the
 // view's thread.
 #include "view/html_view.h"
+#include "view/editor_options.h"
 
 #include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
@@ -32,6 +33,7 @@ view::view(view* parent_view, bool rtl) : right_to_left(rtl ? 1 : 0), parent(par
 
 // The layer nodes belong to their elements: the view forgets them before anything else goes.
 view::~view() {
+    forget_editor_options(this);
     layer_ring_head.unlink_all();
     shutdown();
     stop();

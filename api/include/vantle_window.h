@@ -117,8 +117,14 @@ enum VANTLE_OPTION {
     VANTLE_FONT_SMOOTHING = 4,     /* process: 0 .. 3, the text quality (default 0) */
     VANTLE_TRANSPARENT_WINDOW = 6, /* per window: paints through a 32-bit image with alpha
                                       (default 0) */
-    VANTLE_REMOTE_FEATURES = 7     /* per window: the VANTLE_FEATURE bits that scripts of remote
+    VANTLE_REMOTE_FEATURES = 7,    /* per window: the VANTLE_FEATURE bits that scripts of remote
                                       (http:, https:) documents may use (default 0) */
+    VANTLE_LIVE_WIDGETS = 8,       /* per window: editors make live elements for every widget
+                                      of loaded or pasted content, with all its attributes; 0
+                                      (default) only plain form controls, without style and
+                                      behaviour attributes */
+    VANTLE_PASTED_FILE_URLS = 9    /* per window: editors load file: URLs of pasted, dropped or
+                                      script-inserted content (default 0) */
 };
 /* The script features a host may grant to remote documents (VANTLE_REMOTE_FEATURES); local
    documents have them all. */
@@ -132,7 +138,7 @@ enum VANTLE_FEATURE {
     VANTLE_FEATURE_SILENT_PRINT = 0x20 /* printing without the print dialog */
 };
 /* Sets an option; process options (2 to 4) answer 1 whatever the window, per-window ones (1, 6,
-   7) 1 when the window has a view, and unknown numbers (5 among them) 0. */
+   7, 8, 9) 1 when the window has a view, and unknown numbers (5 among them) 0. */
 VANTLE_EXPORT int VANTLE_API VantleSetOption(HWND window, unsigned int option, unsigned int value);
 
 /* Replaces the master style sheet with count bytes of UTF-8 text (copied); 1 when done, 0 for

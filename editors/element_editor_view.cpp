@@ -1,0 +1,240 @@
+// The editor view's hooks answered through its element and the element's view.
+#include "editors/element_editor_view.h"
+
+#include "core/tool_symbol_atoms.h"
+#include "css/color_values.h"
+#include "css/html_style.h"
+#include "dom/html_attributes.h"
+#include "dom/html_document.h"
+#include "dom/html_element.h"
+#include "dom/html_length.h"
+#include "dom/html_state.h"
+#include "dom/html_tags.h"
+#include "editors/editor_commands.h"
+#include "editors/plain_text.h"
+#include "net/html_request.h"
+#include "richdoc/rich_html_format.h"
+#include "richdoc/rich_visitor.h"
+#include "view/clipboard/clipboard_data.h"
+#include "view/editor_options.h"
+#include "view/html_event.h"
+#include "view/html_view.h"
+
+#include <cstring>
+
+namespace {
+
+// The caret's element timer.
+constexpr uint32_t caret_timer_cookie = 1;
+constexpr int behavior_timer = 1;
+// Drag effects.
+constexpr uint32_t effect_copy = 1, effect_move = 2;
+constexpr int cut_command = 260;
+
+bool equal_ignoring_case(const tool::ustring& a, const char16_t* b) {
+    int n = int(std::char_traits<char16_t>::length(b));
+    if (a.length() != n) return false;
+    for (int i = 0; i < n; ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool is_file_url(const tool::string& url) {
+    return url.length() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0;
+}
+
+} // namespace
+
+bool widget_may_live(const tool::string& tag, const html::attribute_list& attributes, bool live) {
+    tool::ustring type = attributes.value_or_empty(html::attr_type);
+    if (equal_ignoring_case(type, u"mergecode")) return false;
+    if (live) return true;
+    const char* t = tag.c_str();
+    if (strcasecmp(t, "select") == 0 || strcasecmp(t, "textarea") == 0 ||
+        strcasecmp(t, "button") == 0)
+        return true;
+    if (strcasecmp(t, "input") != 0) return false;
+    static const char16_t* const plain_types[] = {
+        u"",      u"text",   u"password", u"checkbox", u"radio",  u"button", u"submit",
+        u"reset", u"hidden", u"number",   u"email",    u"search", u"tel",    u"url"};
+    for (const char16_t* p : plain_types)
+        if (equal_ignoring_case(type, p)) return true;
+    return false;
+}
+
+void strip_widget_attributes(html::attribute_list& attributes, bool live) {
+    if (live) return;
+    for (int i = attributes.size() - 1; i >= 0; --i) {
+        const char* name = attributes.name_at(i);
+        uint32_t id = attributes.at(i).id;
+        bool bearing = id == html::attr_style || id == html::attr_prototype ||
+                       (name && strcasecmp(name, "behavior") == 0);
+        if (bearing) (void)attributes.remove(id);
+    }
+}
+
+html::view* element_editor_view::element_view() const {
+    return element_ ? element_->get_view() : nullptr;
+}
+
+bool element_editor_view::has_focus() {
+    html::view* v = element_view();
+    if (!v) return editor_view::has_focus();
+    html::block* focus = v->focus_element;
+    return focus && (focus == element_ || focus->is_inside(element_, true));
+}
+
+uint32_t element_editor_view::selection_background() {
+    html::view* v = element_view();
+    if (!element_ || !v) return 0xFF00000Du;
+    tool::handle<html::style> s = element_->get_style(v);
+    return s ? s->chars.selection_background_color : 0xFF00000Du;
+}
+
+uint32_t element_editor_view::selection_text_color() {
+    html::view* v = element_view();
+    if (!element_ || !v) return 0xFF00000Eu;
+    tool::handle<html::style> s = element_->get_style(v);
+    return s ? s->chars.selection_color : 0xFF00000Eu;
+}
+
+bool element_editor_view::is_editable() {
+    if (!undo_history()) return false;
+    if (!element_) return true;
+    uint64_t own = element_->get_state(false);
+    if (own & html::STATE_READONLY) return false;
+    for (html::block* b = element_; b; b = b->parent)
+        if (b->get_state(false) & html::STATE_DISABLED) return false;
+    return true;
+}
+
+bool element_editor_view::request_resource(const tool::string& url, int kind, int flag) {
+    if (ruled_editor_view::request_resource(url, kind, flag)) return true;
+    if (deliver_pending_resource(url, kind, flag)) return true;
+    html::view* v = element_view();
+    if (!v || url.is_empty()) return false;
+    // A remote page's editor loads only what its document may load.
+    html::document* d = element_->get_document();
+    if (d && !d->may_load(url)) return false;
+    // Content pasted, dropped or inserted by a script arrives while no load runs: its file:
+    // URLs stay unloaded unless the host allows them.
+    if (!is_busy() && is_file_url(url) &&
+        !html::editor_option_set(v, html::editor_pasted_file_urls))
+        return false;
+    tool::handle<html::pump::request> r(new html::pump::request(url, uint32_t(kind)));
+    r->requester = element_;
+    if (flag) r->parameters.push({tool::ustring(u"parameter"), tool::ustring::format(u"%d", flag)});
+    (void)v->request_data(*r);
+    return true;
+}
+
+bool element_editor_view::horizontal_overflow() {
+    html::view* v = element_view();
+    if (!element_ || !v) return editor_view::horizontal_overflow();
+    tool::handle<html::style> s = element_->get_style(v);
+    return s && s->rect.overflow_x != html::UNDEFINED_INT && s->rect.overflow_x != 0;
+}
+
+void element_editor_view::invalidate(const gool::rect& area) {
+    html::view* v = element_view();
+    if (v) v->invalidate_element(element_, area);
+}
+
+void element_editor_view::set_caret_timer(int id, int32_t period_ms) {
+    caret_timer_id_ = id;
+    caret_period_ = period_ms;
+    html::view* v = element_view();
+    if (!v) return;
+    if (period_ms > 0)
+        v->start_element_timer(element_, uint32_t(period_ms), caret_timer_cookie, 0,
+                               behavior_timer);
+    else
+        v->stop_element_timer(element_, caret_timer_cookie, 0, behavior_timer);
+}
+
+void element_editor_view::scroll_changed(gool::point position, gool::size extent) {
+    scroll_ = position;
+    content_ = extent;
+    html::view* v = element_view();
+    if (!v) return;
+    element_->refresh_scroll_ranges(v, false);
+    element_->set_scroll_position(position, false);
+}
+
+bool element_editor_view::allow_clipboard_images() {
+    if (!element_) return true;
+    tool::ustring value;
+    if (!element_->attributes.get(uint32_t(html::attribute_id_by_cstr("allow-clipboard-images")),
+                                  value))
+        return true;
+    return !equal_ignoring_case(value, u"no");
+}
+
+bool element_editor_view::check_word(const char16_t* text, int count) {
+    int answer = spell_check(tool::ustring(text, count));
+    return answer > 0;
+}
+
+void element_editor_view::document_changed() {
+    rubric::undo_stack* history = undo_history();
+    after_change(history && history->can_undo() ? 1 : 0);
+}
+
+void element_editor_view::undo_state_changed(int flag) {
+    before_change(flag);
+}
+
+void element_editor_view::start_drag(bool) {
+    selection().clear_drop_caret();
+    html::view* v = element_view();
+    if (!v || !document()) return;
+    v->set_capture(nullptr);
+    rubric::visitor range(document());
+    if (!visit_selection(range)) return;
+    tool::array<char16_t> plain;
+    rubric::collect_plain_text(range, plain);
+    tool::string html_text = rubric::make_html_format(this, range);
+    tool::handle<html::clipboard::data> data(new html::clipboard::data());
+    data->add_item(new html::clipboard::text_item(plain.head(), plain.size()));
+    data->add_item(new html::clipboard::html_item(html_text));
+    bool editable = is_editable();
+    int effect =
+        v->do_drag_drop(element_, data, editable ? effect_copy | effect_move : effect_copy);
+    if (effect == int(effect_move) && editable) (void)execute(cut_command, 0, 0);
+}
+
+void element_editor_view::typing_state_changed(int force) {
+    update_rulers();
+    current_block_changed();
+    html::view* v = element_view();
+    if (!v) return;
+    tool::array<tool::string> names;
+    (void)current_object_names(names);
+    int mode = selection().mode;
+    bool same = mode == reported_mode_ && names.size() == reported_names_.size();
+    for (int i = 0; same && i < names.size(); ++i)
+        same = names[i] == reported_names_[i];
+    uint32_t reason = 0;
+    if (same) {
+        if (!force) return;
+        reason = 1;
+    } else {
+        reported_names_ = names;
+        reported_mode_ = mode;
+    }
+    v->post_event(html::event_behavior(element_, element_, html::UI_STATE_CHANGED, reason), false);
+}
+
+bool element_editor_view::height_follows_content() {
+    html::view* v = element_view();
+    if (!element_ || !v) return false;
+    tool::handle<html::style> s = element_->get_style(v);
+    if (!s) return false;
+    const html::length_value& h = s->rect.height.primary;
+    return h.unit == html::unit_keyword &&
+           (h.value == html::keyword_min_intrinsic || h.value == html::keyword_max_intrinsic);
+}

@@ -62,9 +62,9 @@ TEST(Registry, NamesFactoriesAndTypeNumbers) {
         "masked-edit", "number", "password", "decimal", "currency", "url", "htmlarea",
         // The frame family.
         "frame", "history", "frame-set", "form", "style-bag",
-        // The ranges, the hyperlink, the menus and the lists.
+        // The ranges, the hyperlink, the menus, the editors and the lists.
         "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar", "menu",
-        "popup-menu", "popup-selector", "expandable-list", "collapsible-list",
+        "popup-menu", "popup-selector", "richtext", "expandable-list", "collapsible-list",
         // Dates, the effects, the column resizer and the pager.
         "calendar", "date", "time", "reflection", "magnifier", "resizer", "marquee",
         "column-resizer", "pager"};

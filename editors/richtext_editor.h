@@ -1,0 +1,120 @@
+// The rich-text editor behaviour: one object that is the element's behaviour and its editor
+// view. The element's events, sizes, painting, value and method calls reach the behaviour
+// side; the editor view side owns the rich document, the selection and the undo stack and asks
+// the element's view for repaints, the caret timer, cursors and focus.
+#pragma once
+
+#include "behaviors/builtin_behaviors.h"
+#include "editors/editor_view.h"
+
+#include <cstdint>
+
+namespace html {
+class style;
+}
+
+class richtext_editor : public html::builtin_ctl, public editor_view {
+public:
+    explicit richtext_editor(html::builtin_behavior kind = html::builtin_behavior::richtext);
+    ~richtext_editor() override;
+
+    // The editor view's own handlers of the same names stay visible beside the element's.
+    using editor_view::on_data_arrived;
+    using editor_view::on_focus;
+    using editor_view::on_key;
+    using editor_view::on_mouse;
+    using editor_view::on_timer;
+
+    // Behaviour side.
+    void attach(html::view* v, html::block* element) override;
+    bool on_exchange(html::view* v, html::block* element, html::event_exchange& e) override;
+    bool on_event(html::view* v, html::block* element, html::event_behavior& e) override;
+    bool on_scroll(html::view* v, html::block* element, html::event_scroll& e) override;
+    bool on_link(html::view* v, html::block* element, html::event_link& e) override;
+    bool on_focus(html::view* v, html::block* element, html::event_focus& e) override;
+    bool on_key(html::view* v, html::block* element, html::event_key& e) override;
+    bool on_mouse(html::view* v, html::block* element, html::event_mouse& e) override;
+    bool on_timer(html::view* v, html::block* element, uint32_t timer_id, int kind) override;
+    bool on_method_call(html::view* v, html::block* element, html::method_params& p) override;
+    bool on_data_arrived(html::view* v, html::block* element, html::pump::request& r) override;
+    void on_size(html::view* v, html::block* element) override;
+    bool max_intrinsic_width(html::view* v, html::block* element, int& value) override;
+    bool min_intrinsic_width(html::view* v, html::block* element, int& value) override;
+    bool min_intrinsic_height(html::view* v, html::block* element, int& value) override;
+    bool max_intrinsic_height(html::view* v, html::block* element, int& value) override;
+    bool draw_content(html::view* v, html::block* element, gool::surface& s,
+                      const gool::rect& r) override;
+    bool is_focusable(html::block* element) override;
+    bool set_value(html::view* v, html::block* element, const tool::value& value) override;
+    bool get_value(html::view* v, html::block* element, tool::value& value) override;
+    bool get_caret_rect(html::view* v, html::block* element, gool::rect& caret) override;
+    bool is_empty(html::block* element, bool& empty) override;
+    void* editor_interface() override { return static_cast<editor_view*>(this); }
+    // A notice from the bindings that the element's content changed under the editor: the
+    // current-block cache is dropped and the element repainted.
+    void notify_editor(int code) override;
+
+    // Editor operations.
+    virtual int text_mode() const { return text_mode_; }
+    // Loads the text as the document: HTML for the rich editor.
+    virtual bool set_editor_text(html::view* v, html::block* element, const tool::ustring& text);
+    // The document as rich HTML with the selection marked.
+    virtual bool get_editor_text(html::view* v, html::block* element, tool::ustring& text);
+    // A named command ("richtext:undo" ...); false for any other name.
+    bool execute_command(html::view* v, html::block* element, const tool::ustring& name);
+    // Sends EDIT_VALUE_CHANGING with the reason; the sending's answer.
+    bool before_change(html::view* v, html::block* element, uint32_t reason);
+    // Posts EDIT_VALUE_CHANGED with the reason and asks for a new layout when the content's
+    // size changed.
+    bool after_change(html::view* v, html::block* element, uint32_t reason);
+    // Copies the element's computed font, colour and alignment into the document's default
+    // style when they changed.
+    void apply_element_style(html::view* v, html::block* element);
+    bool rulers_shown() const { return rulers_shown_ != 0; }
+    // The element that may send this editor commands by link events (the toolbar element the
+    // "toolbar" attribute names); null when there is none.
+    html::block* toolbar_element() const { return toolbar_element_.ptr(); }
+
+    // Editor-view side: the hooks to the element's view.
+    void invalidate(const gool::rect& area) override;
+    void set_caret_timer(int id, int32_t period_ms) override;
+    void set_cursor(int kind) override;
+    void scroll_changed(gool::point position, gool::size extent) override;
+    void document_changed() override;
+    void undo_state_changed(int flag) override;
+    void selection_changed() override;
+
+    html::block* element() const { return element_; }
+    html::view* host_view() const { return view_; }
+
+private:
+    // The element's content rectangle relative to its border box.
+    gool::point content_offset() const;
+    bool draw_placeholder(html::view* v, html::block* element, gool::surface& s,
+                          const gool::rect& r);
+    void refresh_placeholder(html::view* v, html::block* element);
+    void ui_state_changed(html::view* v, html::block* element);
+    // Finds the element the "toolbar" attribute selects.
+    void attach_toolbar(html::view* v, html::block* element);
+
+    html::block* element_ = nullptr; // not counted: the element holds its behaviour
+    html::view* view_ = nullptr;
+    tool::handle<html::style> element_style_;
+    uint8_t rulers_shown_ = 0;
+    int32_t text_mode_ = 0;
+    int32_t block_tag_ = int32_t(0x80000000);
+    uint8_t measure_state_ = 255;
+    int32_t last_layout_width_ = 0;
+    int32_t last_height_ = 0;
+    int32_t last_min_width_ = 0;
+    int32_t last_max_width_ = 0;
+    bool empty_ = true;
+    int32_t scroll_x_ = 0, scroll_y_ = 0;
+    int32_t extent_width_ = 0, extent_height_ = 0;
+    int32_t view_timer_id_ = 0;
+    int32_t cursor_ = -1;
+    tool::handle<html::block> toolbar_element_;
+};
+
+// Registers "plaintext" and "richtext" with the behaviours' registry.
+void register_editor_behaviors();

@@ -6,6 +6,7 @@
 
 #include "behaviors/builtin_behaviors.h"
 #include "editors/editor_view.h"
+#include "editors/richtext_toolbar.h"
 
 #include <cstdint>
 
@@ -74,6 +75,8 @@ public:
     // The element that may send this editor commands by link events (the toolbar element the
     // "toolbar" attribute names); null when there is none.
     html::block* toolbar_element() const { return toolbar_element_.ptr(); }
+    // Sets the toolbar's buttons from the selection; nothing without a toolbar.
+    void update_toolbar(html::view* v);
 
     // Editor-view side: the hooks to the element's view.
     void invalidate(const gool::rect& area) override;
@@ -86,6 +89,9 @@ public:
 
     html::block* element() const { return element_; }
     html::view* host_view() const { return view_; }
+
+protected:
+    void set_text_mode(int32_t mode) { text_mode_ = mode; }
 
 private:
     // The element's content rectangle relative to its border box.
@@ -114,6 +120,7 @@ private:
     int32_t view_timer_id_ = 0;
     int32_t cursor_ = -1;
     tool::handle<html::block> toolbar_element_;
+    tool::handle<html::richtext_toolbar> toolbar_;
 };
 
 // Registers "plaintext" and "richtext" with the behaviours' registry.

@@ -169,3 +169,45 @@ TEST_F(RichtextToolbar, APressOnACommandButtonReachesTheEditorAsALink) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the EDIT_VALUE_CHANGED events that bubble up to the root.
+class value_changes : public html::ctl {
+public:
+    explicit value_changes(int* to) : count(to) {}
+    tool::string name() const override { return tool::string(" value log"); }
+    int class_number() const override { return 1; }
+    bool on_event(html::view*, block*, html::event_behavior& e) override {
+        if (!(e.code() & html::SINKING) && e.plain_code() == html::EDIT_VALUE_CHANGED) ++*count;
+        return false;
+    }
+    int* count;
+};
+
+// The editor page's editor and toolbar: Ctrl+A, Ctrl+B makes the text bold, the value changes
+// with EDIT_VALUE_CHANGED posted, and the strong button shows checked.
+TEST_F(RichtextToolbar, AfterControlBTheStrongButtonOfTheEditorsToolbarIsChecked) {
+    load("<html><body><div id=tb><button id=strong command='richtext:strong'>B</button>"
+         "<button id=ul command='richtext:li-ul'>ul</button></div>"
+         "<richtext id=ed toolbar='#tb' value='<p>Hello</p>' style='width:300px;height:100px'>"
+         "</richtext></body></html>");
+    int changes = 0;
+    v()->root_element()->append_behavior(v(), new value_changes(&changes));
+    tool::value before;
+    ASSERT_TRUE(id("ed")->find_editor_behavior()->get_value(v(), id("ed"), before));
+    run({"click ed"});
+    EXPECT_FALSE(has("strong", STATE_CHECKED));
+    (void)host_key(VK_CONTROL, true);
+    press_key('A');
+    press_key('B');
+    (void)host_key(VK_CONTROL, false);
+    run_for(posted_work_delay);
+    EXPECT_TRUE(has("strong", STATE_CHECKED));
+    tool::value after;
+    ASSERT_TRUE(id("ed")->find_editor_behavior()->get_value(v(), id("ed"), after));
+    EXPECT_NE(tool::to_utf8(after.to_string()), tool::to_utf8(before.to_string()));
+    EXPECT_GT(changes, 0);
+}
+
+} // namespace

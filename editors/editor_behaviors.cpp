@@ -1,5 +1,6 @@
 // The editors' behaviours in the behaviours' registry: "richtext" (and "plaintext" with it),
 // registered by the registrar the editors install before start-up.
+#include "editors/plaintext_editor.h"
 #include "editors/richtext_editor.h"
 
 // Installs the registrar. Programs that link the static engine take this file in by this
@@ -21,4 +22,5 @@ const editor_registrar_installer installer __attribute__((init_priority(201)));
 
 void register_editor_behaviors() {
     html::register_builtin<richtext_editor>(html::builtin_behavior::richtext);
+    html::register_builtin<plaintext_editor>(html::builtin_behavior::plaintext);
 }

@@ -94,6 +94,16 @@ void richtext_editor::attach_toolbar(view* v, block* e) {
     html::document* d = e->get_document();
     if (selector.is_empty() || !d) return;
     toolbar_element_ = html::select_first(d, html::wchars(selector.c_str(), selector.length()));
+    toolbar_ = html::attach_richtext_toolbar(v, e);
+    update_toolbar(v);
+}
+
+void richtext_editor::update_toolbar(view* v) {
+    if (!toolbar_ || !toolbar_->element || toolbar_->editor != element_) return;
+    block_tag_ = undetermined;
+    html::apply_toolbar_states(
+        v, toolbar_->element,
+        html::button_facts_of(*this, is_editable(), rulers_shown(), allow_clipboard_images()));
 }
 
 void richtext_editor::apply_element_style(view* v, block* e) {
@@ -204,6 +214,7 @@ void richtext_editor::notify_editor(int code) {
 
 void richtext_editor::ui_state_changed(view* v, block* e) {
     block_tag_ = undetermined;
+    update_toolbar(v);
     (void)qrl::element_call_update_ui(e);
     if (!v) return;
     gool::rect caret = selection().caret_box;

@@ -6,6 +6,7 @@
 
 #include "behaviors/builtin_behaviors.h"
 #include "editors/element_editor_view.h"
+#include "editors/richtext_toolbar.h"
 
 #include <cstdint>
 
@@ -73,6 +74,8 @@ public:
     // The element that may send this editor commands by link events (the toolbar element the
     // "toolbar" attribute names); null when there is none.
     html::block* toolbar_element() const { return toolbar_element_.ptr(); }
+    // Sets the toolbar's buttons from the selection; nothing without a toolbar.
+    void update_toolbar(html::view* v);
 
     // Editor-view side: the view is drawn at the element's content origin.
     void invalidate(const gool::rect& area) override;
@@ -80,6 +83,9 @@ public:
     void before_change(int reason) override;
     void after_change(int reason) override;
     void current_block_changed() override { block_tag_ = int32_t(0x80000000); }
+
+protected:
+    void set_text_mode(int32_t mode) { text_mode_ = mode; }
 
 private:
     // The element's content rectangle relative to its border box.
@@ -102,6 +108,7 @@ private:
     bool empty_ = true;
     int32_t cursor_ = -1;
     tool::handle<html::block> toolbar_element_;
+    tool::handle<html::richtext_toolbar> toolbar_;
 };
 
 // Registers "plaintext" and "richtext" with the behaviours' registry.

@@ -1,7 +1,8 @@
 // Fuzz target of vantle-render's events file: the input is the file's text, read into steps;
 // the steps of a file that reads are replayed on a small page (hover and press rules, a
-// transition, a text field, a scrolling box, links) through the renderer's windowless host on
-// the manual clock, which then paints onto a small section. A parse that fails names a line of
+// transition, a text field, a scrolling box, links), then on the rich-text editor's test page
+// (an editor with a toolbar and a text area), through the renderer's windowless host on the
+// manual clock, which then paints onto a section. A parse that fails names a line of
 // the file and keeps only the steps before it; the steps that read stay within the file's bounds.
 #include "fuzz/fuzz_startup.h"
 #include "platform/host/host_clock.h"
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,30 @@ const char page[] =
 
 void require(bool holds) {
     if (!holds) std::abort();
+}
+
+// The editor page, read once from the tests' data.
+const std::string& editor_page() {
+    static const std::string text = [] {
+        std::ifstream in(VANTLE_EDITOR_PAGE, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
+
+void replay_on(const std::u16string& base, const std::string& html, int width, int height,
+               const std::vector<render_tool::script_step>& steps) {
+    render_tool::windowless_host host;
+    require(host.valid());
+    require(host.load_bytes(base, html) == 0);
+    require(host.resize(width, height) == 0);
+    (void)host.run_until_idle();
+    for (const render_tool::script_step& step : steps)
+        require(host.replay(step) == 0);
+    (void)host.run_until_idle();
+    render_tool::dib_section target(width, height);
+    require(target.valid());
+    require(host.render(target) == 0);
 }
 
 // What every step that read must hold, whatever the file said.
@@ -83,19 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     host_clock_use_manual(134116992000000000LL, 1000);
-    {
-        render_tool::windowless_host host;
-        require(host.valid());
-        static const std::u16string base = u"file:///fuzz/page.htm";
-        require(host.load_bytes(base, std::string(page, sizeof page - 1)) == 0);
-        require(host.resize(64, 48) == 0);
-        (void)host.run_until_idle();
-        for (const render_tool::script_step& step : steps)
-            require(host.replay(step) == 0);
-        (void)host.run_until_idle();
-        render_tool::dib_section target(64, 48);
-        require(target.valid());
-        require(host.render(target) == 0);
-    }
+    replay_on(u"file:///fuzz/page.htm", std::string(page, sizeof page - 1), 64, 48, steps);
+    require(!editor_page().empty());
+    replay_on(u"file:///fuzz/richtext.html", editor_page(), 200, 150, steps);
     return 0;
 }

@@ -53,21 +53,22 @@ void register_test_factories() {
 
 TEST(Registry, NamesFactoriesAndTypeNumbers) {
     // The built-in names come first, in their families' order.
-    const char* first[] = {
-        "button", "check", "menucheck", "radio", "menuradio", "clickable", "switch", "file",
-        "path-select", "label",
-        // The select family.
-        "select", "dropdown-select", "tree", "tree-checkmarks", "edit",
-        // The edit variants.
-        "masked-edit", "number", "password", "decimal", "currency", "url", "htmlarea",
-        // The frame family.
-        "frame", "history", "frame-set", "form", "style-bag",
-        // The ranges, the hyperlink, the menus, the editors and the lists.
-        "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar", "menu",
-        "popup-menu", "popup-selector", "richtext", "expandable-list", "collapsible-list",
-        // Dates, the effects, the column resizer and the pager.
-        "calendar", "date", "time", "reflection", "magnifier", "resizer", "marquee",
-        "column-resizer", "pager"};
+    const char* first[] = {"button", "check", "menucheck", "radio", "menuradio", "clickable",
+                           "switch", "file", "path-select", "label",
+                           // The select family.
+                           "select", "dropdown-select", "tree", "tree-checkmarks", "edit",
+                           // The edit variants.
+                           "masked-edit", "number", "password", "decimal", "currency", "url",
+                           "htmlarea",
+                           // The frame family.
+                           "frame", "history", "frame-set", "form", "style-bag",
+                           // The ranges, the hyperlink, the menus, the editors and the lists.
+                           "slider", "progress", "scroll-bar", "file-icon", "hyperlink", "menu-bar",
+                           "menu", "popup-menu", "popup-selector", "richtext", "plaintext",
+                           "expandable-list", "collapsible-list",
+                           // Dates, the effects, the column resizer and the pager.
+                           "calendar", "date", "time", "reflection", "magnifier", "resizer",
+                           "marquee", "column-resizer", "pager"};
     ASSERT_GE(html::ctl_registry::factory_count(), int(std::size(first)));
     for (int i = 0; i < int(std::size(first)); ++i)
         EXPECT_STREQ(html::ctl_registry::factory_at(i)->name.c_str(), first[i]) << i;

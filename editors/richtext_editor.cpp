@@ -99,7 +99,7 @@ void richtext_editor::attach_toolbar(view* v, block* e) {
 }
 
 void richtext_editor::update_toolbar(view* v) {
-    if (!toolbar_ || !toolbar_->element || toolbar_->editor != element_) return;
+    if (!toolbar_ || !toolbar_->element || toolbar_->editor != element()) return;
     block_tag_ = undetermined;
     html::apply_toolbar_states(
         v, toolbar_->element,

@@ -28,32 +28,6 @@ void put_text(const char16_t* units, int count) {
     (void)html::clipboard_write_text(units, count);
 }
 
-// Text from the clipboard set into markup: the characters HTML reads as markup are escaped.
-tool::ustring escaped(const tool::ustring& text) {
-    tool::ustring out;
-    for (int i = 0; i < text.length(); ++i) {
-        char16_t c = text[i];
-        switch (c) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
 // The HTML text inside the editor's own envelope, pasted with tables kept.
 bool paste_as_envelope(editor_view* view, const char* html) {
     return rubric::clipboard_paste_html_format(view, rubric::make_html_format_from_text(html),
@@ -106,8 +80,8 @@ bool editor_view::paste(const rubric::bookmark& position, int mode, bool images_
             }
             tool::ustring url, title;
             if ((kinds & kind_link) && html::clipboard_read_url(url, title)) {
-                tool::ustring link =
-                    u"<a href=\"" + escaped(url) + u"\">" + escaped(title) + u"</a>";
+                tool::ustring link = u"<a href=\"" + tool::xml_escaped(url) + u"\">" +
+                                     tool::xml_escaped(title) + u"</a>";
                 return paste_as_envelope(this, tool::to_utf8(link).c_str());
             }
         }

@@ -189,10 +189,29 @@ bool richtext_editor::post_after_change(view* v, block* e, uint32_t reason) {
     if (!v || !e) return false;
     v->post_event(html::event_behavior(e, e, html::EDIT_VALUE_CHANGED, reason), false);
     if (!e->parent) return true;
-    int32_t height = document() ? document()->extent().height : 0;
-    if (height_follows_content() && height != last_height_) {
-        last_height_ = height;
-        v->request_element_update(e, true);
+    // A box sized by its content is laid out again when the change moved the measure it
+    // follows: its intrinsic width, or the document's height.
+    tool::handle<html::style> st = e->get_style(v);
+    auto width_is = [&](int keyword) { return st && st->rect.width.primary.is_keyword(keyword); };
+    int width = 0;
+    if (width_is(html::keyword_min_intrinsic)) {
+        (void)min_intrinsic_width(v, e, width);
+        if (width != last_min_width_) {
+            last_min_width_ = width;
+            v->request_element_update(e, true);
+        }
+    } else if (width_is(html::keyword_max_intrinsic)) {
+        (void)max_intrinsic_width(v, e, width);
+        if (width != last_max_width_) {
+            last_max_width_ = width;
+            v->request_element_update(e, true);
+        }
+    } else if (height_follows_content()) {
+        int32_t height = document() ? document()->extent().height : 0;
+        if (height != last_height_) {
+            last_height_ = height;
+            v->request_element_update(e, true);
+        }
     }
     return true;
 }
@@ -467,22 +486,15 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     }
     case html::EDIT_GET_SELECTION: {
         auto* r = static_cast<html::edit_selection_params*>(record);
-        if (!document()) return false;
-        rubric::visitor w(document());
         int start = 0, end = 0;
-        bool ok = rubric::plain_text_offsets(w, selection_start(), selection_end(), start, end);
+        bool ok = selection_offsets(start, end);
         r->start = uint32_t(start);
         r->end = uint32_t(end);
         return ok;
     }
     case html::EDIT_SET_SELECTION: {
         auto* r = static_cast<html::edit_selection_params*>(record);
-        if (!document()) return false;
-        rubric::visitor w(document());
-        rubric::bookmark from, to;
-        if (!rubric::positions_at_offsets(w, int(r->start), int(r->end), from, to)) return true;
-        move_caret(from, from == to ? rubric::bookmark() : to);
-        return true;
+        return select_offsets(int(r->start), int(r->end));
     }
     case html::EDIT_REPLACE_SELECTION: {
         auto* r = static_cast<html::edit_text_params*>(record);
@@ -523,7 +535,11 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
         r->position = -1;
         if (!document()) return true;
         gool::point origin = content_offset();
-        gool::point at = to_document_point(gool::point(r->x - origin.x, r->y - origin.y));
+        gool::point local(r->x - origin.x, r->y - origin.y);
+        // The document snaps a point to its nearest position: one outside the editor's
+        // client area has none.
+        if (!client_rect().contains(local)) return true;
+        gool::point at = to_document_point(local);
         bool after = false;
         rubric::bookmark b = document()->position_at(0, after, at.x, at.y);
         if (!b.is_valid()) return true;
@@ -535,6 +551,21 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     default:
         return false;
     }
+}
+
+bool richtext_editor::selection_offsets(int& start, int& end) {
+    if (!document()) return false;
+    rubric::visitor w(document());
+    return rubric::plain_text_offsets(w, selection_start(), selection_end(), start, end);
+}
+
+bool richtext_editor::select_offsets(int start, int end) {
+    if (!document()) return false;
+    rubric::visitor w(document());
+    rubric::bookmark from, to;
+    if (rubric::positions_at_offsets(w, start, end, from, to))
+        move_caret(from, from == to ? rubric::bookmark() : to);
+    return true;
 }
 
 bool richtext_editor::on_data_arrived(view* v, block* e, html::pump::request& r) {

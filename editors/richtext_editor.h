@@ -86,6 +86,12 @@ public:
 
 protected:
     void set_text_mode(int32_t mode) { text_mode_ = mode; }
+    // The selection's start and end as offsets into the document's plain text; false when the
+    // conversion fails.
+    bool selection_offsets(int& start, int& end);
+    // Selects from one plain-text offset to another: the caret at the start, extended to the
+    // end when that is another position. False when there is no document.
+    bool select_offsets(int start, int end);
 
 private:
     // The element's content rectangle relative to its border box.

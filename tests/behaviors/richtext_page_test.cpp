@@ -2,7 +2,7 @@
 // dropped at a point of the page lands at that point of the editor's text and gives it the
 // focus, the wheel and scroll events scroll the editor's document and its element together, and
 // a change brings an editor that fits in its ancestors into view whole, one taller than the box
-// that scrolls it around its caret.
+// that scrolls it around its caret, and a toolbar button's press runs its command.
 #include "tests/behaviors/behavior_fixtures.h"
 
 #include "core/tool_utf.h"
@@ -157,6 +157,21 @@ TEST_F(RichtextPage, AChangeShowsAFittingEditorWholeAndATallerOneAroundItsCaret)
     gool::rect box = id("box")->border_box(v()) + id("box")->position_in_view(v());
     EXPECT_GE(caret.top, box.top);
     EXPECT_LE(caret.bottom, box.bottom);
+}
+
+// A press on a toolbar button reaches the editor as a link event from the button: its
+// command runs once, and a button of the page outside the toolbar runs nothing.
+TEST_F(RichtextPage, AToolbarButtonsPressRunsItsCommandInTheEditor) {
+    load("<html><body><div id=tb><button id=ul command='richtext:li-ul'>ul</button></div>"
+         "<richtext id=ed toolbar='#tb' value='<p>Hello</p>' style='width:300px;height:80px'>"
+         "</richtext><button id=stray command='richtext:li-ol'>ol</button></body></html>");
+    run({"click ed", "click stray"});
+    EXPECT_EQ(value_of("ed").find("<ol>"), std::string::npos) << value_of("ed");
+    run({"click ed", "click ul"});
+    std::string value = value_of("ed");
+    EXPECT_NE(value.find("<ul>"), std::string::npos) << value;
+    EXPECT_EQ(value.find("<ul>"), value.rfind("<ul>")) << value;
+    EXPECT_EQ(v()->focus_element.ptr(), id("ed"));
 }
 
 } // namespace

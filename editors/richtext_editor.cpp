@@ -236,13 +236,19 @@ void richtext_editor::ui_state_changed(view* v, block* e) {
     update_toolbar(v);
     (void)qrl::element_call_update_ui(e);
     if (!v) return;
-    gool::rect caret = selection().caret_box;
-    gool::point scroll = scroll_position();
-    gool::point origin = content_offset();
-    caret.offset(origin.x - scroll.x, origin.y - scroll.y);
-    caret = gool::rect(caret.left - 10, caret.top - 10, caret.right + 10, caret.bottom + 10);
-    if (e->parent && !caret.is_empty())
-        (void)v->scroll_into_view_now(e->parent, caret + e->position_in_view(v), false, 2);
+    // An editor that fits in its ancestors is brought into view whole; a larger one shows the
+    // caret's surroundings.
+    if (e->fits_in_ancestors(v)) {
+        (void)v->scroll_to_view(e, false, 2);
+    } else {
+        gool::rect caret = selection().caret_box;
+        gool::point scroll = scroll_position();
+        gool::point origin = content_offset();
+        caret.offset(origin.x - scroll.x, origin.y - scroll.y);
+        caret = gool::rect(caret.left - 10, caret.top - 10, caret.right + 10, caret.bottom + 10);
+        if (e->parent && !caret.is_empty())
+            (void)v->scroll_into_view_now(e->parent, caret + e->position_in_view(v), false, 2);
+    }
     bool now_empty = true;
     (void)is_empty(e, now_empty);
     if (now_empty != empty_) {
@@ -266,6 +272,7 @@ void richtext_editor::set_cursor(int kind) {
 
 bool richtext_editor::on_mouse(view* v, block* e, html::event_mouse& ev) {
     if (ev.target.ptr() != e) return false;
+    fit_viewport(e);
     if (ev.event_code == (html::MOUSE_DOWN | html::SINKING)) {
         if (v && (!v->focus_element || !v->focus_element->is_inside(e, true)))
             (void)v->set_focus_element(e, 1);
@@ -295,6 +302,7 @@ bool richtext_editor::on_key(view* v, block* e, html::event_key& ev) {
     (void)v;
     if (ev.event_code & html::SINKING) return false;
     if (!ev.target || !ev.target->is_inside(e, true)) return false;
+    fit_viewport(e);
     if (ev.plain_code() == html::KEY_CHAR && ev.modifiers() == html::MODIFIER_ALT) return false;
     return editor_view::on_key(ev);
 }
@@ -303,6 +311,7 @@ bool richtext_editor::on_focus(view* v, block* e, html::event_focus& ev) {
     if (ev.event_code & html::SINKING) return false;
     uint32_t code = ev.plain_code();
     if (code == html::GOT_FOCUS) {
+        fit_viewport(e);
         attach_toolbar(v, e);
         ev.wants_ime = is_editable();
         if (v) (void)v->scroll_to_view(e, false, 2);
@@ -421,11 +430,14 @@ bool richtext_editor::on_exchange(view* v, block* e, html::event_exchange& ev) {
 
 // Commands arrive from the attached toolbar (its buttons and their descendants) only: a
 // button pasted into the document, or anywhere else in the page, names no command here.
+// The command is the source's: the toolbar's link event is sent to the editor element and
+// names the pressed button as its second element.
 bool richtext_editor::on_link(view* v, block* e, html::event_link& ev) {
     if (ev.event_code != 0 || !ev.target) return false;
+    block* source = ev.second ? ev.second.ptr() : ev.target.ptr();
     block* toolbar = toolbar_element_.ptr();
-    if (!toolbar || !ev.target->is_inside(toolbar, true)) return false;
-    tool::ustring command = ev.target->attributes.value_or_empty(html::attr_command);
+    if (!toolbar || !source->is_inside(toolbar, true)) return false;
+    tool::ustring command = source->attributes.value_or_empty(html::attr_command);
     return execute_command(v, e, command);
 }
 
@@ -576,10 +588,14 @@ bool richtext_editor::on_data_arrived(view* v, block* e, html::pump::request& r)
 
 // --- Sizes and painting ---
 
-void richtext_editor::on_size(view* v, block* e) {
-    apply_element_style(v, e);
+void richtext_editor::fit_viewport(block* e) {
     gool::size size = e->content_size;
     if (size != viewport_size()) set_viewport_size(size.width, size.height);
+}
+
+void richtext_editor::on_size(view* v, block* e) {
+    apply_element_style(v, e);
+    fit_viewport(e);
 }
 
 bool richtext_editor::max_intrinsic_width(view* v, block* e, int& value) {

@@ -100,6 +100,9 @@ private:
                           const gool::rect& r);
     void refresh_placeholder(html::view* v, html::block* element);
     void ui_state_changed(html::view* v, html::block* element);
+    // Takes the element's content size as the viewport when it changed: input may come before
+    // the element's first painting, and a viewport of 0 scrolls the document under the pointer.
+    void fit_viewport(html::block* element);
     // Finds the element the "toolbar" attribute selects.
     void attach_toolbar(html::view* v, html::block* element);
 

@@ -47,6 +47,7 @@ richtext_editor::richtext_editor(html::builtin_behavior kind) : html::builtin_ct
 
 richtext_editor::~richtext_editor() {
     toolbar_element_ = nullptr;
+    context_menu_ = nullptr;
     element_style_ = nullptr;
 }
 
@@ -428,16 +429,17 @@ bool richtext_editor::on_exchange(view* v, block* e, html::event_exchange& ev) {
     }
 }
 
-// Commands arrive from the attached toolbar (its buttons and their descendants) only: a
-// button pasted into the document, or anywhere else in the page, names no command here.
-// The command is the source's: the toolbar's link event is sent to the editor element and
-// names the pressed button as its second element.
+// Commands arrive from the attached toolbar (its buttons and their descendants) and from the
+// context menu the view opened for this editor only: a button pasted into the document, or
+// anywhere else in the page, names no command here.
 bool richtext_editor::on_link(view* v, block* e, html::event_link& ev) {
     if (ev.event_code != 0 || !ev.target) return false;
-    block* source = ev.second ? ev.second.ptr() : ev.target.ptr();
     block* toolbar = toolbar_element_.ptr();
-    if (!toolbar || !source->is_inside(toolbar, true)) return false;
-    tool::ustring command = source->attributes.value_or_empty(html::attr_command);
+    block* menu = context_menu_.ptr();
+    bool from_toolbar = toolbar && ev.target->is_inside(toolbar, true);
+    bool from_menu = menu && ev.target->is_inside(menu, true);
+    if (!from_toolbar && !from_menu) return false;
+    tool::ustring command = ev.target->attributes.value_or_empty(html::attr_command);
     return execute_command(v, e, command);
 }
 
@@ -448,6 +450,15 @@ bool richtext_editor::on_event(view* v, block* e, html::event_behavior& ev) {
     case html::EDIT_VALUE_CHANGED:
         if (ev.target.ptr() == e) ui_state_changed(v, e);
         return false;
+    case html::CONTEXT_MENU_SETUP:
+        // The menu the view is about to open for this editor: its items follow the selection,
+        // the history and the clipboard.
+        if (ev.target.ptr() != e || !ev.source) return false;
+        context_menu_ = ev.source;
+        html::apply_context_menu_states(
+            v, ev.source.ptr(),
+            html::button_facts_of(*this, is_editable(), rulers_shown(), allow_clipboard_images()));
+        return true;
     default:
         return false;
     }

@@ -118,6 +118,8 @@ private:
     int32_t cursor_ = -1;
     tool::handle<html::block> toolbar_element_;
     tool::handle<html::richtext_toolbar> toolbar_;
+    // The context menu last set up for this editor: its items may send commands too.
+    tool::handle<html::block> context_menu_;
 };
 
 // Registers "plaintext" and "richtext" with the behaviours' registry.

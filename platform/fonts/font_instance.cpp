@@ -12,7 +12,9 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <tuple>
 
@@ -53,9 +55,23 @@ int round_div(int64_t a, int64_t b) {
 typedef std::tuple<const face_entry*, std::u16string, LONG, LONG, LONG, LONG, bool, bool, bool>
     instance_key;
 
+// The instances most recently asked for stay alive after their last font is deleted, so that
+// a document that follows one using the same fonts finds their faces open and their glyphs
+// rendered instead of loading and hinting them again.
+constexpr size_t kept_instances = 8;
+
 struct instance_cache {
     std::mutex lock;
     std::map<instance_key, std::weak_ptr<instance>> instances;
+    std::deque<std::shared_ptr<instance>> recent; // most recent first
+
+    void keep(const std::shared_ptr<instance>& used) {
+        auto at = std::find(recent.begin(), recent.end(), used);
+        if (at == recent.begin() && at != recent.end()) return;
+        if (at != recent.end()) recent.erase(at);
+        recent.push_front(used);
+        if (recent.size() > kept_instances) recent.pop_back();
+    }
 };
 
 instance_cache& cache() {
@@ -398,7 +414,10 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
     std::lock_guard<std::mutex> guard(shared.lock);
     auto known = shared.instances.find(key);
     if (known != shared.instances.end())
-        if (std::shared_ptr<instance> alive = known->second.lock()) return alive;
+        if (std::shared_ptr<instance> alive = known->second.lock()) {
+            shared.keep(alive);
+            return alive;
+        }
 
     std::shared_ptr<instance> made(new instance);
     made->entry_ = entry;
@@ -503,6 +522,7 @@ std::shared_ptr<instance> instance_for(const LOGFONTW& font) {
         for (auto it = shared.instances.begin(); it != shared.instances.end();)
             it = it->second.expired() ? shared.instances.erase(it) : std::next(it);
     shared.instances[key] = made;
+    shared.keep(made);
     return made;
 }
 

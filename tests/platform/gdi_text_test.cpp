@@ -3,6 +3,8 @@
 // enumeration, fonts from memory, glyph outlines and DrawText.
 #include "gdi_fixtures.h"
 
+#include "platform/fonts/font_faces.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,6 +113,24 @@ TEST(TextExtent, RealFaceAdvancesAddUp) {
     EXPECT_EQ(size.cy, tm.tmHeight);
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
     EXPECT_GE(tm.tmHeight, 13);
+}
+
+// A font made again after its last user has gone, as each new document does, finds its face
+// open and its glyphs rendered.
+TEST(TextExtent, AFontMadeAgainFindsItsGlyphsRendered) {
+    LOGFONTW request{};
+    request.lfHeight = -13;
+    const char16_t family[] = u"Tahoma";
+    std::copy(std::begin(family), std::end(family), request.lfFaceName);
+    std::shared_ptr<gdi::fonts::instance> first = gdi::fonts::instance_for(request);
+    ASSERT_NE(first, nullptr);
+    std::shared_ptr<const gdi::fonts::glyph_bitmap> rendered = first->glyph('H');
+    ASSERT_NE(rendered, nullptr);
+    std::weak_ptr<gdi::fonts::instance> was = first;
+    first.reset();
+    std::shared_ptr<gdi::fonts::instance> again = gdi::fonts::instance_for(request);
+    EXPECT_EQ(again, was.lock());
+    EXPECT_EQ(again->glyph('H'), rendered);
 }
 
 TEST(TextExtent, MeasuresAgainAlikeOnEachDeviceContext) {

@@ -28,14 +28,21 @@ inline void reset_shut_down(html::view& view) {
     view.shutdown_flushed = 0;
 }
 
+// Drops what the view wrote down. Done when an input ends as well as before the next one, so
+// that an input frees what it made and libFuzzer's leak check runs it again only for a real
+// leak.
+inline void clear_records(html::recording_view& view) {
+    view.calls.clear();
+    view.posted_calls.clear();
+    view.posted_events_seen.clear();
+}
+
 inline void reset_view(html::recording_view& view) {
     reset_shut_down(view);
     view.root = nullptr;
     view.styles = nullptr;
     view.client_size = gool::size();
-    view.calls.clear();
-    view.posted_calls.clear();
-    view.posted_events_seen.clear();
+    clear_records(view);
 }
 
 // A document built by the tree builder from the input's bytes and shown in the shared test

@@ -258,8 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One view for the run, reset before each input to what a new view is.
     static tool::handle<input_view> view(new input_view(gool::size(320, 240)));
     fuzz_input::begin_input(*view, gool::size(320, 240));
-    if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length)))
+    if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length))) {
+        fuzz_documents::reset_shut_down(*view);
+        fuzz_documents::clear_records(*view);
         return 0;
+    }
     tool::handle<html::document> doc = view->doc;
     view->on_size(320, 240);
     paint(*view);

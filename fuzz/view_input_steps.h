@@ -82,19 +82,18 @@ inline void end_operation(input_view& v) {
 inline void begin_input(input_view& v, gool::size client) {
     fuzz_documents::reset_shut_down(v);
     v.client_size = client;
-    v.clear_calls();
-    v.posted_calls.clear();
-    v.posted_events_seen.clear();
+    fuzz_documents::clear_records(v);
 }
 
 // After the input's operations: the posted work runs, the view updates and paints, then shuts
-// down and the document drops its content.
+// down, the document drops its content and the view its records.
 inline void finish_input(input_view& v, html::document* doc, int width, int height) {
     (void)v.process_posted();
     v.update_now();
     paint(v, width, height);
     fuzz_documents::reset_shut_down(v);
     if (doc) doc->release_content();
+    fuzz_documents::clear_records(v);
 }
 
 } // namespace fuzz_input

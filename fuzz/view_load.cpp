@@ -71,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return made;
     }();
     fuzz_documents::reset_shut_down(*view);
-    view->clear_calls();
-    view->posted_calls.clear();
-    view->posted_events_seen.clear();
+    fuzz_documents::clear_records(*view);
 
     bool installed = load(*view, framed(mode, bytes, length));
     // Every load leaves a document: the new one, the error page or the blank one.
@@ -94,5 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (html::block* cell = view->doc->find_by_id(tool::ustring(u"td"), true))
         (void)view->load_element_html(cell, bytes, length_given, tool::string());
     paint(*view);
+    // The view closes the fixture and drops its records, so the input frees what it made.
+    fuzz_documents::reset_shut_down(*view);
+    fuzz_documents::clear_records(*view);
     return 0;
 }

@@ -202,11 +202,6 @@ void xview::run_document_scripts(html::document* d) {
     tool::handle<html::view> keep(this);
     tool::handle<html::document> held(d);
     bool stopped = false;
-    // The heap as it stands before any of the document's code runs: when the run leaves it
-    // unchanged (no script, prototype or `ready` handler made anything), the collection below
-    // would find nothing the run left and is skipped.
-    const uint32_t collections_before = vm->collection_count;
-    const size_t used_before = vm->heap_stats().used;
     reporting_errors(*vm, [&] {
         script_fetch_budget fetches;
         namespace_scope scope(*vm, d->script_namespace().get());
@@ -232,7 +227,6 @@ void xview::run_document_scripts(html::document* d) {
                                  0, nullptr, nullptr);
     });
     if (stopped) return;
-    if (vm->collection_count == collections_before && vm->heap_stats().used == used_before) return;
     reporting_errors(*vm, [&] { vm->collect_garbage(); });
 }
 

@@ -132,23 +132,6 @@ TEST_F(ViewScripts, ADocumentWithoutScriptsGetsItsNamespaceAndNoRunStops) {
     EXPECT_EQ(errors(), "");
 }
 
-// The collection that ends a run reclaims what the run's code left: a document whose run makes
-// nothing (no script, no bound prototype, no `ready`) collects nothing; one that ran code does.
-TEST_F(ViewScripts, ARunThatMakesNothingCollectsNothingARunOfCodeCollects) {
-    load("<html><head><style>p { color: red }</style></head><body><p>p</p>"
-         "<script type='text/quarl'></script></body></html>");
-    uint32_t before = vm().collection_count;
-    view()->run_document_scripts(document());
-    EXPECT_EQ(vm().collection_count, before);
-    load("<html><body><script type='text/quarl'>stdout.println([1, 2, 3].length);</script>"
-         "</body></html>");
-    before = vm().collection_count;
-    view()->run_document_scripts(document());
-    EXPECT_GT(vm().collection_count, before);
-    EXPECT_EQ(lines(1), (std::vector<std::string>{"3\n", "3\n"}));
-    EXPECT_EQ(errors(), "");
-}
-
 TEST(ViewVm, TheQuarlApiMakesViewVmsWithTheEngineClasses) {
     QuarlFunctionTable* api = QuarlAPI();
     ASSERT_NE(api, nullptr);

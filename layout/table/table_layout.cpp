@@ -324,16 +324,19 @@ void table_layout::width_pass(view* v, block_table* e) {
             for (const block_table::column_record& column : e->columns)
                 before.push(gool::point(column.x, column.width));
             distribute_widths(v, e);
-            kept.moved_columns.clear();
-            kept.widths_kept = before.size() == e->columns.size();
-            if (kept.widths_kept) {
-                kept.moved_columns.set_size(before.size(), uint8_t(0));
-                for (int c = 0; c < before.size(); ++c) {
-                    uint8_t& moved = kept.moved_columns[c];
-                    if (before[c].x != e->columns[c].x) moved |= block_table::column_moved;
-                    if (before[c].y != e->columns[c].width) moved |= block_table::column_resized;
-                    if (moved) kept.widths_kept = false;
-                }
+            // What moved gathers over the distributions until the rows are placed (a layout
+            // may distribute twice, as when a scroll bar appears).
+            int count = e->columns.size();
+            if (before.size() != count)
+                kept.moved_columns.clear();
+            else if (kept.moved_columns.size() != count)
+                kept.moved_columns.set_size(count, uint8_t(0));
+            kept.widths_kept = kept.moved_columns.size() == count;
+            for (int c = 0; c < kept.moved_columns.size(); ++c) {
+                uint8_t& moved = kept.moved_columns[c];
+                if (before[c].x != e->columns[c].x) moved |= block_table::column_moved;
+                if (before[c].y != e->columns[c].width) moved |= block_table::column_resized;
+                if (moved) kept.widths_kept = false;
             }
         }
         layout_rows(v, e);
@@ -354,6 +357,7 @@ void table_layout::height_pass(view* v, block_table* e) {
         kept.changed_rows.clear();
         kept.rows_listed = kept.valid;
         kept.remeasured = false;
+        kept.moved_columns.clear();
     }
     e->layout_flags |= layout_height_known;
 }
@@ -911,7 +915,6 @@ void table_layout::layout_rows(view* v, block_table* e) {
         };
         for (block_table_row* row : changed)
             lay_out_again(row);
-        kept.resized_first = kept.resized_last = -1;
         if (!outer->kept.widths_kept) {
             // The other rows take the table's width and lay out again only their cells that
             // changed width; a row whose height may change with them is laid out again whole.
@@ -928,8 +931,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 row->laid_out_box_size.width = W;
                 if (!resize_cells(v, row, outer, moved, int32_t(hs))) continue;
                 lay_out_again(row);
-                if (kept.resized_first < 0) kept.resized_first = i;
-                kept.resized_last = i;
+                // Kept until the rows are placed, over the layouts before that.
+                if (kept.resized_first < 0 || i < kept.resized_first) kept.resized_first = i;
+                if (i > kept.resized_last) kept.resized_last = i;
             }
             kept.width = W;
         }
@@ -1063,7 +1067,7 @@ void table_layout::place_rows(view* v, block_table* e) {
             first = changed[0]->index;
             last = changed.last()->index;
         }
-        if (columns_moved && kept.resized_first >= 0 && kept.resized_last < N) {
+        if (kept.resized_first >= 0 && kept.resized_last < N) {
             first = std::min(first, int(kept.resized_first));
             last = std::max(last, int(kept.resized_last));
         }
@@ -1090,6 +1094,7 @@ void table_layout::place_rows(view* v, block_table* e) {
             if (i == N) kept.bottom = bound_layout(y - vs);
         }
         place_moved_cells(i, N);
+        kept.resized_first = kept.resized_last = -1;
         e->content_size.height = bound_extent(max32(H, kept.bottom));
         return;
     }
@@ -1176,6 +1181,7 @@ void table_layout::place_rows(view* v, block_table* e) {
     kept.placed = kept.valid;
     kept.plain = plain && !clips(s->rect.overflow_y);
     kept.bottom = bound_layout(y - vs);
+    kept.resized_first = kept.resized_last = -1;
 }
 
 } // namespace html

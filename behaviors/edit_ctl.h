@@ -280,6 +280,9 @@ void draw_selected_run(gool::surface& s, const style& st, int x, int y, const ch
 // Whether the style's width, min-width or max-width is an intrinsic keyword: a change of the
 // text then asks for a new layout.
 bool edit_sizes_by_content(const style& s);
+// A method argument read as an integer: a number, or a text that is one; the fallback
+// otherwise.
+int integer_argument(const tool::value& v, int fallback);
 
 // The units of the text, at most limit of them without splitting a surrogate pair.
 int edit_cut_length(const char16_t* text, int length, int limit);

@@ -28,7 +28,12 @@ wchars text_of(const char16_t* text) {
     return wchars(text, n);
 }
 
-// An argument read as an integer: a number, or a text that is one; the fallback otherwise.
+bool clipboard_has_text() {
+    return (clipboard_available_formats() & 1) != 0;
+}
+
+} // namespace
+
 int integer_argument(const tool::value& v, int fallback) {
     if (v.is_string()) {
         int parsed = 0;
@@ -37,12 +42,6 @@ int integer_argument(const tool::value& v, int fallback) {
     if (v.is_undefined() || v.is_null() || v.is_array() || v.is_map()) return fallback;
     return v.get_int(fallback);
 }
-
-bool clipboard_has_text() {
-    return (clipboard_available_formats() & 1) != 0;
-}
-
-} // namespace
 
 edit_undo_record::~edit_undo_record() {
     // What was typed (a password's too) does not stay behind in freed memory.

@@ -128,7 +128,8 @@ bool element_editor_view::request_resource(const tool::string& url, int kind, in
     tool::handle<html::pump::request> r(new html::pump::request(url, uint32_t(kind)));
     r->requester = element_;
     if (flag) r->parameters.push({tool::ustring(u"parameter"), tool::ustring::format(u"%d", flag)});
-    (void)v->request_data(*r);
+    // A request answered at once (a local file) brings its bytes back in the request itself.
+    if (v->request_data(*r) && !r->data.is_empty()) (void)on_data_arrived(*r);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the plain text as its value and sizes from "cols" and "rows".
 #include "editors/plaintext_editor.h"
 
+#include "behaviors/edit_ctl.h"
 #include "core/tool_symbol_atoms.h"
 #include "core/tool_utf.h"
 #include "dom/html_element.h"
@@ -11,6 +12,7 @@
 #include "graphics/gool_surface.h"
 #include "view/html_view.h"
 
+#include <cstring>
 #include <string>
 
 using html::block;
@@ -33,6 +35,11 @@ bool has_attribute(block* element, uint32_t id) {
     tool::ustring ignored;
     return element->attributes.get(id, ignored);
 }
+
+// The caret motions of moveCaretTo by name; the index is the motion code.
+constexpr const char* motion_names[] = {"next-char",  "prev-char", "next-word", "prev-word",
+                                        "line-start", "line-end",  "line-up",   "line-down",
+                                        "page-up",    "page-down", "doc-start", "doc-end"};
 
 } // namespace
 
@@ -119,4 +126,71 @@ bool plaintext_editor::get_editor_text(view* v, block* element, tool::ustring& t
     rubric::collect_plain_text(walk, out);
     text = tool::ustring(out.head(), out.size());
     return true;
+}
+
+bool plaintext_editor::baseline(view* v, block* element, int& value) {
+    gool::surface* s = ctl::measure_surface(v, element);
+    if (!s) return false;
+    int32_t height = 0, ascent = 0;
+    s->font_metrics(height, ascent);
+    value = element->margins.top + element->borders.top + element->paddings.top + ascent;
+    return true;
+}
+
+bool plaintext_editor::insert_text(view* v, block* element, const tool::value& text,
+                                   tool::value& result) {
+    rubric::undo_stack* stack = undo_history();
+    if (!stack) return false;
+    if (v) (void)v->set_focus_element(element, 0);
+    tool::ustring chars = text.is_string() ? text.get_string() : text.to_string();
+    result = tool::value::make_bool(rubric::insert_text_undoable(*stack, chars));
+    return true;
+}
+
+bool plaintext_editor::call_method_by_name(view* v, block* element, const char* method,
+                                           const tool::value* argv, int argc, tool::value& result) {
+    if (!method) return false;
+    auto is = [&](const char* name, int count) {
+        return argc == count && std::strcmp(method, name) == 0;
+    };
+    if (is("selectionStart", 0) || is("selectionEnd", 0)) {
+        int start = 0, end = 0;
+        if (selection_offsets(start, end))
+            result = tool::value::make_int(method[9] == 'S' ? start : end);
+        return true;
+    }
+    if (is("selectionText", 0)) {
+        tool::ustring text;
+        if (selection().mode != 0 && document()) {
+            rubric::visitor w(document());
+            (void)visit_selection(w);
+            tool::array<char16_t> out;
+            rubric::collect_plain_text(w, out);
+            text = tool::ustring(out.head(), out.size());
+        }
+        result = tool::value::make_string(text.c_str(), text.length());
+        return true;
+    }
+    if (is("setSelection", 2)) {
+        (void)select_offsets(html::integer_argument(argv[0], 0),
+                             html::integer_argument(argv[1], 0x0FFFFFFF));
+        return true;
+    }
+    if (is("moveCaretTo", 2)) {
+        tool::string name = tool::to_utf8(argv[0].to_string());
+        for (int code = 0; code < int(sizeof(motion_names) / sizeof(motion_names[0])); ++code) {
+            if (std::strcmp(name.c_str(), motion_names[code]) != 0) continue;
+            navigate(code, argv[1].get_bool(), true, true);
+            return true;
+        }
+        return false;
+    }
+    if (is("insertText", 1)) return insert_text(v, element, argv[0], result);
+    if (is("appendText", 1)) {
+        if (!undo_history()) return false;
+        if (v) (void)v->set_focus_element(element, 0);
+        navigate(11, false, true, true);
+        return insert_text(v, element, argv[0], result);
+    }
+    return richtext_editor::call_method_by_name(v, element, method, argv, argc, result);
 }

@@ -47,6 +47,7 @@ richtext_editor::richtext_editor(html::builtin_behavior kind) : html::builtin_ct
 
 richtext_editor::~richtext_editor() {
     toolbar_element_ = nullptr;
+    context_menu_ = nullptr;
     element_style_ = nullptr;
 }
 
@@ -189,10 +190,29 @@ bool richtext_editor::post_after_change(view* v, block* e, uint32_t reason) {
     if (!v || !e) return false;
     v->post_event(html::event_behavior(e, e, html::EDIT_VALUE_CHANGED, reason), false);
     if (!e->parent) return true;
-    int32_t height = document() ? document()->extent().height : 0;
-    if (height_follows_content() && height != last_height_) {
-        last_height_ = height;
-        v->request_element_update(e, true);
+    // A box sized by its content is laid out again when the change moved the measure it
+    // follows: its intrinsic width, or the document's height.
+    tool::handle<html::style> st = e->get_style(v);
+    auto width_is = [&](int keyword) { return st && st->rect.width.primary.is_keyword(keyword); };
+    int width = 0;
+    if (width_is(html::keyword_min_intrinsic)) {
+        (void)min_intrinsic_width(v, e, width);
+        if (width != last_min_width_) {
+            last_min_width_ = width;
+            v->request_element_update(e, true);
+        }
+    } else if (width_is(html::keyword_max_intrinsic)) {
+        (void)max_intrinsic_width(v, e, width);
+        if (width != last_max_width_) {
+            last_max_width_ = width;
+            v->request_element_update(e, true);
+        }
+    } else if (height_follows_content()) {
+        int32_t height = document() ? document()->extent().height : 0;
+        if (height != last_height_) {
+            last_height_ = height;
+            v->request_element_update(e, true);
+        }
     }
     return true;
 }
@@ -217,13 +237,19 @@ void richtext_editor::ui_state_changed(view* v, block* e) {
     update_toolbar(v);
     (void)qrl::element_call_update_ui(e);
     if (!v) return;
-    gool::rect caret = selection().caret_box;
-    gool::point scroll = scroll_position();
-    gool::point origin = content_offset();
-    caret.offset(origin.x - scroll.x, origin.y - scroll.y);
-    caret = gool::rect(caret.left - 10, caret.top - 10, caret.right + 10, caret.bottom + 10);
-    if (e->parent && !caret.is_empty())
-        (void)v->scroll_into_view_now(e->parent, caret + e->position_in_view(v), false, 2);
+    // An editor that fits in its ancestors is brought into view whole; a larger one shows the
+    // caret's surroundings.
+    if (e->fits_in_ancestors(v)) {
+        (void)v->scroll_to_view(e, false, 2);
+    } else {
+        gool::rect caret = selection().caret_box;
+        gool::point scroll = scroll_position();
+        gool::point origin = content_offset();
+        caret.offset(origin.x - scroll.x, origin.y - scroll.y);
+        caret = gool::rect(caret.left - 10, caret.top - 10, caret.right + 10, caret.bottom + 10);
+        if (e->parent && !caret.is_empty())
+            (void)v->scroll_into_view_now(e->parent, caret + e->position_in_view(v), false, 2);
+    }
     bool now_empty = true;
     (void)is_empty(e, now_empty);
     if (now_empty != empty_) {
@@ -247,6 +273,7 @@ void richtext_editor::set_cursor(int kind) {
 
 bool richtext_editor::on_mouse(view* v, block* e, html::event_mouse& ev) {
     if (ev.target.ptr() != e) return false;
+    fit_viewport(e);
     if (ev.event_code == (html::MOUSE_DOWN | html::SINKING)) {
         if (v && (!v->focus_element || !v->focus_element->is_inside(e, true)))
             (void)v->set_focus_element(e, 1);
@@ -276,6 +303,7 @@ bool richtext_editor::on_key(view* v, block* e, html::event_key& ev) {
     (void)v;
     if (ev.event_code & html::SINKING) return false;
     if (!ev.target || !ev.target->is_inside(e, true)) return false;
+    fit_viewport(e);
     if (ev.plain_code() == html::KEY_CHAR && ev.modifiers() == html::MODIFIER_ALT) return false;
     return editor_view::on_key(ev);
 }
@@ -284,6 +312,7 @@ bool richtext_editor::on_focus(view* v, block* e, html::event_focus& ev) {
     if (ev.event_code & html::SINKING) return false;
     uint32_t code = ev.plain_code();
     if (code == html::GOT_FOCUS) {
+        fit_viewport(e);
         attach_toolbar(v, e);
         ev.wants_ime = is_editable();
         if (v) (void)v->scroll_to_view(e, false, 2);
@@ -400,12 +429,16 @@ bool richtext_editor::on_exchange(view* v, block* e, html::event_exchange& ev) {
     }
 }
 
-// Commands arrive from the attached toolbar (its buttons and their descendants) only: a
-// button pasted into the document, or anywhere else in the page, names no command here.
+// Commands arrive from the attached toolbar (its buttons and their descendants) and from the
+// context menu the view opened for this editor only: a button pasted into the document, or
+// anywhere else in the page, names no command here.
 bool richtext_editor::on_link(view* v, block* e, html::event_link& ev) {
     if (ev.event_code != 0 || !ev.target) return false;
     block* toolbar = toolbar_element_.ptr();
-    if (!toolbar || !ev.target->is_inside(toolbar, true)) return false;
+    block* menu = context_menu_.ptr();
+    bool from_toolbar = toolbar && ev.target->is_inside(toolbar, true);
+    bool from_menu = menu && ev.target->is_inside(menu, true);
+    if (!from_toolbar && !from_menu) return false;
     tool::ustring command = ev.target->attributes.value_or_empty(html::attr_command);
     return execute_command(v, e, command);
 }
@@ -417,6 +450,15 @@ bool richtext_editor::on_event(view* v, block* e, html::event_behavior& ev) {
     case html::EDIT_VALUE_CHANGED:
         if (ev.target.ptr() == e) ui_state_changed(v, e);
         return false;
+    case html::CONTEXT_MENU_SETUP:
+        // The menu the view is about to open for this editor: its items follow the selection,
+        // the history and the clipboard.
+        if (ev.target.ptr() != e || !ev.source) return false;
+        context_menu_ = ev.source;
+        html::apply_context_menu_states(
+            v, ev.source.ptr(),
+            html::button_facts_of(*this, is_editable(), rulers_shown(), allow_clipboard_images()));
+        return true;
     default:
         return false;
     }
@@ -467,22 +509,15 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     }
     case html::EDIT_GET_SELECTION: {
         auto* r = static_cast<html::edit_selection_params*>(record);
-        if (!document()) return false;
-        rubric::visitor w(document());
         int start = 0, end = 0;
-        bool ok = rubric::plain_text_offsets(w, selection_start(), selection_end(), start, end);
+        bool ok = selection_offsets(start, end);
         r->start = uint32_t(start);
         r->end = uint32_t(end);
         return ok;
     }
     case html::EDIT_SET_SELECTION: {
         auto* r = static_cast<html::edit_selection_params*>(record);
-        if (!document()) return false;
-        rubric::visitor w(document());
-        rubric::bookmark from, to;
-        if (!rubric::positions_at_offsets(w, int(r->start), int(r->end), from, to)) return true;
-        move_caret(from, from == to ? rubric::bookmark() : to);
-        return true;
+        return select_offsets(int(r->start), int(r->end));
     }
     case html::EDIT_REPLACE_SELECTION: {
         auto* r = static_cast<html::edit_text_params*>(record);
@@ -523,7 +558,11 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
         r->position = -1;
         if (!document()) return true;
         gool::point origin = content_offset();
-        gool::point at = to_document_point(gool::point(r->x - origin.x, r->y - origin.y));
+        gool::point local(r->x - origin.x, r->y - origin.y);
+        // The document snaps a point to its nearest position: one outside the editor's
+        // client area has none.
+        if (!client_rect().contains(local)) return true;
+        gool::point at = to_document_point(local);
         bool after = false;
         rubric::bookmark b = document()->position_at(0, after, at.x, at.y);
         if (!b.is_valid()) return true;
@@ -537,6 +576,21 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     }
 }
 
+bool richtext_editor::selection_offsets(int& start, int& end) {
+    if (!document()) return false;
+    rubric::visitor w(document());
+    return rubric::plain_text_offsets(w, selection_start(), selection_end(), start, end);
+}
+
+bool richtext_editor::select_offsets(int start, int end) {
+    if (!document()) return false;
+    rubric::visitor w(document());
+    rubric::bookmark from, to;
+    if (rubric::positions_at_offsets(w, start, end, from, to))
+        move_caret(from, from == to ? rubric::bookmark() : to);
+    return true;
+}
+
 bool richtext_editor::on_data_arrived(view* v, block* e, html::pump::request& r) {
     (void)v;
     (void)e;
@@ -545,10 +599,14 @@ bool richtext_editor::on_data_arrived(view* v, block* e, html::pump::request& r)
 
 // --- Sizes and painting ---
 
-void richtext_editor::on_size(view* v, block* e) {
-    apply_element_style(v, e);
+void richtext_editor::fit_viewport(block* e) {
     gool::size size = e->content_size;
     if (size != viewport_size()) set_viewport_size(size.width, size.height);
+}
+
+void richtext_editor::on_size(view* v, block* e) {
+    apply_element_style(v, e);
+    fit_viewport(e);
 }
 
 bool richtext_editor::max_intrinsic_width(view* v, block* e, int& value) {

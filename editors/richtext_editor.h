@@ -86,6 +86,12 @@ public:
 
 protected:
     void set_text_mode(int32_t mode) { text_mode_ = mode; }
+    // The selection's start and end as offsets into the document's plain text; false when the
+    // conversion fails.
+    bool selection_offsets(int& start, int& end);
+    // Selects from one plain-text offset to another: the caret at the start, extended to the
+    // end when that is another position. False when there is no document.
+    bool select_offsets(int start, int end);
 
 private:
     // The element's content rectangle relative to its border box.
@@ -94,6 +100,9 @@ private:
                           const gool::rect& r);
     void refresh_placeholder(html::view* v, html::block* element);
     void ui_state_changed(html::view* v, html::block* element);
+    // Takes the element's content size as the viewport when it changed: input may come before
+    // the element's first painting, and a viewport of 0 scrolls the document under the pointer.
+    void fit_viewport(html::block* element);
     // Finds the element the "toolbar" attribute selects.
     void attach_toolbar(html::view* v, html::block* element);
 
@@ -109,6 +118,8 @@ private:
     int32_t cursor_ = -1;
     tool::handle<html::block> toolbar_element_;
     tool::handle<html::richtext_toolbar> toolbar_;
+    // The context menu last set up for this editor: its items may send commands too.
+    tool::handle<html::block> context_menu_;
 };
 
 // Registers "plaintext" and "richtext" with the behaviours' registry.

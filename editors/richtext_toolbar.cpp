@@ -172,7 +172,9 @@ bool richtext_toolbar::on_event(view* v, block* e, event_behavior& ev) {
     (void)e;
     if (!v || !editor || (ev.code() & SINKING) || ev.plain_code() != BUTTON_PRESS) return false;
     if (!ev.source || ev.source->attributes.value_or_empty(attr_command).is_empty()) return false;
-    event_link link(editor, ev.source.ptr());
+    // The link's target is the button, whose command the editor runs; the second is the editor,
+    // as for a context menu's item.
+    event_link link(ev.source.ptr(), editor);
     return v->send_link_event(editor, link);
 }
 

@@ -355,16 +355,46 @@ html::size_value pixels_or_clear(int value) {
     return v;
 }
 
+// A fixed column's width as its cells declare it: the measure keeps the widest declared width
+// with that cell's edges (padding and border), the declared width is without them.
+int declared_width(const table& t, int c) {
+    const table::column& col = t.columns[c];
+    int widest = 0;
+    for (int r = 0; r < t.child_count(); ++r) {
+        cell* each = t.anchored_cell(r, c);
+        if (!each || table::span_count(each->col_span) != 1 || !each->style_record()) continue;
+        const html::size_value& w = each->style_record()->box.width;
+        if (!w.primary.is_fixed() || w.primary.is_auto()) continue;
+        int64_t edges = int64_t(each->inner_left()) + each->inner_right();
+        int declared = w.absolute_pixels(0);
+        if (int64_t(declared) + edges == col.fixed) return declared;
+        if (declared > widest) widest = declared;
+    }
+    return widest > 0 ? widest : col.fixed;
+}
+
+// A row's band: its own height, or the larger height it is given (the cells fill the band, the
+// row keeps the height of its content).
+int row_band(const node* r) {
+    if (r->kind() != kind_row) return r->height;
+    const html::size_value& setting = static_cast<const row*>(r)->height_setting;
+    if (setting.is_undefined() || !setting.primary.is_fixed() || setting.primary.is_auto())
+        return r->height;
+    int given = setting.absolute_pixels(0);
+    return given > r->height ? given : r->height;
+}
+
 } // namespace
 
 int table::h_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& sizes,
                           tool::array<int>& minimums, gool::range& span, int& extent,
                           int& minimum) {
     gool::point o = document_origin();
-    for (const column& c : columns) {
+    for (int i = 0; i < columns.size(); ++i) {
+        const column& c = columns[i];
         int64_t left = int64_t(o.x) + c.x;
         ranges.push(gool::range(html::bound_layout(left), html::bound_layout(left + c.width - 1)));
-        sizes.push(c.fixed > 0 ? c.fixed : c.percent > 0 ? -c.percent : 0);
+        sizes.push(c.fixed > 0 ? declared_width(*this, i) : c.percent > 0 ? -c.percent : 0);
         minimums.push(c.min);
     }
     int64_t left = int64_t(o.x) - inner_left();
@@ -386,7 +416,8 @@ int table::v_resize_grips(tool::array<gool::range>& ranges, tool::array<int>& si
     for (node* r : children_) {
         if (!r) continue;
         int64_t top = int64_t(o.y) + r->y;
-        ranges.push(gool::range(html::bound_layout(top), html::bound_layout(top + r->height - 1)));
+        ranges.push(
+            gool::range(html::bound_layout(top), html::bound_layout(top + row_band(r) - 1)));
         sizes.push(0);
         minimums.push(r->laid_out_height());
     }
@@ -406,9 +437,13 @@ int table::apply_h_resize(int c, int w) {
     int64_t delta = int64_t(w) - col.width;
     if (delta == 0) return 0;
     html::size_value setting;
+    // The new width is the column's, edges included; the cells are given their content's.
+    bool outer = false;
     if (col.fixed > 0) {
-        int64_t pixels = int64_t(col.fixed) + delta;
-        setting.set_pixels(html::bound_extent(pixels > col.min ? pixels : col.min));
+        int declared = declared_width(*this, c);
+        int64_t pixels = int64_t(declared) + delta;
+        int64_t least = int64_t(col.min) - (int64_t(col.fixed) - declared);
+        setting.set_pixels(html::bound_extent(pixels > least ? pixels : least));
     } else if (col.percent > 0) {
         int64_t percent = width > 0 ? int64_t(col.percent) + delta * 100 / width : col.percent;
         setting.set_percent(int32_t(percent < 1       ? 1
@@ -417,11 +452,15 @@ int table::apply_h_resize(int c, int w) {
                             html::percent_of_own_direction);
     } else if (w > col.min) {
         setting.set_pixels(w);
+        outer = true;
     }
     for (node* r : children_) {
         cell* each = r ? anchored_cell(r->index(), c) : nullptr;
         if (!each || table::span_count(each->col_span) != 1) continue;
         each->width_setting = setting;
+        if (outer)
+            each->width_setting.set_pixels(
+                html::bound_extent(int64_t(w) - each->inner_left() - each->inner_right()));
         each->reset_layout(false);
     }
     invalidate(false);
@@ -450,7 +489,7 @@ int table::apply_v_resize(int r, int h) {
     if (!band) return 0;
     int minimum = band->kind() == kind_row ? static_cast<row*>(band)->laid_out_band : 0;
     if (h < minimum) h = minimum; // never below the row's minimum
-    int64_t d = int64_t(h) - band->height;
+    int64_t d = int64_t(h) - row_band(band);
     if (d == 0) return 0;
     if (height_setting.primary.is_fixed() && !height_setting.primary.is_auto())
         height_setting.set_pixels(

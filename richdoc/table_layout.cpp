@@ -132,8 +132,10 @@ int table::measure_max_width(gool::surface* surface, document* doc) {
 }
 
 void table::layout(gool::surface* surface, document* doc, int w) {
-    if (layout_width_ == w && min_width_ != undefined_measure) return;
-    if (min_width_ == undefined_measure || style_unresolved()) measure(surface, doc);
+    // A table laid out at this width keeps its grid, but takes its own width again: the
+    // parent's measuring gives every child the parent's width.
+    bool laid_out = layout_width_ == w && min_width_ != undefined_measure;
+    if (!laid_out && (min_width_ == undefined_measure || style_unresolved())) measure(surface, doc);
     const html::size_value& own = style_->box.width;
     int64_t effective;
     if (own.primary.unit == html::unit_percent)
@@ -144,6 +146,10 @@ void table::layout(gool::surface* surface, document* doc, int w) {
         effective = w < max_width_ ? w : max_width_;
     if (effective < min_width_) effective = min_width_;
     int table_width = html::bound_extent(effective);
+    if (laid_out) {
+        width = table_width;
+        return;
+    }
     height = 0;
     int space = spacing();
     int count = columns.size();

@@ -1,12 +1,18 @@
 // The plain-text editor on text areas in a window view: a bare TEXTAREA's size from the width
 // of "a" and the line height, "rows" 0 leaving the height to layout, the text mode from
-// "wrap", the value as plain text, and drops that carry only HTML refused.
+// "wrap", the value as plain text, drops that carry only HTML refused, the text-box methods by
+// name and the baseline.
 #include "tests/behaviors/behavior_fixtures.h"
 
 #include "core/tool_utf.h"
+#include "dom/html_state.h"
 #include "editors/plaintext_editor.h"
 #include "graphics/gool_surface.h"
 #include "view/clipboard/clipboard_data.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +80,78 @@ TEST_F(PlaintextEditor, ADropOfHtmlOnlyIsRefused) {
     text->add_item(new html::clipboard::text_item(u"x", 1));
     html::event_exchange text_enter(e, html::X_DRAG_ENTER, 1, text.ptr(), 10, 10);
     EXPECT_TRUE(editor_of("bare")->on_exchange(v(), e, text_enter));
+}
+
+// Calls a method by name on the element; the result, or "unhandled".
+std::string call(html::view* v, block* e, const char* method,
+                 std::initializer_list<tool::value> args = {}) {
+    std::vector<tool::value> argv(args);
+    tool::value result;
+    if (!v->call_behavior_method(e, method, argv.data(), int(argv.size()), result))
+        return "unhandled";
+    if (result.is_undefined()) return "untouched";
+    return tool::to_utf8(result.to_string()).c_str();
+}
+
+TEST_F(PlaintextEditor, TextBoxMethodsSelectInsertAndAppend) {
+    load(areas_page);
+    block* e = id("soft");
+    tool::value whole = tool::value::make_int(0x0FFFFFFF);
+    // Offsets pass through the plain text; setSelection needs both arguments.
+    EXPECT_EQ(call(v(), e, "setSelection", {tool::value::make_int(1)}), "unhandled");
+    EXPECT_EQ(call(v(), e, "setSelection", {tool::value::make_int(0), whole}), "untouched");
+    EXPECT_EQ(call(v(), e, "selectionStart"), "0");
+    EXPECT_EQ(call(v(), e, "selectionText"), "two\r\nlines");
+    EXPECT_EQ(call(v(), e, "selectionEnd"), std::to_string(10));
+    EXPECT_EQ(call(v(), e, "setSelection", {tool::value::make_int(1), tool::value::make_int(3)}),
+              "untouched");
+    EXPECT_EQ(call(v(), e, "selectionStart"), "1");
+    EXPECT_EQ(call(v(), e, "selectionEnd"), "3");
+    EXPECT_EQ(call(v(), e, "selectionText"), "wo");
+    EXPECT_EQ(call(v(), e, "selectionText", {tool::value::make_int(1)}), "unhandled");
+    // insertText replaces the selection as one undo step and focuses the element.
+    EXPECT_EQ(call(v(), e, "insertText", {tool::value::make_string(u"X")}), "true");
+    EXPECT_TRUE(e->state.has(html::STATE_FOCUS));
+    tool::value value;
+    ASSERT_TRUE(editor_of("soft")->get_value(v(), e, value));
+    EXPECT_EQ(tool::to_utf8(value.get_string()), tool::string("tX\r\nlines"));
+    EXPECT_EQ(call(v(), e, "selectionText"), "");
+    // appendText goes to the end first; numbers are converted to text.
+    EXPECT_EQ(call(v(), e, "appendText", {tool::value::make_int(42)}), "true");
+    ASSERT_TRUE(editor_of("soft")->get_value(v(), e, value));
+    EXPECT_EQ(tool::to_utf8(value.get_string()), tool::string("tX\r\nlines42"));
+    ASSERT_TRUE(editor_of("soft")->undo_history()->undo());
+    ASSERT_TRUE(editor_of("soft")->get_value(v(), e, value));
+    EXPECT_EQ(tool::to_utf8(value.get_string()), tool::string("tX\r\nlines"));
+    // moveCaretTo by a motion name, extending on request; an unknown name moves nothing.
+    EXPECT_EQ(call(v(), e, "moveCaretTo",
+                   {tool::value::make_string(u"doc-start"), tool::value::make_bool(false)}),
+              "untouched");
+    EXPECT_EQ(call(v(), e, "selectionStart"), "0");
+    EXPECT_EQ(call(v(), e, "moveCaretTo",
+                   {tool::value::make_string(u"next-word"), tool::value::make_bool(true)}),
+              "untouched");
+    EXPECT_NE(call(v(), e, "selectionEnd"), "0");
+    EXPECT_EQ(call(v(), e, "moveCaretTo",
+                   {tool::value::make_string(u"sideways"), tool::value::make_bool(false)}),
+              "unhandled");
+    // Without an undo stack (read-only) the insertions are not handled.
+    editor_of("soft")->drop_undo_stack();
+    EXPECT_EQ(call(v(), e, "insertText", {tool::value::make_string(u"Y")}), "unhandled");
+    EXPECT_EQ(call(v(), e, "appendText", {tool::value::make_string(u"Y")}), "unhandled");
+}
+
+TEST_F(PlaintextEditor, TheBaselineIsTheTopEdgesAndTheAscent) {
+    load("<html><body style='margin:0'><textarea id=t style='margin-top:3px; border:2px solid; "
+         "padding:4px'></textarea></body></html>");
+    block* e = id("t");
+    gool::surface* s = html::ctl::measure_surface(v(), e);
+    ASSERT_NE(s, nullptr);
+    int32_t line = 0, ascent = 0;
+    s->font_metrics(line, ascent);
+    int baseline = 0;
+    ASSERT_TRUE(editor_of("t")->baseline(v(), e, baseline));
+    EXPECT_EQ(baseline, 3 + 2 + 4 + ascent);
 }
 
 } // namespace

@@ -89,6 +89,31 @@ protected:
         return false;
     }
 
+    // The red pixels of the element's box on the window's picture, which is written as
+    // richtext_placeholder[_STATE]_PID.png.
+    int red_pixels_in(const char* name, const std::string& state) {
+        block* e = id(name);
+        gool::rect box = e->border_box(v());
+        gool::point at = e->position_in_view(v());
+        v()->update_now();
+        host_image picture;
+        EXPECT_TRUE(host_window_image(window, false, picture));
+        int count = 0;
+        for (int y = at.y; y < at.y + box.height() && y < picture.height; ++y)
+            for (int x = at.x; x < at.x + box.width() && x < picture.width; ++x) {
+                uint32_t p = picture.at(x, y);
+                if ((p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++count;
+            }
+        std::string path = test_support::output_path("richtext_placeholder_" +
+                                                     (state.empty() ? std::string() : state + "_") +
+                                                     std::to_string(::getpid()) + ".png");
+        (void)test_support::write_png(path, picture.width, picture.height,
+                                      reinterpret_cast<const uint8_t*>(picture.pixels.data()),
+                                      ptrdiff_t(picture.width) * 4,
+                                      test_support::png_alpha::ignore);
+        return count;
+    }
+
     richtext_editor* editor = nullptr;
     std::vector<std::string> changes;
 };
@@ -173,6 +198,13 @@ TEST_F(RichtextEditor, NumberedMethodsSetAndReadTextAndSelection) {
     p.host_record = &end;
     EXPECT_TRUE(editor->on_method_call(v(), e, p));
     EXPECT_EQ(end.position, 6);
+    // A point outside every position of the document answers -1.
+    for (gool::point outside : {gool::point(-400, -400), gool::point(5000, 5000)}) {
+        html::edit_point_params away{html::EDIT_POSITION_AT_POINT, outside.x, outside.y, 3};
+        p.host_record = &away;
+        EXPECT_TRUE(editor->on_method_call(v(), e, p));
+        EXPECT_EQ(away.position, -1) << outside.x;
+    }
 
     html::edit_text_params none{6, nullptr, 0};
     p.method_id = 6;
@@ -241,31 +273,66 @@ TEST_F(RichtextEditor, TheCaretTimerRunsAtTheRequestedPeriod) {
 
 // An empty editor without the focus shows its "novalue" text; the focus takes it away.
 TEST_F(RichtextEditor, TheNovaluePlaceholderShowsWhileEmptyAndUnfocused) {
-    block* e = id("empty");
-    gool::rect box = e->border_box(v());
-    gool::point at = e->position_in_view(v());
-    auto red_pixels = [&]() {
+    EXPECT_GT(red_pixels_in("empty", ""), 10);
+    click_in("empty");
+    ASSERT_TRUE(id("empty")->state.has(html::STATE_FOCUS));
+    EXPECT_EQ(red_pixels_in("empty", ""), 0);
+}
+
+// An editor whose width follows its content (min- or max-intrinsic) is laid out again when
+// typing changes that width, whether it edits rich or plain text.
+TEST_F(RichtextEditor, AnIntrinsicWidthIsMeasuredAgainAfterAChange) {
+    load(R"(<html><head><style>
+      body { margin: 0; } p { margin: 0 }
+      .box { display: block; height: 30px; font: 13px Tahoma; }
+      #min { width: min-intrinsic; } #max, #plain { width: max-intrinsic; }
+    </style></head><body>
+    <richtext class=box id=min value="<p>ab</p>"></richtext>
+    <richtext class=box id=max value="<p>ab</p>"></richtext>
+    <widget class=box id=plain type=textarea value="ab"></widget>
+    </body></html>)");
+    for (const char* name : {"min", "max", "plain"}) {
+        block* e = id(name);
+        ASSERT_NE(editor_of(name), nullptr) << name;
         v()->update_now();
-        host_image picture;
-        EXPECT_TRUE(host_window_image(window, false, picture));
-        int count = 0;
-        for (int y = at.y; y < at.y + box.height() && y < picture.height; ++y)
-            for (int x = at.x; x < at.x + box.width() && x < picture.width; ++x) {
-                uint32_t p = picture.at(x, y);
-                if ((p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++count;
-            }
-        std::string path = test_support::output_path("richtext_placeholder_" +
-                                                     std::to_string(::getpid()) + ".png");
-        (void)test_support::write_png(path, picture.width, picture.height,
-                                      reinterpret_cast<const uint8_t*>(picture.pixels.data()),
-                                      ptrdiff_t(picture.width) * 4,
-                                      test_support::png_alpha::ignore);
-        return count;
-    };
-    EXPECT_GT(red_pixels(), 10);
+        int before = e->border_box(v()).width();
+        click_in(name);
+        ASSERT_TRUE(e->state.has(html::STATE_FOCUS)) << name;
+        for (char c : std::string("wwwwwwwwwwww")) {
+            (void)host_char(char32_t(c));
+            run_for(posted_work_delay);
+        }
+        v()->update_now();
+        EXPECT_GT(e->border_box(v()).width(), before + 40) << name;
+    }
+}
+
+// The placeholder in each state: shown while the editor is empty and unfocused, gone while it
+// has the focus or holds text, and back when the text is deleted and the focus leaves. Each
+// state's picture is written for a person to look at.
+TEST_F(RichtextEditor, ThePlaceholderFollowsEmptinessAndFocus) {
+    block* e = id("empty");
+    auto red_pixels = [&](const char* state) { return red_pixels_in("empty", state); };
+    int placeholder = red_pixels("empty_unfocused");
+    EXPECT_GT(placeholder, 10);
     click_in("empty");
     ASSERT_TRUE(e->state.has(html::STATE_FOCUS));
-    EXPECT_EQ(red_pixels(), 0);
+    EXPECT_EQ(red_pixels("empty_focused"), 0);
+    // One full stop typed: its few red pixels, and no placeholder once the focus goes.
+    (void)host_char(U'.');
+    run_for(posted_work_delay);
+    click_in("rt");
+    ASSERT_FALSE(e->state.has(html::STATE_FOCUS));
+    int text_only = red_pixels("text_unfocused");
+    EXPECT_GT(text_only, 0);
+    EXPECT_LT(text_only * 4, placeholder);
+    // Deleted again: the editor is empty, and shows the placeholder without the focus.
+    click_in("empty");
+    press_key(VK_BACK);
+    run_for(posted_work_delay);
+    EXPECT_EQ(red_pixels("emptied_focused"), 0);
+    click_in("rt");
+    EXPECT_EQ(red_pixels("emptied_unfocused"), placeholder);
 }
 
 } // namespace

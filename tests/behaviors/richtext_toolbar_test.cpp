@@ -45,7 +45,7 @@ public:
     int class_number() const override { return 1; }
     bool on_link(html::view*, block*, html::event_link& e) override {
         if (e.event_code & html::SINKING) return false;
-        block* from = e.second ? e.second.ptr() : nullptr;
+        block* from = e.target ? e.target.ptr() : nullptr;
         log->push_back(
             from ? tool::to_utf8(from->attributes.value_or_empty(html::attr_command)).c_str()
                  : "?");

@@ -73,6 +73,14 @@ bool is_red(uint32_t color) {
            ((color >> 16) & 0xFFu) < 0x50u;
 }
 
+// A table of three columns whose cells declare 80 pixels, with the cells' padding.
+std::string three_columns_of_80(int padding) {
+    std::string td = "<td width=\"80\"><p>";
+    return "<table cellspacing=\"0\" cellpadding=\"" + std::to_string(padding) +
+           "\" border=\"0\"><tr>" + td + "one</p></td>" + td + "two</p></td>" + td +
+           "three</p></td></tr></table>";
+}
+
 class Rulers : public ::testing::Test {
 protected:
     void load(const std::string& html) {
@@ -106,6 +114,12 @@ protected:
     grips columns() {
         grips g;
         (void)view->ruler_object()->h_resize_grips(g.ranges, g.sizes, g.minimums, g.span, g.total,
+                                                   g.minimum);
+        return g;
+    }
+    grips rows() {
+        grips g;
+        (void)view->ruler_object()->v_resize_grips(g.ranges, g.sizes, g.minimums, g.span, g.total,
                                                    g.minimum);
         return g;
     }
@@ -201,9 +215,7 @@ TEST_F(Rulers, TableRulersPainted) {
 }
 
 TEST_F(Rulers, GripDragResizesColumnAsOneUndoStep) {
-    load("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\"><tr>"
-         "<td width=\"80\"><p>one</p></td><td width=\"80\"><p>two</p></td>"
-         "<td width=\"80\"><p>three</p></td></tr></table>");
+    load(three_columns_of_80(0));
     ASSERT_NO_FATAL_FAILURE(caret_in_table());
     grips before = columns();
     ASSERT_EQ(before.ranges.size(), 3);
@@ -233,12 +245,6 @@ TEST_F(Rulers, VerticalDragGivesTheRowItsHeightPlusTheMovement) {
     load("<table cellspacing=\"0\" cellpadding=\"0\" border=\"0\"><tr><td><p>one</p></td></tr>"
          "<tr><td><p>two</p></td></tr></table><p>After</p>");
     ASSERT_NO_FATAL_FAILURE(caret_in_table());
-    auto rows = [&]() {
-        grips g;
-        (void)view->ruler_object()->v_resize_grips(g.ranges, g.sizes, g.minimums, g.span, g.total,
-                                                   g.minimum);
-        return g;
-    };
     grips before = rows();
     ASSERT_EQ(before.ranges.size(), 2);
     int32_t old_height = before.ranges[0].end - before.ranges[0].start + 1;
@@ -258,6 +264,66 @@ TEST_F(Rulers, VerticalDragGivesTheRowItsHeightPlusTheMovement) {
     ASSERT_EQ(first_row->child(0)->kind(), rubric::kind_cell);
     auto* first_cell = static_cast<rubric::cell*>(first_row->child(0));
     EXPECT_EQ(first_cell->height_setting.absolute_pixels(0), old_height + 8);
+    // The row itself takes that height, and keeps it when the document is laid out again.
+    EXPECT_EQ(rows().ranges[0].end - rows().ranges[0].start + 1, old_height + 8);
+    view->relayout();
+    grips after = rows();
+    EXPECT_EQ(after.ranges[0].end - after.ranges[0].start + 1, old_height + 8);
+    EXPECT_EQ(after.ranges[1].start, after.ranges[0].end + 1);
+}
+
+// With padded cells the dragged row gets the dragged height, its cells' padding inside it.
+TEST_F(Rulers, APaddedRowTakesTheDraggedHeight) {
+    load("<table cellspacing=\"0\" cellpadding=\"3\" border=\"0\"><tr><td><p>one</p></td></tr>"
+         "<tr><td><p>two</p></td></tr></table>");
+    ASSERT_NO_FATAL_FAILURE(caret_in_table());
+    auto first_row = [&]() { return rows().ranges[0]; };
+    gool::range before = first_row();
+    int y = view->to_view_rect(gool::rect(0, before.end, 0, before.end)).top;
+    mouse(html::MOUSE_MOVE, 0, 12, y);
+    mouse(html::MOUSE_DOWN, 1, 12, y);
+    mouse(html::MOUSE_MOVE, 1, 12, y + 12);
+    mouse(html::MOUSE_UP, 0, 12, y + 12);
+    view->relayout();
+    gool::range after = first_row();
+    EXPECT_EQ(after.end - after.start, before.end - before.start + 12);
+}
+
+// Cells with padding: the grips report the widths the cells declare, so a drag and its undo
+// record's commit give the column what was dragged, and a round trip of the sizes through a
+// commit changes nothing.
+TEST_F(Rulers, ColumnSizesLeaveTheCellsPaddingOut) {
+    load(three_columns_of_80(1));
+    ASSERT_NO_FATAL_FAILURE(caret_in_table());
+    grips before = columns();
+    ASSERT_EQ(before.sizes.size(), 3);
+    EXPECT_EQ(before.sizes[0], 80);
+    EXPECT_EQ(before.ranges[0].end - before.ranges[0].start + 1, 82);
+    auto* table = static_cast<rubric::table*>(view->ruler_object());
+    for (int round = 0; round < 3; ++round) {
+        table->commit_h_resize(columns().sizes, columns().total);
+        view->relayout();
+    }
+    grips after = columns();
+    EXPECT_EQ(after.sizes[0], 80);
+    EXPECT_EQ(after.ranges[0].end - after.ranges[0].start + 1, 82);
+    // A drag of 10 pixels makes the declared width 90 and the column 92 wide.
+    int x = view_x(before.ranges[1].end);
+    mouse(html::MOUSE_MOVE, 0, x, 12);
+    mouse(html::MOUSE_DOWN, 1, x, 12);
+    mouse(html::MOUSE_MOVE, 1, x + 10, 12);
+    mouse(html::MOUSE_UP, 0, x + 10, 12);
+    view->relayout();
+    after = columns();
+    EXPECT_EQ(after.sizes[1], 90);
+    EXPECT_EQ(after.ranges[1].end - after.ranges[1].start + 1, 92);
+    ASSERT_TRUE(view->undo_history()->undo());
+    view->relayout();
+    EXPECT_EQ(columns().sizes[1], 80);
+    ASSERT_TRUE(view->undo_history()->redo());
+    view->relayout();
+    EXPECT_EQ(columns().sizes[1], 90);
+    EXPECT_EQ(columns().ranges[1].end - columns().ranges[1].start + 1, 92);
 }
 
 TEST_F(Rulers, LabelDragSelectsThreeColumns) {

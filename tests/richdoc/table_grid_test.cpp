@@ -336,6 +336,18 @@ TEST_F(TableGrid, ColumnsShareTheWidthAsTheCellsAsk) {
     EXPECT_EQ(grid->width, 400);
 }
 
+// A change elsewhere in the body measures the body again, which gives each child the body's
+// width: the table, laid out at that width already, keeps its own.
+TEST_F(TableGrid, AnUnchangedTableKeepsItsWidthWhenTheBodyIsMeasuredAgain) {
+    add_row({holding(new measured_node(10, 100, 10)), holding(new measured_node(10, 300, 10))});
+    layout(1000);
+    ASSERT_EQ(grid->width, 400);
+    doc.root()->reset_layout(false);
+    layout(1000);
+    EXPECT_EQ(grid->width, 400);
+    EXPECT_EQ(grid->columns[1].width, 300);
+}
+
 TEST_F(TableGrid, ARowsHeightSettingIsItsBand) {
     add_row({holding(new measured_node(10, 10, 20))});
     add_row({holding(new measured_node(10, 10, 20))});

@@ -179,6 +179,7 @@ block_table::kept_measures& block_table::kept_measures::operator=(const kept_mea
     rows_listed = false;
     remeasured = false;
     widths_kept = false;
+    moved_columns.clear();
     return *this;
 }
 

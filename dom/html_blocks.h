@@ -353,7 +353,12 @@ public:
         bool rows_listed = false;
         bool remeasured = false;
         bool widths_kept = false;
+        // Per column, what the last distribution changed (column_moved, column_resized); one
+        // entry per column when it kept the column count, else empty.
+        tool::array<uint8_t> moved_columns;
     };
+    static constexpr uint8_t column_moved = 1;   // another x
+    static constexpr uint8_t column_resized = 2; // another width
     kept_measures kept;
     // What the last row layout and placement of this table element (or row section) gave,
     // so that a layout after some rows' cells changed lays out and places only those rows
@@ -366,6 +371,10 @@ public:
         int32_t width = 0;  // the width the rows were laid out at
         int32_t bottom = 0; // below the last row
         int64_t total = 0;  // the sum of the rows' heights
+        // The first and last row whose height a change of column widths changed in the last
+        // row layout (beside the changed rows); -1 when none.
+        int32_t resized_first = -1;
+        int32_t resized_last = -1;
     };
     kept_rows rows_kept;
     // The largest left and right frames (margin + border + padding) of the row sections

@@ -206,8 +206,15 @@ bool inside(const text_run& r, wchars t) {
 // below an inline span tells only the span, so before the runs are used again every run is
 // checked to still name an element of the subtree and to lie inside its text, without
 // reading through the run's own pointers. The holders and children are sorted by address
-// and searched, so that the check makes no hash table per layout.
+// and searched, so that the check makes no hash table per layout. A paragraph without
+// children holds every run's text itself, and is checked without the lists.
 bool para::runs_match_content(view* v) {
+    if (children.size() == 0) {
+        wchars own = display_text();
+        for (const text_run& r : runs)
+            if (r.element != this || !inside(r, own)) return false;
+        return true;
+    }
     std::vector<run_holder> holders;
     std::vector<const block*> children;
     collect_run_sources(v, this, holders, children);

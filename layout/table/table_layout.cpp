@@ -10,6 +10,8 @@
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 
+#include <algorithm>
+
 namespace html {
 
 namespace ll = layout_lengths;
@@ -322,10 +324,20 @@ void table_layout::width_pass(view* v, block_table* e) {
             for (const block_table::column_record& column : e->columns)
                 before.push(gool::point(column.x, column.width));
             distribute_widths(v, e);
-            kept.widths_kept = before.size() == e->columns.size();
-            for (int c = 0; c < before.size() && kept.widths_kept; ++c)
-                kept.widths_kept =
-                    before[c].x == e->columns[c].x && before[c].y == e->columns[c].width;
+            // What moved gathers over the distributions until the rows are placed (a layout
+            // may distribute twice, as when a scroll bar appears).
+            int count = e->columns.size();
+            if (before.size() != count)
+                kept.moved_columns.clear();
+            else if (kept.moved_columns.size() != count)
+                kept.moved_columns.set_size(count, uint8_t(0));
+            kept.widths_kept = kept.moved_columns.size() == count;
+            for (int c = 0; c < kept.moved_columns.size(); ++c) {
+                uint8_t& moved = kept.moved_columns[c];
+                if (before[c].x != e->columns[c].x) moved |= block_table::column_moved;
+                if (before[c].y != e->columns[c].width) moved |= block_table::column_resized;
+                if (moved) kept.widths_kept = false;
+            }
         }
         layout_rows(v, e);
         if (!clips(s->rect.overflow_y))
@@ -345,6 +357,7 @@ void table_layout::height_pass(view* v, block_table* e) {
         kept.changed_rows.clear();
         kept.rows_listed = kept.valid;
         kept.remeasured = false;
+        kept.moved_columns.clear();
     }
     e->layout_flags |= layout_height_known;
 }
@@ -763,10 +776,14 @@ namespace {
 bool changed_rows_of(view* v, block_table* e, int32_t W, tool::array<block_table_row*>& rows) {
     block_table* outer = e->outermost_table();
     const block_table::kept_measures& measures = outer->kept;
-    if (!measures.valid || !measures.rows_listed || !measures.remeasured || !measures.widths_kept)
-        return false;
+    if (!measures.valid || !measures.rows_listed || !measures.remeasured) return false;
     const block_table::kept_rows& kept = e->rows_kept;
-    if (!kept.valid || kept.width != W) return false;
+    if (!kept.valid) return false;
+    // Columns that changed their widths or moved are followed cell by cell, the rows taking
+    // the table's width.
+    if (measures.widths_kept ? kept.width != W
+                             : measures.moved_columns.size() != outer->columns.size())
+        return false;
     for (const tool::handle<block>& listed : measures.changed_rows) {
         block* b = listed.ptr();
         if (!b || b->parent != e) continue;
@@ -780,6 +797,27 @@ bool changed_rows_of(view* v, block_table* e, int32_t W, tool::array<block_table
         rows.push(row);
     }
     return true;
+}
+
+// Lays out again at their new widths the row's cells in the columns that changed width;
+// true when the row's height may have changed with them: a cell's minimum height changed
+// (or is answered by a behaviour), so the row is laid out again whole.
+bool resize_cells(view* v, block_table_row* row, block_table* outer,
+                  const tool::array<uint8_t>& moved, int32_t hs) {
+    bool changed = false;
+    for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
+        if (!(moved[c] & block_table::column_resized)) continue;
+        block_table_cell* cell = row->cell_at(c);
+        if (!cell) continue;
+        int32_t before = cell->intrinsic[intrinsic_height];
+        cell->set_content_size_from_outer(
+            gool::size(cell_width_across(outer, c, cell->column_span(), hs), 0));
+        cell->layout_content_if_needed(v);
+        if (cell->behaviors || before == UNDEFINED_SIZE ||
+            cell->intrinsic[intrinsic_height] != before)
+            changed = true;
+    }
+    return changed;
 }
 
 // Changed rows that take their minimum heights: no height of their own, no clipping, no
@@ -862,18 +900,44 @@ void table_layout::layout_rows(view* v, block_table* e) {
         return height;
     };
 
-    // Only some rows' cells changed and the columns kept their widths: those rows are laid out
-    // again and the others keep their heights. The last placement gave each row its minimum
-    // height, which the row's own measures (dropped with the change) are not needed for.
+    // Only some rows' cells changed (and perhaps some columns' widths): those rows are laid
+    // out again and the others keep their heights. The last placement gave each row its
+    // minimum height, which the row's own measures (dropped with the change) are not needed
+    // for.
     tool::array<block_table_row*> changed;
-    if (e->rows_kept.placed && e->rows_kept.plain && changed_rows_of(v, e, W, changed)) {
-        int64_t total = e->rows_kept.total;
-        for (block_table_row* row : changed) {
+    block_table::kept_rows& kept = e->rows_kept;
+    if (kept.placed && kept.plain && changed_rows_of(v, e, W, changed)) {
+        int64_t total = kept.total;
+        auto lay_out_again = [&](block_table_row* row) {
             total -= row->content_size.height;
             row->content_size = gool::size(W, 0);
             total += lay_out_row(row);
+        };
+        for (block_table_row* row : changed)
+            lay_out_again(row);
+        if (!outer->kept.widths_kept) {
+            // The other rows take the table's width and lay out again only their cells that
+            // changed width; a row whose height may change with them is laid out again whole.
+            const tool::array<uint8_t>& moved = outer->kept.moved_columns;
+            int next = 0;
+            for (int i = 0; i < N; ++i) {
+                block_table_row* row = as_row(e->children[i].ptr());
+                if (!row) continue;
+                if (next < changed.size() && changed[next] == row) {
+                    ++next;
+                    continue;
+                }
+                row->content_size.width = W;
+                row->laid_out_box_size.width = W;
+                if (!resize_cells(v, row, outer, moved, int32_t(hs))) continue;
+                lay_out_again(row);
+                // Kept until the rows are placed, over the layouts before that.
+                if (kept.resized_first < 0 || i < kept.resized_first) kept.resized_first = i;
+                if (i > kept.resized_last) kept.resized_last = i;
+            }
+            kept.width = W;
         }
-        e->rows_kept.total = total;
+        kept.total = total;
         int32_t height = bound_extent(total + (N > 0 ? N - 1 : 0) * vs);
         e->intrinsic[intrinsic_height] = height;
         e->intrinsic[intrinsic_fourth] = height;
@@ -930,11 +994,11 @@ void table_layout::layout_rows(view* v, block_table* e) {
     e->intrinsic[intrinsic_fourth] = height;
     // Rows alone, none spanning rows and all rendered: a later layout may lay out only the
     // rows whose cells changed.
-    block_table::kept_rows& kept = e->rows_kept;
     kept.valid = deferred.is_empty() && K == 0 && !other_children;
     kept.placed = false;
     kept.total = T;
     kept.width = W;
+    kept.resized_first = kept.resized_last = -1;
 }
 
 // --- Automatic layout: placing rows and cells at the final height ---
@@ -960,10 +1024,13 @@ void table_layout::place_rows(view* v, block_table* e) {
     bool rtl = resolved_style(outer, v).chars.direction == direction_rtl;
     int count = outer->columns.size();
 
-    // Places the row at y and its cells at the columns, over the heights of the rows they span.
-    auto place_row = [&](block_table_row* row, int i, int64_t y) {
+    // Places the row at y and its cells at the columns, over the heights of the rows they span;
+    // only the cells of the columns the last distribution moved or resized when asked.
+    const tool::array<uint8_t>& moved = outer->kept.moved_columns;
+    auto place_row = [&](block_table_row* row, int i, int64_t y, bool moved_only) {
         row->content_origin = gool::point(xo, bound_layout(y));
         for (int c = 0; c < row->children.size() && c < count; ++c) {
+            if (moved_only && (c >= moved.size() || !moved[c])) continue;
             block_table_cell* cell = row->cell_at(c);
             if (!block_table_cell::is_origin(cell, i, c)) continue;
             int span = cell->column_span();
@@ -986,28 +1053,48 @@ void table_layout::place_rows(view* v, block_table* e) {
     };
 
     // The last placement gave every row its minimum height and the table has no more height
-    // now: the changed rows take their new minimum heights, and rows move from the first
-    // changed one down to the first one that stands where it stood.
+    // now: the changed rows (and those whose height a change of column widths changed) take
+    // their new minimum heights, and rows move from the first changed one down to the first
+    // one that stands where it stood. The cells of moved or resized columns are placed again
+    // in the other rows.
     block_table::kept_rows& kept = e->rows_kept;
     tool::array<block_table_row*> changed;
     if (kept.placed && kept.plain && !clips(s->rect.overflow_y) && H == content_height &&
         changed_rows_of(v, e, W, changed) && all_plain(v, changed)) {
-        if (changed.is_empty()) return;
-        int first = changed[0]->index;
-        int last = changed.last()->index;
+        bool columns_moved = !outer->kept.widths_kept;
+        int first = N, last = -1;
+        if (!changed.is_empty()) {
+            first = changed[0]->index;
+            last = changed.last()->index;
+        }
+        if (kept.resized_first >= 0 && kept.resized_last < N) {
+            first = std::min(first, int(kept.resized_first));
+            last = std::max(last, int(kept.resized_last));
+        }
+        if (first == N && !columns_moved) return;
         for (block_table_row* row : changed)
             row->content_size.height = minimum_height(row);
-        int64_t y = e->children[first]->content_origin.y;
+        auto place_moved_cells = [&](int from, int to) {
+            for (int k = from; k < to && columns_moved; ++k)
+                if (block_table_row* row = as_row(e->children[k].ptr()))
+                    place_row(row, k, row->content_origin.y, true);
+        };
+        place_moved_cells(0, first);
         int i = first;
-        for (; i < N; ++i) {
-            block_table_row* row = as_row(e->children[i].ptr());
-            if (!row) break;
-            if (i > last && row->content_origin.y == y) break;
-            row->content_size.width = W;
-            place_row(row, i, y);
-            y += int64_t(row->content_size.height) + vs;
+        if (first < N) {
+            int64_t y = e->children[first]->content_origin.y;
+            for (; i < N; ++i) {
+                block_table_row* row = as_row(e->children[i].ptr());
+                if (!row) break;
+                if (i > last && row->content_origin.y == y) break;
+                row->content_size.width = W;
+                place_row(row, i, y, false);
+                y += int64_t(row->content_size.height) + vs;
+            }
+            if (i == N) kept.bottom = bound_layout(y - vs);
         }
-        if (i == N) kept.bottom = bound_layout(y - vs);
+        place_moved_cells(i, N);
+        kept.resized_first = kept.resized_last = -1;
         e->content_size.height = bound_extent(max32(H, kept.bottom));
         return;
     }
@@ -1081,7 +1168,7 @@ void table_layout::place_rows(view* v, block_table* e) {
         child->content_size.width = W;
         block_table_row* row = as_row(child);
         if (row) {
-            place_row(row, i, y);
+            place_row(row, i, y, false);
         } else {
             child->content_origin =
                 gool::point(distribute ? 0 : frame_left(child), bound_layout(y));
@@ -1094,6 +1181,7 @@ void table_layout::place_rows(view* v, block_table* e) {
     kept.placed = kept.valid;
     kept.plain = plain && !clips(s->rect.overflow_y);
     kept.bottom = bound_layout(y - vs);
+    kept.resized_first = kept.resized_last = -1;
 }
 
 } // namespace html

@@ -31,6 +31,17 @@ bool hash_follows_address(value key);
 // of the same number; two Strings with the same units.
 bool property_keys_equal(value stored, value searched);
 
+// The tuple of a chain whose key is the symbol, or null. A symbol key equals only its own bits
+// (property_keys_equal), so the chain is searched by comparing bits.
+QRL_INLINE value find_symbol_in_chain(value chain, value symbol) {
+    while (is_heap_reference(chain)) {
+        const property_tuple_layout* t = tuple_fields(chain);
+        if (t->key == symbol) return chain;
+        chain = t->next;
+    }
+    return null_reference;
+}
+
 inline bool is_property_value(value v) {
     return has_base(v, property_type);
 }

@@ -132,6 +132,7 @@ value new_property(VM& vm, value code, value environment, value self, value name
 namespace {
 
 value find_in_chain(value chain, value key) {
+    if (is_symbol(key)) return find_symbol_in_chain(chain, key);
     while (is_heap_reference(chain)) {
         property_tuple_layout* t = tuple_of(chain);
         if (keys_equal(t->key, key)) return chain;

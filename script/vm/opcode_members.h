@@ -36,13 +36,7 @@ QRL_INLINE value own_chain_tuple(value object, value key) {
     value chain = o->properties;
     if (is_heap_reference(chain) && type_of_object(chain) == &hash_table_type)
         return null_reference;
-    // A symbol key equals only its own bits (property_keys_equal).
-    while (is_heap_reference(chain)) {
-        const property_tuple_layout* t = tuple_fields(chain);
-        if (t->key == key) return chain;
-        chain = t->next;
-    }
-    return null_reference;
+    return find_symbol_in_chain(chain, key);
 }
 
 // The own plain member's tuple a read at the site finds in place, the site's entry filled as

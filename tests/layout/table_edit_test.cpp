@@ -14,8 +14,23 @@ namespace {
 using table_test::render_tables;
 using table_test::table_in;
 
+// The boxes of an element's descendants (a cell's paragraphs, a nested table's rows and
+// cells), depth first.
+std::string descendants_of(html::block* b) {
+    std::string out;
+    for (int i = 0; i < b->children.size(); ++i) {
+        html::block* child = b->children[i].ptr();
+        if (!child || child->parent != b) continue;
+        out += " [" + std::to_string(child->content_origin.x) + "," +
+               std::to_string(child->content_origin.y) + " " +
+               std::to_string(child->content_size.width) + "x" +
+               std::to_string(child->content_size.height) + descendants_of(child) + "]";
+    }
+    return out;
+}
+
 // The geometry the edit must agree on: the outermost table's columns, its size, and each row's
-// and cell's box, in document order.
+// and cell's box with the boxes inside the cell, in document order.
 std::string geometry_of(html::block_table* t) {
     std::string out = "table " + std::to_string(t->content_size.width) + "x" +
                       std::to_string(t->content_size.height) + " columns";
@@ -40,7 +55,7 @@ std::string geometry_of(html::block_table* t) {
             out += " " + std::to_string(cell->content_origin.x) + "," +
                    std::to_string(cell->content_origin.y) + " " +
                    std::to_string(cell->content_size.width) + "x" +
-                   std::to_string(cell->content_size.height);
+                   std::to_string(cell->content_size.height) + descendants_of(cell);
         }
     }
     return out;
@@ -121,6 +136,34 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
         {"a cell in a row span's last row",
          "<table id=t><tr><td rowspan=2>span<td>1<tr><td id=e>2</td><tr><td>3<td>4</table>", "2",
          "words in the spanned row"},
+        {"a widened middle column of a bordered table moves the columns after it",
+         "<table id=t border=1 cellspacing=4><tr><td>a<td>b<td>c<tr><td>d<td id=e>e</td><td>f"
+         "<tr><td>g<td>h<td>i</table>",
+         "e", "a much longer middle cell"},
+        {"rows of a row group whose column widens",
+         "<table id=t cellspacing=2><tbody><tr><td>1<td>2<td>3<tr><td>4<td id=e>5</td><td>6"
+         "<tr><td>7<td>8<td>9</tbody></table>",
+         "5", "five and more words"},
+        {"a column that widens narrows a wrapping column, whose row grows",
+         "<table id=t style=\"width:300px\"><tr><td>words words words words words words words"
+         "<td>x<tr><td>a<td id=e>b</td></table>",
+         "b", "a longer text in the second column"},
+        {"a widened column's cells of two lines and centred text",
+         "<table id=t cellpadding=3><tr><td>a<td style=\"text-align:center\">b<br>c<td>d"
+         "<tr><td>e<td id=e>f</td><td style=\"text-align:right\">g</table>",
+         "f", "a wider text than the others"},
+        {"a right-to-left table whose column widens",
+         "<table id=t style=\"direction:rtl\" cellspacing=2><tr><td>1<td>2<td>3"
+         "<tr><td>4<td id=e>5</td><td>6</table>",
+         "5", "a longer right-to-left cell"},
+        {"a nested table in a column that moves",
+         "<table id=t cellspacing=2><tr><td id=e>x</td><td><table cellspacing=1><tr><td>in"
+         "<td>ner</table><td>z<tr><td>a<td>b<td>c</table>",
+         "x", "a wider first column"},
+        {"a column that widens beside a row taller than its cells",
+         "<table id=t cellspacing=2><tr><td>a<td>b<br>b<br>b<tr><td id=e>c</td><td>d"
+         "<tr><td>e<td>f</table>",
+         "c", "a wider first column than before"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},

@@ -520,8 +520,10 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
         return select_offsets(int(r->start), int(r->end));
     }
     case html::EDIT_REPLACE_SELECTION: {
+        // Command 769 takes its text second, ended by a zero.
         auto* r = static_cast<html::edit_text_params*>(record);
-        (void)execute(769, reinterpret_cast<intptr_t>(r->text), intptr_t(r->length));
+        tool::ustring text(r->text ? r->text : u"", r->text ? int(r->length) : 0);
+        (void)execute(769, 0, reinterpret_cast<intptr_t>(text.c_str()));
         return true;
     }
     case html::EDIT_GET_CARET_RECT: {

@@ -6,6 +6,7 @@
 
 #include "vantle_window.h"
 
+#include "behaviors/edit_ctl.h"
 #include "core/tool_utf.h"
 #include "dom/html_state.h"
 #include "editors/richtext_editor.h"
@@ -207,6 +208,18 @@ TEST_F(RichtextMethods, ARemoteDocumentsScriptPastesOnlyWhenGranted) {
     EXPECT_EQ(call("doPaste"), "true");
     EXPECT_NE(value().find("secret"), std::string::npos) << value();
     (void)html::clipboard_empty();
+}
+
+// The numbered replacement takes its text by pointer and length (it read the length as the
+// text's address).
+TEST_F(RichtextMethods, TheNumberedReplacementReplacesTheSelection) {
+    select_first_word();
+    html::edit_text_params text{html::EDIT_REPLACE_SELECTION, u"Bye xyz", 4};
+    html::method_params p;
+    p.method_id = html::EDIT_REPLACE_SELECTION;
+    p.host_record = &text;
+    ASSERT_TRUE(e->on_method_call(v(), p));
+    EXPECT_NE(value().find("<p>Bye world</p>"), std::string::npos) << value();
 }
 
 } // namespace

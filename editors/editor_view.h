@@ -278,6 +278,20 @@ public:
     // Drops the undo stack: the view becomes read-only.
     void drop_undo_stack() { undo_stack_.reset(); }
 
+    // Spell checking (spell_check.cpp), word by word through check_word; words are the runs
+    // of word characters (rubric::is_word_char_by_os_type).
+    // One step of a check run: the next misspelled word of the run's range (the selection it
+    // started with, else the document) selected and false; true when the run reached its end
+    // (the range selected again, or the caret before the document's last character) or was
+    // reset. The run belongs to this view; a run whose stored range is gone starts again at
+    // the document start.
+    bool spell_check_step(bool reset);
+    // Marks every misspelled word in the character records (the marks of correct words are
+    // cleared); repaints when a mark changed; true.
+    bool mark_misspelled_words();
+    // Clears every word mark; whether one was cleared (a repaint then).
+    bool clear_word_marks();
+
     // Saving (editor_save.cpp).
     // Writes the document as rich HTML with its embedded images (export mode 2) after a UTF-8
     // byte-order mark; the document's base URL becomes the file's URL, and an editable view's
@@ -352,4 +366,13 @@ private:
     rubric::bookmark press_anchor_, press_caret_;
     int32_t wrap_mode_ = 255;
     editor_selection selection_{this};
+    // The stepwise spell check's run: its range by node uids, the end as a distance from its
+    // node's last position so that it survives edits inside that node.
+    struct spell_run {
+        bool active = false;
+        bool whole_document = true;
+        uint32_t start_uid = 0, end_uid = 0;
+        int32_t start_position = 0, end_distance = 0;
+    };
+    spell_run spell_run_;
 };

@@ -315,6 +315,8 @@ bool editor_view::execute(int command, intptr_t a1, intptr_t a2) {
         }
         return find_text(text_argument(a2), (a1 & 32) != 0);
     }
+    case 771:
+        return spell_check_step(a1 != 0);
     case 769: {
         if (!editable) return false;
         tool::ustring text = text_argument(a2);

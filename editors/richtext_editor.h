@@ -91,6 +91,13 @@ public:
     // The plain text of a character or cell selection; empty at a caret.
     tool::ustring selection_plain_text();
 
+    // Spell checking (richtext_spell.cpp): the script function that tells whether a word is
+    // right, and the script methods doSpellCheck and doSpellCheckHighlighting.
+    int spell_check(const tool::ustring& word) override;
+    // doSpellCheck (one step of the run) or, with highlighting, doSpellCheckHighlighting
+    // (marks, or clears them when the argument is no function): the answer into result.
+    void spell_check_method(bool highlighting, const tool::value& argument, tool::value& result);
+
 protected:
     void set_text_mode(int32_t mode) { text_mode_ = mode; }
     // The selection's start and end as offsets into the document's plain text; false when the
@@ -127,6 +134,7 @@ private:
     tool::handle<html::richtext_toolbar> toolbar_;
     // The context menu last set up for this editor: its items may send commands too.
     tool::handle<html::block> context_menu_;
+    tool::value spell_callback_;
 };
 
 // Registers "plaintext" and "richtext" with the behaviours' registry.

@@ -416,6 +416,18 @@ bool untouched(call&) {
     return true;
 }
 
+// --- Spell checking ---
+
+bool do_spell_check(call& c) {
+    c.editor.spell_check_method(false, c.arg(0), c.result);
+    return true;
+}
+
+bool do_spell_check_highlighting(call& c) {
+    c.editor.spell_check_method(true, c.arg(0), c.result);
+    return true;
+}
+
 } // namespace
 
 // The rows in the order the names are tried: a name listed twice resolves by the count.
@@ -477,6 +489,8 @@ const row rows[] = {
     // saveContent, loadContent, addResource).
 
     // Spell checking (doSpellCheck, doSpellCheckHighlighting).
+    {"doSpellCheck", 1, 1, do_spell_check},
+    {"doSpellCheckHighlighting", 1, 1, do_spell_check_highlighting},
 
     // Style rules (getStyleRules, getStyleRule).
 

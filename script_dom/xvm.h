@@ -42,6 +42,8 @@ public:
     type_record* graphics_type = nullptr;
     type_record* image_type = nullptr;
     type_record* spell_type = nullptr;
+    // The paragraph objects that `RichtextElement.visit` hands to its text callback.
+    type_record* richtext_paragraph_type = nullptr;
     // The classes of the interior references of element objects (`Attributes`, `Styles`,
     // `States`, `Extenders`): the alternate records of the element classes.
     const type_record* element_accessor_types[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editors/ruled_editor_view.h"
+#include "richdoc/rich_nodes.h"
 
 #include <cstdint>
 
@@ -50,6 +51,19 @@ public:
     void typing_state_changed(int force) override;
     bool height_follows_content() override;
     bool rulers_shown() override { return rulers_flag_; }
+    // Live elements of widget nodes: made (whitelisted and stripped unless the host sets
+    // VANTLE_LIVE_WIDGETS) as children of the element, and removed again.
+    void bind_widget(rubric::document* d, rubric::node* n) override;
+    void unbind_widget(rubric::node* n) override;
+    // Unbinds every widget bound, in the document or not.
+    void detach_widgets() override;
+    // Takes the live elements of widgets that left the document out of the element (and puts
+    // them back when the widgets return) and moves the others to their widgets' places in
+    // the viewport.
+    void place_widgets() override;
+    // Places and paints the live elements over the painted document; the origin is the
+    // element's content box on the surface.
+    void draw_widgets(gool::surface& surface, gool::point origin);
 
     // What the editor answers.
     // Before a change (EDIT_VALUE_CHANGING) and after one (EDIT_VALUE_CHANGED), with the reason.
@@ -71,6 +85,9 @@ public:
     const tool::array<tool::string>& reported_names() const { return reported_names_; }
 
 private:
+    // Places the widget's element; false when it is not shown (its widget left the document).
+    bool place_live_element(html::view* v, rubric::widget* w);
+
     html::block* element_ = nullptr;
     int caret_timer_id_ = 0;
     int32_t caret_period_ = 0;
@@ -80,4 +97,5 @@ private:
     bool rulers_flag_ = false;
     tool::array<tool::string> reported_names_;
     int reported_mode_ = -1;
+    tool::array<tool::handle<rubric::widget>> bound_; // the widgets with live elements
 };

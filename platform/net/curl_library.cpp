@@ -13,8 +13,6 @@ namespace {
 // The functions bound.
 #define CURL_LIBRARY_FUNCTIONS(X)                                                                  \
     X(curl_global_init)                                                                            \
-    X(curl_share_init)                                                                             \
-    X(curl_share_setopt)                                                                           \
     X(curl_easy_init)                                                                              \
     X(curl_easy_cleanup)                                                                           \
     X(curl_easy_setopt)                                                                            \
@@ -81,36 +79,6 @@ bool takes_off_t(CURLoption option) {
 CURLcode curl_global_init(long flags) {
     auto f = library().curl_global_init;
     return f ? f(flags) : CURLE_FAILED_INIT;
-}
-
-CURLSH* curl_share_init() {
-    auto f = library().curl_share_init;
-    return f ? f() : nullptr;
-}
-
-CURLSHcode(curl_share_setopt)(CURLSH* share, CURLSHoption option, ...) {
-    auto f = library().curl_share_setopt;
-    if (!f) return CURLSHE_NOT_BUILT_IN;
-    va_list values;
-    va_start(values, option);
-    CURLSHcode out;
-    switch (option) {
-    case CURLSHOPT_SHARE:
-    case CURLSHOPT_UNSHARE:
-        out = f(share, option, va_arg(values, int));
-        break;
-    case CURLSHOPT_LOCKFUNC:
-        out = f(share, option, va_arg(values, curl_lock_function));
-        break;
-    case CURLSHOPT_UNLOCKFUNC:
-        out = f(share, option, va_arg(values, curl_unlock_function));
-        break;
-    default:
-        out = f(share, option, va_arg(values, void*));
-        break;
-    }
-    va_end(values);
-    return out;
 }
 
 CURL* curl_easy_init() {

@@ -18,6 +18,7 @@
 #include <string>
 #include <strings.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,63 +63,52 @@ struct response_header {
     std::string value;
 };
 
-// Multi handles whose requests have ended, kept for the next requests: making one opens and
-// closing one closes the pair of sockets its wake-ups go through.
-class idle_multi_handles {
-public:
-    CURLM* take() {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (!idle_.empty()) {
-                CURLM* multi = idle_.back();
-                idle_.pop_back();
-                return multi;
-            }
-        }
-        CURLM* multi = curl_multi_init();
-        // The shared cache keeps a connection for each of several threads' requests to a
-        // server: by default a multi handle of one transfer would let the cache hold only
-        // four, closing one that another thread's next request would have reused.
-        if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, max_cached_connections);
-        return multi;
-    }
-    // The handle holds no transfer.
-    void give_back(CURLM* multi) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (idle_.size() < max_kept) {
-                idle_.push_back(multi);
-                return;
-            }
-        }
-        curl_multi_cleanup(multi);
-    }
+// Each thread keeps the multi handle of the last plain request it ended for its next plain
+// request: the handle keeps its connections and resolved names, so a thread's requests to a
+// server reuse its open connection, with no cache shared between threads to lock (or memory of
+// another thread's to free). Making a multi handle opens, and closing one closes, the pair of
+// sockets its wake-ups go through. The kept handle is closed when its thread ends; a request
+// that ends after that closes its own.
+thread_local CURLM* kept_multi = nullptr;
+thread_local bool thread_ended = false;
 
-private:
-    static constexpr size_t max_kept = 16;
-    static constexpr long max_cached_connections = 16;
-    std::mutex lock_;
-    std::vector<CURLM*> idle_;
+struct kept_multi_closer {
+    ~kept_multi_closer() {
+        thread_ended = true;
+        if (kept_multi) curl_multi_cleanup(std::exchange(kept_multi, nullptr));
+    }
 };
+thread_local kept_multi_closer close_kept_multi;
 
-idle_multi_handles& idle_multis() {
-    // Never destroyed: requests may end while the process exits.
-    static idle_multi_handles* kept = new idle_multi_handles;
-    return *kept;
+// Keeps the handle, which holds no transfer; false when the thread keeps one already or ended.
+bool keep_multi(CURLM* multi) {
+    if (kept_multi || thread_ended) return false;
+    (void)&close_kept_multi; // the closer's first use makes it run at the thread's end
+    kept_multi = multi;
+    return true;
+}
+
+CURLM* new_multi_handle() {
+    CURLM* multi = curl_multi_init();
+    // Room in the cache for connections to several servers (curl's default keeps four).
+    if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 16L);
+    return multi;
 }
 
 struct request_object : internet_object {
-    request_object() : internet_object(object_kind::request) { multi = idle_multis().take(); }
-    // A secure request's connection stays in its own multi handle (it is not shared), so that
-    // handle ends with the request: the connection must not serve a later, stricter request.
+    // A secure request's multi handle is its own and ends with it: its connection must not
+    // serve a later, stricter request. A plain request takes the thread's kept handle.
+    explicit request_object(DWORD request_flags) : internet_object(object_kind::request) {
+        flags = request_flags;
+        multi =
+            is_secure() || !kept_multi ? new_multi_handle() : std::exchange(kept_multi, nullptr);
+    }
     ~request_object() override {
         end_transfer();
         if (!multi) return;
-        if (flags & INTERNET_FLAG_SECURE)
-            curl_multi_cleanup(multi);
-        else
-            idle_multis().give_back(multi);
+        if (is_secure() || !keep_multi(multi)) curl_multi_cleanup(multi);
     }
+    bool is_secure() const { return (flags & INTERNET_FLAG_SECURE) != 0; }
     // Only a call blocked in the transfer needs waking; a wake-up nobody waits for would be
     // found by the next request that takes the multi handle.
     void wake() override {
@@ -170,9 +160,49 @@ struct request_object : internet_object {
     std::atomic<int> blocked_calls{0};
 };
 
-std::mutex table_lock;
-std::unordered_map<uintptr_t, std::shared_ptr<internet_object>> live_objects;
-uintptr_t next_id = 0x4000;
+// The live objects by handle, in shards with a lock each: the calls of several threads on
+// their own handles seldom wait for one another (every call looks its handle up).
+class object_table {
+public:
+    HINTERNET enter(std::shared_ptr<internet_object> object) {
+        uintptr_t id = next_id_.fetch_add(4) + 4;
+        shard& s = shard_of(id);
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.objects[id] = std::move(object);
+        return reinterpret_cast<HINTERNET>(id);
+    }
+    std::shared_ptr<internet_object> find(HINTERNET handle) {
+        auto id = reinterpret_cast<uintptr_t>(handle);
+        shard& s = shard_of(id);
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto at = s.objects.find(id);
+        return at == s.objects.end() ? nullptr : at->second;
+    }
+    // Takes the object out of the table; null for an unknown handle.
+    std::shared_ptr<internet_object> take(HINTERNET handle) {
+        auto id = reinterpret_cast<uintptr_t>(handle);
+        shard& s = shard_of(id);
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto at = s.objects.find(id);
+        if (at == s.objects.end()) return nullptr;
+        std::shared_ptr<internet_object> object = std::move(at->second);
+        s.objects.erase(at);
+        return object;
+    }
+
+private:
+    struct shard {
+        std::mutex lock;
+        std::unordered_map<uintptr_t, std::shared_ptr<internet_object>> objects;
+    };
+    static constexpr size_t shard_count = 16;
+    shard& shard_of(uintptr_t id) { return shards_[(id >> 2) % shard_count]; }
+
+    std::atomic<uintptr_t> next_id_{0x4000};
+    shard shards_[shard_count];
+};
+
+object_table live_objects;
 
 thread_local std::string last_response_text;
 
@@ -180,36 +210,13 @@ std::mutex host_lock;
 host_internet_dialog dialog_answer;
 std::string authority_file;
 
-// Plain HTTP connections (and resolved names) are kept across requests of every thread, so
-// the next request to the same server reuses the open connection.
-std::mutex share_locks[CURL_LOCK_DATA_LAST];
-CURLSH* shared_connections = nullptr;
-
-void lock_shared(CURL*, curl_lock_data data, curl_lock_access, void*) {
-    share_locks[data].lock();
-}
-void unlock_shared(CURL*, curl_lock_data data, void*) {
-    share_locks[data].unlock();
-}
-
 void ensure_curl() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        shared_connections = curl_share_init();
-        if (!shared_connections) return;
-        curl_share_setopt(shared_connections, CURLSHOPT_LOCKFUNC, lock_shared);
-        curl_share_setopt(shared_connections, CURLSHOPT_UNLOCKFUNC, unlock_shared);
-        curl_share_setopt(shared_connections, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        curl_share_setopt(shared_connections, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    });
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 HINTERNET enter(std::shared_ptr<internet_object> object) {
-    std::lock_guard<std::mutex> guard(table_lock);
-    next_id += 4;
-    live_objects[next_id] = std::move(object);
-    return reinterpret_cast<HINTERNET>(next_id);
+    return live_objects.enter(std::move(object));
 }
 
 // The live object of a handle and kind; null (with ERROR_INVALID_HANDLE or
@@ -217,12 +224,7 @@ HINTERNET enter(std::shared_ptr<internet_object> object) {
 // for the call even when another thread closes the handle meanwhile.
 template <class T>
 std::shared_ptr<T> find(HINTERNET handle, object_kind kind) {
-    std::shared_ptr<internet_object> object;
-    {
-        std::lock_guard<std::mutex> guard(table_lock);
-        auto at = live_objects.find(reinterpret_cast<uintptr_t>(handle));
-        if (at != live_objects.end()) object = at->second;
-    }
+    std::shared_ptr<internet_object> object = live_objects.find(handle);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -235,9 +237,7 @@ std::shared_ptr<T> find(HINTERNET handle, object_kind kind) {
 }
 
 std::shared_ptr<internet_object> find_any(HINTERNET handle) {
-    std::lock_guard<std::mutex> guard(table_lock);
-    auto at = live_objects.find(reinterpret_cast<uintptr_t>(handle));
-    return at == live_objects.end() ? nullptr : at->second;
+    return live_objects.find(handle);
 }
 
 BOOL fail(DWORD code) {
@@ -534,7 +534,7 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
     (void)dwContext;
     auto c = find<connection_object>(hConnect, object_kind::connection);
     if (!c) return nullptr;
-    auto r = std::make_shared<request_object>();
+    auto r = std::make_shared<request_object>(dwFlags);
     if (!r->multi) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -545,7 +545,6 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
     r->referrer = text_or_empty(lpszReferrer);
     for (LPCSTR* type = lplpszAcceptTypes; type && *type; ++type)
         r->accept += (r->accept.empty() ? "" : ", ") + std::string(*type);
-    r->flags = dwFlags;
     if (dwFlags & INTERNET_FLAG_SECURE) r->security_flags = SECURITY_FLAG_SECURE;
     r->connect_timeout = c->connect_timeout.load();
     // A verb or path with a line break would split the request line.
@@ -594,10 +593,6 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error_text);
-    // HTTPS connections are not shared: one accepted under a request's security flags must
-    // not serve a request whose flags are stricter.
-    if (shared_connections && !(r->flags & INTERNET_FLAG_SECURE))
-        curl_easy_setopt(e, CURLOPT_SHARE, shared_connections);
     if (!s.agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, s.agent.c_str());
     if (!r->referrer.empty()) curl_easy_setopt(e, CURLOPT_REFERER, r->referrer.c_str());
     const connection_object& c = *r->connection;
@@ -793,14 +788,8 @@ BOOL InternetQueryOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
 }
 
 BOOL InternetCloseHandle(HINTERNET hInternet) {
-    std::shared_ptr<internet_object> object;
-    {
-        std::lock_guard<std::mutex> guard(table_lock);
-        auto at = live_objects.find(reinterpret_cast<uintptr_t>(hInternet));
-        if (at == live_objects.end()) return fail(ERROR_INVALID_HANDLE);
-        object = std::move(at->second);
-        live_objects.erase(at);
-    }
+    std::shared_ptr<internet_object> object = live_objects.take(hInternet);
+    if (!object) return fail(ERROR_INVALID_HANDLE);
     object->closed = true;
     object->wake();
     // A call still running on another thread holds its own reference: the object is freed when

@@ -235,6 +235,52 @@ TEST(HttpClient, BodiesArriveWholeOrFail) {
     }
 }
 
+// Requests of every outcome queued at once, twice each, so that the workers run them side by
+// side and each runs several: each ends as it would alone (a redirection followed, a stall
+// timed out, a dropped or refused body failed, a secure one among plain ones).
+TEST(HttpClient, RequestsOfEveryOutcomeAtOnceEachEndAsAlone) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    settings_scope settings;
+    host_set_certificate_authority_file(s->ca_file);
+    // Long enough for the other transfers on a loaded machine; the stalls wait it out.
+    html::pump::set_connect_timeout(3000);
+    std::string ab_5000;
+    for (int i = 0; i < 5000; ++i)
+        ab_5000 += "ab";
+    struct outcome {
+        std::string url;
+        uint32_t status;
+        std::string body;
+    };
+    const std::vector<outcome> outcomes = {
+        {s->plain("/hops?n=2"), 200, "arrived"},
+        {s->plain("/stall"), 12002, ""},
+        {s->plain("/drop_body"), 12030, ""},
+        {s->plain("/bytes?n=300000"), 200, pattern(300000)},
+        {s->plain("/two_lengths"), 12152, ""},
+        {s->plain("/encoded?body=ab&times=5000"), 200, ab_5000},
+        {s->plain("/bytes?n=33554433"), 223, ""},
+        {s->plain("/chunked?sizes=5,70000,1"), 200, pattern(70006)},
+        {s->tls("/bytes?n=3"), 200, pattern(3)},
+        {s->plain("/bytes?n=16384"), 200, pattern(16384)},
+    };
+    collecting_loader l;
+    std::vector<tool::handle<request>> asked;
+    for (int round = 0; round < 2; ++round)
+        for (const outcome& o : outcomes) {
+            asked.push_back(make_request(o.url));
+            l.queue_request(*asked.back());
+        }
+    ASSERT_TRUE(l.wait_for(int(asked.size())));
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const outcome& o = outcomes[i % outcomes.size()];
+        EXPECT_EQ(asked[i]->status, o.status) << o.url;
+        EXPECT_EQ(text_of(*asked[i]), o.body) << o.url;
+        EXPECT_EQ(asked[i]->ready_count.load(), 1u) << o.url;
+    }
+}
+
 // Two Content-Length headers that disagree make the length untrustworthy: the response is
 // refused. Equal ones are one length.
 TEST(HttpClient, DisagreeingContentLengthsAreRefused) {

@@ -1,9 +1,11 @@
 // The platform's Internet functions directly: a plain exchange with its header queries and
-// reads, a large body read in pieces of several sizes, handle checks, refused header text, and a
+// reads, a large body read in pieces of several sizes, handle checks, refused header text, a
 // close from another thread that cancels a blocked read and frees the handle only after the read
-// has returned.
+// has returned, several threads' exchanges at once (plain and secure, with connections the
+// server drops), and a request begun on one thread and finished on another.
 #include "tests/support/http_server.h"
 
+#include "platform/host/host_internet.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/net/wininet.h"
 
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -21,11 +24,12 @@ struct exchange {
     HINTERNET session = InternetOpenA("test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
-    exchange(int port, const char* path, const char* verb = "GET") {
-        connection = InternetConnectA(session, "127.0.0.1", INTERNET_PORT(port), nullptr, nullptr,
+    exchange(int port, const char* path, const char* verb = "GET", DWORD flags = 0,
+             const char* host = "127.0.0.1") {
+        connection = InternetConnectA(session, host, INTERNET_PORT(port), nullptr, nullptr,
                                       INTERNET_SERVICE_HTTP, 0, 0);
         request = HttpOpenRequestA(connection, verb, path, nullptr, nullptr, nullptr,
-                                   INTERNET_FLAG_NO_AUTO_REDIRECT, 0);
+                                   INTERNET_FLAG_NO_AUTO_REDIRECT | flags, 0);
     }
     ~exchange() {
         if (request) InternetCloseHandle(request);
@@ -91,6 +95,124 @@ TEST(Wininet, ALargeBodyReadInPiecesOfAnySize) {
         for (size_t i = 0; i < body.size(); ++i)
             ASSERT_EQ(uint8_t(body[i]), i % 251) << piece << " at " << i;
     }
+}
+
+// The body of a sent request, read to its end; false (with the error) when a read fails.
+bool read_body(HINTERNET request, std::string& body, DWORD& error) {
+    char chunk[20000];
+    DWORD read = 0;
+    for (;;) {
+        if (!InternetReadFile(request, chunk, sizeof chunk, &read)) {
+            error = GetLastError();
+            return false;
+        }
+        if (read == 0) return true;
+        body.append(chunk, read);
+    }
+}
+
+bool is_pattern(const std::string& body, size_t size) {
+    if (body.size() != size) return false;
+    for (size_t i = 0; i < size; ++i)
+        if (uint8_t(body[i]) != i % 251) return false;
+    return true;
+}
+
+// Each thread runs its exchanges one after another while the others run theirs: every body
+// arrives whole and in order, a secure exchange between plain ones changes nothing for them, and
+// a connection the server dropped mid-body is not used again.
+TEST(Wininet, SeveralThreadsExchangeAtOnce) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    host_set_certificate_authority_file(s->ca_file);
+    struct step {
+        const char* path;
+        bool secure;
+        size_t size; // the body's
+        // 0: the body arrives whole; else the error of the send or a read (a body cut short
+        // may fail the send when its end comes with its head).
+        DWORD error;
+    };
+    const std::vector<step> steps = {
+        {"/bytes?n=16384", false, 16384, 0},
+        {"/bytes?n=0", false, 0, 0},
+        {"/drop_body", false, 500, DWORD(ERROR_INTERNET_CONNECTION_ABORTED)},
+        {"/bytes?n=300000", false, 300000, 0},
+        {"/bytes?n=1000", true, 1000, 0},
+        {"/bytes?n=7", false, 7, 0},
+        {"/bytes?n=16384", false, 16384, 0},
+    };
+    constexpr int thread_count = 6;
+    constexpr int rounds = 3;
+    std::vector<std::string> faults(thread_count);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < rounds; ++round)
+                for (size_t i = 0; i < steps.size(); ++i) {
+                    // Each thread starts at another step, so different steps overlap.
+                    const step& st = steps[(i + size_t(t)) % steps.size()];
+                    exchange e(st.secure ? s->tls_port : s->plain_port, st.path, "GET",
+                               st.secure ? DWORD(INTERNET_FLAG_SECURE) : 0,
+                               st.secure ? "localhost" : "127.0.0.1");
+                    std::string where = std::string(st.path) + " on thread " + std::to_string(t);
+                    if (!e.request) {
+                        faults[t] += "not opened: " + where + "; ";
+                        continue;
+                    }
+                    std::string body;
+                    DWORD error = 0;
+                    bool whole = false;
+                    if (HttpSendRequestA(e.request, nullptr, 0, nullptr, 0))
+                        whole = read_body(e.request, body, error);
+                    else
+                        error = GetLastError();
+                    if (st.error ? whole || error != st.error
+                                 : !whole || !is_pattern(body, st.size))
+                        faults[t] += "wrong body (" + std::to_string(body.size()) + " bytes, " +
+                                     std::to_string(error) + "): " + where + "; ";
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    host_set_certificate_authority_file("");
+    for (int t = 0; t < thread_count; ++t)
+        EXPECT_EQ(faults[t], "") << t;
+}
+
+// A request sent on one thread is read and closed on another; both threads' next exchanges
+// work, and so do those of a thread that has ended after its own.
+TEST(Wininet, ARequestMovesBetweenThreads) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    auto fetch = [&](size_t size) {
+        exchange e(s->plain_port, ("/bytes?n=" + std::to_string(size)).c_str());
+        std::string body;
+        DWORD error = 0;
+        return e.request && HttpSendRequestA(e.request, nullptr, 0, nullptr, 0) &&
+               read_body(e.request, body, error) && is_pattern(body, size);
+    };
+    for (int round = 0; round < 3; ++round) {
+        auto* e = new exchange(s->plain_port, "/bytes?n=70000");
+        ASSERT_TRUE(e->request);
+        std::thread sender(
+            [&] { EXPECT_TRUE(HttpSendRequestA(e->request, nullptr, 0, nullptr, 0)); });
+        sender.join();
+        bool read_whole = false;
+        std::thread reader([&] {
+            std::string body;
+            DWORD error = 0;
+            read_whole = read_body(e->request, body, error) && is_pattern(body, 70000);
+            delete e;
+            // This thread's next exchange, after the moved request has ended here.
+            EXPECT_TRUE(fetch(5000));
+        });
+        reader.join();
+        EXPECT_TRUE(read_whole) << round;
+        EXPECT_TRUE(fetch(123)) << round;
+    }
+    std::thread([&] { EXPECT_TRUE(fetch(10)); }).join();
+    EXPECT_TRUE(fetch(20));
 }
 
 TEST(Wininet, BadHandlesAndHeaders) {

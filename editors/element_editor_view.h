@@ -21,7 +21,8 @@ class attribute_list;
 // may; otherwise only plain form controls: INPUT of the plain types, SELECT, TEXTAREA, BUTTON.
 bool widget_may_live(const tool::string& tag, const html::attribute_list& attributes, bool live);
 // Without live: the attributes that could give the live element a behaviour or a prototype
-// (style, behavior, prototype and the event handler attributes "on...") removed.
+// (style, behavior and prototype) removed. Attributes named "on..." are kept: the engine runs
+// none of them.
 void strip_widget_attributes(html::attribute_list& attributes, bool live);
 
 class element_editor_view : public ruled_editor_view {

@@ -1,10 +1,12 @@
 // The editor view's hooks answered through its element and the element's view.
 #include "editors/element_editor_view.h"
 
+#include "core/tool_symbol.h"
 #include "core/tool_symbol_atoms.h"
 #include "css/color_values.h"
 #include "css/html_style.h"
 #include "dom/html_attributes.h"
+#include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_length.h"
@@ -13,7 +15,10 @@
 #include "editors/editor_commands.h"
 #include "editors/plain_text.h"
 #include "net/html_request.h"
+#include "richdoc/rich_document.h"
 #include "richdoc/rich_html_format.h"
+#include "richdoc/rich_nodes.h"
+#include "richdoc/rich_tags.h"
 #include "richdoc/rich_visitor.h"
 #include "view/clipboard/clipboard_data.h"
 #include "view/editor_options.h"
@@ -45,6 +50,23 @@ bool equal_ignoring_case(const tool::ustring& a, const char16_t* b) {
 
 bool is_file_url(const tool::string& url) {
     return url.length() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0;
+}
+
+// Whether the widget is still held by the document: an object of its paragraph, and each node
+// up from there a child of its parent (a removed subtree keeps its parent links).
+bool in_tree(const rubric::node* w) {
+    const rubric::node* p = w->parent();
+    if (!p) return false;
+    bool held = false;
+    for (int i = 0; !held && i <= p->last_position(); ++i)
+        held = p->object_at(i).ptr() == w;
+    if (!held) return false;
+    for (const rubric::node* n = p; n && n->parent(); n = n->parent()) {
+        const rubric::node* up = n->parent();
+        int i = n->index();
+        if (i < 0 || i >= up->child_count() || up->child(i) != n) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -238,4 +260,93 @@ bool element_editor_view::height_follows_content() {
     const html::length_value& h = s->rect.height.primary;
     return h.unit == html::unit_keyword &&
            (h.value == html::keyword_min_intrinsic || h.value == html::keyword_max_intrinsic);
+}
+
+void element_editor_view::bind_widget(rubric::document* d, rubric::node* n) {
+    if (!element_ || !n || n->kind() != rubric::kind_widget) return;
+    auto* w = static_cast<rubric::widget*>(n);
+    if (w->live) return;
+    html::view* v = element_view();
+    bool live = v && html::editor_option_set(v, html::editor_live_widgets);
+    // The rich tag's name (the table's upper-case one, or the kept unmodelled name).
+    tool::string tag = w->tag < uint32_t(rubric::tag_table_size)
+                           ? tool::string(rubric::tag_table[w->tag])
+                           : tool::tag_name_of(int(w->tag));
+    if (tag.is_empty() || !widget_may_live(tag, w->attributes, live)) return;
+    html::attribute_list attributes = w->attributes;
+    strip_widget_attributes(attributes, live);
+    tool::handle<html::block> made(new html::block_widget(html::tag_id_by_name(tag.to_lower())));
+    made->set_attributes(attributes);
+    (void)element_->append_child(made.ptr());
+    if (made->parent != element_) return;
+    w->live = made;
+    bound_.push(tool::handle<rubric::widget>(w));
+    if (!v) return;
+    html::block::resolve_unresolved_styles(v, made.ptr());
+    int width = made->max_intrinsic_width(v);
+    made->layout_at(v, width, made->max_intrinsic_height(v));
+    gool::rect box = made->margin_box(v);
+    w->width = box.width();
+    w->height = box.height();
+    w->baseline = made->baseline(v) + made->margins.top + made->borders.top + made->paddings.top;
+    if (w->baseline <= 0 || w->baseline > w->height) w->baseline = w->height;
+    if (d && d->root()) d->root()->reset_layout(false);
+}
+
+void element_editor_view::unbind_widget(rubric::node* n) {
+    if (!n || n->kind() != rubric::kind_widget) return;
+    auto* w = static_cast<rubric::widget*>(n);
+    for (int i = bound_.size() - 1; i >= 0; --i)
+        if (bound_[i].ptr() == w) bound_.remove(i);
+    if (!w->live) return;
+    tool::handle<html::block> made = w->live;
+    w->live = nullptr;
+    if (made->parent) (void)html::block::remove_from_parent(made.ptr(), true);
+}
+
+void element_editor_view::detach_widgets() {
+    // Every bound widget, those that left the document (kept by the undo steps) too.
+    while (!bound_.is_empty()) {
+        tool::handle<rubric::widget> w = bound_.last();
+        unbind_widget(w.ptr());
+    }
+}
+
+bool element_editor_view::place_live_element(html::view* v, rubric::widget* w) {
+    if (!w->live) return false;
+    // A widget that left the document (deleted, undo may bring it back) takes its element
+    // out of the editor's element until it is back.
+    bool shown = document() && w->owner_document() == document() && in_tree(w);
+    if (!shown) {
+        if (w->live->parent) (void)html::block::remove_from_parent(w->live.ptr(), true);
+        return false;
+    }
+    if (w->live->parent != element_) {
+        (void)element_->append_child(w->live.ptr());
+        if (w->live->parent != element_) return false;
+    }
+    gool::point at = w->document_origin();
+    gool::rect box = to_view_rect(gool::rect(at, gool::size(w->width, w->height)));
+    w->live->set_content_origin(v, gool::point(box.left, box.top));
+    return true;
+}
+
+void element_editor_view::place_widgets() {
+    html::view* v = element_view();
+    if (!v || bound_.is_empty()) return;
+    for (int i = 0; i < bound_.size(); ++i)
+        (void)place_live_element(v, bound_[i]);
+    v->invalidate_element(element_, gool::rect(gool::point(0, 0), element_->content_size));
+}
+
+void element_editor_view::draw_widgets(gool::surface& surface, gool::point origin) {
+    html::view* v = element_view();
+    if (!v) return;
+    for (int i = 0; i < bound_.size(); ++i) {
+        rubric::widget* w = bound_[i];
+        if (!place_live_element(v, w)) continue;
+        w->live->draw(v, surface,
+                      gool::point(origin.x + w->live->content_origin.x,
+                                  origin.y + w->live->content_origin.y));
+    }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editors/ruled_editor_view.h"
+#include "richdoc/rich_nodes.h"
 
 #include <cstdint>
 
@@ -20,7 +21,8 @@ class attribute_list;
 // may; otherwise only plain form controls: INPUT of the plain types, SELECT, TEXTAREA, BUTTON.
 bool widget_may_live(const tool::string& tag, const html::attribute_list& attributes, bool live);
 // Without live: the attributes that could give the live element a behaviour or a prototype
-// (style, behavior, prototype and the event handler attributes "on...") removed.
+// (style, behavior and prototype) removed. Attributes named "on..." are kept: the engine runs
+// none of them.
 void strip_widget_attributes(html::attribute_list& attributes, bool live);
 
 class element_editor_view : public ruled_editor_view {
@@ -50,6 +52,19 @@ public:
     void typing_state_changed(int force) override;
     bool height_follows_content() override;
     bool rulers_shown() override { return rulers_flag_; }
+    // Live elements of widget nodes: made (whitelisted and stripped unless the host sets
+    // VANTLE_LIVE_WIDGETS) as children of the element, and removed again.
+    void bind_widget(rubric::document* d, rubric::node* n) override;
+    void unbind_widget(rubric::node* n) override;
+    // Unbinds every widget bound, in the document or not.
+    void detach_widgets() override;
+    // Takes the live elements of widgets that left the document out of the element (and puts
+    // them back when the widgets return) and moves the others to their widgets' places in
+    // the viewport.
+    void place_widgets() override;
+    // Places and paints the live elements over the painted document; the origin is the
+    // element's content box on the surface.
+    void draw_widgets(gool::surface& surface, gool::point origin);
 
     // What the editor answers.
     // Before a change (EDIT_VALUE_CHANGING) and after one (EDIT_VALUE_CHANGED), with the reason.
@@ -71,6 +86,9 @@ public:
     const tool::array<tool::string>& reported_names() const { return reported_names_; }
 
 private:
+    // Places the widget's element; false when it is not shown (its widget left the document).
+    bool place_live_element(html::view* v, rubric::widget* w);
+
     html::block* element_ = nullptr;
     int caret_timer_id_ = 0;
     int32_t caret_period_ = 0;
@@ -80,4 +98,5 @@ private:
     bool rulers_flag_ = false;
     tool::array<tool::string> reported_names_;
     int reported_mode_ = -1;
+    tool::array<tool::handle<rubric::widget>> bound_; // the widgets with live elements
 };

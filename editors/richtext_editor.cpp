@@ -88,6 +88,12 @@ void richtext_editor::attach(view* v, block* e) {
     if (v) v->request_element_update(e, height_follows_content());
 }
 
+void richtext_editor::detach(view* v, block* e) {
+    detach_widgets();
+    bind_element(nullptr);
+    html::builtin_ctl::detach(v, e);
+}
+
 void richtext_editor::attach_toolbar(view* v, block* e) {
     (void)v;
     toolbar_element_ = nullptr;
@@ -709,6 +715,7 @@ bool richtext_editor::draw_content(view* v, block* e, gool::surface& s, const go
     s.offset_origin(clip.left, clip.top);
     paint(&s, gool::rect(gool::point(0, 0), size));
     s.offset_origin(-clip.left, -clip.top);
+    draw_widgets(s, gool::point(clip.left, clip.top));
     (void)s.pop_clip();
     return true;
 }

@@ -28,6 +28,8 @@ public:
 
     // Behaviour side.
     void attach(html::view* v, html::block* element) override;
+    // Removes the live widget elements and forgets the element.
+    void detach(html::view* v, html::block* element) override;
     bool on_exchange(html::view* v, html::block* element, html::event_exchange& e) override;
     bool on_event(html::view* v, html::block* element, html::event_behavior& e) override;
     bool on_scroll(html::view* v, html::block* element, html::event_scroll& e) override;

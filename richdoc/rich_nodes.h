@@ -23,6 +23,10 @@ namespace gool {
 class surface;
 }
 
+namespace html {
+class block;
+} // namespace html
+
 namespace rubric {
 
 class document;
@@ -838,7 +842,8 @@ private:
 // A foreign element kept as an inline object.
 class widget : public node {
 public:
-    widget() : node(rich_widget) {}
+    widget();
+    ~widget() override;
     int kind() const override { return kind_widget; }
     bool is_object() const override { return true; }
     bool is_inline() const override { return inline_; }
@@ -855,6 +860,10 @@ public:
     int laid_out_height() const override { return height ? height : 150; }
     bool inline_ = false;
     int32_t baseline = 0;
+    // The live element the editor made for the widget (a child of the editor's element), or
+    // null while the widget is a placeholder. Bound, the widget keeps the size the editor
+    // stored and paints nothing: the element is painted in its place.
+    tool::handle<html::block> live;
 
 private:
     tool::ustring placeholder_text() const;

@@ -1,7 +1,8 @@
 // Widgets while no live element is bound to them: a placeholder measured from its text and
-// painted as a sunken pale box.
+// painted as a sunken pale box. A bound widget keeps the size its editor gave it.
 #include "richdoc/rich_nodes.h"
 
+#include "dom/html_element.h"
 #include "dom/html_tags.h"
 #include "graphics/gool_surface.h"
 
@@ -15,6 +16,9 @@ constexpr uint32_t placeholder_fill = 0x00CCFFFFu;         // pale yellow
 
 } // namespace
 
+widget::widget() : node(rich_widget) {}
+widget::~widget() = default;
+
 tool::ustring widget::placeholder_text() const {
     tool::ustring text;
     attributes.value_of(html::attr_value, text, u"?");
@@ -22,6 +26,7 @@ tool::ustring widget::placeholder_text() const {
 }
 
 void widget::measure_object(gool::surface* surface, document* doc) {
+    if (live) return;
     style* s = resolved_style(doc);
     surface->select_font(s->font());
     int32_t h = 0, a = 0;
@@ -33,6 +38,7 @@ void widget::measure_object(gool::surface* surface, document* doc) {
 }
 
 void widget::layout(gool::surface* surface, document* doc, int) {
+    if (live) return;
     style* s = resolved_style(doc);
     surface->select_font(s->font());
     int32_t h = 0, a = 0;
@@ -41,6 +47,7 @@ void widget::layout(gool::surface* surface, document* doc, int) {
 }
 
 void widget::paint(gool::surface* surface, editor_view*, gool::point origin, text_painter*) {
+    if (live) return;
     surface->draw_3d_rect(origin.x, origin.y, origin.x + min_width() - 1,
                           origin.y + laid_out_height() - 1, placeholder_top_left,
                           placeholder_bottom_right, placeholder_fill);

@@ -1,6 +1,7 @@
 // The editor view's hooks answered through its element and the element's view.
 #include "editors/element_editor_view.h"
 
+#include "api/include/vantle_window.h"
 #include "core/tool_symbol_atoms.h"
 #include "css/color_values.h"
 #include "css/html_style.h"
@@ -15,6 +16,7 @@
 #include "net/html_request.h"
 #include "richdoc/rich_html_format.h"
 #include "richdoc/rich_visitor.h"
+#include "richdoc/url_image_table.h"
 #include "view/clipboard/clipboard_data.h"
 #include "view/editor_options.h"
 #include "view/html_event.h"
@@ -41,10 +43,6 @@ bool equal_ignoring_case(const tool::ustring& a, const char16_t* b) {
         if (x != y) return false;
     }
     return true;
-}
-
-bool is_file_url(const tool::string& url) {
-    return url.length() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0;
 }
 
 } // namespace
@@ -122,7 +120,7 @@ bool element_editor_view::request_resource(const tool::string& url, int kind, in
     if (d && !d->may_load(url)) return false;
     // Content pasted, dropped or inserted by a script arrives while no load runs: its file:
     // URLs stay unloaded unless the host allows them.
-    if (!is_busy() && is_file_url(url) &&
+    if (!is_busy() && rubric::is_file_url(url) &&
         !html::editor_option_set(v, html::editor_pasted_file_urls))
         return false;
     tool::handle<html::pump::request> r(new html::pump::request(url, uint32_t(kind)));
@@ -131,6 +129,11 @@ bool element_editor_view::request_resource(const tool::string& url, int kind, in
     // A request answered at once (a local file) brings its bytes back in the request itself.
     if (v->request_data(*r) && !r->data.is_empty()) (void)on_data_arrived(*r);
     return true;
+}
+
+bool element_editor_view::may_use_local_files() {
+    html::document* d = element_ ? element_->get_document() : nullptr;
+    return !d || d->may_use(VANTLE_FEATURE_FILE_IO);
 }
 
 bool element_editor_view::horizontal_overflow() {

@@ -576,6 +576,11 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     }
 }
 
+bool richtext_editor::call_method_by_name(view* v, block* e, const char* method,
+                                          const tool::value* argv, int argc, tool::value& result) {
+    return call_content_method(v, e, method, argv, argc, result);
+}
+
 bool richtext_editor::selection_offsets(int& start, int& end) {
     if (!document()) return false;
     rubric::visitor w(document());

@@ -77,6 +77,19 @@ public:
     // Sets the toolbar's buttons from the selection; nothing without a toolbar.
     void update_toolbar(html::view* v);
 
+    // Content methods (richtext_content_methods.cpp): loadHTML, saveHTML, loadFile, saveFile,
+    // saveContent, loadContent, addResource, getStyleRules and getStyleRule by name and
+    // argument count; false (not handled) for any other name or count.
+    bool call_content_method(html::view* v, html::block* element, const char* method,
+                             const tool::value* argv, int argc, tool::value& result);
+    // Undefined, or a map from URL to resource map {data, content-type, content-disposition,
+    // id}: what loads of the document find before asking the view's loader.
+    tool::value& pending_resources() { return pending_resources_; }
+    // A request for a URL whose pending resource holds bytes is answered from them at once.
+    bool deliver_pending_resource(const tool::string& url, int kind, int flag) override;
+    bool call_method_by_name(html::view* v, html::block* element, const char* method,
+                             const tool::value* argv, int argc, tool::value& result) override;
+
     // Editor-view side: the view is drawn at the element's content origin.
     void invalidate(const gool::rect& area) override;
     void set_cursor(int kind) override;
@@ -107,6 +120,7 @@ private:
     void attach_toolbar(html::view* v, html::block* element);
 
     tool::handle<html::style> element_style_;
+    tool::value pending_resources_;
     int32_t text_mode_ = 0;
     int32_t block_tag_ = int32_t(0x80000000);
     uint8_t measure_state_ = 255;

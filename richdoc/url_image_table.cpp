@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <strings.h>
 
 namespace rubric {
 
@@ -31,6 +32,14 @@ tool::string forward_slashes(const tool::string& url) {
     std::string slashed(url.c_str(), size_t(url.length()));
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     return tool::string(slashed.data(), int(slashed.size()));
+}
+
+bool is_file_url(const tool::string& url) {
+    return url.length() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0;
+}
+
+bool is_file_resource(const html::image_entry& entry) {
+    return is_file_url(entry.url) || (entry.image && is_file_url(entry.image->url));
 }
 
 } // namespace rubric

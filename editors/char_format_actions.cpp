@@ -3,6 +3,7 @@
 #include "editors/editing_actions.h"
 
 #include "core/tool_url.h"
+#include "css/color_values.h"
 #include "dom/html_tags.h"
 #include "editors/editor_view.h"
 #include "richdoc/rich_document.h"
@@ -63,12 +64,6 @@ private:
     font_setter setter_;
 };
 
-tool::ustring color_text(uint32_t c) {
-    return tool::ustring(tool::string::format("#%02x%02x%02x", unsigned(c & 0xFF),
-                                              unsigned((c >> 8) & 0xFF),
-                                              unsigned((c >> 16) & 0xFF)));
-}
-
 // The operation of a format command; null for a command outside the table.
 char_operation* make_operation(document* doc, int command, uint32_t value,
                                const tool::ustring& face) {
@@ -83,7 +78,8 @@ char_operation* make_operation(document* doc, int command, uint32_t value,
     case 516:
         return new remove_tag_operation(doc, rich_a);
     case 518:
-        return new font_operation(doc, color_text(value), &char_record::set_font_color);
+        // No colour (NO_COLOR) gives the empty text, which removes the colour.
+        return new font_operation(doc, html::color_to_text(value), &char_record::set_font_color);
     case 519:
         return new font_operation(doc, face, &char_record::set_font_face);
     case 520:

@@ -36,11 +36,6 @@ bool has_attribute(block* element, uint32_t id) {
     return element->attributes.get(id, ignored);
 }
 
-// The caret motions of moveCaretTo by name; the index is the motion code.
-constexpr const char* motion_names[] = {"next-char",  "prev-char", "next-word", "prev-word",
-                                        "line-start", "line-end",  "line-up",   "line-down",
-                                        "page-up",    "page-down", "doc-start", "doc-end"};
-
 } // namespace
 
 plaintext_editor::plaintext_editor(html::builtin_behavior kind) : richtext_editor(kind) {
@@ -159,31 +154,10 @@ bool plaintext_editor::call_method_by_name(view* v, block* element, const char* 
             result = tool::value::make_int(method[9] == 'S' ? start : end);
         return true;
     }
-    if (is("selectionText", 0)) {
-        tool::ustring text;
-        if (selection().mode != 0 && document()) {
-            rubric::visitor w(document());
-            (void)visit_selection(w);
-            tool::array<char16_t> out;
-            rubric::collect_plain_text(w, out);
-            text = tool::ustring(out.head(), out.size());
-        }
-        result = tool::value::make_string(text.c_str(), text.length());
-        return true;
-    }
     if (is("setSelection", 2)) {
         (void)select_offsets(html::integer_argument(argv[0], 0),
                              html::integer_argument(argv[1], 0x0FFFFFFF));
         return true;
-    }
-    if (is("moveCaretTo", 2)) {
-        tool::string name = tool::to_utf8(argv[0].to_string());
-        for (int code = 0; code < int(sizeof(motion_names) / sizeof(motion_names[0])); ++code) {
-            if (std::strcmp(name.c_str(), motion_names[code]) != 0) continue;
-            navigate(code, argv[1].get_bool(), true, true);
-            return true;
-        }
-        return false;
     }
     if (is("insertText", 1)) return insert_text(v, element, argv[0], result);
     if (is("appendText", 1)) {

@@ -16,8 +16,8 @@ public:
     bool max_intrinsic_height(html::view* v, html::block* element, int& value) override;
     // The element's top margin, border and padding and its font's ascent.
     bool baseline(html::view* v, html::block* element, int& value) override;
-    // The text-box methods (selectionStart, selectionEnd, selectionText, setSelection,
-    // moveCaretTo, insertText, appendText) before the rich editor's.
+    // The text-box methods (selectionStart, selectionEnd, setSelection, insertText,
+    // appendText) before the rich editor's, which answer selectionText and moveCaretTo.
     bool call_method_by_name(html::view* v, html::block* element, const char* method,
                              const tool::value* argv, int argc, tool::value& result) override;
     int text_mode() const override;

@@ -2,6 +2,8 @@
 // the content map {html, text, resources} with its embedded images, the pending resources that
 // the editor's loads consult first, and the report of the style sheet's rules. Files and local
 // images go through the host's file permission of the element's document.
+#include "editors/richtext_methods.h"
+
 #include "editors/richtext_editor.h"
 
 #include "core/tool_base64.h"
@@ -16,6 +18,8 @@
 
 #include <cstring>
 #include <string>
+
+namespace richtext_methods {
 
 namespace {
 
@@ -35,10 +39,6 @@ tool::value text_value(const tool::string& utf8) {
 
 tool::value url_value(const tool::string& utf8) {
     return tool::value::make_string(tool::from_utf8(utf8), url_units);
-}
-
-bool is_map_like(const tool::value& v) {
-    return v.is_map() || v.is_map_like_object();
 }
 
 // A path or URL argument: a leading "file://" is dropped.
@@ -74,8 +74,13 @@ int image_mode_of(const tool::ustring& name) {
     return 0;
 }
 
-bool load_html_text(richtext_editor& editor, view*, block*, const tool::value* argv, int argc,
-                    tool::value& result) {
+} // namespace
+
+bool load_html_text(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    int argc = c.argc;
+    tool::value& result = c.result;
     tool::string bytes = tool::to_utf8(argv[0].to_string());
     bool loaded = false;
     // The text is UTF-8 either way: with one argument the flag says so, with two a byte-order
@@ -93,8 +98,11 @@ bool load_html_text(richtext_editor& editor, view*, block*, const tool::value* a
     return true;
 }
 
-bool save_html_text(richtext_editor& editor, view*, block*, const tool::value* argv, int argc,
-                    tool::value& result) {
+bool save_html_text(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    int argc = c.argc;
+    tool::value& result = c.result;
     tool::string base;
     int mode = 0;
     if (argc == 2) {
@@ -107,19 +115,25 @@ bool save_html_text(richtext_editor& editor, view*, block*, const tool::value* a
 }
 
 // Files only under the host's file permission: refused, nothing is opened.
-bool load_file(richtext_editor& editor, view*, block*, const tool::value* argv, int,
-               tool::value& result) {
+bool load_file(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    tool::value& result = c.result;
     bool allowed = editor.may_use_local_files();
     result = tool::value::make_bool(allowed && editor.load_file(path_argument(argv[0])));
     return true;
 }
 
-bool save_file(richtext_editor& editor, view*, block*, const tool::value* argv, int,
-               tool::value& result) {
+bool save_file(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    tool::value& result = c.result;
     bool allowed = editor.may_use_local_files();
     result = tool::value::make_bool(allowed && editor.save_file(path_argument(argv[0])));
     return true;
 }
+
+namespace {
 
 // One resource of the writer's list as the content map holds it; undefined without encoded
 // bytes. A confined document gives a local file's image without its bytes and with its file
@@ -142,8 +156,13 @@ tool::value resource_entry(const html::image_entry& entry, const tool::string& f
     return item;
 }
 
-bool save_content(richtext_editor& editor, view*, block*, const tool::value* argv, int argc,
-                  tool::value& result) {
+} // namespace
+
+bool save_content(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    int argc = c.argc;
+    tool::value& result = c.result;
     rubric::document* d = editor.document();
     if (!d) return true;
     bool with_ids = argc > 0 && argv[0].get_bool();
@@ -186,8 +205,10 @@ bool save_content(richtext_editor& editor, view*, block*, const tool::value* arg
     return true;
 }
 
-bool load_content(richtext_editor& editor, view*, block*, const tool::value* argv, int,
-                  tool::value& result) {
+bool load_content(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    tool::value& result = c.result;
     const tool::value& content = argv[0];
     if (!is_map_like(content)) {
         editor.load_blank();
@@ -208,8 +229,10 @@ bool load_content(richtext_editor& editor, view*, block*, const tool::value* arg
     return true;
 }
 
-bool add_resource(richtext_editor& editor, view*, block*, const tool::value* argv, int argc,
-                  tool::value&) {
+bool add_resource(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    int argc = c.argc;
     tool::value& pending = editor.pending_resources();
     if (pending.is_map_like_object()) (void)pending.isolate();
     if (!pending.is_map()) pending = tool::value::make_map();
@@ -234,6 +257,8 @@ bool add_resource(richtext_editor& editor, view*, block*, const tool::value* arg
     return true;
 }
 
+namespace {
+
 // "p.note" for tag P and class note, ".note" for the class alone, "p" for the tag alone.
 tool::ustring rule_selector_text(const rubric::style_rule& rule) {
     if (rule.class_name.is_empty()) return tool::ustring(tool::tag_name_of(rule.tag));
@@ -241,8 +266,11 @@ tool::ustring rule_selector_text(const rubric::style_rule& rule) {
     return tag + tool::ustring(u".") + rule.class_name;
 }
 
-bool get_style_rules(richtext_editor& editor, view*, block*, const tool::value*, int,
-                     tool::value& result) {
+} // namespace
+
+bool get_style_rules(call& c) {
+    richtext_editor& editor = c.editor;
+    tool::value& result = c.result;
     result = tool::value();
     for (const tool::handle<rubric::style_rule>& rule : editor.style_sheet().rules())
         if (rule)
@@ -251,8 +279,10 @@ bool get_style_rules(richtext_editor& editor, view*, block*, const tool::value*,
     return true;
 }
 
-bool get_style_rule(richtext_editor& editor, view*, block*, const tool::value* argv, int,
-                    tool::value& result) {
+bool get_style_rule(call& c) {
+    richtext_editor& editor = c.editor;
+    const tool::value* argv = c.argv;
+    tool::value& result = c.result;
     if (argv[0].type() != tool::type_integer) return true;
     result = tool::value();
     const tool::array<tool::handle<rubric::style_rule>>& rules = editor.style_sheet().rules();
@@ -283,52 +313,21 @@ bool get_style_rule(richtext_editor& editor, view*, block*, const tool::value* a
     return true;
 }
 
-// The rows by name and argument count (max -1: any number), in dispatch order.
-struct content_row {
-    const char* name;
-    int min_count, max_count;
-    bool (*handler)(richtext_editor&, view*, block*, const tool::value*, int, tool::value&);
-};
-
-const content_row content_rows[] = {
-    {"saveHTML", 0, 0, save_html_text},
-    {"loadHTML", 2, 2, load_html_text},
-    {"saveHTML", 2, 2, save_html_text},
-    {"loadHTML", 1, 1, load_html_text},
-    {"loadFile", 1, 1, load_file},
-    {"saveFile", 1, 1, save_file},
-    {"saveContent", 0, -1, save_content},
-    {"loadContent", 1, 1, load_content},
-    {"getStyleRule", 1, 1, get_style_rule},
-    {"addResource", 2, -1, add_resource},
-    {"getStyleRules", 0, 0, get_style_rules},
-};
-
-} // namespace
-
-bool richtext_editor::call_content_method(view* v, block* element, const char* method,
-                                          const tool::value* argv, int argc, tool::value& result) {
-    if (!method) return false;
-    for (const content_row& row : content_rows) {
-        if (argc < row.min_count || (row.max_count >= 0 && argc > row.max_count)) continue;
-        if (std::strcmp(method, row.name) != 0) continue;
-        return row.handler(*this, v, element, argv, argc, result);
-    }
-    return false;
-}
+} // namespace richtext_methods
 
 bool richtext_editor::deliver_pending_resource(const tool::string& url, int kind, int flag) {
-    if (!is_map_like(pending_resources_)) return false;
-    tool::value entry = pending_resources_.get_item(url_value(url));
-    if (!is_map_like(entry)) return false;
-    tool::value data = entry.get_item(key(u"data"));
+    if (!richtext_methods::is_map_like(pending_resources_)) return false;
+    tool::value entry =
+        pending_resources_.get_item(tool::value::make_string(tool::from_utf8(url), 16));
+    if (!richtext_methods::is_map_like(entry)) return false;
+    tool::value data = entry.get_item(tool::value::make_string(u"data"));
     if (data.type() != tool::type_bytes) return false;
     tool::handle<html::pump::request> r(new html::pump::request(url, uint32_t(kind)));
     r->requester = element();
     if (flag) r->parameters.push({tool::ustring(u"parameter"), tool::ustring::format(u"%d", flag)});
     tool::bytes bytes = data.get_bytes();
     r->data.append(bytes.start, int(bytes.length));
-    tool::value type = entry.get_item(key(u"content-type"));
+    tool::value type = entry.get_item(tool::value::make_string(u"content-type"));
     if (type.is_string()) r->content_type = tool::to_utf8(type.get_string());
     r->status = 1;
     (void)on_data_arrived(element_view(), element(), *r);

@@ -101,7 +101,7 @@ void richtext_editor::attach_toolbar(view* v, block* e) {
 
 void richtext_editor::update_toolbar(view* v) {
     if (!toolbar_ || !toolbar_->element || toolbar_->editor != element()) return;
-    block_tag_ = undetermined;
+    current_block_changed();
     html::apply_toolbar_states(
         v, toolbar_->element,
         html::button_facts_of(*this, is_editable(), rulers_shown(), allow_clipboard_images()));
@@ -143,7 +143,7 @@ bool richtext_editor::set_editor_text(view* v, block* e, const tool::ustring& te
                          int(sizeof(blank_document) - 1), &base, false);
         empty_ = true;
     }
-    block_tag_ = undetermined;
+    current_block_changed();
     return true;
 }
 
@@ -222,18 +222,18 @@ void richtext_editor::before_change(int reason) {
 }
 
 void richtext_editor::after_change(int reason) {
-    block_tag_ = undetermined;
+    current_block_changed();
     (void)post_after_change(element_view(), element(), uint32_t(reason));
 }
 
 void richtext_editor::notify_editor(int code) {
     (void)code;
-    block_tag_ = undetermined;
+    current_block_changed();
     if (element_view() && element()) element_view()->refresh_element(element());
 }
 
 void richtext_editor::ui_state_changed(view* v, block* e) {
-    block_tag_ = undetermined;
+    current_block_changed();
     update_toolbar(v);
     (void)qrl::element_call_update_ui(e);
     if (!v) return;
@@ -520,8 +520,10 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
         return select_offsets(int(r->start), int(r->end));
     }
     case html::EDIT_REPLACE_SELECTION: {
+        // Command 769 takes its text second, ended by a zero.
         auto* r = static_cast<html::edit_text_params*>(record);
-        (void)execute(769, reinterpret_cast<intptr_t>(r->text), intptr_t(r->length));
+        tool::ustring text(r->text ? r->text : u"", r->text ? int(r->length) : 0);
+        (void)execute(769, 0, reinterpret_cast<intptr_t>(text.c_str()));
         return true;
     }
     case html::EDIT_GET_CARET_RECT: {
@@ -576,9 +578,18 @@ bool richtext_editor::on_method_call(view* v, block* e, html::method_params& p) 
     }
 }
 
-bool richtext_editor::call_method_by_name(view* v, block* e, const char* method,
-                                          const tool::value* argv, int argc, tool::value& result) {
-    return call_content_method(v, e, method, argv, argc, result);
+const editor_view::block_state_values& richtext_editor::current_block() {
+    if (current_block_.block == undetermined) block_state(current_block_);
+    return current_block_;
+}
+
+tool::ustring richtext_editor::selection_plain_text() {
+    if (selection().mode == 0 || !document()) return tool::ustring();
+    rubric::visitor w(document());
+    (void)visit_selection(w);
+    tool::array<char16_t> out;
+    rubric::collect_plain_text(w, out);
+    return tool::ustring(out.head(), out.size());
 }
 
 bool richtext_editor::selection_offsets(int& start, int& end) {

@@ -37,6 +37,9 @@ public:
     bool on_mouse(html::view* v, html::block* element, html::event_mouse& e) override;
     bool on_timer(html::view* v, html::block* element, uint32_t timer_id, int kind) override;
     bool on_method_call(html::view* v, html::block* element, html::method_params& p) override;
+    // The script methods by name (richtext_methods.cpp).
+    bool call_method_by_name(html::view* v, html::block* element, const char* method,
+                             const tool::value* argv, int argc, tool::value& result) override;
     bool on_data_arrived(html::view* v, html::block* element, html::pump::request& r) override;
     void on_size(html::view* v, html::block* element) override;
     bool max_intrinsic_width(html::view* v, html::block* element, int& value) override;
@@ -77,25 +80,22 @@ public:
     // Sets the toolbar's buttons from the selection; nothing without a toolbar.
     void update_toolbar(html::view* v);
 
-    // Content methods (richtext_content_methods.cpp): loadHTML, saveHTML, loadFile, saveFile,
-    // saveContent, loadContent, addResource, getStyleRules and getStyleRule by name and
-    // argument count; false (not handled) for any other name or count.
-    bool call_content_method(html::view* v, html::block* element, const char* method,
-                             const tool::value* argv, int argc, tool::value& result);
     // Undefined, or a map from URL to resource map {data, content-type, content-disposition,
     // id}: what loads of the document find before asking the view's loader.
     tool::value& pending_resources() { return pending_resources_; }
     // A request for a URL whose pending resource holds bytes is answered from them at once.
     bool deliver_pending_resource(const tool::string& url, int kind, int flag) override;
-    bool call_method_by_name(html::view* v, html::block* element, const char* method,
-                             const tool::value* argv, int argc, tool::value& result) override;
 
     // Editor-view side: the view is drawn at the element's content origin.
     void invalidate(const gool::rect& area) override;
     void set_cursor(int kind) override;
     void before_change(int reason) override;
     void after_change(int reason) override;
-    void current_block_changed() override { block_tag_ = int32_t(0x80000000); }
+    void current_block_changed() override { current_block_.block = int32_t(0x80000000); }
+    // The current-block cache: the selection's block fields, computed again when stale.
+    const editor_view::block_state_values& current_block();
+    // The plain text of a character or cell selection; empty at a caret.
+    tool::ustring selection_plain_text();
 
 protected:
     void set_text_mode(int32_t mode) { text_mode_ = mode; }
@@ -122,7 +122,7 @@ private:
     tool::handle<html::style> element_style_;
     tool::value pending_resources_;
     int32_t text_mode_ = 0;
-    int32_t block_tag_ = int32_t(0x80000000);
+    editor_view::block_state_values current_block_;
     uint8_t measure_state_ = 255;
     int32_t last_layout_width_ = 0;
     int32_t last_height_ = 0;

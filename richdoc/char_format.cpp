@@ -15,7 +15,12 @@ bool set_font_attribute(char_record& r, document& d, uint32_t id, const tool::us
     html::attribute_list list;
     if (inline_element* font = d.inline_element_of(r.element_with_tag(d, rich_font)))
         list = font->attributes;
-    list.set(id, text);
+    // The empty text removes the attribute, and a FONT left without attributes goes.
+    if (!text.is_empty())
+        list.set(id, text);
+    else
+        (void)list.remove(id);
+    if (list.size() == 0) return r.remove_tag(d, rich_font);
     return r.replace_element(d, rich_font, list);
 }
 

@@ -1,9 +1,10 @@
 // Tables of images by URL.
 #include "richdoc/url_image_table.h"
 
+#include "core/tool_slice.h"
+
 #include <algorithm>
 #include <string>
-#include <strings.h>
 
 namespace rubric {
 
@@ -35,7 +36,7 @@ tool::string forward_slashes(const tool::string& url) {
 }
 
 bool is_file_url(const tool::string& url) {
-    return url.length() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0;
+    return url.length() >= 5 && tool::equal_ignoring_case(tool::chars(url.c_str(), 5), "file:");
 }
 
 bool is_file_resource(const html::image_entry& entry) {

@@ -147,4 +147,14 @@ void behavior_window::run(const std::vector<std::string>& steps) {
     }
 }
 
+std::string call(html::view* v, block* e, const char* method,
+                 std::initializer_list<tool::value> args) {
+    std::vector<tool::value> argv(args);
+    tool::value result;
+    if (!v->call_behavior_method(e, method, argv.data(), int(argv.size()), result))
+        return "unhandled";
+    if (result.is_undefined()) return "untouched";
+    return tool::to_utf8(result.to_string()).c_str();
+}
+
 } // namespace behavior_test

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,10 @@ protected:
 
     std::vector<std::string> events;
 };
+
+// Calls a method by name on the element's behaviours: the result's text, "untouched" for an
+// undefined result, or "unhandled".
+std::string call(html::view* v, block* e, const char* method,
+                 std::initializer_list<tool::value> args = {});
 
 } // namespace behavior_test

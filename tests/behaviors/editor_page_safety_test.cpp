@@ -150,6 +150,16 @@ protected:
         }
         return green;
     }
+    // A page whose button's script inserts the picture into its empty editor.
+    static std::string inserting_page(const std::string& picture) {
+        return "<html><head><style>body { margin: 0; } richtext { width: 300px; height: 120px; "
+               "} #go { width: 40px; height: 20px; }</style></head><body><richtext "
+               "id=rt></richtext><button id=go>go</button><script type=\"text/quarl\">"
+               "self[#go].onClick = function() { var rt = self[#rt]; rt.moveCaretTo(\"doc-end\", "
+               "false); rt.insertHtml(\"<p>pic <img "
+               "src='file://" +
+               picture + "' width=16 height=16> end</p>\"); return true; }</script></body></html>";
+    }
     std::string pasted_picture(const std::string& path) {
         return "<p>pic <img src=\"file://" + path + "\" width=16 height=16> end</p>";
     }
@@ -203,6 +213,25 @@ TEST_F(EditorPageSafety, ARemotePagesEditorRequestsNoFilePicture) {
     EXPECT_GT(green_after_loads("editor_local_page_file"), 100);
     load_remote(test_net::server()->page(picture_page(path)));
     EXPECT_EQ(green_after_loads("editor_remote_page_file", 1000), 0);
+    html::set_editor_option(v(), html::editor_pasted_file_urls, false);
+}
+
+// A script's insertHtml takes the paste road: a remote page's script inserts a file: picture
+// that stays unloaded even with pasted file: URLs allowed, while the same page from a file
+// shows it.
+TEST_F(EditorPageSafety, ARemotePagesInsertHtmlRequestsNoFilePicture) {
+    ASSERT_NE(test_net::server(), nullptr);
+    html::set_editor_option(v(), html::editor_pasted_file_urls, true);
+    std::string path = green_picture("safety_insert");
+    std::string markup = inserting_page(path);
+    load(markup.c_str());
+    run({"click go"});
+    EXPECT_NE(value().find("pic"), std::string::npos) << value();
+    EXPECT_GT(green_after_loads("editor_local_insert_file"), 100);
+    load_remote(test_net::server()->page(markup));
+    run({"click go"});
+    EXPECT_NE(value().find("pic"), std::string::npos) << value();
+    EXPECT_EQ(green_after_loads("editor_remote_insert_file", 1000), 0);
     html::set_editor_option(v(), html::editor_pasted_file_urls, false);
 }
 

@@ -82,16 +82,7 @@ TEST_F(PlaintextEditor, ADropOfHtmlOnlyIsRefused) {
     EXPECT_TRUE(editor_of("bare")->on_exchange(v(), e, text_enter));
 }
 
-// Calls a method by name on the element; the result, or "unhandled".
-std::string call(html::view* v, block* e, const char* method,
-                 std::initializer_list<tool::value> args = {}) {
-    std::vector<tool::value> argv(args);
-    tool::value result;
-    if (!v->call_behavior_method(e, method, argv.data(), int(argv.size()), result))
-        return "unhandled";
-    if (result.is_undefined()) return "untouched";
-    return tool::to_utf8(result.to_string()).c_str();
-}
+using behavior_test::call;
 
 TEST_F(PlaintextEditor, TextBoxMethodsSelectInsertAndAppend) {
     load(areas_page);

@@ -13,6 +13,7 @@ void write_two_passes(editor_view* view, rubric::visitor& v, html::ostream& out,
     tool::array<uint8_t> discarded;
     html::ostream_buffer first(discarded);
     rubric::html_writer writer(view, first);
+    writer.embed_local_files = view->may_use_local_files();
     rubric::write_rich_html(writer, v, mode);
     writer.stream = &out;
     v.to_start();

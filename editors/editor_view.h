@@ -120,6 +120,9 @@ public:
     virtual void typing_state_changed(int) {}
     virtual void flush_format() { format_changed(typing_alignment_, typing_block_tag_); }
     virtual void text_inserted(const tool::string&, const tool::ustring&) {}
+    // Whether the document's exports may embed images of local files, and its scripts read and
+    // write files; the base view is local.
+    virtual bool may_use_local_files() { return true; }
     // Asked before a fragment is pasted, with its base URL; the views here allow every paste.
     virtual bool paste_allowed(const tool::string&, const tool::ustring&) { return true; }
     virtual uint32_t null_color() { return 0xFF000000u; }

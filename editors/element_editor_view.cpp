@@ -1,6 +1,7 @@
 // The editor view's hooks answered through its element and the element's view.
 #include "editors/element_editor_view.h"
 
+#include "api/include/vantle_window.h"
 #include "core/tool_symbol.h"
 #include "core/tool_symbol_atoms.h"
 #include "css/color_values.h"
@@ -20,6 +21,7 @@
 #include "richdoc/rich_nodes.h"
 #include "richdoc/rich_tags.h"
 #include "richdoc/rich_visitor.h"
+#include "richdoc/url_image_table.h"
 #include "view/clipboard/clipboard_data.h"
 #include "view/editor_options.h"
 #include "view/html_event.h"
@@ -46,10 +48,6 @@ bool equal_ignoring_case(const tool::ustring& a, const char16_t* b) {
         if (x != y) return false;
     }
     return true;
-}
-
-bool is_file_url(const tool::string& url) {
-    return url.length() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0;
 }
 
 // Whether the widget is still held by the document: an object of its paragraph, and each node
@@ -144,7 +142,7 @@ bool element_editor_view::request_resource(const tool::string& url, int kind, in
     if (d && !d->may_load(url)) return false;
     // Content pasted, dropped or inserted by a script arrives while no load runs: its file:
     // URLs stay unloaded unless the host allows them.
-    if (!is_busy() && is_file_url(url) &&
+    if (!is_busy() && rubric::is_file_url(url) &&
         !html::editor_option_set(v, html::editor_pasted_file_urls))
         return false;
     tool::handle<html::pump::request> r(new html::pump::request(url, uint32_t(kind)));
@@ -153,6 +151,11 @@ bool element_editor_view::request_resource(const tool::string& url, int kind, in
     // A request answered at once (a local file) brings its bytes back in the request itself.
     if (v->request_data(*r) && !r->data.is_empty()) (void)on_data_arrived(*r);
     return true;
+}
+
+bool element_editor_view::may_use_local_files() {
+    html::document* d = element_ ? element_->get_document() : nullptr;
+    return !d || d->may_use(VANTLE_FEATURE_FILE_IO);
 }
 
 bool element_editor_view::horizontal_overflow() {

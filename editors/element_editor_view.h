@@ -38,6 +38,9 @@ public:
     uint32_t selection_text_color() override;
     bool is_editable() override;
     bool request_resource(const tool::string& url, int kind, int flag) override;
+    // The host's file permission of the element's document (the script engine's file-I/O
+    // feature): on for a local document, for a remote one only when the host grants it.
+    bool may_use_local_files() override;
     bool horizontal_overflow() override;
     void invalidate(const gool::rect& area) override;
     // The element timer runs at the period asked for (id 1 for the element).

@@ -82,6 +82,12 @@ public:
     // Sets the toolbar's buttons from the selection; nothing without a toolbar.
     void update_toolbar(html::view* v);
 
+    // Undefined, or a map from URL to resource map {data, content-type, content-disposition,
+    // id}: what loads of the document find before asking the view's loader.
+    tool::value& pending_resources() { return pending_resources_; }
+    // A request for a URL whose pending resource holds bytes is answered from them at once.
+    bool deliver_pending_resource(const tool::string& url, int kind, int flag) override;
+
     // Editor-view side: the view is drawn at the element's content origin.
     void invalidate(const gool::rect& area) override;
     void set_cursor(int kind) override;
@@ -123,6 +129,7 @@ private:
     void attach_toolbar(html::view* v, html::block* element);
 
     tool::handle<html::style> element_style_;
+    tool::value pending_resources_;
     int32_t text_mode_ = 0;
     editor_view::block_state_values current_block_;
     uint8_t measure_state_ = 255;

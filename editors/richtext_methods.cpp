@@ -485,14 +485,24 @@ const row rows[] = {
     {"setForeSpan", 2, 2, set_span},
     {"setBlock", 2, 2, set_block},
 
-    // Loading, saving and the content map (saveHTML, loadHTML, loadFile, saveFile,
-    // saveContent, loadContent, addResource).
+    // Loading, saving and the content map.
+    {"saveHTML", 0, 0, save_html_text},
+    {"loadHTML", 2, 2, load_html_text},
+    {"saveHTML", 2, 2, save_html_text},
+    {"loadHTML", 1, 1, load_html_text},
+    {"loadFile", 1, 1, load_file},
+    {"saveFile", 1, 1, save_file},
+    {"saveContent", 0, any_count, save_content},
+    {"loadContent", 1, 1, load_content},
+    {"addResource", 2, any_count, add_resource},
 
     // Spell checking (doSpellCheck, doSpellCheckHighlighting).
     {"doSpellCheck", 1, 1, do_spell_check},
     {"doSpellCheckHighlighting", 1, 1, do_spell_check_highlighting},
 
-    // Style rules (getStyleRules, getStyleRule).
+    // Style rules.
+    {"getStyleRule", 1, 1, get_style_rule},
+    {"getStyleRules", 0, 0, get_style_rules},
 
     {nullptr, 0, 0, nullptr},
 };

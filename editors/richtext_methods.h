@@ -59,4 +59,15 @@ void attribute_list_of(const tool::value& map, html::attribute_list& out);
 // Command 262 with the UTF-8 of the text; the answer.
 bool insert_html(richtext_editor& editor, const tool::ustring& text);
 
+// Rows of richtext_content_methods.cpp: loading, saving and the content map; the style rules.
+bool load_html_text(call& c);
+bool save_html_text(call& c);
+bool load_file(call& c);
+bool save_file(call& c);
+bool save_content(call& c);
+bool load_content(call& c);
+bool add_resource(call& c);
+bool get_style_rules(call& c);
+bool get_style_rule(call& c);
+
 } // namespace richtext_methods

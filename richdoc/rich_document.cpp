@@ -362,12 +362,13 @@ bookmark document::insert_text(const char16_t* text, int length, const bookmark&
     return at;
 }
 
-void document::assign_resource_ids() {
+void document::assign_resource_ids(bool local_files) {
     for (html::image_entry& entry : resources_.entries()) {
         if (!entry.image) continue;
         entry.image->reserved = 0;
         if (entry.url.like("cid:*") || entry.url.like("http:*") || entry.url.like("https:*"))
             continue;
+        if (!local_files && is_file_resource(entry)) continue;
         entry.image->name = tool::string::unique_text();
     }
 }

@@ -147,7 +147,8 @@ public:
                          const char_record& record);
     // Every held resource gets its flag cleared and, unless its URL is cid:, http: or https:, a
     // fresh content id (its name), so that it is written as an embedded resource.
-    void assign_resource_ids();
+    // Without local files, a resource whose URL or image comes from a file: URL gets no id.
+    void assign_resource_ids(bool local_files = true);
 
     tool::array<tool::handle<node_base>>& head_nodes() { return head_nodes_; }
     const tool::ustring& title() const { return title_; }

@@ -102,6 +102,8 @@ public:
     int32_t table_indent = 0;
     bool line_start = false;
     bool whole_document = false; // the walk's enumerator covers the whole document
+    // Off for a confined document's export: no image from a local file is embedded.
+    bool embed_local_files = true;
     tool::string generator = "torvin:richtext";
 
 private:

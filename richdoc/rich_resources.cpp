@@ -51,6 +51,7 @@ void write_embedded_resources(html_writer& w) {
     for (int i = entries.size() - 1; i >= 0; --i) {
         html::image_entry& entry = entries[i];
         if (!entry.image) continue;
+        if (!w.embed_local_files && is_file_resource(entry)) continue;
         bool chosen = w.mode == export_embed_all ||
                       ((w.mode == export_embed_local || w.mode == export_embed_local_2) &&
                        (entry.url.like("cid:*") || entry.url.like("file:*")));

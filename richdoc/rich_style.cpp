@@ -270,6 +270,7 @@ void style_sheet::clear() {
 
 void style_sheet::add_rule(const tool::string& origin, style_rule* subject, style* declarations) {
     subject->sequence = ++rule_counter_;
+    subject->handle = ++handle_counter_;
     subject->origin = origin;
     subject->declarations = declarations;
     rules_.push(subject);

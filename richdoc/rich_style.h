@@ -161,6 +161,9 @@ public:
     int32_t tag = 0;
     tool::ustring class_name;
     int32_t sequence = 0;
+    // Identifies the rule while it stays in its sheet: given when the sheet takes the rule, never
+    // given twice by one sheet (a cleared sheet goes on counting).
+    int32_t handle = 0;
     tool::handle<style_rule> left;
     tool::string origin;
     tool::handle<style> declarations;
@@ -214,6 +217,7 @@ private:
     tool::array<entry> buckets_[bucket_count];
     tool::array<tool::handle<style>> styles_;
     int rule_counter_ = 0;
+    int32_t handle_counter_ = 0;
     tool::array<tool::handle<style_rule>> rules_;
     url_image_table images_;
 };

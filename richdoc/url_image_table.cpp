@@ -1,6 +1,8 @@
 // Tables of images by URL.
 #include "richdoc/url_image_table.h"
 
+#include "core/tool_slice.h"
+
 #include <algorithm>
 #include <string>
 
@@ -31,6 +33,14 @@ tool::string forward_slashes(const tool::string& url) {
     std::string slashed(url.c_str(), size_t(url.length()));
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     return tool::string(slashed.data(), int(slashed.size()));
+}
+
+bool is_file_url(const tool::string& url) {
+    return url.length() >= 5 && tool::equal_ignoring_case(tool::chars(url.c_str(), 5), "file:");
+}
+
+bool is_file_resource(const html::image_entry& entry) {
+    return is_file_url(entry.url) || (entry.image && is_file_url(entry.image->url));
 }
 
 } // namespace rubric

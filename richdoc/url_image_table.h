@@ -28,4 +28,10 @@ private:
 // The URL with its backslashes turned into slashes.
 tool::string forward_slashes(const tool::string& url);
 
+// Whether the URL is a file: URL (the scheme in any case).
+bool is_file_url(const tool::string& url);
+// Whether the entry's URL, or the URL its image came from, is a file: URL: a local file's
+// bytes, which a confined document may not hand out.
+bool is_file_resource(const html::image_entry& entry);
+
 } // namespace rubric

@@ -67,6 +67,70 @@ bool in_tree(const rubric::node* w) {
     return true;
 }
 
+// The rich tag's name: the table's upper-case one, or the kept unmodelled name.
+tool::string rich_tag_name(uint32_t tag) {
+    return tag < uint32_t(rubric::tag_table_size) ? tool::string(rubric::tag_table[tag])
+                                                  : tool::tag_name_of(int(tag));
+}
+
+tool::handle<html::block> element_from_node(rubric::node* n, bool live);
+
+// Each child node of the source that makes an element, appended to the target in order.
+void append_child_elements(html::block* target, rubric::node* source, bool live) {
+    for (int i = 0; i < source->child_count(); ++i) {
+        rubric::node* child = source->child(i);
+        if (!child) continue;
+        tool::handle<html::block> made = element_from_node(child, live);
+        if (made) (void)target->append_child(made.ptr());
+    }
+}
+
+// A paragraph becomes a para with its text (object characters, pictures say, give nothing), an
+// element node a container with its children; other kinds give nothing. The attributes are
+// stripped as the widget's own are.
+tool::handle<html::block> element_from_node(rubric::node* n, bool live) {
+    int kind = n->kind();
+    if (kind != rubric::kind_paragraph && kind != rubric::kind_element) return nullptr;
+    tool::string tag = rich_tag_name(n->tag);
+    if (tag.is_empty()) return nullptr;
+    uint32_t id = html::tag_id_by_name(tag.to_lower());
+    tool::handle<html::block> made;
+    if (kind == rubric::kind_paragraph)
+        made = new html::para(id);
+    else
+        made = new html::block_container(id);
+    html::attribute_list attributes = n->attributes;
+    strip_widget_attributes(attributes, live);
+    made->set_attributes(attributes);
+    if (kind == rubric::kind_element) {
+        append_child_elements(made.ptr(), n, live);
+        return made;
+    }
+    const auto* p = static_cast<const rubric::paragraph*>(n);
+    tool::array<char16_t> text;
+    for (int i = 0; i < p->char_count(); ++i)
+        if (!p->char_record_at(i).is_object()) text.push(p->chars()[i]);
+    if (!text.is_empty()) (void)made->append_text(html::wchars(text.head(), text.size()));
+    return made;
+}
+
+// The runtime style's display override: none while the widget is out of the document. The
+// element stays a child of the editor's element, its behaviour and state with it.
+void set_hidden(html::view* v, html::block* e, bool hidden) {
+    bool now = e->runtime_style && e->runtime_style->rect.display == html::display_none;
+    if (now == hidden) return;
+    if (hidden) {
+        if (!e->runtime_style) e->runtime_style = new html::style();
+        e->runtime_style->rect.display = html::display_none;
+        e->drop_style();
+        return;
+    }
+    e->runtime_style->remove_property("display");
+    e->drop_style();
+    (void)e->get_style(v);
+    v->refresh_element(e);
+}
+
 } // namespace
 
 bool widget_may_live(const tool::string& tag, const html::attribute_list& attributes, bool live) {
@@ -271,15 +335,14 @@ void element_editor_view::bind_widget(rubric::document* d, rubric::node* n) {
     if (w->live) return;
     html::view* v = element_view();
     bool live = v && html::editor_option_set(v, html::editor_live_widgets);
-    // The rich tag's name (the table's upper-case one, or the kept unmodelled name).
-    tool::string tag = w->tag < uint32_t(rubric::tag_table_size)
-                           ? tool::string(rubric::tag_table[w->tag])
-                           : tool::tag_name_of(int(w->tag));
+    tool::string tag = rich_tag_name(w->tag);
     if (tag.is_empty() || !widget_may_live(tag, w->attributes, live)) return;
     html::attribute_list attributes = w->attributes;
     strip_widget_attributes(attributes, live);
     tool::handle<html::block> made(new html::block_widget(html::tag_id_by_name(tag.to_lower())));
     made->set_attributes(attributes);
+    // The node keeps its children: the widget is saved and copied from them.
+    append_child_elements(made.ptr(), w, live);
     (void)element_->append_child(made.ptr());
     if (made->parent != element_) return;
     w->live = made;
@@ -317,17 +380,15 @@ void element_editor_view::detach_widgets() {
 
 bool element_editor_view::place_live_element(html::view* v, rubric::widget* w) {
     if (!w->live) return false;
-    // A widget that left the document (deleted, undo may bring it back) takes its element
-    // out of the editor's element until it is back.
+    // A widget that left the document (deleted, undo may bring it back) keeps its element,
+    // and with it the element's state, hidden until it is back.
     bool shown = document() && w->owner_document() == document() && in_tree(w);
     if (!shown) {
-        if (w->live->parent) (void)html::block::remove_from_parent(w->live.ptr(), true);
+        set_hidden(v, w->live, true);
         return false;
     }
-    if (w->live->parent != element_) {
-        (void)element_->append_child(w->live.ptr());
-        if (w->live->parent != element_) return false;
-    }
+    if (w->live->parent != element_) return false;
+    set_hidden(v, w->live, false);
     gool::point at = w->document_origin();
     gool::rect box = to_view_rect(gool::rect(at, gool::size(w->width, w->height)));
     w->live->set_content_origin(v, gool::point(box.left, box.top));

@@ -61,9 +61,8 @@ public:
     void unbind_widget(rubric::node* n) override;
     // Unbinds every widget bound, in the document or not.
     void detach_widgets() override;
-    // Takes the live elements of widgets that left the document out of the element (and puts
-    // them back when the widgets return) and moves the others to their widgets' places in
-    // the viewport.
+    // Hides the live elements of widgets that left the document (shown again when the widgets
+    // return) and moves the others to their widgets' places in the viewport.
     void place_widgets() override;
     // Places and paints the live elements over the painted document; the origin is the
     // element's content box on the surface.

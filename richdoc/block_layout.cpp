@@ -90,7 +90,7 @@ void element::measure_widths(gool::surface* surface, document* doc, int w) {
         if (!c) continue;
         c->resolved_style(doc);
         int edges = html::bound_layout(int64_t(c->left_edge()) + c->right_edge());
-        c->width = html::bound_layout(int64_t(w) - edges);
+        if (!c->sized_from_outside()) c->width = html::bound_layout(int64_t(w) - edges);
         minimum = larger(minimum,
                          html::bound_layout(int64_t(c->measure_min_width(surface, doc)) + edges));
         maximum = larger(maximum,

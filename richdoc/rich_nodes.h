@@ -98,6 +98,9 @@ public:
     // Maps the attributes into the style being built; the base maps nothing and answers false.
     virtual bool apply_attributes(document*, style&) { return false; }
     virtual bool is_object() const { return false; }
+    // Whether the node's size is set from outside (a widget's live element) rather than by
+    // the container that lays it out.
+    virtual bool sized_from_outside() const { return false; }
     virtual bool is_node() const { return false; }
     virtual bool is_inline_element() const { return false; }
     virtual int kind() const { return kind_base; }
@@ -846,12 +849,15 @@ public:
     ~widget() override;
     int kind() const override { return kind_widget; }
     bool is_object() const override { return true; }
+    bool sized_from_outside() const override { return live.ptr() != nullptr; }
     bool is_inline() const override { return inline_; }
     bool placed_in_grandparent() const override { return !inline_ && is_floating(); }
     int flex_weight() const override { return 0; }
     // Unbound: the placeholder text (the "value" attribute, or "?") with the paddings.
     void measure_object(gool::surface* surface, document* doc) override;
     void layout(gool::surface* surface, document* doc, int width) override;
+    // Bound, the size its live element gave it stays.
+    void reset_own_layout(bool deep) override;
     // A sunken pale frame with the placeholder text.
     void paint(gool::surface* surface, editor_view* view, gool::point origin,
                text_painter* painter) override;

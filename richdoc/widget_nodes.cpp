@@ -46,6 +46,14 @@ void widget::layout(gool::surface* surface, document* doc, int) {
     baseline = a + padding_top();
 }
 
+void widget::reset_own_layout(bool deep) {
+    int32_t kept_width = width, kept_height = height;
+    node::reset_own_layout(deep);
+    if (!live) return;
+    width = kept_width;
+    height = kept_height;
+}
+
 void widget::paint(gool::surface* surface, editor_view*, gool::point origin, text_painter*) {
     if (live) return;
     surface->draw_3d_rect(origin.x, origin.y, origin.x + min_width() - 1,

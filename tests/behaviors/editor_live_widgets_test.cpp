@@ -328,7 +328,7 @@ TEST_F(EditorLiveWidgets, PictureOfTextASelectAndATextarea) {
         v(), id("rt"),
         tool::ustring(u"<p>Colour: <select><option>red</option><option selected>green</option>"
                       u"</select> chosen.</p><widget type=textarea value=\"Notes typed in a "
-                      u"box\"></widget>")));
+                      u"box\"></widget><p>after the box</p>")));
     v()->update_now();
     host_image picture;
     ASSERT_TRUE(host_window_image(window, false, picture));
@@ -343,9 +343,14 @@ TEST_F(EditorLiveWidgets, PictureOfTextASelectAndATextarea) {
     std::vector<rubric::widget*> nodes = widget_nodes();
     ASSERT_EQ(nodes.size(), 2u);
     ASSERT_TRUE(nodes[0]->live && nodes[1]->live);
-    gool::rect select = nodes[0]->live->margin_box(v());
-    EXPECT_EQ(nodes[0]->width, select.width());
-    EXPECT_EQ(nodes[0]->height, select.height());
+    // Laid out in the document, each widget keeps its live element's size, the block one too
+    // (its container's measuring and a layout reset no longer set its size), so the paragraph
+    // after it follows the box.
+    for (rubric::widget* w : nodes) {
+        gool::rect live_box = w->live->margin_box(v());
+        EXPECT_EQ(w->width, live_box.width());
+        EXPECT_EQ(w->height, live_box.height());
+    }
     auto in_view = [&](block* e) {
         gool::rect b = e->border_box(v());
         return gool::rect(e->position_in_view(v()), gool::size(b.width(), b.height()));

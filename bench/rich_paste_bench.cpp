@@ -9,7 +9,7 @@
 #include "platform/kernel32/kernel32_module.h"
 #include "richdoc/rich_document.h"
 #include "richdoc/rich_html_reader.h"
-#include "tests/support/package_files.h"
+#include "support/real_pages.h"
 #include "tests/support/recording_editor_view.h"
 
 #include <benchmark/benchmark.h>
@@ -27,21 +27,8 @@ void attach_engine() {
     (void)attached;
 }
 
-// The bytes of the package's largest HTML file; empty when the package is not installed.
-const std::string& largest_page() {
-    static const std::string page = [] {
-        std::string best;
-        for (const std::string& path : test_support::html_files_of("cmake-doc")) {
-            std::string bytes = test_support::read_file(path);
-            if (bytes.size() > best.size()) best = bytes;
-        }
-        return best;
-    }();
-    return page;
-}
-
 const std::string* page_or_skip(benchmark::State& state) {
-    const std::string& page = largest_page();
+    const std::string& page = bench_support::largest_page_of("cmake-doc").bytes;
     if (page.empty()) {
         state.SkipWithError("no pages of cmake-doc (tools/install-deps.sh --bench)");
         return nullptr;

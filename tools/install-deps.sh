@@ -38,7 +38,9 @@ packages+=("${test_packages[@]}")
 # Bench material (the HTML manual of python3.11-doc, a test package, holds the real pages of the
 # HTML benchmarks): libjs-bootstrap4's bootstrap.css, the sheet of the style-sheet benchmark;
 # libpango1.0-dev, the line breaking peer of the rich layout benchmark; libxml2-dev, the HTML parser
-# and serialiser beside which the rich HTML benchmark imports and exports.
+# and serialiser beside which the rich HTML benchmark imports and exports. The spell-check
+# benchmark reads git-doc's largest page (a test package) and checks its words with
+# libhunspell-dev (a build package).
 bench_packages=(libgumbo-dev libpixman-1-dev libcairo2-dev duktape-dev liblua5.4-dev liblitehtml-dev
                 libstb-dev librsvg2-dev libzip-dev libjs-bootstrap4 libpango1.0-dev libxml2-dev)
 

@@ -1,4 +1,4 @@
-// Reads the sampled HTML files of a package once and keeps them for the process.
+// Reads the sampled HTML files of a package, and its largest file, once for the process.
 #include "support/real_pages.h"
 
 #include "tests/support/package_files.h"
@@ -44,6 +44,20 @@ const page_set& real_pages(const std::string& package, size_t budget) {
         set->pages.push_back(std::move(all[i]));
     }
     return *set;
+}
+
+const largest_page& largest_page_of(const std::string& package) {
+    static std::map<std::string, std::unique_ptr<largest_page>> pages;
+    std::unique_ptr<largest_page>& page = pages[package];
+    if (page) return *page;
+    page = std::make_unique<largest_page>();
+    for (const std::string& path : test_support::html_files_of(package)) {
+        std::string bytes = test_support::read_file(path);
+        if (bytes.size() <= page->bytes.size()) continue;
+        page->path = path;
+        page->bytes = std::move(bytes);
+    }
+    return *page;
 }
 
 size_t count_start_tags(const std::string& text) {

@@ -18,6 +18,14 @@ struct page_set {
 // file list so that the sample spans the whole manual. Empty when the package is not installed.
 const page_set& real_pages(const std::string& package, size_t budget = 8u << 20);
 
+// A package's largest HTML file: its path and its bytes, both empty when the package is not
+// installed. Read once for the process.
+struct largest_page {
+    std::string path;
+    std::string bytes;
+};
+const largest_page& largest_page_of(const std::string& package);
+
 // Start tags in the bytes outside comments: "<" and a letter. Element and tag counts of a
 // parse stay near it (tree builders add implied elements and drop stray ones).
 size_t count_start_tags(const std::string& text);

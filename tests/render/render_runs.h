@@ -71,4 +71,33 @@ inline bool shows(const test_support::png_picture& p, int left, int top, int rig
     return false;
 }
 
+// Pixels of a rectangle (inclusive corners) by kind: dark ink, blue (a selection, a checked
+// button), red (the spell mark) and anything not white; with the columns holding blue.
+struct pixels {
+    int dark = 0;
+    int blue = 0;
+    int red = 0;
+    int marked = 0;
+    int blue_columns = 0;
+};
+inline pixels count(const test_support::png_picture& p, int left, int top, int right, int bottom) {
+    pixels c;
+    for (int x = left; x <= right; ++x) {
+        bool any_blue = false;
+        for (int y = top; y <= bottom; ++y) {
+            uint32_t px = rgb(p, x, y);
+            int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+            if (r + g + b < 300) ++c.dark;
+            if (b > r + 60 && b > g + 30) {
+                ++c.blue;
+                any_blue = true;
+            }
+            if (r > g + 100 && r > b + 100) ++c.red;
+            if (px != 0xFFFFFF) ++c.marked;
+        }
+        if (any_blue) ++c.blue_columns;
+    }
+    return c;
+}
+
 } // namespace render_test

@@ -9,39 +9,13 @@
 
 namespace {
 
-using render_test::rgb;
+using render_test::count;
+using render_test::pixels;
 using render_test::run;
 using render_test::run_result;
 using render_test::write_text;
 
 const std::string editor_page = std::string(VANTLE_TEST_DATA) + "/editors/richtext.html";
-
-// Pixels of a rectangle (inclusive corners) by kind: dark ink, the selection's and the checked
-// button's blue, and anything not white; with the columns holding blue.
-struct pixels {
-    int dark = 0;
-    int blue = 0;
-    int marked = 0;
-    int blue_columns = 0;
-};
-pixels count(const test_support::png_picture& p, int left, int top, int right, int bottom) {
-    pixels c;
-    for (int x = left; x <= right; ++x) {
-        bool any_blue = false;
-        for (int y = top; y <= bottom; ++y) {
-            uint32_t px = rgb(p, x, y);
-            int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
-            if (r + g + b < 300) ++c.dark;
-            if (b > r + 60 && b > g + 30) {
-                ++c.blue;
-                any_blue = true;
-            }
-            if (px != 0xFFFFFF) ++c.marked;
-        }
-        if (any_blue) ++c.blue_columns;
-    }
-    return c;
-}
 
 // The page at 420 x 360: the toolbar's buttons are 34 pixels wide from x 2 (B at 74, ul at
 // 254), the editor's content starts at 5, 33; its first line stands at y 45-63, the table at

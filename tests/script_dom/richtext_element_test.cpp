@@ -1,7 +1,8 @@
 // The class RichtextElement through a windowless instance: the editor element's object has the
 // class; `visit` reports the document's texts, nothing for an empty selection, stops when a
 // callback answers false; `highlight` colours characters of the reported text; and
-// `currentObjects` counts and checks its callback.
+// `currentObjects` counts and checks its callback; bad arguments raise the VM's errors, and a
+// callback's error leaves through the VM with the document as it was.
 #include "script_view_fixture.h"
 
 #include "editors/editor_view.h"
@@ -86,6 +87,53 @@ TEST_F(RichtextElementClass, CurrentObjectsCountsAndRefusesACallbackThatIsNoFunc
     EXPECT_EQ(eval(u"typeof self[#ed].currentObjects(function() {})"), "integer");
     EXPECT_EQ(eval(u"self[#ed].currentObjects(1)"), "error 6");
     EXPECT_NE(errors().find("callback must be a function"), std::string::npos) << errors();
+}
+
+TEST_F(RichtextElementClass, BadArgumentsRaiseTheVmsErrors) {
+    load(page);
+    // The code of each call's error: a wrong count (4), a "this" that is no RichtextElement
+    // (5, the VM's check of a native method's object), an argument of the wrong type (6).
+    check_values({
+        {u"self[#ed].visit()", "error 4"},
+        {u"self[#ed].visit.call(self[#plain], #document)", "error 5"},
+        {u"self[#ed].currentObjects.call(1)", "error 5"},
+        {u"self[#ed].visit(#document, undefined, undefined, "
+         u"function(t, p) { p.highlight(0, 3); })",
+         "error 4"},
+        {u"self[#ed].visit(#document, undefined, undefined, "
+         u"function(t, p) { p.highlight(\"a\", 3, 0xFF0000); })",
+         "error 6"},
+    });
+    EXPECT_NE(errors().find("expected instance of integer"), std::string::npos) << errors();
+    editor_view* view = editor();
+    ASSERT_NE(view, nullptr);
+    auto* p = dynamic_cast<rubric::paragraph*>(view->document()->root()->child(0));
+    ASSERT_NE(p, nullptr);
+    for (int k = 0; k < p->char_count(); ++k)
+        EXPECT_EQ(p->records()[k].background(), 0u) << k;
+}
+
+TEST_F(RichtextElementClass, ACallbacksErrorLeavesThroughTheVmAndChangesNothing) {
+    load(page);
+    std::string before = eval(u"self[#ed].saveHTML()");
+    EXPECT_EQ(eval(u"var kept; self[#ed].visit(#document, undefined, undefined, "
+                   u"function(t, p) { kept = p; throw \"broken walk\"; })")
+                  .rfind("error ", 0),
+              0u);
+    EXPECT_NE(errors().find("broken walk"), std::string::npos) << errors();
+    EXPECT_EQ(eval(u"self[#ed].saveHTML()"), before);
+    // The walk ended with the error: its paragraph object marks nothing, and a new walk
+    // reports every text again.
+    check_values({
+        {u"kept.highlight(0, 3, 0xFF0000); out = []; "
+         u"self[#ed].visit(#document, undefined, undefined, texts); out.join(\"|\")",
+         "one |two|three"},
+    });
+    editor_view* view = editor();
+    ASSERT_NE(view, nullptr);
+    auto* p = dynamic_cast<rubric::paragraph*>(view->document()->root()->child(0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->records()[0].background(), 0u);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The rich-text editor's spell-check methods from a page's script with the Spell class
 // (hunspell's en_US dictionary): doSpellCheck selects the misspelled words one by one, two
 // editors checked in turn keep their own runs, doSpellCheckHighlighting marks and clears the
-// word marks, and a callback's error leaves the marks as they were.
+// word marks, and a callback's error leaves the marks, the selection and the run as they were.
 #include "script_view_fixture.h"
 
 #include "editors/editor_view.h"
@@ -78,6 +78,35 @@ TEST_F(RichtextSpell, HighlightingMarksAndClearsAndAFailingCallbackChangesNothin
     check_values({
         {u"self[#one].doSpellCheckHighlighting(null)", "true"},
         {u"self[#one].doSpellCheckHighlighting(null)", "false"},
+    });
+    EXPECT_EQ(marks("#one"), "teh quick fox jumpd");
+}
+
+TEST_F(RichtextSpell, AFailingCallbackLeavesTheRunWhereItWas) {
+    load(page);
+    check_values({
+        {u"self[#one].doSpellCheck(ask)", "false"},
+        {u"self[#one].selectionText()", "teh"},
+    });
+    EXPECT_EQ(eval(u"self[#one].doSpellCheck(fails)").rfind("error ", 0), 0u);
+    EXPECT_NE(errors().find("no dictionary"), std::string::npos) << errors();
+    // The selection and the run are those of the last step: the next step goes on after "teh".
+    check_values({
+        {u"self[#one].selectionText()", "teh"},
+        {u"self[#one].doSpellCheck(ask)", "false"},
+        {u"self[#one].selectionText()", "jumpd"},
+        {u"self[#one].doSpellCheck(ask)", "true"},
+    });
+    EXPECT_EQ(marks("#one"), "teh quick fox jumpd");
+}
+
+TEST_F(RichtextSpell, OtherArgumentCountsAreNotMethodsOfTheEditor) {
+    load(page);
+    check_values({
+        {u"self[#one].doSpellCheck()", "error 9"},
+        {u"self[#one].doSpellCheck(ask, 1)", "error 9"},
+        {u"self[#one].doSpellCheckHighlighting()", "error 9"},
+        {u"self[#one].doSpellCheckHighlighting(ask, ask)", "error 9"},
     });
     EXPECT_EQ(marks("#one"), "teh quick fox jumpd");
 }

@@ -399,21 +399,23 @@ BENCHMARK(fixed_relayout_vantle)
 BENCHMARK(fixed_relayout_litehtml)
     ->Name("table_fixed_20000_relayout/litehtml")
     ->Unit(benchmark::kMillisecond);
-// The pair's ratio is the edit's share of the first layout.
+// Each pair's ratio, printed as "table_64k_one_cell_edit/vantle:first_layout" (the widening
+// edit) and "table_64k_one_cell_edit_same_widths/vantle:first_layout", is the edit's share of
+// the first layout. The pairs' names differ in one part only, so neither names a count of
+// iterations (which would add a part to one name): a first layout takes long enough that the
+// library runs it once or twice.
 BENCHMARK(long_cell_edit_vantle)
     ->Name("table_64k_one_cell_edit/vantle")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(long_first_layout)
     ->Name("table_64k_one_cell_edit/first_layout")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(same_widths_cell_edit_vantle)
     ->Name("table_64k_one_cell_edit_same_widths/vantle")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(long_first_layout)
     ->Name("table_64k_one_cell_edit_same_widths/first_layout")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(fixed_paint_vantle)
     ->Name("table_fixed_20000_layout_and_paint/vantle")
     ->Unit(benchmark::kMillisecond);

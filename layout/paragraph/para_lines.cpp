@@ -254,6 +254,10 @@ public:
     void set_span_edges();
     // Builds and records every line; the y below the last one.
     int64_t build_lines();
+    // Keeps the lines of the last layout when they are the lines at this content width, and
+    // aligns them again in it; the y below the last one, or -1 (nothing changed) when the
+    // lines must be built.
+    int64_t keep_lines();
 
 private:
     // What happens to a run that does not fit on its line.
@@ -378,6 +382,62 @@ int64_t line_layout::build_lines() {
         y_ += line.height;
         first = line.last_run + 1;
     }
+    return y_;
+}
+
+// The lines stay when the runs are the paragraph's own text, left to right and not justified,
+// no float narrows a line, every line but the last ends at a hard break and the last at the
+// last run, and each line's natural widths fit the content width: then no run overflows
+// at this width, as none did at the last one, so line breaking finds the same lines with the
+// same run widths; only the alignment of each line depends on the width. The widths of a
+// line's runs summing to its width show that no justification widened them, and its height
+// and baseline are checked against the paragraph's metrics now.
+int64_t line_layout::keep_lines() {
+    tool::array<para_seg>& lines = p_.lines;
+    if (lines.is_empty() || p_.children.size() != 0 || rtl_ || p_.has_rtl_runs) return -1;
+    if (s_.para.text_align == align_justify) return -1;
+    if (root_->floats && !root_->floats->is_empty()) return -1;
+    first_offset_ = p_.first_line_marker_size(v_);
+    int64_t top = 0;
+    int next = 0;
+    for (int k = 0; k < lines.size(); ++k) {
+        const para_seg& line = lines[k];
+        if (line.first_run != next || line.last_run < line.first_run ||
+            line.last_run >= runs_.size() || line.natural_top != top)
+            return -1;
+        bool last = k == lines.size() - 1;
+        if (last ? line.last_run != runs_.size() - 1
+                 : runs_[line.last_run].text[0] != carriage_return)
+            return -1;
+        // Runs of the paragraph's own text give every line its own height and baseline;
+        // the first is at least as high as a marker or indent.
+        int32_t least = k == 0 ? std::max(own_line_height_, first_offset_.height) : 0;
+        int32_t baseline =
+            least > own_line_height_ ? (least - own_line_height_) / 2 + own_ascent_ : own_ascent_;
+        if (line.height != std::max(own_line_height_, least) || line.baseline != baseline)
+            return -1;
+        gool::range span = free_span(top, std::max(1, line.height));
+        if (span.start != 0 || span.end != cw_ - 1) return -1;
+        int64_t need = k == 0 ? first_offset_.width : 0, width = 0;
+        for (int i = line.first_run; i <= line.last_run; ++i) {
+            const text_run& r = runs_[i];
+            if (r.element != &p_ || r.lead != 0 || r.trail != 0) return -1;
+            need += r.natural_width;
+            width += r.width;
+        }
+        if (width != line.width || need > cw_) return -1;
+        top += line.height;
+        next = line.last_run + 1;
+    }
+    for (int k = 0; k < lines.size(); ++k) {
+        para_seg& line = lines[k];
+        line.top = line.natural_top;
+        line_state ls;
+        ls.span = free_span(line.top, std::max(1, line.height));
+        int32_t indent = k == 0 ? first_offset_.width : 0;
+        place_runs(line, align_line(ls, line, indent, k == lines.size() - 1));
+    }
+    y_ = top;
     return y_;
 }
 
@@ -662,7 +722,8 @@ void para::layout_content(view* v) {
     // text or elements that have moved, so they are measured again.
     bool stale = intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
                  intrinsic[intrinsic_min_width] == UNDEFINED_SIZE || !runs_match_content(v);
-    if (runs.is_empty() || stale || s->chars.text_wrap == 1) {
+    bool remeasured = runs.is_empty() || stale || s->chars.text_wrap == 1;
+    if (remeasured) {
         runs.clear();
         measure_runs(v, runs, this);
         read_font_metrics(v, surface);
@@ -674,11 +735,20 @@ void para::layout_content(view* v) {
         lines.clear();
         return;
     }
+    line_layout layout(*this, v, surface, *s);
+    // A change of width alone often leaves the lines as they were.
+    if (!remeasured) {
+        int64_t kept = layout.keep_lines();
+        if (kept >= 0) {
+            intrinsic[intrinsic_height] = bound_extent(kept);
+            content_size.height = bound_extent(kept);
+            return;
+        }
+    }
     if (has_rtl_runs || s->chars.direction == direction_rtl)
         sort_text_runs(runs.head(), runs.size());
 
     lines.clear();
-    line_layout layout(*this, v, surface, *s);
     layout.set_span_edges();
     int64_t height = layout.build_lines();
     if (floats && !floats->is_empty()) height = std::max<int64_t>(height, floats->bottom_extent());

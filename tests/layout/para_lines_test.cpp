@@ -1,7 +1,8 @@
 // Paragraph line layout over the test face: breaking, overflow, leading and trailing spaces,
 // alignment and justification, line heights, inline-blocks by vertical-align, floats placed in
-// a line, inline spans' edges and right-to-left order.
+// a line, inline spans' edges, right-to-left order and a layout again at another width.
 #include "layout/layout_dump.h"
+#include "layout/paragraph/para_dump.h"
 #include "tests/layout/para_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,57 @@ TEST(ParaLines, FlexEdgesOfAnInlineBlockTakeTheLinesFreeWidth) {
     EXPECT_EQ(p->runs[0].x, 0);
     EXPECT_EQ(p->runs[1].width, 180);
     EXPECT_EQ(b->content_origin.x, 95);
+}
+
+// The lines and runs of a paragraph and its height, as the layout dump gives them.
+std::string lines_of(const para* p) {
+    tool::string out;
+    html::append_paragraph_lines(out, p, 0);
+    return std::string(out.c_str()) + "height " + std::to_string(p->content_size.height);
+}
+
+struct width_change_case {
+    const char* css;
+    const char16_t* text;
+    int first_width;
+    int second_width;
+};
+
+// A paragraph laid out at one width and then at another has the lines, runs and height of a
+// first layout at the second width: when its lines stay (each one fits both widths) and only
+// their alignment moves, and when they break anew.
+TEST(ParaLines, LaidOutAgainAtAnotherWidthAsAtAFirstLayout) {
+    const width_change_case cases[] = {
+        {"", u"aaa bbb", 200, 300},
+        {"", u"aaa bbb", 300, 120},
+        {"text-align: right", u"aaa bbb ", 200, 300},
+        {"text-align: center", u"aaa bbb", 200, 301},
+        {"text-align: center", u"aaa bbb", 301, 90},
+        {"text-align: right; white-space: pre", u"ab\rcdef\rg", 100, 150},
+        {"text-indent: 10%; text-align: right", u"aaa", 100, 200},
+        {"text-indent: 10%", u"aaa", 100, 200},
+        {"text-indent: 15px; text-align: center", u"abc", 100, 60},
+        // Lines that break anew: a narrower width, a wider one, justified text.
+        {"", u"aaa bbb ccc", 200, 75},
+        {"", u"aaa bbb ccc", 75, 200},
+        {"text-align: right", u"aaa bbb ccc", 75, 69},
+        {"text-align: justify", u"aaa bbb ccc ddd", 150, 140},
+        {"white-space: nowrap; text-align: center", u"abcdefghij", 50, 60},
+        {"direction: rtl", u"abc def", 100, 150},
+    };
+    html::recording_view view;
+    for (const width_change_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        SCOPED_TRACE(std::to_string(c.first_width) + " then " + std::to_string(c.second_width));
+        tool::handle<para> fresh(make_para(nullptr, c.css, c.text));
+        lay_out(view, fresh.ptr(), c.second_width);
+        tool::handle<para> p(make_para(nullptr, c.css, c.text));
+        lay_out(view, p.ptr(), c.first_width);
+        lay_out(view, p.ptr(), c.second_width);
+        EXPECT_EQ(lines_of(p.ptr()), lines_of(fresh.ptr()));
+        EXPECT_EQ(p->intrinsic[html::intrinsic_height], fresh->intrinsic[html::intrinsic_height]);
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // A table laid out again after one cell's text changed, through the view's deferred updates:
-// its geometry (column widths, row heights, cell boxes, the table's height) is that of a first
-// layout of the edited markup, whether the text grew, shrank or wrapped.
+// its geometry (column widths, row heights, cell boxes, the table's height, the lines of the
+// cells' paragraphs) is that of a first layout of the edited markup, whether the text grew,
+// shrank or wrapped.
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
+#include "layout/paragraph/para_dump.h"
 #include "tests/layout/table_test_support.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,60 @@ TEST(TableEdit, SeveralCellsChangedBeforeOneFlushMatchAFirstLayout) {
     change_text(&page->view, b, "3", road::cell);
     page->view.updates.flush(page->view);
     EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
+}
+
+// The lines and runs of every paragraph of the table, in document order.
+std::string lines_of(html::block* b) {
+    std::string out;
+    for (int i = 0; i < b->children.size(); ++i) {
+        html::block* child = b->children[i].ptr();
+        if (!child || child->parent != b) continue;
+        if (child->is_para()) {
+            tool::string lines;
+            html::append_paragraph_lines(lines, static_cast<html::para*>(child), 0);
+            out += lines.c_str();
+        }
+        out += lines_of(child);
+    }
+    return out;
+}
+
+// A column widened or narrowed by an edit lays its cells out at the new width, and the cells
+// of the other columns move: each cell's boxes and its paragraphs' lines and runs are those
+// of a first layout, whether the lines stay and only their alignment moves (left, right,
+// centred, two lines, an indent of a percentage) or break anew.
+TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
+    const std::string markup =
+        "<table id=t cellspacing=2 cellpadding=1><tr><td>1<td>2<td>3<td>4"
+        "<tr><td>5<td id=e>6</td><td style=\"text-align:right\">7<td>8"
+        "<tr><td>9<td style=\"text-align:center\">10<td style=\"text-align:center\">11<td>12"
+        "<tr><td>13<td style=\"text-align:right\">14<br>15<td>16<br>17 18<td>19"
+        "<tr><td>20<td style=\"text-indent:10%\">21<td style=\"text-indent:5%;text-align:right\">"
+        "22<td>23"
+        "<tr><td>24<td style=\"text-align:justify\">25 26<td>27<td>a few words that wrap "
+        "in the last column when the table is wide</table>";
+    const char* texts[] = {"a much longer text that widens the second column",
+                           "some words that the page cannot hold on one line beside the other "
+                           "columns, so that they wrap",
+                           "x"};
+    const gool::size client(400, 300);
+    auto page = render_tables(markup, client);
+    html::block_table* t = table_in(*page);
+    ASSERT_NE(t, nullptr);
+    page->view.applies_updates = true;
+    html::block* cell = page->by_id(u"e");
+    ASSERT_NE(cell, nullptr);
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        change_text(&page->view, cell, text, road::cell);
+        page->view.updates.flush(page->view);
+        auto fresh =
+            render_tables(replaced(markup, "<td id=e>6", std::string("<td id=e>") + text), client);
+        html::block_table* fresh_table = table_in(*fresh);
+        ASSERT_NE(fresh_table, nullptr);
+        EXPECT_EQ(geometry_of(t), geometry_of(fresh_table));
+        EXPECT_EQ(lines_of(t), lines_of(fresh_table));
+    }
 }
 
 } // namespace

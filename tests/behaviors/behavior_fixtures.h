@@ -61,4 +61,12 @@ protected:
 std::string call(html::view* v, block* e, const char* method,
                  std::initializer_list<tool::value> args = {});
 
+// The element's first behaviour of the given class, or null.
+template <class Behavior>
+Behavior* behavior_of(html::block* e) {
+    for (tool::handle<html::ctl> b = e->behaviors; b; b = b->next)
+        if (auto* found = dynamic_cast<Behavior*>(b.ptr())) return found;
+    return nullptr;
+}
+
 } // namespace behavior_test

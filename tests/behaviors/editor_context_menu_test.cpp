@@ -47,8 +47,7 @@ protected:
         load(page);
         catcher = new menu_catcher();
         v()->root_element()->append_behavior(v(), catcher.ptr());
-        for (tool::handle<html::ctl> b = id("rt")->behaviors; b; b = b->next)
-            if (auto* r = dynamic_cast<richtext_editor*>(b.ptr())) editor = r;
+        editor = behavior_test::behavior_of<richtext_editor>(id("rt"));
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override {

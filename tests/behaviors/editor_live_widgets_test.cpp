@@ -51,8 +51,7 @@ protected:
     }
     void attach_editor() {
         editor = nullptr;
-        for (tool::handle<html::ctl> b = id("rt")->behaviors; b; b = b->next)
-            if (auto* r = dynamic_cast<richtext_editor*>(b.ptr())) editor = r;
+        editor = behavior_test::behavior_of<richtext_editor>(id("rt"));
         ASSERT_NE(editor, nullptr);
     }
     void ctrl(UINT key) {

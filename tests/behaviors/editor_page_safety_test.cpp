@@ -47,8 +47,7 @@ protected:
         behavior_window::SetUp();
         ASSERT_TRUE(html::clipboard_empty());
         load(page);
-        for (tool::handle<html::ctl> b = id("rt")->behaviors; b; b = b->next)
-            if (auto* r = dynamic_cast<richtext_editor*>(b.ptr())) editor = r;
+        editor = behavior_test::behavior_of<richtext_editor>(id("rt"));
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override {

@@ -50,8 +50,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         behavior_window::SetUp();
         load(area_page);
-        for (tool::handle<html::ctl> b = id("area")->behaviors; b; b = b->next)
-            if (auto* a = dynamic_cast<html::htmlarea_ctl*>(b.ptr())) area = a;
+        area = behavior_test::behavior_of<html::htmlarea_ctl>(id("area"));
         ASSERT_NE(area, nullptr);
     }
     void TearDown() override {

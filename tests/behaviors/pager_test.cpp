@@ -67,8 +67,7 @@ protected:
     // The behaviour of the frame "p", painted once.
     void find_pager() {
         pager = nullptr;
-        for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
-            if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) pager = p;
+        pager = behavior_test::behavior_of<html::pager_ctl>(id("p"));
         ASSERT_NE(pager, nullptr);
         paint();
     }
@@ -432,8 +431,7 @@ TEST_F(Pager, ARemoteDocumentLoadsNoLocalContent) {
                          "</frame></body></html>";
     ASSERT_TRUE(load_html(markup.c_str(), "http://example.test/remote.htm"));
     html::pager_ctl* found = nullptr;
-    for (tool::handle<html::ctl> b = id("p")->behaviors; b; b = b->next)
-        if (auto* p = dynamic_cast<html::pager_ctl*>(b.ptr())) found = p;
+    found = behavior_test::behavior_of<html::pager_ctl>(id("p"));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->content, nullptr);
 }

@@ -61,8 +61,7 @@ protected:
         editor = nullptr;
         block* e = element();
         ASSERT_NE(e, nullptr);
-        for (tool::handle<html::ctl> b = e->behaviors; b; b = b->next)
-            if (auto* r = dynamic_cast<richtext_editor*>(b.ptr())) editor = r;
+        editor = behavior_test::behavior_of<richtext_editor>(e);
         ASSERT_NE(editor, nullptr);
     }
     block* element() {

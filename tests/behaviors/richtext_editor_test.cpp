@@ -64,9 +64,7 @@ protected:
         ASSERT_NE(editor, nullptr);
     }
     richtext_editor* editor_of(const char* name) {
-        for (tool::handle<html::ctl> b = id(name)->behaviors; b; b = b->next)
-            if (auto* r = dynamic_cast<richtext_editor*>(b.ptr())) return r;
-        return nullptr;
+        return behavior_test::behavior_of<richtext_editor>(id(name));
     }
     std::string value_of(const char* name) {
         tool::value value;

@@ -15,16 +15,10 @@
 
 namespace {
 
+using behavior_test::behavior_of;
 using behavior_test::behavior_window;
 using html::block;
 typedef std::vector<std::string> lines;
-
-template <class Behavior>
-Behavior* behavior_of(block* e) {
-    for (tool::handle<html::ctl> b = e->behaviors; b; b = b->next)
-        if (auto* found = dynamic_cast<Behavior*>(b.ptr())) return found;
-    return nullptr;
-}
 
 std::string text_of(block* e) {
     tool::ustring text;

@@ -66,9 +66,7 @@ protected:
         return out;
     }
     html::select_ctl* behavior_of(block* e) {
-        for (tool::handle<html::ctl> b = e->behaviors; b; b = b->next)
-            if (auto* s = dynamic_cast<html::select_ctl*>(b.ptr())) return s;
-        return nullptr;
+        return behavior_test::behavior_of<html::select_ctl>(e);
     }
 };
 

@@ -282,7 +282,7 @@ value VM::concat_strings(value a, value b) {
         sp += 2;
         raise_out_of_memory();
     }
-    value joined = new_string(nullptr, a_length + b_length);
+    value joined = new_string_unfilled(a_length + b_length);
     string_layout* s = object_of<string_layout>(joined);
     std::memcpy(s->units(), string_fields(sp[1])->units(), size_t(a_length) * sizeof(char16_t));
     std::memcpy(s->units() + a_length, string_fields(sp[0])->units(),

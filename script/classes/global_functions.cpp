@@ -217,6 +217,9 @@ value members_of_function(VM& vm) {
     value view = vm.new_object(undefined_value);
     object_fields(view)->properties = object_fields(source)->properties;
     object_fields(view)->property_count = 0;
+    // A member added to either one may be seen through the other: both tell the member caches.
+    object_fields(view)->flags |= object_watched;
+    object_fields(source)->flags |= object_watched;
     return view;
 }
 

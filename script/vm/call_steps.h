@@ -34,20 +34,6 @@ QRL_INLINE const bytes_layout* bytecode_of(value code) {
     return b;
 }
 
-// The innermost call or native-entry frame at or above the frame, or null.
-QRL_INLINE call_frame* enclosing_call_frame(VM& vm, value* frame) {
-    while (frame && frame < vm.stack_top) {
-        const frame_header* header = reinterpret_cast<const frame_header*>(frame);
-        // The interpreter's own descriptors are told apart without reading their kind.
-        const frame_descriptor* d = header->descriptor;
-        if (d != &block_frame_descriptor &&
-            (d == &call_frame_descriptor || d->kind != frame_kind::block))
-            return reinterpret_cast<call_frame*>(frame);
-        frame = caller_of(vm.stack_top, header);
-    }
-    return nullptr;
-}
-
 // The call of a plain Function with fixed arguments whose n values (at most the declared ones,
 // at least the required ones) the caller pushed, when the stack has room for the frame: the
 // frame is built and the callee's code entered, as VM::call_value does. False, with nothing
@@ -80,6 +66,7 @@ QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int
     frame->callee = f;
     frame->saved_pc_offset =
         is_null_reference(vm.code) || !vm.pc ? 0 : uint32_t(vm.pc - vm.code_start);
+    frame->saved_arguments_callee = vm.arguments.callee;
     frame->saved_argument_count = uint32_t(vm.arguments.count);
     frame->environment.type = &stack_environment_type;
     frame->environment.slot_count = uint32_t(declared + 2);
@@ -116,8 +103,7 @@ QRL_INLINE void leave_call_frame(VM& vm) {
             object_of<bytes_layout>(object_of<vector_layout>(code)->values()[0])->data();
         vm.pc = vm.code_start + frame->saved_pc_offset;
     }
-    call_frame* caller = enclosing_call_frame(vm, vm.fp);
-    vm.arguments.callee = caller ? caller->slots() + caller->environment.slot_count : nullptr;
+    vm.arguments.callee = frame->saved_arguments_callee;
     vm.arguments.count = int(frame->saved_argument_count);
     vm.sp = callee_slot + 1;
 }

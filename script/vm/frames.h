@@ -55,6 +55,8 @@ struct call_frame {
     value saved_this;
     value saved_code;
     value callee;
+    // The caller's argument frame: its callee slot (null when none) and its count.
+    value* saved_arguments_callee;
     uint32_t saved_pc_offset;
     uint32_t saved_argument_count;
     stack_environment_header environment;

@@ -77,6 +77,10 @@ constexpr uint32_t object_frozen = 4;
 // A namespace whose code lacks outside powers (a remote document's, VM::check_feature): the
 // features it is denied are kept in the flags' second byte.
 constexpr uint32_t object_confined = 8;
+// A member search that fills a member cache's entry passed the object without finding the name
+// (inline_caches.h): a member added to it later may shadow that answer, so the addition tells
+// the caches. Members added to an ordinary Object without the mark tell them nothing.
+constexpr uint32_t object_watched = 16;
 constexpr int object_denied_shift = 8;
 constexpr uint32_t object_denied_mask = 0xFFu << object_denied_shift;
 

@@ -12,6 +12,10 @@ namespace {
 
 const value prototype_key = make_symbol(sym_prototype);
 
+bool is_hash_table(value v) {
+    return is_heap_reference(v) && type_of_object(v) == &hash_table_type;
+}
+
 bool is_plain_member(value member) {
     return !is_native_property(member) && !is_property_value(member);
 }
@@ -47,6 +51,7 @@ bool cache_search(VM& vm, const unsigned char* site, value object, value key, va
             *out = member;
             return true;
         }
+        watch_object(current);
         value next = object_fields(current)->class_value;
         if (!is_object_like(next)) break;
         current = next;
@@ -81,6 +86,43 @@ bool cache_set_property(VM& vm, const unsigned char* site, value object, value k
     return true;
 }
 
+bool cache_add_property(VM& vm, const unsigned char* site) {
+    value key = vm.sp[0], object = vm.sp[1];
+    if (!cacheable_read(vm, object, key) ||
+        type_of_object(object)->set_property != object_set_property)
+        return false;
+    const object_layout* o = object_fields(object);
+    if (!is_null_reference(o->link.storage) || (o->flags & (object_sealed | object_frozen)) ||
+        o->property_count >= property_chain_limit || is_hash_table(o->properties) ||
+        !is_null_reference(find_symbol_in_chain(o->properties, key)))
+        return false;
+    // A plain member of a class, which the write passes, may since have become an accessor or
+    // read-only: it is looked at again.
+    auto passes = [](value tuple) {
+        return is_null_reference(tuple) ||
+               (is_plain_member(tuple_fields(tuple)->member) &&
+                !(integer_of(tuple_fields(tuple)->flags) & property_read_only));
+    };
+    value class_value = o->class_value;
+    if (is_object_like(class_value)) {
+        const member_cache_entry* e = vm.caches.hit(site, class_value, key);
+        if (!e || e->own || !passes(e->tuple)) {
+            inherited_write inherited = find_inherited_write(vm, object, key);
+            if (inherited.catch_all != undefined_value || !passes(inherited.tuple)) return false;
+            vm.caches.fill(site, class_value, key, inherited.tuple, false);
+        }
+    }
+    // The object, the key and the value are roots where they lie: they are read again after
+    // the allocation.
+    value tuple = vm.new_structure(property_tuple_type);
+    property_tuple_layout* t = tuple_fields(tuple);
+    t->key = vm.sp[0];
+    t->member = nothing_to_undefined(vm.accumulator());
+    t->flags = make_integer(0);
+    vm.link_property(vm.sp[1], tuple);
+    return true;
+}
+
 bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* out) {
     variable_place place = find_variable(vm, name);
     if (is_null_reference(place.tuple)) return false;
@@ -105,6 +147,7 @@ bool cache_set_variable(VM& vm, const unsigned char* site, value name, value v) 
             t->member = nothing_to_undefined(v);
             return true;
         }
+        watch_object(current);
         current = object_fields(current)->class_value;
     }
     value target = vm.current_namespace_scope().namespace_value;

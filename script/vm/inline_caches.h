@@ -18,8 +18,13 @@ class VM;
 //   table or the collector moves objects (the `removals` counter); adding members cannot
 //   shadow it;
 // - a tuple found further along (a class, an enclosing namespace, a scope below) may be shadowed
-//   by any added member, class link, catch-all or change of the namespace scopes as well (the
-//   `changes` counter, which every removal moves too).
+//   by a member added to an object the search passed, which the search marks watched
+//   (object_watched), by any class link, catch-all or change of the namespace scopes as well
+//   (the `changes` counter, which every removal moves too);
+// - a write that adds an own member to an ordinary object (an entry of a SET_PROP site that is
+//   not own: the holder is the object's class, the tuple the plain member of a class that the
+//   write passes, or null) holds while the class chain gains no member or catch-all (the
+//   `changes` counter) and that tuple stays plain and writable, which each use checks.
 // Entries hold raw bits that the collector does not rewrite; every collection moves `removals`,
 // so a stale entry is never followed. The counters are 64-bit and never wrap in practice.
 struct member_cache_entry {
@@ -79,6 +84,13 @@ bool cache_get_property(VM& vm, const unsigned char* site, value object, value k
 bool cache_get_method(VM& vm, const unsigned char* site, value lookup, value key, value* out);
 // Writes an existing own plain member that is not read-only of an object that is not frozen.
 bool cache_set_property(VM& vm, const unsigned char* site, value object, value key, value v);
+// The write of a SET_PROP (the object and the symbol key on the value stack, the value in the
+// accumulator) that adds a plain member as VM::set_property would, without running code: the
+// object is an ordinary one (no storage, not sealed or frozen, fewer than 8 members in a
+// chain, none of the key) and its class chain holds no member of the key but a plain one and
+// no catch-all, as the site's entry remembers. Allocates the tuple, and so may collect. False,
+// with nothing changed, when the general rules must run.
+bool cache_add_property(VM& vm, const unsigned char* site);
 bool cache_get_variable(VM& vm, const unsigned char* site, value name, value* out);
 // Assigns a variable as VM::set_variable does when it finds a plain member that is not read-only
 // (along the this-chain, or in the current namespace when that is not frozen) and fills the

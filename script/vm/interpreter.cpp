@@ -161,6 +161,7 @@ bool VM::call_value(const frame_descriptor& descriptor, int n) {
     frame->saved_code = code;
     frame->callee = f;
     frame->saved_pc_offset = is_null_reference(code) || !pc ? 0 : uint32_t(pc - code_start);
+    frame->saved_arguments_callee = arguments.callee;
     frame->saved_argument_count = uint32_t(arguments.count);
     frame->environment.type = &stack_environment_type;
     frame->environment.slot_count = uint32_t(n + 2);

@@ -12,6 +12,8 @@ namespace qrl {
 // Walks along class fields stop after this many steps, so that a chain made circular through
 // `prototype` ends a lookup instead of hanging it; real hierarchies are far shallower.
 constexpr int class_chain_limit = 4096;
+// An object's members are a chain of tuples up to this many, then a HashTable.
+constexpr int32_t property_chain_limit = 8;
 
 QRL_INLINE object_layout* object_fields(value v) {
     return object_of<object_layout>(v);
@@ -41,6 +43,21 @@ QRL_INLINE value find_symbol_in_chain(value chain, value symbol) {
     }
     return null_reference;
 }
+
+// Marks an object that a cached member search passed without finding the name (object_watched).
+inline void watch_object(value v) {
+    if (is_object_like(v) || is_native_class_instance(v)) object_fields(v)->flags |= object_watched;
+}
+
+// What a write of a key that an object does not hold meets along the object's class chain, as
+// VM::set_property searches it: the first tuple of the key in a class of the chain (null when
+// the chain ends first) and the first catch-all of the object or of a class passed on the way
+// (`undefined`: none). Runs no code and allocates nothing; the objects passed are watched.
+struct inherited_write {
+    value tuple = null_reference;
+    value catch_all = undefined_value;
+};
+inherited_write find_inherited_write(VM& vm, value object, value key);
 
 inline bool is_property_value(value v) {
     return has_base(v, property_type);

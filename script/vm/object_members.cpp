@@ -223,30 +223,42 @@ bool VM::set_property(value object, value key, value v) {
         tuple_fields(tuple)->member = v;
         return true;
     }
-    temporary_root object_root(*this, object);
-    temporary_root key_root(*this, key);
-    temporary_root value_root(*this, v);
+    inherited_write inherited = find_inherited_write(*this, object, key);
+    if (!is_null_reference(inherited.tuple)) {
+        value member = tuple_fields(inherited.tuple)->member;
+        if (write_through_accessor(*this, member, object, key, v)) return true;
+        if (is_read_only(inherited.tuple)) raise_error(qrl_error::read_only_property, key);
+    }
+    if (inherited.catch_all != undefined_value) {
+        temporary_root object_root(*this, object);
+        temporary_root key_root(*this, key);
+        temporary_root value_root(*this, v);
+        const value arguments[2] = {key, v};
+        if (call_with_array(arguments, object, inherited.catch_all, 2) != nothing_value)
+            return true;
+        add_property(object, key, v, 0);
+        return true;
+    }
+    add_property(object, key, v, 0);
+    return true;
+}
 
-    value catch_all = catch_all_of(object);
+// A plain member of a class ends the search: the write then adds an own member. The object
+// itself is not watched: a write that adds to it finds its own members first.
+inherited_write find_inherited_write(VM& vm, value object, value key) {
+    inherited_write found;
+    found.catch_all = catch_all_of(object);
     value current = object;
     for (int depth = 0; depth < class_chain_limit; ++depth) {
         value next = object_fields(current)->class_value;
         if (!is_object_like(next)) break;
         current = next;
-        if (catch_all == undefined_value) catch_all = catch_all_of(current);
-        value found = find_property(current, key);
-        if (is_null_reference(found)) continue;
-        value member = tuple_fields(found)->member;
-        if (write_through_accessor(*this, member, object, key, v)) return true;
-        if (is_read_only(found)) raise_error(qrl_error::read_only_property, key);
-        break; // a plain member of a class ends the search
+        watch_object(current);
+        if (found.catch_all == undefined_value) found.catch_all = catch_all_of(current);
+        found.tuple = vm.find_property(current, key);
+        if (!is_null_reference(found.tuple)) break;
     }
-    if (catch_all != undefined_value) {
-        const value arguments[2] = {key, v};
-        if (call_with_array(arguments, object, catch_all, 2) != nothing_value) return true;
-    }
-    add_property(object, key, v, 0);
-    return true;
+    return found;
 }
 
 bool object_set_property(VM& vm, value object, value key, value v) {

@@ -12,7 +12,6 @@ namespace qrl {
 
 namespace {
 
-constexpr int32_t chain_limit = 8;
 constexpr uint32_t largest_bucket_count = 65536;
 
 bool is_hash_table(value v) {
@@ -176,22 +175,28 @@ void VM::add_property(value object, value key, value v, int32_t flags) {
     temporary_root key_root(*this, key);
     temporary_root value_root(*this, v);
     value tuple = new_structure(property_tuple_type);
-    temporary_root tuple_root(*this, tuple);
     property_tuple_layout* t = tuple_of(tuple);
     t->key = key;
     t->member = v;
     t->flags = make_integer(flags);
+    link_property(object, tuple);
+}
 
-    caches.note_change();
+// Only an ordinary Object can be known to lie on no cached search (object_watched); any other
+// addition tells the caches.
+void VM::link_property(value object, value tuple) {
     object_layout* o = object_of<object_layout>(object);
+    if (o->type != &object_type || (o->flags & object_watched)) caches.note_change();
+    if (!is_hash_table(o->properties) && o->property_count < property_chain_limit) {
+        tuple_of(tuple)->next = o->properties;
+        o->properties = tuple;
+        ++o->property_count;
+        return;
+    }
+    temporary_root object_root(*this, object);
+    temporary_root tuple_root(*this, tuple);
     if (!is_hash_table(o->properties)) {
-        if (o->property_count < chain_limit) {
-            tuple_of(tuple)->next = o->properties;
-            o->properties = tuple;
-            ++o->property_count;
-            return;
-        }
-        value table = new_vector(hash_table_type, chain_limit);
+        value table = new_vector(hash_table_type, property_chain_limit);
         caches.note_removal(); // the tuples are relinked: a table sharer may lose sight of some
         o = object_of<object_layout>(object);
         vector_layout* buckets = object_of<vector_layout>(table);

@@ -3,8 +3,10 @@
 // inlines the handlers into the dispatch; the definitions are local to it.
 #pragma once
 
+#include "script/vm/handlers.h"
 #include "script/vm/integer_steps.h"
 #include "script/vm/opcode_registers.h"
+#include "script/vm/symbols.h"
 
 namespace qrl {
 
@@ -132,9 +134,9 @@ QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     enter_loop_body(vm, r);
 }
 
-// An Integer result followed by SET_LOCAL of a slot that did not move is stored with it (and
-// the JUMP after that taken), as an assignment's last operation has; followed by PUSH, it is
-// pushed with it, as an argument is.
+// A result (of Integer operations, of a member read) followed by SET_LOCAL of a slot that did
+// not move is stored with it (and the JUMP after that taken), as an assignment's last operation
+// has; followed by PUSH, it is pushed with it, as an argument is.
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[0] == opcode::op_PUSH) {
@@ -167,19 +169,55 @@ QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
     return true;
 }
 
+// The tuple of an own member of an ordinary object (no storage, its type reading with the object
+// rules) whose members are a chain, not a table, found in place when the site's entry names
+// another object, as the nodes of a list walked by one site do; the first place the cached
+// search looks (cache_get_property), for a symbol key other than `prototype`. Null when it is
+// not there or the object is not such an object: the general rules then search.
+QRL_INLINE value own_chain_tuple(value object, value key) {
+    if (!is_symbol(key) || key == make_symbol(sym_prototype) || !is_heap_reference(object))
+        return null_reference;
+    if (type_of_object(object)->get_property != object_get_property) return null_reference;
+    const object_layout* o = object_fields(object);
+    if (!is_null_reference(o->link.storage)) return null_reference;
+    value chain = o->properties;
+    if (is_heap_reference(chain) && type_of_object(chain) == &hash_table_type)
+        return null_reference;
+    return find_symbol_in_chain(chain, key);
+}
+
+// The own plain member's tuple a read at the site finds in place, the site's entry filled as
+// cache_get_property fills it; null otherwise. Out of line, as is the write's (opcode_members.h),
+// so that the interpreter loop's frame, deep in nested calls, does not grow.
+__attribute__((noinline)) value own_readable_tuple(VM& vm, const unsigned char* site, value object,
+                                                   value key) {
+    value tuple = own_chain_tuple(object, key);
+    if (is_null_reference(tuple) || !is_plain_member(tuple_fields(tuple)->member))
+        return null_reference;
+    vm.caches.fill(site, object, key, tuple, true);
+    return tuple;
+}
+
 // The object in the accumulator followed by PUSH, LOAD_LITERAL of a name and GET_PROP, when the
-// read's site answers from its cache: the member is read here and the object never reaches the
-// stack. False, with nothing changed, otherwise.
+// read's site answers from its cache or finds an own plain member in place (own_readable_tuple):
+// the member is read here and the object never reaches the stack. False, with nothing changed,
+// otherwise.
 QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[1] != opcode::op_LOAD_LITERAL || p[4] != opcode::op_GET_PROP) return false;
     unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);
     if (index >= r.literals->count || r.sp - vm.stack_limit < 1) return false;
     const unsigned char* site = p + 5; // where GET_PROP's own handler finds its entry
-    const member_cache_entry* e = vm.caches.hit(site, r.acc, r.literals->values()[index]);
-    if (!e || !is_loaded_object(vm, r.acc)) return false;
-    value member = tuple_fields(e->tuple)->member;
-    if (!is_plain_member(member)) return false;
+    value key = r.literals->values()[index];
+    const member_cache_entry* e = vm.caches.hit(site, r.acc, key);
+    value member;
+    if (e && is_loaded_object(vm, r.acc) && is_plain_member(tuple_fields(e->tuple)->member)) {
+        member = tuple_fields(e->tuple)->member;
+    } else {
+        value tuple = own_readable_tuple(vm, site, r.acc, key);
+        if (is_null_reference(tuple)) return false;
+        member = tuple_fields(tuple)->member;
+    }
     r.pc = site;
     r.acc = nothing_to_undefined(member);
     return true;
@@ -192,11 +230,9 @@ QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
     if (fold_operations(vm, r)) return;
     const unsigned char* p = r.pc;
     if (p[1] == opcode::op_LOAD_LITERAL) {
+        // The member read goes on into the operations on it, its store or its push.
         if (fold_property_read(vm, r)) {
-            if (*r.pc == opcode::op_PUSH) {
-                ++r.pc;
-                push(vm, r, r.acc);
-            }
+            if (!fold_operations(vm, r)) hand_on_result(vm, r);
             return;
         }
         unsigned index = unsigned(p[2]) | (unsigned(p[3]) << 8);

@@ -22,35 +22,6 @@ __attribute__((noinline)) int get_property_general(VM& vm, const unsigned char* 
     return step_continue;
 }
 
-// The tuple of an own member of an ordinary object (no storage, its type reading with the object
-// rules) whose members are a chain, not a table, found in place when the site's entry names
-// another object, as the nodes of a list walked by one site do; the first place the cached
-// search looks (cache_get_property), for a symbol key other than `prototype`. Null when it is
-// not there or the object is not such an object: the general rules then search.
-QRL_INLINE value own_chain_tuple(value object, value key) {
-    if (!is_symbol(key) || key == make_symbol(sym_prototype) || !is_heap_reference(object))
-        return null_reference;
-    if (type_of_object(object)->get_property != object_get_property) return null_reference;
-    const object_layout* o = object_fields(object);
-    if (!is_null_reference(o->link.storage)) return null_reference;
-    value chain = o->properties;
-    if (is_heap_reference(chain) && type_of_object(chain) == &hash_table_type)
-        return null_reference;
-    return find_symbol_in_chain(chain, key);
-}
-
-// The own plain member's tuple a read at the site finds in place, the site's entry filled as
-// cache_get_property fills it; null otherwise. Out of line, as is the write's below, so that the
-// interpreter loop's frame, deep in nested calls, does not grow.
-__attribute__((noinline)) value own_readable_tuple(VM& vm, const unsigned char* site, value object,
-                                                   value key) {
-    value tuple = own_chain_tuple(object, key);
-    if (is_null_reference(tuple) || !is_plain_member(tuple_fields(tuple)->member))
-        return null_reference;
-    vm.caches.fill(site, object, key, tuple, true);
-    return tuple;
-}
-
 // The own member a write at the site replaces in place, as cache_set_property writes it: plain,
 // not read-only, of an object that is not frozen and whose type writes with the object or class
 // rules; the site's entry filled. Null otherwise.
@@ -90,6 +61,10 @@ QRL_HOT int op_GET_PROP(VM& vm, hot_registers& r) {
 }
 
 __attribute__((noinline)) int set_property_general(VM& vm, const unsigned char* site) {
+    if (cache_add_property(vm, site)) {
+        vm.sp += 2;
+        return step_continue;
+    }
     value key = vm.sp[0], object = vm.sp[1];
     if (!cache_set_property(vm, site, object, key, acc(vm))) {
         const type_record* t = record_of(object);

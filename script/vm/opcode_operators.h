@@ -162,8 +162,18 @@ QRL_HOT int equality(VM& vm, hot_registers& r) {
     need_values(vm, r, 1);
     value a = r.sp[0], b = r.acc;
     bool equal;
+    // `null` or `undefined` beside another or beside an ordinary Object, as the test at a list's
+    // end has, is answered as VM::values_equal answers it.
+    auto is_empty = [](value v) { return v == null_value || v == undefined_value; };
+    auto is_plain_object = [](value v) {
+        return is_heap_address(v) && type_of_object(v) == &object_type;
+    };
     if (is_integer(a) && is_integer(b)) {
         equal = a == b;
+    } else if (is_empty(b) && (is_empty(a) || is_plain_object(a))) {
+        equal = is_empty(a);
+    } else if (is_empty(a) && is_plain_object(b)) {
+        equal = false;
     } else {
         r.store(vm);
         equal = vm.values_equal(a, b);
@@ -171,6 +181,7 @@ QRL_HOT int equality(VM& vm, hot_registers& r) {
     }
     ++r.sp;
     r.acc = make_boolean(equal != negate);
+    take_conditional_jump(vm, r, equal != negate);
     return step_continue;
 }
 

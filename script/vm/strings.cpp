@@ -17,15 +17,28 @@ value VM::new_string(const char16_t* units, uint32_t count) {
         temporary = tool::ustring(units, int(count));
         units = temporary.c_str();
     }
-    string_layout* s = static_cast<string_layout*>(allocate(string_size(count)));
+    value v = new_string_unfilled(count);
+    char16_t* to = object_of<string_layout>(v)->units();
+    if (units && count)
+        std::memcpy(to, units, size_t(count) * sizeof(char16_t));
+    else
+        std::memset(to, 0, size_t(count) * sizeof(char16_t));
+    return v;
+}
+
+// The last 8 bytes of the object hold the terminating unit and the padding.
+value VM::new_string_unfilled(uint32_t count) {
+    size_t size = string_size(count);
+    unsigned char* p = static_cast<unsigned char*>(allocate_unfilled(size));
+    std::memset(p + size - 8, 0, 8);
+    string_layout* s = reinterpret_cast<string_layout*>(p);
     s->type = &string_type;
     s->length = count;
-    if (units && count) std::memcpy(s->units(), units, size_t(count) * sizeof(char16_t));
     return make_reference(s);
 }
 
 value VM::new_string_filled(char16_t unit, uint32_t count) {
-    value v = new_string(nullptr, count);
+    value v = new_string_unfilled(count);
     char16_t* units = object_of<string_layout>(v)->units();
     for (uint32_t i = 0; i < count; ++i)
         units[i] = unit;
@@ -35,7 +48,7 @@ value VM::new_string_filled(char16_t unit, uint32_t count) {
 value VM::new_string_from_object(value string) {
     temporary_root root(*this, string);
     uint32_t length = object_of<string_layout>(string)->length;
-    value copy = new_string(nullptr, length);
+    value copy = new_string_unfilled(length);
     std::memcpy(object_of<string_layout>(copy)->units(), object_of<string_layout>(string)->units(),
                 size_t(length) * sizeof(char16_t));
     return copy;

@@ -131,8 +131,22 @@ tool::ustring VM::string_form(value v) {
     return out.to_ustring();
 }
 
+// An Integer's digits are written here as its print handler writes them ("%d"), without a
+// stream, as numbers joined to strings have.
 value VM::to_string_value(value v) {
     if (is_string(v)) return v;
+    if (is_integer(v)) {
+        char16_t digits[12];
+        int start = 12;
+        int64_t n = integer_of(v);
+        uint64_t magnitude = n < 0 ? uint64_t(-n) : uint64_t(n);
+        do {
+            digits[--start] = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (n < 0) digits[--start] = u'-';
+        return new_string(digits + start, uint32_t(12 - start));
+    }
     return new_string_from_ustring(string_form(v));
 }
 
@@ -282,7 +296,7 @@ value VM::concat_strings(value a, value b) {
         sp += 2;
         raise_out_of_memory();
     }
-    value joined = new_string(nullptr, a_length + b_length);
+    value joined = new_string_unfilled(a_length + b_length);
     string_layout* s = object_of<string_layout>(joined);
     std::memcpy(s->units(), string_fields(sp[1])->units(), size_t(a_length) * sizeof(char16_t));
     std::memcpy(s->units() + a_length, string_fields(sp[0])->units(),

@@ -36,12 +36,14 @@ value find_tuple_in_scopes(VM& vm, value name) {
         value ns = vm.scopes[i]->namespace_value;
         if (!is_object_like(ns) && !is_native_class_instance(ns)) continue;
         value tuple = vm.find_property(ns, name);
+        if (is_null_reference(tuple)) watch_object(ns);
         if (is_class(ns)) {
             value base = object_fields(ns)->class_value;
             for (int depth = 0; is_null_reference(tuple) && depth < class_chain_limit &&
                                 continues_scope_search(base);
                  ++depth) {
                 tuple = vm.find_property(base, name);
+                if (is_null_reference(tuple)) watch_object(base);
                 base = object_fields(base)->class_value;
             }
         }
@@ -71,6 +73,7 @@ variable_place find_variable(VM& vm, value name) {
             place.first = depth == 0;
             return place;
         }
+        watch_object(current);
         current = next_on_this_chain(current);
     }
     place.tuple = find_tuple_in_scopes(vm, name);

@@ -170,6 +170,7 @@ void VM::teardown() {
         native_types = next;
     }
     scopes.clear();
+    top_scope = &root_scope;
     root_scope.vm = nullptr;
     validity = 0;
 }
@@ -202,6 +203,7 @@ void VM::raise_stack_overflow() {
 namespace_scope::namespace_scope(VM& machine, value ns)
     : vm(&machine), namespace_value(ns), saved_this(machine.this_value) {
     machine.scopes.push(this); // first: a push that throws leaves the machine as it was
+    machine.top_scope = this;
     machine.this_value = ns;
     machine.caches.note_change();
 }
@@ -209,6 +211,7 @@ namespace_scope::namespace_scope(VM& machine, value ns)
 namespace_scope::~namespace_scope() {
     if (!vm || vm->scopes.size() < 2) return;
     namespace_scope* top = vm->scopes.pop();
+    vm->top_scope = vm->scopes[vm->scopes.size() - 1];
     vm->caches.note_change();
     assert(top == this && "namespace scopes end in the reverse order of their start");
     vm->this_value = top->saved_this;

@@ -274,6 +274,8 @@ struct _VM {
     // Namespaces.
     namespace_scope root_scope{namespace_scope::root_tag{}};
     tool::array<namespace_scope*> scopes;
+    // The last record of the list, which every call and return reads.
+    namespace_scope* top_scope = &root_scope;
     saved_state* saved_states = nullptr;
     argument_frame arguments;
 
@@ -504,6 +506,19 @@ public:
 #endif
         return allocate_slowly(n);
     }
+    // The same for an object whose every byte the caller writes before anything else allocates
+    // (a String's units): a request that fits is not zeroed.
+    void* allocate_unfilled(size_t n) {
+#if !VANTLE_GC_STRESS
+        n = n < smallest_object_size ? smallest_object_size : round_up_8(n);
+        unsigned char* p = current_space->free;
+        if (n < size_t(current_space->end - p)) {
+            current_space->free = p + n;
+            return p;
+        }
+#endif
+        return allocate_slowly(n);
+    }
     // Allocation under the VM lock: a collection when the space is full, then growth.
     void* allocate_slowly(size_t n);
     void collect_garbage();
@@ -577,7 +592,7 @@ public:
     // Namespaces.
     // The list always holds the root scope; read without a call, as every call and return does.
     QRL_INLINE namespace_scope& current_namespace_scope() {
-        return *scopes.begin()[scopes.size() - 1];
+        return *top_scope;
     }
     // Makes the namespace the current scope's; the member caches hear of a different one.
     QRL_INLINE void set_current_namespace(value ns) {
@@ -661,6 +676,9 @@ public:
 
     // Strings.
     value new_string(const char16_t* units, uint32_t count);
+    // A String of count units that the caller writes before anything else allocates; only the
+    // terminating zero unit (and the padding after it) is written here.
+    value new_string_unfilled(uint32_t count);
     value new_string_filled(char16_t unit, uint32_t count);
     value new_string_from_object(value string);
     value new_string_from_ustring(const tool::ustring& text);
@@ -712,6 +730,10 @@ public:
     // Adds a tuple to the object's table (chain, then a HashTable past 8 members). Sealed and
     // frozen objects raise "Object %V is sealed".
     void add_property(value object, value key, value v, int32_t flags);
+    // Links a new tuple whose key the object does not hold into its table, as add_property
+    // does. Allocates, and so may collect, only when the chain turns into a HashTable or the
+    // table grows: never while the object has fewer than 8 members in a chain.
+    void link_property(value object, value tuple);
     // Removes an own member; sealed and frozen objects and read-only members raise. Answers
     // whether a tuple was removed.
     bool delete_property(value object, value key);

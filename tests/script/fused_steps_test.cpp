@@ -286,6 +286,20 @@ TEST(FusedSteps, PropertyReadsAndWritesAfterASlot) {
         {"function f() { var o = {x: 1}; for (var i = 0; i < 5; ++i) o.x = o.x * 2; var p = {}; "
          "for (var j = 0; j < 3; ++j) p.y = j; return [o.x, p.y]; } f()",
          "32,2"},
+        // A list walked by one site for each member: a read followed by an operation, a store or
+        // a push, nodes of other shapes, an accessor, the end tests against `null`.
+        {"class C { var w = 0; property v(x) { get return 40; set this.w = x; } } "
+         "function f() { var a = {v: 1, next: null}; var b = {next: a, v: 2, u: 0}; var c = new "
+         "C(); "
+         "c.next = b; var d = {v: \"s\", next: c}; var s = 0; var r = []; "
+         "for (var n = d; n != null; n = n.next) { var k = n.v + 1; r.push(n.v); s = n.v; "
+         "n.v = k; } return [r, s, a.v, b.v, c.w, d.v]; } f()",
+         "s,40,2,1,1,2,3,41,s1"},
+        {"function f() { var o = {}; var r = [o == null, null == o, o != undefined, "
+         "undefined != o, null == undefined, undefined == null, null != null, [] == null, "
+         "o == o]; var n = 0; var p = {next: {next: {}}}; while (p != null) { ++n; p = p.next; } "
+         "r.push(n); return r; } f()",
+         "false,false,true,true,true,true,false,false,true,3"},
     };
     check_values(cases);
 }

@@ -275,6 +275,56 @@ TEST(MemberCaches, AssignmentSitesFollowEveryChange) {
     check_values(cases);
 }
 
+// A write that adds a member at one site (an object literal's keys, an assignment to a member
+// the object lacks), and the reads whose answers the added member shadows: the expected values
+// are what the search by name answers.
+TEST(MemberCaches, AddingSitesFollowEveryChange) {
+    static const value_case cases[] = {
+        // A member added to an object that a cached read passed along the class chain.
+        {"var base = {x: 1}; var p = {}; p.prototype = base; var o = {}; o.prototype = p; "
+         "function g(q) { return q.x; } function put(q, v) { q.x = v; } put({}, 0); "
+         "var a = g(o); put(p, 3); var b = g(o); put(o, 4); [a, b, g(o), base.x]",
+         "1,3,4,1"},
+        {"function mk(v) { return {x: v, y: v + 1}; } var p = mk(1); var o = {}; o.prototype = p; "
+         "function g(q) { return q.z; } var a = g(o); p.z = 5; [a === undefined, g(o), mk(2).y]",
+         "true,5,3"},
+        // A view sharing an object's table: a member added to the object is seen through it.
+        {"var src = {}; for (var i = 0; i < 10; ++i) src[symbol(\"k\" + i)] = i; "
+         "var v = membersOf(src); v.prototype = {y: 1}; var o = {}; o.prototype = v; "
+         "function g(q) { return q.y; } function put(q, w) { q.y = w; } var a = g(o); "
+         "put(src, 5); [a, g(o)]",
+         "1,5"},
+        // The class chain of the object: a plain member of a class, an accessor, a member added to
+        // the class or its link changed after the site's first run.
+        {"class C { var x = 0; } function mk(v) { var o = new C(); o.x = v; return o; } "
+         "var a = mk(1); var b = mk(2); [a.x, b.x, C.x]",
+         "1,2,0"},
+        {"class C { var k = 0; property x(v) { get return this.k; set this.k = v + 100; } } "
+         "function mk(v) { return {:C x: v}; } var a = mk(1); var b = mk(2); [a.k, b.x, C.k]",
+         "101,102,0"},
+        {"class C { } function put(q, v) { q.x = v; } var a = new C(); put(a, 1); C.x = 7; "
+         "var b = new C(); put(b, 2); [a.x, b.x, C.x]",
+         "1,2,7"},
+        {"class A { var k = 0; property x(v) { get return this.k; set this.k = v * 10; } } "
+         "class B { } function put(q, v) { q.x = v; } var a = new B(); put(a, 1); "
+         "var b = new B(); b.prototype = A; put(b, 2); [a.x, b.k, A.k]",
+         "1,20,0"},
+        // Sealed and frozen objects refuse the addition the site made before.
+        {"function put(q, v) { q.b = v; } put({}, 1); var o = {a: 1}; o.seal(); var r; "
+         "try { put(o, 2); r = \"added\"; } catch (e) { r = \"refused\"; } [r, o.b === undefined]",
+         "refused,true"},
+        {"function put(q, v) { q.b = v; } put({}, 1); var o = {a: 1}; o.freeze(); var r; "
+         "try { put(o, 2); r = \"added\"; } catch (e) { r = \"refused\"; } [r, o.b === undefined]",
+         "refused,true"},
+        // Past 8 members the object's table turns into a HashTable; collections between runs.
+        {"function put(q, k, v) { q[k] = v; } function add(q, v) { q.last = v; } var o = {}; "
+         "for (var i = 0; i < 12; ++i) { put(o, symbol(\"k\" + i), i); add({}, i); } add(o, 9); "
+         "gc(); add(o, 10); var p = {}; add(p, 1); gc(); [o.k11, o.last, p.last]",
+         "11,10,1"},
+    };
+    check_values(cases);
+}
+
 // An assignment that found its variable in the current namespace is refused once the namespace
 // is frozen, as the search by name refuses it.
 TEST(MemberCaches, AssignmentInAFrozenNamespaceIsRefused) {

@@ -240,6 +240,10 @@ TEST_F(ValueOperations, Conversions) {
     EXPECT_EQ(vm->to_string_value(s), s);
     object();
     EXPECT_EQ(text_of(vm->to_string_value(make_integer(-5))), "-5");
+    for (int32_t n : {0, 7, -10, 1999, INT32_MAX, INT32_MIN})
+        EXPECT_EQ(vm->string_form(vm->to_string_value(make_integer(n))),
+                  vm->string_form(make_integer(n)))
+            << n;
     EXPECT_EQ(text_of(vm->to_string_value(sym("name"))), "name");
     EXPECT_EQ(text_of(vm->to_string_value(kept.values().last())), "[object Object]");
     EXPECT_EQ(vm->symbol_of(make_integer(12)), sym("12"));

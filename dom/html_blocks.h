@@ -357,10 +357,11 @@ public:
         // entry per column when it kept the column count, else empty.
         tool::array<uint8_t> moved_columns;
         // The rows, cells and other parts of the table whose style or measures were dropped
-        // since the last full measure began (note_part_changed), so that a measure finds the
-        // changed cells without visiting every row. Every part the measure would find
-        // changed is listed; one listed may have been measured again since. Past
-        // max_parts_listed the list is given up (parts_overflow) and every row is visited.
+        // since a measure last took the list (note_part_changed; listing starts with the
+        // first full measure), so that a measure finds the changed cells without visiting
+        // every row. Every part the measure would find changed is listed; one listed may have
+        // been measured again since. Past max_parts_listed the list is given up
+        // (parts_overflow) and every row is visited.
         tool::array<tool::handle<block>> changed_parts;
         bool listing_parts = false;
         bool parts_overflow = false;

@@ -514,7 +514,9 @@ tool::array<int32_t> walk_position(block_table* e, block_table_row* row) {
 }
 
 // The rows of the parts listed as changed (a row, or the row of a cell), in walk order and
-// each once; false when a part is neither, or no longer in the table.
+// each once. A listed section or other child whose style stands again is passed over, as
+// the walk over every row would pass it; false when one's style is dropped, or a row or cell
+// is no longer in the table.
 bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
                  tool::array<block_table_row*>& rows) {
     struct entry {
@@ -530,7 +532,10 @@ bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
             row = as_row(b->parent);
             if (!row || row->cell_at(b->index) != b) return false;
         }
-        if (!row) return false;
+        if (!row) {
+            if (b->is_style_unresolved()) return false;
+            continue;
+        }
         entry x;
         x.position = walk_position(e, row);
         if (x.position.is_empty()) return false;

@@ -180,7 +180,26 @@ block_table::kept_measures& block_table::kept_measures::operator=(const kept_mea
     remeasured = false;
     widths_kept = false;
     moved_columns.clear();
+    changed_parts.clear();
+    listing_parts = false;
+    parts_overflow = false;
     return *this;
+}
+
+void block_table::note_part_changed(block* part) {
+    block* p = part->parent;
+    if (!p) return;
+    if (p->class_number() == class_table_row) p = p->parent;
+    if (!p || p->class_number() != class_table) return;
+    kept_measures& kept = static_cast<block_table*>(p)->outermost_table()->kept;
+    if (!kept.listing_parts || kept.parts_overflow) return;
+    if (!kept.changed_parts.is_empty() && kept.changed_parts.last().ptr() == part) return;
+    if (kept.changed_parts.size() >= max_parts_listed) {
+        kept.changed_parts.clear();
+        kept.parts_overflow = true;
+        return;
+    }
+    kept.changed_parts.push(tool::handle<block>(part));
 }
 
 block_table::~block_table() {

@@ -4,6 +4,7 @@
 #include "dom/html_element.h"
 
 #include "css/html_style.h"
+#include "dom/html_blocks.h"
 #include "dom/html_tags.h"
 #include "dom/view_services.h"
 #include "layout/box/layer_list.h"
@@ -38,6 +39,7 @@ void drop_marked_intrinsics(block* e) {
             child->intrinsic[intrinsic_height] != UNDEFINED_SIZE) {
             for (int32_t& size : child->intrinsic)
                 size = UNDEFINED_SIZE;
+            block_table::note_part_changed(child);
             child->layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
         }
         drop_marked_intrinsics(child);

@@ -157,6 +157,7 @@ void block::drop_style() {
     html::style* unresolved = html::style::placeholder();
     if (style.ptr() != unresolved) style = unresolved;
     flags &= ~uint32_t(flag_styled);
+    block_table::note_part_changed(this);
     // List numbers read the display and list-style-type of the items: the numbers of this
     // element's children and of its siblings go with the style.
     // The container classes are the ones of the container kind (one virtual call where a
@@ -176,6 +177,7 @@ void block::drop_intrinsics() {
     for (int32_t& size : intrinsic)
         size = UNDEFINED_SIZE;
     baseline_cache[0] = UNDEFINED_BASELINE;
+    block_table::note_part_changed(this);
 }
 
 void block::free_layers() {

@@ -356,7 +356,20 @@ public:
         // Per column, what the last distribution changed (column_moved, column_resized); one
         // entry per column when it kept the column count, else empty.
         tool::array<uint8_t> moved_columns;
+        // The rows, cells and other parts of the table whose style or measures were dropped
+        // since a measure last took the list (note_part_changed; listing starts with the
+        // first full measure), so that a measure finds the changed cells without visiting
+        // every row. Every part the measure would find changed is listed; one listed may have
+        // been measured again since. Past max_parts_listed the list is given up
+        // (parts_overflow) and every row is visited.
+        tool::array<tool::handle<block>> changed_parts;
+        bool listing_parts = false;
+        bool parts_overflow = false;
     };
+    static constexpr int max_parts_listed = 1024;
+    // Lists the element on its outermost table's kept measure when it is a part the measure
+    // reads (a row's cell, a table's or a section's child) and the measure is valid.
+    static void note_part_changed(block* part);
     static constexpr uint8_t column_moved = 1;   // another x
     static constexpr uint8_t column_resized = 2; // another width
     kept_measures kept;

@@ -5,6 +5,7 @@
 
 #include "core/tool_sort.h"
 #include "css/html_style.h"
+#include "dom/html_blocks.h"
 #include "dom/html_element.h"
 #include "layout/box/flex_distributor.h"
 
@@ -69,6 +70,7 @@ void float_lists::reset() {
                 a->layout_flags &= ~uint32_t(layout_width_known | layout_height_known);
                 a->intrinsic[intrinsic_min_width] = UNDEFINED_SIZE;
                 a->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
+                block_table::note_part_changed(a);
             }
     left.clear();
     right.clear();

@@ -11,6 +11,7 @@
 #include "layout/box/html_layout_lengths.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace html {
 
@@ -493,6 +494,88 @@ bool cell_changed(const block_table_cell* cell) {
            cell->intrinsic[intrinsic_max_width] == UNDEFINED_SIZE;
 }
 
+// The position of a row in the walk order of the table: its index and those of the sections
+// above it, outermost first; empty when the row is no longer one of the table's.
+tool::array<int32_t> walk_position(block_table* e, block_table_row* row) {
+    tool::array<int32_t> out;
+    block* b = row;
+    while (b != e) {
+        block* p = b->parent;
+        if (!p || p->class_number() != class_table || b->index < 0 ||
+            b->index >= p->children.size() || p->children[b->index].ptr() != b) {
+            out.clear();
+            return out;
+        }
+        out.push(b->index);
+        b = p;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// The rows of the parts listed as changed (a row, or the row of a cell), in walk order and
+// each once. A listed section or other child whose style stands again is passed over, as
+// the walk over every row would pass it; false when one's style is dropped, or a row or cell
+// is no longer in the table.
+bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
+                 tool::array<block_table_row*>& rows) {
+    struct entry {
+        tool::array<int32_t> position;
+        block_table_row* row = nullptr;
+    };
+    tool::array<entry> entries;
+    for (const tool::handle<block>& part : parts) {
+        block* b = part.ptr();
+        if (!b) continue;
+        block_table_row* row = as_row(b);
+        if (!row && b->class_number() == class_table_cell) {
+            row = as_row(b->parent);
+            if (!row || row->cell_at(b->index) != b) return false;
+        }
+        if (!row) {
+            if (b->is_style_unresolved()) return false;
+            continue;
+        }
+        entry x;
+        x.position = walk_position(e, row);
+        if (x.position.is_empty()) return false;
+        x.row = row;
+        entries.push(x);
+    }
+    std::sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
+        return std::lexicographical_compare(a.position.begin(), a.position.end(),
+                                            b.position.begin(), b.position.end());
+    });
+    for (const entry& x : entries)
+        if (rows.is_empty() || rows.last() != x.row) rows.push(x.row);
+    return true;
+}
+
+#ifndef NDEBUG
+// What the search over every row would find (a dropped style of a row, section or other
+// child, a cell changed or spanning columns) lies in the listed rows.
+bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& rows) {
+    tool::array<block_table_row*> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    table_walker walk(e);
+    for (block* item = walk.next(); item; item = walk.next()) {
+        block_table_row* row = as_row(item);
+        if (!row) {
+            if (item->is_style_unresolved()) return false;
+            continue;
+        }
+        for (block* section = row->parent; section && section != e; section = section->parent)
+            if (section->is_style_unresolved()) return false;
+        bool changed = row->is_style_unresolved();
+        for (int c = 0; c < row->children.size() && !changed; ++c)
+            if (block_table_cell* cell = row->cell_at(c))
+                changed = cell_changed(cell) || cell->column_span() > 1;
+        if (changed && !std::binary_search(sorted.begin(), sorted.end(), row)) return false;
+    }
+    return true;
+}
+#endif
+
 // The measure after some cells changed, when the table kept its last full measure: the
 // columns of the changed cells are measured again over all rows, the other columns and the
 // unchanged cells keep their measures. False, with nothing changed, when the table must be
@@ -514,20 +597,15 @@ bool remeasure_changed_columns(view* v, block_table* e) {
     dirty.set_size(count, uint8_t(0));
     tool::array<block*> changed_rows;
     tool::array<block_table_cell*> changed_cells;
-    block* previous_parent = nullptr;
-    table_walker walk(e);
-    for (block* item = walk.next(); item; item = walk.next()) {
-        block_table_row* row = as_row(item);
-        if (!row) {
-            if (item->is_style_unresolved()) return false;
-            continue;
-        }
-        if (row->parent != previous_parent) {
-            previous_parent = row->parent;
-            for (block* section = previous_parent; section && section != e;
-                 section = section->parent)
-                if (section->is_style_unresolved()) return false;
-        }
+    // A section between a row and the table whose style was dropped asks for a full measure.
+    auto sections_resolved = [&](block_table_row* row) {
+        for (block* section = row->parent; section && section != e; section = section->parent)
+            if (section->is_style_unresolved()) return false;
+        return true;
+    };
+    // One row's part of the search: a changed row dirties every column, a changed cell its
+    // own; false when the table must be measured in full.
+    auto visit_row = [&](block_table_row* row) {
         bool row_changed = row->is_style_unresolved();
         tool::handle<html::style> row_style = row->get_style(v);
         if (row_changed) {
@@ -544,6 +622,36 @@ bool remeasure_changed_columns(view* v, block_table* e) {
             if (edges_depend_on_base(cell->get_style(v)->rect)) return false;
             changed_cells.push(cell);
             dirty[c] = 1;
+        }
+        return true;
+    };
+
+    // The parts listed since the last measure are taken before any is measured again (which
+    // may list them anew).
+    tool::array<tool::handle<block>> parts;
+    parts.swap(kept.changed_parts);
+    bool listed = !kept.parts_overflow;
+    kept.parts_overflow = false;
+    tool::array<block_table_row*> rows;
+    if (listed) listed = listed_rows(e, parts, rows);
+    if (listed) {
+        assert(all_changes_listed(e, rows) && "a changed row or cell of the table was not listed");
+        for (block_table_row* row : rows)
+            if (!sections_resolved(row) || !visit_row(row)) return false;
+    } else {
+        block* previous_parent = nullptr;
+        table_walker walk(e);
+        for (block* item = walk.next(); item; item = walk.next()) {
+            block_table_row* row = as_row(item);
+            if (!row) {
+                if (item->is_style_unresolved()) return false;
+                continue;
+            }
+            if (row->parent != previous_parent) {
+                previous_parent = row->parent;
+                if (!sections_resolved(row)) return false;
+            }
+            if (!visit_row(row)) return false;
         }
     }
 
@@ -617,6 +725,9 @@ void table_layout::measure(view* v, block_table* e) {
     e->kept.valid = false;
     e->kept.changed_rows.clear();
     e->kept.rows_listed = false;
+    e->kept.changed_parts.clear();
+    e->kept.listing_parts = true;
+    e->kept.parts_overflow = false;
     bool edges_use_base = false, other_children = false;
     for (block_table::column_record& column : e->columns) {
         column.min_width = 0;

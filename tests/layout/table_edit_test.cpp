@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -287,3 +288,76 @@ TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
 }
 
 } // namespace
+
+// Changes other than a cell's text, made through the view's deferred updates before one flush:
+// a style given to a cell or a row group, cells of two row groups changed in the
+// reverse of their order, and more cells than a table lists for its next measure (which then
+// visits every row). Each gives the geometry of a first layout of the changed markup.
+TEST(TableEdit, RestyledPartsAndManyChangedCellsMatchAFirstLayout) {
+    struct change {
+        const char* id;
+        const char* text;  // the new text, or null
+        const char* style; // the style attribute set, or null
+    };
+    struct restyle_case {
+        const char* what;
+        std::string before;
+        std::string after;
+        std::vector<change> changes;
+    };
+    // A table of many rows whose first column's cells all get a longer text, the last first.
+    std::string many_before = "<table id=t cellspacing=2>", many_after = many_before;
+    std::vector<std::string> ids, texts;
+    for (int r = 0; r < 1100; ++r) {
+        ids.push_back("c" + std::to_string(r));
+        texts.push_back("longer " + std::to_string(r));
+        many_before += "<tr><td id=" + ids.back() + ">" + std::to_string(r) + "</td><td>x";
+        many_after += "<tr><td id=" + ids.back() + ">" + texts.back() + "</td><td>x";
+    }
+    many_before += "</table>";
+    many_after += "</table>";
+    std::vector<change> many_changes;
+    for (int r = 1099; r >= 0; --r)
+        many_changes.push_back({ids[size_t(r)].c_str(), texts[size_t(r)].c_str(), nullptr});
+    const std::vector<restyle_case> cases = {
+        {"a cell's padding grows",
+         "<table id=t cellspacing=2><tr><td>1<td id=e>2<td>3<tr><td>4<td>5<td>6</table>",
+         "<table id=t cellspacing=2><tr><td>1<td id=e style=\"padding:0 20px\">2<td>3<tr><td>4"
+         "<td>5<td>6</table>",
+         {{"e", nullptr, "padding:0 20px"}}},
+        {"a row group's padding grows",
+         "<table id=t cellspacing=2><tbody id=e><tr><td>1<td>2</tbody><tbody><tr><td>3<td>4"
+         "</tbody></table>",
+         "<table id=t cellspacing=2><tbody id=e style=\"padding:0 10px\"><tr><td>1<td>2</tbody>"
+         "<tbody><tr><td>3<td>4</tbody></table>",
+         {{"e", nullptr, "padding:0 10px"}}},
+        {"cells of two row groups, the later one first",
+         "<table id=t cellspacing=2><tbody><tr><td id=a>1<td>2</tbody><tbody><tr><td>3"
+         "<td id=b>4</tbody></table>",
+         "<table id=t cellspacing=2><tbody><tr><td id=a>one longer<td>2</tbody><tbody><tr><td>3"
+         "<td id=b>four longer still</tbody></table>",
+         {{"b", "four longer still", nullptr}, {"a", "one longer", nullptr}}},
+        {"more cells than the table lists", many_before, many_after, many_changes},
+    };
+    const gool::size client(400, 300);
+    for (const restyle_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = render_tables(c.before, client);
+        html::block_table* t = table_in(*page);
+        ASSERT_NE(t, nullptr);
+        page->view.applies_updates = true;
+        for (const change& x : c.changes) {
+            std::u16string id(x.id, x.id + std::char_traits<char>::length(x.id));
+            html::block* e = page->by_id(id.c_str());
+            ASSERT_NE(e, nullptr) << x.id;
+            if (x.text) change_text(&page->view, e, x.text, road::cell);
+            if (x.style) {
+                std::u16string s(x.style, x.style + std::char_traits<char>::length(x.style));
+                // The answer says whether the element's class took the attribute itself.
+                (void)e->set_attribute(html::attr_style, tool::ustring(s.c_str()));
+            }
+        }
+        page->view.updates.flush(page->view);
+        EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(c.after, client))));
+    }
+}

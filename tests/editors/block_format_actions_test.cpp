@@ -318,6 +318,27 @@ TEST_F(BlockFormats, UndoAfterAnEditThatPutACopyInPlaceStillFindsTheNodes) {
     undo_all_and_back();
 }
 
+// The outdent's redo, after the list's redo, outdents the very blocks its first run did.
+TEST_F(BlockFormats, RedoingAListAndAnOutdentOverEverythingGivesTheSameDocument) {
+    load("<html><body><ul><li>a</li><li>b<ol><li>c</li></ol></li></ul></body></html>");
+    (void)host->execute(263, 0, 0); // selects everything
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 524, rubric::rich_ol));
+    std::string listed = exported();
+    std::string listed_shape = shape();
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 522, 0));
+    std::string outdented_shape = shape();
+    std::string outdented = exported();
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().redo());
+    EXPECT_EQ(shape(), listed_shape);
+    EXPECT_EQ(exported(), listed);
+    ASSERT_TRUE(stack().redo());
+    EXPECT_EQ(shape(), outdented_shape);
+    EXPECT_EQ(exported(), outdented);
+    undo_all_and_back();
+}
+
 } // namespace
 
 namespace {

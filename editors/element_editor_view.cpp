@@ -348,7 +348,7 @@ void element_editor_view::place_widgets() {
 
 void element_editor_view::draw_widgets(gool::surface& surface, gool::point origin) {
     html::view* v = element_view();
-    if (!v) return;
+    if (!v || bound_.is_empty()) return;
     std::unordered_set<const rubric::node*> held = held_widgets(document());
     for (int i = 0; i < bound_.size(); ++i) {
         rubric::widget* w = bound_[i];

@@ -339,6 +339,27 @@ TEST_F(BlockFormats, RedoingAListAndAnOutdentOverEverythingGivesTheSameDocument)
     undo_all_and_back();
 }
 
+// An attribute change of a quote an indent made is redone on the quote the indent's redo makes.
+TEST_F(BlockFormats, AnAttributeChangeOfAnIndentsQuoteIsRedoneOnTheQuoteMadeAgain) {
+    load("<html><body><p>a</p><p>b</p></body></html>");
+    caret(0, 0);
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 523, 0));
+    rubric::node* quote = doc()->root()->child(0);
+    ASSERT_EQ(shape(), "BLOCKQUOTE[TEXT:a] P:b");
+    html::attribute_list list;
+    (void)list.set(uint32_t(html::attribute_id_by_cstr("class")), tool::ustring(u"c"));
+    ASSERT_TRUE(rubric::set_object_attributes_undoable(stack(), quote, list));
+    std::string changed = exported();
+    EXPECT_NE(changed.find("class=\"c\""), std::string::npos) << changed;
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().redo());
+    ASSERT_TRUE(stack().redo());
+    check();
+    EXPECT_EQ(exported(), changed);
+    undo_all_and_back();
+}
+
 } // namespace
 
 namespace {

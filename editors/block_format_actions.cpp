@@ -477,13 +477,15 @@ void preformatted(block_run& run, const tool::array<node*>& nodes,
 }
 
 // An element the command took away (an unwrapped PRE, an emptied list) may have held an end
-// of the selection: such an end goes to the first caret position of the blocks worked on when
-// it was the selection's start, past their last one when it was its end.
+// of the selection, and an end after an element's last child is no caret position once the
+// command moved children out of it: such an end goes to the first caret position of the blocks
+// worked on when it was the selection's start, past their last one when it was its end.
 void keep_selection_in_document(editor_view* view, const tool::array<node*>& blocks) {
     document* doc = view->document();
     editor_selection& s = view->selection();
     auto inside = [doc](const bookmark& b) {
-        return b.is_empty() || (b.is_valid() && b.get_node()->owner_document() == doc);
+        return b.is_empty() ||
+               (b.is_valid() && b.get_node()->owner_document() == doc && b.at_caret_position());
     };
     if (inside(s.caret_position) && inside(s.anchor_position)) return;
     node* first = nullptr;

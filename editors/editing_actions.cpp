@@ -24,8 +24,19 @@ int inline_element_id(document* doc, const node_base* e) {
     return 0;
 }
 
+// The tree node at the path when it has the tag; null otherwise.
+node* node_at_path(document* doc, const tool::array<int>& path, uint32_t tag) {
+    node* n = doc && !path.is_empty() ? doc->root() : nullptr;
+    for (int i = 1; n && i < path.size(); ++i)
+        n = n->child(path[i]);
+    return n && n->tag == tag ? n : nullptr;
+}
+
 node_base* target_of(const object_attributes_action& a, document* doc) {
-    if (a.node_uid) return node_of_uid(doc, a.node_uid);
+    if (a.node_uid) {
+        if (node* n = node_of_uid(doc, a.node_uid)) return n;
+        return node_at_path(doc, a.node_path, a.node_tag);
+    }
     return doc ? doc->inline_element_of(a.element_id) : nullptr;
 }
 
@@ -64,6 +75,10 @@ bool set_object_attributes_undoable(undo_stack& stack, node_base* target,
         node* n = static_cast<node*>(target);
         if (node_of_uid(doc, n->uid()) != n) return false;
         record->node_uid = n->uid();
+        if (doc->root()->find_by_uid(n->uid()) == n) {
+            n->index_path(record->node_path);
+            record->node_tag = n->tag;
+        }
     } else if (target->is_inline_element()) {
         record->element_id = inline_element_id(doc, target);
         if (!record->element_id) return false;

@@ -21,6 +21,10 @@ public:
 
     uint32_t node_uid = 0;
     int32_t element_id = 0; // an inline element's id when node_uid is 0
+    // Where a tree node stood, and its tag: a block command's redo makes its elements anew
+    // under new uids, and the node of that tag at that place stands for the one changed.
+    tool::array<int> node_path;
+    uint32_t node_tag = 0;
     html::attribute_list old_attributes, new_attributes;
 };
 

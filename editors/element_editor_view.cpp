@@ -28,6 +28,7 @@
 #include "view/html_view.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -50,21 +51,23 @@ bool equal_ignoring_case(const tool::ustring& a, const char16_t* b) {
     return true;
 }
 
-// Whether the widget is still held by the document: an object of its paragraph, and each node
-// up from there a child of its parent (a removed subtree keeps its parent links).
-bool in_tree(const rubric::node* w) {
-    const rubric::node* p = w->parent();
-    if (!p) return false;
-    bool held = false;
-    for (int i = 0; !held && i <= p->last_position(); ++i)
-        held = p->object_at(i).ptr() == w;
-    if (!held) return false;
-    for (const rubric::node* n = p; n && n->parent(); n = n->parent()) {
-        const rubric::node* up = n->parent();
-        int i = n->index();
-        if (i < 0 || i >= up->child_count() || up->child(i) != n) return false;
+// The widgets the document holds, found from its root down through children and the objects
+// of text: a widget that left the document may keep a link to a paragraph that is gone, so the
+// widget's own links are not followed.
+std::unordered_set<const rubric::node*> held_widgets(rubric::document* d) {
+    std::unordered_set<const rubric::node*> held;
+    tool::array<rubric::node*> pending;
+    if (d && d->root()) pending.push(d->root());
+    while (!pending.is_empty()) {
+        rubric::node* n = pending.pop();
+        if (!n) continue;
+        if (n->kind() == rubric::kind_widget) held.insert(n);
+        for (int i = 0; i < n->child_count(); ++i)
+            pending.push(n->child(i));
+        for (int i = 0; n->holds_text() && i <= n->last_position(); ++i)
+            if (tool::handle<rubric::node> object = n->object_at(i)) pending.push(object.ptr());
     }
-    return true;
+    return held;
 }
 
 // The rich tag's name: the table's upper-case one, or the kept unmodelled name.
@@ -378,12 +381,12 @@ void element_editor_view::detach_widgets() {
     }
 }
 
-bool element_editor_view::place_live_element(html::view* v, rubric::widget* w) {
+bool element_editor_view::place_live_element(html::view* v, rubric::widget* w,
+                                             const std::unordered_set<const rubric::node*>& held) {
     if (!w->live) return false;
     // A widget that left the document (deleted, undo may bring it back) keeps its element,
     // and with it the element's state, hidden until it is back.
-    bool shown = document() && w->owner_document() == document() && in_tree(w);
-    if (!shown) {
+    if (held.count(w) == 0) {
         set_hidden(v, w->live, true);
         return false;
     }
@@ -398,17 +401,19 @@ bool element_editor_view::place_live_element(html::view* v, rubric::widget* w) {
 void element_editor_view::place_widgets() {
     html::view* v = element_view();
     if (!v || bound_.is_empty()) return;
+    std::unordered_set<const rubric::node*> held = held_widgets(document());
     for (int i = 0; i < bound_.size(); ++i)
-        (void)place_live_element(v, bound_[i]);
+        (void)place_live_element(v, bound_[i], held);
     v->invalidate_element(element_, gool::rect(gool::point(0, 0), element_->content_size));
 }
 
 void element_editor_view::draw_widgets(gool::surface& surface, gool::point origin) {
     html::view* v = element_view();
-    if (!v) return;
+    if (!v || bound_.is_empty()) return;
+    std::unordered_set<const rubric::node*> held = held_widgets(document());
     for (int i = 0; i < bound_.size(); ++i) {
         rubric::widget* w = bound_[i];
-        if (!place_live_element(v, w)) continue;
+        if (!place_live_element(v, w, held)) continue;
         w->live->draw(v, surface,
                       gool::point(origin.x + w->live->content_origin.x,
                                   origin.y + w->live->content_origin.y));

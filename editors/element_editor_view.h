@@ -9,6 +9,7 @@
 #include "richdoc/rich_nodes.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace html {
 class block;
@@ -88,8 +89,10 @@ public:
     const tool::array<tool::string>& reported_names() const { return reported_names_; }
 
 private:
-    // Places the widget's element; false when it is not shown (its widget left the document).
-    bool place_live_element(html::view* v, rubric::widget* w);
+    // Places the widget's element; false when it is not shown (the widget is not among those
+    // the document holds: it left the document).
+    bool place_live_element(html::view* v, rubric::widget* w,
+                            const std::unordered_set<const rubric::node*>& held);
 
     html::block* element_ = nullptr;
     int caret_timer_id_ = 0;

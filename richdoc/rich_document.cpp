@@ -335,7 +335,9 @@ void document::inline_elements_at(const bookmark& b, tool::array<node_base*>& ou
 }
 
 bookmark document::insert_text(const char16_t* text, int length, const bookmark& b,
-                               const char_record& record) {
+                               const char_record& format) {
+    char_record record = format;
+    record.set_flags(uint8_t(record.flags() & ~char_record::object_flag));
     bookmark at = b;
     if (!at.get_node() || at.get_node()->kind() != kind_paragraph) return at;
     paragraph* p = static_cast<paragraph*>(at.get_node());

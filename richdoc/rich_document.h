@@ -140,9 +140,10 @@ public:
     // inserted content (also into out); b when nothing could be inserted.
     bookmark insert_fragment_at(bookmark& out, visitor& fragment, bookmark& b,
                                 bool paragraphs_only);
-    // Inserts text at b with the record: line feeds split, tabs become spaces (to the next
-    // multiple of 8 where white space is kept), other controls are dropped. The position after
-    // the last character.
+    // Inserts text at b with the record, without its object flag (a record taken from an object
+    // character gives the text its format only): line feeds split, tabs become spaces (to the
+    // next multiple of 8 where white space is kept), other controls are dropped. The position
+    // after the last character.
     bookmark insert_text(const char16_t* text, int length, const bookmark& b,
                          const char_record& record);
     // Every held resource gets its flag cleared and, unless its URL is cid:, http: or https:, a

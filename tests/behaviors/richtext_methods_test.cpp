@@ -184,6 +184,24 @@ TEST_F(RichtextMethods, IndentationIsOfferedOutsidePreformattedBlocks) {
     EXPECT_NE(value().find("<ul>"), std::string::npos) << value();
 }
 
+// Undo takes inserted form controls out with the text that held them; their elements leave
+// the editor and come back with the redo.
+TEST_F(RichtextMethods, UndoingInsertedControlsTakesTheirElementsOut) {
+    auto controls = [this] { return e->child_count(); };
+    int before = controls();
+    EXPECT_EQ(call("insertHtml", {text(u"<input type=text value=w><select><option>o</select>")}),
+              "true");
+    int shown = controls();
+    EXPECT_GT(shown, before);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(call("doUndo"), "true");
+        EXPECT_EQ(controls(), before);
+        EXPECT_EQ(value().find("<input"), std::string::npos) << value();
+        EXPECT_EQ(call("doRedo"), "true");
+        EXPECT_EQ(controls(), shown);
+    }
+}
+
 TEST_F(RichtextMethods, AppendHtmlGoesToTheEndAndTakesItsFirstArgument) {
     EXPECT_EQ(call("appendHtml", {text(u"<p>tail</p>"), integer(2)}), "true");
     std::string v = value();

@@ -318,6 +318,48 @@ TEST_F(BlockFormats, UndoAfterAnEditThatPutACopyInPlaceStillFindsTheNodes) {
     undo_all_and_back();
 }
 
+// The outdent's redo, after the list's redo, outdents the very blocks its first run did.
+TEST_F(BlockFormats, RedoingAListAndAnOutdentOverEverythingGivesTheSameDocument) {
+    load("<html><body><ul><li>a</li><li>b<ol><li>c</li></ol></li></ul></body></html>");
+    (void)host->execute(263, 0, 0); // selects everything
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 524, rubric::rich_ol));
+    std::string listed = exported();
+    std::string listed_shape = shape();
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 522, 0));
+    std::string outdented_shape = shape();
+    std::string outdented = exported();
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().redo());
+    EXPECT_EQ(shape(), listed_shape);
+    EXPECT_EQ(exported(), listed);
+    ASSERT_TRUE(stack().redo());
+    EXPECT_EQ(shape(), outdented_shape);
+    EXPECT_EQ(exported(), outdented);
+    undo_all_and_back();
+}
+
+// An attribute change of a quote an indent made is redone on the quote the indent's redo makes.
+TEST_F(BlockFormats, AnAttributeChangeOfAnIndentsQuoteIsRedoneOnTheQuoteMadeAgain) {
+    load("<html><body><p>a</p><p>b</p></body></html>");
+    caret(0, 0);
+    ASSERT_TRUE(rubric::format_blocks_undoable(stack(), 523, 0));
+    rubric::node* quote = doc()->root()->child(0);
+    ASSERT_EQ(shape(), "BLOCKQUOTE[TEXT:a] P:b");
+    html::attribute_list list;
+    (void)list.set(uint32_t(html::attribute_id_by_cstr("class")), tool::ustring(u"c"));
+    ASSERT_TRUE(rubric::set_object_attributes_undoable(stack(), quote, list));
+    std::string changed = exported();
+    EXPECT_NE(changed.find("class=\"c\""), std::string::npos) << changed;
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().undo());
+    ASSERT_TRUE(stack().redo());
+    ASSERT_TRUE(stack().redo());
+    check();
+    EXPECT_EQ(exported(), changed);
+    undo_all_and_back();
+}
+
 } // namespace
 
 namespace {

@@ -386,6 +386,26 @@ TEST_F(TextEdits, InsertedTextReplacesTheSelectionAndKeepsItsFormatWhenAsked) {
     EXPECT_FALSE(rubric::insert_text_undoable(stack(), tool::ustring(u"x")));
 }
 
+// Text that replaces a picture keeps the picture's format but is no object, in its redo too.
+TEST_F(TextEdits, TextReplacingAPictureTakesItsFormatButIsNoObject) {
+    load("<html><body><p><b><img src=\"pic.png\" width=4 height=4></b> tail</p></body></html>");
+    ASSERT_TRUE(para(0)->char_record_at(0).is_object());
+    select(0, 0, 0, 1);
+    ASSERT_TRUE(rubric::replace_selection_undoable(stack(), tool::ustring(u"xy")));
+    check();
+    EXPECT_EQ(text(0), u"xy tail");
+    for (int k : {0, 1}) {
+        EXPECT_FALSE(para(0)->char_record_at(k).is_object()) << k;
+        EXPECT_GT(para(0)->char_record_at(k).element(1), 0) << k;
+    }
+    ASSERT_TRUE(stack().undo());
+    check();
+    ASSERT_TRUE(stack().redo());
+    check();
+    EXPECT_FALSE(para(0)->char_record_at(0).is_object());
+    undo_all_and_back();
+}
+
 TEST_F(TextEdits, CharStepsOfAnEventsFileType) {
     load("<html><body><p>x</p></body></html>");
     caret(0, 1);

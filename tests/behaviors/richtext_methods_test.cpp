@@ -8,6 +8,7 @@
 
 #include "behaviors/edit_ctl.h"
 #include "core/tool_utf.h"
+#include "css/html_style.h"
 #include "dom/html_state.h"
 #include "editors/richtext_editor.h"
 #include "view/clipboard/clipboard.h"
@@ -186,8 +187,18 @@ TEST_F(RichtextMethods, IndentationIsOfferedOutsidePreformattedBlocks) {
 
 // Undo takes inserted form controls out with the text that held them; their elements leave
 // the editor and come back with the redo.
-TEST_F(RichtextMethods, UndoingInsertedControlsTakesTheirElementsOut) {
-    auto controls = [this] { return e->child_count(); };
+// Undone, the inserted controls' elements are hidden (an undo step may bring their widgets
+// back with their state); redone, the controls show again.
+TEST_F(RichtextMethods, UndoingInsertedControlsHidesTheirElements) {
+    auto controls = [this] {
+        int shown = 0;
+        for (int i = 0; i < e->children.size(); ++i) {
+            block* c = e->children[i].ptr();
+            if (c && !(c->runtime_style && c->runtime_style->rect.display == html::display_none))
+                ++shown;
+        }
+        return shown;
+    };
     int before = controls();
     EXPECT_EQ(call("insertHtml", {text(u"<input type=text value=w><select><option>o</select>")}),
               "true");

@@ -69,6 +69,23 @@ protected:
         ctrl('V');
     }
     // The editor element's children of the tag (its live widget elements).
+    // The window's picture written for a person under the name; false when it could not be.
+    bool write_window_png(const std::string& name) {
+        v()->update_now();
+        host_image picture;
+        if (!host_window_image(window, false, picture)) return false;
+        std::string path =
+            test_support::output_path(name + "_" + std::to_string(::getpid()) + ".png");
+        return test_support::write_png(path, picture.width, picture.height,
+                                       reinterpret_cast<const uint8_t*>(picture.pixels.data()),
+                                       ptrdiff_t(picture.width) * 4,
+                                       test_support::png_alpha::ignore);
+    }
+    // The element's border box in view coordinates.
+    gool::rect in_view(block* e) {
+        gool::rect b = e->border_box(v());
+        return gool::rect(e->position_in_view(v()), gool::size(b.width(), b.height()));
+    }
     std::vector<block*> live_children(const char* tag) {
         std::vector<block*> out;
         block* e = id("rt");
@@ -292,20 +309,8 @@ TEST_F(EditorLiveWidgets, ALoadedTextInputShowsAsALiveEditBox) {
     attach_editor();
     std::vector<block*> live = live_children("input");
     ASSERT_EQ(live.size(), 1u);
-    v()->update_now();
-    host_image picture;
-    ASSERT_TRUE(host_window_image(window, false, picture));
-    std::string path =
-        test_support::output_path("editor_live_input_" + std::to_string(::getpid()) + ".png");
-    EXPECT_TRUE(test_support::write_png(path, picture.width, picture.height,
-                                        reinterpret_cast<const uint8_t*>(picture.pixels.data()),
-                                        ptrdiff_t(picture.width) * 4,
-                                        test_support::png_alpha::ignore));
+    ASSERT_TRUE(write_window_png("editor_live_input"));
     // The live box sits inside the editor, right of the text before it.
-    auto in_view = [&](block* e) {
-        gool::rect b = e->border_box(v());
-        return gool::rect(e->position_in_view(v()), gool::size(b.width(), b.height()));
-    };
     gool::rect editor_box = in_view(id("rt"));
     gool::rect box = in_view(live[0]);
     EXPECT_GT(box.width(), 20);
@@ -328,15 +333,7 @@ TEST_F(EditorLiveWidgets, PictureOfTextASelectAndATextarea) {
         tool::ustring(u"<p>Colour: <select><option>red</option><option selected>green</option>"
                       u"</select> chosen.</p><widget type=textarea value=\"Notes typed in a "
                       u"box\"></widget><p>after the box</p>")));
-    v()->update_now();
-    host_image picture;
-    ASSERT_TRUE(host_window_image(window, false, picture));
-    std::string path =
-        test_support::output_path("editor_live_widgets_" + std::to_string(::getpid()) + ".png");
-    EXPECT_TRUE(test_support::write_png(path, picture.width, picture.height,
-                                        reinterpret_cast<const uint8_t*>(picture.pixels.data()),
-                                        ptrdiff_t(picture.width) * 4,
-                                        test_support::png_alpha::ignore));
+    ASSERT_TRUE(write_window_png("editor_live_widgets"));
     // The select's node has its live element's size, and the live elements lie inside the
     // editor one below the other.
     std::vector<rubric::widget*> nodes = widget_nodes();
@@ -350,10 +347,6 @@ TEST_F(EditorLiveWidgets, PictureOfTextASelectAndATextarea) {
         EXPECT_EQ(w->width, live_box.width());
         EXPECT_EQ(w->height, live_box.height());
     }
-    auto in_view = [&](block* e) {
-        gool::rect b = e->border_box(v());
-        return gool::rect(e->position_in_view(v()), gool::size(b.width(), b.height()));
-    };
     gool::rect editor_box = in_view(id("rt")), top = in_view(nodes[0]->live),
                bottom = in_view(nodes[1]->live);
     EXPECT_GT(top.width(), 40);

@@ -186,7 +186,12 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
             // the relayout from the top would keep their old layout and never reach the element.
             for (block* b = e; b && b != top; b = b->parent)
                 b->invalidate_layout(&owner);
+            // The relayout holds the view's relayout counter, so that a style resolved for the
+            // first time inside it (a cell below a restyled row) only refreshes styles instead
+            // of laying its ancestors out again in the middle of their measure.
+            const bool took = services_of(&owner)->take_relayout();
             top->relayout(&owner);
+            if (took) services_of(&owner)->give_back_relayout();
             for (int i = at + 1; i < list.size(); ++i)
                 if (list[i] && list[i]->is_inside(top, true)) list[i] = nullptr;
         }

@@ -337,6 +337,11 @@ TEST(TableEdit, RestyledPartsAndManyChangedCellsMatchAFirstLayout) {
          "<table id=t cellspacing=2><tbody><tr><td id=a>one longer<td>2</tbody><tbody><tr><td>3"
          "<td id=b>four longer still</tbody></table>",
          {{"b", "four longer still", nullptr}, {"a", "one longer", nullptr}}},
+        {"a row's font grows",
+         "<table id=t cellspacing=2><tr id=e><td>1<td>2<tr><td>3<td>4</table>",
+         "<table id=t cellspacing=2><tr id=e style=\"font-size:30px\"><td>1<td>2<tr><td>3<td>4"
+         "</table>",
+         {{"e", nullptr, "font-size:30px"}}},
         {"more cells than the table lists", many_before, many_after, many_changes},
     };
     const gool::size client(400, 300);

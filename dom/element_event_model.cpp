@@ -36,9 +36,16 @@ tool::handle<ctl> block::create_behavior(view* v, block* element, const char* na
 }
 
 void block::broadcast_behavior_event(view* v, event_behavior& e) {
+    // A behaviour that answers may take the element or its children out of the tree: the
+    // element is held while the event passes through it, and the event goes on to the children
+    // it had, each held, that are still its own.
+    tool::handle<block> keep(this);
     on_behavior_event(v, e);
-    for (int i = 0; i < children.size(); ++i)
-        if (block* child = children[i].ptr()) child->broadcast_behavior_event(v, e);
+    if (children.size() == 0) return;
+    tool::array<tool::handle<block>> reached;
+    reached.append(children);
+    for (int i = 0; i < reached.size(); ++i)
+        if (reached[i] && reached[i]->parent == this) reached[i]->broadcast_behavior_event(v, e);
 }
 
 } // namespace html

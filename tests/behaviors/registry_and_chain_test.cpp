@@ -286,4 +286,34 @@ TEST_F(Chain, OnlyTheFirstBehaviourIsAskedTheMinContentWidth) {
     EXPECT_EQ(second->width_asks, 0);
 }
 
+// A behaviour that takes its element out of the tree while the disabled notice passes through
+// it: the notice goes on to the siblings that follow, and the element taken out hears it once.
+TEST_F(behavior_window, ANoticeGoesOnPastAnElementItsBehaviourTookOut) {
+    load("<html><body><div id=box><p id=a>a</p><p id=b>b</p><p id=c>c</p></div></body></html>");
+    class notice_taker : public html::ctl {
+    public:
+        notice_taker(std::vector<std::string>* to, bool removes) : log(to), remove(removes) {}
+        tool::string name() const override { return tool::string(" notice"); }
+        int class_number() const override { return 1; }
+        bool on_event(html::view* v, block* e, html::event_behavior& ev) override {
+            (void)v;
+            if (ev.event_code & html::SINKING) return false;
+            log->push_back(tool::to_utf8(e->attributes.value_or_empty(html::attr_id)).c_str());
+            if (remove) (void)block::remove_from_parent(e, true);
+            return false;
+        }
+        std::vector<std::string>* log;
+        bool remove;
+    };
+    std::vector<std::string> heard;
+    block* box = id("box");
+    for (const char* name : {"a", "b", "c"})
+        id(name)->append_behavior(v(), new notice_taker(&heard, name[0] == 'b'));
+    ASSERT_TRUE(box->set_state_bits(v(), html::STATE_DISABLED));
+    run_for(posted_work_delay);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(box->children.size(), 2);
+    EXPECT_EQ(box->children[1].ptr(), id("c"));
+}
+
 } // namespace

@@ -7,9 +7,11 @@
 
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
+#include "graphics/gool_dib.h"
 #include "tests/support/recording_view.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace fuzz_documents {
 
@@ -19,6 +21,24 @@ namespace fuzz_documents {
 inline html::recording_view& shared_view() {
     static tool::handle<html::recording_view> made(new html::recording_view());
     return *made;
+}
+
+// A blank image of the size to paint onto, as a new one is: all pixels zero, no clip, nothing
+// derived from its pixels. Each size a target paints at is made once for the run (making one
+// maps a section whose first writes fault its pages in) and cleared before every use.
+inline gool::dib32& blank_image(int width, int height) {
+    static auto* made = new tool::array<tool::handle<gool::dib32>>();
+    gool::dib32* image = nullptr;
+    for (const tool::handle<gool::dib32>& held : *made)
+        if (held->size() == gool::size(width, height)) image = held.ptr();
+    if (!image) {
+        made->push(tool::handle<gool::dib32>(new gool::dib32(width, height)));
+        return *made->last();
+    }
+    image->drop_derived();
+    image->reset_clip();
+    if (image->bits) std::memset(image->bits, 0, size_t(image->byte_size()));
+    return *image;
 }
 
 // Shuts the view down as its end would, then lets it deliver posted events again, as a new

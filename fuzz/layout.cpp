@@ -87,8 +87,7 @@ void lay_out(html::view* v, html::document* doc, int width, int height) {
     doc->layout_at(v, width, height);
     tool::string text = html::layout_dump(doc);
     (void)text;
-    tool::handle<gool::dib32> image(new gool::dib32(64, 48));
-    gool::dib_surface surface(image.ptr(), false);
+    gool::dib_surface surface(&fuzz_documents::blank_image(64, 48), false);
     doc->draw(v, surface, gool::point(-(width & 31), -(height & 15)));
 }
 
@@ -120,9 +119,8 @@ void probe_layers_and_positions(html::view* v, html::document* doc, const uint8_
         int b = byte_at(i);
         return b < 6 ? extremes[b] : (b - 128) * 7;
     };
-    tool::handle<gool::dib32> image(new gool::dib32(64, 64));
     {
-        gool::dib_surface surface(image.ptr(), false);
+        gool::dib_surface surface(&fuzz_documents::blank_image(64, 64), false);
         for (const tool::handle<html::block>& e : all)
             if (e->layers && !e->layers->is_empty()) {
                 e->layers->draw_pass(surface, v, e.ptr(), false, gool::point(coordinate(1), 0));

@@ -43,8 +43,7 @@ void collect_tables(html::block* b, tool::array<tool::handle<html::block_table>>
 void lay_out_and_paint(html::view* v, html::document* doc, int width, const input_bytes& in) {
     html::block::resolve_unresolved_styles(v, doc);
     doc->layout_at(v, width, 300);
-    tool::handle<gool::dib32> image(new gool::dib32(64, 48));
-    gool::dib_surface surface(image.ptr(), false);
+    gool::dib_surface surface(&fuzz_documents::blank_image(64, 48), false);
     doc->draw(v, surface, gool::point(-(in.at(3) * 3), -(in.at(4) * 7)));
 }
 

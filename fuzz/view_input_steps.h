@@ -56,8 +56,7 @@ html::block* pick(html::view& v, uint8_t which) {
 // Paints the view's layers onto an image of the size.
 inline void paint(html::view& v, int width, int height) {
     if (!v.doc) return;
-    tool::handle<gool::dib32> image(new gool::dib32(width, height));
-    gool::dib_surface surface(image.ptr(), false);
+    gool::dib_surface surface(&fuzz_documents::blank_image(width, height), false);
     v.paint_layers(surface, gool::rect(0, 0, width - 1, height - 1));
 }
 

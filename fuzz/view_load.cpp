@@ -46,8 +46,7 @@ std::string framed(uint8_t mode, const uint8_t* bytes, size_t length) {
 
 void paint(html::recording_view& view) {
     if (!view.doc) return;
-    tool::handle<gool::dib32> image(new gool::dib32(160, 120));
-    gool::dib_surface surface(image.ptr(), false);
+    gool::dib_surface surface(&fuzz_documents::blank_image(160, 120), false);
     view.doc->layout_at(&view, 160, 120);
     view.doc->draw(&view, surface, gool::point(0, 0));
 }

@@ -32,8 +32,14 @@ void check(int result) {
     if (result < 0 || result > 5) std::abort();
 }
 
-// A section of the size and depth; top-down when asked (a negative height).
-HBITMAP make_bitmap(int width, int height, int bits, bool top_down = false) {
+// A section of the size and depth (top-down when asked: a negative height), with its pixels.
+struct section {
+    HBITMAP bitmap = nullptr;
+    void* pixels = nullptr;
+    size_t bytes = 0;
+};
+
+section make_section(int width, int height, int bits, bool top_down = false) {
     BITMAPINFO info;
     std::memset(&info, 0, sizeof info);
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -42,8 +48,20 @@ HBITMAP make_bitmap(int width, int height, int bits, bool top_down = false) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = WORD(bits);
     info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    section made;
+    made.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &made.pixels, nullptr, 0);
+    if (made.bitmap && made.pixels) made.bytes = size_t((width * bits + 31) / 32 * 4) * height;
+    return made;
+}
+
+// The sections the calls render onto, made once for the run (making one maps memory whose
+// first writes fault its pages in) and cleared before every input, as new ones are.
+section* blank_sections() {
+    static section made[4] = {make_section(48, 32, 32), make_section(40, 24, 24),
+                              make_section(36, 20, 32, true), make_section(30, 16, 24, true)};
+    for (section& s : made)
+        if (s.pixels) std::memset(s.pixels, 0, s.bytes);
+    return made;
 }
 
 // Answers the data requests: sometimes with bytes of the input, sometimes later (completed or
@@ -104,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         'f', '/', 'p', '.', 'h', 't', 'm', 0};
     check(PellikLoadFromBytes(instance, base, data, unsigned(split)));
 
-    HBITMAP bitmaps[4] = {make_bitmap(48, 32, 32), make_bitmap(40, 24, 24),
-                          make_bitmap(36, 20, 32, true), make_bitmap(30, 16, 24, true)};
+    section* sections = blank_sections();
     int handled = 0;
     for (int step = 0; step < 64 && in.more(); ++step) {
         uint8_t op = in.byte();
@@ -146,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 in.byte() % 200));
             break;
         case 4:
-            check(PellikRenderOnBitmap(target, bitmaps[in.byte() & 3], in.small(), in.small(),
-                                       in.byte() % 64, in.byte() % 64));
+            check(PellikRenderOnBitmap(target, sections[in.byte() & 3].bitmap, in.small(),
+                                       in.small(), in.byte() % 64, in.byte() % 64));
             break;
         case 5: {
             static const VANTLE_UTF16 media[][8] = {{'p', 'r', 'i', 'n', 't', 0},
@@ -196,8 +213,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         }
     }
-    for (HBITMAP b : bitmaps)
-        if (b) DeleteObject(b);
     reused->reset();
     return 0;
 }

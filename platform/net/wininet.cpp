@@ -363,7 +363,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     }
     size_t direct = 0;
     // A reader whose buffer is full takes the rest at its next read, from the transfer.
-    if (r->reader_buffer && r->buffered.empty() && r->reader_filled == r->reader_room) {
+    if (r->reader_room > 0 && r->buffered.empty() && r->reader_filled == r->reader_room) {
         r->paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }

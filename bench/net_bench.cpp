@@ -1,8 +1,9 @@
 // Loading over HTTP from a server thread on 127.0.0.1: 1,000 bodies of 16 KiB and 20 of 8 MiB,
 // through a loader (five workers) and through libcurl's multi interface with five transfers at
-// a time, so the ratio shows what the loader's threads, handles and copies add. The loader works
-// on its worker threads and the server answers on its own, so processor time is the whole
-// process's (both sides pay the same server) and the wall time is named beside it.
+// a time, so the ratio shows what the loader's threads, handles and copies add (both sides keep
+// each body whole until its transfer is done). The loader works on its worker threads and the
+// server answers on its own, so processor time is the whole process's (both sides pay the same
+// server) and the wall time is named beside it.
 #include "net/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -139,8 +141,23 @@ void through_loader(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * count * int64_t(bytes));
 }
 
-size_t count_bytes(char*, size_t size, size_t n, void* user) {
-    *static_cast<size_t*>(user) += size * n;
+// Each transfer keeps its body until it is done, as the loader's requests keep theirs, with
+// room for the length its head names reserved before the first bytes. The bodies' buffers are
+// used again by later transfers, so that the peer's memory is warm (the loader's requests
+// allocate theirs, from the thread's cache of freed blocks).
+struct kept_body {
+    CURL* easy = nullptr;
+    std::string bytes;
+};
+
+size_t keep_bytes(char* data, size_t size, size_t n, void* user) {
+    auto* body = static_cast<kept_body*>(user);
+    if (body->bytes.empty()) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(body->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0) body->bytes.reserve(size_t(length));
+    }
+    body->bytes.append(data, size * n);
     return size * n;
 }
 
@@ -150,13 +167,20 @@ void through_curl_multi(benchmark::State& state) {
     std::string url = server().url(bytes);
     CURLM* multi = curl_multi_init();
     size_t received = 0;
+    std::vector<kept_body*> spare;
     for (auto _ : state) {
         int started = 0, finished = 0, running = 0;
         auto start = [&] {
             CURL* e = curl_easy_init();
+            kept_body* body = spare.empty() ? new kept_body : spare.back();
+            if (!spare.empty()) spare.pop_back();
+            body->easy = e;
             curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, count_bytes);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, &received);
+            // As the loader's transfers: no signal handlers swapped around each call.
+            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, keep_bytes);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, body);
+            curl_easy_setopt(e, CURLOPT_PRIVATE, body);
             curl_multi_add_handle(multi, e);
             ++started;
         };
@@ -169,6 +193,11 @@ void through_curl_multi(benchmark::State& state) {
             bool added = false;
             while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
                 if (m->msg != CURLMSG_DONE) continue;
+                kept_body* body = nullptr;
+                curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &body);
+                received += body->bytes.size();
+                body->bytes.clear();
+                spare.push_back(body);
                 curl_multi_remove_handle(multi, m->easy_handle);
                 curl_easy_cleanup(m->easy_handle);
                 ++finished;
@@ -182,6 +211,8 @@ void through_curl_multi(benchmark::State& state) {
         }
     }
     curl_multi_cleanup(multi);
+    for (kept_body* body : spare)
+        delete body;
     size_t expected = size_t(state.iterations()) * count * bytes;
     if (received != expected)
         state.SkipWithError(

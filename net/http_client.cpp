@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -23,6 +24,11 @@ namespace {
 
 // The most room a response's Content-Length reserves before its bytes arrive.
 constexpr DWORD max_announced_room = 1 << 20;
+// The room of a body's reads: at least a piece, at most a quarter of a megabyte, and for a body
+// of unnamed length a few pieces.
+constexpr DWORD min_read_room = 16 * 1024;
+constexpr DWORD max_read_room = 256 * 1024;
+constexpr DWORD unannounced_read_room = 64 * 1024;
 
 std::atomic<uint32_t> connect_timeout_ms{20000};
 std::atomic<uint32_t> certificate_mode_value{1};
@@ -184,11 +190,15 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
         (!r.extra_headers.is_empty() && r.extra_headers.index_of('\0') >= 0))
         return fail(ERROR_INVALID_PARAMETER);
     for (int redirections = 0;; ++redirections) {
-        tool::url u(current.c_str());
+        // The request's own URL is parsed once.
+        bool is_first = current == r.url;
+        tool::url redirected;
+        if (!is_first) redirected.parse(current.c_str());
+        const tool::url& u = is_first ? first : redirected;
         if (u.host.is_empty()) return fail(ERROR_INTERNET_INVALID_URL);
         bool secure = u.scheme == "https";
         if (!secure && u.scheme != "http") return fail(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
-        if (origin_of(u) != first_origin) keep_extra_headers = false;
+        if (!is_first && origin_of(u) != first_origin) keep_extra_headers = false;
 
         DWORD flags = INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_AUTO_REDIRECT;
         if (method == method_post)
@@ -292,20 +302,22 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             handles.close();
             return result;
         }
-        // A body whose length the server names gets its room at once, so that growing it
-        // copies nothing. The header is the server's word only: the room it reserves is
-        // bounded (a larger body grows past it as the bytes come), so a false length costs
-        // at most that much memory.
+        // A body whose length the server names gets its room once a read falls short of it,
+        // so that growing it copies nothing (and one that comes whole in a read is never sized
+        // twice). The header is the server's word only: the room it reserves is bounded (a
+        // larger body grows past it as the bytes come), so a false length costs at most that
+        // much memory.
         DWORD announced = 0;
         DWORD announced_size = sizeof announced;
-        if (HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced,
-                           &announced_size, nullptr) &&
-            announced <= max_response_bytes) {
-            // Sized up and back to nothing: an array's block never shrinks, so the room stays.
-            r.data.set_size(int(std::min<DWORD>(announced, max_announced_room)));
-            r.data.set_size(0);
-        }
-        uint8_t chunk[16384];
+        bool has_length = HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
+                                         &announced, &announced_size, nullptr) &&
+                          announced <= max_response_bytes;
+        // Each read takes what the transfer has for it at once: the whole of a short body (the
+        // length named is that of the encoded body, so a read takes no less than a piece).
+        DWORD room = has_length ? std::clamp<DWORD>(announced + 1, min_read_room, max_read_room)
+                                : unannounced_read_room;
+        std::unique_ptr<uint8_t[]> chunk(new uint8_t[room]);
+        bool reserved = !has_length;
         for (;;) {
             if (handles.is_aborted() ||
                 (mode == exchange_mode::asynchronous && owner && !owner->is_active()))
@@ -313,11 +325,18 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             if (mode == exchange_mode::synchronous && GetTickCount() - started > time_limit)
                 return fail(ERROR_INTERNET_TIMEOUT);
             DWORD read = 0;
-            if (!InternetReadFile(q, chunk, sizeof chunk, &read)) return fail(GetLastError());
+            if (!InternetReadFile(q, chunk.get(), room, &read)) return fail(GetLastError());
             if (read == 0) break;
             if (uint64_t(r.data.size()) + read > max_response_bytes)
                 return fail(ERROR_FILE_TOO_LARGE);
-            r.data.append(chunk, int(read));
+            int length = r.data.size() + int(read);
+            if (!reserved && length < int(announced)) {
+                // Sized up and back: an array's block never shrinks, so the room stays.
+                r.data.set_size(int(std::min<DWORD>(announced, max_announced_room)));
+                r.data.set_size(length - int(read));
+                reserved = true;
+            }
+            r.data.append(chunk.get(), int(read));
         }
         result.ok = result.body_read = true;
         handles.close();

@@ -15,6 +15,7 @@ namespace {
     X(curl_global_init)                                                                            \
     X(curl_easy_init)                                                                              \
     X(curl_easy_cleanup)                                                                           \
+    X(curl_easy_reset)                                                                             \
     X(curl_easy_setopt)                                                                            \
     X(curl_easy_getinfo)                                                                           \
     X(curl_easy_pause)                                                                             \
@@ -88,6 +89,10 @@ CURL* curl_easy_init() {
 
 void curl_easy_cleanup(CURL* easy) {
     if (auto f = library().curl_easy_cleanup) f(easy);
+}
+
+void curl_easy_reset(CURL* easy) {
+    if (auto f = library().curl_easy_reset) f(easy);
 }
 
 // The value is passed on as the type the option's number gives: a long, a curl_off_t, or a

@@ -66,25 +66,36 @@ struct response_header {
 // Each thread keeps the multi handle of the last plain request it ended for its next plain
 // request: the handle keeps its connections and resolved names, so a thread's requests to a
 // server reuse its open connection, with no cache shared between threads to lock (or memory of
-// another thread's to free). Making a multi handle opens, and closing one closes, the pair of
-// sockets its wake-ups go through. The kept handle is closed when its thread ends; a request
-// that ends after that closes its own.
-thread_local CURLM* kept_multi = nullptr;
+// another thread's to free). The easy handle of that request's last transfer is kept with it
+// and reset for the next transfer, instead of a new one being made. Making a multi handle
+// opens, and closing one closes, the pair of sockets its wake-ups go through. The kept handles
+// are closed when their thread ends; a request that ends after that closes its own.
+struct kept_handles {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr; // reset, or null
+};
+thread_local kept_handles kept;
 thread_local bool thread_ended = false;
 
-struct kept_multi_closer {
-    ~kept_multi_closer() {
+void close_handles(CURLM* multi, CURL* easy) {
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+}
+
+struct kept_handles_closer {
+    ~kept_handles_closer() {
         thread_ended = true;
-        if (kept_multi) curl_multi_cleanup(std::exchange(kept_multi, nullptr));
+        close_handles(std::exchange(kept.multi, nullptr), std::exchange(kept.easy, nullptr));
     }
 };
-thread_local kept_multi_closer close_kept_multi;
+thread_local kept_handles_closer close_kept_handles;
 
-// Keeps the handle, which holds no transfer; false when the thread keeps one already or ended.
-bool keep_multi(CURLM* multi) {
-    if (kept_multi || thread_ended) return false;
-    (void)&close_kept_multi; // the closer's first use makes it run at the thread's end
-    kept_multi = multi;
+// Keeps the handles, which hold no transfer; false when the thread keeps some already or ended.
+bool keep_handles(CURLM* multi, CURL* easy) {
+    if (kept.multi || thread_ended) return false;
+    (void)&close_kept_handles; // the closer's first use makes it run at the thread's end
+    kept.multi = multi;
+    kept.easy = easy;
     return true;
 }
 
@@ -96,17 +107,21 @@ CURLM* new_multi_handle() {
 }
 
 struct request_object : internet_object {
-    // A secure request's multi handle is its own and ends with it: its connection must not
-    // serve a later, stricter request. A plain request takes the thread's kept handle.
+    // A secure request's handles are its own and end with it: its connection must not serve a
+    // later, stricter request. A plain request takes the thread's kept handles.
     explicit request_object(DWORD request_flags) : internet_object(object_kind::request) {
         flags = request_flags;
-        multi =
-            is_secure() || !kept_multi ? new_multi_handle() : std::exchange(kept_multi, nullptr);
+        if (is_secure() || !kept.multi) {
+            multi = new_multi_handle();
+            return;
+        }
+        multi = std::exchange(kept.multi, nullptr);
+        spare_easy = std::exchange(kept.easy, nullptr);
     }
     ~request_object() override {
         end_transfer();
         if (!multi) return;
-        if (is_secure() || !keep_multi(multi)) curl_multi_cleanup(multi);
+        if (is_secure() || !keep_handles(multi, spare_easy)) close_handles(multi, spare_easy);
     }
     bool is_secure() const { return (flags & INTERNET_FLAG_SECURE) != 0; }
     // Only a call blocked in the transfer needs waking; a wake-up nobody waits for would be
@@ -114,10 +129,17 @@ struct request_object : internet_object {
     void wake() override {
         if (multi && blocked_calls.load() > 0) curl_multi_wakeup(multi);
     }
+    // A plain request keeps its last transfer's easy handle, reset (so that it points at
+    // nothing of this request), for its next transfer.
     void end_transfer() {
         if (easy) {
             curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            if (is_secure() || spare_easy) {
+                curl_easy_cleanup(easy);
+            } else {
+                curl_easy_reset(easy);
+                spare_easy = easy;
+            }
             easy = nullptr;
         }
         if (header_list) curl_slist_free_all(header_list);
@@ -134,6 +156,8 @@ struct request_object : internet_object {
 
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    // A reset easy handle no transfer runs in, for the next transfer.
+    CURL* spare_easy = nullptr;
     curl_slist* header_list = nullptr;
     std::string body;
     char error_text[CURL_ERROR_SIZE] = {};
@@ -312,6 +336,20 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+const response_header* header_named(const request_object& r, const char* name) {
+    for (const response_header& h : r.headers)
+        if (same_ascii_name(h.name, name, strlen(name))) return &h;
+    return nullptr;
+}
+
+// Room for the body bytes to be kept ahead of the reader: as many as the head names, within
+// what is kept ahead, so that the buffer seldom grows (at least the bytes about to be kept).
+void reserve_buffer(request_object& r, size_t bytes) {
+    const response_header* length = header_named(r, "Content-Length");
+    size_t named = length ? size_t(strtoull(length->value.c_str(), nullptr, 10)) : 0;
+    r.buffered.reserve(std::max(bytes, std::min(named, max_buffered_bytes)));
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<request_object*>(user);
     size_t length = size * count;
@@ -324,12 +362,19 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
         r->buffered_at = 0;
     }
     size_t direct = 0;
+    // A reader whose buffer is full takes the rest at its next read, from the transfer.
+    if (r->reader_room > 0 && r->buffered.empty() && r->reader_filled == r->reader_room) {
+        r->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     if (r->buffered.empty() && r->reader_filled < r->reader_room) {
         direct = std::min(length, r->reader_room - r->reader_filled);
         memcpy(r->reader_buffer + r->reader_filled, data, direct);
         r->reader_filled += direct;
     }
-    r->buffered.append(data + direct, length - direct);
+    size_t rest = length - direct;
+    if (r->buffered.empty() && r->buffered.capacity() < rest) reserve_buffer(*r, rest);
+    r->buffered.append(data + direct, rest);
     return length;
 }
 
@@ -486,12 +531,6 @@ std::string url_of(const request_object& r) {
     return url;
 }
 
-const response_header* header_named(const request_object& r, const char* name) {
-    for (const response_header& h : r.headers)
-        if (same_ascii_name(h.name, name, strlen(name))) return &h;
-    return nullptr;
-}
-
 } // namespace
 
 HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy,
@@ -581,7 +620,7 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     r->header_list = curl_slist_append(r->header_list, "Expect:");
     r->body.assign(static_cast<const char*>(lpOptional), lpOptional ? dwOptionalLength : 0);
 
-    r->easy = curl_easy_init();
+    r->easy = r->spare_easy ? std::exchange(r->spare_easy, nullptr) : curl_easy_init();
     if (!r->easy) return fail(ERROR_NOT_ENOUGH_MEMORY);
     CURL* e = r->easy;
     const session_object& s = *r->connection->session;
@@ -705,14 +744,15 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
     if (!r->easy) return fail(ERROR_INTERNET_INVALID_OPERATION);
     auto available = [&] { return r->buffered.size() > r->buffered_at; };
     if (!available()) {
+        // The bytes that arrive while nothing is buffered are written to the caller's buffer,
+        // those the paused transfer holds first.
+        r->reader_buffer = static_cast<char*>(lpBuffer);
+        r->reader_room = dwNumberOfBytesToRead;
+        r->reader_filled = 0;
         if (r->paused) {
             r->paused = false;
             curl_easy_pause(r->easy, CURLPAUSE_CONT);
         }
-        // The bytes that arrive while nothing is buffered are written to the caller's buffer.
-        r->reader_buffer = static_cast<char*>(lpBuffer);
-        r->reader_room = dwNumberOfBytesToRead;
-        r->reader_filled = 0;
         bool driven = drive(*r, [&] { return r->reader_filled > 0 || available(); });
         size_t filled = r->reader_filled;
         r->reader_buffer = nullptr;

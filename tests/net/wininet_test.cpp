@@ -2,7 +2,8 @@
 // reads, a large body read in pieces of several sizes, handle checks, refused header text, a
 // close from another thread that cancels a blocked read and frees the handle only after the read
 // has returned, several threads' exchanges at once (plain and secure, with connections the
-// server drops), and a request begun on one thread and finished on another.
+// server drops), a request begun on one thread and finished on another, and a thread's
+// transfers one after another carrying nothing of the one before.
 #include "tests/support/http_server.h"
 
 #include "platform/host/host_internet.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +215,48 @@ TEST(Wininet, ARequestMovesBetweenThreads) {
     }
     std::thread([&] { EXPECT_TRUE(fetch(10)); }).join();
     EXPECT_TRUE(fetch(20));
+}
+
+// A thread's transfers one after another (and a request sent twice) carry nothing of the one
+// before: not its verb, body, headers, referrer or credentials.
+TEST(Wininet, ATransferCarriesNothingOfTheOneBefore) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    HINTERNET session = InternetOpenA("test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    auto echo = [&](const char* user, const char* verb, const char* referrer, const char* headers,
+                    const char* body, int sends) {
+        HINTERNET c = InternetConnectA(session, "127.0.0.1", INTERNET_PORT(s->plain_port), user,
+                                       user ? "secret" : nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        HINTERNET q = HttpOpenRequestA(c, verb, "/echo", nullptr, referrer, nullptr,
+                                       INTERNET_FLAG_NO_AUTO_REDIRECT, 0);
+        std::string text;
+        for (int i = 0; i < sends && q; ++i) {
+            text.clear();
+            DWORD error = 0;
+            if (!HttpSendRequestA(q, headers, headers ? DWORD(-1) : 0, const_cast<char*>(body),
+                                  body ? DWORD(strlen(body)) : 0) ||
+                !read_body(q, text, error))
+                text = "failed";
+        }
+        if (q) InternetCloseHandle(q);
+        InternetCloseHandle(c);
+        return text; // the request's head, then its body
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::string full = echo("someone", "PUT", "http://a.invalid/", "X-Extra: 1", "the body", 2);
+        EXPECT_EQ(full.rfind("PUT /echo ", 0), 0u) << full;
+        EXPECT_NE(full.find("X-Extra: 1"), std::string::npos) << full;
+        EXPECT_NE(full.find("Authorization: Basic"), std::string::npos) << full;
+        EXPECT_NE(full.find("Referer: http://a.invalid/"), std::string::npos) << full;
+        EXPECT_EQ(full.substr(full.size() - 8), "the body") << full;
+
+        std::string plain = echo(nullptr, "GET", nullptr, nullptr, nullptr, 1);
+        EXPECT_EQ(plain.rfind("GET /echo ", 0), 0u) << plain;
+        for (const char* gone :
+             {"X-Extra", "Authorization", "Referer", "Content-Length", "the body"})
+            EXPECT_EQ(plain.find(gone), std::string::npos) << gone << " in " << plain;
+    }
+    InternetCloseHandle(session);
 }
 
 TEST(Wininet, BadHandlesAndHeaders) {

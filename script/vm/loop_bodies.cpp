@@ -180,8 +180,9 @@ const value* operand_in(const body_operand& o, vector_layout* environment,
 // predicted (the operator is the same in every iteration).
 enum class found_kind : uint8_t { add, multiply, subtract, remainder, other, compare, step };
 
-// An operation with its operands found; `by` is a step's addend (1 or the Integer -1), and
-// `comparison` the comparison byte less LT.
+// An operation with its operands found; `by` is a step's addend (1 or the Integer -1). A
+// remainder by a literal Integer d above 1 has the multiplier that gives it without a division,
+// 2^64 / d rounded up (else 0).
 struct found_operation {
     const value* a;
     const value* b;
@@ -191,6 +192,7 @@ struct found_operation {
     unsigned char inner;
     uint32_t by;
     uint32_t begin;
+    uint64_t remainder_multiplier;
 };
 
 // A statement with its slots and literals found; `first` is null when the statement's first
@@ -261,6 +263,10 @@ QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y)
     case found_kind::remainder:
         // A sum kept modulo a constant stays below twice it: no division.
         if (int32_t(x) >= 0 && int32_t(y) > 0 && x < 2 * uint64_t(y)) return x >= y ? x - y : x;
+        // By a literal, of a dividend that is not negative: the fraction x / y in 64 bits, times
+        // y, whose high word is the remainder (exact for every 32-bit x and y).
+        if (o.remainder_multiplier && int32_t(x) >= 0)
+            return uint32_t((static_cast<unsigned __int128>(o.remainder_multiplier * x) * y) >> 64);
         return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
     default:
         return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
@@ -491,11 +497,15 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
                   o.outer,
                   o.inner,
                   o.outer == opcode::op_INCREMENT ? 1u : ~0u,
-                  o.begin};
+                  o.begin,
+                  0};
             if (fo.kind == found_kind::step) continue;
             if (!(fo.a = operand_in(o.a, environment, literals)) ||
                 (o.pair && !(fo.b = operand_in(o.b, environment, literals))))
                 return {site, acc};
+            if (fo.kind == found_kind::remainder && !o.pair &&
+                o.a.of == body_operand::kind::literal && is_integer(*fo.a) && integer_of(*fo.a) > 1)
+                fo.remainder_multiplier = UINT64_MAX / uint32_t(integer_of(*fo.a)) + 1;
         }
     }
     for (unsigned i = 0; i < body.statement_count; ++i) {

@@ -738,6 +738,40 @@ TEST(FusedSteps, CountedLoopsOfSeveralStatements) {
     check_values(cases);
 }
 
+// Remainders in loop bodies, which divide by a literal with a multiplication: dividends up to the
+// largest Integer and negative ones, the divisors 1, 2, 1024, -7, 0 and the largest Integer,
+// sums that wrap to negative values, and a divisor in a slot.
+TEST(FusedSteps, RemaindersInLoopBodies) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; for (var i = 0; i < 3000; ++i) { if (i % 3 == 0) s += i; else "
+         "s -= 1; } return s; } f()",
+         "1496500"},
+        {"function f() { var s = 0; var i; for (i = 2147480000; i < 2147483000; ++i) s = s + i % "
+         "7; return [s, i]; } f()",
+         "8998,2147483000"},
+        {"function f() { var s = 0; for (var i = -1500; i < 1500; ++i) s = s + i % 7; return s; } "
+         "f()",
+         "-2"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + i % 1 + i % 2 + i % "
+         "1024; return s; } f()",
+         "1000576"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + (i * 1000003) % "
+         "2147483647; return s; } f()",
+         "1846204360"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = (s * 31 + i) % 1000000007; "
+         "return s; } f()",
+         "-229657401"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + i % -7; return s; } f()",
+         "5995"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + i % 0; return s; } f()",
+         "0"},
+        {"function f() { var s = 0; var d = 7; for (var i = 0; i < 2000; ++i) s = s + i % d; "
+         "return s; } f()",
+         "5995"},
+    };
+    check_values(cases);
+}
+
 // Code compiled after a collection can lie where collected code lay: a loop body decoded there
 // before is decoded again, not run with the old code's operations.
 TEST(FusedSteps, LoopBodiesOfCodeAtTheAddressOfCollectedCode) {

@@ -251,6 +251,14 @@ QRL_INLINE bool operand_of(const found_operation& o, uint32_t& y) {
     return true;
 }
 
+// The remainder of x by y with y's multiplier (found_operation): the fraction x / y in 64 bits,
+// times y, whose high word is the remainder (exact for every 32-bit x and y). Out of line, so
+// that the operations of loop bodies that have no such remainder stay as small as before.
+__attribute__((noinline)) uint32_t remainder_by_multiplier(uint32_t x, uint32_t y,
+                                                           uint64_t multiplier) {
+    return uint32_t((static_cast<unsigned __int128>(multiplier * x) * y) >> 64);
+}
+
 // The operation that is no step nor comparison on the Integers x (the accumulator) and y.
 QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y) {
     switch (o.kind) {
@@ -263,10 +271,8 @@ QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y)
     case found_kind::remainder:
         // A sum kept modulo a constant stays below twice it: no division.
         if (int32_t(x) >= 0 && int32_t(y) > 0 && x < 2 * uint64_t(y)) return x >= y ? x - y : x;
-        // By a literal, of a dividend that is not negative: the fraction x / y in 64 bits, times
-        // y, whose high word is the remainder (exact for every 32-bit x and y).
         if (o.remainder_multiplier && int32_t(x) >= 0)
-            return uint32_t((static_cast<unsigned __int128>(o.remainder_multiplier * x) * y) >> 64);
+            return remainder_by_multiplier(x, y, o.remainder_multiplier);
         return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
     default:
         return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
@@ -412,11 +418,14 @@ bool counted_loop_at(const found_statement& s, counted_loop& loop) {
 
 // The iterations of the counted loop, as run_statements runs them, without choosing the next
 // statement in between; when the test leaves the loop, the statements go on from where it goes.
+// Made for a loop of one statement, the usual count, apart (fixed_count 1), and for any count
+// (fixed_count 0).
+template <unsigned fixed_count>
 loop_exit run_counted_loop(const counted_loop& loop, const unsigned char* start, value acc,
                            uint32_t& iterations) {
     const found_statement* const s = loop.stores[0];
     const found_statement* const t = loop.step;
-    const unsigned store_count = loop.store_count;
+    const unsigned store_count = fixed_count ? fixed_count : loop.store_count;
     value* const counter = t->stored;
     const uint32_t by = t->operations[0].by;
     const found_operation& test = *t->test;
@@ -427,7 +436,7 @@ loop_exit run_counted_loop(const counted_loop& loop, const unsigned char* start,
     for (uint32_t n = 0; n + per_iteration <= statements_per_run; n += per_iteration) {
         ++iterations;
         for (unsigned i = 0; i < store_count; ++i) {
-            const found_statement& st = *loop.stores[i];
+            const found_statement& st = fixed_count == 1 ? *s : *loop.stores[i];
             acc = *st.first;
             const found_operation* o = st.operations;
             if (!is_integer(acc)) return {start + o->begin, acc};
@@ -526,7 +535,8 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
     counted_loop loop;
     loop_exit e =
         counted_loop_at(found[0], loop)
-            ? run_counted_loop(loop, vm.code_start, acc, iterations)
+            ? (loop.store_count == 1 ? run_counted_loop<1>(loop, vm.code_start, acc, iterations)
+                                     : run_counted_loop<0>(loop, vm.code_start, acc, iterations))
             : run_statements(found, found, vm.code_start, acc, iterations, statements_per_run);
     // The first statement counts once for the run's start.
     if (iterations > 1)

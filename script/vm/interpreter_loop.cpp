@@ -115,8 +115,9 @@ const thread_stack& this_thread_stack() {
 }
 
 // Whether the thread's stack is too short for another run of the loop: the depth limit counts
-// runs, but what the native frames between them take depends on the caller and the build.
-bool stack_nearly_full() {
+// runs, but what the native frames between them take depends on the caller and the build. Out
+// of line: reading the frame address in the loop would make it keep a frame pointer.
+__attribute__((noinline)) bool stack_nearly_full() {
     const thread_stack& stack = this_thread_stack();
     if (!stack.low) return false;
     char* here = static_cast<char*>(__builtin_frame_address(0));

@@ -180,8 +180,9 @@ const value* operand_in(const body_operand& o, vector_layout* environment,
 // predicted (the operator is the same in every iteration).
 enum class found_kind : uint8_t { add, multiply, subtract, remainder, other, compare, step };
 
-// An operation with its operands found; `by` is a step's addend (1 or the Integer -1), and
-// `comparison` the comparison byte less LT.
+// An operation with its operands found; `by` is a step's addend (1 or the Integer -1). A
+// remainder by a literal Integer d above 1 has the multiplier that gives it without a division,
+// 2^64 / d rounded up (else 0).
 struct found_operation {
     const value* a;
     const value* b;
@@ -191,6 +192,7 @@ struct found_operation {
     unsigned char inner;
     uint32_t by;
     uint32_t begin;
+    uint64_t remainder_multiplier;
 };
 
 // A statement with its slots and literals found; `first` is null when the statement's first
@@ -249,6 +251,14 @@ QRL_INLINE bool operand_of(const found_operation& o, uint32_t& y) {
     return true;
 }
 
+// The remainder of x by y with y's multiplier (found_operation): the fraction x / y in 64 bits,
+// times y, whose high word is the remainder (exact for every 32-bit x and y). Out of line, so
+// that the operations of loop bodies that have no such remainder stay as small as before.
+__attribute__((noinline)) uint32_t remainder_by_multiplier(uint32_t x, uint32_t y,
+                                                           uint64_t multiplier) {
+    return uint32_t((static_cast<unsigned __int128>(multiplier * x) * y) >> 64);
+}
+
 // The operation that is no step nor comparison on the Integers x (the accumulator) and y.
 QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y) {
     switch (o.kind) {
@@ -261,6 +271,8 @@ QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y)
     case found_kind::remainder:
         // A sum kept modulo a constant stays below twice it: no division.
         if (int32_t(x) >= 0 && int32_t(y) > 0 && x < 2 * uint64_t(y)) return x >= y ? x - y : x;
+        if (o.remainder_multiplier && int32_t(x) >= 0)
+            return remainder_by_multiplier(x, y, o.remainder_multiplier);
         return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
     default:
         return uint32_t(integer_result(o.outer, int32_t(x), int32_t(y)));
@@ -370,43 +382,69 @@ loop_exit run_statements(const found_statement* site, const found_statement* s,
     return {start + s->at, acc};
 }
 
-// The step of a counted loop of one statement, as `for (...; i < n; ++i) s = ...;` has: the
-// statement s reads a slot or literal, runs operations none of which compares and stores the
-// result, and goes on to the step, which reads its counter, steps it by one, stores it and
-// tests it (the test taken with the store) with one way back to s. Null for any other shape.
-const found_statement* counted_step(const found_statement& s) {
-    if (s.end != body_statement::ending::store || !s.first || !s.operation_count ||
-        s.arithmetic_count != s.operation_count || s.test)
-        return nullptr;
-    const found_statement* t = s.next;
-    if (t == &s || t->end != body_statement::ending::store || !t->first || t->first != t->stored ||
-        t->operation_count != 1 || t->operations[0].kind != found_kind::step || !t->test ||
-        (t->test_taken != &s && t->test_next != &s))
-        return nullptr;
-    return t;
+// A counted loop, as `for (...; i < n; ++i) { s = ...; t = ...; }` has: statements that each
+// read a slot or literal, run operations none of which compares and store the result, one going
+// on to the next, then the step, which reads its counter, steps it by one, stores it and tests it
+// (the test taken with the store) with one way back to the first statement.
+struct counted_loop {
+    static constexpr unsigned max_stores = 4;
+    const found_statement* stores[max_stores];
+    unsigned store_count = 0;
+    const found_statement* step = nullptr;
+};
+
+bool is_straight_store(const found_statement& s) {
+    return s.end == body_statement::ending::store && s.first && s.operation_count &&
+           s.arithmetic_count == s.operation_count && !s.test;
 }
 
-// The iterations of the counted loop of statement s and its step t, as run_statements runs
-// them, without choosing the next statement in between; when the test leaves the loop, the
-// statements go on from where it goes.
-loop_exit run_counted_loop(const found_statement* s, const found_statement* t,
-                           const unsigned char* start, value acc, uint32_t& iterations) {
-    value* const stored = s->stored;
-    const value* const first = s->first;
+// The counted loop whose first statement is s; false for any other shape.
+bool counted_loop_at(const found_statement& s, counted_loop& loop) {
+    const found_statement* t = &s;
+    while (is_straight_store(*t)) {
+        if (loop.store_count == counted_loop::max_stores) return false;
+        loop.stores[loop.store_count++] = t;
+        t = t->next;
+        if (t == &s) return false;
+    }
+    if (!loop.store_count || t->end != body_statement::ending::store || !t->first ||
+        t->first != t->stored || t->operation_count != 1 ||
+        t->operations[0].kind != found_kind::step || !t->test ||
+        (t->test_taken != &s && t->test_next != &s))
+        return false;
+    loop.step = t;
+    return true;
+}
+
+// The iterations of the counted loop, as run_statements runs them, without choosing the next
+// statement in between; when the test leaves the loop, the statements go on from where it goes.
+// Made for a loop of one statement, the usual count, apart (fixed_count 1), and for any count
+// (fixed_count 0).
+template <unsigned fixed_count>
+loop_exit run_counted_loop(const counted_loop& loop, const unsigned char* start, value acc,
+                           uint32_t& iterations) {
+    const found_statement* const s = loop.stores[0];
+    const found_statement* const t = loop.step;
+    const unsigned store_count = fixed_count ? fixed_count : loop.store_count;
     value* const counter = t->stored;
     const uint32_t by = t->operations[0].by;
     const found_operation& test = *t->test;
     const unsigned comparison = unsigned(test.outer) - opcode::op_LT;
     const bool back_when = t->test_taken == s ? t->test_when : !t->test_when;
     const found_statement* const out = t->test_taken == s ? t->test_next : t->test_taken;
-    for (uint32_t n = 0; n != statements_per_run; n += 2) {
+    const uint32_t per_iteration = store_count + 1;
+    for (uint32_t n = 0; n + per_iteration <= statements_per_run; n += per_iteration) {
         ++iterations;
-        acc = *first;
-        const found_operation* o = s->operations;
-        if (!is_integer(acc)) return {start + o->begin, acc};
-        uint32_t x = uint32_t(integer_of(acc)), y = 0;
-        if (!run_arithmetic(*s, o, x)) return {start + o->begin, make_integer(int32_t(x))};
-        *stored = make_integer(int32_t(x));
+        for (unsigned i = 0; i < store_count; ++i) {
+            const found_statement& st = fixed_count == 1 ? *s : *loop.stores[i];
+            acc = *st.first;
+            const found_operation* o = st.operations;
+            if (!is_integer(acc)) return {start + o->begin, acc};
+            uint32_t x = uint32_t(integer_of(acc));
+            if (!run_arithmetic(st, o, x)) return {start + o->begin, make_integer(int32_t(x))};
+            *st.stored = make_integer(int32_t(x));
+        }
+        uint32_t y = 0;
         value c = *counter;
         if (!is_integer(c)) return {start + t->operations[0].begin, c};
         acc = make_integer(int32_t(uint32_t(integer_of(c)) + by));
@@ -415,7 +453,8 @@ loop_exit run_counted_loop(const found_statement* s, const found_statement* t,
         bool answer = integer_comparison(comparison, integer_of(acc), int32_t(y));
         acc = make_boolean(answer);
         if (answer != back_when)
-            return run_statements(s, out, start, acc, iterations, statements_per_run - n - 2);
+            return run_statements(s, out, start, acc, iterations,
+                                  statements_per_run - n - per_iteration);
     }
     return {start + s->at, acc};
 }
@@ -467,11 +506,15 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
                   o.outer,
                   o.inner,
                   o.outer == opcode::op_INCREMENT ? 1u : ~0u,
-                  o.begin};
+                  o.begin,
+                  0};
             if (fo.kind == found_kind::step) continue;
             if (!(fo.a = operand_in(o.a, environment, literals)) ||
                 (o.pair && !(fo.b = operand_in(o.b, environment, literals))))
                 return {site, acc};
+            if (fo.kind == found_kind::remainder && !o.pair &&
+                o.a.of == body_operand::kind::literal && is_integer(*fo.a) && integer_of(*fo.a) > 1)
+                fo.remainder_multiplier = UINT64_MAX / uint32_t(integer_of(*fo.a)) + 1;
         }
     }
     for (unsigned i = 0; i < body.statement_count; ++i) {
@@ -489,10 +532,12 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
         f.test_next = t.next;
     }
     uint32_t iterations = 0;
-    const found_statement* step = counted_step(found[0]);
+    counted_loop loop;
     loop_exit e =
-        step ? run_counted_loop(found, step, vm.code_start, acc, iterations)
-             : run_statements(found, found, vm.code_start, acc, iterations, statements_per_run);
+        counted_loop_at(found[0], loop)
+            ? (loop.store_count == 1 ? run_counted_loop<1>(loop, vm.code_start, acc, iterations)
+                                     : run_counted_loop<0>(loop, vm.code_start, acc, iterations))
+            : run_statements(found, found, vm.code_start, acc, iterations, statements_per_run);
     // The first statement counts once for the run's start.
     if (iterations > 1)
         body.failures = 0;

@@ -65,8 +65,8 @@ __attribute__((always_inline)) inline value literal(VM& vm, unsigned index) {
 // pointer and the accumulator. The handlers of the usual opcodes work on these; before anything
 // else runs (a general case, a call, an error) the VM's fields are written from them, and they
 // are read back after it, since that code reads the fields and the collector moves what they
-// hold. Out-of-line code gets the registers by value, so that the loop's locals stay in
-// machine registers.
+// hold. Out-of-line code gets the registers it stores as separate values, so that the loop's
+// locals stay in machine registers.
 struct hot_registers {
     const unsigned char* pc;
     value* sp;
@@ -79,7 +79,9 @@ struct hot_registers {
     const vector_layout* literals;
     vector_layout* environment;
 
-    __attribute__((always_inline)) void store(VM& vm) const {
+    __attribute__((always_inline)) void store(VM& vm) const { store(vm, pc, sp, acc); }
+    __attribute__((always_inline)) static void store(VM& vm, const unsigned char* pc, value* sp,
+                                                     value acc) {
         vm.pc = pc;
         vm.sp = sp;
         vm.accumulator() = acc;
@@ -105,27 +107,33 @@ QRL_HOT unsigned read_u16(hot_registers& r) {
     return unsigned(p[0]) | (unsigned(p[1]) << 8);
 }
 
-[[noreturn]] __attribute__((noinline)) void raise_stack_empty(VM& vm, hot_registers r) {
-    r.store(vm);
-    vm.raise_error(qrl_error::stack_empty, r.acc);
+// The errors of the usual handlers, out of line, with the registers stored first. The registers
+// come as separate arguments: a structure passed by value goes on the machine stack, and a call
+// with one makes the loop keep a frame pointer, a register fewer for its own.
+[[noreturn]] __attribute__((noinline)) void raise_stack_empty(VM& vm, const unsigned char* pc,
+                                                              value* sp, value acc) {
+    hot_registers::store(vm, pc, sp, acc);
+    vm.raise_error(qrl_error::stack_empty, acc);
 }
 
-[[noreturn]] __attribute__((noinline)) void raise_stack_overflow(VM& vm, hot_registers r) {
-    r.store(vm);
+[[noreturn]] __attribute__((noinline)) void raise_stack_overflow(VM& vm, const unsigned char* pc,
+                                                                 value* sp, value acc) {
+    hot_registers::store(vm, pc, sp, acc);
     vm.raise_stack_overflow();
 }
 
-[[noreturn]] __attribute__((noinline)) void raise_bad_literal(VM& vm, hot_registers r) {
-    r.store(vm);
+[[noreturn]] __attribute__((noinline)) void raise_bad_literal(VM& vm, const unsigned char* pc,
+                                                              value* sp, value acc) {
+    hot_registers::store(vm, pc, sp, acc);
     vm.raise_error(qrl_error::internal_error);
 }
 
 QRL_HOT void need_values(VM& vm, hot_registers& r, int64_t n) {
-    if (r.floor - r.sp < n) raise_stack_empty(vm, r);
+    if (r.floor - r.sp < n) raise_stack_empty(vm, r.pc, r.sp, r.acc);
 }
 
 QRL_HOT void need_room(VM& vm, hot_registers& r, int64_t n) {
-    if (r.sp - vm.stack_limit < n) raise_stack_overflow(vm, r);
+    if (r.sp - vm.stack_limit < n) raise_stack_overflow(vm, r.pc, r.sp, r.acc);
 }
 
 QRL_HOT void push(VM& vm, hot_registers& r, value v) {
@@ -134,7 +142,7 @@ QRL_HOT void push(VM& vm, hot_registers& r, value v) {
 }
 
 QRL_HOT value literal(VM& vm, hot_registers& r, unsigned index) {
-    if (index >= r.literals->count) raise_bad_literal(vm, r);
+    if (index >= r.literals->count) raise_bad_literal(vm, r.pc, r.sp, r.acc);
     return r.literals->values()[index];
 }
 

@@ -692,6 +692,86 @@ TEST(FusedSteps, CountedLoopsOfOneStatement) {
     check_values(cases);
 }
 
+// Counted loops of several straight statements before the step, which run in order without
+// choosing the next statement: long ones (many runs), a statement reading the one before, five
+// statements (more than run together), a statement that stores the bound or the counter,
+// values that are no Integers, an operand that raises an error in a later statement, and an
+// inner loop of an outer one.
+TEST(FusedSteps, CountedLoopsOfSeveralStatements) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; var t = 0; for (var i = 0; i < 100000; ++i) { s = (s + i) % "
+         "1000003; t = (t + s) % 1000003; } return [s, t]; } f()",
+         "935003,651502"},
+        {"function f() { var a = 1; var b = 2; var c = 3; var i; for (i = 0; i < 5000; ++i) { a = "
+         "(a + b) % 97; b = (b * 3 + c) % 89; c = c + a - b; } return [a, b, c, i]; } f()",
+         "1,80,20480,5000"},
+        {"function f() { var a = 0; var b = 0; var c = 0; var d = 0; var e = 0; var i; for (i = 0; "
+         "i < 3000; ++i) { a = a + 1; b = b + a; c = c + b % 7; d = d + c % 5; e = e + d % 3; } "
+         "return [a, b, c, d, e, i]; } f()",
+         "3000,4501500,6005,6010,2997,3000"},
+        {"function f() { var s = 0; var n = 10; var i; for (i = 0; i < n; ++i) { s = s + i; n = n "
+         "- 1; } return [s, n, i]; } f()",
+         "10,5,5"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 20; ++i) { s = s + i; i = i + 1; } "
+         "return [s, i]; } f()",
+         "90,20"},
+        {"function f() { var s = 0; var t = 0.5; for (var i = 0; i < 10; ++i) { s = s + i; t = t "
+         "+ s; } return [s, t]; } f()",
+         "45,165.500000"},
+        {"function f() { var s = 0; var t = \"x\"; for (var i = 0; i < 4; ++i) { s = s + i; t = "
+         "t + s; } return [s, t]; } f()",
+         "6,x0136"},
+        {"function f() { var s = 0; var t = 0; var u; var i; try { for (i = 0; i < 10; ++i) { s = "
+         "s + i; t = t + i * u; } } catch (e) { return [\"caught\", s, t, i]; } return s; } f()",
+         "caught,0,0,0"},
+        {"function f() { var s = 0; var t = 0; var i; for (i = 0.5; i < 3; ++i) { s = s + 1; t = "
+         "t + 2; } return [s, t, i]; } f()",
+         "3,6,3.500000"},
+        {"function f() { var s = 0; var t = 0; var k = 0; var j; for (var r = 0; r < 30; ++r) { "
+         "for (j = 0; j < 7; ++j) { s = s + j; t = t + s % 11; } k = k + j; } return [s, t, k, "
+         "j]; } f()",
+         "630,1077,210,7"},
+        {"function f() { var s = 1; var t = 0; for (var i = 0; i < 3000; ++i) { s = s * 3; t = t "
+         "+ s % 10; } return [s, t]; } f()",
+         "2132598113,12"},
+    };
+    check_values(cases);
+}
+
+// Remainders in loop bodies, which divide by a literal with a multiplication: dividends up to the
+// largest Integer and negative ones, the divisors 1, 2, 1024, -7, 0 and the largest Integer,
+// sums that wrap to negative values, and a divisor in a slot.
+TEST(FusedSteps, RemaindersInLoopBodies) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; for (var i = 0; i < 3000; ++i) { if (i % 3 == 0) s += i; else "
+         "s -= 1; } return s; } f()",
+         "1496500"},
+        {"function f() { var s = 0; var i; for (i = 2147480000; i < 2147483000; ++i) s = s + i % "
+         "7; return [s, i]; } f()",
+         "8998,2147483000"},
+        {"function f() { var s = 0; for (var i = -1500; i < 1500; ++i) s = s + i % 7; return s; } "
+         "f()",
+         "-2"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + i % 1 + i % 2 + i % "
+         "1024; return s; } f()",
+         "1000576"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + (i * 1000003) % "
+         "2147483647; return s; } f()",
+         "1846204360"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = (s * 31 + i) % 1000000007; "
+         "return s; } f()",
+         "-229657401"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + i % -7; return s; } f()",
+         "5995"},
+        {"function f() { var s = 0; for (var i = 0; i < 2000; ++i) s = s + i % 0; return s; } f()",
+         "0"},
+        {"function f() { var s = 0; var d = 7; for (var i = 0; i < 2000; ++i) s = s + i % d; "
+         "return s; } f()",
+         "5995"},
+    };
+    check_values(cases);
+}
+
 // Code compiled after a collection can lie where collected code lay: a loop body decoded there
 // before is decoded again, not run with the old code's operations.
 TEST(FusedSteps, LoopBodiesOfCodeAtTheAddressOfCollectedCode) {

@@ -427,21 +427,6 @@ void table_layout::distribute_widths(view* v, block_table* e) {
 
 namespace {
 
-// A length that is a share of the base it is resolved against.
-bool relative_length(const size_value& s) {
-    int32_t unit = s.primary.unit;
-    return unit == unit_percent || unit == unit_flex || unit == unit_calc || unit == unit_cell;
-}
-
-// The edges and widths that a measure resolves against the table's content size.
-bool edges_depend_on_base(const rect_style& r) {
-    for (int side = 0; side < 4; ++side)
-        if (relative_length(r.margin[side]) || relative_length(r.padding[side]) ||
-            relative_length(ll::border_length(r, side)))
-            return true;
-    return relative_length(r.width) || relative_length(r.min_width) || relative_length(r.max_width);
-}
-
 // A cell of one column adds its outer widths and its width hint to the column; M sums the
 // maximum widths' growth, which the column's share records.
 void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column,
@@ -609,7 +594,7 @@ bool remeasure_changed_columns(view* v, block_table* e) {
         bool row_changed = row->is_style_unresolved();
         tool::handle<html::style> row_style = row->get_style(v);
         if (row_changed) {
-            if (edges_depend_on_base(row_style->rect)) return false;
+            if (ll::box_depends_on_base(row_style->rect)) return false;
             changed_rows.push(row);
             for (int c = 0; c < count; ++c)
                 dirty[c] = 1;
@@ -619,7 +604,7 @@ bool remeasure_changed_columns(view* v, block_table* e) {
             if (!cell) continue;
             if (cell->column_span() > 1) return false;
             if (!row_changed && !cell_changed(cell)) continue;
-            if (edges_depend_on_base(cell->get_style(v)->rect)) return false;
+            if (ll::box_depends_on_base(cell->get_style(v)->rect)) return false;
             changed_cells.push(cell);
             dirty[c] = 1;
         }
@@ -753,7 +738,7 @@ void table_layout::measure(view* v, block_table* e) {
         if (display_unset(item_style->rect)) continue;
         item->compute_box_edges(v, e->content_size.width, e->content_size.height);
         item->flags = (item->flags & ~uint32_t(measuring)) | measuring_flag;
-        if (edges_depend_on_base(item_style->rect)) edges_use_base = true;
+        if (ll::box_depends_on_base(item_style->rect)) edges_use_base = true;
         block_table_row* row = as_row(item);
         if (!row) {
             m0 = item->min_outer_width(v);
@@ -768,7 +753,7 @@ void table_layout::measure(view* v, block_table* e) {
                 for (block* section = previous_parent; section && section != e;
                      section = section->parent) {
                     section->compute_box_edges(v, e->content_size.width, e->content_size.height);
-                    if (edges_depend_on_base(resolved_style(section, v).rect))
+                    if (ll::box_depends_on_base(resolved_style(section, v).rect))
                         edges_use_base = true;
                 }
                 int left = 0, right = 0;
@@ -781,7 +766,7 @@ void table_layout::measure(view* v, block_table* e) {
             block_table_cell* cell = row->cell_at(c);
             if (!cell) continue;
             (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
-            if (!edges_use_base && edges_depend_on_base(resolved_style(cell, v).rect))
+            if (!edges_use_base && ll::box_depends_on_base(resolved_style(cell, v).rect))
                 edges_use_base = true;
             if (cell->column_span() > 1) {
                 deferred.push(cell);
@@ -921,14 +906,28 @@ bool resize_cells(view* v, block_table_row* row, block_table* outer,
         block_table_cell* cell = row->cell_at(c);
         if (!cell) continue;
         int32_t before = cell->intrinsic[intrinsic_height];
-        cell->set_content_size_from_outer(
-            gool::size(cell_width_across(outer, c, cell->column_span(), hs), 0));
+        int32_t width = cell_width_across(outer, c, cell->column_span(), hs);
+        // A cell whose content keeps its heights at the new width stays placed at its height
+        // and needs no height pass; any other is laid out as the first layout lays it out.
+        cell->set_content_size_from_outer(gool::size(width, cell->outer_height()));
+        tool::handle<flow_layout> manager = cell->layout_manager;
+        if (manager && manager->relayout_width_keeping_heights(v, cell)) continue;
+        cell->set_content_size_from_outer(gool::size(width, 0));
         cell->layout_content_if_needed(v);
         if (cell->behaviors || before == UNDEFINED_SIZE ||
             cell->intrinsic[intrinsic_height] != before)
             changed = true;
     }
     return changed;
+}
+
+// Records the column positions and the section offset that a placement of the rows used.
+void keep_placed_columns(block_table* outer, int32_t xo, block_table::kept_rows& kept) {
+    int count = outer->columns.size();
+    kept.placed_x.set_size(count);
+    for (int c = 0; c < count; ++c)
+        kept.placed_x[c] = outer->columns[c].x;
+    kept.placed_offset = xo;
 }
 
 // Changed rows that take their minimum heights: no height of their own, no clipping, no
@@ -1136,14 +1135,30 @@ void table_layout::place_rows(view* v, block_table* e) {
     int count = outer->columns.size();
 
     // Places the row at y and its cells at the columns, over the heights of the rows they span;
-    // only the cells of the columns the last distribution moved or resized when asked.
+    // only the cells of the columns the last distribution moved or resized when asked. A
+    // column with a shift only moved since the cells were placed, in a layout where no cell
+    // spans rows or columns: a row that keeps its place moves that column's cell by the shift.
     const tool::array<uint8_t>& moved = outer->kept.moved_columns;
+    tool::array<int32_t> shifts;
     auto place_row = [&](block_table_row* row, int i, int64_t y, bool moved_only) {
         row->content_origin = gool::point(xo, bound_layout(y));
         for (int c = 0; c < row->children.size() && c < count; ++c) {
             if (moved_only && (c >= moved.size() || !moved[c])) continue;
             block_table_cell* cell = row->cell_at(c);
             if (!block_table_cell::is_origin(cell, i, c)) continue;
+            if (moved_only && c < shifts.size() && shifts[c] != 0) {
+                assert(cell->column_span() == 1 && cell->row_span() == 1 &&
+                       "cells move by their column's shift only in a grid without spans");
+                cell->content_origin.x = bound_layout(int64_t(cell->content_origin.x) + shifts[c]);
+#ifndef NDEBUG
+                gool::point shifted = cell->content_origin;
+                cell->set_content_origin_from_outer(gool::point(
+                    bound_layout(int64_t(outer->columns[c].x) + xo), row->content_origin.y));
+                assert(cell->content_origin == shifted &&
+                       "a cell moved by its column's shift stands where placing it puts it");
+#endif
+                continue;
+            }
             int span = cell->column_span();
             int last = c + span - 1 < count ? c + span - 1 : count - 1;
             int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
@@ -1183,6 +1198,12 @@ void table_layout::place_rows(view* v, block_table* e) {
             last = std::max(last, int(kept.resized_last));
         }
         if (first == N && !columns_moved) return;
+        if (columns_moved && kept.placed_x.size() == count && kept.placed_offset == xo) {
+            shifts.set_size(count, 0);
+            for (int c = 0; c < count && c < moved.size(); ++c)
+                if (moved[c] == block_table::column_moved)
+                    shifts[c] = bound_layout(int64_t(outer->columns[c].x) - kept.placed_x[c]);
+        }
         for (block_table_row* row : changed)
             row->content_size.height = minimum_height(row);
         auto place_moved_cells = [&](int from, int to) {
@@ -1206,6 +1227,7 @@ void table_layout::place_rows(view* v, block_table* e) {
         }
         place_moved_cells(i, N);
         kept.resized_first = kept.resized_last = -1;
+        keep_placed_columns(outer, xo, kept);
         e->content_size.height = bound_extent(max32(H, kept.bottom));
         return;
     }
@@ -1293,6 +1315,7 @@ void table_layout::place_rows(view* v, block_table* e) {
     kept.plain = plain && !clips(s->rect.overflow_y);
     kept.bottom = bound_layout(y - vs);
     kept.resized_first = kept.resized_last = -1;
+    keep_placed_columns(outer, xo, kept);
 }
 
 } // namespace html

@@ -388,10 +388,6 @@ public:
         // row layout (beside the changed rows); -1 when none.
         int32_t resized_first = -1;
         int32_t resized_last = -1;
-        // The outermost table's column x positions and the element's section offset with
-        // which the last placement placed the rows' cells; no positions before one.
-        tool::array<int32_t> placed_x;
-        int32_t placed_offset = 0;
     };
     kept_rows rows_kept;
     // The largest left and right frames (margin + border + padding) of the row sections

@@ -72,12 +72,15 @@ inline size_value border_length(const rect_style& r, int side) {
     return r.border_width[side];
 }
 
-// The edges (margins, borders, paddings) or widths resolve against the container's size.
+// The edges (margins, borders, paddings) or widths resolve against the container's size. A
+// border's length is relative only when its width is (border_length).
 inline bool box_depends_on_base(const rect_style& r) {
-    for (int side = 0; side < 4; ++side)
-        if (relative_length(r.margin[side]) || relative_length(r.padding[side]) ||
-            relative_length(border_length(r, side)))
+    for (int side = 0; side < 4; ++side) {
+        if (relative_length(r.margin[side]) || relative_length(r.padding[side])) return true;
+        int32_t style = r.border_style[side];
+        if (style != UNDEFINED_INT && style != border_none && relative_length(r.border_width[side]))
             return true;
+    }
     return relative_length(r.width) || relative_length(r.min_width) || relative_length(r.max_width);
 }
 

@@ -208,16 +208,15 @@ bool scrolls_or_clips(const rect_style& r) {
            ll::overflow_above(r.overflow_y, overflow_visible);
 }
 
-// A child of the vertical flow whose box takes the container's width less its edges and
-// whose height and vertical edges cannot change with that width unless its lines do: an
-// in-flow paragraph of text alone, displayed as a block without widths of its own, without
-// scroll bars and without lengths that resolve against its container, laid out and placed
-// at its size.
-bool height_follows_lines(view* v, block* child) {
+// A child of the vertical flow, displayed in it as a block, whose box takes the container's
+// width less its edges and whose height and vertical edges cannot change with that width
+// unless its lines do: an in-flow paragraph of text alone, styled as a block without widths
+// of its own, without scroll bars and without lengths that resolve against its container,
+// laid out and placed at its size.
+bool height_follows_lines(block* child) {
     if (!settled(child) || !child->is_para() || child->children.size() != 0) return false;
     const rect_style& r = child->style->rect;
-    if (r.display != display_block || child->flow_display(v) != display_block ||
-        r.visibility == visibility_collapse || ll::floats(r) ||
+    if (r.display != display_block || r.visibility == visibility_collapse || ll::floats(r) ||
         (r.position != UNDEFINED_INT && r.position > position_relative))
         return false;
     if (ll::is_set(r.width) || ll::is_set(r.min_width) || ll::is_set(r.max_width) ||
@@ -275,17 +274,19 @@ bool vertical_flow::relayout_width_keeping_heights(view* v, block* c) {
     for (int i = 0; i < c->children.size(); ++i) {
         block* child = c->children[i].ptr();
         if (!child) continue;
+        if (child->is_style_unresolved()) return false;
+        int display = child->flow_display(v);
         // Passed over by both passes.
-        if (!child->is_style_unresolved() && child->flow_display(v) == display_none &&
-            child->style->rect.visibility != visibility_collapse)
+        if (display == display_none && child->style->rect.visibility != visibility_collapse)
             continue;
-        if (!height_follows_lines(v, child)) return false;
+        if (display != display_block || !height_follows_lines(child)) return false;
         int32_t width = filled_width(child, previous_W, W);
         if (width < 0) return false;
         assert(width_pass_agrees(v, child, W, content.height(), width) &&
                "a filling child's width pass gives it the width less its edges");
-        block* root = child->is_formatting_root(v) ? child : context;
-        if (!static_cast<para*>(child)->keep_lines_at_width(v, root, width)) return false;
+        // Without floats in the context, nor in the paragraph, the context serves as the
+        // paragraph's root also when the paragraph is a root of its own.
+        if (!static_cast<para*>(child)->keep_lines_at_width(v, context, width)) return false;
         child->content_origin.x = aligned_child_x(cs, child, W);
     }
     c->laid_out_box_size.width = W;

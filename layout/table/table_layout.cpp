@@ -895,39 +895,84 @@ bool changed_rows_of(view* v, block_table* e, int32_t W, tool::array<block_table
     return true;
 }
 
-// Lays out again at their new widths the row's cells in the columns that changed width;
-// true when the row's height may have changed with them: a cell's minimum height changed
-// (or is answered by a behaviour), so the row is laid out again whole.
-bool resize_cells(view* v, block_table_row* row, block_table* outer,
-                  const tool::array<uint8_t>& moved, int32_t hs) {
-    bool changed = false;
+// Where a table element's cells go: at the outermost table's columns, over the heights of
+// the element's rows they span.
+struct cell_placement {
+    cell_placement(view* v, block_table* e)
+        : v(v), e(e), outer(e->outermost_table()), xo(e->section_x_offset()),
+          hs(e->border_spacing_x(v)), vs(e->border_spacing_y(v)),
+          rtl(resolved_style(outer, v).chars.direction == direction_rtl) {}
+
+    // Places the cell of row i at column c with its outer top at y, sized over the columns
+    // and rows it spans; a cell laid out at that size before, its content unchanged since,
+    // only moves.
+    void place(block_table_cell* cell, int i, int c, int64_t y) const {
+        int count = outer->columns.size();
+        int N = e->children.size();
+        int span = cell->column_span();
+        int last = c + span - 1 < count ? c + span - 1 : count - 1;
+        int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
+        int64_t h = 0;
+        int end = i + cell->row_span() < N ? i + cell->row_span() : N;
+        for (int r = i; r < end; ++r) {
+            if (r > i) h += vs;
+            if (block* b = e->children[r].ptr()) h += b->content_size.height;
+        }
+        int32_t w = cell_width_across(outer, c, span, int32_t(hs));
+        cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
+        cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
+        if (!laid_out_at_its_size(v, cell)) cell->set_height(v, cell->content_size.height);
+    }
+
+    view* v;
+    block_table* e;
+    block_table* outer;
+    int32_t xo;
+    int64_t hs;
+    int64_t vs;
+    bool rtl;
+};
+
+// Lays out again at their new widths the row's cells in the columns that changed width, and
+// places the cells of the columns that moved or changed width, in a layout where no cell spans
+// rows or columns; true when the row's height may have changed with them instead: a cell's
+// minimum height changed (or is answered by a behaviour), so the row is laid out again whole
+// and placed with the rows. Otherwise the row keeps its height and its cells their heights,
+// and they take their places now, at the row's top (which the placement moves with the row
+// when a row above it changes height): a cell of a column that only moved, or one laid out
+// again at its height, only moves.
+bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_placement& at,
+                            const tool::array<uint8_t>& moved) {
+    const tool::array<block_table::column_record>& columns = at.outer->columns;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
-        if (!(moved[c] & block_table::column_resized)) continue;
+        if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
         if (!cell) continue;
-        int32_t before = cell->intrinsic[intrinsic_height];
-        int32_t width = cell_width_across(outer, c, cell->column_span(), hs);
-        // A cell whose content keeps its heights at the new width stays placed at its height
-        // and needs no height pass; any other is laid out as the first layout lays it out.
-        cell->set_content_size_from_outer(gool::size(width, cell->outer_height()));
-        tool::handle<flow_layout> manager = cell->layout_manager;
-        if (manager && manager->relayout_width_keeping_heights(v, cell)) continue;
-        cell->set_content_size_from_outer(gool::size(width, 0));
-        cell->layout_content_if_needed(v);
-        if (cell->behaviors || before == UNDEFINED_SIZE ||
-            cell->intrinsic[intrinsic_height] != before)
-            changed = true;
+        assert(block_table_cell::is_origin(cell, i, c) && cell->column_span() == 1 &&
+               cell->row_span() == 1 && "a row laid out in part holds no spanning cell");
+        gool::point origin(bound_layout(int64_t(columns[c].x) + at.xo), row->content_origin.y);
+        if (moved[c] & block_table::column_resized) {
+            int32_t before = cell->intrinsic[intrinsic_height];
+            gool::size outer(columns[c].width, cell->outer_height());
+            cell->set_content_size_from_outer(outer);
+            tool::handle<flow_layout> manager = cell->layout_manager;
+            if (!manager || !manager->relayout_width_keeping_heights(v, cell)) {
+                // Laid out as the first layout lays it out, then placed.
+                cell->set_content_size_from_outer(gool::size(outer.width, 0));
+                cell->layout_content_if_needed(v);
+                if (cell->behaviors || before == UNDEFINED_SIZE ||
+                    cell->intrinsic[intrinsic_height] != before)
+                    return true;
+                at.place(cell, i, c, origin.y);
+                continue;
+            }
+        }
+        cell->set_content_origin_from_outer(origin);
+        assert(laid_out_at_its_size(v, cell) && cell->outer_width() == columns[c].width &&
+               cell->outer_height() == row->content_size.height &&
+               "a cell that only moves keeps its size and layout");
     }
-    return changed;
-}
-
-// Records the column positions and the section offset that a placement of the rows used.
-void keep_placed_columns(block_table* outer, int32_t xo, block_table::kept_rows& kept) {
-    int count = outer->columns.size();
-    kept.placed_x.set_size(count);
-    for (int c = 0; c < count; ++c)
-        kept.placed_x[c] = outer->columns[c].x;
-    kept.placed_offset = xo;
+    return false;
 }
 
 // Changed rows that take their minimum heights: no height of their own, no clipping, no
@@ -1026,9 +1071,11 @@ void table_layout::layout_rows(view* v, block_table* e) {
         for (block_table_row* row : changed)
             lay_out_again(row);
         if (!outer->kept.widths_kept) {
-            // The other rows take the table's width and lay out again only their cells that
-            // changed width; a row whose height may change with them is laid out again whole.
+            // The other rows take the table's width, lay out again only their cells that
+            // changed width and place the cells that moved or changed width; a row whose
+            // height may change with them is laid out again whole.
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
+            cell_placement at(v, e);
             int next = 0;
             for (int i = 0; i < N; ++i) {
                 block_table_row* row = as_row(e->children[i].ptr());
@@ -1039,7 +1086,7 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 }
                 row->content_size.width = W;
                 row->laid_out_box_size.width = W;
-                if (!resize_cells(v, row, outer, moved, int32_t(hs))) continue;
+                if (!resize_and_place_cells(v, row, i, at, moved)) continue;
                 lay_out_again(row);
                 // Kept until the rows are placed, over the layouts before that.
                 if (kept.resized_first < 0 || i < kept.resized_first) kept.resized_first = i;
@@ -1126,53 +1173,18 @@ void table_layout::place_rows(view* v, block_table* e) {
         H = client.height();
     }
     int N = e->children.size();
-    int64_t hs = e->border_spacing_x(v);
-    int64_t vs = e->border_spacing_y(v);
+    cell_placement at(v, e);
+    int64_t vs = at.vs;
     int64_t A = int64_t(H) - (N > 0 ? N - 1 : 0) * vs;
     int32_t W = max32(client.width(), ll::cache_or_zero(e->intrinsic[intrinsic_min_width]));
-    int32_t xo = e->section_x_offset();
-    bool rtl = resolved_style(outer, v).chars.direction == direction_rtl;
     int count = outer->columns.size();
 
-    // Places the row at y and its cells at the columns, over the heights of the rows they span;
-    // only the cells of the columns the last distribution moved or resized when asked. A
-    // column with a shift only moved since the cells were placed, in a layout where no cell
-    // spans rows or columns: a row that keeps its place moves that column's cell by the shift.
-    const tool::array<uint8_t>& moved = outer->kept.moved_columns;
-    tool::array<int32_t> shifts;
-    auto place_row = [&](block_table_row* row, int i, int64_t y, bool moved_only) {
-        row->content_origin = gool::point(xo, bound_layout(y));
+    // Places the row at y and its cells.
+    auto place_row = [&](block_table_row* row, int i, int64_t y) {
+        row->content_origin = gool::point(at.xo, bound_layout(y));
         for (int c = 0; c < row->children.size() && c < count; ++c) {
-            if (moved_only && (c >= moved.size() || !moved[c])) continue;
             block_table_cell* cell = row->cell_at(c);
-            if (!block_table_cell::is_origin(cell, i, c)) continue;
-            if (moved_only && c < shifts.size() && shifts[c] != 0) {
-                assert(cell->column_span() == 1 && cell->row_span() == 1 &&
-                       "cells move by their column's shift only in a grid without spans");
-                cell->content_origin.x = bound_layout(int64_t(cell->content_origin.x) + shifts[c]);
-#ifndef NDEBUG
-                gool::point shifted = cell->content_origin;
-                cell->set_content_origin_from_outer(gool::point(
-                    bound_layout(int64_t(outer->columns[c].x) + xo), row->content_origin.y));
-                assert(cell->content_origin == shifted &&
-                       "a cell moved by its column's shift stands where placing it puts it");
-#endif
-                continue;
-            }
-            int span = cell->column_span();
-            int last = c + span - 1 < count ? c + span - 1 : count - 1;
-            int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
-            int64_t h = 0;
-            int end = i + cell->row_span() < N ? i + cell->row_span() : N;
-            for (int r = i; r < end; ++r) {
-                if (r > i) h += vs;
-                if (block* b = e->children[r].ptr()) h += b->content_size.height;
-            }
-            int32_t w = cell_width_across(outer, c, span, int32_t(hs));
-            cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
-            cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
-            // A cell laid out at this size before, its content unchanged since, only moves.
-            if (!laid_out_at_its_size(v, cell)) cell->set_height(v, cell->content_size.height);
+            if (block_table_cell::is_origin(cell, i, c)) at.place(cell, i, c, y);
         }
         row->laid_out_box_size = row->content_size;
         row->layout_flags |= layout_width_known | layout_height_known;
@@ -1181,8 +1193,8 @@ void table_layout::place_rows(view* v, block_table* e) {
     // The last placement gave every row its minimum height and the table has no more height
     // now: the changed rows (and those whose height a change of column widths changed) take
     // their new minimum heights, and rows move from the first changed one down to the first
-    // one that stands where it stood. The cells of moved or resized columns are placed again
-    // in the other rows.
+    // one that stands where it stood. The row layout placed the cells of moved or resized
+    // columns in the other rows.
     block_table::kept_rows& kept = e->rows_kept;
     tool::array<block_table_row*> changed;
     if (kept.placed && kept.plain && !clips(s->rect.overflow_y) && H == content_height &&
@@ -1198,20 +1210,8 @@ void table_layout::place_rows(view* v, block_table* e) {
             last = std::max(last, int(kept.resized_last));
         }
         if (first == N && !columns_moved) return;
-        if (columns_moved && kept.placed_x.size() == count && kept.placed_offset == xo) {
-            shifts.set_size(count, 0);
-            for (int c = 0; c < count && c < moved.size(); ++c)
-                if (moved[c] == block_table::column_moved)
-                    shifts[c] = bound_layout(int64_t(outer->columns[c].x) - kept.placed_x[c]);
-        }
         for (block_table_row* row : changed)
             row->content_size.height = minimum_height(row);
-        auto place_moved_cells = [&](int from, int to) {
-            for (int k = from; k < to && columns_moved; ++k)
-                if (block_table_row* row = as_row(e->children[k].ptr()))
-                    place_row(row, k, row->content_origin.y, true);
-        };
-        place_moved_cells(0, first);
         int i = first;
         if (first < N) {
             int64_t y = e->children[first]->content_origin.y;
@@ -1220,14 +1220,12 @@ void table_layout::place_rows(view* v, block_table* e) {
                 if (!row) break;
                 if (i > last && row->content_origin.y == y) break;
                 row->content_size.width = W;
-                place_row(row, i, y, false);
+                place_row(row, i, y);
                 y += int64_t(row->content_size.height) + vs;
             }
             if (i == N) kept.bottom = bound_layout(y - vs);
         }
-        place_moved_cells(i, N);
         kept.resized_first = kept.resized_last = -1;
-        keep_placed_columns(outer, xo, kept);
         e->content_size.height = bound_extent(max32(H, kept.bottom));
         return;
     }
@@ -1301,7 +1299,7 @@ void table_layout::place_rows(view* v, block_table* e) {
         child->content_size.width = W;
         block_table_row* row = as_row(child);
         if (row) {
-            place_row(row, i, y, false);
+            place_row(row, i, y);
         } else {
             child->content_origin =
                 gool::point(distribute ? 0 : frame_left(child), bound_layout(y));
@@ -1315,7 +1313,6 @@ void table_layout::place_rows(view* v, block_table* e) {
     kept.plain = plain && !clips(s->rect.overflow_y);
     kept.bottom = bound_layout(y - vs);
     kept.resized_first = kept.resized_last = -1;
-    keep_placed_columns(outer, xo, kept);
 }
 
 } // namespace html

@@ -1297,6 +1297,11 @@ public:
 
     // Line layout (layout/paragraph/para_lines.cpp).
     void layout_content(view* v) override;
+    // Lays the lines out again at another content width when they stay the lines they are
+    // (the runs as measured, each line kept as layout_content keeps them), with the vertical
+    // alignment of the last height pass; root is the paragraph's formatting root. False, with
+    // nothing changed, when the paragraph must be laid out.
+    bool keep_lines_at_width(view* v, block* root, int32_t width);
     void apply_height(view* v, int height) override;
     int baseline(view* v) override;
     int baseline_offset(view* v) override;

@@ -34,6 +34,11 @@ inline bool overflow_above(int32_t code, int32_t above) {
 inline bool floats(const rect_style& r) {
     return r.float_code != UNDEFINED_INT && r.float_code > 0;
 }
+// A length that is a share of the base it is resolved against.
+inline bool relative_length(const size_value& s) {
+    int32_t unit = s.primary.unit;
+    return unit == unit_percent || unit == unit_flex || unit == unit_calc || unit == unit_cell;
+}
 
 // Pixels of the primary length, held within the layout bound; a flex length is 0.
 inline int32_t pixels_x(block* e, const size_value& s, int32_t base) {
@@ -65,6 +70,18 @@ inline size_value border_length(const rect_style& r, int side) {
         return medium;
     }
     return r.border_width[side];
+}
+
+// The edges (margins, borders, paddings) or widths resolve against the container's size. A
+// border's length is relative only when its width is (border_length).
+inline bool box_depends_on_base(const rect_style& r) {
+    for (int side = 0; side < 4; ++side) {
+        if (relative_length(r.margin[side]) || relative_length(r.padding[side])) return true;
+        int32_t style = r.border_style[side];
+        if (style != UNDEFINED_INT && style != border_none && relative_length(r.border_width[side]))
+            return true;
+    }
+    return relative_length(r.width) || relative_length(r.min_width) || relative_length(r.max_width);
 }
 
 } // namespace html::layout_lengths

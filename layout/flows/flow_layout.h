@@ -48,6 +48,16 @@ public:
     virtual void layout_width(view* v, block* container) = 0;
     // Places the children along the container's content height once it is set.
     virtual void layout_height(view* v, block* container) = 0;
+    // After a change of the container's content width alone, since a layout at its present
+    // height: lays the children out at the new width when that leaves each child's height as
+    // it was, so that the height pass would give every child the place it has; true when
+    // done. False when the content needs a layout of both passes; some children may then be
+    // laid out at the new width already, which that layout keeps.
+    virtual bool relayout_width_keeping_heights(view* v, block* container) {
+        (void)v;
+        (void)container;
+        return false;
+    }
     // The deepest element hit among the flow items, else the container.
     virtual block* element_at(view* v, block* container, const gool::point& p);
     // The flow item nearest to the point; none without one.

@@ -10,6 +10,8 @@
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 
+#include <cassert>
+
 namespace html {
 
 namespace ll = layout_lengths;
@@ -55,6 +57,25 @@ void add_part(flex_distributor& d, block* e, const size_value& part, int base) {
     int32_t pixels = 0, flex = 0, secondary = 0;
     part.split_y(e, base, pixels, flex, secondary);
     d.add(bound_extent(pixels), 0, flex > 0 ? flex : 0, secondary);
+}
+
+// The x of a child's content box in the content width W, by the container's horizontal
+// alignment (a child of the right-to-left direction aligns right by default).
+int32_t aligned_child_x(const rect_style& cs, block* child, int32_t W) {
+    int32_t align = cs.horizontal_align;
+    if (align == 0 && child->style->chars.direction == direction_rtl) align = 3;
+    int64_t near = int64_t(child->margins.left) + child->borders.left + child->paddings.left;
+    int64_t free = int64_t(W) - child->content_size.width - near - child->paddings.right -
+                   child->borders.right - child->margins.right;
+    if (free < 0 && !ll::overflow_above(cs.overflow_x, 0)) free = 0;
+    int64_t x = child->content_origin.x;
+    if (align == 0 || align == 1)
+        x = near;
+    else if (align == 2)
+        x = near + free / 2;
+    else if (align == 3)
+        x = near + free;
+    return bound_layout(x);
 }
 
 void add_gap(flex_distributor& d, view* v, block* container, block* previous, block* next) {
@@ -137,20 +158,7 @@ void vertical_flow::width_pass(view* v, block* c, const style& s) {
         int64_t y0 = context->float_clear_y(bound_layout(y + gap), clear, child);
         int64_t content_y = y0 + child->borders.top + child->paddings.top;
 
-        int32_t align = cs.horizontal_align;
-        if (align == 0 && child->style->chars.direction == direction_rtl) align = 3;
-        int64_t near = int64_t(child->margins.left) + child->borders.left + child->paddings.left;
-        int64_t free = int64_t(W) - child->content_size.width - near - child->paddings.right -
-                       child->borders.right - child->margins.right;
-        if (free < 0 && !ll::overflow_above(cs.overflow_x, 0)) free = 0;
-        int64_t x = child->content_origin.x;
-        if (align == 0 || align == 1)
-            x = near;
-        else if (align == 2)
-            x = near + free / 2;
-        else if (align == 3)
-            x = near + free;
-        child->content_origin = gool::point(bound_layout(x), bound_layout(content_y));
+        child->content_origin = gool::point(aligned_child_x(cs, child, W), bound_layout(content_y));
 
         child->layout_content_if_needed(v);
         child->content_size.height = child->used_height(v, height_base);
@@ -180,6 +188,109 @@ void vertical_flow::width_pass(view* v, block* c, const style& s) {
     gool::rect client = c->content_rect(v);
     c->laid_out_box_size = gool::size(client.width(), client.height());
     c->layout_flags |= layout_width_known;
+}
+
+namespace {
+
+constexpr uint32_t both_passes = layout_width_known | layout_height_known;
+// Flags under which an element's last layout is not one to build on.
+constexpr uint32_t unsettled = measuring | layout_deferred | sized_externally | percent_dependents;
+
+// The element's last layout is complete and nothing but its own passes decides its geometry:
+// both passes known, no measure or deferral under way, no behaviour, animation or window.
+bool settled(const block* e) {
+    return (e->layout_flags & both_passes) == both_passes && !(e->flags & unsettled) && !e->hwnd &&
+           !e->behaviors && !e->animator && !e->is_style_unresolved();
+}
+
+bool scrolls_or_clips(const rect_style& r) {
+    return ll::overflow_above(r.overflow_x, overflow_visible) ||
+           ll::overflow_above(r.overflow_y, overflow_visible);
+}
+
+// A child of the vertical flow, displayed in it as a block, whose box takes the container's
+// width less its edges and whose height and vertical edges cannot change with that width
+// unless its lines do: an in-flow paragraph of text alone, styled as a block without widths
+// of its own, without scroll bars and without lengths that resolve against its container,
+// laid out and placed at its size.
+bool height_follows_lines(block* child) {
+    if (!settled(child) || !child->is_para() || child->children.size() != 0) return false;
+    const rect_style& r = child->style->rect;
+    if (r.display != display_block || r.visibility == visibility_collapse || ll::floats(r) ||
+        (r.position != UNDEFINED_INT && r.position > position_relative))
+        return false;
+    if (ll::is_set(r.width) || ll::is_set(r.min_width) || ll::is_set(r.max_width) ||
+        scrolls_or_clips(r) || ll::box_depends_on_base(r))
+        return false;
+    return child->intrinsic[intrinsic_min_width] != UNDEFINED_SIZE &&
+           child->laid_out_box_size == child->content_size;
+}
+
+// The content width that the width pass gives such a child in the container's width W when
+// its margin box filled the width before; -1 when it did not, or when W leaves it less than
+// its minimum content width.
+int32_t filled_width(block* child, int32_t previous_W, int32_t W) {
+    int64_t edges = int64_t(child->margins.left) + child->borders.left + child->paddings.left +
+                    child->paddings.right + child->borders.right + child->margins.right;
+    if (edges + child->content_size.width != previous_W) return -1;
+    int64_t width = W - edges;
+    return width >= child->intrinsic[intrinsic_min_width] ? int32_t(width) : -1;
+}
+
+#ifndef NDEBUG
+// The width pass gives the child the width and edges filled_width assumes.
+bool width_pass_agrees(view* v, block* child, int32_t W, int32_t H, int32_t width) {
+    gool::sides<int32_t> margins = child->margins, borders = child->borders,
+                         paddings = child->paddings;
+    gool::size size = child->content_size;
+    child->width_pass(v, W, H);
+    bool same = child->content_size.width == width && child->margins.left == margins.left &&
+                child->margins.right == margins.right && child->borders.left == borders.left &&
+                child->borders.right == borders.right && child->paddings.left == paddings.left &&
+                child->paddings.right == paddings.right;
+    child->margins = margins;
+    child->borders = borders;
+    child->paddings = paddings;
+    child->content_size = size;
+    return same;
+}
+#endif
+
+} // namespace
+
+// The vertical places, gaps and heights that the last height pass gave stand: that pass
+// reads the children's styles and heights and the container's height, none of which changed.
+bool vertical_flow::relayout_width_keeping_heights(view* v, block* c) {
+    if (!c || !settled(c) || (c->floats && !c->floats->is_empty())) return false;
+    for (int32_t size : c->intrinsic)
+        if (size == UNDEFINED_SIZE) return false;
+    if (scrolls_or_clips(c->style->rect)) return false;
+    gool::rect content = c->content_rect(v);
+    int32_t W = content.width(), previous_W = c->laid_out_box_size.width;
+    if (content.height() != c->laid_out_box_size.height || W == previous_W) return false;
+    block* context = c->formatting_root(v);
+    if (context->floats && !context->floats->is_empty()) return false;
+    const rect_style& cs = c->style->rect;
+    for (int i = 0; i < c->children.size(); ++i) {
+        block* child = c->children[i].ptr();
+        if (!child) continue;
+        if (child->is_style_unresolved()) return false;
+        int display = child->flow_display(v);
+        // Passed over by both passes.
+        if (display == display_none && child->style->rect.visibility != visibility_collapse)
+            continue;
+        if (display != display_block || !height_follows_lines(child)) return false;
+        int32_t width = filled_width(child, previous_W, W);
+        if (width < 0) return false;
+        assert(width_pass_agrees(v, child, W, content.height(), width) &&
+               "a filling child's width pass gives it the width less its edges");
+        // Without floats in the context, nor in the paragraph, the context serves as the
+        // paragraph's root also when the paragraph is a root of its own.
+        if (!static_cast<para*>(child)->keep_lines_at_width(v, context, width)) return false;
+        child->content_origin.x = aligned_child_x(cs, child, W);
+    }
+    c->laid_out_box_size.width = W;
+    return true;
 }
 
 void vertical_flow::flex_height_pass(view* v, block* c, const style& s) {

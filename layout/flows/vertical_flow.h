@@ -17,6 +17,8 @@ public:
     void layout_height(view* v, block* container) override;
     block* element_at(view* v, block* container, const gool::point& p) override;
     block* child_at(view* v, block* container, const gool::point& p) override;
+    // Children that are paragraphs of text whose lines keep their heights at the new width.
+    bool relayout_width_keeping_heights(view* v, block* container) override;
 
 private:
     void width_pass(view* v, block* container, const style& s);

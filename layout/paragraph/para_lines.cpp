@@ -248,7 +248,9 @@ namespace {
 // carry from one line to the next.
 class line_layout {
 public:
-    line_layout(para& p, view* v, gool::surface& surface, const html::style& s);
+    // root: the paragraph's formatting root, found when null.
+    line_layout(para& p, view* v, gool::surface& surface, const html::style& s,
+                block* root = nullptr);
 
     // The lead of each run that opens spans and the trail of each one that closes them.
     void set_span_edges();
@@ -309,17 +311,28 @@ private:
     gool::size first_offset_;
 };
 
+// The runs as measured serve this layout: text appended since they were measured drops the
+// intrinsic caches, and a change inside a span leaves runs that no longer match the subtree
+// (they would point into text or elements that have moved); an unrestricted text is
+// measured for every layout.
+bool runs_stand(view* v, para& p, const html::style& s) {
+    return !p.runs.is_empty() && p.intrinsic[intrinsic_max_width] != UNDEFINED_SIZE &&
+           p.intrinsic[intrinsic_min_width] != UNDEFINED_SIZE && p.runs_match_content(v) &&
+           s.chars.text_wrap != 1;
+}
+
 bool preserves_spaces(const html::style& s) {
     return s.chars.white_space == white_space_pre || s.chars.white_space == white_space_prewrap;
 }
 
-line_layout::line_layout(para& p, view* v, gool::surface& surface, const html::style& s)
+line_layout::line_layout(para& p, view* v, gool::surface& surface, const html::style& s,
+                         block* root)
     : p_(p), v_(v), surface_(surface), s_(s), runs_(p.runs), preserve_(preserves_spaces(s)),
       rtl_(s.chars.direction == direction_rtl), own_line_height_(defined_or_zero(p.line_height)),
       own_ascent_(defined_or_zero(p.ascent)), unrestricted_(s.chars.text_wrap == 1),
       clear_(s.rect.clear == UNDEFINED_INT ? 0 : s.rect.clear) {
     if (p_.floats) p_.floats->reset();
-    root_ = p_.formatting_root(v_);
+    root_ = root ? root : p_.formatting_root(v_);
     cw_ = p_.content_size.width;
 }
 
@@ -717,12 +730,7 @@ void para::layout_content(view* v) {
         return;
     }
     tool::handle<html::style> s = get_style(v);
-    // Text appended since the runs were measured drops the intrinsic caches, and a change
-    // inside a span leaves runs that no longer match the subtree: the runs would point into
-    // text or elements that have moved, so they are measured again.
-    bool stale = intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
-                 intrinsic[intrinsic_min_width] == UNDEFINED_SIZE || !runs_match_content(v);
-    bool remeasured = runs.is_empty() || stale || s->chars.text_wrap == 1;
+    bool remeasured = !runs_stand(v, *this, *s);
     if (remeasured) {
         runs.clear();
         measure_runs(v, runs, this);
@@ -754,6 +762,25 @@ void para::layout_content(view* v) {
     if (floats && !floats->is_empty()) height = std::max<int64_t>(height, floats->bottom_extent());
     intrinsic[intrinsic_height] = bound_extent(height);
     content_size.height = bound_extent(height);
+}
+
+// The font metrics the last layout read stand with the runs: a change of font or text drops
+// the runs' measures.
+bool para::keep_lines_at_width(view* v, block* root, int32_t width) {
+    if (!v || (flags & measuring) || lines.is_empty() || (floats && !floats->is_empty()) ||
+        is_style_unresolved() || intrinsic[intrinsic_height] == UNDEFINED_SIZE ||
+        !runs_stand(v, *this, *style))
+        return false;
+    int32_t previous = content_size.width;
+    content_size.width = width;
+    line_layout layout(*this, v, *services_of(v)->ensure_drawing_surface(), *style, root);
+    if (layout.keep_lines() != intrinsic[intrinsic_height]) {
+        content_size.width = previous;
+        return false;
+    }
+    laid_out_box_size.width = width;
+    apply_height(v, content_size.height);
+    return true;
 }
 
 void para::order_line_bidi(view* v, para_seg& line, int base_direction) {

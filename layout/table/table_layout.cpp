@@ -427,21 +427,6 @@ void table_layout::distribute_widths(view* v, block_table* e) {
 
 namespace {
 
-// A length that is a share of the base it is resolved against.
-bool relative_length(const size_value& s) {
-    int32_t unit = s.primary.unit;
-    return unit == unit_percent || unit == unit_flex || unit == unit_calc || unit == unit_cell;
-}
-
-// The edges and widths that a measure resolves against the table's content size.
-bool edges_depend_on_base(const rect_style& r) {
-    for (int side = 0; side < 4; ++side)
-        if (relative_length(r.margin[side]) || relative_length(r.padding[side]) ||
-            relative_length(ll::border_length(r, side)))
-            return true;
-    return relative_length(r.width) || relative_length(r.min_width) || relative_length(r.max_width);
-}
-
 // A cell of one column adds its outer widths and its width hint to the column; M sums the
 // maximum widths' growth, which the column's share records.
 void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column,
@@ -609,7 +594,7 @@ bool remeasure_changed_columns(view* v, block_table* e) {
         bool row_changed = row->is_style_unresolved();
         tool::handle<html::style> row_style = row->get_style(v);
         if (row_changed) {
-            if (edges_depend_on_base(row_style->rect)) return false;
+            if (ll::box_depends_on_base(row_style->rect)) return false;
             changed_rows.push(row);
             for (int c = 0; c < count; ++c)
                 dirty[c] = 1;
@@ -619,7 +604,7 @@ bool remeasure_changed_columns(view* v, block_table* e) {
             if (!cell) continue;
             if (cell->column_span() > 1) return false;
             if (!row_changed && !cell_changed(cell)) continue;
-            if (edges_depend_on_base(cell->get_style(v)->rect)) return false;
+            if (ll::box_depends_on_base(cell->get_style(v)->rect)) return false;
             changed_cells.push(cell);
             dirty[c] = 1;
         }
@@ -753,7 +738,7 @@ void table_layout::measure(view* v, block_table* e) {
         if (display_unset(item_style->rect)) continue;
         item->compute_box_edges(v, e->content_size.width, e->content_size.height);
         item->flags = (item->flags & ~uint32_t(measuring)) | measuring_flag;
-        if (edges_depend_on_base(item_style->rect)) edges_use_base = true;
+        if (ll::box_depends_on_base(item_style->rect)) edges_use_base = true;
         block_table_row* row = as_row(item);
         if (!row) {
             m0 = item->min_outer_width(v);
@@ -768,7 +753,7 @@ void table_layout::measure(view* v, block_table* e) {
                 for (block* section = previous_parent; section && section != e;
                      section = section->parent) {
                     section->compute_box_edges(v, e->content_size.width, e->content_size.height);
-                    if (edges_depend_on_base(resolved_style(section, v).rect))
+                    if (ll::box_depends_on_base(resolved_style(section, v).rect))
                         edges_use_base = true;
                 }
                 int left = 0, right = 0;
@@ -781,7 +766,7 @@ void table_layout::measure(view* v, block_table* e) {
             block_table_cell* cell = row->cell_at(c);
             if (!cell) continue;
             (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
-            if (!edges_use_base && edges_depend_on_base(resolved_style(cell, v).rect))
+            if (!edges_use_base && ll::box_depends_on_base(resolved_style(cell, v).rect))
                 edges_use_base = true;
             if (cell->column_span() > 1) {
                 deferred.push(cell);
@@ -910,25 +895,84 @@ bool changed_rows_of(view* v, block_table* e, int32_t W, tool::array<block_table
     return true;
 }
 
-// Lays out again at their new widths the row's cells in the columns that changed width;
-// true when the row's height may have changed with them: a cell's minimum height changed
-// (or is answered by a behaviour), so the row is laid out again whole.
-bool resize_cells(view* v, block_table_row* row, block_table* outer,
-                  const tool::array<uint8_t>& moved, int32_t hs) {
-    bool changed = false;
+// Where a table element's cells go: at the outermost table's columns, over the heights of
+// the element's rows they span.
+struct cell_placement {
+    cell_placement(view* v, block_table* e)
+        : v(v), e(e), outer(e->outermost_table()), xo(e->section_x_offset()),
+          hs(e->border_spacing_x(v)), vs(e->border_spacing_y(v)),
+          rtl(resolved_style(outer, v).chars.direction == direction_rtl) {}
+
+    // Places the cell of row i at column c with its outer top at y, sized over the columns
+    // and rows it spans; a cell laid out at that size before, its content unchanged since,
+    // only moves.
+    void place(block_table_cell* cell, int i, int c, int64_t y) const {
+        int count = outer->columns.size();
+        int N = e->children.size();
+        int span = cell->column_span();
+        int last = c + span - 1 < count ? c + span - 1 : count - 1;
+        int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
+        int64_t h = 0;
+        int end = i + cell->row_span() < N ? i + cell->row_span() : N;
+        for (int r = i; r < end; ++r) {
+            if (r > i) h += vs;
+            if (block* b = e->children[r].ptr()) h += b->content_size.height;
+        }
+        int32_t w = cell_width_across(outer, c, span, int32_t(hs));
+        cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
+        cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
+        if (!laid_out_at_its_size(v, cell)) cell->set_height(v, cell->content_size.height);
+    }
+
+    view* v;
+    block_table* e;
+    block_table* outer;
+    int32_t xo;
+    int64_t hs;
+    int64_t vs;
+    bool rtl;
+};
+
+// Lays out again at their new widths the row's cells in the columns that changed width, and
+// places the cells of the columns that moved or changed width, in a layout where no cell spans
+// rows or columns; true when the row's height may have changed with them instead: a cell's
+// minimum height changed (or is answered by a behaviour), so the row is laid out again whole
+// and placed with the rows. Otherwise the row keeps its height and its cells their heights,
+// and they take their places now, at the row's top (which the placement moves with the row
+// when a row above it changes height): a cell of a column that only moved, or one laid out
+// again at its height, only moves.
+bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_placement& at,
+                            const tool::array<uint8_t>& moved) {
+    const tool::array<block_table::column_record>& columns = at.outer->columns;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
-        if (!(moved[c] & block_table::column_resized)) continue;
+        if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
         if (!cell) continue;
-        int32_t before = cell->intrinsic[intrinsic_height];
-        cell->set_content_size_from_outer(
-            gool::size(cell_width_across(outer, c, cell->column_span(), hs), 0));
-        cell->layout_content_if_needed(v);
-        if (cell->behaviors || before == UNDEFINED_SIZE ||
-            cell->intrinsic[intrinsic_height] != before)
-            changed = true;
+        assert(block_table_cell::is_origin(cell, i, c) && cell->column_span() == 1 &&
+               cell->row_span() == 1 && "a row laid out in part holds no spanning cell");
+        gool::point origin(bound_layout(int64_t(columns[c].x) + at.xo), row->content_origin.y);
+        if (moved[c] & block_table::column_resized) {
+            int32_t before = cell->intrinsic[intrinsic_height];
+            gool::size outer(columns[c].width, cell->outer_height());
+            cell->set_content_size_from_outer(outer);
+            tool::handle<flow_layout> manager = cell->layout_manager;
+            if (!manager || !manager->relayout_width_keeping_heights(v, cell)) {
+                // Laid out as the first layout lays it out, then placed.
+                cell->set_content_size_from_outer(gool::size(outer.width, 0));
+                cell->layout_content_if_needed(v);
+                if (cell->behaviors || before == UNDEFINED_SIZE ||
+                    cell->intrinsic[intrinsic_height] != before)
+                    return true;
+                at.place(cell, i, c, origin.y);
+                continue;
+            }
+        }
+        cell->set_content_origin_from_outer(origin);
+        assert(laid_out_at_its_size(v, cell) && cell->outer_width() == columns[c].width &&
+               cell->outer_height() == row->content_size.height &&
+               "a cell that only moves keeps its size and layout");
     }
-    return changed;
+    return false;
 }
 
 // Changed rows that take their minimum heights: no height of their own, no clipping, no
@@ -1027,9 +1071,11 @@ void table_layout::layout_rows(view* v, block_table* e) {
         for (block_table_row* row : changed)
             lay_out_again(row);
         if (!outer->kept.widths_kept) {
-            // The other rows take the table's width and lay out again only their cells that
-            // changed width; a row whose height may change with them is laid out again whole.
+            // The other rows take the table's width, lay out again only their cells that
+            // changed width and place the cells that moved or changed width; a row whose
+            // height may change with them is laid out again whole.
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
+            cell_placement at(v, e);
             int next = 0;
             for (int i = 0; i < N; ++i) {
                 block_table_row* row = as_row(e->children[i].ptr());
@@ -1040,7 +1086,7 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 }
                 row->content_size.width = W;
                 row->laid_out_box_size.width = W;
-                if (!resize_cells(v, row, outer, moved, int32_t(hs))) continue;
+                if (!resize_and_place_cells(v, row, i, at, moved)) continue;
                 lay_out_again(row);
                 // Kept until the rows are placed, over the layouts before that.
                 if (kept.resized_first < 0 || i < kept.resized_first) kept.resized_first = i;
@@ -1127,37 +1173,18 @@ void table_layout::place_rows(view* v, block_table* e) {
         H = client.height();
     }
     int N = e->children.size();
-    int64_t hs = e->border_spacing_x(v);
-    int64_t vs = e->border_spacing_y(v);
+    cell_placement at(v, e);
+    int64_t vs = at.vs;
     int64_t A = int64_t(H) - (N > 0 ? N - 1 : 0) * vs;
     int32_t W = max32(client.width(), ll::cache_or_zero(e->intrinsic[intrinsic_min_width]));
-    int32_t xo = e->section_x_offset();
-    bool rtl = resolved_style(outer, v).chars.direction == direction_rtl;
     int count = outer->columns.size();
 
-    // Places the row at y and its cells at the columns, over the heights of the rows they span;
-    // only the cells of the columns the last distribution moved or resized when asked.
-    const tool::array<uint8_t>& moved = outer->kept.moved_columns;
-    auto place_row = [&](block_table_row* row, int i, int64_t y, bool moved_only) {
-        row->content_origin = gool::point(xo, bound_layout(y));
+    // Places the row at y and its cells.
+    auto place_row = [&](block_table_row* row, int i, int64_t y) {
+        row->content_origin = gool::point(at.xo, bound_layout(y));
         for (int c = 0; c < row->children.size() && c < count; ++c) {
-            if (moved_only && (c >= moved.size() || !moved[c])) continue;
             block_table_cell* cell = row->cell_at(c);
-            if (!block_table_cell::is_origin(cell, i, c)) continue;
-            int span = cell->column_span();
-            int last = c + span - 1 < count ? c + span - 1 : count - 1;
-            int64_t x = int64_t(outer->columns[rtl ? last : c].x) + xo;
-            int64_t h = 0;
-            int end = i + cell->row_span() < N ? i + cell->row_span() : N;
-            for (int r = i; r < end; ++r) {
-                if (r > i) h += vs;
-                if (block* b = e->children[r].ptr()) h += b->content_size.height;
-            }
-            int32_t w = cell_width_across(outer, c, span, int32_t(hs));
-            cell->set_content_origin_from_outer(gool::point(bound_layout(x), bound_layout(y)));
-            cell->set_content_size_from_outer(gool::size(w, bound_extent(h)));
-            // A cell laid out at this size before, its content unchanged since, only moves.
-            if (!laid_out_at_its_size(v, cell)) cell->set_height(v, cell->content_size.height);
+            if (block_table_cell::is_origin(cell, i, c)) at.place(cell, i, c, y);
         }
         row->laid_out_box_size = row->content_size;
         row->layout_flags |= layout_width_known | layout_height_known;
@@ -1166,8 +1193,8 @@ void table_layout::place_rows(view* v, block_table* e) {
     // The last placement gave every row its minimum height and the table has no more height
     // now: the changed rows (and those whose height a change of column widths changed) take
     // their new minimum heights, and rows move from the first changed one down to the first
-    // one that stands where it stood. The cells of moved or resized columns are placed again
-    // in the other rows.
+    // one that stands where it stood. The row layout placed the cells of moved or resized
+    // columns in the other rows.
     block_table::kept_rows& kept = e->rows_kept;
     tool::array<block_table_row*> changed;
     if (kept.placed && kept.plain && !clips(s->rect.overflow_y) && H == content_height &&
@@ -1185,12 +1212,6 @@ void table_layout::place_rows(view* v, block_table* e) {
         if (first == N && !columns_moved) return;
         for (block_table_row* row : changed)
             row->content_size.height = minimum_height(row);
-        auto place_moved_cells = [&](int from, int to) {
-            for (int k = from; k < to && columns_moved; ++k)
-                if (block_table_row* row = as_row(e->children[k].ptr()))
-                    place_row(row, k, row->content_origin.y, true);
-        };
-        place_moved_cells(0, first);
         int i = first;
         if (first < N) {
             int64_t y = e->children[first]->content_origin.y;
@@ -1199,12 +1220,11 @@ void table_layout::place_rows(view* v, block_table* e) {
                 if (!row) break;
                 if (i > last && row->content_origin.y == y) break;
                 row->content_size.width = W;
-                place_row(row, i, y, false);
+                place_row(row, i, y);
                 y += int64_t(row->content_size.height) + vs;
             }
             if (i == N) kept.bottom = bound_layout(y - vs);
         }
-        place_moved_cells(i, N);
         kept.resized_first = kept.resized_last = -1;
         e->content_size.height = bound_extent(max32(H, kept.bottom));
         return;
@@ -1279,7 +1299,7 @@ void table_layout::place_rows(view* v, block_table* e) {
         child->content_size.width = W;
         block_table_row* row = as_row(child);
         if (row) {
-            place_row(row, i, y, false);
+            place_row(row, i, y);
         } else {
             child->content_origin =
                 gool::point(distribute ? 0 : frame_left(child), bound_layout(y));

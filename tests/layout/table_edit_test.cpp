@@ -167,6 +167,18 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
          "<table id=t cellspacing=2><tr><td>a<td>b<br>b<br>b<tr><td id=e>c</td><td>d"
          "<tr><td>e<td>f</table>",
          "c", "a wider first column than before"},
+        {"a widened column's cells of several paragraphs with margins",
+         "<table id=t cellspacing=2><tr><td><p style=\"margin:3px 0\">a</p><p>b</p><td>c"
+         "<tr><td id=e>d</td><td>e</table>",
+         "d", "a text wider than the paragraphs above"},
+        {"a widened column's cells aligned to the middle and the bottom of taller rows",
+         "<table id=t cellspacing=2><tr><td style=\"vertical-align:middle\">a<td>b<br>b<br>b"
+         "<tr><td style=\"vertical-align:bottom\">c<td>d<br>d<tr><td id=e>e</td><td>f</table>",
+         "e", "a wider text in the first column"},
+        {"a narrowed column whose other cells wrap again",
+         "<table id=t style=\"width:200px\"><tr><td>words that wrap in a narrow column<td>x"
+         "<tr><td>y<td id=e>a rather long text in the second column</td></table>",
+         "a rather long text in the second column", "z"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},

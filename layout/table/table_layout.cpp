@@ -536,12 +536,17 @@ bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
     return true;
 }
 
-#ifndef NDEBUG
-// What the search over every row would find (a dropped style of a row, section or other
-// child, a cell changed or spanning columns) lies in the listed rows.
-bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& rows) {
-    tool::array<block_table_row*> sorted(rows);
-    std::sort(sorted.begin(), sorted.end());
+// Whether no section between the row and the table has its style dropped.
+bool sections_resolved(block_table* e, block_table_row* row) {
+    for (block* section = row->parent; section && section != e; section = section->parent)
+        if (section->is_style_unresolved()) return false;
+    return true;
+}
+
+// Visits the table's rows in walk order; false, stopping there, when a part that is no row has
+// its style dropped or the visit answers false.
+template <class Visit>
+bool visit_rows(block_table* e, Visit visit) {
     table_walker walk(e);
     for (block* item = walk.next(); item; item = walk.next()) {
         block_table_row* row = as_row(item);
@@ -549,15 +554,25 @@ bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& row
             if (item->is_style_unresolved()) return false;
             continue;
         }
-        for (block* section = row->parent; section && section != e; section = section->parent)
-            if (section->is_style_unresolved()) return false;
+        if (!visit(row)) return false;
+    }
+    return true;
+}
+
+#ifndef NDEBUG
+// What the search over every row would find (a dropped style of a row, section or other
+// child, a cell changed or spanning columns) lies in the listed rows.
+bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& rows) {
+    tool::array<block_table_row*> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    return visit_rows(e, [&](block_table_row* row) {
+        if (!sections_resolved(e, row)) return false;
         bool changed = row->is_style_unresolved();
         for (int c = 0; c < row->children.size() && !changed; ++c)
             if (block_table_cell* cell = row->cell_at(c))
                 changed = cell_changed(cell) || cell->column_span() > 1;
-        if (changed && !std::binary_search(sorted.begin(), sorted.end(), row)) return false;
-    }
-    return true;
+        return !changed || std::binary_search(sorted.begin(), sorted.end(), row);
+    });
 }
 #endif
 
@@ -582,12 +597,6 @@ bool remeasure_changed_columns(view* v, block_table* e) {
     dirty.set_size(count, uint8_t(0));
     tool::array<block*> changed_rows;
     tool::array<block_table_cell*> changed_cells;
-    // A section between a row and the table whose style was dropped asks for a full measure.
-    auto sections_resolved = [&](block_table_row* row) {
-        for (block* section = row->parent; section && section != e; section = section->parent)
-            if (section->is_style_unresolved()) return false;
-        return true;
-    };
     // One row's part of the search: a changed row dirties every column, a changed cell its
     // own; false when the table must be measured in full.
     auto visit_row = [&](block_table_row* row) {
@@ -622,22 +631,19 @@ bool remeasure_changed_columns(view* v, block_table* e) {
     if (listed) {
         assert(all_changes_listed(e, rows) && "a changed row or cell of the table was not listed");
         for (block_table_row* row : rows)
-            if (!sections_resolved(row) || !visit_row(row)) return false;
+            if (!sections_resolved(e, row) || !visit_row(row)) return false;
     } else {
+        // A section between a row and the table whose style was dropped asks for a full
+        // measure; the rows of one section share the answer.
         block* previous_parent = nullptr;
-        table_walker walk(e);
-        for (block* item = walk.next(); item; item = walk.next()) {
-            block_table_row* row = as_row(item);
-            if (!row) {
-                if (item->is_style_unresolved()) return false;
-                continue;
-            }
+        bool every_row = visit_rows(e, [&](block_table_row* row) {
             if (row->parent != previous_parent) {
                 previous_parent = row->parent;
-                if (!sections_resolved(row)) return false;
+                if (!sections_resolved(e, row)) return false;
             }
-            if (!visit_row(row)) return false;
-        }
+            return visit_row(row);
+        });
+        if (!every_row) return false;
     }
 
     int64_t M = kept.max_sum;

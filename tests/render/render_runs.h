@@ -57,6 +57,17 @@ inline void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Reads the shots an events file wrote, prefix + name + ".png" each, into out; every one must
+// be width pixels wide.
+inline void read_shots(const std::string& prefix, const char* const* names, int count, int width,
+                       test_support::png_picture* out) {
+    for (int i = 0; i < count; ++i) {
+        std::string path = test_support::output_path(prefix + names[i] + ".png");
+        ASSERT_TRUE(test_support::read_png(path, out[i])) << path;
+        ASSERT_EQ(out[i].width, width) << path;
+    }
+}
+
 inline uint32_t rgb(const test_support::png_picture& p, int x, int y) {
     const uint8_t* px = p.at(x, y);
     return (uint32_t(px[2]) << 16) | (uint32_t(px[1]) << 8) | px[0];

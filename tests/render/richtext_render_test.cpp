@@ -64,11 +64,7 @@ TEST(RichtextPicture, TypedSelectedBoldListedPastedAndUndone) {
     run_result r = run({"--size", "420x360", "--events", events_path, editor_page, after});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     test_support::png_picture shot[10];
-    for (int i = 0; i < 10; ++i) {
-        std::string path = test_support::output_path(std::string("rt_") + names[i] + ".png");
-        ASSERT_TRUE(test_support::read_png(path, shot[i])) << path;
-        ASSERT_EQ(shot[i].width, 420) << path;
-    }
+    ASSERT_NO_FATAL_FAILURE(render_test::read_shots("rt_", names, 10, 420, shot));
     const test_support::png_picture &clicked = shot[0], &typed = shot[1], &selected = shot[2],
                                     &bold = shot[3], &bullet = shot[4], &copied = shot[5],
                                     &pasted = shot[6], &undone1 = shot[7], &undone2 = shot[8],

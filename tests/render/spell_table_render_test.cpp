@@ -53,11 +53,7 @@ TEST(SpellTablePicture, TypedCheckedTableInsertedAndUndone) {
     run_result r = run({"--size", "420x260", "--events", events_path, spell_page, after});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     test_support::png_picture shot[4];
-    for (int i = 0; i < 4; ++i) {
-        std::string path = test_support::output_path(std::string("sp_") + names[i] + ".png");
-        ASSERT_TRUE(test_support::read_png(path, shot[i])) << path;
-        ASSERT_EQ(shot[i].width, 420) << path;
-    }
+    ASSERT_NO_FATAL_FAILURE(render_test::read_shots("sp_", names, 4, 420, shot));
     const test_support::png_picture &typed = shot[0], &checked = shot[1], &table = shot[2],
                                     &undone = shot[3];
 

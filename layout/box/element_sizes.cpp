@@ -61,8 +61,14 @@ bool is_flex(const size_value& s) {
 }
 
 // The used margin, border and padding of two sides, leaving out the parts whose style length
-// is a flex length; margins only when negative when asked.
-int frame_of(block* e, view* v, int first, int second, bool negative_margins_only) {
+// is a flex length; margins only when negative when asked. In a contribution to the
+// container's intrinsic widths a margin or padding that is a percentage counts as none: it
+// resolves against the width being found, and its used value is that of whatever width the
+// element was laid out at last, so a container measured after a wider layout would keep it.
+enum class frame_for { layout, intrinsic_width };
+
+int frame_of(block* e, view* v, int first, int second, bool negative_margins_only,
+             frame_for use = frame_for::layout) {
     const rect_style& r = resolved_style(e, v).rect;
     auto side = [&](int which) {
         int32_t margin = which == side_left    ? e->margins.left
@@ -77,10 +83,14 @@ int frame_of(block* e, view* v, int first, int second, bool negative_margins_onl
                           : which == side_top   ? e->paddings.top
                           : which == side_right ? e->paddings.right
                                                 : e->paddings.bottom;
+        auto counts = [&](const size_value& s) {
+            return !is_flex(s) &&
+                   (use == frame_for::layout || s.primary.unit != html::unit_percent);
+        };
         int total = 0;
-        if (!is_flex(r.margin[which]) && (!negative_margins_only || margin < 0)) total += margin;
+        if (counts(r.margin[which]) && (!negative_margins_only || margin < 0)) total += margin;
         if (!is_flex(r.border_width[which])) total += border;
-        if (!is_flex(r.padding[which])) total += padding;
+        if (counts(r.padding[which])) total += padding;
         return total;
     };
     return side(first) + side(second);
@@ -157,7 +167,8 @@ int block::used_min_content_height(view* v) {
 }
 
 int block::min_outer_width(view* v) {
-    return used_min_content_width(v) + frame_of(this, v, side_left, side_right, false);
+    return used_min_content_width(v) +
+           frame_of(this, v, side_left, side_right, false, frame_for::intrinsic_width);
 }
 
 int block::outer_min_height(view* v) {
@@ -170,7 +181,7 @@ int block::outer_min_height_negative_margins(view* v) {
 
 int block::max_outer_width(view* v) {
     return get_max_width(v, true, max_intrinsic_width(v)) +
-           frame_of(this, v, side_left, side_right, false);
+           frame_of(this, v, side_left, side_right, false, frame_for::intrinsic_width);
 }
 
 int block::max_outer_height(view* v) {

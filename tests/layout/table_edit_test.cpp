@@ -179,6 +179,10 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
          "<table id=t style=\"width:200px\"><tr><td>words that wrap in a narrow column<td>x"
          "<tr><td>y<td id=e>a rather long text in the second column</td></table>",
          "a rather long text in the second column", "z"},
+        {"a column widened and narrowed again beside a paragraph with a percentage margin",
+         "<table id=t cellspacing=2><tr><td><p style=\"margin-left:10%\">a</p><td>b"
+         "<tr><td id=e>c</td><td>d</table>",
+         "c", "a much wider text in the first column than the paragraph above"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -24,7 +25,7 @@ namespace {
 
 // The most room a response's Content-Length reserves before its bytes arrive.
 constexpr DWORD max_announced_room = 1 << 20;
-// The first room of a body of unnamed length; it then grows by half of what came.
+// The room of each read of a body of unnamed length.
 constexpr DWORD unannounced_read_room = 64 * 1024;
 
 std::atomic<uint32_t> connect_timeout_ms{20000};
@@ -304,20 +305,21 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             handles.close();
             return result;
         }
-        // Reads go straight into the body's array: its length past the bytes read so far is
-        // the room of the next read, made (and zeroed) once, and cut to the bytes read at the
-        // end. A body whose length the server names gets that room at once, so that a body
-        // which comes as named is sized once and never copied. The header is the server's word
-        // only: the room it makes is bounded, and past that bound the room grows with the bytes
-        // that came (at most doubling), so a false length costs at most that much memory.
+        // While the server's named length gives the room of the reads, they go straight into
+        // the body's array, sized to that length once, so that a body which comes as named is
+        // never copied. The header is the server's word only: the room it makes is bounded, and
+        // past that bound the room grows with the bytes that came (at most doubling), so a
+        // false length costs at most that much memory. Without a named length, or past it (a
+        // decoded body is longer than the encoded one named), reads go into a piece whose bytes
+        // are appended, the array growing by its own rule.
         DWORD announced = 0;
         DWORD announced_size = sizeof announced;
         bool has_length = HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
                                          &announced, &announced_size, nullptr) &&
                           announced <= max_response_bytes;
-        // The room of a read once the named bytes have come, which only finds the end (or the
-        // bytes past the named length that a decoded body has).
+        // Once the named bytes have come, a read finds the end (or the bytes past them).
         uint8_t end_probe[1024];
+        std::unique_ptr<uint8_t[]> piece;
         DWORD filled = 0;
         for (;;) {
             if (handles.is_aborted() ||
@@ -325,28 +327,29 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
                 return fail(ERROR_INTERNET_OPERATION_CANCELLED);
             if (mode == exchange_mode::synchronous && GetTickCount() - started > time_limit)
                 return fail(ERROR_INTERNET_TIMEOUT);
-            bool into_probe = false;
-            if (filled == DWORD(r.data.size())) {
-                if (has_length && filled >= announced) {
-                    into_probe = true;
-                } else {
-                    DWORD wanted = has_length ? std::min(announced - filled,
-                                                         std::max(filled, max_announced_room))
-                                              : std::max(filled / 2, unannounced_read_room);
-                    // One byte past the limit shows a body that is too long.
-                    r.data.set_size(
-                        int(filled + std::min(wanted, max_response_bytes + 1 - filled)));
-                }
+            bool direct = has_length && filled < announced;
+            uint8_t* into;
+            DWORD room;
+            if (direct) {
+                if (filled == DWORD(r.data.size()))
+                    r.data.set_size(int(filled + std::min(announced - filled,
+                                                          std::max(filled, max_announced_room))));
+                into = r.data.head() + filled;
+                room = DWORD(r.data.size()) - filled;
+            } else if (has_length) {
+                into = end_probe;
+                room = sizeof end_probe;
+            } else {
+                if (!piece) piece.reset(new uint8_t[unannounced_read_room]);
+                into = piece.get();
+                room = unannounced_read_room;
             }
-            uint8_t* into = into_probe ? end_probe : r.data.head() + filled;
-            DWORD room = into_probe ? DWORD(sizeof end_probe) : DWORD(r.data.size()) - filled;
             DWORD read = 0;
             if (!InternetReadFile(q, into, room, &read)) return fail(GetLastError());
             if (read == 0) break;
             if (uint64_t(filled) + read > max_response_bytes) return fail(ERROR_FILE_TOO_LARGE);
-            if (into_probe) {
-                // The body is longer than named: its room grows as that of an unnamed length.
-                r.data.append(end_probe, int(read));
+            if (!direct) {
+                r.data.append(into, int(read));
                 has_length = false;
             }
             filled += read;

@@ -3,7 +3,9 @@
 // a time, so the ratio shows what the loader's threads, handles and copies add (both sides keep
 // each body whole until its transfer is done). The loader works on its worker threads and the
 // server answers on its own, so processor time is the whole process's (both sides pay the same
-// server) and the wall time is named beside it.
+// server) and the wall time is named beside it. Both sides send the same request head: curl's
+// side names the loader's user agent and offers the encodings it decodes, as the loader does.
+#include "core/tool_os.h"
 #include "net/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -166,6 +168,8 @@ void through_curl_multi(benchmark::State& state) {
     size_t bytes = size_t(state.range(1));
     std::string url = server().url(bytes);
     CURLM* multi = curl_multi_init();
+    std::string agent =
+        std::string("vantle 1.0; ") + tool::os_version_name() + "; vantle.invalid )";
     size_t received = 0;
     std::vector<kept_body*> spare;
     for (auto _ : state) {
@@ -178,6 +182,8 @@ void through_curl_multi(benchmark::State& state) {
             curl_easy_setopt(e, CURLOPT_URL, url.c_str());
             // As the loader's transfers: no signal handlers swapped around each call.
             curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+            curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, keep_bytes);
             curl_easy_setopt(e, CURLOPT_WRITEDATA, body);
             curl_easy_setopt(e, CURLOPT_PRIVATE, body);

@@ -11,6 +11,7 @@
 #include "platform/net/wininet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <new>
@@ -24,27 +25,28 @@ namespace {
 
 // The most room a response's Content-Length reserves before its bytes arrive.
 constexpr DWORD max_announced_room = 1 << 20;
-// The room of a body's reads: at least a piece, at most a quarter of a megabyte, and for a body
-// of unnamed length a few pieces.
-constexpr DWORD min_read_room = 16 * 1024;
-constexpr DWORD max_read_room = 256 * 1024;
+// The room of each read of a body of unnamed length.
 constexpr DWORD unannounced_read_room = 64 * 1024;
 
 std::atomic<uint32_t> connect_timeout_ms{20000};
 std::atomic<uint32_t> certificate_mode_value{1};
 
 std::mutex session_lock;
-HINTERNET session = nullptr;
+std::atomic<HINTERNET> session{nullptr};
 
 // The process's session, opened on first use and never closed; null when it cannot be opened.
+// Once open it is read without the lock.
 HINTERNET ensure_session() {
+    if (HINTERNET open = session.load(std::memory_order_acquire)) return open;
     std::lock_guard<std::mutex> guard(session_lock);
-    if (session) return session;
+    if (HINTERNET open = session.load(std::memory_order_relaxed)) return open;
     tool::string agent = "vantle 1.0; ";
     agent += tool::os_version_name();
     agent += "; vantle.invalid )";
-    session = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    return session;
+    HINTERNET opened =
+        InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    session.store(opened, std::memory_order_release);
+    return opened;
 }
 
 bool is_form_safe(unsigned char c) {
@@ -80,7 +82,8 @@ struct exchange_handles {
     std::mutex lock;
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
-    bool aborted = false;
+    // Set once, by abort(); read between the reads of a body without the lock.
+    std::atomic<bool> aborted{false};
 
     void set(HINTERNET c, HINTERNET r) {
         std::lock_guard<std::mutex> guard(lock);
@@ -105,10 +108,7 @@ struct exchange_handles {
         }
         close();
     }
-    bool is_aborted() {
-        std::lock_guard<std::mutex> guard(lock);
-        return aborted;
-    }
+    bool is_aborted() const { return aborted.load(); }
 };
 
 enum class exchange_mode { asynchronous, synchronous };
@@ -182,7 +182,7 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
     bool send_body = true;
     bool keep_extra_headers = true;
     tool::url first(r.url.c_str());
-    tool::string first_origin = origin_of(first);
+    tool::string first_origin; // made at the first redirection
     tool::string current = r.final_url.is_empty() ? r.url : r.final_url;
     tool::string parameters = parameter_text(r);
     tool::string content_type_line = r.content_type;
@@ -198,7 +198,10 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
         if (u.host.is_empty()) return fail(ERROR_INTERNET_INVALID_URL);
         bool secure = u.scheme == "https";
         if (!secure && u.scheme != "http") return fail(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
-        if (!is_first && origin_of(u) != first_origin) keep_extra_headers = false;
+        if (!is_first) {
+            if (first_origin.is_empty()) first_origin = origin_of(first);
+            if (origin_of(u) != first_origin) keep_extra_headers = false;
+        }
 
         DWORD flags = INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_AUTO_REDIRECT;
         if (method == method_post)
@@ -302,42 +305,56 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             handles.close();
             return result;
         }
-        // A body whose length the server names gets its room once a read falls short of it,
-        // so that growing it copies nothing (and one that comes whole in a read is never sized
-        // twice). The header is the server's word only: the room it reserves is bounded (a
-        // larger body grows past it as the bytes come), so a false length costs at most that
-        // much memory.
+        // While the server's named length gives the room of the reads, they go straight into
+        // the body's array, sized to that length once, so that a body which comes as named is
+        // never copied. The header is the server's word only: the room it makes is bounded, and
+        // past that bound the room grows with the bytes that came (at most doubling), so a
+        // false length costs at most that much memory. Without a named length, or past it (a
+        // decoded body is longer than the encoded one named), reads go into a piece whose bytes
+        // are appended, the array growing by its own rule.
         DWORD announced = 0;
         DWORD announced_size = sizeof announced;
         bool has_length = HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
                                          &announced, &announced_size, nullptr) &&
                           announced <= max_response_bytes;
-        // Each read takes what the transfer has for it at once: the whole of a short body (the
-        // length named is that of the encoded body, so a read takes no less than a piece).
-        DWORD room = has_length ? std::clamp<DWORD>(announced + 1, min_read_room, max_read_room)
-                                : unannounced_read_room;
-        std::unique_ptr<uint8_t[]> chunk(new uint8_t[room]);
-        bool reserved = !has_length;
+        // Once the named bytes have come, a read finds the end (or the bytes past them).
+        uint8_t end_probe[1024];
+        std::unique_ptr<uint8_t[]> piece;
+        DWORD filled = 0;
         for (;;) {
             if (handles.is_aborted() ||
                 (mode == exchange_mode::asynchronous && owner && !owner->is_active()))
                 return fail(ERROR_INTERNET_OPERATION_CANCELLED);
             if (mode == exchange_mode::synchronous && GetTickCount() - started > time_limit)
                 return fail(ERROR_INTERNET_TIMEOUT);
-            DWORD read = 0;
-            if (!InternetReadFile(q, chunk.get(), room, &read)) return fail(GetLastError());
-            if (read == 0) break;
-            if (uint64_t(r.data.size()) + read > max_response_bytes)
-                return fail(ERROR_FILE_TOO_LARGE);
-            int length = r.data.size() + int(read);
-            if (!reserved && length < int(announced)) {
-                // Sized up and back: an array's block never shrinks, so the room stays.
-                r.data.set_size(int(std::min<DWORD>(announced, max_announced_room)));
-                r.data.set_size(length - int(read));
-                reserved = true;
+            bool direct = has_length && filled < announced;
+            uint8_t* into;
+            DWORD room;
+            if (direct) {
+                if (filled == DWORD(r.data.size()))
+                    r.data.set_size(int(filled + std::min(announced - filled,
+                                                          std::max(filled, max_announced_room))));
+                into = r.data.head() + filled;
+                room = DWORD(r.data.size()) - filled;
+            } else if (has_length) {
+                into = end_probe;
+                room = sizeof end_probe;
+            } else {
+                if (!piece) piece.reset(new uint8_t[unannounced_read_room]);
+                into = piece.get();
+                room = unannounced_read_room;
             }
-            r.data.append(chunk.get(), int(read));
+            DWORD read = 0;
+            if (!InternetReadFile(q, into, room, &read)) return fail(GetLastError());
+            if (read == 0) break;
+            if (uint64_t(filled) + read > max_response_bytes) return fail(ERROR_FILE_TOO_LARGE);
+            if (!direct) {
+                r.data.append(into, int(read));
+                has_length = false;
+            }
+            filled += read;
         }
+        r.data.set_size(int(filled));
         result.ok = result.body_read = true;
         handles.close();
         return result;

@@ -67,7 +67,8 @@ struct response_header {
 // request: the handle keeps its connections and resolved names, so a thread's requests to a
 // server reuse its open connection, with no cache shared between threads to lock (or memory of
 // another thread's to free). The easy handle of that request's last transfer is kept with it
-// and reset for the next transfer, instead of a new one being made. Making a multi handle
+// for the next transfer, instead of a new one being made: it keeps the options every transfer
+// has, and those that pointed into the request are cleared (unpoint_easy). Making a multi handle
 // opens, and closing one closes, the pair of sockets its wake-ups go through. The kept handles
 // are closed when their thread ends; a request that ends after that closes its own.
 struct kept_handles {
@@ -106,6 +107,40 @@ CURLM* new_multi_handle() {
     return multi;
 }
 
+size_t on_header(char* data, size_t size, size_t count, void* user);
+size_t on_body(char* data, size_t size, size_t count, void* user);
+
+// An easy handle with the options that every transfer has: the plain ones keep them from one
+// transfer to the next. HttpSendRequestA sets all the others for each transfer.
+CURL* new_easy_handle() {
+    CURL* e = curl_easy_init();
+    if (!e) return nullptr;
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A transfer that moves no byte for as long as the connect time-out fails.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // The encodings libcurl can undo are offered and undone: the body arrives decoded, and the
+    // size limits count the decoded bytes.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
+    return e;
+}
+
+// Clears the options of a kept handle that pointed into the request that ended (its
+// callbacks' object, error buffer, header list and body), and makes it a GET again.
+void unpoint_easy(CURL* e) {
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+}
+
 struct request_object : internet_object {
     // A secure request's handles are its own and end with it: its connection must not serve a
     // later, stricter request. A plain request takes the thread's kept handles.
@@ -129,15 +164,15 @@ struct request_object : internet_object {
     void wake() override {
         if (multi && blocked_calls.load() > 0) curl_multi_wakeup(multi);
     }
-    // A plain request keeps its last transfer's easy handle, reset (so that it points at
-    // nothing of this request), for its next transfer.
+    // A plain request keeps its last transfer's easy handle, pointing at nothing of this
+    // request, for its next transfer.
     void end_transfer() {
         if (easy) {
             curl_multi_remove_handle(multi, easy);
             if (is_secure() || spare_easy) {
                 curl_easy_cleanup(easy);
             } else {
-                curl_easy_reset(easy);
+                unpoint_easy(easy);
                 spare_easy = easy;
             }
             easy = nullptr;
@@ -620,41 +655,38 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     r->header_list = curl_slist_append(r->header_list, "Expect:");
     r->body.assign(static_cast<const char*>(lpOptional), lpOptional ? dwOptionalLength : 0);
 
-    r->easy = r->spare_easy ? std::exchange(r->spare_easy, nullptr) : curl_easy_init();
+    r->easy = r->spare_easy ? std::exchange(r->spare_easy, nullptr) : new_easy_handle();
     if (!r->easy) return fail(ERROR_NOT_ENOUGH_MEMORY);
     CURL* e = r->easy;
+    // Every option a kept handle may have from its last transfer is set anew (to nothing where
+    // this transfer has none).
     const session_object& s = *r->connection->session;
+    const connection_object& c = *r->connection;
+    auto text_or_null = [](const std::string& text) {
+        return text.empty() ? nullptr : text.c_str();
+    };
     std::string url = url_of(*r);
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error_text);
-    if (!s.agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, s.agent.c_str());
-    if (!r->referrer.empty()) curl_easy_setopt(e, CURLOPT_REFERER, r->referrer.c_str());
-    const connection_object& c = *r->connection;
-    if (!c.user.empty()) curl_easy_setopt(e, CURLOPT_USERNAME, c.user.c_str());
-    if (!c.password.empty()) curl_easy_setopt(e, CURLOPT_PASSWORD, c.password.c_str());
-    if (s.access_type == INTERNET_OPEN_TYPE_DIRECT) curl_easy_setopt(e, CURLOPT_PROXY, "");
-    if (s.access_type == INTERNET_OPEN_TYPE_PROXY)
-        curl_easy_setopt(e, CURLOPT_PROXY, s.proxy.c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, text_or_null(s.agent));
+    curl_easy_setopt(e, CURLOPT_REFERER, text_or_null(r->referrer));
+    curl_easy_setopt(e, CURLOPT_USERNAME, text_or_null(c.user));
+    curl_easy_setopt(e, CURLOPT_PASSWORD, text_or_null(c.password));
+    // No proxy for a direct session, the session's own, or (preconfigured) the system's.
+    curl_easy_setopt(e, CURLOPT_PROXY,
+                     s.access_type == INTERNET_OPEN_TYPE_DIRECT  ? ""
+                     : s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy.c_str()
+                                                                 : nullptr);
     std::string no_proxy = no_proxy_list(s);
     curl_easy_setopt(e, CURLOPT_NOPROXY, no_proxy.c_str());
     // The connect time-out also bounds a stall: a transfer that moves no byte for as long fails.
     DWORD timeout = r->connect_timeout.load();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeout));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<DWORD>(1, (timeout + 999) / 1000)));
-    // The encodings libcurl can undo are offered and undone: the body arrives decoded, and the
-    // size limits count the decoded bytes.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->header_list);
+    // A secure transfer's handle is new and ends with it.
     if (r->flags & INTERNET_FLAG_SECURE) {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -662,16 +694,14 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, r.get());
     }
-    if (r->verb == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    } else if (r->verb == "HEAD") {
+    // The handle is a GET here (new, or made one again when its last transfer ended).
+    bool custom = r->verb != "GET" && r->verb != "HEAD" && r->verb != "POST";
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, custom ? r->verb.c_str() : nullptr);
+    if (r->verb == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else {
-        if (r->verb != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r->verb.c_str());
-        if (r->verb == "POST" || !r->body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
-        }
+    } else if (r->verb == "POST" || (custom && !r->body.empty())) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
     }
     if (curl_multi_add_handle(r->multi, e) != CURLM_OK) return fail(ERROR_INTERNET_INTERNAL_ERROR);
 

@@ -212,6 +212,15 @@ TEST(HttpClient, BodiesArriveWholeOrFail) {
     EXPECT_EQ(chunked->status, 200u);
     EXPECT_EQ(text_of(*chunked), pattern(1 + 7 + 4096 + 4097 + 3 + 65536 + 1));
 
+    // Bodies of named length: none, one byte, one that comes in a read, and ones past the room
+    // the named length first gets (1 MiB), which grows as the bytes come.
+    for (int n : {0, 1, 16384, (1 << 20) + 1, 3000000}) {
+        auto named = make_request(s->plain("/bytes?n=" + std::to_string(n)));
+        fetch(l, named);
+        EXPECT_EQ(named->status, 200u) << n;
+        EXPECT_EQ(text_of(*named), pattern(n)) << n;
+    }
+
     auto drip = make_request(s->plain("/drip?n=20&ms=20"));
     fetch(l, drip);
     EXPECT_EQ(drip->status, 200u);

@@ -218,7 +218,7 @@ TEST(Wininet, ARequestMovesBetweenThreads) {
 }
 
 // A thread's transfers one after another (and a request sent twice) carry nothing of the one
-// before: not its verb, body, headers, referrer or credentials.
+// before: not its verb, body, headers, referrer or credentials, whatever the verbs.
 TEST(Wininet, ATransferCarriesNothingOfTheOneBefore) {
     auto* s = server();
     ASSERT_TRUE(s);
@@ -255,6 +255,15 @@ TEST(Wininet, ATransferCarriesNothingOfTheOneBefore) {
         for (const char* gone :
              {"X-Extra", "Authorization", "Referer", "Content-Length", "the body"})
             EXPECT_EQ(plain.find(gone), std::string::npos) << gone << " in " << plain;
+
+        // A POST's body goes with it only: a DELETE without a body after it sends none.
+        std::string posted = echo(nullptr, "POST", nullptr, nullptr, "a=1", 1);
+        EXPECT_EQ(posted.rfind("POST /echo ", 0), 0u) << posted;
+        EXPECT_EQ(posted.size() - posted.rfind("\r\n\r\na=1"), 7u) << posted;
+        std::string deleted = echo(nullptr, "DELETE", nullptr, nullptr, nullptr, 1);
+        EXPECT_EQ(deleted.rfind("DELETE /echo ", 0), 0u) << deleted;
+        for (const char* gone : {"Content-Length", "Content-Type", "a=1"})
+            EXPECT_EQ(deleted.find(gone), std::string::npos) << gone << " in " << deleted;
     }
     InternetCloseHandle(session);
 }

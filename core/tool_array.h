@@ -114,6 +114,17 @@ public:
         head_of()->length = n;
     }
 
+    // Grows the length to n leaving the new elements' bytes as the block has them (plain kinds
+    // only), for a writer that fills them before anything reads them; a smaller n shrinks as
+    // set_size(n) does.
+    void set_size_unfilled(int n) {
+        static_assert(plain, "array::set_size_unfilled: only for plain element kinds");
+        if (n < 0) n = 0;
+        if (n <= size()) return set_size(n);
+        reserve_for(n);
+        head_of()->length = n;
+    }
+
     // As set_size(n), the new elements being copies of fill.
     void set_size(int n, const T& fill) {
         if (n < 0) n = 0;

@@ -331,9 +331,12 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             uint8_t* into;
             DWORD room;
             if (direct) {
+                // Unfilled: the read writes the room, and the body is cut to the bytes read
+                // when it ends (or emptied when it fails) before anything reads it.
                 if (filled == DWORD(r.data.size()))
-                    r.data.set_size(int(filled + std::min(announced - filled,
-                                                          std::max(filled, max_announced_room))));
+                    r.data.set_size_unfilled(
+                        int(filled +
+                            std::min(announced - filled, std::max(filled, max_announced_room))));
                 into = r.data.head() + filled;
                 room = DWORD(r.data.size()) - filled;
             } else if (has_length) {

@@ -119,6 +119,26 @@ TEST(Array, SetSizeWithFill) {
     EXPECT_EQ(words[1], "a");
 }
 
+// Growing unfilled keeps the elements there were and follows the growth rule; shrinking cuts
+// as set_size does.
+TEST(Array, SetSizeUnfilledKeepsTheElementsBefore) {
+    array<uint8_t> bytes{1, 2, 3};
+    bytes.set_size_unfilled(1000);
+    EXPECT_EQ(bytes.size(), 1000);
+    EXPECT_GE(bytes.capacity(), 1000);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[2], 3);
+    for (int i = 3; i < bytes.size(); ++i)
+        bytes[i] = 7;
+    bytes.set_size_unfilled(4);
+    EXPECT_EQ(bytes.size(), 4);
+    EXPECT_EQ(bytes[3], 7);
+    bytes.set_size_unfilled(-1);
+    EXPECT_TRUE(bytes.is_empty());
+    EXPECT_THROW(bytes.set_size_unfilled(INT_MAX), std::bad_alloc);
+    EXPECT_TRUE(bytes.is_empty());
+}
+
 TEST(Array, InsertClampsItsIndex) {
     struct insert_case {
         int index, expected_index;

@@ -94,6 +94,14 @@ int VANTLE_API host_callback(HPELLIK instance, void* record) {
     }
 }
 
+// The instance set back to what a new one is, without the measuring surface of the last text
+// measured: a new instance has none, and one kept would be freed only by a later input, which
+// libFuzzer's count of mallocs and frees would take for a leak of that input.
+void reset_instance(html::PELLIK_CTL& reused) {
+    reused.reset();
+    html::view::reset_paint_state dropped(&reused, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::handle<html::PELLIK_CTL> reused =
         api::instance_table<html::PELLIK_CTL>::get().find(instance);
     if (!reused) std::abort();
-    reused->reset();
+    reset_instance(*reused);
     check(PellikSetTag(instance, &state));
     check(PellikSetCallback(instance, host_callback));
     static const VANTLE_UTF16 base[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/',
@@ -213,6 +221,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         }
     }
-    reused->reset();
+    reset_instance(*reused);
     return 0;
 }

@@ -25,9 +25,11 @@ namespace html {
 namespace {
 
 // The scratch record of a computation whose result was already interned is unshared when the
-// computation ends; the thread keeps one such record and the next computation starts from it,
-// emptied, instead of allocating one (a nested computation, a parent's inside a child's, finds
-// none and makes its own).
+// computation ends; the thread keeps one such record and the next computation starts from it
+// instead of allocating one (a nested computation, a parent's inside a child's, finds none and
+// makes its own). The kept record is emptied when it is given back, so that it holds nothing
+// of the computation, and one that a cache took is replaced by a new empty one: after the first
+// computation the thread always keeps one empty record, whatever was computed last.
 tool::handle<html::style>& spare_scratch() {
     static thread_local tool::handle<html::style> spare;
     return spare;
@@ -37,16 +39,22 @@ tool::handle<html::style> take_scratch() {
     tool::handle<html::style> scratch;
     scratch.swap(spare_scratch());
     if (!scratch) return tool::handle<html::style>(new html::style());
+    return scratch;
+}
+
+void give_back_scratch(tool::handle<html::style>& scratch) {
+    tool::handle<html::style>& spare = spare_scratch();
+    if (spare) return;
+    if (scratch->ref_count() != 1) {
+        spare = tool::handle<html::style>(new html::style());
+        return;
+    }
     static const html::style blank;
     scratch->assign(blank);
     scratch->is_null = 0;
     scratch->font = nullptr;
     scratch->important = nullptr;
-    return scratch;
-}
-
-void give_back_scratch(tool::handle<html::style>& scratch) {
-    if (scratch->ref_count() == 1 && !spare_scratch()) spare_scratch().swap(scratch);
+    spare.swap(scratch);
 }
 
 // Marks the element's record as being computed for the extent of a scope.

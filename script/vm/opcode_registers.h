@@ -87,9 +87,14 @@ struct hot_registers {
         vm.accumulator() = acc;
     }
     __attribute__((always_inline)) void load(const VM& vm) {
+        acc = vm.registers[0];
+        load_frame(vm);
+    }
+    // All but the accumulator: after a call or return that the loop's own code made, where the
+    // accumulator stays in its register.
+    __attribute__((always_inline)) void load_frame(const VM& vm) {
         pc = vm.pc;
         sp = vm.sp;
-        acc = vm.registers[0];
         floor = vm.fp ? vm.fp : vm.stack_top;
         literals = object_of<vector_layout>(vm.code);
         environment = is_unmoved_environment(vm.environment)

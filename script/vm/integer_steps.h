@@ -11,15 +11,10 @@
 
 namespace qrl {
 
-// A heap reference in one comparison: the address bits are set and no tag bit is.
-QRL_INLINE bool is_heap_address(value v) {
-    return v.bits - 1 < address_mask;
-}
-
 // A stack or heap environment that did not move.
 QRL_INLINE bool is_unmoved_environment(value e) {
-    if (!is_heap_address(e)) return false;
-    // A heap address has no tag bits: its bits are the object's address.
+    if (!is_heap_reference(e)) return false;
+    // A heap reference has no tag bits: its bits are the object's address.
     const type_record* t = reinterpret_cast<const object_header*>(uintptr_t(e.bits))->type;
     return t == &stack_environment_type || t == &environment_type;
 }
@@ -28,8 +23,8 @@ QRL_INLINE bool is_unmoved_environment(value e) {
 // heap) when the environment at that depth did not move and the index lies inside its slots,
 // else null (the full walk answers or raises).
 //
-// The links between are tested only for being heap addresses: the parent link of an environment
-// that did not move is one that did not move either, or no heap address where the chain ends. A
+// The links between are tested only for being heap references: the parent link of an environment
+// that did not move is one that did not move either, or no heap reference where the chain ends. A
 // stack environment's parent is the environment current when its frame or block was entered,
 // and the current environment is never a moved one (a return, the end of a block and a catch
 // put back the heap copy of one that moved); a capture moves the whole stack part of the chain
@@ -45,7 +40,7 @@ QRL_INLINE value* unmoved_slot(vector_layout* environment, unsigned depth, unsig
         value e;
         do {
             e = slots->values()[0];
-            if (!is_heap_address(e)) return nullptr;
+            if (!is_heap_reference(e)) return nullptr;
             slots = reinterpret_cast<vector_layout*>(uintptr_t(e.bits));
         } while (--depth != 0);
         if (!is_unmoved_environment(e)) return nullptr;

@@ -135,7 +135,7 @@ QRL_HOT int op_PUSH_THIS_AND_CLASS(VM& vm, hot_registers& r) {
     *--r.sp = self;
     // is_object_like, with a heap object's type read in place.
     bool object_like;
-    if (is_heap_address(self)) {
+    if (is_heap_reference(self)) {
         const type_record* t = type_of_object(self);
         object_like = t->base == &object_type || t->base == &function_type || t == &cobject_type;
     } else {

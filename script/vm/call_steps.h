@@ -34,25 +34,37 @@ QRL_INLINE const bytes_layout* bytecode_of(value code) {
     return b;
 }
 
-// The call of a plain Function with fixed arguments whose n values (at most the declared ones,
-// at least the required ones) the caller pushed, when the stack has room for the frame: the
-// frame is built and the callee's code entered, as VM::call_value does. False, with nothing
-// changed, for every other call, which call_value answers.
-QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int n) {
-    vm.count_time_check();
-    value* callee_slot = vm.sp + n;
-    value f = *callee_slot;
-    if (!is_heap_reference(f) || type_of_object(f) != &function_type) return false;
-    function_layout* function = object_of<function_layout>(f);
-    const bytes_layout* bytecode = bytecode_of(function->code);
-    if (!bytecode || bytecode->data()[0] != header_fixed_arguments) return false;
+// The bytecode a call of f with n values enters directly: a plain Function with fixed arguments
+// that takes n values (at most the declared ones, at least the required ones). Null for every
+// other callee, which VM::call_value answers.
+QRL_INLINE const bytes_layout* plain_call_bytecode(value f, int n) {
+    if (!is_heap_reference(f) || type_of_object(f) != &function_type) return nullptr;
+    const bytes_layout* bytecode = bytecode_of(object_of<function_layout>(f)->code);
+    if (!bytecode || bytecode->data()[0] != header_fixed_arguments) return nullptr;
     int required = bytecode->data()[1], declared = required + bytecode->data()[2];
-    if (n < required || n > declared) return false;
-    int missing = declared - n;
-    if (vm.sp - vm.stack_limit < int64_t(missing) + int64_t(call_frame_slots) + 2) return false;
-    int given = n;
-    value* sp = vm.sp;
-    for (int i = 0; i < missing; ++i)
+    if (n < required || n > declared) return nullptr;
+    return bytecode;
+}
+
+// Whether the value stack below sp has room for the frame of a plain call of the bytecode with
+// n values.
+QRL_INLINE bool has_room_for_call(const VM& vm, const value* sp, const bytes_layout* bytecode,
+                                  int n) {
+    int missing = bytecode->data()[1] + bytecode->data()[2] - n;
+    return sp - vm.stack_limit >= int64_t(missing) + int64_t(call_frame_slots) + 2;
+}
+
+// Builds the frame of the plain call of f (with its bytecode, as plain_call_bytecode answers it)
+// whose n values lie at sp and enters the callee's code, as VM::call_value does. The caller's
+// position (null when no code runs) and stack pointer come as arguments, so that the interpreter
+// loop need not store its registers first; the VM's are the callee's afterwards.
+QRL_INLINE void push_call_frame(VM& vm, const frame_descriptor& descriptor, value* sp, int n,
+                                value f, const bytes_layout* bytecode,
+                                const unsigned char* caller_pc) {
+    function_layout* function = object_of<function_layout>(f);
+    value* callee_slot = sp + n;
+    int declared = bytecode->data()[1] + bytecode->data()[2];
+    for (int i = n; i < declared; ++i)
         *--sp = undefined_value;
     *--sp = undefined_value;
     *--sp = function->environment;
@@ -64,8 +76,7 @@ QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int
     frame->saved_this = vm.this_value;
     frame->saved_code = vm.code;
     frame->callee = f;
-    frame->saved_pc_offset =
-        is_null_reference(vm.code) || !vm.pc ? 0 : uint32_t(vm.pc - vm.code_start);
+    frame->saved_pc_offset = caller_pc ? uint32_t(caller_pc - vm.code_start) : 0;
     frame->saved_arguments_callee = vm.arguments.callee;
     frame->saved_argument_count = uint32_t(vm.arguments.count);
     frame->environment.type = &stack_environment_type;
@@ -80,12 +91,26 @@ QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int
     vm.code_start = bytecode->data();
     vm.pc = vm.code_start + bytecode_header_size;
     vm.registers_in_use = 1;
-    vm.arguments = argument_frame{callee_slot, given};
+    vm.arguments = argument_frame{callee_slot, n};
+}
+
+// The call of a plain Function whose n values the caller pushed, when the stack has room for the
+// frame: the frame is built and the callee's code entered. False, with nothing changed, for
+// every other call, which call_value answers.
+QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int n) {
+    vm.count_time_check();
+    value f = vm.sp[n];
+    const bytes_layout* bytecode = plain_call_bytecode(f, n);
+    if (!bytecode || !has_room_for_call(vm, vm.sp, bytecode, n)) return false;
+    push_call_frame(vm, descriptor, vm.sp, n, f, bytecode,
+                    is_null_reference(vm.code) ? nullptr : vm.pc);
     return true;
 }
 
 // Leaves the call frame at the frame pointer: the caller's environment, namespace, `this`,
-// code and argument frame come back, and the stack ends just above the callee slot.
+// code, position and argument frame come back, and the stack ends just above the callee slot.
+// Reads nothing of the VM's stack pointer, position or accumulator, which the interpreter loop
+// may not have stored.
 QRL_INLINE void leave_call_frame(VM& vm) {
     call_frame* frame = reinterpret_cast<call_frame*>(vm.fp);
     value* callee_slot = frame->slots() + frame->environment.slot_count;
@@ -108,7 +133,8 @@ QRL_INLINE void leave_call_frame(VM& vm) {
     vm.sp = callee_slot + 1;
 }
 
-// Leaves the block frame at the frame pointer.
+// Leaves the block frame at the frame pointer; the code goes on where it is. As
+// leave_call_frame, reads nothing of the VM's stack pointer, position or accumulator.
 QRL_INLINE void leave_block_frame(VM& vm) {
     block_frame* frame = reinterpret_cast<block_frame*>(vm.fp);
     vm.fp = caller_of(vm.stack_top, &frame->header);

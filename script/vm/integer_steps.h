@@ -11,31 +11,44 @@
 
 namespace qrl {
 
-// A heap reference in one comparison: the address bits are set and no tag bit is.
-QRL_INLINE bool is_heap_address(value v) {
-    return v.bits - 1 < address_mask;
-}
-
 // A stack or heap environment that did not move.
 QRL_INLINE bool is_unmoved_environment(value e) {
-    if (!is_heap_address(e)) return false;
-    const type_record* t = type_of_object(e);
+    if (!is_heap_reference(e)) return false;
+    // A heap reference has no tag bits: its bits are the object's address.
+    const type_record* t = reinterpret_cast<const object_header*>(uintptr_t(e.bits))->type;
     return t == &stack_environment_type || t == &environment_type;
 }
 
 // Slot (depth, index) from the slots of the given environment (null when it moved into the
-// heap) when the environments up to that depth did not move and the index lies inside the
-// slots, else null (the full walk answers or raises).
+// heap) when the environment at that depth did not move and the index lies inside its slots,
+// else null (the full walk answers or raises).
+//
+// The links between are tested only for being heap references: the parent link of an environment
+// that did not move is one that did not move either, or no heap reference where the chain ends. A
+// stack environment's parent is the environment current when its frame or block was entered,
+// and the current environment is never a moved one (a return, the end of a block and a catch
+// put back the heap copy of one that moved); a capture moves the whole stack part of the chain
+// from the current environment up, so no stack environment it leaves in place has a parent it
+// moved; and a heap copy's parent is a heap copy. Every environment has at least its two lowest
+// slots (the parent link and the spare: a frame's or block's count is its variables plus 2, a
+// heap copy's that of the stack environment it copies), so the parent link is read without a
+// test of the count.
 QRL_INLINE value* unmoved_slot(vector_layout* environment, unsigned depth, unsigned index) {
     vector_layout* slots = environment;
     if (!slots) return nullptr;
-    for (unsigned d = 0; d < depth; ++d) {
-        value parent = slots->count ? slots->values()[0] : undefined_value;
-        if (!is_unmoved_environment(parent)) return nullptr;
-        slots = object_of<vector_layout>(parent);
+    if (depth != 0) {
+        value e;
+        do {
+            e = slots->values()[0];
+            if (!is_heap_reference(e)) return nullptr;
+            slots = reinterpret_cast<vector_layout*>(uintptr_t(e.bits));
+        } while (--depth != 0);
+        if (!is_unmoved_environment(e)) return nullptr;
     }
-    if (index < 1 || index + 2 > slots->count) return nullptr;
-    return &slots->values()[slots->count - index];
+    // 1 <= index <= count - 2, in one unsigned comparison.
+    uint32_t count = slots->count;
+    if (index - 1u >= count - 2u) return nullptr;
+    return &slots->values()[count - index];
 }
 
 // The operator on two Integers as integer_binary answers it. A remainder whose dividend lies

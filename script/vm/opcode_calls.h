@@ -11,18 +11,27 @@ namespace qrl {
 namespace {
 
 // A return or the end of a block: the interpreter's own frames are left here, any other by its
-// descriptor; leaving a native-entry frame, or the outermost code, ends the loop.
+// descriptor; leaving a native-entry frame, or the outermost code, ends the loop. The
+// interpreter's frames are left without the registers stored first: leaving them reads none of
+// them, and the accumulator (the value returned) stays in its register.
 QRL_HOT int op_RETURN(VM& vm, hot_registers& r) {
     if (!vm.fp) return step_leave_true;
     const frame_descriptor* descriptor = reinterpret_cast<const frame_header*>(vm.fp)->descriptor;
-    r.store(vm);
-    int result = step_continue;
-    if (descriptor == &call_frame_descriptor)
+    if (descriptor == &call_frame_descriptor) {
         leave_call_frame(vm);
-    else if (descriptor == &block_frame_descriptor)
+        r.load_frame(vm);
+        return step_continue;
+    }
+    if (descriptor == &block_frame_descriptor) {
+        // The code goes on after the block, where it is.
+        const unsigned char* pc = r.pc;
         leave_block_frame(vm);
-    else if (descriptor->unwind(vm))
-        result = step_leave_true;
+        r.load_frame(vm);
+        r.pc = pc;
+        return step_continue;
+    }
+    r.store(vm);
+    int result = descriptor->unwind(vm) ? step_leave_true : step_continue;
     r.load(vm);
     return result;
 }
@@ -31,12 +40,21 @@ QRL_HOT int op_LEAVE_BLOCK(VM& vm, hot_registers& r) {
     return op_RETURN(vm, r);
 }
 
-// A plain script function is entered here; every other callee through the full protocol.
+// A plain script function is entered here, from the registers, without storing them first; every
+// other callee through the full protocol.
 QRL_HOT int op_CALL(VM& vm, hot_registers& r) {
     int n = *r.pc++;
     need_values(vm, r, n + 1);
+    count_jump(vm, r);
+    value f = r.sp[n];
+    const bytes_layout* bytecode = plain_call_bytecode(f, n);
+    if (bytecode && has_room_for_call(vm, r.sp, bytecode, n)) {
+        push_call_frame(vm, call_frame_descriptor, r.sp, n, f, bytecode, r.pc);
+        r.load_frame(vm);
+        return step_continue;
+    }
     r.store(vm);
-    if (!enter_plain_call(vm, call_frame_descriptor, n)) vm.call_value(call_frame_descriptor, n);
+    vm.call_value(call_frame_descriptor, n);
     r.load(vm);
     return step_continue;
 }
@@ -117,7 +135,7 @@ QRL_HOT int op_PUSH_THIS_AND_CLASS(VM& vm, hot_registers& r) {
     *--r.sp = self;
     // is_object_like, with a heap object's type read in place.
     bool object_like;
-    if (is_heap_address(self)) {
+    if (is_heap_reference(self)) {
         const type_record* t = type_of_object(self);
         object_like = t->base == &object_type || t->base == &function_type || t == &cobject_type;
     } else {

@@ -166,7 +166,7 @@ QRL_HOT int equality(VM& vm, hot_registers& r) {
     // end has, is answered as VM::values_equal answers it.
     auto is_empty = [](value v) { return v == null_value || v == undefined_value; };
     auto is_plain_object = [](value v) {
-        return is_heap_address(v) && type_of_object(v) == &object_type;
+        return is_heap_reference(v) && type_of_object(v) == &object_type;
     };
     if (is_integer(a) && is_integer(b)) {
         equal = a == b;

@@ -87,9 +87,14 @@ struct hot_registers {
         vm.accumulator() = acc;
     }
     __attribute__((always_inline)) void load(const VM& vm) {
+        acc = vm.registers[0];
+        load_frame(vm);
+    }
+    // All but the accumulator: after a call or return that the loop's own code made, where the
+    // accumulator stays in its register.
+    __attribute__((always_inline)) void load_frame(const VM& vm) {
         pc = vm.pc;
         sp = vm.sp;
-        acc = vm.registers[0];
         floor = vm.fp ? vm.fp : vm.stack_top;
         literals = object_of<vector_layout>(vm.code);
         environment = is_unmoved_environment(vm.environment)
@@ -173,7 +178,7 @@ QRL_HOT value* unmoved_slot(const hot_registers& r, unsigned depth, unsigned ind
 // A member that is read and written as it is stored: no accessor runs. Only heap objects are
 // accessors.
 QRL_INLINE bool is_plain_member(value member) {
-    if (!is_heap_address(member)) return true;
+    if (!is_heap_reference(member)) return true;
     const type_record* t = type_of_object(member);
     return t != &native_property_type && t->base != &property_type;
 }
@@ -187,7 +192,7 @@ QRL_INLINE bool is_loaded_object(VM& vm, value object) {
 
 // The type record of a value (class_of), an object's own answered in place.
 QRL_INLINE const type_record* record_of(value v) {
-    return is_heap_address(v) ? type_of_object(v) : class_of(v);
+    return is_heap_reference(v) ? type_of_object(v) : class_of(v);
 }
 
 } // namespace

@@ -53,7 +53,8 @@ QRL_INLINE constexpr bool is_null_reference(value v) {
     return v.bits == 0;
 }
 QRL_INLINE constexpr bool is_heap_reference(value v) {
-    return is_reference(v) && v.bits != 0;
+    // is_reference(v) && v.bits != 0, in one comparison.
+    return v.bits - 1 < address_mask;
 }
 QRL_INLINE constexpr bool is_symbol(value v) {
     return !is_reference(v) && (v.high() >> 28) == 0x2;

@@ -5,6 +5,7 @@
 #include "platform/kernel32/kernel32_memory.h"
 #include "script/vm/arrays.h"
 #include "script/vm/builtins.h"
+#include "script/vm/call_steps.h"
 #include "script/vm/handlers.h"
 #include "script/vm/stream.h"
 #include "script/vm/symbols.h"
@@ -243,7 +244,9 @@ void saved_state::restore() {
     vm->this_value = this_value;
     vm->sp = stack_pointer;
     vm->fp = frame_pointer;
-    vm->environment = environment;
+    // An environment that moved into the heap since stands for its copy: the current
+    // environment is never a moved one (unmoved_slot's walk relies on it).
+    vm->environment = resolved_environment(environment);
     if (has_code) {
         vm->code = code;
         vm->code_start = bytecode_start_of(code);

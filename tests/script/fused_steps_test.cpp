@@ -252,6 +252,36 @@ TEST(FusedSteps, EnvironmentsOfClosures) {
     check_values(cases);
 }
 
+// Slots read through several environments after closures moved them into the heap and an error
+// unwound to a catch: the catch goes on in the heap copies, blocks entered there read a
+// function's arguments and variables beyond them, loops in a catch read slots the try's
+// closures captured, and errors thrown from nested blocks of a callee and past the depth limit
+// leave the caller's slots as they were.
+TEST(FusedSteps, OuterSlotsAfterCapturesAndCatches) {
+    static const value_case cases[] = {
+        {"function f(x) { var a = 1; var g; var r = []; try { var t = 4; g = function() { return "
+         "a + t + x; }; throw 0; } catch (e) { { var b = 2; { var c = 3; r.push(a + b + c + x, "
+         "g()); a = 10; x = 20; r.push(g(), a + x); } } } return r; } f(7)",
+         "13,12,34,30"},
+        {"function f(n) { var s = 0; for (var i = 0; i < 3; ++i) { var g; try { var k = i; g = "
+         "function() { return k + n; }; throw i; } catch (e) { for (var j = 0; j < 2; ++j) { s += "
+         "g() + e + n; } } } return s; } f(100)",
+         "1212"},
+        {"function g(x) { { var y = x; { var h = function() { return y; }; throw h; } } } function "
+         "f() { var a = 5; var r = []; { var b = 6; try { g(1); } catch (e) { { var c = 7; "
+         "r.push(a + b + c, e()); } } { var d = 1; r.push(a + b + d); } } return r; } f()",
+         "18,1,12"},
+        {"function f(n) { { var k = n; var h = function() { return k; }; if (n == 0) return h(); { "
+         "var m = f(n - 1); return m + h(); } } } f(500)",
+         "125250"},
+        {"function f(n) { { var k = n; var h = function() { return k; }; { return f(n + 1) + h(); "
+         "} } } function g() { var a = 3; { var b = 4; try { f(0); } catch (e) { { var c = 5; "
+         "return a + b + c; } } } } g()",
+         "12"},
+    };
+    check_values(cases);
+}
+
 // A member read right after its object's slot: own and inherited members, deleted, re-added and
 // written, several objects at one site, accessors, frozen objects, no object at all; writes that
 // end a loop's body.

@@ -576,6 +576,52 @@ bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& row
 }
 #endif
 
+// Width-passes the changed cells of displayed rows as the walk over the columns would, each
+// row's box edges computed before its first changed cell; used when no row itself changed.
+void pass_changed_cells(view* v, block_table* e, const tool::array<block_table_cell*>& cells) {
+    const uint32_t measuring_flag = e->flags & measuring;
+    block* touched = nullptr;
+    for (block_table_cell* cell : cells) {
+        block* row = cell->parent;
+        if (display_unset(resolved_style(row, v).rect)) continue;
+        if (row != touched) {
+            if (touched) touched->flags &= ~uint32_t(measuring);
+            row->compute_box_edges(v, e->content_size.width, e->content_size.height);
+            row->flags = (row->flags & ~uint32_t(measuring)) | measuring_flag;
+            touched = row;
+        }
+        (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
+    }
+    if (touched) touched->flags &= ~uint32_t(measuring);
+}
+
+// A column whose changed cells (passed already) now reach at least its last minimum and
+// maximum takes their widths without a walk over its other cells, which stay within them:
+// true, with the column and M updated. The walk gives the same when the column has no width
+// hint, no changed cell sets one, each changed cell's minimum is within its maximum and the
+// last walk never raised the column's maximum to its minimum (which leaves its share of M
+// below its maximum), since then the new walk raises it neither.
+bool grows_past_column(view* v, int c, block_table::column_record& column,
+                       const tool::array<block_table_cell*>& cells, int64_t& M) {
+    if (!column.size.is_undefined() || column.max_share != column.max_width) return false;
+    int32_t least = column.min_width, most = column.max_width;
+    for (block_table_cell* cell : cells) {
+        if (cell->index != c || display_unset(resolved_style(cell->parent, v).rect)) continue;
+        if (cell->flow_display(v) == display_none) return false;
+        if (!resolved_style(cell, v).rect.width.is_undefined()) return false;
+        int32_t cell_min = cell->outer_min_width(v), cell_max = cell->outer_max_width(v);
+        if (cell_min > cell_max || cell_min < column.min_width || cell_max < column.max_width)
+            return false;
+        least = max32(least, cell_min);
+        most = max32(most, cell_max);
+    }
+    M += int64_t(most) - column.max_share;
+    column.min_width = least;
+    column.max_width = most;
+    column.max_share = most;
+    return true;
+}
+
 // The measure after some cells changed, when the table kept its last full measure: the
 // columns of the changed cells are measured again over all rows, the other columns and the
 // unchanged cells keep their measures. False, with nothing changed, when the table must be
@@ -647,16 +693,26 @@ bool remeasure_changed_columns(view* v, block_table* e) {
     }
 
     int64_t M = kept.max_sum;
+    // Without a changed row the changed cells are passed first, and a column they widen needs
+    // no walk; the walk takes the other dirty columns.
+    bool passed_ahead = changed_rows.is_empty();
+    if (passed_ahead) pass_changed_cells(v, e, changed_cells);
+    bool walk = !changed_rows.is_empty();
     for (int c = 0; c < count; ++c) {
         if (!dirty[c]) continue;
         block_table::column_record& column = e->columns[c];
+        if (passed_ahead && grows_past_column(v, c, column, changed_cells, M)) {
+            dirty[c] = 0;
+            continue;
+        }
+        walk = true;
         M -= column.max_share;
         column.min_width = 0;
         column.max_width = 0;
         column.max_share = 0;
         column.size.clear();
     }
-    if (!changed_cells.is_empty() || !changed_rows.is_empty()) {
+    if (walk) {
         const uint32_t measuring_flag = e->flags & measuring;
         int next_row = 0, next_cell = 0;
         table_walker again(e);
@@ -675,7 +731,8 @@ bool remeasure_changed_columns(view* v, block_table* e) {
                 if (!dirty[c]) continue;
                 block_table_cell* cell = row->cell_at(c);
                 if (!cell) continue;
-                if (next_cell < changed_cells.size() && changed_cells[next_cell] == cell) {
+                if (!passed_ahead && next_cell < changed_cells.size() &&
+                    changed_cells[next_cell] == cell) {
                     ++next_cell;
                     if (!touched) {
                         row->compute_box_edges(v, e->content_size.width, e->content_size.height);
@@ -947,9 +1004,12 @@ struct cell_placement {
 // and they take their places now, at the row's top (which the placement moves with the row
 // when a row above it changes height): a cell of a column that only moved, or one laid out
 // again at its height, only moves.
+// table_root: the formatting root of the table element; memo: one for the rows of this layout.
 bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_placement& at,
-                            const tool::array<uint8_t>& moved) {
+                            const tool::array<uint8_t>& moved, block* table_root,
+                            flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
+    block* row_root = nullptr;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
@@ -961,8 +1021,14 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             int32_t before = cell->intrinsic[intrinsic_height];
             gool::size outer(columns[c].width, cell->outer_height());
             cell->set_content_size_from_outer(outer);
-            tool::handle<flow_layout> manager = cell->layout_manager;
-            if (!manager || !manager->relayout_width_keeping_heights(v, cell)) {
+            // The cell's formatting root: the cell, or the row's, or the table element's.
+            memo.context = nullptr;
+            if (cell->parent == row && row->parent == at.e) {
+                if (!row_root) row_root = row->is_formatting_root(v) ? row : table_root;
+                memo.context = cell->is_formatting_root(v) ? cell : row_root;
+            }
+            flow_layout* manager = cell->layout_manager.ptr();
+            if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
                 // Laid out as the first layout lays it out, then placed.
                 cell->set_content_size_from_outer(gool::size(outer.width, 0));
                 cell->layout_content_if_needed(v);
@@ -1082,6 +1148,8 @@ void table_layout::layout_rows(view* v, block_table* e) {
             // height may change with them is laid out again whole.
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
             cell_placement at(v, e);
+            block* table_root = e->formatting_root(v);
+            flow_layout::width_relayout_memo memo;
             int next = 0;
             for (int i = 0; i < N; ++i) {
                 block_table_row* row = as_row(e->children[i].ptr());
@@ -1092,8 +1160,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 }
                 row->content_size.width = W;
                 row->laid_out_box_size.width = W;
-                if (!resize_and_place_cells(v, row, i, at, moved)) continue;
+                if (!resize_and_place_cells(v, row, i, at, moved, table_root, memo)) continue;
                 lay_out_again(row);
+                memo.plain_child_style = nullptr; // a full layout may resolve styles
                 // Kept until the rows are placed, over the layouts before that.
                 if (kept.resized_first < 0 || i < kept.resized_first) kept.resized_first = i;
                 if (i > kept.resized_last) kept.resized_last = i;

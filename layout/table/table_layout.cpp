@@ -423,17 +423,60 @@ void table_layout::distribute_widths(view* v, block_table* e) {
     }
 }
 
+// --- Column extremes ---
+
+void cell_tops::add(const block* cell, int32_t value) {
+    if (count == most && value <= values[most - 1]) {
+        outside = max32(outside, value);
+        return;
+    }
+    if (count == most) outside = max32(outside, values[--count]);
+    int at = count++;
+    for (; at > 0 && values[at - 1] < value; --at) {
+        cells[at] = cells[at - 1];
+        values[at] = values[at - 1];
+    }
+    cells[at] = cell;
+    values[at] = value;
+}
+
+void cell_tops::change(const block* cell, int32_t value) {
+    for (int k = 0; k < count; ++k) {
+        if (cells[k] != cell) continue;
+        for (int j = k + 1; j < count; ++j) {
+            cells[j - 1] = cells[j];
+            values[j - 1] = values[j];
+        }
+        --count;
+        break;
+    }
+    // An unlisted cell's old value stays under the bound, which only grows.
+    add(cell, value);
+}
+
+bool cell_tops::largest(int32_t& value) const {
+    value = count > 0 ? values[0] : 0;
+    return value >= outside;
+}
+
 // --- Automatic layout: measure ---
 
 namespace {
 
 // A cell of one column adds its outer widths and its width hint to the column; M sums the
 // maximum widths' growth, which the column's share records.
-void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column,
-                   int64_t& M) {
+// The cell's widths go to the column's extremes x too, when given.
+void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column, int64_t& M,
+                   column_extremes* x) {
     if (cell->flow_display(v) == display_none) return;
-    column.min_width = max32(column.min_width, cell->outer_min_width(v));
+    int32_t outer_min = cell->outer_min_width(v);
+    column.min_width = max32(column.min_width, outer_min);
     int32_t outer_max = cell->outer_max_width(v);
+    if (x) {
+        x->min.add(cell, outer_min);
+        x->max.add(cell, outer_max);
+        if (outer_min > outer_max) x->known = false;
+    }
     if (outer_max > column.max_width) {
         int64_t growth = int64_t(outer_max) - column.max_width;
         M += growth;
@@ -595,26 +638,58 @@ void pass_changed_cells(view* v, block_table* e, const tool::array<block_table_c
     if (touched) touched->flags &= ~uint32_t(measuring);
 }
 
-// A column whose changed cells (passed already) now reach at least its last minimum and
-// maximum takes their widths without a walk over its other cells, which stay within them:
-// true, with the column and M updated. The walk gives the same when the column has no width
-// hint, no changed cell sets one, each changed cell's minimum is within its maximum and the
-// last walk never raised the column's maximum to its minimum (which leaves its share of M
-// below its maximum), since then the new walk raises it neither.
-bool grows_past_column(view* v, int c, block_table::column_record& column,
-                       const tool::array<block_table_cell*>& cells, int64_t& M) {
-    if (!column.size.is_undefined() || column.max_share != column.max_width) return false;
-    int32_t least = column.min_width, most = column.max_width;
-    for (block_table_cell* cell : cells) {
-        if (cell->index != c || display_unset(resolved_style(cell->parent, v).rect)) continue;
-        if (cell->flow_display(v) == display_none) return false;
-        if (!resolved_style(cell, v).rect.width.is_undefined()) return false;
-        int32_t cell_min = cell->outer_min_width(v), cell_max = cell->outer_max_width(v);
-        if (cell_min > cell_max || cell_min < column.min_width || cell_max < column.max_width)
+#ifndef NDEBUG
+// The given columns' minimum and maximum widths and shares are those a walk over every row
+// finds.
+bool columns_match_a_walk(view* v, block_table* e, const tool::array<uint8_t>& columns) {
+    int count = e->columns.size();
+    tool::array<block_table::column_record> walked;
+    walked.set_size(count, block_table::column_record());
+    int64_t M = 0;
+    bool visited = visit_rows(e, [&](block_table_row* row) {
+        if (display_unset(resolved_style(row, v).rect)) return true;
+        for (int c = 0; c < row->children.size() && c < count; ++c)
+            if (block_table_cell* cell = row->cell_at(c))
+                add_to_column(v, cell, walked[c], M, nullptr);
+        return true;
+    });
+    if (!visited) return true;
+    for (int c = 0; c < count; ++c) {
+        const block_table::column_record& a = walked[c];
+        const block_table::column_record& b = e->columns[c];
+        if (!columns[c]) continue;
+        if (a.min_width != b.min_width || a.max_width != b.max_width || a.max_share != b.max_share)
             return false;
-        least = max32(least, cell_min);
-        most = max32(most, cell_max);
     }
+    return true;
+}
+#endif
+
+// The column's widths from its extremes after the changed cells (passed already) took their
+// new widths, without a walk over its other cells: true, with the column and M updated. The
+// walk gives the same: with no width hint and every counted cell's minimum within its
+// maximum, the column's minimum and maximum are the largest of its cells' and its share of M
+// is its maximum. False (the extremes then left to the walk) when a changed cell sets a width
+// or its minimum exceeds its maximum, or the tops no longer show the largest value.
+bool take_extremes(view* v, int c, block_table::column_record& column, column_extremes& x,
+                   const tool::array<block_table_cell*>& cells, int64_t& M) {
+    if (!x.known || !column.size.is_undefined() || column.max_share != column.max_width)
+        return false;
+    for (block_table_cell* cell : cells) {
+        if (cell->index != c) continue;
+        int32_t cell_min = 0, cell_max = 0;
+        if (!display_unset(resolved_style(cell->parent, v).rect) &&
+            cell->flow_display(v) != display_none) {
+            if (!resolved_style(cell, v).rect.width.is_undefined()) return false;
+            cell_min = cell->outer_min_width(v);
+            cell_max = cell->outer_max_width(v);
+            if (cell_min > cell_max) return false;
+        }
+        x.min.change(cell, cell_min);
+        x.max.change(cell, cell_max);
+    }
+    int32_t least = 0, most = 0;
+    if (!x.min.largest(least) || !x.max.largest(most)) return false;
     M += int64_t(most) - column.max_share;
     column.min_width = least;
     column.max_width = most;
@@ -628,7 +703,7 @@ bool grows_past_column(view* v, int c, block_table::column_record& column,
 // measured in full: no kept measure, another table style or column count, a base that the
 // edges depend on changed, a changed cell that spans columns or depends on the base, or a
 // changed section or other child.
-bool remeasure_changed_columns(view* v, block_table* e) {
+bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extremes>& extremes) {
     block_table::kept_measures& kept = e->kept;
     if (!kept.valid || e->grid_dirty) return false;
     int count = e->columns.size();
@@ -695,13 +770,17 @@ bool remeasure_changed_columns(view* v, block_table* e) {
     int64_t M = kept.max_sum;
     // Without a changed row the changed cells are passed first, and a column they widen needs
     // no walk; the walk takes the other dirty columns.
+#ifndef NDEBUG
+    const tool::array<uint8_t> measured(dirty);
+#endif
     bool passed_ahead = changed_rows.is_empty();
     if (passed_ahead) pass_changed_cells(v, e, changed_cells);
+    if (extremes.size() != count) extremes.set_size(count, column_extremes());
     bool walk = !changed_rows.is_empty();
     for (int c = 0; c < count; ++c) {
         if (!dirty[c]) continue;
         block_table::column_record& column = e->columns[c];
-        if (passed_ahead && grows_past_column(v, c, column, changed_cells, M)) {
+        if (passed_ahead && take_extremes(v, c, column, extremes[c], changed_cells, M)) {
             dirty[c] = 0;
             continue;
         }
@@ -711,6 +790,8 @@ bool remeasure_changed_columns(view* v, block_table* e) {
         column.max_width = 0;
         column.max_share = 0;
         column.size.clear();
+        extremes[c] = column_extremes();
+        extremes[c].known = true;
     }
     if (walk) {
         const uint32_t measuring_flag = e->flags & measuring;
@@ -741,13 +822,16 @@ bool remeasure_changed_columns(view* v, block_table* e) {
                     }
                     (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
                 }
-                add_to_column(v, cell, e->columns[c], M);
+                add_to_column(v, cell, e->columns[c], M, &extremes[c]);
             }
             if (row_changed && !touched)
                 row->compute_box_edges(v, e->content_size.width, e->content_size.height);
             row->flags &= ~uint32_t(measuring);
         }
+        for (int c = 0; c < count; ++c)
+            if (dirty[c] && !e->columns[c].size.is_undefined()) extremes[c].known = false;
     }
+    assert(columns_match_a_walk(v, e, measured) && "a column measured again differs from a walk");
     take_intrinsic_widths(v, e, M, 0, 0);
     for (block* row : changed_rows)
         kept.changed_rows.push(tool::handle<block>(row));
@@ -769,7 +853,7 @@ void table_layout::measure(view* v, block_table* e) {
         e->intrinsic[intrinsic_max_width] = 0;
         return;
     }
-    if (remeasure_changed_columns(v, e)) return;
+    if (remeasure_changed_columns(v, e, extremes_)) return;
     e->kept.valid = false;
     e->kept.changed_rows.clear();
     e->kept.rows_listed = false;
@@ -793,6 +877,10 @@ void table_layout::measure(view* v, block_table* e) {
     int32_t m0 = 0, M0 = 0;
     const uint32_t measuring_flag = e->flags & measuring;
     tool::array<block_table_cell*> deferred;
+    extremes_.clear();
+    extremes_.set_size(count, column_extremes());
+    for (column_extremes& x : extremes_)
+        x.known = true;
 
     table_walker walk(e);
     block* previous_parent = nullptr;
@@ -835,10 +923,12 @@ void table_layout::measure(view* v, block_table* e) {
                 deferred.push(cell);
                 continue;
             }
-            add_to_column(v, cell, e->columns[c], M);
+            add_to_column(v, cell, e->columns[c], M, &extremes_[c]);
         }
         row->flags &= ~uint32_t(measuring);
     }
+    for (int c = 0; c < count; ++c)
+        if (!e->columns[c].size.is_undefined()) extremes_[c].known = false;
 
     for (int k = deferred.size() - 1; k >= 0; --k) {
         block_table_cell* cell = deferred[k];

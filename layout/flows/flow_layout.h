@@ -52,10 +52,20 @@ public:
     // height: lays the children out at the new width when that leaves each child's height as
     // it was, so that the height pass would give every child the place it has; true when
     // done. False when the content needs a layout of both passes; some children may then be
-    // laid out at the new width already, which that layout keeps.
-    virtual bool relayout_width_keeping_heights(view* v, block* container) {
+    // laid out at the new width already, which that layout keeps. A caller that relays many
+    // containers in one layout passes one memo to all of them.
+    struct width_relayout_memo {
+        // The container's formatting root when the caller knows it; null: found here.
+        block* context = nullptr;
+        // A style record that this layout found to let a child's height follow its lines; the
+        // records stand unchanged through a layout, so its fields need no second reading.
+        const style* plain_child_style = nullptr;
+    };
+    virtual bool relayout_width_keeping_heights(view* v, block* container,
+                                                width_relayout_memo* memo = nullptr) {
         (void)v;
         (void)container;
+        (void)memo;
         return false;
     }
     // The deepest element hit among the flow items, else the container.

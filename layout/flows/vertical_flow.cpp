@@ -213,15 +213,22 @@ bool scrolls_or_clips(const rect_style& r) {
 // unless its lines do: an in-flow paragraph of text alone, styled as a block without widths
 // of its own, without scroll bars and without lengths that resolve against its container,
 // laid out and placed at its size.
-bool height_follows_lines(block* child) {
-    if (!settled(child) || !child->is_para() || child->children.size() != 0) return false;
-    const rect_style& r = child->style->rect;
+bool style_lets_height_follow_lines(const rect_style& r) {
     if (r.display != display_block || r.visibility == visibility_collapse || ll::floats(r) ||
         (r.position != UNDEFINED_INT && r.position > position_relative))
         return false;
-    if (ll::is_set(r.width) || ll::is_set(r.min_width) || ll::is_set(r.max_width) ||
-        scrolls_or_clips(r) || ll::box_depends_on_base(r))
-        return false;
+    return !ll::is_set(r.width) && !ll::is_set(r.min_width) && !ll::is_set(r.max_width) &&
+           !scrolls_or_clips(r) && !ll::box_depends_on_base(r);
+}
+
+// plain: a style record known to pass the style's part of the test; set when this one does.
+bool height_follows_lines(block* child, const style*& plain) {
+    if (!settled(child) || !child->is_para() || child->children.size() != 0) return false;
+    const style* s = child->style.ptr();
+    if (s != plain) {
+        if (!style_lets_height_follow_lines(s->rect)) return false;
+        plain = s;
+    }
     return child->intrinsic[intrinsic_min_width] != UNDEFINED_SIZE &&
            child->laid_out_box_size == child->content_size;
 }
@@ -260,15 +267,18 @@ bool width_pass_agrees(view* v, block* child, int32_t W, int32_t H, int32_t widt
 
 // The vertical places, gaps and heights that the last height pass gave stand: that pass
 // reads the children's styles and heights and the container's height, none of which changed.
-bool vertical_flow::relayout_width_keeping_heights(view* v, block* c) {
+bool vertical_flow::relayout_width_keeping_heights(view* v, block* c, width_relayout_memo* memo) {
     if (!c || !settled(c) || (c->floats && !c->floats->is_empty())) return false;
+    width_relayout_memo own;
+    if (!memo) memo = &own;
     for (int32_t size : c->intrinsic)
         if (size == UNDEFINED_SIZE) return false;
     if (scrolls_or_clips(c->style->rect)) return false;
     gool::rect content = c->content_rect(v);
     int32_t W = content.width(), previous_W = c->laid_out_box_size.width;
     if (content.height() != c->laid_out_box_size.height || W == previous_W) return false;
-    block* context = c->formatting_root(v);
+    block* context = memo->context ? memo->context : c->formatting_root(v);
+    assert(context == c->formatting_root(v) && "the memo names the container's formatting root");
     if (context->floats && !context->floats->is_empty()) return false;
     const rect_style& cs = c->style->rect;
     for (int i = 0; i < c->children.size(); ++i) {
@@ -279,7 +289,8 @@ bool vertical_flow::relayout_width_keeping_heights(view* v, block* c) {
         // Passed over by both passes.
         if (display == display_none && child->style->rect.visibility != visibility_collapse)
             continue;
-        if (display != display_block || !height_follows_lines(child)) return false;
+        if (display != display_block || !height_follows_lines(child, memo->plain_child_style))
+            return false;
         int32_t width = filled_width(child, previous_W, W);
         if (width < 0) return false;
         assert(width_pass_agrees(v, child, W, content.height(), width) &&

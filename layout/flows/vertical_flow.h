@@ -18,7 +18,8 @@ public:
     block* element_at(view* v, block* container, const gool::point& p) override;
     block* child_at(view* v, block* container, const gool::point& p) override;
     // Children that are paragraphs of text whose lines keep their heights at the new width.
-    bool relayout_width_keeping_heights(view* v, block* container) override;
+    bool relayout_width_keeping_heights(view* v, block* container,
+                                        width_relayout_memo* memo = nullptr) override;
 
 private:
     void width_pass(view* v, block* container, const style& s);

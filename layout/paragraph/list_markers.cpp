@@ -13,6 +13,7 @@
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/flow_layout.h"
 #include "layout/paragraph/list_marker_text.h"
+#include "layout/paragraph/para_runs.h"
 
 #include <algorithm>
 
@@ -267,28 +268,32 @@ bool block::is_last_displayed(view* v) {
 
 gool::size block::first_line_marker_size(view* v) {
     tool::handle<html::style> s = get_style(v);
-    if (!s->para.text_indent.is_undefined())
-        return gool::size(ll::pixels_x(this, s->para.text_indent, content_size.width),
-                          own_line_height(v, this));
-    if (!parent || !is_first_child()) return gool::size(0, 0);
-    int32_t position = s->para.list_style_position;
+    return html::first_line_marker_size(v, this, *s);
+}
+
+gool::size first_line_marker_size(view* v, block* e, const style& s) {
+    if (!s.para.text_indent.is_undefined())
+        return gool::size(ll::pixels_x(e, s.para.text_indent, e->content_size.width),
+                          own_line_height(v, e));
+    if (!e->parent || !e->is_first_child()) return gool::size(0, 0);
+    int32_t position = s.para.list_style_position;
     if (position == UNDEFINED_CODE_255 || position == 0) return gool::size(0, 0);
-    int32_t type = s->para.list_style_type;
+    int32_t type = s.para.list_style_type;
     if (type == UNDEFINED_INT || type == 0) return gool::size(0, 0);
     if (!v) return gool::size(0, 0);
     gool::surface* surface = services_of(v)->ensure_drawing_surface();
     if (!surface) return gool::size(0, 0);
-    if (gool::font* f = get_font(v)) surface->select_font(f);
-    if (gool::image* picture = s->para.list_style_image.image()) {
+    if (gool::font* f = e->get_font(v)) surface->select_font(f);
+    if (gool::image* picture = s.para.list_style_image.image()) {
         if (!is_blank_image(picture)) {
             gool::size size = picture->size();
             return gool::size(held(int64_t(size.width) + 8), size.height);
         }
     }
-    tool::ustring marker = list_marker_text(type, item_number(v, this), false);
-    if (gool::font* f = marker_font(v, this, *s, type, true)) surface->select_font(f);
+    tool::ustring marker = list_marker_text(type, item_number(v, e), false);
+    if (gool::font* f = marker_font(v, e, s, type, true)) surface->select_font(f);
     int32_t width = marker.length() ? surface->text_width(marker.c_str(), marker.length()) : 0;
-    return gool::size(held(int64_t(width) + 8), own_line_height(v, this));
+    return gool::size(held(int64_t(width) + 8), own_line_height(v, e));
 }
 
 void block::draw_list_marker(view* v, gool::surface& surface, const gool::point& at,

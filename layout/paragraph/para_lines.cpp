@@ -383,7 +383,7 @@ int64_t line_layout::build_lines() {
     float_placed_.assign(size_t(runs_.size()), false);
     // The first line starts after the text-indent, or after an inside list marker, and is at
     // least as high as the marker.
-    first_offset_ = p_.first_line_marker_size(v_);
+    first_offset_ = first_line_marker_size(v_, &p_, s_);
     int first = 0;
     while (first < runs_.size()) {
         line_state ls;
@@ -410,7 +410,7 @@ int64_t line_layout::keep_lines() {
     if (lines.is_empty() || p_.children.size() != 0 || rtl_ || p_.has_rtl_runs) return -1;
     if (s_.para.text_align == align_justify) return -1;
     if (root_->floats && !root_->floats->is_empty()) return -1;
-    first_offset_ = p_.first_line_marker_size(v_);
+    first_offset_ = first_line_marker_size(v_, &p_, s_);
     int64_t top = 0;
     int next = 0;
     for (int k = 0; k < lines.size(); ++k) {

@@ -17,6 +17,10 @@ void sort_text_runs(text_run* runs, uint32_t count, tool::sort_depth* depth = nu
 // element's own style for the host and its inline spans, the parent's for an atomic inline.
 bool run_element_may_wrap(view* v, block* element, const block* host);
 
+// The room the element's first line leaves for its text-indent or inside list marker, read from
+// the element's resolved style s (block::first_line_marker_size, for a caller that holds it).
+gool::size first_line_marker_size(view* v, block* e, const style& s);
+
 // The text-transform codes and the transformation of a text in place: capitalize upper-cases
 // the first letter of every word, uppercase and lowercase the whole text; other codes change
 // nothing.

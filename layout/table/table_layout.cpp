@@ -423,17 +423,60 @@ void table_layout::distribute_widths(view* v, block_table* e) {
     }
 }
 
+// --- Column extremes ---
+
+void cell_tops::add(const block* cell, int32_t value) {
+    if (count == most && value <= values[most - 1]) {
+        outside = max32(outside, value);
+        return;
+    }
+    if (count == most) outside = max32(outside, values[--count]);
+    int at = count++;
+    for (; at > 0 && values[at - 1] < value; --at) {
+        cells[at] = cells[at - 1];
+        values[at] = values[at - 1];
+    }
+    cells[at] = cell;
+    values[at] = value;
+}
+
+void cell_tops::change(const block* cell, int32_t value) {
+    for (int k = 0; k < count; ++k) {
+        if (cells[k] != cell) continue;
+        for (int j = k + 1; j < count; ++j) {
+            cells[j - 1] = cells[j];
+            values[j - 1] = values[j];
+        }
+        --count;
+        break;
+    }
+    // An unlisted cell's old value stays under the bound, which only grows.
+    add(cell, value);
+}
+
+bool cell_tops::largest(int32_t& value) const {
+    value = count > 0 ? values[0] : 0;
+    return value >= outside;
+}
+
 // --- Automatic layout: measure ---
 
 namespace {
 
 // A cell of one column adds its outer widths and its width hint to the column; M sums the
 // maximum widths' growth, which the column's share records.
-void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column,
-                   int64_t& M) {
+// The cell's widths go to the column's extremes x too, when given.
+void add_to_column(view* v, block_table_cell* cell, block_table::column_record& column, int64_t& M,
+                   column_extremes* x) {
     if (cell->flow_display(v) == display_none) return;
-    column.min_width = max32(column.min_width, cell->outer_min_width(v));
+    int32_t outer_min = cell->outer_min_width(v);
+    column.min_width = max32(column.min_width, outer_min);
     int32_t outer_max = cell->outer_max_width(v);
+    if (x) {
+        x->min.add(cell, outer_min);
+        x->max.add(cell, outer_max);
+        if (outer_min > outer_max) x->known = false;
+    }
     if (outer_max > column.max_width) {
         int64_t growth = int64_t(outer_max) - column.max_width;
         M += growth;
@@ -576,13 +619,91 @@ bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& row
 }
 #endif
 
+// Width-passes the changed cells of displayed rows as the walk over the columns would, each
+// row's box edges computed before its first changed cell; used when no row itself changed.
+void pass_changed_cells(view* v, block_table* e, const tool::array<block_table_cell*>& cells) {
+    const uint32_t measuring_flag = e->flags & measuring;
+    block* touched = nullptr;
+    for (block_table_cell* cell : cells) {
+        block* row = cell->parent;
+        if (display_unset(resolved_style(row, v).rect)) continue;
+        if (row != touched) {
+            if (touched) touched->flags &= ~uint32_t(measuring);
+            row->compute_box_edges(v, e->content_size.width, e->content_size.height);
+            row->flags = (row->flags & ~uint32_t(measuring)) | measuring_flag;
+            touched = row;
+        }
+        (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
+    }
+    if (touched) touched->flags &= ~uint32_t(measuring);
+}
+
+#ifndef NDEBUG
+// The given columns' minimum and maximum widths and shares are those a walk over every row
+// finds.
+bool columns_match_a_walk(view* v, block_table* e, const tool::array<uint8_t>& columns) {
+    int count = e->columns.size();
+    tool::array<block_table::column_record> walked;
+    walked.set_size(count, block_table::column_record());
+    int64_t M = 0;
+    bool visited = visit_rows(e, [&](block_table_row* row) {
+        if (display_unset(resolved_style(row, v).rect)) return true;
+        for (int c = 0; c < row->children.size() && c < count; ++c)
+            if (block_table_cell* cell = row->cell_at(c))
+                add_to_column(v, cell, walked[c], M, nullptr);
+        return true;
+    });
+    if (!visited) return true;
+    for (int c = 0; c < count; ++c) {
+        const block_table::column_record& a = walked[c];
+        const block_table::column_record& b = e->columns[c];
+        if (!columns[c]) continue;
+        if (a.min_width != b.min_width || a.max_width != b.max_width || a.max_share != b.max_share)
+            return false;
+    }
+    return true;
+}
+#endif
+
+// The column's widths from its extremes after the changed cells (passed already) took their
+// new widths, without a walk over its other cells: true, with the column and M updated. The
+// walk gives the same: with no width hint and every counted cell's minimum within its
+// maximum, the column's minimum and maximum are the largest of its cells' and its share of M
+// is its maximum. False (the extremes then left to the walk) when a changed cell sets a width
+// or its minimum exceeds its maximum, or the tops no longer show the largest value.
+bool take_extremes(view* v, int c, block_table::column_record& column, column_extremes& x,
+                   const tool::array<block_table_cell*>& cells, int64_t& M) {
+    if (!x.known || !column.size.is_undefined() || column.max_share != column.max_width)
+        return false;
+    for (block_table_cell* cell : cells) {
+        if (cell->index != c) continue;
+        int32_t cell_min = 0, cell_max = 0;
+        if (!display_unset(resolved_style(cell->parent, v).rect) &&
+            cell->flow_display(v) != display_none) {
+            if (!resolved_style(cell, v).rect.width.is_undefined()) return false;
+            cell_min = cell->outer_min_width(v);
+            cell_max = cell->outer_max_width(v);
+            if (cell_min > cell_max) return false;
+        }
+        x.min.change(cell, cell_min);
+        x.max.change(cell, cell_max);
+    }
+    int32_t least = 0, most = 0;
+    if (!x.min.largest(least) || !x.max.largest(most)) return false;
+    M += int64_t(most) - column.max_share;
+    column.min_width = least;
+    column.max_width = most;
+    column.max_share = most;
+    return true;
+}
+
 // The measure after some cells changed, when the table kept its last full measure: the
 // columns of the changed cells are measured again over all rows, the other columns and the
 // unchanged cells keep their measures. False, with nothing changed, when the table must be
 // measured in full: no kept measure, another table style or column count, a base that the
 // edges depend on changed, a changed cell that spans columns or depends on the base, or a
 // changed section or other child.
-bool remeasure_changed_columns(view* v, block_table* e) {
+bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extremes>& extremes) {
     block_table::kept_measures& kept = e->kept;
     if (!kept.valid || e->grid_dirty) return false;
     int count = e->columns.size();
@@ -647,16 +768,32 @@ bool remeasure_changed_columns(view* v, block_table* e) {
     }
 
     int64_t M = kept.max_sum;
+    // Without a changed row the changed cells are passed first, and a column they widen needs
+    // no walk; the walk takes the other dirty columns.
+#ifndef NDEBUG
+    const tool::array<uint8_t> measured(dirty);
+#endif
+    bool passed_ahead = changed_rows.is_empty();
+    if (passed_ahead) pass_changed_cells(v, e, changed_cells);
+    if (extremes.size() != count) extremes.set_size(count, column_extremes());
+    bool walk = !changed_rows.is_empty();
     for (int c = 0; c < count; ++c) {
         if (!dirty[c]) continue;
         block_table::column_record& column = e->columns[c];
+        if (passed_ahead && take_extremes(v, c, column, extremes[c], changed_cells, M)) {
+            dirty[c] = 0;
+            continue;
+        }
+        walk = true;
         M -= column.max_share;
         column.min_width = 0;
         column.max_width = 0;
         column.max_share = 0;
         column.size.clear();
+        extremes[c] = column_extremes();
+        extremes[c].known = true;
     }
-    if (!changed_cells.is_empty() || !changed_rows.is_empty()) {
+    if (walk) {
         const uint32_t measuring_flag = e->flags & measuring;
         int next_row = 0, next_cell = 0;
         table_walker again(e);
@@ -675,7 +812,8 @@ bool remeasure_changed_columns(view* v, block_table* e) {
                 if (!dirty[c]) continue;
                 block_table_cell* cell = row->cell_at(c);
                 if (!cell) continue;
-                if (next_cell < changed_cells.size() && changed_cells[next_cell] == cell) {
+                if (!passed_ahead && next_cell < changed_cells.size() &&
+                    changed_cells[next_cell] == cell) {
                     ++next_cell;
                     if (!touched) {
                         row->compute_box_edges(v, e->content_size.width, e->content_size.height);
@@ -684,13 +822,16 @@ bool remeasure_changed_columns(view* v, block_table* e) {
                     }
                     (void)cell->width_pass(v, e->content_size.width, e->content_size.height);
                 }
-                add_to_column(v, cell, e->columns[c], M);
+                add_to_column(v, cell, e->columns[c], M, &extremes[c]);
             }
             if (row_changed && !touched)
                 row->compute_box_edges(v, e->content_size.width, e->content_size.height);
             row->flags &= ~uint32_t(measuring);
         }
+        for (int c = 0; c < count; ++c)
+            if (dirty[c] && !e->columns[c].size.is_undefined()) extremes[c].known = false;
     }
+    assert(columns_match_a_walk(v, e, measured) && "a column measured again differs from a walk");
     take_intrinsic_widths(v, e, M, 0, 0);
     for (block* row : changed_rows)
         kept.changed_rows.push(tool::handle<block>(row));
@@ -712,7 +853,7 @@ void table_layout::measure(view* v, block_table* e) {
         e->intrinsic[intrinsic_max_width] = 0;
         return;
     }
-    if (remeasure_changed_columns(v, e)) return;
+    if (remeasure_changed_columns(v, e, extremes_)) return;
     e->kept.valid = false;
     e->kept.changed_rows.clear();
     e->kept.rows_listed = false;
@@ -736,6 +877,10 @@ void table_layout::measure(view* v, block_table* e) {
     int32_t m0 = 0, M0 = 0;
     const uint32_t measuring_flag = e->flags & measuring;
     tool::array<block_table_cell*> deferred;
+    extremes_.clear();
+    extremes_.set_size(count, column_extremes());
+    for (column_extremes& x : extremes_)
+        x.known = true;
 
     table_walker walk(e);
     block* previous_parent = nullptr;
@@ -778,10 +923,12 @@ void table_layout::measure(view* v, block_table* e) {
                 deferred.push(cell);
                 continue;
             }
-            add_to_column(v, cell, e->columns[c], M);
+            add_to_column(v, cell, e->columns[c], M, &extremes_[c]);
         }
         row->flags &= ~uint32_t(measuring);
     }
+    for (int c = 0; c < count; ++c)
+        if (!e->columns[c].size.is_undefined()) extremes_[c].known = false;
 
     for (int k = deferred.size() - 1; k >= 0; --k) {
         block_table_cell* cell = deferred[k];
@@ -947,9 +1094,12 @@ struct cell_placement {
 // and they take their places now, at the row's top (which the placement moves with the row
 // when a row above it changes height): a cell of a column that only moved, or one laid out
 // again at its height, only moves.
+// table_root: the formatting root of the table element; memo: one for the rows of this layout.
 bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_placement& at,
-                            const tool::array<uint8_t>& moved) {
+                            const tool::array<uint8_t>& moved, block* table_root,
+                            flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
+    block* row_root = nullptr;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
@@ -961,8 +1111,14 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             int32_t before = cell->intrinsic[intrinsic_height];
             gool::size outer(columns[c].width, cell->outer_height());
             cell->set_content_size_from_outer(outer);
-            tool::handle<flow_layout> manager = cell->layout_manager;
-            if (!manager || !manager->relayout_width_keeping_heights(v, cell)) {
+            // The cell's formatting root: the cell, or the row's, or the table element's.
+            memo.context = nullptr;
+            if (cell->parent == row && row->parent == at.e) {
+                if (!row_root) row_root = row->is_formatting_root(v) ? row : table_root;
+                memo.context = cell->is_formatting_root(v) ? cell : row_root;
+            }
+            flow_layout* manager = cell->layout_manager.ptr();
+            if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
                 // Laid out as the first layout lays it out, then placed.
                 cell->set_content_size_from_outer(gool::size(outer.width, 0));
                 cell->layout_content_if_needed(v);
@@ -1082,6 +1238,8 @@ void table_layout::layout_rows(view* v, block_table* e) {
             // height may change with them is laid out again whole.
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
             cell_placement at(v, e);
+            block* table_root = e->formatting_root(v);
+            flow_layout::width_relayout_memo memo;
             int next = 0;
             for (int i = 0; i < N; ++i) {
                 block_table_row* row = as_row(e->children[i].ptr());
@@ -1092,8 +1250,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 }
                 row->content_size.width = W;
                 row->laid_out_box_size.width = W;
-                if (!resize_and_place_cells(v, row, i, at, moved)) continue;
+                if (!resize_and_place_cells(v, row, i, at, moved, table_root, memo)) continue;
                 lay_out_again(row);
+                memo.plain_child_style = nullptr; // a full layout may resolve styles
                 // Kept until the rows are placed, over the layouts before that.
                 if (kept.resized_first < 0 || i < kept.resized_first) kept.resized_first = i;
                 if (i > kept.resized_last) kept.resized_last = i;

@@ -9,8 +9,35 @@ namespace html {
 
 class block_table;
 
-// The automatic table layout (kind 3). A manager holds no state beyond its base: the columns
-// live in the outermost table, the row heights in the rows.
+// The largest few values of one measure over a column's cells, each with its cell (compared
+// by identity only, never read), largest first, and a bound that no cell outside the list
+// exceeds. A cell not counted in the column has the value 0.
+struct cell_tops {
+    static constexpr int most = 3;
+    const block* cells[most] = {};
+    int32_t values[most] = {};
+    int count = 0;
+    int32_t outside = 0;
+    // A value of a cell not listed (a walk gives each cell once).
+    void add(const block* cell, int32_t value);
+    // A listed or unlisted cell's new value.
+    void change(const block* cell, int32_t value);
+    // The largest value over all the cells; false when the list cannot tell it.
+    [[nodiscard]] bool largest(int32_t& value) const;
+};
+
+// Per column, the tops of its cells' minimum and maximum widths since the last walk over the
+// column; known while no width hint and no cell whose minimum exceeds its maximum makes the
+// column's widths depend on more than those largest values.
+struct column_extremes {
+    cell_tops min;
+    cell_tops max;
+    bool known = false;
+};
+
+// The automatic table layout (kind 3). The columns live in the outermost table, the row
+// heights in the rows; the manager of the outermost table keeps its columns' extremes, which
+// its measure reads while the table's kept measure stands.
 class table_layout : public flow_layout {
 public:
     table_layout() = default;
@@ -51,6 +78,8 @@ protected:
     virtual void place_rows(view* v, block_table* table);
     // Shares the table's width among its columns and sets their x positions.
     void distribute_widths(view* v, block_table* table);
+
+    tool::array<column_extremes> extremes_;
 };
 
 // The fixed table layout (kind 4): the flow "table-fixed" of the outermost table.

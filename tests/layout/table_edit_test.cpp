@@ -38,7 +38,10 @@ std::string geometry_of(html::block_table* t) {
     std::string out = "table " + std::to_string(t->content_size.width) + "x" +
                       std::to_string(t->content_size.height) + " columns";
     for (const html::block_table::column_record& c : t->columns)
-        out += " " + std::to_string(c.x) + ":" + std::to_string(c.width);
+        out += " " + std::to_string(c.x) + ":" + std::to_string(c.width) + "(" +
+               std::to_string(c.min_width) + "-" + std::to_string(c.max_width) + ")";
+    out += " measures " + std::to_string(t->intrinsic[html::intrinsic_min_width]) + "-" +
+           std::to_string(t->intrinsic[html::intrinsic_max_width]);
     tool::array<html::block*> pending;
     pending.push(t);
     while (!pending.is_empty()) {
@@ -183,6 +186,21 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
          "<table id=t cellspacing=2><tr><td><p style=\"margin-left:10%\">a</p><td>b"
          "<tr><td id=e>c</td><td>d</table>",
          "c", "a much wider text in the first column than the paragraph above"},
+        {"a widened cell of a column whose other cell gives it a width",
+         "<table id=t cellspacing=2><tr><td width=60>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
+         "a text wider than sixty pixels"},
+        {"a widened cell that sets its own width",
+         "<style>#e { width: 90px }</style><table id=t cellspacing=2><tr><td>a<td>b<tr>"
+         "<td id=e>c</td><td>d</table>",
+         "c", "a text of some words"},
+        {"a cell whose longer text passes its column's widest but not its longest word",
+         "<table id=t cellspacing=2><tr><td>incomprehensibilities<td>b<tr><td id=e>c</td><td>d"
+         "</table>",
+         "c", "a b c d e f g h i j k l m n o p"},
+        {"a widened cell beside a cell that is not displayed",
+         "<table id=t cellspacing=2><tr><td style=\"display:none\">a wide hidden cell<td>b"
+         "<tr><td id=e>c</td><td>d</table>",
+         "c", "a wider shown cell"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},
@@ -245,6 +263,35 @@ TEST(TableEdit, SeveralCellsChangedBeforeOneFlushMatchAFirstLayout) {
     EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(one, client))));
 
     change_text(&page->view, b, "3", road::cell);
+    page->view.updates.flush(page->view);
+    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
+}
+
+// Two cells of one column widen it before one flush, then narrow again one at a time.
+TEST(TableEdit, TwoCellsOfOneColumnChangedBeforeOneFlushMatchAFirstLayout) {
+    const std::string markup = "<table id=t cellspacing=2><tr><td id=a>1</td><td>2<tr><td>3<td>4"
+                               "<tr><td id=b>5</td><td>6</table>";
+    const gool::size client(400, 300);
+    auto page = render_tables(markup, client);
+    html::block_table* t = table_in(*page);
+    ASSERT_NE(t, nullptr);
+    page->view.applies_updates = true;
+    html::block* a = page->by_id(u"a");
+    html::block* b = page->by_id(u"b");
+    ASSERT_TRUE(a && b);
+    change_text(&page->view, a, "a longer first cell", road::cell);
+    change_text(&page->view, b, "the longest cell of the column", road::cell);
+    page->view.updates.flush(page->view);
+    std::string both = replaced(replaced(markup, "<td id=a>1", "<td id=a>a longer first cell"),
+                                "<td id=b>5", "<td id=b>the longest cell of the column");
+    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(both, client))));
+
+    change_text(&page->view, b, "5", road::cell);
+    page->view.updates.flush(page->view);
+    std::string one = replaced(markup, "<td id=a>1", "<td id=a>a longer first cell");
+    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(one, client))));
+
+    change_text(&page->view, a, "1", road::cell);
     page->view.updates.flush(page->view);
     EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
 }

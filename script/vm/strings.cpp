@@ -12,22 +12,6 @@
 
 namespace qrl {
 
-value VM::new_string(const char16_t* units, uint32_t count) {
-    // Units inside the current space would move with the allocation: copy them first.
-    tool::ustring temporary;
-    if (units && count && in_current_used(units)) {
-        temporary = tool::ustring(units, int(count));
-        units = temporary.c_str();
-    }
-    value v = new_string_unfilled(count);
-    char16_t* to = object_of<string_layout>(v)->units();
-    if (units && count)
-        std::memcpy(to, units, size_t(count) * sizeof(char16_t));
-    else
-        std::memset(to, 0, size_t(count) * sizeof(char16_t));
-    return v;
-}
-
 namespace {
 
 // Concatenations shorter than this make plain strings: copying so few units costs less than a
@@ -80,6 +64,22 @@ bool can_append_in_place(const string_layout* s, uint32_t count) {
 }
 
 } // namespace
+
+value VM::new_string(const char16_t* units, uint32_t count) {
+    // Units inside the current space would move with the allocation: copy them first.
+    tool::ustring temporary;
+    if (units && count && in_current_used(units)) {
+        temporary = tool::ustring(units, int(count));
+        units = temporary.c_str();
+    }
+    value v = new_string_unfilled(count);
+    char16_t* to = object_of<string_layout>(v)->units();
+    if (units && count)
+        std::memcpy(to, units, size_t(count) * sizeof(char16_t));
+    else
+        std::memset(to, 0, size_t(count) * sizeof(char16_t));
+    return v;
+}
 
 value VM::new_string_unfilled(uint32_t count) {
     return new_plain_string(*this, count, count);

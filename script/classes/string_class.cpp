@@ -569,6 +569,8 @@ void string_set_item(VM& vm, value string, value index, value v) {
     int32_t i = integer_of(index);
     if (i < 0 || uint32_t(i) >= fields(string)->length)
         vm.raise_error(qrl_error::index_out_of_bounds, index);
+    // Other strings may read the same buffer: this one is given its own before the write.
+    if (fields(string)->capacity == string_shared) unshare_string(vm, string);
     object_of<string_layout>(string)->units()[i] = char16_t(integer_of(v) & 0xFFFF);
 }
 

@@ -65,6 +65,13 @@ int VM::parse_arguments(const char* format, ...) {
     va_list out;
     va_start(out, format);
     int count = arguments.count;
+    // Natives may read a string's units up to the zero unit: an argument that lacks it gets a
+    // buffer of its own before any address is handed out.
+    for (int i = 1; i <= count; ++i) {
+        value v = argument(i);
+        if (is_string(v) && !string_terminated(object_of<string_layout>(v)))
+            unshare_string(*this, v);
+    }
     int slot = 1;
     int letters = 0;
     bool optional = false;

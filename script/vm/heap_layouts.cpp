@@ -88,7 +88,13 @@ void native_instance_scan(VM& vm, void* object) {
 }
 
 size_t string_object_size(const void* object, uint32_t) {
-    return string_size(static_cast<const string_layout*>(object)->length);
+    const string_layout* s = static_cast<const string_layout*>(object);
+    return s->is_shared() ? shared_string_size : string_size(s->capacity);
+}
+
+void string_scan(VM& vm, void* object) {
+    string_layout* s = static_cast<string_layout*>(object);
+    if (s->is_shared()) s->buffer_value() = vm.copy_value(s->buffer_value());
 }
 
 size_t bytes_object_size(const void* object, uint32_t) {

@@ -121,18 +121,55 @@ struct native_instance_layout {
     }
 };
 
-// String: the length in UTF-16 units, then the units and one zero unit.
+// String: the length in UTF-16 units and the capacity word, then either the units in place or
+// the reference of a buffer.
+//
+// A plain string holds room for `capacity` units (never fewer than its length) and one zero unit
+// after its units. Only a hidden buffer has room beyond its length.
+//
+// A shared string (capacity word string_sole or string_shared) holds the reference of a buffer:
+// a plain string, never handed out, whose length is the part of its room in use and whose first
+// units are the shared string's. A concatenation onto a shared string whose units end where the
+// buffer's used part ends writes the right operand into the room and makes another shared string
+// of the same buffer; the used part only grows, so the units of every string of a buffer stay as
+// they were, but only the longest is followed by a zero unit (string_terminated). A sole string
+// is the only string of its buffer and may have its units written in place; a string_shared one
+// is given a buffer of its own first (unshare_string).
 struct string_layout {
     const type_record* type;
     uint32_t length;
+    uint32_t capacity;
 
-    char16_t* units() { return reinterpret_cast<char16_t*>(&length + 1); }
-    const char16_t* units() const { return reinterpret_cast<const char16_t*>(&length + 1); }
+    bool is_shared() const;
+    value& buffer_value() { return *reinterpret_cast<value*>(this + 1); }
+    value buffer_value() const { return *reinterpret_cast<const value*>(this + 1); }
+    string_layout* buffer() const {
+        return static_cast<string_layout*>(reference_address(buffer_value()));
+    }
+    char16_t* own_units() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* own_units() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    char16_t* units() { return is_shared() ? buffer()->own_units() : own_units(); }
+    const char16_t* units() const { return is_shared() ? buffer()->own_units() : own_units(); }
 };
-constexpr size_t string_header_size = sizeof(const type_record*) + sizeof(uint32_t);
-constexpr size_t string_size(uint32_t length) {
-    return round_up_8(string_header_size + 2 * (size_t(length) + 1));
+constexpr uint32_t string_sole = 0xFFFFFFFEu;
+constexpr uint32_t string_shared = 0xFFFFFFFFu;
+// The largest length and capacity of a plain string: below the shared markers.
+constexpr uint32_t string_capacity_limit = string_sole - 1;
+inline bool string_layout::is_shared() const {
+    return capacity >= string_sole;
 }
+constexpr size_t string_header_size = sizeof(string_layout);
+constexpr size_t string_size(uint32_t capacity) {
+    return round_up_8(string_header_size + 2 * (size_t(capacity) + 1));
+}
+constexpr size_t shared_string_size = sizeof(string_layout) + sizeof(value);
+// Whether the string's units are followed by a zero unit.
+inline bool string_terminated(const string_layout* s) {
+    return !s->is_shared() || s->buffer()->length == s->length;
+}
+// Gives a shared string a buffer of its own holding a copy of its units; the string is then sole.
+// It allocates: the slot is kept up to date, other addresses of heap objects are stale after it.
+void unshare_string(VM& vm, value& string);
 
 // Bytes: the length, two free tags (content type and name), then the bytes padded to 8.
 struct bytes_layout {
@@ -171,7 +208,9 @@ struct broken_heart_layout {
     value forward;
 };
 constexpr size_t smallest_object_size = sizeof(broken_heart_layout);
-static_assert(string_size(0) >= smallest_object_size && vector_size(0) >= smallest_object_size,
+static_assert(string_size(0) >= smallest_object_size &&
+                  shared_string_size >= smallest_object_size &&
+                  vector_size(0) >= smallest_object_size,
               "every object must have room for a forwarding marker");
 
 // Size and scan handlers of the layouts (the built-in records use them).
@@ -188,6 +227,7 @@ void function_scan(VM& vm, void* object);
 size_t native_instance_size(const void* object, uint32_t high_word);
 void native_instance_scan(VM& vm, void* object);
 size_t string_object_size(const void* object, uint32_t high_word);
+void string_scan(VM& vm, void* object);
 size_t bytes_object_size(const void* object, uint32_t high_word);
 void bytes_scan(VM& vm, void* object);
 size_t array_object_size(const void* object, uint32_t high_word);

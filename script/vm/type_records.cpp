@@ -314,7 +314,7 @@ const type_record broken_heart_type = broken_heart_record();
 const type_record string_type = with_items(
     with_new_instance(
         with_class_members(with_hash(
-            with_print(heap("String", &string_type, string_object_size, no_scan), string_print),
+            with_print(heap("String", &string_type, string_object_size, string_scan), string_print),
             string_hash)),
         string_new_instance),
     string_get_item, string_set_item);

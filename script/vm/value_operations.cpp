@@ -1,6 +1,6 @@
 // The operations on script values that the operators and built-in methods share: truth,
-// equality, identity, ordering, the case test, conversions, concatenation, arithmetic,
-// `typeof`, `instanceof` and `in`.
+// equality, identity, ordering, the case test, conversions, arithmetic, `typeof`, `instanceof`
+// and `in`.
 #include "script/vm/members.h"
 
 #include "core/tool_geometry.h"
@@ -282,27 +282,6 @@ int VM::arrays_compare(compare_mode mode, value a, value b) {
         if (order) return order;
     }
     return sign_of(int64_t(array_length(a)) - int64_t(array_length(b)));
-}
-
-// Strings.
-
-value VM::concat_strings(value a, value b) {
-    ensure_stack(2);
-    push_value(a);
-    push_value(b);
-    uint32_t a_length = string_fields(sp[1])->length;
-    uint32_t b_length = string_fields(sp[0])->length;
-    if (uint64_t(a_length) + b_length >= UINT32_MAX) {
-        sp += 2;
-        raise_out_of_memory();
-    }
-    value joined = new_string_unfilled(a_length + b_length);
-    string_layout* s = object_of<string_layout>(joined);
-    std::memcpy(s->units(), string_fields(sp[1])->units(), size_t(a_length) * sizeof(char16_t));
-    std::memcpy(s->units() + a_length, string_fields(sp[0])->units(),
-                size_t(b_length) * sizeof(char16_t));
-    sp += 2;
-    return joined;
 }
 
 // Arithmetic.

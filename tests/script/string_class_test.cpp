@@ -41,6 +41,76 @@ TEST(StringClass, ItemsReadAndWriteUnits) {
     check_values(cases);
 }
 
+// A string of 40 units made by concatenation, long enough to share its buffer with the strings
+// made from it.
+#define FORTY_UNITS "var s = \"\"; for (var i = 0; i < 20; ++i) s += \"ab\"; "
+
+TEST(StringClass, ConcatenationLeavesEveryOperandAsItWas) {
+    const string_case cases[] = {
+        // Two concatenations onto one string: the second copies, both keep their own tails.
+        {FORTY_UNITS "var a = s + \"x\"; var b = s + \"y\"; var c = a + \"z\"; var d = b + \"w\";"
+                     " [s.length, a.length, b.length, a[40], b[40], s.substring(38),"
+                     " a.substring(38), b.substring(38), c.substring(38), d.substring(38)]",
+         "40,41,41,120,121,ab,abx,aby,abxz,abyw"},
+        // Every step's value kept: each is still the prefix it was.
+        {"var s = \"\"; var kept = []; for (var i = 0; i < 200; ++i) { s += i + \",\"; "
+         "kept.push(s); } var bad = 0; for (var i = 0; i < 200; ++i) { var t = kept[i]; "
+         "if (t != s.substring(0, t.length) || t[t.length - 1] != 44 || "
+         "t.length != (i < 10 ? 2 * i + 2 : i < 100 ? 3 * i - 7 : 4 * i - 106)) ++bad; } "
+         "[bad, kept[0].length, kept[199].length, s.length]",
+         "0,2,690,690"},
+        // The same across collections.
+        {"var s = \"\"; var kept = []; for (var i = 0; i < 300; ++i) { s += i + \",\"; "
+         "if (i % 50 == 0) { kept.push(s); gc(); } } gc(); var bad = 0; "
+         "for (var k = 0; k < kept.length; ++k) if (kept[k] != s.substring(0, kept[k].length)) "
+         "++bad; [bad, kept.length, kept[1].length, kept[5].length, s.substring(s.length - 4)]",
+         "0,6,143,894,299,"},
+        // A string onto itself, and a right operand of the left one's buffer.
+        {FORTY_UNITS "var t = s + s; var u = t + s; [t.length, u.length, u.substring(78, 82)]",
+         "80,120,abab"},
+        // Natives reading up to the zero unit see only the string's own units.
+        {FORTY_UNITS "var a = s + \"tail \"; [new RegExp(\"tail\").test(s), "
+                     "new RegExp(\"tail\").test(a), s.urlEscape() == s, a.urlEscape().length]",
+         "false,true,true,47"},
+        // Constant left operands stay as compiled.
+        {"function f(x) { var k = \"0123456789012345678901234567890123456789\"; var a = k + x; "
+         "var b = a + \"?\"; return [k.length, a.length, b.substring(38)]; } [f(1), f(2), f(\"\")]",
+         "40,41,891?,40,41,892?,40,40,89?"},
+        // Equality, order, hashing and symbols read the units, wherever they lie.
+        {FORTY_UNITS "var a = s + \"x\"; var b = s + \"x\"; var c = \"\" + a; var o = {}; "
+                     "o[a] = 1; [a == b, a == c, a < s + \"y\", s < a, o[b], o[c], "
+                     "a.toSymbol() == c.toSymbol(), s.toSymbol() == a.toSymbol()]",
+         "true,true,true,true,1,1,true,false"},
+        // Strings far past the room a new buffer adds.
+        {"var c = \"abcd\"; for (var i = 0; i < 12; ++i) c += c; var s = \"\"; var kept; "
+         "for (var i = 0; i < 80; ++i) { s += c; if (i == 70) kept = s; } "
+         "[c.length, s.length, kept.length, s.substring(s.length - 5), "
+         "kept == s.substring(0, kept.length)]",
+         "16384,1310720,1163264,dabcd,true"},
+    };
+    check_values(cases);
+}
+
+TEST(StringClass, WritesToConcatenatedStringsStayInTheirString) {
+    const string_case cases[] = {
+        // Writes to the shorter or the longer of two strings of one buffer.
+        {FORTY_UNITS "var a = s + \"x\"; var t = a; s[0] = 65; a[1] = 66; var b = s + \"q\"; "
+                     "[s.substring(0, 3), a.substring(0, 3), t.substring(0, 3), b.substring(0, 3),"
+                     " b.substring(39)]",
+         "Aba,aBa,aBa,Aba,bq"},
+        // A string written to after a concatenation onto it; the result keeps its units.
+        {FORTY_UNITS "var a = s + \"x\"; var b = a + \"y\"; a[40] = 90; b[0] = 89; "
+                     "var c = a + \"w\"; [a.substring(38), b.substring(38), b[0], a[0], "
+                     "c.substring(38)]",
+         "abZ,abxy,89,97,abZw"},
+        // Repeated writes to a string of its own buffer.
+        {FORTY_UNITS "var a = s + \"xy\"; for (var i = 0; i < 42; ++i) a[i] = 48 + i % 10; "
+                     "[a.substring(36), s.substring(36), (a + \"!\").substring(36)]",
+         "678901,abab,678901!"},
+    };
+    check_values(cases);
+}
+
 TEST(StringClass, SubstringSliceAndSubstr) {
     const string_case cases[] = {
         {"\"abcdef\".substring(3, 1)", "bc"},

@@ -252,6 +252,17 @@ TEST_F(ValueOperations, Conversions) {
     str("cd");
     value joined = vm->concat_strings(at(first), at(first + 1));
     EXPECT_EQ(text_of(joined), "abcd");
+
+    // A length past the longest string is refused before anything is copied, and one at it finds
+    // no room. The operand only claims the length: its object's size follows its capacity.
+    str("x");
+    for (uint32_t length : {string_capacity_limit - 2, string_capacity_limit - 1, UINT32_MAX - 1}) {
+        object_of<string_layout>(at(first + 2))->length = length;
+        EXPECT_EQ(error_code_of([&] { vm->concat_strings(at(first + 2), at(first + 1)); }),
+                  int(qrl_error::out_of_memory))
+            << length;
+        object_of<string_layout>(at(first + 2))->length = 1;
+    }
 }
 
 TEST_F(ValueOperations, Arithmetic) {

@@ -237,63 +237,64 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
     }
 }
 
-// Cells of two columns change before one flush, and the table then changes back one cell at
-// a time: each state is laid out as a first layout of its markup.
-TEST(TableEdit, SeveralCellsChangedBeforeOneFlushMatchAFirstLayout) {
-    const std::string markup = "<table id=t cellspacing=2><tr><td id=a>1</td><td>2<td id=b>3</td>"
-                               "<tr><td>4<td>5<td>6<tr><td>7<td>8<td>9</table>";
+// Two cells change before one flush, and the table then changes back one cell at a time: each
+// state is laid out as a first layout of its markup. The cells are of two columns, or of one
+// column that they widen and then narrow again.
+TEST(TableEdit, TwoCellsChangedBeforeOneFlushMatchAFirstLayout) {
+    struct two_edits {
+        const char* what;
+        const char* markup; // holds "<td id=a>" and "<td id=b>" with their texts
+        const char* a_before;
+        const char* a_after;
+        const char* b_before;
+        const char* b_after;
+        bool a_back_first;
+    };
+    const two_edits cases[] = {
+        {"cells of two columns",
+         "<table id=t cellspacing=2><tr><td id=a>1</td><td>2<td id=b>3</td>"
+         "<tr><td>4<td>5<td>6<tr><td>7<td>8<td>9</table>",
+         "1", "a longer first cell", "3", "and a longer third", true},
+        {"two cells of one column",
+         "<table id=t cellspacing=2><tr><td id=a>1</td><td>2<tr><td>3<td>4"
+         "<tr><td id=b>5</td><td>6</table>",
+         "1", "a longer first cell", "5", "the longest cell of the column", false},
+    };
     const gool::size client(400, 300);
-    auto page = render_tables(markup, client);
-    html::block_table* t = table_in(*page);
-    ASSERT_NE(t, nullptr);
-    page->view.applies_updates = true;
-    html::block* a = page->by_id(u"a");
-    html::block* b = page->by_id(u"b");
-    ASSERT_TRUE(a && b);
-    change_text(&page->view, a, "a longer first cell", road::cell);
-    change_text(&page->view, b, "and a longer third", road::cell);
-    page->view.updates.flush(page->view);
-    std::string both = replaced(replaced(markup, "<td id=a>1", "<td id=a>a longer first cell"),
-                                "<td id=b>3", "<td id=b>and a longer third");
-    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(both, client))));
+    for (const two_edits& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string markup = c.markup;
+        const std::string a_at = "<td id=a>", b_at = "<td id=b>";
+        auto page = render_tables(markup, client);
+        html::block_table* t = table_in(*page);
+        ASSERT_NE(t, nullptr);
+        page->view.applies_updates = true;
+        html::block* a = page->by_id(u"a");
+        html::block* b = page->by_id(u"b");
+        ASSERT_TRUE(a && b);
+        change_text(&page->view, a, c.a_after, road::cell);
+        change_text(&page->view, b, c.b_after, road::cell);
+        page->view.updates.flush(page->view);
+        std::string both = replaced(replaced(markup, a_at + c.a_before, a_at + c.a_after),
+                                    b_at + c.b_before, b_at + c.b_after);
+        EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(both, client))));
 
-    change_text(&page->view, a, "1", road::cell);
-    page->view.updates.flush(page->view);
-    std::string one = replaced(markup, "<td id=b>3", "<td id=b>and a longer third");
-    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(one, client))));
+        std::string one = c.a_back_first ? replaced(markup, b_at + c.b_before, b_at + c.b_after)
+                                         : replaced(markup, a_at + c.a_before, a_at + c.a_after);
+        if (c.a_back_first)
+            change_text(&page->view, a, c.a_before, road::cell);
+        else
+            change_text(&page->view, b, c.b_before, road::cell);
+        page->view.updates.flush(page->view);
+        EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(one, client))));
 
-    change_text(&page->view, b, "3", road::cell);
-    page->view.updates.flush(page->view);
-    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
-}
-
-// Two cells of one column widen it before one flush, then narrow again one at a time.
-TEST(TableEdit, TwoCellsOfOneColumnChangedBeforeOneFlushMatchAFirstLayout) {
-    const std::string markup = "<table id=t cellspacing=2><tr><td id=a>1</td><td>2<tr><td>3<td>4"
-                               "<tr><td id=b>5</td><td>6</table>";
-    const gool::size client(400, 300);
-    auto page = render_tables(markup, client);
-    html::block_table* t = table_in(*page);
-    ASSERT_NE(t, nullptr);
-    page->view.applies_updates = true;
-    html::block* a = page->by_id(u"a");
-    html::block* b = page->by_id(u"b");
-    ASSERT_TRUE(a && b);
-    change_text(&page->view, a, "a longer first cell", road::cell);
-    change_text(&page->view, b, "the longest cell of the column", road::cell);
-    page->view.updates.flush(page->view);
-    std::string both = replaced(replaced(markup, "<td id=a>1", "<td id=a>a longer first cell"),
-                                "<td id=b>5", "<td id=b>the longest cell of the column");
-    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(both, client))));
-
-    change_text(&page->view, b, "5", road::cell);
-    page->view.updates.flush(page->view);
-    std::string one = replaced(markup, "<td id=a>1", "<td id=a>a longer first cell");
-    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(one, client))));
-
-    change_text(&page->view, a, "1", road::cell);
-    page->view.updates.flush(page->view);
-    EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
+        if (c.a_back_first)
+            change_text(&page->view, b, c.b_before, road::cell);
+        else
+            change_text(&page->view, a, c.a_before, road::cell);
+        page->view.updates.flush(page->view);
+        EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(markup, client))));
+    }
 }
 
 // The lines and runs of every paragraph of the table, in document order.

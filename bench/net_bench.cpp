@@ -5,7 +5,6 @@
 // server answers on its own, so processor time is the whole process's (both sides pay the same
 // server) and the wall time is named beside it. Both sides send the same request head: curl's
 // side names the loader's user agent and offers the encodings it decodes, as the loader does.
-#include "core/tool_os.h"
 #include "net/http_client.h"
 
 #include <benchmark/benchmark.h>
@@ -168,8 +167,7 @@ void through_curl_multi(benchmark::State& state) {
     size_t bytes = size_t(state.range(1));
     std::string url = server().url(bytes);
     CURLM* multi = curl_multi_init();
-    std::string agent =
-        std::string("vantle 1.0; ") + tool::os_version_name() + "; vantle.invalid )";
+    const tool::string agent = html::pump::user_agent();
     size_t received = 0;
     std::vector<kept_body*> spare;
     for (auto _ : state) {

@@ -40,11 +40,8 @@ HINTERNET ensure_session() {
     if (HINTERNET open = session.load(std::memory_order_acquire)) return open;
     std::lock_guard<std::mutex> guard(session_lock);
     if (HINTERNET open = session.load(std::memory_order_relaxed)) return open;
-    tool::string agent = "vantle 1.0; ";
-    agent += tool::os_version_name();
-    agent += "; vantle.invalid )";
     HINTERNET opened =
-        InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        InternetOpenA(user_agent().c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     session.store(opened, std::memory_order_release);
     return opened;
 }
@@ -377,6 +374,13 @@ void set_certificate_mode(uint32_t mode) {
 }
 uint32_t certificate_mode() {
     return certificate_mode_value.load();
+}
+
+tool::string user_agent() {
+    tool::string agent = "vantle 1.0; ";
+    agent += tool::os_version_name();
+    agent += "; vantle.invalid )";
+    return agent;
 }
 
 tool::string parameter_text(const request& r) {

@@ -32,6 +32,9 @@ constexpr uint32_t sync_fetch_time_limit_ms = 60000;
 // kind brought data. The loader, when given, must be active for the read to go on.
 bool fetch_http_sync(loader* owner, request& r);
 
+// The User-Agent the client's requests name.
+tool::string user_agent();
+
 // The form text of a request's parameters: name=value pairs joined by "&", each escaped as
 // UTF-8 with space as "+" and every byte that is not a letter, a digit or one of -_.!*'() as
 // "%" and two upper-case hexadecimal digits.

@@ -1106,6 +1106,9 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
         if (!cell) continue;
         assert(block_table_cell::is_origin(cell, i, c) && cell->column_span() == 1 &&
                cell->row_span() == 1 && "a row laid out in part holds no spanning cell");
+        // A row whose height is no longer the one its cells were placed at (the view moved
+        // it and laid it out on its own) is laid out again whole.
+        if (cell->outer_height() != row->content_size.height) return true;
         gool::point origin(bound_layout(int64_t(columns[c].x) + at.xo), row->content_origin.y);
         if (moved[c] & block_table::column_resized) {
             int32_t before = cell->intrinsic[intrinsic_height];

@@ -430,3 +430,34 @@ TEST(TableEdit, RestyledPartsAndManyChangedCellsMatchAFirstLayout) {
         EXPECT_EQ(geometry_of(t), geometry_of(table_in(*render_tables(c.after, client))));
     }
 }
+
+// A row the view moved out of the table's flow keeps the height its own layout gave it, not the
+// one the table placed its cells at: when a later edit widens a column, the table lays that row
+// out again whole instead of relaying its cells at the height they were placed at, and each of
+// its cells spans the row again.
+TEST(TableEdit, ARowMovedByTheViewIsLaidOutWholeAfterAnEdit) {
+    const std::string markup =
+        "<table id=t cellspacing=0><tr id=m><td>a<td>b<tr><td id=e>c</td><td>d</table>";
+    auto page = render_tables(markup, gool::size(400, 300));
+    html::block_table* t = table_in(*page);
+    ASSERT_NE(t, nullptr);
+    page->view.applies_updates = true;
+    html::block* row = page->by_id(u"m");
+    ASSERT_NE(row, nullptr);
+    page->view.move_element(row, 10, 20, nullptr, false);
+    page->repaint();
+    html::block* cell = page->by_id(u"e");
+    ASSERT_NE(cell, nullptr);
+    change_text(&page->view, cell, "a much wider text in the first column", road::cell);
+    page->view.updates.flush(page->view);
+    page->view.client_size = gool::size(300, 300);
+    page->view.on_size(300, 300);
+    page->repaint();
+    EXPECT_EQ(t->columns[0].width, static_cast<html::block_table_cell*>(cell)->outer_width());
+    auto* moved = static_cast<html::block_table_row*>(row);
+    for (int c = 0; c < moved->children.size(); ++c) {
+        if (html::block_table_cell* in_row = moved->cell_at(c)) {
+            EXPECT_EQ(in_row->outer_height(), moved->content_size.height) << c;
+        }
+    }
+}

@@ -29,9 +29,11 @@ struct reader {
 
 class input_view : public html::recording_view {
 public:
+    // Nothing reads the recorded lines: none are written.
     explicit input_view(gool::size client) {
         applies_updates = true;
         applies_scroll = true;
+        records_calls = false;
         client_size = client;
     }
     void refresh_element(html::block* e) override { html::view::refresh_element(e); }

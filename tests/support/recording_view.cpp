@@ -42,10 +42,11 @@ bool recording_view::take_new_mark() {
 }
 
 void recording_view::record_text(const tool::string& line) {
-    calls.push(line);
+    if (records_calls) calls.push(line);
 }
 
 void recording_view::record(const char* what, const block* element) {
+    if (!records_calls) return;
     if (element)
         record_text(tool::string::format("%s %d", what, int(element->uid)));
     else

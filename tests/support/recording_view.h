@@ -43,6 +43,8 @@ public:
 
     // Every call, in order, as a line such as "refresh_element 12" (the element's uid).
     tool::array<tool::string> calls;
+    // When cleared, no lines are written: for a user that never reads them.
+    bool records_calls = true;
 
     // Answers the view gives.
     tool::handle<block> root;

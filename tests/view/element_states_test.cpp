@@ -4,11 +4,13 @@
 #include "style_script/html_animator.h"
 #include "tests/support/render_document.h"
 #include "tests/view/view_fixtures.h"
+#include "view/tree_walker.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,98 @@ TEST(ElementStates, PopupHooksAndTheWordAlone) {
     // Outside a document the setter sets the bits but answers false.
     EXPECT_FALSE(loose->set_state_bits(&f.view(), html::STATE_CHECKED));
     EXPECT_TRUE(loose->state.has(html::STATE_CHECKED));
+}
+
+// After a change and the flush of the updates it asks for, the style every element holds (or
+// resolves, where the change dropped it) is the one a resolution of the whole document from
+// nothing gives: the change restyled everything it can affect.
+struct restyle_case {
+    const char* name;
+    const char* sheet;
+    const char* body;
+    void (*change)(html::view* v, test_support::rendered_document& page);
+    // An element the change restyles, with the colour it takes (0xBBGGRR).
+    const char16_t* restyled;
+    uint32_t color;
+};
+
+void hover(html::view* v, test_support::rendered_document& page, const char16_t* id, bool on) {
+    block* e = page.by_id(id);
+    ASSERT_TRUE(e);
+    if (on)
+        (void)e->set_state_bits(v, html::STATE_HOVER);
+    else
+        (void)e->clear_state_bits(v, html::STATE_HOVER);
+}
+
+const restyle_case restyle_cases[] = {
+    {"next sibling", "p { display: block; } #a:hover + p { color: #ff0000; }",
+     "<p id=a>a</p><p id=b>b</p><p id=c>c</p>",
+     [](html::view* v, test_support::rendered_document& page) { hover(v, page, u"a", true); }, u"b",
+     0x0000FF},
+    {"next sibling, hover left",
+     "p { display: block; color: #0000ff; } #a:hover + p { color: #ff0000; }",
+     "<p id=a>a</p><p id=b>b</p><p id=c>c</p>",
+     [](html::view* v, test_support::rendered_document& page) {
+         hover(v, page, u"a", true);
+         page.view.updates.flush(page.view);
+         hover(v, page, u"a", false);
+     },
+     u"b", 0xFF0000},
+    {"hover on an ancestor", "div { display: block; } #box:hover span { color: #ff0000; }",
+     "<div id=box><div><span id=s>deep</span></div></div><span id=out>out</span>",
+     [](html::view* v, test_support::rendered_document& page) { hover(v, page, u"box", true); },
+     u"s", 0x0000FF},
+    {"inherited into the subtree", "div { display: block; } #box:checked { color: #ff0000; }",
+     "<div id=box><div><span id=s>deep</span></div><p>p</p></div><div id=after>x</div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         (void)page.by_id(u"box")->set_state_bits(v, html::STATE_CHECKED);
+     },
+     u"s", 0x0000FF},
+    {"nth-child after a removal",
+     "p { display: block; } p:nth-child(2) { color: #ff0000; } p:first-child { color: "
+     "#00ff00; }",
+     "<div><p id=a>a</p><p id=b>b</p><p id=c>c</p></div>",
+     [](html::view*, test_support::rendered_document& page) {
+         (void)block::remove_from_parent(page.by_id(u"a"), true);
+     },
+     u"c", 0x0000FF},
+    {"attribute selector", "p { display: block; } p[title] { color: #ff0000; }",
+     "<div><p id=a>a</p><p id=b>b</p></div>",
+     [](html::view*, test_support::rendered_document& page) {
+         (void)page.by_id(u"a")->set_attribute(html::attr_title, tool::ustring(u"t"));
+     },
+     u"a", 0x0000FF},
+};
+
+TEST(ElementStates, AChangeRestylesWhatItCanAffect) {
+    for (const restyle_case& c : restyle_cases) {
+        SCOPED_TRACE(c.name);
+        std::string markup =
+            std::string("<html><style>") + c.sheet + "</style><body>" + c.body + "</body></html>";
+        auto page = test_support::render_document(markup, gool::size(300, 300));
+        page->view.doc = page->doc;
+        page->view.applies_updates = true;
+        html::view* v = &page->view;
+        c.change(v, *page);
+        page->view.updates.flush(page->view);
+
+        std::vector<block*> elements;
+        html::tree_walker walk(page->doc.ptr(), nullptr, nullptr);
+        for (block* e = nullptr; walk.next(e);)
+            elements.push_back(e);
+        std::vector<uint32_t> held;
+        for (block* e : elements)
+            held.push_back(e->get_style(v)->chars.color);
+        block* restyled = page->by_id(c.restyled);
+        ASSERT_TRUE(restyled);
+        EXPECT_EQ(restyled->get_style(v)->chars.color, c.color);
+        page->doc->invalidate_all();
+        for (size_t i = 0; i < elements.size(); ++i)
+            EXPECT_EQ(held[i], elements[i]->get_style(v)->chars.color)
+                << "element " << i << " of tag " << elements[i]->tag;
+        page->view.doc = nullptr;
+    }
 }
 
 } // namespace

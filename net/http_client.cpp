@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace html {
@@ -427,7 +428,8 @@ private:
     exchange_handles handles_;
 };
 
-// Five worker threads taking jobs from a pending stack (newest first).
+// Five worker threads taking jobs from a pending stack (newest first). A worker that finishes a
+// job takes the next one in the same turn of the lock, without sleeping while jobs are queued.
 class http_request_pool {
 public:
     static constexpr int worker_count = 5;
@@ -442,7 +444,7 @@ public:
 
     void push(http_request* job) {
         {
-            std::lock_guard<std::mutex> guard(pending_lock_);
+            std::lock_guard<std::mutex> guard(lock_);
             job->next = pending_;
             pending_ = job;
         }
@@ -454,21 +456,18 @@ public:
     void shutdown() {
         http_request* pending;
         {
-            std::lock_guard<std::mutex> guard(pending_lock_);
+            std::lock_guard<std::mutex> guard(lock_);
             stop_ = true;
             pending = pending_;
             pending_ = nullptr;
+            for (http_request* job : running_)
+                job->abort();
         }
         wake_.notify_all();
         while (pending) {
             http_request* next = pending->next;
             delete pending;
             pending = next;
-        }
-        {
-            std::lock_guard<std::mutex> guard(running_lock_);
-            for (http_request* job : running_)
-                job->abort();
         }
         for (std::thread& t : threads_)
             if (t.joinable()) t.join();
@@ -477,35 +476,40 @@ public:
 
 private:
     void work() {
+        http_request* finished = nullptr;
         for (;;) {
-            http_request* job;
+            http_request* job = nullptr;
             {
-                std::unique_lock<std::mutex> guard(pending_lock_);
-                wake_.wait(guard, [this] { return stop_ || pending_; });
-                if (stop_) return;
-                job = pending_;
-                pending_ = job->next;
-                std::lock_guard<std::mutex> running(running_lock_);
-                running_.push_back(job);
-            }
-            job->run();
-            {
-                std::lock_guard<std::mutex> running(running_lock_);
-                for (size_t i = 0; i < running_.size(); ++i)
-                    if (running_[i] == job) {
-                        running_.erase(running_.begin() + long(i));
-                        break;
+                std::unique_lock<std::mutex> guard(lock_);
+                if (finished) {
+                    running_.erase(std::find(running_.begin(), running_.end(), finished));
+                    // With nothing queued, the finished job is freed before the wait.
+                    if (!stop_ && !pending_) {
+                        guard.unlock();
+                        delete std::exchange(finished, nullptr);
+                        guard.lock();
                     }
+                }
+                wake_.wait(guard, [this] { return stop_ || pending_; });
+                if (!stop_) {
+                    job = pending_;
+                    pending_ = job->next;
+                    running_.push_back(job);
+                }
             }
-            delete job;
+            // Freed out of the lock: releasing the request may run its owner's code.
+            delete finished;
+            if (!job) return;
+            job->run();
+            finished = job;
         }
     }
 
     std::vector<std::thread> threads_;
     http_request* pending_ = nullptr;
+    // The jobs the workers run now (shutdown aborts them); guarded, as pending_, by lock_.
     std::vector<http_request*> running_;
-    std::mutex pending_lock_;
-    std::mutex running_lock_;
+    std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;
 };

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -711,7 +711,8 @@ void write_url(const request_object& r, std::string& url) {
     INTERNET_PORT default_port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
     if (c.port != INTERNET_INVALID_PORT_NUMBER && c.port != default_port) {
         char port[8];
-        url.append(port, size_t(snprintf(port, sizeof port, ":%u", unsigned(c.port))));
+        url += ':';
+        url.append(port, size_t(std::to_chars(port, port + sizeof port, c.port).ptr - port));
     }
     if (r.object.empty() || r.object[0] != '/') url += '/';
     url += r.object;
@@ -892,7 +893,9 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
     switch (dwInfoLevel & 0xFFFF) {
     case HTTP_QUERY_STATUS_CODE:
         value = status;
-        value_length = size_t(snprintf(status, sizeof status, "%ld", r->status));
+        value_length =
+            size_t(std::to_chars(status, status + sizeof status - 1, r->status).ptr - status);
+        status[value_length] = 0;
         break;
     case HTTP_QUERY_CONTENT_TYPE:
     case HTTP_QUERY_CONTENT_LENGTH:

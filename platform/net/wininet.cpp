@@ -125,45 +125,32 @@ struct transfer_storage {
         }
         curl_easy_setopt(easy, text_options[option], text);
     }
+    ~transfer_storage() { close_handles(); }
     void close_handles() {
         if (easy) curl_easy_cleanup(std::exchange(easy, nullptr));
         if (multi) curl_multi_cleanup(std::exchange(multi, nullptr));
     }
-    void swap(transfer_storage& other) {
-        std::swap(multi, other.multi);
-        std::swap(easy, other.easy);
-        for (int i = 0; i < text_option_count; ++i) {
-            given[i].swap(other.given[i]);
-            std::swap(has_given[i], other.has_given[i]);
-        }
-        url.swap(other.url);
-        no_proxy.swap(other.no_proxy);
-        header_text.swap(other.header_text);
-        header_nodes.swap(other.header_nodes);
-        head.swap(other.head);
-        headers.swap(other.headers);
-        buffered.swap(other.buffered);
-    }
 };
 
-thread_local transfer_storage kept;
 thread_local bool thread_ended = false;
 
-struct kept_storage_closer {
-    ~kept_storage_closer() {
+// The storage a thread keeps; closed when the thread ends.
+struct kept_storage {
+    ~kept_storage() {
         thread_ended = true;
-        kept.close_handles();
+        storage.reset();
     }
+    std::unique_ptr<transfer_storage> storage;
 };
-thread_local kept_storage_closer close_kept_storage;
+thread_local kept_storage kept;
 
 // Keeps the storage, which holds no transfer; false when the thread keeps some already or ended.
-bool keep_storage(transfer_storage& storage) {
-    if (kept.multi || thread_ended) return false;
-    (void)&close_kept_storage; // the closer's first use makes it run at the thread's end
+bool keep_storage(std::unique_ptr<transfer_storage>& storage) {
+    if (kept.storage || thread_ended) return false;
     // A buffer grown for a large body is not kept.
-    if (storage.buffered.capacity() > 2 * max_buffered_bytes) std::string().swap(storage.buffered);
-    kept.swap(storage);
+    if (storage->buffered.capacity() > 2 * max_buffered_bytes)
+        std::string().swap(storage->buffered);
+    kept.storage = std::move(storage);
     return true;
 }
 
@@ -172,6 +159,16 @@ CURLM* new_multi_handle() {
     // Room in the cache for connections to several servers (curl's default keeps four).
     if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 16L);
     return multi;
+}
+
+// The storage of a new request: a secure request's handles are its own and end with it (its
+// connection must not serve a later, stricter request); a plain request takes the thread's kept
+// storage. Its multi handle is null when none could be made.
+std::unique_ptr<transfer_storage> storage_for(bool secure) {
+    if (!secure && kept.storage) return std::move(kept.storage);
+    auto storage = std::make_unique<transfer_storage>();
+    storage->multi = new_multi_handle();
+    return storage;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user);
@@ -209,20 +206,12 @@ void unpoint_easy(CURL* e) {
 }
 
 struct request_object : internet_object {
-    // A secure request's handles are its own and end with it: its connection must not serve a
-    // later, stricter request. A plain request takes the thread's kept storage.
-    explicit request_object(DWORD request_flags) : internet_object(object_kind::request) {
-        flags = request_flags;
-        if (is_secure() || !kept.multi) {
-            store.multi = new_multi_handle();
-            return;
-        }
-        store.swap(kept);
-    }
+    explicit request_object(DWORD request_flags)
+        : internet_object(object_kind::request), flags(request_flags),
+          owned_store(storage_for(is_secure())), store(*owned_store) {}
     ~request_object() override {
         end_transfer();
-        if (!store.multi) return;
-        if (is_secure() || !keep_storage(store)) store.close_handles();
+        if (store.multi && !is_secure()) (void)keep_storage(owned_store);
     }
     bool is_secure() const { return (flags & INTERNET_FLAG_SECURE) != 0; }
     // Only a call blocked in the transfer needs waking; a wake-up nobody waits for would be
@@ -252,7 +241,8 @@ struct request_object : internet_object {
     DWORD flags = 0;
     std::atomic<DWORD> security_flags{0};
 
-    transfer_storage store;
+    std::unique_ptr<transfer_storage> owned_store;
+    transfer_storage& store; // *owned_store
     // The easy handle is in the multi handle, from a send to the next send or the end.
     bool transfer_started = false;
     std::string body;

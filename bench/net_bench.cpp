@@ -145,7 +145,8 @@ void through_loader(benchmark::State& state) {
 // Each transfer keeps its body until it is done, as the loader's requests keep theirs, with
 // room for the length its head names reserved before the first bytes. The bodies' buffers are
 // used again by later transfers, so that the peer's memory is warm (the loader's requests
-// allocate theirs, from the thread's cache of freed blocks).
+// allocate theirs, from the thread's cache of freed blocks), and so are their easy handles, as
+// the loader's threads keep theirs from one transfer to the next.
 struct kept_body {
     CURL* easy = nullptr;
     std::string bytes;
@@ -173,10 +174,10 @@ void through_curl_multi(benchmark::State& state) {
     for (auto _ : state) {
         int started = 0, finished = 0, running = 0;
         auto start = [&] {
-            CURL* e = curl_easy_init();
             kept_body* body = spare.empty() ? new kept_body : spare.back();
             if (!spare.empty()) spare.pop_back();
-            body->easy = e;
+            if (!body->easy) body->easy = curl_easy_init();
+            CURL* e = body->easy;
             curl_easy_setopt(e, CURLOPT_URL, url.c_str());
             // As the loader's transfers: no signal handlers swapped around each call.
             curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -203,7 +204,6 @@ void through_curl_multi(benchmark::State& state) {
                 body->bytes.clear();
                 spare.push_back(body);
                 curl_multi_remove_handle(multi, m->easy_handle);
-                curl_easy_cleanup(m->easy_handle);
                 ++finished;
                 if (started < count) {
                     start();
@@ -215,8 +215,10 @@ void through_curl_multi(benchmark::State& state) {
         }
     }
     curl_multi_cleanup(multi);
-    for (kept_body* body : spare)
+    for (kept_body* body : spare) {
+        curl_easy_cleanup(body->easy);
         delete body;
+    }
     size_t expected = size_t(state.iterations()) * count * bytes;
     if (received != expected)
         state.SkipWithError(

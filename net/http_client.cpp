@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace html {
@@ -73,30 +74,68 @@ tool::string origin_of(const tool::url& u) {
     return tool::string::format("%s://%s:%d", u.scheme.c_str(), u.host.c_str(), int(u.port));
 }
 
-// The Internet handles of one exchange; abort() closes them from another thread, which makes a
-// call blocked on them return.
+// Each thread keeps the connection handle of its last exchange for its next exchange with the
+// same server: a connection handle holds only the host, port, user name and password (and the
+// connect time-out its requests start with), and its requests stay usable whatever becomes of
+// it, so one handle serves them in turn. It is closed when its thread ends.
+struct kept_connection {
+    HINTERNET handle = nullptr;
+    tool::string host;
+    int port = 0;
+    tool::string user;
+    tool::string password;
+    DWORD timeout = 0;
+
+    ~kept_connection() { close(); }
+    void close() {
+        if (handle) (void)InternetCloseHandle(std::exchange(handle, nullptr));
+    }
+    // The handle of a connection to the URL's server whose requests start with the time-out;
+    // null (with the error set) when none can be opened.
+    HINTERNET ensure(HINTERNET session, const tool::url& u, DWORD connect_timeout) {
+        if (!handle || host != u.host || port != u.port || user != u.user ||
+            password != u.password) {
+            close();
+            handle = InternetConnectA(session, u.host.c_str(), INTERNET_PORT(u.port),
+                                      u.user.is_empty() ? nullptr : u.user.c_str(),
+                                      u.password.is_empty() ? nullptr : u.password.c_str(),
+                                      INTERNET_SERVICE_HTTP, 0, 0);
+            if (!handle) return nullptr;
+            host = u.host;
+            port = u.port;
+            user = u.user;
+            password = u.password;
+            timeout = connect_timeout + 1; // set below
+        }
+        if (timeout != connect_timeout) {
+            timeout = connect_timeout;
+            (void)InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout,
+                                     sizeof timeout);
+        }
+        return handle;
+    }
+};
+thread_local kept_connection kept_connection_of_thread;
+
+// The request handle of one exchange (its connection is the thread's kept one); abort() closes
+// it from another thread, which makes a call blocked on it return.
 struct exchange_handles {
     std::mutex lock;
-    HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
     // Set once, by abort(); read between the reads of a body without the lock.
     std::atomic<bool> aborted{false};
 
-    void set(HINTERNET c, HINTERNET r) {
+    void set(HINTERNET r) {
         std::lock_guard<std::mutex> guard(lock);
-        connection = c;
         request = r;
     }
     void close() {
-        HINTERNET c, r;
+        HINTERNET r;
         {
             std::lock_guard<std::mutex> guard(lock);
-            c = connection;
-            r = request;
-            connection = request = nullptr;
+            r = std::exchange(request, nullptr);
         }
         if (r) (void)InternetCloseHandle(r);
-        if (c) (void)InternetCloseHandle(c);
     }
     void abort() {
         {
@@ -204,10 +243,6 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
         if (method == method_post)
             flags |= INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_FORMS_SUBMIT;
         if (secure) flags |= INTERNET_FLAG_SECURE;
-        HINTERNET c = InternetConnectA(
-            s, u.host.c_str(), INTERNET_PORT(u.port), u.user.is_empty() ? nullptr : u.user.c_str(),
-            u.password.is_empty() ? nullptr : u.password.c_str(), INTERNET_SERVICE_HTTP, flags, 0);
-        if (!c) return fail(GetLastError());
         DWORD timeout = connect_timeout();
         // The connect time-out also bounds stalls; it never outlasts what is left of the limit.
         if (mode == exchange_mode::synchronous) {
@@ -215,7 +250,8 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             if (elapsed >= time_limit) return fail(ERROR_INTERNET_TIMEOUT);
             timeout = std::min<DWORD>(timeout, time_limit - elapsed);
         }
-        (void)InternetSetOptionA(c, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+        HINTERNET c = kept_connection_of_thread.ensure(s, u, timeout);
+        if (!c) return fail(GetLastError());
 
         bool is_get = method != method_post && method != method_put && method != method_delete;
         tool::string target = u.path_and_query();
@@ -226,12 +262,8 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
         LPCSTR accept[] = {"*/*", nullptr};
         const char* verb = is_get ? "GET" : r.method_text();
         HINTERNET q = HttpOpenRequestA(c, verb, target.c_str(), "HTTP/1.1", "", accept, flags, 0);
-        if (!q) {
-            DWORD error = GetLastError();
-            (void)InternetCloseHandle(c);
-            return fail(error);
-        }
-        handles.set(c, q);
+        if (!q) return fail(GetLastError());
+        handles.set(q);
         if (handles.is_aborted()) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
 
         tool::string headers;
@@ -427,7 +459,8 @@ private:
     exchange_handles handles_;
 };
 
-// Five worker threads taking jobs from a pending stack (newest first).
+// Five worker threads taking jobs from a pending stack (newest first). A worker that finishes a
+// job takes the next one in the same turn of the lock, without sleeping while jobs are queued.
 class http_request_pool {
 public:
     static constexpr int worker_count = 5;
@@ -442,7 +475,7 @@ public:
 
     void push(http_request* job) {
         {
-            std::lock_guard<std::mutex> guard(pending_lock_);
+            std::lock_guard<std::mutex> guard(lock_);
             job->next = pending_;
             pending_ = job;
         }
@@ -454,21 +487,18 @@ public:
     void shutdown() {
         http_request* pending;
         {
-            std::lock_guard<std::mutex> guard(pending_lock_);
+            std::lock_guard<std::mutex> guard(lock_);
             stop_ = true;
             pending = pending_;
             pending_ = nullptr;
+            for (http_request* job : running_)
+                job->abort();
         }
         wake_.notify_all();
         while (pending) {
             http_request* next = pending->next;
             delete pending;
             pending = next;
-        }
-        {
-            std::lock_guard<std::mutex> guard(running_lock_);
-            for (http_request* job : running_)
-                job->abort();
         }
         for (std::thread& t : threads_)
             if (t.joinable()) t.join();
@@ -477,35 +507,40 @@ public:
 
 private:
     void work() {
+        http_request* finished = nullptr;
         for (;;) {
-            http_request* job;
+            http_request* job = nullptr;
             {
-                std::unique_lock<std::mutex> guard(pending_lock_);
-                wake_.wait(guard, [this] { return stop_ || pending_; });
-                if (stop_) return;
-                job = pending_;
-                pending_ = job->next;
-                std::lock_guard<std::mutex> running(running_lock_);
-                running_.push_back(job);
-            }
-            job->run();
-            {
-                std::lock_guard<std::mutex> running(running_lock_);
-                for (size_t i = 0; i < running_.size(); ++i)
-                    if (running_[i] == job) {
-                        running_.erase(running_.begin() + long(i));
-                        break;
+                std::unique_lock<std::mutex> guard(lock_);
+                if (finished) {
+                    running_.erase(std::find(running_.begin(), running_.end(), finished));
+                    // With nothing queued, the finished job is freed before the wait.
+                    if (!stop_ && !pending_) {
+                        guard.unlock();
+                        delete std::exchange(finished, nullptr);
+                        guard.lock();
                     }
+                }
+                wake_.wait(guard, [this] { return stop_ || pending_; });
+                if (!stop_) {
+                    job = pending_;
+                    pending_ = job->next;
+                    running_.push_back(job);
+                }
             }
-            delete job;
+            // Freed out of the lock: releasing the request may run its owner's code.
+            delete finished;
+            if (!job) return;
+            job->run();
+            finished = job;
         }
     }
 
     std::vector<std::thread> threads_;
     http_request* pending_ = nullptr;
+    // The jobs the workers run now (shutdown aborts them); guarded, as pending_, by lock_.
     std::vector<http_request*> running_;
-    std::mutex pending_lock_;
-    std::mutex running_lock_;
+    std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;
 };

@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <strings.h>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,45 +59,98 @@ struct connection_object : internet_object {
     std::string password;
 };
 
+// A header of a response head: its name and value are zero-ended texts in the head's text.
 struct response_header {
-    std::string name;
-    std::string value;
+    size_t name_at = 0;
+    size_t name_length = 0;
+    size_t value_at = 0;
+    size_t value_length = 0;
 };
 
-// Each thread keeps the multi handle of the last plain request it ended for its next plain
-// request: the handle keeps its connections and resolved names, so a thread's requests to a
-// server reuse its open connection, with no cache shared between threads to lock (or memory of
-// another thread's to free). The easy handle of that request's last transfer is kept with it
-// for the next transfer, instead of a new one being made: it keeps the options every transfer
-// has, and those that pointed into the request are cleared (unpoint_easy). Making a multi handle
-// opens, and closing one closes, the pair of sockets its wake-ups go through. The kept handles
-// are closed when their thread ends; a request that ends after that closes its own.
-struct kept_handles {
+// The text options a transfer sets; a kept easy handle is given only those whose text changed
+// since its last transfer (libcurl copies each text it is given).
+enum text_option {
+    url_text,
+    agent_text,
+    referrer_text,
+    user_text,
+    password_text,
+    proxy_text,
+    no_proxy_text,
+    verb_text,
+    text_option_count
+};
+constexpr CURLoption text_options[text_option_count] = {
+    CURLOPT_URL,      CURLOPT_USERAGENT, CURLOPT_REFERER, CURLOPT_USERNAME,
+    CURLOPT_PASSWORD, CURLOPT_PROXY,     CURLOPT_NOPROXY, CURLOPT_CUSTOMREQUEST};
+
+// The handles and the memory of a request's transfers. Each thread keeps those of the last plain
+// request it ended for its next plain request: the multi handle keeps its connections and
+// resolved names, so a thread's requests to a server reuse its open connection, with no cache
+// shared between threads to lock (or memory of another thread's to free). The easy handle keeps
+// the options every transfer has, and those that pointed into the request are cleared
+// (unpoint_easy); the texts and lists of a transfer are built in the kept strings and vectors,
+// whose room is made once. Making a multi handle opens, and closing one closes, the pair of
+// sockets its wake-ups go through. The kept storage is closed when its thread ends; a request
+// that ends after that closes its own.
+struct transfer_storage {
+    transfer_storage() = default;
+    transfer_storage(const transfer_storage&) = delete;
+    transfer_storage& operator=(const transfer_storage&) = delete;
+
     CURLM* multi = nullptr;
-    CURL* easy = nullptr; // reset, or null
-};
-thread_local kept_handles kept;
-thread_local bool thread_ended = false;
+    CURL* easy = nullptr; // made at the first send; between transfers it points at nothing
+    // The non-null texts given to the easy handle (a new handle has every text null).
+    std::string given[text_option_count];
+    bool has_given[text_option_count] = {};
+    std::string url;
+    std::string no_proxy;
+    // The request's header lines, each ended by a zero, and the list that names them.
+    std::string header_text;
+    std::vector<curl_slist> header_nodes;
+    // The response head's names and values.
+    std::string head;
+    std::vector<response_header> headers;
+    std::string buffered;
 
-void close_handles(CURLM* multi, CURL* easy) {
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
-}
-
-struct kept_handles_closer {
-    ~kept_handles_closer() {
-        thread_ended = true;
-        close_handles(std::exchange(kept.multi, nullptr), std::exchange(kept.easy, nullptr));
+    // Gives the easy handle a text option (null: none), unless it has that text already.
+    void set_text(text_option option, const char* text) {
+        if (!text) {
+            if (!has_given[option]) return;
+            has_given[option] = false;
+        } else {
+            if (has_given[option] && given[option] == text) return;
+            has_given[option] = true;
+            given[option] = text;
+        }
+        curl_easy_setopt(easy, text_options[option], text);
+    }
+    ~transfer_storage() { close_handles(); }
+    void close_handles() {
+        if (easy) curl_easy_cleanup(std::exchange(easy, nullptr));
+        if (multi) curl_multi_cleanup(std::exchange(multi, nullptr));
     }
 };
-thread_local kept_handles_closer close_kept_handles;
 
-// Keeps the handles, which hold no transfer; false when the thread keeps some already or ended.
-bool keep_handles(CURLM* multi, CURL* easy) {
-    if (kept.multi || thread_ended) return false;
-    (void)&close_kept_handles; // the closer's first use makes it run at the thread's end
-    kept.multi = multi;
-    kept.easy = easy;
+thread_local bool thread_ended = false;
+
+// The storage a thread keeps; closed when the thread ends.
+struct kept_storage {
+    ~kept_storage() {
+        thread_ended = true;
+        storage.reset();
+    }
+    std::unique_ptr<transfer_storage> storage;
+};
+thread_local kept_storage kept;
+
+// Keeps the storage, which holds no transfer; false when the thread keeps some already or ended.
+bool keep_storage(std::unique_ptr<transfer_storage>& storage) {
+    if (kept.storage || thread_ended) return false;
+    // A buffer grown for a large body is not kept.
+    if (storage->buffered.capacity() > 2 * max_buffered_bytes)
+        std::string().swap(storage->buffered);
+    kept.storage = std::move(storage);
     return true;
 }
 
@@ -105,6 +159,16 @@ CURLM* new_multi_handle() {
     // Room in the cache for connections to several servers (curl's default keeps four).
     if (multi) curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 16L);
     return multi;
+}
+
+// The storage of a new request: a secure request's handles are its own and end with it (its
+// connection must not serve a later, stricter request); a plain request takes the thread's kept
+// storage. Its multi handle is null when none could be made.
+std::unique_ptr<transfer_storage> storage_for(bool secure) {
+    if (!secure && kept.storage) return std::move(kept.storage);
+    auto storage = std::make_unique<transfer_storage>();
+    storage->multi = new_multi_handle();
+    return storage;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user);
@@ -142,43 +206,31 @@ void unpoint_easy(CURL* e) {
 }
 
 struct request_object : internet_object {
-    // A secure request's handles are its own and end with it: its connection must not serve a
-    // later, stricter request. A plain request takes the thread's kept handles.
-    explicit request_object(DWORD request_flags) : internet_object(object_kind::request) {
-        flags = request_flags;
-        if (is_secure() || !kept.multi) {
-            multi = new_multi_handle();
-            return;
-        }
-        multi = std::exchange(kept.multi, nullptr);
-        spare_easy = std::exchange(kept.easy, nullptr);
-    }
+    explicit request_object(DWORD request_flags)
+        : internet_object(object_kind::request), flags(request_flags),
+          owned_store(storage_for(is_secure())), store(*owned_store) {}
     ~request_object() override {
         end_transfer();
-        if (!multi) return;
-        if (is_secure() || !keep_handles(multi, spare_easy)) close_handles(multi, spare_easy);
+        if (store.multi && !is_secure()) (void)keep_storage(owned_store);
     }
     bool is_secure() const { return (flags & INTERNET_FLAG_SECURE) != 0; }
     // Only a call blocked in the transfer needs waking; a wake-up nobody waits for would be
     // found by the next request that takes the multi handle.
     void wake() override {
-        if (multi && blocked_calls.load() > 0) curl_multi_wakeup(multi);
+        if (store.multi && blocked_calls.load() > 0) curl_multi_wakeup(store.multi);
     }
     // A plain request keeps its last transfer's easy handle, pointing at nothing of this
-    // request, for its next transfer.
+    // request, for its next transfer; a secure transfer's handle ends with it.
     void end_transfer() {
-        if (easy) {
-            curl_multi_remove_handle(multi, easy);
-            if (is_secure() || spare_easy) {
-                curl_easy_cleanup(easy);
-            } else {
-                unpoint_easy(easy);
-                spare_easy = easy;
-            }
-            easy = nullptr;
+        if (!transfer_started) return;
+        transfer_started = false;
+        curl_multi_remove_handle(store.multi, store.easy);
+        if (!is_secure()) {
+            unpoint_easy(store.easy);
+            return;
         }
-        if (header_list) curl_slist_free_all(header_list);
-        header_list = nullptr;
+        curl_easy_cleanup(std::exchange(store.easy, nullptr));
+        std::fill(std::begin(store.has_given), std::end(store.has_given), false);
     }
 
     std::shared_ptr<connection_object> connection;
@@ -189,17 +241,15 @@ struct request_object : internet_object {
     DWORD flags = 0;
     std::atomic<DWORD> security_flags{0};
 
-    CURLM* multi = nullptr;
-    CURL* easy = nullptr;
-    // A reset easy handle no transfer runs in, for the next transfer.
-    CURL* spare_easy = nullptr;
-    curl_slist* header_list = nullptr;
+    std::unique_ptr<transfer_storage> owned_store;
+    transfer_storage& store; // *owned_store
+    // The easy handle is in the multi handle, from a send to the next send or the end.
+    bool transfer_started = false;
     std::string body;
     char error_text[CURL_ERROR_SIZE] = {};
 
     // The response, the last one when several heads came (100 Continue).
     long status = 0;
-    std::vector<response_header> headers;
     size_t head_bytes = 0;
     // Set for a head over the size limit, or one whose Content-Length headers disagree (a
     // length the client cannot trust, RFC 9112 section 6.3).
@@ -207,7 +257,6 @@ struct request_object : internet_object {
     bool headers_done = false;
     bool transfer_done = false;
     CURLcode result = CURLE_OK;
-    std::string buffered;
     size_t buffered_at = 0;
     bool paused = false;
     // The buffer of a read waiting for body bytes: while nothing is buffered, they go there
@@ -219,45 +268,91 @@ struct request_object : internet_object {
     std::atomic<int> blocked_calls{0};
 };
 
-// The live objects by handle, in shards with a lock each: the calls of several threads on
-// their own handles seldom wait for one another (every call looks its handle up).
+// The live objects by handle. A handle names a shard, a slot of it and the slot's generation,
+// which grows each time the slot is emptied, so a stale handle (its slot used again) or a forged
+// one finds nothing. Each thread enters its objects in a shard of its own (threads take the
+// shards in turn), so that the calls of several threads on their own handles seldom meet on a
+// lock or a cache line, and a lookup is an index, not a search.
 class object_table {
 public:
+    // Null (with ERROR_NOT_ENOUGH_MEMORY) when the shard has no slot left.
     HINTERNET enter(std::shared_ptr<internet_object> object) {
-        uintptr_t id = next_id_.fetch_add(4) + 4;
-        shard& s = shard_of(id);
+        size_t shard_index = thread_shard();
+        shard& s = shards_[shard_index];
         std::lock_guard<std::mutex> guard(s.lock);
-        s.objects[id] = std::move(object);
-        return reinterpret_cast<HINTERNET>(id);
+        size_t index = s.first_free;
+        if (index < s.slots.size()) {
+            s.first_free = s.slots[index].next_free;
+        } else {
+            if (s.slots.size() > slot_mask) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+            index = s.slots.size();
+            s.slots.emplace_back();
+            s.first_free = s.slots.size();
+        }
+        slot& at = s.slots[index];
+        at.object = std::move(object);
+        return reinterpret_cast<HINTERNET>((at.generation << generation_shift) |
+                                           (index << shard_bits) | shard_index);
     }
     std::shared_ptr<internet_object> find(HINTERNET handle) {
         auto id = reinterpret_cast<uintptr_t>(handle);
-        shard& s = shard_of(id);
+        shard& s = shards_[id & shard_mask];
         std::lock_guard<std::mutex> guard(s.lock);
-        auto at = s.objects.find(id);
-        return at == s.objects.end() ? nullptr : at->second;
+        slot* at = slot_of(s, id);
+        return at ? at->object : nullptr;
     }
     // Takes the object out of the table; null for an unknown handle.
     std::shared_ptr<internet_object> take(HINTERNET handle) {
         auto id = reinterpret_cast<uintptr_t>(handle);
-        shard& s = shard_of(id);
+        shard& s = shards_[id & shard_mask];
         std::lock_guard<std::mutex> guard(s.lock);
-        auto at = s.objects.find(id);
-        if (at == s.objects.end()) return nullptr;
-        std::shared_ptr<internet_object> object = std::move(at->second);
-        s.objects.erase(at);
+        slot* at = slot_of(s, id);
+        if (!at) return nullptr;
+        std::shared_ptr<internet_object> object = std::move(at->object);
+        at->object.reset();
+        at->generation = at->generation == generation_mask ? 1 : at->generation + 1;
+        at->next_free = s.first_free;
+        s.first_free = size_t(at - s.slots.data());
         return object;
     }
 
 private:
+    static constexpr uintptr_t shard_bits = 4;
+    static constexpr uintptr_t shard_count = uintptr_t(1) << shard_bits;
+    static constexpr uintptr_t shard_mask = shard_count - 1;
+    static constexpr uintptr_t slot_bits = 24;
+    static constexpr uintptr_t slot_mask = (uintptr_t(1) << slot_bits) - 1;
+    static constexpr uintptr_t generation_shift = shard_bits + slot_bits;
+    static constexpr uintptr_t generation_mask = (uintptr_t(1) << (64 - generation_shift)) - 1;
+    static_assert(sizeof(uintptr_t) == 8, "handles carry a generation in their upper bits");
+
+    struct slot {
+        std::shared_ptr<internet_object> object;
+        uintptr_t generation = 1; // never 0, so that no handle is null
+        size_t next_free = 0;     // while empty: the next empty slot
+    };
     struct shard {
         std::mutex lock;
-        std::unordered_map<uintptr_t, std::shared_ptr<internet_object>> objects;
+        std::vector<slot> slots;
+        size_t first_free = 0; // slots.size() when none is empty
     };
-    static constexpr size_t shard_count = 16;
-    shard& shard_of(uintptr_t id) { return shards_[(id >> 2) % shard_count]; }
 
-    std::atomic<uintptr_t> next_id_{0x4000};
+    static slot* slot_of(shard& s, uintptr_t id) {
+        uintptr_t index = (id >> shard_bits) & slot_mask;
+        if (index >= s.slots.size()) return nullptr;
+        slot& at = s.slots[index];
+        if (!at.object || at.generation != id >> generation_shift) return nullptr;
+        return &at;
+    }
+    size_t thread_shard() {
+        thread_local size_t mine = next_shard_.fetch_add(1) & shard_mask;
+        return mine;
+    }
+
+    std::atomic<size_t> next_shard_{0};
     shard shards_[shard_count];
 };
 
@@ -308,8 +403,8 @@ std::string text_or_empty(LPCSTR text) {
     return text ? std::string(text) : std::string();
 }
 
-bool same_ascii_name(const std::string& a, const char* b, size_t b_length) {
-    if (a.size() != b_length) return false;
+bool same_ascii_name(const char* a, size_t a_length, const char* b, size_t b_length) {
+    if (a_length != b_length) return false;
     for (size_t i = 0; i < b_length; ++i) {
         char x = a[i], y = b[i];
         if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
@@ -319,97 +414,124 @@ bool same_ascii_name(const std::string& a, const char* b, size_t b_length) {
     return true;
 }
 
-std::string trimmed(const char* from, const char* to) {
+// Narrows [from, to) past blanks at its start and blanks and line ends at its end.
+void trim(const char*& from, const char*& to) {
     while (from < to && (*from == ' ' || *from == '\t'))
         ++from;
     while (to > from && (to[-1] == ' ' || to[-1] == '\t' || to[-1] == '\r' || to[-1] == '\n'))
         --to;
-    return std::string(from, to);
 }
 
-// A Content-Length header whose value differs from one the head already has.
-bool conflicts_with_earlier_length(const std::vector<response_header>& headers,
-                                   const response_header& header) {
-    if (strcasecmp(header.name.c_str(), "Content-Length") != 0) return false;
-    for (const response_header& earlier : headers)
-        if (strcasecmp(earlier.name.c_str(), "Content-Length") == 0 &&
-            earlier.value != header.value)
+const char* name_of(const transfer_storage& s, const response_header& h) {
+    return s.head.data() + h.name_at;
+}
+const char* value_of(const transfer_storage& s, const response_header& h) {
+    return s.head.data() + h.value_at;
+}
+
+const response_header* header_named(const transfer_storage& s, const char* name) {
+    size_t length = strlen(name);
+    for (const response_header& h : s.headers)
+        if (same_ascii_name(name_of(s, h), h.name_length, name, length)) return &h;
+    return nullptr;
+}
+
+// A Content-Length value that differs from one the head already has.
+bool conflicts_with_earlier_length(const transfer_storage& s, const char* value,
+                                   size_t value_length) {
+    for (const response_header& earlier : s.headers)
+        if (same_ascii_name(name_of(s, earlier), earlier.name_length, "content-length", 14) &&
+            (earlier.value_length != value_length ||
+             memcmp(value_of(s, earlier), value, value_length) != 0))
             return true;
     return false;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<request_object*>(user);
+    transfer_storage& s = r->store;
     size_t length = size * count;
     r->head_bytes += length;
     if (r->head_bytes > max_head_bytes) {
         r->head_too_long = true;
         return 0;
     }
-    const char* end = data + length;
     if (length >= 5 && memcmp(data, "HTTP/", 5) == 0) {
         // A new response head: the last one is the one answered.
-        r->headers.clear();
+        s.headers.clear();
+        s.head.clear();
         const char* space = static_cast<const char*>(memchr(data, ' ', length));
         r->status = space ? strtol(space + 1, nullptr, 10) : 0;
         return length;
     }
-    std::string line = trimmed(data, end);
-    if (line.empty()) {
+    const char* from = data;
+    const char* to = data + length;
+    trim(from, to);
+    if (from == to) {
         if (r->status >= 200 || r->status < 100) r->headers_done = true;
         return length;
     }
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) return length;
-    response_header header{trimmed(line.data(), line.data() + colon),
-                           trimmed(line.data() + colon + 1, line.data() + line.size())};
-    if (conflicts_with_earlier_length(r->headers, header)) {
+    const char* colon = static_cast<const char*>(memchr(from, ':', size_t(to - from)));
+    if (!colon) return length;
+    const char* name = from;
+    const char* name_end = colon;
+    const char* value = colon + 1;
+    const char* value_end = to;
+    trim(name, name_end);
+    trim(value, value_end);
+    response_header header;
+    header.name_length = size_t(name_end - name);
+    header.value_length = size_t(value_end - value);
+    if (same_ascii_name(name, header.name_length, "content-length", 14) &&
+        conflicts_with_earlier_length(s, value, header.value_length)) {
         r->head_too_long = true;
         return 0;
     }
-    r->headers.push_back(std::move(header));
+    // Names and values are kept zero-ended, so that a value reads as a C text.
+    header.name_at = s.head.size();
+    s.head.append(name, header.name_length).push_back('\0');
+    header.value_at = s.head.size();
+    s.head.append(value, header.value_length).push_back('\0');
+    s.headers.push_back(header);
     return length;
 }
 
-const response_header* header_named(const request_object& r, const char* name) {
-    for (const response_header& h : r.headers)
-        if (same_ascii_name(h.name, name, strlen(name))) return &h;
-    return nullptr;
-}
-
 // Room for the body bytes to be kept ahead of the reader: as many as the head names, within
-// what is kept ahead, so that the buffer seldom grows (at least the bytes about to be kept).
-void reserve_buffer(request_object& r, size_t bytes) {
-    const response_header* length = header_named(r, "Content-Length");
-    size_t named = length ? size_t(strtoull(length->value.c_str(), nullptr, 10)) : 0;
-    r.buffered.reserve(std::max(bytes, std::min(named, max_buffered_bytes)));
+// what is kept ahead and one more write, so that the buffer seldom grows (at least the bytes
+// about to be kept).
+void reserve_buffer(transfer_storage& s, size_t bytes) {
+    const response_header* length = header_named(s, "Content-Length");
+    size_t named = length ? size_t(strtoull(value_of(s, *length), nullptr, 10)) : 0;
+    s.buffered.reserve(
+        std::max(bytes, std::min(named, max_buffered_bytes + size_t(CURL_MAX_WRITE_SIZE))));
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<request_object*>(user);
+    std::string& buffered = r->store.buffered;
     size_t length = size * count;
-    if (r->buffered.size() - r->buffered_at >= max_buffered_bytes) {
+    if (buffered.size() - r->buffered_at >= max_buffered_bytes) {
         r->paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    if (r->buffered_at > 0 && r->buffered_at == r->buffered.size()) {
-        r->buffered.clear();
+    if (r->buffered_at > 0 && r->buffered_at == buffered.size()) {
+        buffered.clear();
         r->buffered_at = 0;
     }
     size_t direct = 0;
     // A reader whose buffer is full takes the rest at its next read, from the transfer.
-    if (r->reader_room > 0 && r->buffered.empty() && r->reader_filled == r->reader_room) {
+    if (r->reader_room > 0 && buffered.empty() && r->reader_filled == r->reader_room) {
         r->paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    if (r->buffered.empty() && r->reader_filled < r->reader_room) {
+    if (buffered.empty() && r->reader_filled < r->reader_room) {
         direct = std::min(length, r->reader_room - r->reader_filled);
         memcpy(r->reader_buffer + r->reader_filled, data, direct);
         r->reader_filled += direct;
     }
     size_t rest = length - direct;
-    if (r->buffered.empty() && r->buffered.capacity() < rest) reserve_buffer(*r, rest);
-    r->buffered.append(data + direct, rest);
+    if (buffered.empty() && buffered.capacity() < rest) reserve_buffer(r->store, rest);
+    buffered.append(data + direct, rest);
     return length;
 }
 
@@ -475,7 +597,7 @@ DWORD error_of(request_object& r, CURLcode code) {
         return ERROR_INTERNET_INVALID_URL;
     case CURLE_PEER_FAILED_VERIFICATION: {
         long verify = 0;
-        if (r.easy) curl_easy_getinfo(r.easy, CURLINFO_SSL_VERIFYRESULT, &verify);
+        if (r.store.easy) curl_easy_getinfo(r.store.easy, CURLINFO_SSL_VERIFYRESULT, &verify);
         // A chain that verified and a name that did not: curl's own name check leaves the
         // result OK or unspecified, OpenSSL's names the mismatch.
         if (verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED ||
@@ -507,36 +629,43 @@ bool drive(request_object& r, Condition condition) {
     while (!condition() && !r.transfer_done) {
         if (r.closed.load()) return false;
         int running = 0;
-        curl_multi_perform(r.multi, &running);
+        curl_multi_perform(r.store.multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(r.multi, &left)) {
+        while (CURLMsg* message = curl_multi_info_read(r.store.multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             r.transfer_done = true;
             r.result = message->data.result;
         }
         if (condition() || r.transfer_done) break;
-        curl_multi_poll(r.multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(r.store.multi, nullptr, 0, 1000, nullptr);
     }
     return !r.closed.load();
 }
 
-// The hosts that never go through a proxy: the loopback ones, and those the system names.
-std::string no_proxy_list(const session_object& s) {
-    std::string list = "localhost,127.0.0.0/8,::1";
-    std::string named = s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy_bypass : std::string();
+// Writes the hosts that never go through a proxy: the loopback ones, and those the system names.
+void write_no_proxy_list(const session_object& s, std::string& list) {
+    list.assign("localhost,127.0.0.0/8,::1");
+    const char* named = s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy_bypass.c_str() : "";
     if (s.access_type == INTERNET_OPEN_TYPE_PRECONFIG) {
         const char* from_system = getenv("no_proxy");
         if (!from_system) from_system = getenv("NO_PROXY");
         if (from_system) named = from_system;
     }
-    std::replace(named.begin(), named.end(), ';', ',');
-    if (!named.empty()) list += "," + named;
-    return list;
+    if (!*named) return;
+    list += ',';
+    size_t from = list.size();
+    list += named;
+    std::replace(list.begin() + long(from), list.end(), ';', ',');
 }
 
-// Splits header text into lines; false when a line holds a lone CR or LF (a header the caller
-// did not mean, or a smuggled one).
-bool add_header_lines(request_object& r, const char* text, size_t length) {
+// Adds a line to the request's header text, ended by a zero.
+void add_header_line(transfer_storage& s, const char* text, size_t length) {
+    s.header_text.append(text, length).push_back('\0');
+}
+
+// Splits header text into lines of the request's header text; false when a line holds a lone
+// CR or LF (a header the caller did not mean, or a smuggled one).
+bool add_header_lines(transfer_storage& s, const char* text, size_t length) {
     size_t start = 0;
     while (start < length) {
         size_t end = start;
@@ -545,25 +674,38 @@ bool add_header_lines(request_object& r, const char* text, size_t length) {
         if (end < length) {
             if (text[end] != '\r' || end + 1 >= length || text[end + 1] != '\n') return false;
         }
-        std::string line(text + start, end - start);
-        if (!line.empty()) r.header_list = curl_slist_append(r.header_list, line.c_str());
+        if (end > start) add_header_line(s, text + start, end - start);
         start = end + 2;
     }
     return true;
 }
 
-std::string url_of(const request_object& r) {
+// The list of the request's header lines, once the text holds them all; null for none.
+curl_slist* header_list_of(transfer_storage& s) {
+    s.header_nodes.clear();
+    for (size_t at = 0; at < s.header_text.size(); at += strlen(s.header_text.data() + at) + 1)
+        s.header_nodes.push_back(curl_slist{&s.header_text[at], nullptr});
+    for (size_t i = 1; i < s.header_nodes.size(); ++i)
+        s.header_nodes[i - 1].next = &s.header_nodes[i];
+    return s.header_nodes.empty() ? nullptr : s.header_nodes.data();
+}
+
+void write_url(const request_object& r, std::string& url) {
     const connection_object& c = *r.connection;
     bool secure = (r.flags & INTERNET_FLAG_SECURE) != 0;
-    std::string url = secure ? "https://" : "http://";
+    url.assign(secure ? "https://" : "http://");
     bool numeric_v6 = c.host.find(':') != std::string::npos;
-    url += numeric_v6 ? "[" + c.host + "]" : c.host;
+    if (numeric_v6) url += '[';
+    url += c.host;
+    if (numeric_v6) url += ']';
     INTERNET_PORT default_port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-    if (c.port != INTERNET_INVALID_PORT_NUMBER && c.port != default_port)
-        url += ":" + std::to_string(c.port);
-    if (r.object.empty() || r.object[0] != '/') url += "/";
+    if (c.port != INTERNET_INVALID_PORT_NUMBER && c.port != default_port) {
+        char port[8];
+        url += ':';
+        url.append(port, size_t(std::to_chars(port, port + sizeof port, c.port).ptr - port));
+    }
+    if (r.object.empty() || r.object[0] != '/') url += '/';
     url += r.object;
-    return url;
 }
 
 } // namespace
@@ -609,7 +751,7 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
     auto c = find<connection_object>(hConnect, object_kind::connection);
     if (!c) return nullptr;
     auto r = std::make_shared<request_object>(dwFlags);
-    if (!r->multi) {
+    if (!r->store.multi) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -617,8 +759,10 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
     r->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
     r->object = text_or_empty(lpszObjectName);
     r->referrer = text_or_empty(lpszReferrer);
-    for (LPCSTR* type = lplpszAcceptTypes; type && *type; ++type)
-        r->accept += (r->accept.empty() ? "" : ", ") + std::string(*type);
+    for (LPCSTR* type = lplpszAcceptTypes; type && *type; ++type) {
+        if (!r->accept.empty()) r->accept += ", ";
+        r->accept += *type;
+    }
     if (dwFlags & INTERNET_FLAG_SECURE) r->security_flags = SECURITY_FLAG_SECURE;
     r->connect_timeout = c->connect_timeout.load();
     // A verb or path with a line break would split the request line.
@@ -636,56 +780,64 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     if (!r) return FALSE;
     last_response_text.clear();
     r->end_transfer();
+    transfer_storage& store = r->store;
     r->status = 0;
-    r->headers.clear();
+    store.headers.clear();
+    store.head.clear();
     r->head_bytes = 0;
     r->head_too_long = r->headers_done = r->transfer_done = r->paused = false;
     r->result = CURLE_OK;
-    r->buffered.clear();
+    store.buffered.clear();
     r->buffered_at = 0;
     r->error_text[0] = 0;
 
+    store.header_text.clear();
     if (lpszHeaders) {
         size_t length = dwHeadersLength == DWORD(-1) ? strlen(lpszHeaders) : dwHeadersLength;
-        if (!add_header_lines(*r, lpszHeaders, length)) return fail(ERROR_INVALID_PARAMETER);
+        if (!add_header_lines(store, lpszHeaders, length)) return fail(ERROR_INVALID_PARAMETER);
     }
-    if (!r->accept.empty())
-        r->header_list = curl_slist_append(r->header_list, ("Accept: " + r->accept).c_str());
+    if (!r->accept.empty()) {
+        store.header_text += "Accept: ";
+        add_header_line(store, r->accept.data(), r->accept.size());
+    }
     // No "Expect: 100-continue" wait before a body.
-    r->header_list = curl_slist_append(r->header_list, "Expect:");
+    add_header_line(store, "Expect:", 7);
+    curl_slist* header_list = header_list_of(store);
     r->body.assign(static_cast<const char*>(lpOptional), lpOptional ? dwOptionalLength : 0);
 
-    r->easy = r->spare_easy ? std::exchange(r->spare_easy, nullptr) : new_easy_handle();
-    if (!r->easy) return fail(ERROR_NOT_ENOUGH_MEMORY);
-    CURL* e = r->easy;
+    if (!store.easy) {
+        store.easy = new_easy_handle();
+        if (!store.easy) return fail(ERROR_NOT_ENOUGH_MEMORY);
+        std::fill(std::begin(store.has_given), std::end(store.has_given), false);
+    }
+    CURL* e = store.easy;
     // Every option a kept handle may have from its last transfer is set anew (to nothing where
-    // this transfer has none).
+    // this transfer has none); a text it has already is not given again.
     const session_object& s = *r->connection->session;
     const connection_object& c = *r->connection;
     auto text_or_null = [](const std::string& text) {
         return text.empty() ? nullptr : text.c_str();
     };
-    std::string url = url_of(*r);
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    write_url(*r, store.url);
+    store.set_text(url_text, store.url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error_text);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, text_or_null(s.agent));
-    curl_easy_setopt(e, CURLOPT_REFERER, text_or_null(r->referrer));
-    curl_easy_setopt(e, CURLOPT_USERNAME, text_or_null(c.user));
-    curl_easy_setopt(e, CURLOPT_PASSWORD, text_or_null(c.password));
+    store.set_text(agent_text, text_or_null(s.agent));
+    store.set_text(referrer_text, text_or_null(r->referrer));
+    store.set_text(user_text, text_or_null(c.user));
+    store.set_text(password_text, text_or_null(c.password));
     // No proxy for a direct session, the session's own, or (preconfigured) the system's.
-    curl_easy_setopt(e, CURLOPT_PROXY,
-                     s.access_type == INTERNET_OPEN_TYPE_DIRECT  ? ""
-                     : s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy.c_str()
-                                                                 : nullptr);
-    std::string no_proxy = no_proxy_list(s);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, no_proxy.c_str());
+    store.set_text(proxy_text, s.access_type == INTERNET_OPEN_TYPE_DIRECT  ? ""
+                               : s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy.c_str()
+                                                                           : nullptr);
+    write_no_proxy_list(s, store.no_proxy);
+    store.set_text(no_proxy_text, store.no_proxy.c_str());
     // The connect time-out also bounds a stall: a transfer that moves no byte for as long fails.
     DWORD timeout = r->connect_timeout.load();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeout));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<DWORD>(1, (timeout + 999) / 1000)));
     curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
     curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->header_list);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, header_list);
     // A secure transfer's handle is new and ends with it.
     if (r->flags & INTERNET_FLAG_SECURE) {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -696,14 +848,16 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     }
     // The handle is a GET here (new, or made one again when its last transfer ended).
     bool custom = r->verb != "GET" && r->verb != "HEAD" && r->verb != "POST";
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, custom ? r->verb.c_str() : nullptr);
+    store.set_text(verb_text, custom ? r->verb.c_str() : nullptr);
     if (r->verb == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (r->verb == "POST" || (custom && !r->body.empty())) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
     }
-    if (curl_multi_add_handle(r->multi, e) != CURLM_OK) return fail(ERROR_INTERNET_INTERNAL_ERROR);
+    if (curl_multi_add_handle(store.multi, e) != CURLM_OK)
+        return fail(ERROR_INTERNET_INTERNAL_ERROR);
+    r->transfer_started = true;
 
     if (!drive(*r, [&] { return r->headers_done; }))
         return fail(ERROR_INTERNET_OPERATION_CANCELLED);
@@ -722,10 +876,16 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
     if (!r) return FALSE;
     if (!lpdwBufferLength) return fail(ERROR_INVALID_PARAMETER);
     if (!r->headers_done) return fail(ERROR_HTTP_HEADER_NOT_FOUND);
-    std::string value;
+    // The value, zero-ended.
+    const char* value;
+    size_t value_length;
+    char status[24];
     switch (dwInfoLevel & 0xFFFF) {
     case HTTP_QUERY_STATUS_CODE:
-        value = std::to_string(r->status);
+        value = status;
+        value_length =
+            size_t(std::to_chars(status, status + sizeof status - 1, r->status).ptr - status);
+        status[value_length] = 0;
         break;
     case HTTP_QUERY_CONTENT_TYPE:
     case HTTP_QUERY_CONTENT_LENGTH:
@@ -734,9 +894,10 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
         const char* name = level == HTTP_QUERY_CONTENT_TYPE     ? "Content-Type"
                            : level == HTTP_QUERY_CONTENT_LENGTH ? "Content-Length"
                                                                 : "Location";
-        const response_header* h = header_named(*r, name);
+        const response_header* h = header_named(r->store, name);
         if (!h) return fail(ERROR_HTTP_HEADER_NOT_FOUND);
-        value = h->value;
+        value = value_of(r->store, *h);
+        value_length = h->value_length;
         break;
     }
     default:
@@ -748,19 +909,19 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
             return fail(ERROR_INSUFFICIENT_BUFFER);
         }
         char* end = nullptr;
-        unsigned long number = strtoul(value.c_str(), &end, 10);
-        if (value.empty() || *end) return fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        unsigned long number = strtoul(value, &end, 10);
+        if (!value_length || *end) return fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
         DWORD n = DWORD(number);
         memcpy(lpBuffer, &n, sizeof n);
         *lpdwBufferLength = sizeof(DWORD);
         return TRUE;
     }
-    if (!lpBuffer || *lpdwBufferLength < value.size() + 1) {
-        *lpdwBufferLength = DWORD(value.size() + 1);
+    if (!lpBuffer || *lpdwBufferLength < value_length + 1) {
+        *lpdwBufferLength = DWORD(value_length + 1);
         return fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    memcpy(lpBuffer, value.c_str(), value.size() + 1);
-    *lpdwBufferLength = DWORD(value.size());
+    memcpy(lpBuffer, value, value_length + 1);
+    *lpdwBufferLength = DWORD(value_length);
     return TRUE;
 }
 
@@ -771,8 +932,9 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
     if (!lpdwNumberOfBytesRead || (!lpBuffer && dwNumberOfBytesToRead))
         return fail(ERROR_INVALID_PARAMETER);
     *lpdwNumberOfBytesRead = 0;
-    if (!r->easy) return fail(ERROR_INTERNET_INVALID_OPERATION);
-    auto available = [&] { return r->buffered.size() > r->buffered_at; };
+    if (!r->transfer_started) return fail(ERROR_INTERNET_INVALID_OPERATION);
+    std::string& buffered = r->store.buffered;
+    auto available = [&] { return buffered.size() > r->buffered_at; };
     if (!available()) {
         // The bytes that arrive while nothing is buffered are written to the caller's buffer,
         // those the paused transfer holds first.
@@ -781,7 +943,7 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
         r->reader_filled = 0;
         if (r->paused) {
             r->paused = false;
-            curl_easy_pause(r->easy, CURLPAUSE_CONT);
+            curl_easy_pause(r->store.easy, CURLPAUSE_CONT);
         }
         bool driven = drive(*r, [&] { return r->reader_filled > 0 || available(); });
         size_t filled = r->reader_filled;
@@ -794,13 +956,13 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
         }
     }
     if (available()) {
-        size_t n = std::min<size_t>(dwNumberOfBytesToRead, r->buffered.size() - r->buffered_at);
-        memcpy(lpBuffer, r->buffered.data() + r->buffered_at, n);
+        size_t n = std::min<size_t>(dwNumberOfBytesToRead, buffered.size() - r->buffered_at);
+        memcpy(lpBuffer, buffered.data() + r->buffered_at, n);
         r->buffered_at += n;
         *lpdwNumberOfBytesRead = DWORD(n);
-        if (r->paused && r->buffered.size() - r->buffered_at < max_buffered_bytes / 2) {
+        if (r->paused && buffered.size() - r->buffered_at < max_buffered_bytes / 2) {
             r->paused = false;
-            curl_easy_pause(r->easy, CURLPAUSE_CONT);
+            curl_easy_pause(r->store.easy, CURLPAUSE_CONT);
         }
         return TRUE;
     }

@@ -1,6 +1,7 @@
 // The HTTP client against the test server: GETs in parallel, parameters and form bodies,
 // content-type acceptance, redirections, odd and broken bodies, size and time limits, HTTPS
-// certificates, stopping a loader under running downloads, and the synchronous exchange.
+// certificates, stopping a loader under running downloads, the synchronous exchange, and
+// exchanges in turn to other hosts and users.
 #include "loader_fixture.h"
 #include "tests/support/http_server.h"
 
@@ -429,6 +430,36 @@ TEST(HttpClient, SynchronousFetchAnswersOnlyGoodData) {
         if (!c.result) {
             EXPECT_TRUE(r->data.is_empty()) << c.url;
         }
+    }
+}
+
+// Exchanges of one thread one after another, to one server by two names and with and without a
+// user, each name the host and carry the credentials of its own URL only.
+TEST(HttpClient, ExchangesInTurnCarryTheirOwnHostAndUser) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    std::string with_user = s->plain("/echo");
+    with_user.replace(with_user.find("//") + 2, 0, "someone:secret@");
+    struct {
+        std::string url;
+        const char* host;
+        bool authorized;
+    } cases[] = {
+        {with_user, "127.0.0.1", true},
+        {s->plain("/echo"), "127.0.0.1", false},
+        {s->plain_by_name("/echo"), "localhost", false},
+        {with_user, "127.0.0.1", true},
+        {s->plain_by_name("/echo"), "localhost", false},
+    };
+    for (const auto& c : cases) {
+        auto r = make_request(c.url, html::pump::kind_raw_data);
+        ASSERT_TRUE(html::pump::fetch_http_sync(nullptr, *r)) << c.url;
+        std::string head = text_of(*r);
+        std::string host = "Host: " + std::string(c.host) + ":" + std::to_string(s->plain_port);
+        EXPECT_NE(head.find(host), std::string::npos) << c.url << "\n" << head;
+        EXPECT_EQ(head.find("Authorization: Basic") != std::string::npos, c.authorized)
+            << c.url << "\n"
+            << head;
     }
 }
 

@@ -1,5 +1,6 @@
 // The platform's Internet functions directly: a plain exchange with its header queries and
-// reads, a large body read in pieces of several sizes, handle checks, refused header text, a
+// reads, a large body read in pieces of several sizes, handle checks (stale ones too), refused
+// header text, a
 // close from another thread that cancels a blocked read and frees the handle only after the read
 // has returned, several threads' exchanges at once (plain and secure, with connections the
 // server drops), a request begun on one thread and finished on another, and a thread's
@@ -283,6 +284,25 @@ TEST(Wininet, BadHandlesAndHeaders) {
     EXPECT_EQ(
         HttpOpenRequestA(e.connection, "GET", "/a b\r\nX: y", nullptr, nullptr, nullptr, 0, 0),
         nullptr);
+    // A closed handle stays dead when the table uses its room again for a new object.
+    auto connect = [&] {
+        return InternetConnectA(e.session, "127.0.0.1", INTERNET_PORT(s->plain_port), nullptr,
+                                nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    };
+    HINTERNET closed = connect();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(InternetCloseHandle(closed));
+    std::vector<HINTERNET> later;
+    for (int i = 0; i < 4; ++i)
+        later.push_back(connect());
+    for (HINTERNET h : later)
+        EXPECT_NE(h, closed);
+    EXPECT_EQ(HttpOpenRequestA(closed, "GET", "/", nullptr, nullptr, nullptr, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(InternetCloseHandle(closed));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    for (HINTERNET h : later)
+        EXPECT_TRUE(InternetCloseHandle(h));
 }
 
 TEST(Wininet, ACloseFromAnotherThreadCancelsTheRead) {

@@ -167,6 +167,72 @@ void decode_loop_body(VM& vm, const unsigned char* site, loop_body& body) {
     }
 }
 
+// Whether a runnable body starts at offset `at` of the running code, decoding it if need be.
+bool body_runs_at(VM& vm, const code_bytes& c, uint32_t at) {
+    if (at >= c.length ||
+        (c.start[at] != opcode::op_GET_LOCAL && c.start[at] != opcode::op_LOAD_LITERAL))
+        return false;
+    const unsigned char* site = c.start + at;
+    loop_body& body = vm.loop_bodies.entry_for(site);
+    if (body.site != site || body.stamp != vm.caches.removals) decode_loop_body(vm, site, body);
+    return body.runnable;
+}
+
+// The step and test at `at`, as the interpreter's fold_loop_step and fold_loop_test read them,
+// the conditional jump after the test included; false for any other bytes.
+bool decode_step_and_test(const code_bytes& c, uint32_t at, loop_step& step) {
+    if (!c.has(at, 10)) return false;
+    const unsigned char* p = c.start + at;
+    if (p[0] != opcode::op_GET_LOCAL || !is_step_byte(p[3]) || p[4] != opcode::op_SET_LOCAL ||
+        p[5] != p[1] || p[6] != p[2] || p[7] != opcode::op_JUMP)
+        return false;
+    uint32_t test = c.u16(at + 8);
+    if (!c.has(test, 11)) return false;
+    const unsigned char* t = c.start + test;
+    unsigned char jump = t[8];
+    if (t[0] != opcode::op_GET_LOCAL || t[3] != opcode::op_PUSH ||
+        (t[4] != opcode::op_GET_LOCAL && t[4] != opcode::op_LOAD_LITERAL) ||
+        !is_comparison_byte(t[7]) ||
+        (jump != opcode::op_JUMP_IF_TRUE && jump != opcode::op_JUMP_IF_FALSE))
+        return false;
+    uint32_t taken = c.u16(test + 9);
+    if (taken >= c.length) return false;
+    step.counter_depth = p[1];
+    step.counter_index = p[2];
+    step.by = p[3] == opcode::op_INCREMENT ? 1u : ~0u;
+    step.test_at = test;
+    step.tested_depth = t[1];
+    step.tested_index = t[2];
+    step.tests_counter = t[1] == p[1] && t[2] == p[2];
+    step.bound_at = test + 4;
+    step.comparison = uint8_t(t[7] - opcode::op_LT);
+    step.when = jump == opcode::op_JUMP_IF_TRUE;
+    step.taken = taken;
+    step.next = test + 11;
+    return true;
+}
+
+} // namespace
+
+void decode_loop_step(VM& vm, const unsigned char* site, loop_step& step) {
+    step = loop_step{};
+    step.site = site;
+    step.stamp = vm.caches.removals;
+    const bytes_layout* bytes = bytecode_of(vm.code);
+    if (!bytes || site < bytes->data() || site >= bytes->data() + bytes->length) return;
+    code_bytes c{bytes->data(), bytes->length};
+    uint32_t at = uint32_t(site - c.start);
+    step.counted = decode_step_and_test(c, at, step);
+    if (step.counted) {
+        step.body_at_taken = body_runs_at(vm, c, step.taken);
+        step.body_at_next = body_runs_at(vm, c, step.next);
+    } else {
+        step.body_at_site = body_runs_at(vm, c, at);
+    }
+}
+
+namespace {
+
 // The operand's value in the environment and literals a run has, or null when its slot or
 // literal is not there.
 const value* operand_in(const body_operand& o, vector_layout* environment,

@@ -70,21 +70,54 @@ struct loop_body {
     body_statement statements[max_statements];
 };
 
-// The decoded bodies by site, made when a site is first met. An entry is valid while
-// `removals` of the member caches has not moved since it was stamped: every collection moves
-// it, and only a collection moves code or reuses its address. Entries hold offsets and slot
-// positions only; each run finds the slots and literals again for the environment and code it
-// runs in.
+// What the target of a loop's closing jump starts, decoded once per target: a counted loop's
+// step (GET_LOCAL of the counter, INCREMENT or DECREMENT, SET_LOCAL of the same slot, JUMP) and
+// the test it jumps to (GET_LOCAL, PUSH, a slot or literal read, a comparison and a conditional
+// jump), as the interpreter's fused steps fold them one byte at a time; and whether a runnable
+// body starts where the code goes on, so that a loop whose body the interpreter's handlers run
+// (one that calls, say) steps, tests and branches in one step without trying the body's
+// decoding each iteration. Offsets are from the code start.
+struct loop_step {
+    const unsigned char* site = nullptr;
+    uint64_t stamp = 0;
+    bool counted = false;      // the step and test above; else the target is something else
+    bool body_at_site = false; // a runnable body starts at the target itself
+    bool body_at_taken = false;
+    bool body_at_next = false;
+    bool when = false;          // the conditional jump is taken on true
+    bool tests_counter = false; // the test reads the counter's slot
+    uint8_t comparison = 0;     // 0 (LT) to 5 (GT), as integer_comparison takes it
+    uint8_t counter_depth = 0;
+    uint8_t counter_index = 0;
+    uint8_t tested_depth = 0;
+    uint8_t tested_index = 0;
+    uint32_t by = 0; // 1 or the Integer -1
+    uint32_t test_at = 0;
+    uint32_t bound_at = 0; // the slot or literal read the counter is compared with
+    uint32_t taken = 0;
+    uint32_t next = 0;
+};
+
+// The decoded bodies and jump targets by site, made when a site is first met. An entry is valid
+// while `removals` of the member caches has not moved since it was stamped: every collection
+// moves it, and only a collection moves code or reuses its address. Entries hold offsets and
+// slot positions only; each run finds the slots and literals again for the environment and code
+// it runs in.
 struct loop_body_cache {
     static constexpr unsigned entry_count = 64;
     std::unique_ptr<loop_body> entries[entry_count];
+    loop_step steps[entry_count];
 
-    loop_body& entry_for(const unsigned char* site) {
+    static unsigned slot_of(const unsigned char* site) {
         uintptr_t a = reinterpret_cast<uintptr_t>(site);
-        std::unique_ptr<loop_body>& e = entries[(a ^ (a >> 7)) & (entry_count - 1)];
+        return unsigned((a ^ (a >> 7)) & (entry_count - 1));
+    }
+    loop_body& entry_for(const unsigned char* site) {
+        std::unique_ptr<loop_body>& e = entries[slot_of(site)];
         if (!e) e = std::make_unique<loop_body>();
         return *e;
     }
+    loop_step& step_for(const unsigned char* site) { return steps[slot_of(site)]; }
 };
 
 // Where the interpreter goes on after run_loop_body: the next instruction and the accumulator.
@@ -102,5 +135,8 @@ struct loop_exit {
 // literal or the stack room is not there, nothing runs and the answer is the site with acc.
 loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
                         const vector_layout* literals, vector_layout* environment);
+
+// Decodes the jump target at site of the running code into its entry (loop_step), stamped.
+void decode_loop_step(VM& vm, const unsigned char* site, loop_step& step);
 
 } // namespace qrl

@@ -123,15 +123,54 @@ QRL_HOT void fold_loop_step(VM& vm, hot_registers& r) {
     r.pc = vm.code_start + (unsigned(p[8]) | (unsigned(p[9]) << 8));
 }
 
+// A counted loop's step and test at the target of its closing jump, from their decoded form
+// (loop_step): the counter stepped and stored, compared with its bound, and the conditional
+// jump taken, the loop's body entered where a runnable one starts. A counter or bound that is
+// no Integer (or a slot that moved) leaves the code at the instruction it meets, with what the
+// instructions before it left, for the handlers.
+QRL_HOT void run_loop_step(VM& vm, hot_registers& r, const loop_step& s) {
+    value* counter = unmoved_slot(r, s.counter_depth, s.counter_index);
+    if (!counter || !is_integer(*counter)) return;
+    r.acc = make_integer(int32_t(uint32_t(integer_of(*counter)) + s.by));
+    *counter = r.acc;
+    const unsigned char* start = vm.code_start;
+    r.pc = start + s.test_at;
+    const value* tested =
+        s.tests_counter ? counter : unmoved_slot(r, s.tested_depth, s.tested_index);
+    int32_t bound;
+    if (!tested || !is_integer(*tested) || !integer_operand(r, start + s.bound_at, bound) ||
+        r.sp - vm.stack_limit < 1)
+        return;
+    bool result = integer_comparison(s.comparison, integer_of(*tested), bound);
+    r.acc = make_boolean(result);
+    if (result == s.when) {
+        r.pc = start + s.taken;
+        count_jump(vm, r);
+        if (s.body_at_taken) enter_loop_body(vm, r);
+    } else {
+        r.pc = start + s.next;
+        if (s.body_at_next) enter_loop_body(vm, r);
+    }
+}
+
 // A JUMP right after, as a loop's last statement has, is taken with the instruction before it,
-// and the loop's step and test with it; the loop then goes on in its decoded body.
+// and the loop's step and test with it; the loop then goes on in its decoded body. What the
+// target starts is decoded once (loop_step); a target that is no counted loop's step has the
+// step or test folded from its bytes, and its body tried only where one can run.
 QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     if (*r.pc != opcode::op_JUMP) return;
-    r.pc = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+    const unsigned char* target = vm.code_start + (unsigned(r.pc[1]) | (unsigned(r.pc[2]) << 8));
+    r.pc = target;
     count_jump(vm, r);
+    loop_step& s = vm.loop_bodies.step_for(target);
+    if (s.site != target || s.stamp != vm.caches.removals) decode_loop_step(vm, target, s);
+    if (s.counted) {
+        run_loop_step(vm, r, s);
+        return;
+    }
     fold_loop_step(vm, r);
     fold_loop_test(vm, r);
-    enter_loop_body(vm, r);
+    if (r.pc != target || s.body_at_site) enter_loop_body(vm, r);
 }
 
 // A result (of Integer operations, of a member read) followed by SET_LOCAL of a slot that did

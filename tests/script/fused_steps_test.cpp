@@ -422,6 +422,74 @@ TEST(FusedSteps, CallsAndReturns) {
     check_values(cases);
 }
 
+// Counted loops whose bodies call, stepped and tested at their closing jump while the handlers
+// run the body: a callee that changes the counter or the bound through a closure (to an Integer
+// or a Float), a test of another slot than the counter, a bound in an enclosing block, counting
+// down, loops at the top level and in a `while`; break, continue, return and throw out of the
+// body, errors caught in the body, collections in the callee, callees with loops of their own,
+// recursion through such loops and past the depth limit.
+TEST(FusedSteps, CountedLoopsWhoseBodiesCall) {
+    static const value_case cases[] = {
+        {"function f() { var r = []; for (var i = 0; i < 10; ++i) { var bump = function() { i += "
+         "3; }; r.push(i); bump(); } return r; } f()",
+         "0,4,8"},
+        {"function f() { var i = 0; var r = []; var bump = function() { i += 3; }; for (i = 0; i < "
+         "10; ++i) { r.push(i); bump(); } return [r, i]; } f()",
+         "0,4,8,12"},
+        {"function f() { var i = 0; var r = []; var half = function() { i = i + 0.5; }; for (i = "
+         "0; "
+         "i < 4; ++i) { r.push(i); half(); } return r; } f()",
+         "0,1.500000,3.000000"},
+        {"function f() { var n = 5; var s = 0; var shrink = function() { n -= 1; }; for (var i = "
+         "0; "
+         "i < n; ++i) { shrink(); s += i; } return [s, n]; } f()",
+         "3,2"},
+        {"function less(x) { return x - 0.5; } function f() { var n = 3; var r = []; for (var i = "
+         "0; i < n; ++i) { r.push(i); n = less(n); } return [r, n]; } f()",
+         "0,1,2.000000"},
+        {"function half(x) { return x + 0.5; } function f() { var r = []; for (var i = 0; i < 5; "
+         "++i) { r.push(i); if (i == 2) i = half(i); } return r; } f()",
+         "0,1,2,3.500000,4.500000"},
+        {"function add(a, b) { return a + b; } function f() { var j = 0; var r = []; for (var i = "
+         "0; j < 5; ++i) { j = add(j, i); r.push(j); } return r; } f()",
+         "0,1,3,6"},
+        {"function id(x) { return x; } function f() { var lo = 2; var r = []; { for (var i = 6; i "
+         "> lo; --i) r.push(id(i)); } return r; } f()",
+         "6,5,4,3"},
+        {"function id(x) { return x; } var s = 0; for (var i = 0; i < 5; ++i) s += id(i); var t = "
+         "0; var k = 0; while (k < 5) { t += id(k); k = k + 1; } [s, t]",
+         "10,10"},
+        {"function sq(x) { return x * x; } function f() { var r = []; for (var i = 0; i < 10; ++i) "
+         "{ if (sq(i) > 10) break; if (i % 2) continue; r.push(sq(i)); } return r; } f()",
+         "0,4"},
+        {"function sq(x) { return x * x; } function find() { for (var i = 0; i < 10; ++i) if "
+         "(sq(i) "
+         "> 20) return i; return -1; } find()",
+         "5"},
+        {"function chk(i) { if (i == 4) throw \"stop at \" + i; return i; } function f() { var s = "
+         "0; try { for (var i = 0; i < 10; ++i) s += chk(i); } catch (e) { return [s, e]; } } f()",
+         "6,stop at 4"},
+        {"function chk(i) { if (i == 4) throw i; return i; } function f() { var s = 0; for (var i "
+         "= 0; i < 6; ++i) { try { s += chk(i); } catch (e) { s += 100; } } return s; } f()",
+         "111"},
+        {"function g(k) { if (k % 7 == 0) gc(); return k; } function f() { var s = 0; for (var i = "
+         "0; i < 50; ++i) s += g(i); return s; } f()",
+         "1225"},
+        {"function id(x) { return x; } function inner(n) { var t = 0; for (var j = 0; j < n; ++j) "
+         "t += id(j); return t; } function f() { var s = 0; for (var i = 0; i < 5; ++i) s += "
+         "inner(i); return s; } f()",
+         "10"},
+        {"function down(n) { var s = 0; for (var i = 0; i < 2; ++i) s += n > 0 ? down(n - 1) : 1; "
+         "return s; } down(10)",
+         "2048"},
+        {"function inf(n) { var s = 0; for (var i = 0; i < 2; ++i) s += inf(n + 1); return s; } "
+         "function f() { var r = []; for (var k = 0; k < 3; ++k) { try { inf(0); r.push(\"returned"
+         "\"); } catch (e) { r.push(k); } } return r; } f()",
+         "0,1,2"},
+    };
+    check_values(cases);
+}
+
 // Loop bodies that run from their decoded form after the first iteration: every operator in
 // either place, wrapping, division by 0, every comparison of the loop's test with a literal or
 // a slot bound, counters stepped up and down, a counter that is also the stored slot, loops

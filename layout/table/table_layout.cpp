@@ -1188,6 +1188,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
             if (!cell) continue;
             int32_t w = cell_width_across(outer, c, cell->column_span(), int32_t(hs));
             cell->set_content_size_from_outer(gool::size(w, 0));
+            // A row not rendered is never placed, so its cells keep the height their layout
+            // gives them: each row layout lays them out as a first layout does.
+            if (!rendered) cell->layout_flags &= ~uint32_t(layout_width_known);
             cell->layout_content_if_needed(v);
             if (cell->row_span() > 1) {
                 deferred.push(cell);

@@ -201,6 +201,14 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
          "<table id=t cellspacing=2><tr><td style=\"display:none\">a wide hidden cell<td>b"
          "<tr><td id=e>c</td><td>d</table>",
          "c", "a wider shown cell"},
+        {"a cell of a row that is not displayed",
+         "<table id=t cellspacing=2><tr><td>a<td>b<tr style=\"display:none\"><td id=e>c</td>"
+         "<td>d<tr><td>e<td>f</table>",
+         "c", "a longer text in a hidden row"},
+        {"a cell of a collapsed row in a row group",
+         "<table id=t cellspacing=2><tbody><tr><td>a<td>b<tr style=\"visibility:collapse\">"
+         "<td>c<td id=e>d</td></tbody></table>",
+         "d", "a longer text in a collapsed row"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},

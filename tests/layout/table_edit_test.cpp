@@ -209,6 +209,10 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
          "<table id=t cellspacing=2><tbody><tr><td>a<td>b<tr style=\"visibility:collapse\">"
          "<td>c<td id=e>d</td></tbody></table>",
          "d", "a longer text in a collapsed row"},
+        {"a widened column's cells beside a float in the page",
+         "<div style=\"float:left;width:30px\">f</div><table id=t cellspacing=2><tr><td>a"
+         "<td>b<tr><td id=e>c</td><td>d</table>",
+         "c", "a wider text in the first column"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},

@@ -328,7 +328,7 @@ std::string lines_of(html::block* b) {
 // A column widened or narrowed by an edit lays its cells out at the new width, and the cells
 // of the other columns move: each cell's boxes and its paragraphs' lines and runs are those
 // of a first layout, whether the lines stay and only their alignment moves (left, right,
-// centred, two lines, an indent of a percentage) or break anew.
+// centred, two lines, indents of pixels and of a percentage, right to left) or break anew.
 TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
     const std::string markup =
         "<table id=t cellspacing=2 cellpadding=1><tr><td>1<td>2<td>3<td>4"
@@ -338,7 +338,10 @@ TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
         "<tr><td>20<td style=\"text-indent:10%\">21<td style=\"text-indent:5%;text-align:right\">"
         "22<td>23"
         "<tr><td>24<td style=\"text-align:justify\">25 26<td>27<td>a few words that wrap "
-        "in the last column when the table is wide</table>";
+        "in the last column when the table is wide"
+        "<tr><td>28<td style=\"text-align:left;text-indent:3px\">29<br>30<td>31<td>32"
+        "<tr><td>33<td style=\"text-indent:-2px\">34 35<td>36<td>37"
+        "<tr><td>38<td style=\"direction:rtl\">39<td>40<td>41</table>";
     const char* texts[] = {"a much longer text that widens the second column",
                            "some words that the page cannot hold on one line beside the other "
                            "columns, so that they wrap",

@@ -46,6 +46,23 @@ bool lays_out_by_rows(block* e) {
            e->layout_manager->kind() == table_rows_layout_kind;
 }
 
+// A row of a table element, whose cells the table lays out at their columns' widths whether
+// the row is displayed or not.
+bool laid_out_by_its_table(const block* e) {
+    return e->class_number() == class_table_row && e->parent &&
+           e->parent->class_number() == class_table;
+}
+
+// Displayed, or inside a table row that is not displayed in a displayed table.
+bool laid_out_with_its_ancestors(view& owner, block* e) {
+    for (block* b = e; b; b = b->parent) {
+        if (b->state.has(STATE_POPUP)) return true;
+        if (b->is_displayed_in(&owner)) continue;
+        return b != e && laid_out_by_its_table(b) && b->parent->is_visible_resolving(&owner);
+    }
+    return true;
+}
+
 } // namespace
 
 void deferred_updates::request(view& owner, block* element, bool deferred) {
@@ -175,12 +192,12 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
     }
 
     if (!is_position_out_of_flow(s->rect.position)) {
-        if (s->is_visible() && e->is_visible_resolving(&owner)) {
+        if (s->is_visible() && laid_out_with_its_ancestors(owner, e)) {
             // The element's size change climbs until a layout boundary or an element whose
             // size does not reach its parent; that one is laid out again.
             block* top = e->parent ? e->parent : e;
             while (top->parent && !top->is_layout_boundary(&owner) &&
-                   top->size_affects_parent(&owner))
+                   (top->size_affects_parent(&owner) || laid_out_by_its_table(top)))
                 top = top->parent;
             // The elements between hold measures that the change makes stale: without them
             // the relayout from the top would keep their old layout and never reach the element.

@@ -55,7 +55,9 @@ public:
     // laid out at the new width already, which that layout keeps. A caller that relays many
     // containers in one layout passes one memo to all of them.
     struct width_relayout_memo {
-        // The container's formatting root when the caller knows it; null: found here.
+        // What the relayout reads of the container's formatting root is its floats: the root
+        // when the caller knows it, or a block without floats when the caller knows that the
+        // root has none; null: the root is found here.
         block* context = nullptr;
         // A style record that this layout found to let a child's height follow its lines; the
         // records stand unchanged through a layout, so its fields need no second reading.

@@ -278,8 +278,10 @@ bool vertical_flow::relayout_width_keeping_heights(view* v, block* c, width_rela
     int32_t W = content.width(), previous_W = c->laid_out_box_size.width;
     if (content.height() != c->laid_out_box_size.height || W == previous_W) return false;
     block* context = memo->context ? memo->context : c->formatting_root(v);
-    assert(context == c->formatting_root(v) && "the memo names the container's formatting root");
     if (context->floats && !context->floats->is_empty()) return false;
+    assert((context == c->formatting_root(v) || !c->formatting_root(v)->floats ||
+            c->formatting_root(v)->floats->is_empty()) &&
+           "the memo names the container's formatting root or stands for one without floats");
     const rect_style& cs = c->style->rect;
     for (int i = 0; i < c->children.size(); ++i) {
         block* child = c->children[i].ptr();

@@ -442,12 +442,26 @@ int64_t line_layout::keep_lines() {
         top += line.height;
         next = line.last_run + 1;
     }
+    // Each line's free span is the whole content width. A line aligned to the start (the
+    // left, as the text runs left to right) starts at its indent, and its runs, all of the
+    // paragraph's own text, only follow one another from there.
+    int32_t align = s_.para.text_align;
+    bool at_start = cw_ > 0 && (align == 0 || align == UNDEFINED_INT || align == align_left);
     for (int k = 0; k < lines.size(); ++k) {
         para_seg& line = lines[k];
         line.top = line.natural_top;
-        line_state ls;
-        ls.span = free_span(line.top, std::max(1, line.height));
         int32_t indent = k == 0 ? first_offset_.width : 0;
+        if (at_start) {
+            int64_t pen = indent;
+            for (int i = line.first_run; i <= line.last_run; ++i) {
+                text_run& r = runs_[i];
+                r.x = bound_layout(pen + r.lead);
+                pen += r.total();
+            }
+            continue;
+        }
+        line_state ls;
+        ls.span = gool::range(0, cw_ - 1);
         place_runs(line, align_line(ls, line, indent, k == lines.size() - 1));
     }
     y_ = top;

@@ -9,6 +9,7 @@
 #include "dom/html_tags.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
+#include "layout/flows/float_lists.h"
 
 #include <algorithm>
 #include <cassert>
@@ -1086,6 +1087,10 @@ struct cell_placement {
     bool rtl;
 };
 
+bool has_floats(const block* b) {
+    return b->floats && !b->floats->is_empty();
+}
+
 // Lays out again at their new widths the row's cells in the columns that changed width, and
 // places the cells of the columns that moved or changed width, in a layout where no cell spans
 // rows or columns; true when the row's height may have changed with them instead: a cell's
@@ -1100,6 +1105,7 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
                             flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
     block* row_root = nullptr;
+    bool float_free = false;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
@@ -1115,10 +1121,15 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             gool::size outer(columns[c].width, cell->outer_height());
             cell->set_content_size_from_outer(outer);
             // The cell's formatting root: the cell, or the row's, or the table element's.
+            // Without floats in the row and in the table element's root the cell's root has
+            // none, whichever it is (a cell with floats of its own is laid out whole).
             memo.context = nullptr;
             if (cell->parent == row && row->parent == at.e) {
-                if (!row_root) row_root = row->is_formatting_root(v) ? row : table_root;
-                memo.context = cell->is_formatting_root(v) ? cell : row_root;
+                if (!row_root) {
+                    float_free = !has_floats(row) && !has_floats(table_root);
+                    row_root = float_free || !row->is_formatting_root(v) ? table_root : row;
+                }
+                memo.context = float_free || !cell->is_formatting_root(v) ? row_root : cell;
             }
             flow_layout* manager = cell->layout_manager.ptr();
             if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
@@ -1191,6 +1202,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
             if (!cell) continue;
             int32_t w = cell_width_across(outer, c, cell->column_span(), int32_t(hs));
             cell->set_content_size_from_outer(gool::size(w, 0));
+            // A row not rendered is never placed, so its cells keep the height their layout
+            // gives them: each row layout lays them out as a first layout does.
+            if (!rendered) cell->layout_flags &= ~uint32_t(layout_width_known);
             cell->layout_content_if_needed(v);
             if (cell->row_span() > 1) {
                 deferred.push(cell);

@@ -201,6 +201,18 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
          "<table id=t cellspacing=2><tr><td style=\"display:none\">a wide hidden cell<td>b"
          "<tr><td id=e>c</td><td>d</table>",
          "c", "a wider shown cell"},
+        {"a cell of a row that is not displayed",
+         "<table id=t cellspacing=2><tr><td>a<td>b<tr style=\"display:none\"><td id=e>c</td>"
+         "<td>d<tr><td>e<td>f</table>",
+         "c", "a longer text in a hidden row"},
+        {"a cell of a collapsed row in a row group",
+         "<table id=t cellspacing=2><tbody><tr><td>a<td>b<tr style=\"visibility:collapse\">"
+         "<td>c<td id=e>d</td></tbody></table>",
+         "d", "a longer text in a collapsed row"},
+        {"a widened column's cells beside a float in the page",
+         "<div style=\"float:left;width:30px\">f</div><table id=t cellspacing=2><tr><td>a"
+         "<td>b<tr><td id=e>c</td><td>d</table>",
+         "c", "a wider text in the first column"},
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},
@@ -316,7 +328,7 @@ std::string lines_of(html::block* b) {
 // A column widened or narrowed by an edit lays its cells out at the new width, and the cells
 // of the other columns move: each cell's boxes and its paragraphs' lines and runs are those
 // of a first layout, whether the lines stay and only their alignment moves (left, right,
-// centred, two lines, an indent of a percentage) or break anew.
+// centred, two lines, indents of pixels and of a percentage, right to left) or break anew.
 TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
     const std::string markup =
         "<table id=t cellspacing=2 cellpadding=1><tr><td>1<td>2<td>3<td>4"
@@ -326,7 +338,10 @@ TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
         "<tr><td>20<td style=\"text-indent:10%\">21<td style=\"text-indent:5%;text-align:right\">"
         "22<td>23"
         "<tr><td>24<td style=\"text-align:justify\">25 26<td>27<td>a few words that wrap "
-        "in the last column when the table is wide</table>";
+        "in the last column when the table is wide"
+        "<tr><td>28<td style=\"text-align:left;text-indent:3px\">29<br>30<td>31<td>32"
+        "<tr><td>33<td style=\"text-indent:-2px\">34 35<td>36<td>37"
+        "<tr><td>38<td style=\"direction:rtl\">39<td>40<td>41</table>";
     const char* texts[] = {"a much longer text that widens the second column",
                            "some words that the page cannot hold on one line beside the other "
                            "columns, so that they wrap",

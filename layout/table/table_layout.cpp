@@ -9,6 +9,7 @@
 #include "dom/html_tags.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
+#include "layout/flows/float_lists.h"
 
 #include <algorithm>
 #include <cassert>
@@ -1099,6 +1100,8 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
                             const tool::array<uint8_t>& moved, block* table_root,
                             flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
+    // The floats of the cells laid out again are placed again in the row's width.
+    if (row->floats) row->floats->fit_owner_width();
     block* row_root = nullptr;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
@@ -1173,6 +1176,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
     // Lays out the row's cells at the column widths; the row's height in the table.
     auto lay_out_row = [&](block_table_row* row) -> int32_t {
         row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
+        // The row owns the floats of cells that are not roots of their own: they are placed
+        // again in the row's width.
+        if (row->floats) row->floats->fit_owner_width();
         bool rendered = is_rendered(v, row);
         if (!rendered) {
             row->height_spec = size_value::from_pixels(0);

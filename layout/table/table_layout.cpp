@@ -1100,8 +1100,6 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
                             const tool::array<uint8_t>& moved, block* table_root,
                             flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
-    // The floats of the cells laid out again are placed again in the row's width.
-    if (row->floats) row->floats->fit_owner_width();
     block* row_root = nullptr;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
@@ -1125,7 +1123,9 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             }
             flow_layout* manager = cell->layout_manager.ptr();
             if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
-                // Laid out as the first layout lays it out, then placed.
+                // Laid out as the first layout lays it out, then placed; floats it gives the
+                // row are placed in the row's new width.
+                if (row->floats) row->floats->fit_owner_width();
                 cell->set_content_size_from_outer(gool::size(outer.width, 0));
                 cell->layout_content_if_needed(v);
                 if (cell->behaviors || before == UNDEFINED_SIZE ||

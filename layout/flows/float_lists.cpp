@@ -62,8 +62,7 @@ float_lists::float_lists(block* owner_element) : owner(owner_element) {
 }
 
 void float_lists::reset() {
-    x_min = 0;
-    x_max = owner ? owner->content_size.width - 1 : -1;
+    fit_owner_width();
     for (tool::array<tool::handle<block>>* list : {&left, &right})
         for (int i = 0; i < list->size(); ++i)
             for (block* a = (*list)[i]->parent; a && a != owner; a = a->parent) {
@@ -76,6 +75,11 @@ void float_lists::reset() {
     right.clear();
     by_bottom_.clear();
     reach_ = 0;
+}
+
+void float_lists::fit_owner_width() {
+    x_min = 0;
+    x_max = owner ? owner->content_size.width - 1 : -1;
 }
 
 void float_lists::remove(block* element) {

@@ -1133,7 +1133,9 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             }
             flow_layout* manager = cell->layout_manager.ptr();
             if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
-                // Laid out as the first layout lays it out, then placed.
+                // Laid out as the first layout lays it out, then placed; floats it gives the
+                // row are placed in the row's new width.
+                if (row->floats) row->floats->fit_owner_width();
                 cell->set_content_size_from_outer(gool::size(outer.width, 0));
                 cell->layout_content_if_needed(v);
                 if (cell->behaviors || before == UNDEFINED_SIZE ||
@@ -1184,6 +1186,9 @@ void table_layout::layout_rows(view* v, block_table* e) {
     // Lays out the row's cells at the column widths; the row's height in the table.
     auto lay_out_row = [&](block_table_row* row) -> int32_t {
         row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
+        // The row owns the floats of cells that are not roots of their own: they are placed
+        // again in the row's width.
+        if (row->floats) row->floats->fit_owner_width();
         bool rendered = is_rendered(v, row);
         if (!rendered) {
             row->height_spec = size_value::from_pixels(0);

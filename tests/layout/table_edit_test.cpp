@@ -98,6 +98,42 @@ void change_text(html::view* v, html::block* cell, const char* text, road by) {
     ASSERT_TRUE(p->set_text(v, chars));
 }
 
+// Each case's edit, by both roads, gives the geometry of a first layout of the edited markup,
+// and the edit undone gives that of the first markup again.
+template <size_t N>
+void expect_edits_match_first_layouts(const edit_case (&cases)[N]) {
+    const gool::size client(400, 300);
+    for (road by : {road::cell, road::paragraph}) {
+        for (const edit_case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (by == road::cell ? " (cell)" : " (paragraph)"));
+            std::string before_markup = c.markup;
+            std::string after_markup = replaced(before_markup, std::string("<td id=e>") + c.before,
+                                                std::string("<td id=e>") + c.after);
+            auto fresh = render_tables(after_markup, client);
+            html::block_table* fresh_table = table_in(*fresh);
+            ASSERT_NE(fresh_table, nullptr);
+
+            auto page = render_tables(before_markup, client);
+            html::block_table* t = table_in(*page);
+            ASSERT_NE(t, nullptr);
+            page->view.applies_updates = true;
+            html::block* cell = page->by_id(u"e");
+            ASSERT_NE(cell, nullptr);
+            change_text(&page->view, cell, c.after, by);
+            page->view.updates.flush(page->view);
+            page->repaint(); // a fixed table lays a row's cells out when it draws the row
+            EXPECT_EQ(geometry_of(t), geometry_of(fresh_table));
+
+            // And back: the first text gives the first layout again.
+            auto original = render_tables(before_markup, client);
+            change_text(&page->view, cell, c.before, by);
+            page->view.updates.flush(page->view);
+            page->repaint();
+            EXPECT_EQ(geometry_of(t), geometry_of(table_in(*original)));
+        }
+    }
+}
+
 TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
     const edit_case cases[] = {
         {"a longer text widens its column",
@@ -216,37 +252,31 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
         {"a fixed table's later row keeps the sample height",
          "<table id=t fixedlayout width=300><tr><td>a<td>b<tr><td id=e>c</td><td>d</table>", "c",
          "many words in a later row of the fixed table"},
+        {"a widened column's cell that holds a float",
+         "<table id=t cellspacing=2><tr><td><span style=\"float:right\">x</span> some text"
+         "<td>b<tr><td id=e>c</td><td>d</table>",
+         "c", "a longer text than the cell with the float"},
     };
-    const gool::size client(400, 300);
-    for (road by : {road::cell, road::paragraph}) {
-        for (const edit_case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (by == road::cell ? " (cell)" : " (paragraph)"));
-            std::string before_markup = c.markup;
-            std::string after_markup = replaced(before_markup, std::string("<td id=e>") + c.before,
-                                                std::string("<td id=e>") + c.after);
-            auto fresh = render_tables(after_markup, client);
-            html::block_table* fresh_table = table_in(*fresh);
-            ASSERT_NE(fresh_table, nullptr);
+    expect_edits_match_first_layouts(cases);
+}
 
-            auto page = render_tables(before_markup, client);
-            html::block_table* t = table_in(*page);
-            ASSERT_NE(t, nullptr);
-            page->view.applies_updates = true;
-            html::block* cell = page->by_id(u"e");
-            ASSERT_NE(cell, nullptr);
-            change_text(&page->view, cell, c.after, by);
-            page->view.updates.flush(page->view);
-            page->repaint(); // a fixed table lays a row's cells out when it draws the row
-            EXPECT_EQ(geometry_of(t), geometry_of(fresh_table));
-
-            // And back: the first text gives the first layout again.
-            auto original = render_tables(before_markup, client);
-            change_text(&page->view, cell, c.before, by);
-            page->view.updates.flush(page->view);
-            page->repaint();
-            EXPECT_EQ(geometry_of(t), geometry_of(table_in(*original)));
-        }
-    }
+// A cell that is not a formatting root of its own gives its floats to its row, whose other
+// cells' lines then flow around them: the float is placed in the row's coordinates before its
+// cell takes its column's place, so it keeps a stale place when the cell moves, and a first
+// layout and an edit disagree on the lines of the cells beside it.
+TEST(TableEdit, DISABLED_CellsWithFloatsBesideAnEditMatchAFirstLayout) {
+    const edit_case cases[] = {
+        {"a cell with a float in a column that moves",
+         "<table id=t cellspacing=2><tr><td id=e>a</td><td><span style=\"float:left\">x</span>"
+         " text<tr><td>c<td>d</table>",
+         "a", "a wider first column"},
+        {"a cell with a float whose lines wrap in a narrower column",
+         "<table id=t style=\"width:200px\"><tr><td>words words words words words words"
+         "<td><span style=\"float:right\">x</span> some words that wrap<tr><td>a<td id=e>b"
+         "</td></table>",
+         "b", "a longer text in the second column"},
+    };
+    expect_edits_match_first_layouts(cases);
 }
 
 // Two cells change before one flush, and the table then changes back one cell at a time: each

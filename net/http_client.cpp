@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <memory>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <utility>
@@ -26,8 +26,6 @@ namespace {
 
 // The most room a response's Content-Length reserves before its bytes arrive.
 constexpr DWORD max_announced_room = 1 << 20;
-// The room of each read of a body of unnamed length.
-constexpr DWORD unannounced_read_room = 64 * 1024;
 
 std::atomic<uint32_t> connect_timeout_ms{20000};
 std::atomic<uint32_t> certificate_mode_value{1};
@@ -149,6 +147,78 @@ struct exchange_handles {
 
 enum class exchange_mode { asynchronous, synchronous };
 
+// The body of a response, written by its transfer as the bytes arrive into the array the
+// request ends with, so that the bytes are copied once and handed over by move. While the
+// server's named length gives the room, the array is sized to that length once, so that a
+// body which comes as named never moves. The header is the server's word only: the room it
+// makes is bounded, and past that bound the room grows with the bytes that came (at most
+// doubling), so a false length costs at most that much memory. Without a named length, or past
+// it (a decoded body is longer than the encoded one named), the array grows by its own rule.
+// A body past max_response_bytes, or room that cannot be had, is refused, which ends the
+// transfer.
+struct body_writer {
+    HINTERNET request = nullptr;
+    // Unfilled past `filled`; cut to the bytes written when it is taken.
+    tool::array<uint8_t> bytes;
+    DWORD filled = 0;
+    bool length_asked = false; // the named length is asked for at the first bytes
+    bool has_length = false;
+    DWORD announced = 0;
+    bool too_large = false;
+    bool out_of_memory = false;
+
+    // Ready for the response of a new request handle.
+    void restart(HINTERNET q) {
+        request = q;
+        bytes.clear();
+        filled = 0;
+        length_asked = has_length = false;
+    }
+    // Gives the writer to the request handle; false (with the error set) when it is refused.
+    bool attach(HINTERNET q) {
+        restart(q);
+        INTERNET_BODY_WRITER writer{&body_writer::write, this};
+        return InternetSetOptionA(q, INTERNET_OPTION_BODY_WRITER, &writer, sizeof writer) != FALSE;
+    }
+    tool::array<uint8_t> take() {
+        bytes.set_size(int(filled));
+        filled = 0;
+        return std::move(bytes);
+    }
+
+    static BOOL write(LPVOID context, LPCVOID data, DWORD length) {
+        auto& w = *static_cast<body_writer*>(context);
+        if (uint64_t(w.filled) + length > max_response_bytes) {
+            w.too_large = true;
+            return FALSE;
+        }
+        if (!w.length_asked) {
+            w.length_asked = true;
+            DWORD size = sizeof w.announced;
+            w.has_length =
+                HttpQueryInfoA(w.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
+                               &w.announced, &size, nullptr) &&
+                w.announced <= max_response_bytes;
+        }
+        DWORD need = w.filled + length;
+        if (need > DWORD(w.bytes.size())) {
+            DWORD room = need;
+            if (w.has_length && w.filled < w.announced)
+                room = std::max(need, w.filled + std::min(w.announced - w.filled,
+                                                          std::max(w.filled, max_announced_room)));
+            try {
+                w.bytes.set_size_unfilled(int(room));
+            } catch (const std::bad_alloc&) {
+                w.out_of_memory = true;
+                return FALSE;
+            }
+        }
+        memcpy(w.bytes.head() + w.filled, data, length);
+        w.filled = need;
+        return TRUE;
+    }
+};
+
 struct exchange_result {
     bool ok = false;        // a response was read to its end (or delivered without body)
     bool body_read = false; // the body was read (the content type suited the request)
@@ -206,6 +276,15 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
         r.data.clear();
         handles.close();
         return result;
+    };
+    body_writer writer;
+    // A failed call whose transfer the writer ended fails with the writer's reason.
+    auto fail_call = [&] {
+        if (writer.out_of_memory) {
+            handles.close();
+            throw std::bad_alloc();
+        }
+        return fail(writer.too_large ? DWORD(ERROR_FILE_TOO_LARGE) : GetLastError());
     };
     HINTERNET s = ensure_session();
     if (!s) return fail(ERROR_INTERNET_INTERNAL_ERROR);
@@ -265,6 +344,7 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
         if (!q) return fail(GetLastError());
         handles.set(q);
         if (handles.is_aborted()) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
+        if (!writer.attach(q)) return fail(GetLastError());
 
         tool::string headers;
         tool::array<uint8_t> body;
@@ -285,7 +365,7 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             if (!headers.is_empty()) headers += "\r\n";
             headers += r.extra_headers;
         }
-        if (!send_with_retry(q, headers, body)) return fail(GetLastError());
+        if (!send_with_retry(q, headers, body)) return fail_call();
 
         DWORD status = 0;
         DWORD size = sizeof status;
@@ -334,59 +414,18 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             handles.close();
             return result;
         }
-        // While the server's named length gives the room of the reads, they go straight into
-        // the body's array, sized to that length once, so that a body which comes as named is
-        // never copied. The header is the server's word only: the room it makes is bounded, and
-        // past that bound the room grows with the bytes that came (at most doubling), so a
-        // false length costs at most that much memory. Without a named length, or past it (a
-        // decoded body is longer than the encoded one named), reads go into a piece whose bytes
-        // are appended, the array growing by its own rule.
-        DWORD announced = 0;
-        DWORD announced_size = sizeof announced;
-        bool has_length = HttpQueryInfoA(q, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
-                                         &announced, &announced_size, nullptr) &&
-                          announced <= max_response_bytes;
-        // Once the named bytes have come, a read finds the end (or the bytes past them).
-        uint8_t end_probe[1024];
-        std::unique_ptr<uint8_t[]> piece;
-        DWORD filled = 0;
+        // The body's bytes go to the writer as they arrive; each read waits for more or the end.
         for (;;) {
             if (handles.is_aborted() ||
                 (mode == exchange_mode::asynchronous && owner && !owner->is_active()))
                 return fail(ERROR_INTERNET_OPERATION_CANCELLED);
             if (mode == exchange_mode::synchronous && GetTickCount() - started > time_limit)
                 return fail(ERROR_INTERNET_TIMEOUT);
-            bool direct = has_length && filled < announced;
-            uint8_t* into;
-            DWORD room;
-            if (direct) {
-                // Unfilled: the read writes the room, and the body is cut to the bytes read
-                // when it ends (or emptied when it fails) before anything reads it.
-                if (filled == DWORD(r.data.size()))
-                    r.data.set_size_unfilled(
-                        int(filled +
-                            std::min(announced - filled, std::max(filled, max_announced_room))));
-                into = r.data.head() + filled;
-                room = DWORD(r.data.size()) - filled;
-            } else if (has_length) {
-                into = end_probe;
-                room = sizeof end_probe;
-            } else {
-                if (!piece) piece.reset(new uint8_t[unannounced_read_room]);
-                into = piece.get();
-                room = unannounced_read_room;
-            }
             DWORD read = 0;
-            if (!InternetReadFile(q, into, room, &read)) return fail(GetLastError());
+            if (!InternetReadFile(q, nullptr, 0, &read)) return fail_call();
             if (read == 0) break;
-            if (uint64_t(filled) + read > max_response_bytes) return fail(ERROR_FILE_TOO_LARGE);
-            if (!direct) {
-                r.data.append(into, int(read));
-                has_length = false;
-            }
-            filled += read;
         }
-        r.data.set_size(int(filled));
+        r.data = writer.take();
         result.ok = result.body_read = true;
         handles.close();
         return result;

@@ -264,6 +264,11 @@ struct request_object : internet_object {
     char* reader_buffer = nullptr;
     size_t reader_room = 0;
     size_t reader_filled = 0;
+    // The body writer, when one is set: it takes every body byte in place of the buffers above.
+    INTERNET_BODY_WRITER writer{};
+    // The bytes the writer took in this transfer, and whether it refused some.
+    size_t writer_taken = 0;
+    bool writer_refused = false;
     // Calls driving the transfer now (InternetCloseHandle wakes them).
     std::atomic<int> blocked_calls{0};
 };
@@ -508,8 +513,16 @@ void reserve_buffer(transfer_storage& s, size_t bytes) {
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<request_object*>(user);
-    std::string& buffered = r->store.buffered;
     size_t length = size * count;
+    if (r->writer.lpfnWrite) {
+        if (!r->writer.lpfnWrite(r->writer.lpContext, data, DWORD(length))) {
+            r->writer_refused = true;
+            return 0;
+        }
+        r->writer_taken += length;
+        return length;
+    }
+    std::string& buffered = r->store.buffered;
     if (buffered.size() - r->buffered_at >= max_buffered_bytes) {
         r->paused = true;
         return CURL_WRITEFUNC_PAUSE;
@@ -572,7 +585,7 @@ CURLcode on_ssl_context(CURL*, void* context, void* user) {
 }
 
 DWORD error_of(request_object& r, CURLcode code) {
-    if (r.closed.load()) return ERROR_INTERNET_OPERATION_CANCELLED;
+    if (r.closed.load() || r.writer_refused) return ERROR_INTERNET_OPERATION_CANCELLED;
     if (r.head_too_long) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -789,6 +802,8 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
     r->result = CURLE_OK;
     store.buffered.clear();
     r->buffered_at = 0;
+    r->writer_taken = 0;
+    r->writer_refused = false;
     r->error_text[0] = 0;
 
     store.header_text.clear();
@@ -933,6 +948,17 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
         return fail(ERROR_INVALID_PARAMETER);
     *lpdwNumberOfBytesRead = 0;
     if (!r->transfer_started) return fail(ERROR_INTERNET_INVALID_OPERATION);
+    if (r->writer.lpfnWrite) {
+        size_t before = r->writer_taken;
+        if (!drive(*r, [&] { return r->writer_taken != before; }))
+            return fail(ERROR_INTERNET_OPERATION_CANCELLED);
+        *lpdwNumberOfBytesRead = DWORD(r->writer_taken - before);
+        if (*lpdwNumberOfBytesRead == 0 && r->result != CURLE_OK) {
+            last_response_text = r->error_text;
+            return fail(error_of(*r, r->result));
+        }
+        return TRUE;
+    }
     std::string& buffered = r->store.buffered;
     auto available = [&] { return buffered.size() > r->buffered_at; };
     if (!available()) {
@@ -977,6 +1003,15 @@ BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
                         DWORD dwBufferLength) {
     auto object = find_any(hInternet);
     if (!object) return fail(ERROR_INVALID_HANDLE);
+    if (dwOption == INTERNET_OPTION_BODY_WRITER) {
+        if (object->kind != object_kind::request) return fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        if (!lpBuffer || dwBufferLength < sizeof(INTERNET_BODY_WRITER))
+            return fail(ERROR_INVALID_PARAMETER);
+        auto& r = static_cast<request_object&>(*object);
+        if (r.transfer_started) return fail(ERROR_INTERNET_INVALID_OPERATION);
+        memcpy(&r.writer, lpBuffer, sizeof r.writer);
+        return TRUE;
+    }
     if (!lpBuffer || dwBufferLength < sizeof(DWORD)) return fail(ERROR_INVALID_PARAMETER);
     DWORD value;
     memcpy(&value, lpBuffer, sizeof value);

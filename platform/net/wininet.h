@@ -29,6 +29,8 @@ typedef WORD INTERNET_PORT;
 #define INTERNET_OPTION_CONNECT_TIMEOUT 2
 #define INTERNET_OPTION_RECEIVE_TIMEOUT 6
 #define INTERNET_OPTION_SECURITY_FLAGS 31
+// This platform's own option (no Windows number): a request's body writer.
+#define INTERNET_OPTION_BODY_WRITER 0x10001
 
 #define SECURITY_FLAG_SECURE 0x00000001
 #define SECURITY_FLAG_IGNORE_UNKNOWN_CA 0x00000100
@@ -100,9 +102,22 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
 // Content-Length or a chunked body cut short fails with 12030.
 BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToRead,
                       LPDWORD lpdwNumberOfBytesRead);
+// A request's body writer (INTERNET_OPTION_BODY_WRITER, set before the first send): it takes
+// every body byte as the transfer delivers it, those that come with the head too, so that a
+// body is copied once, from the transfer into the writer's memory. InternetReadFile then fills
+// no buffer: it waits until the writer has taken bytes or the body has ended and tells how many
+// the writer took in that call (0 at the end; those taken during the send are not told). A
+// write that returns FALSE ends the transfer, and the call driving it fails with 12017.
+typedef BOOL (*INTERNET_BODY_WRITE)(LPVOID lpContext, LPCVOID lpBytes, DWORD dwLength);
+struct INTERNET_BODY_WRITER {
+    INTERNET_BODY_WRITE lpfnWrite;
+    LPVOID lpContext;
+};
 // Options: INTERNET_OPTION_CONNECT_TIMEOUT (milliseconds, on a session, connection or request)
 // and INTERNET_OPTION_SECURITY_FLAGS (a request's; SECURITY_FLAG_IGNORE_UNKNOWN_CA lets a
-// certificate of an unknown authority pass, never one for another host name).
+// certificate of an unknown authority pass, never one for another host name), and
+// INTERNET_OPTION_BODY_WRITER (a request's, set with an INTERNET_BODY_WRITER; a null function
+// removes it; refused with 12016 once a transfer has begun).
 BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength);
 BOOL InternetQueryOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
                           LPDWORD lpdwBufferLength);

@@ -4,7 +4,8 @@
 // close from another thread that cancels a blocked read and frees the handle only after the read
 // has returned, several threads' exchanges at once (plain and secure, with connections the
 // server drops), a request begun on one thread and finished on another, and a thread's
-// transfers one after another carrying nothing of the one before.
+// transfers one after another carrying nothing of the one before, and a body writer that takes
+// the body's bytes in place of the reads' buffers.
 #include "tests/support/http_server.h"
 
 #include "platform/host/host_internet.h"
@@ -303,6 +304,82 @@ TEST(Wininet, BadHandlesAndHeaders) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     for (HINTERNET h : later)
         EXPECT_TRUE(InternetCloseHandle(h));
+}
+
+// A body writer set on a request takes every body byte, those that came with the head too,
+// whole and in order; the reads fill no buffer and tell only what the writer took in them.
+// A writer that refuses ends the transfer with a failed call, and a writer cannot be set once
+// a transfer has begun, nor on a handle that is no request.
+struct kept_writes {
+    std::string bytes;
+    size_t refuse_past = SIZE_MAX;
+    int calls = 0;
+    static BOOL write(LPVOID context, LPCVOID data, DWORD length) {
+        auto& k = *static_cast<kept_writes*>(context);
+        ++k.calls;
+        if (k.bytes.size() + length > k.refuse_past) return FALSE;
+        k.bytes.append(static_cast<const char*>(data), length);
+        return TRUE;
+    }
+};
+
+TEST(Wininet, ABodyWriterTakesEveryByteOnce) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    struct body_case {
+        const char* path;
+        size_t size;
+    };
+    const body_case cases[] = {
+        {"/bytes?n=0", 0},
+        {"/bytes?n=10000", 10000},
+        {"/bytes?n=1048576", 1 << 20},
+        {"/chunked?sizes=1,300,70000", 70301},
+    };
+    for (const body_case& c : cases) {
+        exchange e(s->plain_port, c.path);
+        ASSERT_TRUE(e.request);
+        kept_writes kept;
+        INTERNET_BODY_WRITER writer{&kept_writes::write, &kept};
+        ASSERT_TRUE(
+            InternetSetOptionA(e.request, INTERNET_OPTION_BODY_WRITER, &writer, sizeof writer));
+        ASSERT_TRUE(HttpSendRequestA(e.request, nullptr, 0, nullptr, 0)) << c.path;
+        size_t told = 0;
+        DWORD read = 0;
+        while (InternetReadFile(e.request, nullptr, 0, &read) && read)
+            told += read;
+        EXPECT_EQ(read, 0u) << c.path;
+        EXPECT_LE(told, kept.bytes.size()) << c.path;
+        EXPECT_EQ(kept.bytes.size(), c.size) << c.path;
+        EXPECT_TRUE(is_pattern(kept.bytes, c.size)) << c.path;
+        EXPECT_FALSE(
+            InternetSetOptionA(e.request, INTERNET_OPTION_BODY_WRITER, &writer, sizeof writer));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INVALID_OPERATION));
+    }
+
+    exchange refused(s->plain_port, "/bytes?n=1048576");
+    kept_writes kept;
+    kept.refuse_past = 100000;
+    INTERNET_BODY_WRITER writer{&kept_writes::write, &kept};
+    EXPECT_FALSE(InternetSetOptionA(refused.connection, INTERNET_OPTION_BODY_WRITER, &writer,
+                                    sizeof writer));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INCORRECT_HANDLE_TYPE));
+    ASSERT_TRUE(
+        InternetSetOptionA(refused.request, INTERNET_OPTION_BODY_WRITER, &writer, sizeof writer));
+    // The bytes past the limit may come with the head, or at a later read.
+    std::string ignored;
+    DWORD error = 0;
+    if (!HttpSendRequestA(refused.request, nullptr, 0, nullptr, 0))
+        error = GetLastError();
+    else
+        EXPECT_FALSE(read_body(refused.request, ignored, error));
+    EXPECT_EQ(error, DWORD(ERROR_INTERNET_OPERATION_CANCELLED));
+    EXPECT_LE(kept.bytes.size(), 100000u);
+    // The refused write was the last one the writer was given.
+    int calls = kept.calls;
+    DWORD read = 0;
+    EXPECT_FALSE(InternetReadFile(refused.request, nullptr, 0, &read));
+    EXPECT_EQ(kept.calls, calls);
 }
 
 TEST(Wininet, ACloseFromAnotherThreadCancelsTheRead) {

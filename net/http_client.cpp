@@ -172,7 +172,7 @@ struct body_writer {
         request = q;
         bytes.clear();
         filled = 0;
-        length_asked = has_length = false;
+        length_asked = has_length = too_large = out_of_memory = false;
     }
     // Gives the writer to the request handle; false (with the error set) when it is refused.
     bool attach(HINTERNET q) {
@@ -225,10 +225,11 @@ struct exchange_result {
 };
 
 // Sends with the certificate retry: an unknown authority is asked about (mode 1) or let pass
-// (mode 2), and the request sent once more.
+// (mode 2), and the request sent once more. The writer starts afresh with each send.
 bool send_with_retry(HINTERNET request_handle, const tool::string& headers,
-                     const tool::array<uint8_t>& body) {
+                     const tool::array<uint8_t>& body, body_writer& writer) {
     auto send = [&] {
+        writer.restart(request_handle);
         return HttpSendRequestA(request_handle, headers.is_empty() ? nullptr : headers.c_str(),
                                 DWORD(headers.length()),
                                 body.is_empty() ? nullptr : const_cast<uint8_t*>(body.head()),
@@ -365,7 +366,7 @@ exchange_result run_exchange(loader* owner, request& r, exchange_handles& handle
             if (!headers.is_empty()) headers += "\r\n";
             headers += r.extra_headers;
         }
-        if (!send_with_retry(q, headers, body)) return fail_call();
+        if (!send_with_retry(q, headers, body, writer)) return fail_call();
 
         DWORD status = 0;
         DWORD size = sizeof status;

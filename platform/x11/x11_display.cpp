@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <signal.h>
 
 namespace display {
 
@@ -144,10 +145,29 @@ void disconnect(backend& b) {
     b.noted_cursor = b.noted_clipboard = false;
 }
 
+// XCB writes to the server without MSG_NOSIGNAL: a server that dies after XCB polled its socket
+// and before it writes raises SIGPIPE, whose default ends the process before the broken
+// connection is seen. Unless the host chose what SIGPIPE does, it is ignored, so the write
+// fails and the loss is told like any other.
+void ignore_broken_pipes() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    (void)sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+std::string lost_message(const backend& b) {
+    return "lost the connection to display " + b.name;
+}
+
 bool open_display(backend& b, const char* display_name) {
     const char* name = display_name ? display_name : std::getenv("DISPLAY");
     b.name = name ? name : "";
     int screen_number = 0;
+    ignore_broken_pipes();
     xcb_connection_t* c = xcb_connect(display_name, &screen_number);
     if (!c || xcb_connection_has_error(c)) {
         if (c) xcb_disconnect(c);
@@ -179,11 +199,17 @@ bool open_display(backend& b, const char* display_name) {
                       0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
     if (!setup_keys(b)) {
-        b.error = "display " + b.name + " has no keyboard extension";
+        // A server that died while it was asked answers nothing: that is not a missing extension.
+        b.error = xcb_connection_has_error(c) ? lost_message(b)
+                                              : "display " + b.name + " has no keyboard extension";
         disconnect(b);
         return false;
     }
-    xcb_flush(c);
+    if (xcb_flush(c) <= 0) {
+        b.error = lost_message(b);
+        disconnect(b);
+        return false;
+    }
     return true;
 }
 
@@ -234,7 +260,7 @@ void connection_lost() {
         std::lock_guard<std::mutex> g(b.lock);
         if (!b.connection) return;
         detail::running.store(false, std::memory_order_release);
-        b.error = "lost the connection to display " + b.name;
+        b.error = lost_message(b);
         message = b.error;
         disconnect(b);
         handler = b.lost_handler;

@@ -359,9 +359,16 @@ void sync_cursor(backend& b) {
     auto cached = b.cursor_of_id.find(id);
     xcb_cursor_t cursor = cached == b.cursor_of_id.end() ? 0 : cached->second;
     if (cached == b.cursor_of_id.end()) {
+        // The cursor library reads its context's replies without checking them: a context made
+        // on a connection that broke while it asked is never used (the pump reports the loss).
+        if (xcb_connection_has_error(b.connection)) return;
         if (!b.cursors && xcb_cursor_context_new(b.connection, const_cast<xcb_screen_t*>(b.screen),
                                                  &b.cursors) < 0)
             b.cursors = nullptr;
+        if (b.cursors && xcb_connection_has_error(b.connection)) {
+            drop_cursors(b);
+            return;
+        }
         const char* name = "left_ptr";
         for (const cursor_name& n : cursor_names)
             if (n.id == id) name = n.name;

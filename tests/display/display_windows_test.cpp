@@ -1,7 +1,8 @@
 // Windows on an X display of the test's own (Xvfb): the pixels the headless road paints are on
 // screen, resizes and exposes repaint without a second WM_PAINT, X input arrives as the
 // injected input's messages, the window manager's close is WM_CLOSE, the CLIPBOARD selection
-// goes both ways, and a display that goes away leaves the windows working headless.
+// goes both ways, and a display that goes away leaves the windows working headless (a write to
+// its broken connection fails rather than ending the process).
 #include "tests/display/xvfb_server.h"
 
 #include "platform/host/host_display.h"
@@ -26,6 +27,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <signal.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -739,6 +742,38 @@ TEST_F(DisplayWindows, ADisplayThatGoesAwayLeavesTheWindowsHeadless) {
     ASSERT_TRUE(host_window_image(w, true, store));
     EXPECT_EQ(store.at(80, 50) & 0xFFFFFF, 0x0000FFu);
     host_display_set_lost_handler(nullptr, nullptr);
+}
+
+std::atomic<int> broken_pipes{0};
+
+void count_broken_pipe(int) {
+    ++broken_pipes;
+}
+
+// The connection's writes can meet a server that has just died. On a display such a write fails
+// with EPIPE instead of ending the process by SIGPIPE, and a handler the host set stays.
+TEST_F(DisplayWindows, AWriteToABrokenConnectionFailsInsteadOfEndingTheProcess) {
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &saved), 0);
+    const struct {
+        void (*before)(int);
+        int handled; // calls of the host's handler
+    } cases[] = {{SIG_DFL, 0}, {count_broken_pipe, 1}};
+    for (const auto& c : cases) {
+        host_display_close();
+        signal(SIGPIPE, c.before);
+        broken_pipes = 0;
+        ASSERT_TRUE(host_display_use_x11(name.c_str())) << host_display_error();
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        close(ends[1]);
+        errno = 0;
+        EXPECT_EQ(write(ends[0], "x", 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+        close(ends[0]);
+        EXPECT_EQ(broken_pipes.load(), c.handled);
+    }
+    sigaction(SIGPIPE, &saved, nullptr);
 }
 
 TEST(DisplayOpening, ADisplayThatIsNotThereIsAClearError) {

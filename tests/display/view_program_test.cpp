@@ -60,6 +60,11 @@ body { margin: 0; background: #ffffff; }
          font: 16px Tahoma; }
 </style></head><body><input id="field"></body></html>)";
 
+// A page whose document refuses to close.
+const char keeps_open_page[] = R"(<html><body><script type="text/quarl">
+self.closing = function() { return false; };
+</script><p>stays</p></body></html>)";
+
 // Generous: a smooth scroll repaints the window at every step, and a loaded machine running
 // the sanitizer build can take tens of seconds for one.
 bool wait_for(const std::function<bool()>& done, int milliseconds = 120000) {
@@ -69,6 +74,33 @@ bool wait_for(const std::function<bool()>& done, int milliseconds = 120000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// The shown top-level X window whose title starts with "vantle-view"; 0 while none is.
+xcb_window_t shown_view_window(xcb_connection_t* connection, xcb_window_t root) {
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree) return 0;
+    xcb_window_t found = 0;
+    xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                   nullptr);
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        std::string title = p ? std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                                            size_t(xcb_get_property_value_length(p)))
+                              : std::string();
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && title.rfind("vantle-view", 0) == 0)
+            found = children[i];
+        std::free(p);
+        std::free(a);
+    }
+    std::free(tree);
+    return found;
 }
 
 class ViewProgram : public ::testing::Test {
@@ -83,37 +115,13 @@ protected:
         std::ofstream(folder + "/first.html") << first_page;
         std::ofstream(folder + "/second.html") << second_page;
         std::ofstream(folder + "/edit.html") << edit_page;
+        std::ofstream(folder + "/keeps-open.html") << keeps_open_page;
     }
     void TearDown() override {
         if (connection) xcb_disconnect(connection);
     }
 
-    // The shown top-level X window whose title starts with "vantle-view"; 0 while none is.
-    xcb_window_t view_window() {
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-        if (!tree) return 0;
-        xcb_window_t found = 0;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            xcb_get_property_reply_t* p = xcb_get_property_reply(
-                connection,
-                xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME,
-                                 XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                nullptr);
-            xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            std::string title = p ? std::string(static_cast<const char*>(xcb_get_property_value(p)),
-                                                size_t(xcb_get_property_value_length(p)))
-                                  : std::string();
-            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && title.rfind("vantle-view", 0) == 0)
-                found = children[i];
-            std::free(p);
-            std::free(a);
-        }
-        std::free(tree);
-        return found;
-    }
+    xcb_window_t view_window() { return shown_view_window(connection, root); }
 
     uint32_t pixel(xcb_window_t id, int x, int y) {
         x_image image;
@@ -235,17 +243,28 @@ TEST_F(ViewProgram, XdotoolTypesIntoAFocusedEditBox) {
         << "the text was not deleted: " << text_pixels() << " dark pixels";
 }
 
+// The display dies once the window is shown, on a plain page and on one whose document refuses
+// to close: either way the program ends with the loss's code and message.
 TEST_F(ViewProgram, ADisplayThatDiesEndsItWithAClearError) {
-    background_program view({program, folder + "/first.html"}, server.name());
-    ASSERT_TRUE(wait_for([&] { return view_window() != 0; })) << view.output();
-    xcb_disconnect(connection);
-    connection = nullptr;
-    std::string name = server.name();
-    server.kill_now();
-    EXPECT_EQ(view.wait(30000), 7) << view.output();
-    EXPECT_NE(view.output().find("vantle-view: lost the connection to display " + name),
-              std::string::npos)
-        << view.output();
+    for (const char* page : {"/first.html", "/keeps-open.html"}) {
+        SCOPED_TRACE(page);
+        xvfb_server doomed;
+        xcb_connection_t* watcher = nullptr;
+        xcb_window_t watched_root = 0;
+        ASSERT_TRUE(display_test::connect(doomed, watcher, watched_root));
+        background_program view({program, folder + page}, doomed.name());
+        bool shown = wait_for([&] { return shown_view_window(watcher, watched_root) != 0; });
+        xcb_disconnect(watcher);
+        ASSERT_TRUE(shown) << view.output();
+        std::string name = doomed.name();
+        doomed.kill_now();
+        // The program's engine winds down after the loss: as generous as the other waits.
+        EXPECT_EQ(view.wait(120000), 7)
+            << "ended by signal " << view.signal() << "; output: " << view.output();
+        EXPECT_NE(view.output().find("vantle-view: lost the connection to display " + name),
+                  std::string::npos)
+            << view.output();
+    }
 }
 
 TEST_F(ViewProgram, NoDisplayIsAClearError) {

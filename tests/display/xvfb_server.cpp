@@ -29,11 +29,13 @@ std::vector<char*> argv_of(const std::vector<std::string>& arguments) {
 }
 
 // Forks and runs the program with DISPLAY set; its standard input from in_fd (or /dev/null)
-// and its output to out_fd. The child gets a process group of its own.
+// and its output to out_fd. The child gets a process group of its own, made on both sides of
+// the fork so that it is there when the parent signals it, however soon.
 pid_t spawn(const std::vector<std::string>& arguments, const std::string& display, int in_fd,
             int out_fd) {
     std::vector<char*> argv = argv_of(arguments);
     pid_t pid = fork();
+    if (pid > 0) setpgid(pid, pid);
     if (pid != 0) return pid;
     setpgid(0, 0);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
@@ -46,7 +48,8 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::string& displa
 }
 
 // Waits for the child at most timeout_ms; its exit code, -1 when it was still running (then it
-// is killed) or ended by a signal.
+// is killed, with its process group when it leads one) or ended by a signal. The child is
+// reaped in every case.
 int wait_child(pid_t pid, int timeout_ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
@@ -55,6 +58,7 @@ int wait_child(pid_t pid, int timeout_ms) {
         if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (std::chrono::steady_clock::now() >= end) {
             kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return -1;
         }
@@ -111,8 +115,9 @@ xvfb_server::xvfb_server() {
 
 xvfb_server::~xvfb_server() {
     if (pid_ <= 0) return;
+    // Reaped either way: its number may belong to another process once this returns.
     kill(pid_, SIGTERM);
-    if (wait_child(pid_, 5000) == -1) kill(pid_, SIGKILL);
+    (void)wait_child(pid_, 5000);
     pid_ = -1;
 }
 
@@ -212,6 +217,7 @@ int background_program::wait(int timeout_ms) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             ended_ = true;
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return code_;
         }
         if (std::chrono::steady_clock::now() >= end) return -1;

@@ -70,6 +70,8 @@ public:
     // Waits at most timeout_ms for the program to end: its exit code, -1 while it runs on.
     int wait(int timeout_ms);
     bool ended() const { return ended_; }
+    // The signal that ended it; 0 while it runs or when it exited.
+    int signal() const { return signal_; }
     // What it wrote to its standard output and error so far.
     std::string output() const;
     pid_t pid() const { return pid_; }
@@ -78,6 +80,7 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int code_ = -1;
+    int signal_ = 0;
     std::string log_;
 };
 

@@ -64,16 +64,18 @@ bool parse_arguments(int argc, char** argv, options& out, std::string& message) 
     return true;
 }
 
-// What the display's loss leaves for the end: its message, and the window to close.
+// What the display's loss leaves for the end: its message, and the window whose loop ends.
 struct display_loss {
     HWND window = nullptr;
     std::string message;
 };
 
+// The loop ends at the next message: a WM_CLOSE would let the document's close handler keep
+// the window, headless, with nothing left to close it.
 void on_display_lost(void* parameter, const char* message) {
     auto* loss = static_cast<display_loss*>(parameter);
     loss->message = message;
-    if (loss->window) PostMessageW(loss->window, WM_CLOSE, 0, 0);
+    if (loss->window) PostMessageW(loss->window, WM_NULL, 0, 0);
 }
 
 // Each document the window loads is told on the standard output: the links followed show.
@@ -120,7 +122,7 @@ int run(const options& opt) {
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     MSG message;
-    while (IsWindow(window)) {
+    while (IsWindow(window) && loss.message.empty()) {
         BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) break;
         TranslateMessage(&message);

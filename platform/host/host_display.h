@@ -55,7 +55,9 @@ constexpr char host_test_face_name[] = "Vantle Test Box";
 // and the CLIPBOARD selection joined; the platform clock becomes the real one and the screen's
 // DPI and monitors are the display's. False, with the reason in host_display_error (), when the
 // display cannot be opened or lacks what is needed (a 24-bit true-colour screen); the windows
-// then stay headless, as they are until a host asks.
+// then stay headless, as they are until a host asks. A host that left SIGPIPE at its default
+// finds it ignored from this call on, so that a write to a server that died fails and is told
+// as the display's loss instead of ending the process.
 bool host_display_use_x11(const char* display_name);
 // Why the last host_display_use_x11 failed or the display was lost ("cannot open display :9").
 std::string host_display_error();

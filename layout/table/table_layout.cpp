@@ -9,7 +9,6 @@
 #include "dom/html_tags.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "layout/flows/float_lists.h"
 
 #include <algorithm>
 #include <cassert>
@@ -1087,10 +1086,6 @@ struct cell_placement {
     bool rtl;
 };
 
-bool has_floats(const block* b) {
-    return b->floats && !b->floats->is_empty();
-}
-
 // Lays out again at their new widths the row's cells in the columns that changed width, and
 // places the cells of the columns that moved or changed width, in a layout where no cell spans
 // rows or columns; true when the row's height may have changed with them instead: a cell's
@@ -1099,13 +1094,11 @@ bool has_floats(const block* b) {
 // and they take their places now, at the row's top (which the placement moves with the row
 // when a row above it changes height): a cell of a column that only moved, or one laid out
 // again at its height, only moves.
-// table_root: the formatting root of the table element; memo: one for the rows of this layout.
+// memo: one for the rows of this layout.
 bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_placement& at,
-                            const tool::array<uint8_t>& moved, block* table_root,
+                            const tool::array<uint8_t>& moved,
                             flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
-    block* row_root = nullptr;
-    bool float_free = false;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
@@ -1120,22 +1113,12 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             int32_t before = cell->intrinsic[intrinsic_height];
             gool::size outer(columns[c].width, cell->outer_height());
             cell->set_content_size_from_outer(outer);
-            // The cell's formatting root: the cell, or the row's, or the table element's.
-            // Without floats in the row and in the table element's root the cell's root has
-            // none, whichever it is (a cell with floats of its own is laid out whole).
-            memo.context = nullptr;
-            if (cell->parent == row && row->parent == at.e) {
-                if (!row_root) {
-                    float_free = !has_floats(row) && !has_floats(table_root);
-                    row_root = float_free || !row->is_formatting_root(v) ? table_root : row;
-                }
-                memo.context = float_free || !cell->is_formatting_root(v) ? row_root : cell;
-            }
+            // A row's cell is its own formatting root (one with floats is laid out whole).
+            assert(cell->parent == row && "a row's slot holds a cell of the row");
+            memo.context = cell;
             flow_layout* manager = cell->layout_manager.ptr();
             if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
-                // Laid out as the first layout lays it out, then placed; floats it gives the
-                // row are placed in the row's new width.
-                if (row->floats) row->floats->fit_owner_width();
+                // Laid out as the first layout lays it out, then placed.
                 cell->set_content_size_from_outer(gool::size(outer.width, 0));
                 cell->layout_content_if_needed(v);
                 if (cell->behaviors || before == UNDEFINED_SIZE ||
@@ -1186,9 +1169,6 @@ void table_layout::layout_rows(view* v, block_table* e) {
     // Lays out the row's cells at the column widths; the row's height in the table.
     auto lay_out_row = [&](block_table_row* row) -> int32_t {
         row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
-        // The row owns the floats of cells that are not roots of their own: they are placed
-        // again in the row's width.
-        if (row->floats) row->floats->fit_owner_width();
         bool rendered = is_rendered(v, row);
         if (!rendered) {
             row->height_spec = size_value::from_pixels(0);
@@ -1260,7 +1240,6 @@ void table_layout::layout_rows(view* v, block_table* e) {
             // height may change with them is laid out again whole.
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
             cell_placement at(v, e);
-            block* table_root = e->formatting_root(v);
             flow_layout::width_relayout_memo memo;
             int next = 0;
             for (int i = 0; i < N; ++i) {
@@ -1272,7 +1251,7 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 }
                 row->content_size.width = W;
                 row->laid_out_box_size.width = W;
-                if (!resize_and_place_cells(v, row, i, at, moved, table_root, memo)) continue;
+                if (!resize_and_place_cells(v, row, i, at, moved, memo)) continue;
                 lay_out_again(row);
                 memo.plain_child_style = nullptr; // a full layout may resolve styles
                 // Kept until the rows are placed, over the layouts before that.

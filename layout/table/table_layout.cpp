@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 namespace html {
 
@@ -1086,6 +1087,109 @@ struct cell_placement {
     bool rtl;
 };
 
+// Fetches into the cache, some rows ahead of a walk that places the moved columns' cells and
+// lays out again the resized columns' ones, the records the walk reads there. Each record's
+// address is read from the one before it, so each shorter distance reaches one link further:
+// the row, its slots, its cells, a resized cell's children, their paragraphs, and the
+// paragraphs' lines, runs and text. Reaching a row, the walk finds them in the cache instead
+// of waiting on memory at each link. Prefetches are hints: a slot or child of another kind
+// than the walk expects only costs a fetch.
+class cells_ahead {
+public:
+    cells_ahead(block_table* e, const tool::array<uint8_t>& moved) : e_(e), moved_(moved) {
+        for (int c = 0; c < moved.size(); ++c)
+            if (moved[c]) columns_.push(c);
+    }
+
+    // Called at row i of the walk, in order.
+    void fetch_for(int i) const {
+        fetch_row(row_at(i + 7));
+        fetch_slots(row_at(i + 6));
+        fetch_cells(row_at(i + 5));
+        fetch_cell_children(row_at(i + 3));
+        fetch_paragraphs(row_at(i + 2));
+        fetch_paragraph_parts(row_at(i + 1));
+    }
+
+private:
+    static void fetch(const void* p) { __builtin_prefetch(p); }
+    // The array's block, its header with its first elements.
+    template <class A>
+    static void fetch_block(const A& a) {
+        if (const void* first = a.begin()) fetch(static_cast<const char*>(first) - 8);
+    }
+
+    block* row_at(int i) const { return i < e_->children.size() ? e_->children[i].ptr() : nullptr; }
+    // A row's slot of a column: the cell there, or null.
+    static block* slot(block* row, int c) {
+        return c < row->children.size() ? row->children[c].ptr() : nullptr;
+    }
+    // The first child of a resized column's cell in the row.
+    block* first_child(block* row, int c) const {
+        block* cell = slot(row, c);
+        return cell && cell->children.size() > 0 ? cell->children[0].ptr() : nullptr;
+    }
+    bool resized(int c) const { return moved_[c] & block_table::column_resized; }
+
+    void fetch_row(block* row) const {
+        if (!row) return;
+        fetch(row);
+        fetch(&row->content_size);
+        fetch(&row->children);
+    }
+    void fetch_slots(block* row) const {
+        if (row) fetch_block(row->children);
+    }
+    // What a move reads and writes of a cell (its class, edges, origin and size), and what a
+    // relayout at a new width reads of a resized one.
+    void fetch_cells(block* row) const {
+        if (!row) return;
+        for (int c : columns_) {
+            block* cell = slot(row, c);
+            if (!cell) continue;
+            fetch(cell);
+            fetch(&cell->paddings);
+            fetch(&cell->content_size);
+            if (!resized(c)) continue;
+            fetch(&cell->style);
+            fetch(&cell->children);
+            fetch(&cell->layout_flags);
+        }
+    }
+    void fetch_cell_children(block* row) const {
+        if (!row) return;
+        for (int c : columns_)
+            if (block* cell = resized(c) ? slot(row, c) : nullptr) fetch_block(cell->children);
+    }
+    // A paragraph's record whole: its relayout reads fields of every part of it.
+    void fetch_paragraphs(block* row) const {
+        if (!row) return;
+        for (int c : columns_) {
+            block* child = resized(c) ? first_child(row, c) : nullptr;
+            if (!child) continue;
+            // Each cache line the record covers, wherever it starts within one.
+            uintptr_t start = reinterpret_cast<uintptr_t>(child);
+            for (uintptr_t at = 0; at < sizeof(para) + 64; at += 64)
+                fetch(reinterpret_cast<const void*>(start + at));
+        }
+    }
+    void fetch_paragraph_parts(block* row) const {
+        if (!row) return;
+        for (int c : columns_) {
+            block* child = resized(c) ? first_child(row, c) : nullptr;
+            if (!child || !child->is_para()) continue;
+            para* p = static_cast<para*>(child);
+            fetch_block(p->lines);
+            fetch_block(p->runs);
+            fetch_block(p->text);
+        }
+    }
+
+    block_table* e_;
+    const tool::array<uint8_t>& moved_;
+    tool::array<int> columns_; // the columns that moved or changed width
+};
+
 // Lays out again at their new widths the row's cells in the columns that changed width, and
 // places the cells of the columns that moved or changed width, in a layout where no cell spans
 // rows or columns; true when the row's height may have changed with them instead: a cell's
@@ -1241,8 +1345,10 @@ void table_layout::layout_rows(view* v, block_table* e) {
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
             cell_placement at(v, e);
             flow_layout::width_relayout_memo memo;
+            cells_ahead ahead(e, moved);
             int next = 0;
             for (int i = 0; i < N; ++i) {
+                ahead.fetch_for(i);
                 block_table_row* row = as_row(e->children[i].ptr());
                 if (!row) continue;
                 if (next < changed.size() && changed[next] == row) {

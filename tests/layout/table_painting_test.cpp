@@ -361,4 +361,26 @@ TEST(TablePainting, AFloatInACellStaysInsideItsCell) {
     }
 }
 
+// A cell laid out again at its width takes its floats back from its paragraph, which then
+// measures its minimum width again: the cell's measures stay those of its first layout.
+TEST(TablePainting, ACellWithAFloatKeepsItsMeasuresWhenLaidOutAgain) {
+    auto page = render_tables("<table id=t cellspacing=2><tr><td id=c><span style=\"float:right\">"
+                              "x</span> some words<td>b</table>",
+                              gool::size(300, 100));
+    ASSERT_NE(table_in(*page), nullptr);
+    block* cell = page->by_id(u"c");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->floats, nullptr);
+    const int min_width = cell->min_intrinsic_width(&page->view);
+    const int max_width = cell->max_intrinsic_width(&page->view);
+    EXPECT_GT(min_width, 0);
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        cell->layout_flags &= ~uint32_t(html::layout_width_known | html::layout_height_known);
+        cell->layout_content_if_needed(&page->view);
+        EXPECT_EQ(cell->min_intrinsic_width(&page->view), min_width);
+        EXPECT_EQ(cell->max_intrinsic_width(&page->view), max_width);
+    }
+}
+
 } // namespace

@@ -103,7 +103,11 @@ int block::max_intrinsic_width(view* v) {
 }
 
 int block::min_intrinsic_width(view* v) {
-    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE) measure_intrinsic(v);
+    // A paragraph whose floats were taken back by its formatting root has its minimum
+    // dropped alone and measures it again.
+    if (intrinsic[intrinsic_max_width] == UNDEFINED_SIZE ||
+        intrinsic[intrinsic_min_width] == UNDEFINED_SIZE)
+        measure_intrinsic(v);
     int value = 0;
     if (behaviors && behaviors->min_intrinsic_width(v, this, value)) return value;
     return defined_or_zero(intrinsic[intrinsic_min_width]);
@@ -177,6 +181,9 @@ bool block::is_formatting_root(view* v) {
     if (r.flow.is_defined()) return true;
     if (r.position != UNDEFINED_INT && r.position > 0) return true;
     if (!parent) return false;
+    // A row's cells are laid out by the table's layout, each an independent box: their floats
+    // stay inside them.
+    if (parent->class_number() == class_table_row) return true;
     if (const html::style* ps = record_in_place(parent)) return ps->rect.flow.is_defined();
     return parent->get_style(v)->rect.flow.is_defined();
 }

@@ -62,7 +62,8 @@ float_lists::float_lists(block* owner_element) : owner(owner_element) {
 }
 
 void float_lists::reset() {
-    fit_owner_width();
+    x_min = 0;
+    x_max = owner ? owner->content_size.width - 1 : -1;
     for (tool::array<tool::handle<block>>* list : {&left, &right})
         for (int i = 0; i < list->size(); ++i)
             for (block* a = (*list)[i]->parent; a && a != owner; a = a->parent) {
@@ -75,11 +76,6 @@ void float_lists::reset() {
     right.clear();
     by_bottom_.clear();
     reach_ = 0;
-}
-
-void float_lists::fit_owner_width() {
-    x_min = 0;
-    x_max = owner ? owner->content_size.width - 1 : -1;
 }
 
 void float_lists::remove(block* element) {

@@ -32,10 +32,6 @@ struct float_lists {
     // Empties both lists; the usable range becomes [0, owner's content width - 1]. The
     // ancestors of every float below the owner lose their layout-known flags and caches.
     void reset();
-    // The usable range becomes [0, owner's content width - 1] again while the floats stay
-    // placed: for an owner that lays its children out again at a new width without a reset,
-    // each float placed again in the new range.
-    void fit_owner_width();
     // Takes the element out of the left list, else out of the right one.
     void remove(block* element);
     // Places the element on its side at or below y where its margin box fits beside the floats

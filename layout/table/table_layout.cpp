@@ -9,10 +9,10 @@
 #include "dom/html_tags.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
-#include "layout/flows/float_lists.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 namespace html {
 
@@ -1087,9 +1087,108 @@ struct cell_placement {
     bool rtl;
 };
 
-bool has_floats(const block* b) {
-    return b->floats && !b->floats->is_empty();
-}
+// Fetches into the cache, some rows ahead of a walk that places the moved columns' cells and
+// lays out again the resized columns' ones, the records the walk reads there. Each record's
+// address is read from the one before it, so each shorter distance reaches one link further:
+// the row, its slots, its cells, a resized cell's children, their paragraphs, and the
+// paragraphs' lines, runs and text. Reaching a row, the walk finds them in the cache instead
+// of waiting on memory at each link. Prefetches are hints: a slot or child of another kind
+// than the walk expects only costs a fetch.
+class cells_ahead {
+public:
+    cells_ahead(block_table* e, const tool::array<uint8_t>& moved) : e_(e), moved_(moved) {
+        for (int c = 0; c < moved.size(); ++c)
+            if (moved[c]) columns_.push(c);
+    }
+
+    // Called at row i of the walk, in order.
+    void fetch_for(int i) const {
+        fetch_row(row_at(i + 7));
+        fetch_slots(row_at(i + 6));
+        fetch_cells(row_at(i + 5));
+        fetch_cell_children(row_at(i + 3));
+        fetch_paragraphs(row_at(i + 2));
+        fetch_paragraph_parts(row_at(i + 1));
+    }
+
+private:
+    static void fetch(const void* p) { __builtin_prefetch(p); }
+    // The array's block, its header with its first elements.
+    template <class A>
+    static void fetch_block(const A& a) {
+        if (const void* first = a.begin()) fetch(static_cast<const char*>(first) - 8);
+    }
+
+    block* row_at(int i) const { return i < e_->children.size() ? e_->children[i].ptr() : nullptr; }
+    // A row's slot of a column: the cell there, or null.
+    static block* slot(block* row, int c) {
+        return c < row->children.size() ? row->children[c].ptr() : nullptr;
+    }
+    // The first child of a resized column's cell in the row.
+    block* first_child(block* row, int c) const {
+        block* cell = slot(row, c);
+        return cell && cell->children.size() > 0 ? cell->children[0].ptr() : nullptr;
+    }
+    bool resized(int c) const { return moved_[c] & block_table::column_resized; }
+
+    void fetch_row(block* row) const {
+        if (!row) return;
+        fetch(row);
+        fetch(&row->content_size);
+        fetch(&row->children);
+    }
+    void fetch_slots(block* row) const {
+        if (row) fetch_block(row->children);
+    }
+    // What a move reads and writes of a cell (its class, edges, origin and size), and what a
+    // relayout at a new width reads of a resized one.
+    void fetch_cells(block* row) const {
+        if (!row) return;
+        for (int c : columns_) {
+            block* cell = slot(row, c);
+            if (!cell) continue;
+            fetch(cell);
+            fetch(&cell->paddings);
+            fetch(&cell->content_size);
+            if (!resized(c)) continue;
+            fetch(&cell->style);
+            fetch(&cell->children);
+            fetch(&cell->layout_flags);
+        }
+    }
+    void fetch_cell_children(block* row) const {
+        if (!row) return;
+        for (int c : columns_)
+            if (block* cell = resized(c) ? slot(row, c) : nullptr) fetch_block(cell->children);
+    }
+    // A paragraph's record whole: its relayout reads fields of every part of it.
+    void fetch_paragraphs(block* row) const {
+        if (!row) return;
+        for (int c : columns_) {
+            block* child = resized(c) ? first_child(row, c) : nullptr;
+            if (!child) continue;
+            // Each cache line the record covers, wherever it starts within one.
+            uintptr_t start = reinterpret_cast<uintptr_t>(child);
+            for (uintptr_t at = 0; at < sizeof(para) + 64; at += 64)
+                fetch(reinterpret_cast<const void*>(start + at));
+        }
+    }
+    void fetch_paragraph_parts(block* row) const {
+        if (!row) return;
+        for (int c : columns_) {
+            block* child = resized(c) ? first_child(row, c) : nullptr;
+            if (!child || !child->is_para()) continue;
+            para* p = static_cast<para*>(child);
+            fetch_block(p->lines);
+            fetch_block(p->runs);
+            fetch_block(p->text);
+        }
+    }
+
+    block_table* e_;
+    const tool::array<uint8_t>& moved_;
+    tool::array<int> columns_; // the columns that moved or changed width
+};
 
 // Lays out again at their new widths the row's cells in the columns that changed width, and
 // places the cells of the columns that moved or changed width, in a layout where no cell spans
@@ -1099,13 +1198,11 @@ bool has_floats(const block* b) {
 // and they take their places now, at the row's top (which the placement moves with the row
 // when a row above it changes height): a cell of a column that only moved, or one laid out
 // again at its height, only moves.
-// table_root: the formatting root of the table element; memo: one for the rows of this layout.
+// memo: one for the rows of this layout.
 bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_placement& at,
-                            const tool::array<uint8_t>& moved, block* table_root,
+                            const tool::array<uint8_t>& moved,
                             flow_layout::width_relayout_memo& memo) {
     const tool::array<block_table::column_record>& columns = at.outer->columns;
-    block* row_root = nullptr;
-    bool float_free = false;
     for (int c = 0; c < row->children.size() && c < moved.size(); ++c) {
         if (!moved[c]) continue;
         block_table_cell* cell = row->cell_at(c);
@@ -1120,22 +1217,12 @@ bool resize_and_place_cells(view* v, block_table_row* row, int i, const cell_pla
             int32_t before = cell->intrinsic[intrinsic_height];
             gool::size outer(columns[c].width, cell->outer_height());
             cell->set_content_size_from_outer(outer);
-            // The cell's formatting root: the cell, or the row's, or the table element's.
-            // Without floats in the row and in the table element's root the cell's root has
-            // none, whichever it is (a cell with floats of its own is laid out whole).
-            memo.context = nullptr;
-            if (cell->parent == row && row->parent == at.e) {
-                if (!row_root) {
-                    float_free = !has_floats(row) && !has_floats(table_root);
-                    row_root = float_free || !row->is_formatting_root(v) ? table_root : row;
-                }
-                memo.context = float_free || !cell->is_formatting_root(v) ? row_root : cell;
-            }
+            // A row's cell is its own formatting root (one with floats is laid out whole).
+            assert(cell->parent == row && "a row's slot holds a cell of the row");
+            memo.context = cell;
             flow_layout* manager = cell->layout_manager.ptr();
             if (!manager || !manager->relayout_width_keeping_heights(v, cell, &memo)) {
-                // Laid out as the first layout lays it out, then placed; floats it gives the
-                // row are placed in the row's new width.
-                if (row->floats) row->floats->fit_owner_width();
+                // Laid out as the first layout lays it out, then placed.
                 cell->set_content_size_from_outer(gool::size(outer.width, 0));
                 cell->layout_content_if_needed(v);
                 if (cell->behaviors || before == UNDEFINED_SIZE ||
@@ -1186,9 +1273,6 @@ void table_layout::layout_rows(view* v, block_table* e) {
     // Lays out the row's cells at the column widths; the row's height in the table.
     auto lay_out_row = [&](block_table_row* row) -> int32_t {
         row->intrinsic[intrinsic_height] = UNDEFINED_SIZE;
-        // The row owns the floats of cells that are not roots of their own: they are placed
-        // again in the row's width.
-        if (row->floats) row->floats->fit_owner_width();
         bool rendered = is_rendered(v, row);
         if (!rendered) {
             row->height_spec = size_value::from_pixels(0);
@@ -1260,10 +1344,11 @@ void table_layout::layout_rows(view* v, block_table* e) {
             // height may change with them is laid out again whole.
             const tool::array<uint8_t>& moved = outer->kept.moved_columns;
             cell_placement at(v, e);
-            block* table_root = e->formatting_root(v);
             flow_layout::width_relayout_memo memo;
+            cells_ahead ahead(e, moved);
             int next = 0;
             for (int i = 0; i < N; ++i) {
+                ahead.fetch_for(i);
                 block_table_row* row = as_row(e->children[i].ptr());
                 if (!row) continue;
                 if (next < changed.size() && changed[next] == row) {
@@ -1272,7 +1357,7 @@ void table_layout::layout_rows(view* v, block_table* e) {
                 }
                 row->content_size.width = W;
                 row->laid_out_box_size.width = W;
-                if (!resize_and_place_cells(v, row, i, at, moved, table_root, memo)) continue;
+                if (!resize_and_place_cells(v, row, i, at, moved, memo)) continue;
                 lay_out_again(row);
                 memo.plain_child_style = nullptr; // a full layout may resolve styles
                 // Kept until the rows are placed, over the layouts before that.

@@ -260,11 +260,9 @@ TEST(TableEdit, RelayoutAfterACellsTextChangesMatchesAFirstLayout) {
     expect_edits_match_first_layouts(cases);
 }
 
-// A cell that is not a formatting root of its own gives its floats to its row, whose other
-// cells' lines then flow around them: the float is placed in the row's coordinates before its
-// cell takes its column's place, so it keeps a stale place when the cell moves, and a first
-// layout and an edit disagree on the lines of the cells beside it.
-TEST(TableEdit, DISABLED_CellsWithFloatsBesideAnEditMatchAFirstLayout) {
+// A cell's floats stay inside the cell: when its column moves or narrows, the float moves or
+// is placed again with its cell, and the lines beside it are those of a first layout.
+TEST(TableEdit, CellsWithFloatsBesideAnEditMatchAFirstLayout) {
     const edit_case cases[] = {
         {"a cell with a float in a column that moves",
          "<table id=t cellspacing=2><tr><td id=e>a</td><td><span style=\"float:left\">x</span>"

@@ -8,6 +8,7 @@
 #include "dom/html_blocks.h"
 #include "dom/html_tags.h"
 #include "graphics/image_surfaces.h"
+#include "layout/paragraph/para_dump.h"
 #include "tests/layout/table_test_support.h"
 #include "tests/support/golden_images.h"
 #include "tests/support/png_io.h"
@@ -303,6 +304,83 @@ TEST(TablePainting, PictureOfSpansRightToLeftAndAFixedHeader) {
                                         picture->row(0), picture->signed_stride(),
                                         test_support::png_alpha::ignore));
     EXPECT_TRUE(test_support::matches_golden("tables", *picture));
+}
+
+// The paragraph lines of the first cell of the table's first row.
+std::string first_cell_lines(rendered_document& page) {
+    block* cell = row_at(table_in(page), 0)->children[0].ptr();
+    tool::string out;
+    for (int i = 0; i < cell->children.size(); ++i)
+        if (block* child = cell->children[i].ptr(); child && child->is_para())
+            html::append_paragraph_lines(out, static_cast<const html::para*>(child), 0);
+    return std::string(out.c_str());
+}
+
+// A float in a row's second cell is placed in that cell's box, at the side of its content it
+// floats to, from the first layout on; the first cell's lines do not flow around it.
+TEST(TablePainting, AFloatInACellStaysInsideItsCell) {
+    struct side_case {
+        const char* side;
+        uint32_t color;
+    };
+    const side_case cases[] = {{"left", red}, {"right", blue}};
+    const std::string first_cell =
+        "<table id=t cellspacing=4 style=\"width:300px\"><tr><td id=a "
+        "style=\"padding:3px;width:180px\">"
+        "many words that wrap in the first cell of the row and make it several lines high";
+    const std::string second_cell_text = "a second cell with some text beside the float";
+    // The first cell's lines beside a second cell without a float.
+    auto without =
+        render_tables(first_cell + "<td>" + second_cell_text + "</table>", gool::size(320, 200));
+    ASSERT_NE(table_in(*without), nullptr);
+    const std::string plain = first_cell_lines(*without);
+    ASSERT_NE(plain.find("line"), plain.rfind("line")) << "the first cell holds several lines";
+    for (const side_case& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::string color = c.color == red ? "#f00" : "#00f";
+        auto page = render_tables(
+            first_cell + "<td id=b valign=top style=\"padding:5px\"><div id=f style=\"float:" +
+                c.side + ";width:30px;height:40px;background:" + color + "\"></div>" +
+                second_cell_text + "</table>",
+            gool::size(320, 200));
+        ASSERT_NE(table_in(*page), nullptr);
+        EXPECT_TRUE(page->write(std::string("table_cell_float_") + c.side + ".png"));
+        block* b = page->by_id(u"b");
+        block* f = page->by_id(u"f");
+        ASSERT_TRUE(b && f);
+        gool::rect cell = b->content_rect_in_view(&page->view);
+        gool::rect box = f->view_rect(&page->view);
+        EXPECT_EQ(box.top, cell.top);
+        if (c.color == red)
+            EXPECT_EQ(box.left, cell.left);
+        else
+            EXPECT_EQ(box.right, cell.right);
+        EXPECT_EQ(box.width(), 30);
+        EXPECT_EQ(page->rgb((box.left + box.right) / 2, (box.top + box.bottom) / 2), c.color);
+        EXPECT_EQ(first_cell_lines(*page), plain);
+    }
+}
+
+// A cell laid out again at its width takes its floats back from its paragraph, which then
+// measures its minimum width again: the cell's measures stay those of its first layout.
+TEST(TablePainting, ACellWithAFloatKeepsItsMeasuresWhenLaidOutAgain) {
+    auto page = render_tables("<table id=t cellspacing=2><tr><td id=c><span style=\"float:right\">"
+                              "x</span> some words<td>b</table>",
+                              gool::size(300, 100));
+    ASSERT_NE(table_in(*page), nullptr);
+    block* cell = page->by_id(u"c");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->floats, nullptr);
+    const int min_width = cell->min_intrinsic_width(&page->view);
+    const int max_width = cell->max_intrinsic_width(&page->view);
+    EXPECT_GT(min_width, 0);
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        cell->layout_flags &= ~uint32_t(html::layout_width_known | html::layout_height_known);
+        cell->layout_content_if_needed(&page->view);
+        EXPECT_EQ(cell->min_intrinsic_width(&page->view), min_width);
+        EXPECT_EQ(cell->max_intrinsic_width(&page->view), max_width);
+    }
 }
 
 } // namespace

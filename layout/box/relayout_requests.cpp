@@ -5,17 +5,14 @@
 #include "css/cascade/style_reading.h"
 #include "css/html_style.h"
 #include "dom/element_delegate.h"
-#include "dom/html_blocks.h"
-#include "dom/html_document.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/kept_styles.h"
 #include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
 #include "view/html_event.h"
-
-#include <typeinfo>
 
 namespace html {
 
@@ -109,42 +106,6 @@ bool share_axis(view* v, block* e, bool horizontal, int base, int content_min, i
     return true;
 }
 
-// Whether the element's record can be kept over a drop and a resolution: not for an animated
-// element, whose record holds the animation's values, nor for classes whose presentational
-// attributes do more than set states (images, widgets, table parts).
-bool may_keep_record(const block* e) {
-    if (e->is_style_unresolved() || e->animator || e->state.has(STATE_ANIMATING)) return false;
-    const std::type_info& kind = typeid(*e);
-    return kind == typeid(block_container) || kind == typeid(para) || kind == typeid(document);
-}
-
-// Makes the element's layout stale as invalidate_style(false) does, putting its record back
-// when a resolution would give the same one: nothing it is computed from changed, and the
-// states a resolution sets (the direction from the parent, the presentational attributes')
-// stay as they are.
-void invalidate_keeping_style(view* v, block* e) {
-    if (!may_keep_record(e)) {
-        e->invalidate_style(false);
-        return;
-    }
-    tool::handle<html::style> kept = e->style;
-    const uint64_t states = e->state.bits();
-    e->invalidate_style(false);
-    if (e->parent) {
-        if (e->parent->state.has(STATE_IS_LTR))
-            e->state.set_ltr();
-        else if (e->parent->state.has(STATE_IS_RTL))
-            e->state.set_rtl(true);
-    }
-    static thread_local html::style discarded;
-    e->apply_presentational_attributes(discarded);
-    if (e->state.bits() != states || !e->is_style_unresolved()) return;
-    e->style = kept;
-    e->flags |= flag_styled;
-    e->style_resolved(v, kept);
-    e->ensure_layout_manager(v, kept);
-}
-
 class restyle_visitor : public element_visitor {
 public:
     explicit restyle_visitor(view* in) : v(in) {}
@@ -170,7 +131,7 @@ bool block::relayout(view* v) {
     gool::size size = content_size;
     outer_offsets before(this);
     int32_t caches[3] = {intrinsic[0], intrinsic[1], intrinsic[2]};
-    invalidate_keeping_style(v, this);
+    invalidate_layout_keeping_styles(v, this, false);
     if (parent) {
         int32_t left = paddings.left + borders.left, top = paddings.top + borders.top;
         refresh_box_edges(v);
@@ -267,12 +228,12 @@ void block::request_relayout(view* v, bool self_only) {
 
     tool::handle<block> held(r);
     while (r) {
-        invalidate_keeping_style(v, r);
+        invalidate_layout_keeping_styles(v, r, false);
         gool::size size = r->content_size;
         tool::handle<html::style> s = r->get_style(v);
         if (r->flags & sized_externally) {
             if (r->parent && r->get_view()) {
-                invalidate_keeping_style(v, r);
+                invalidate_layout_keeping_styles(v, r, false);
                 services_of(v)->refresh_element(r);
                 block* anchor = services_of(v)->popup_owner(r);
                 if (!anchor) anchor = r->parent;

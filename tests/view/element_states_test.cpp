@@ -281,6 +281,25 @@ const restyle_case restyle_cases[] = {
          v->move_element(page.by_id(u"m"), 30, 20, nullptr, false);
      },
      u"p", 0x00FF00},
+    // The flush lays out what was queued but keeps the styles resolved after the request.
+    {"styles resolved between the request and the flush",
+     "div { display: block; } #box:hover { width: 90px; } #box:hover span { color: #ff0000; }",
+     "<div id=box><div><span id=s>deep</span></div><p>p</p></div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         hover(v, page, u"box", true);
+         (void)page.by_id(u"s")->get_style(v);
+     },
+     u"s", 0x0000FF},
+    {"a change below a pending element after its styles were resolved",
+     "div { display: block; } #box:hover { width: 90px; } span[title] { color: #00ff00; }",
+     "<div id=box><div><span id=s>deep</span><span>other</span></div></div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         hover(v, page, u"box", true);
+         block* s = page.by_id(u"s");
+         (void)s->get_style(v);
+         (void)s->set_attribute(html::attr_title, tool::ustring(u"t"));
+     },
+     u"s", 0x00FF00},
     {"a relayout request after an attribute change",
      "div { display: block; } p[title] { color: #ff0000; width: 50px; }",
      "<div id=d><p id=a>a</p><p id=b>b</p></div>",

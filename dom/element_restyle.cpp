@@ -40,7 +40,7 @@ namespace {
 // record holds the animation's values, nor for classes whose presentational attributes do more
 // than set states (images, widgets, table parts).
 bool may_keep_record(const block* e) {
-    if (e->animator || e->state.has(STATE_ANIMATING)) return false;
+    if (e->animator || e->state.has(STATE_ANIMATING) || e->behaviors) return false;
     const std::type_info& kind = typeid(*e);
     return kind == typeid(block_container) || kind == typeid(para) || kind == typeid(document);
 }

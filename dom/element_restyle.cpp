@@ -38,9 +38,11 @@ namespace {
 
 // Whether the element's record may be kept over a drop: not for an animated element, whose
 // record holds the animation's values, nor for classes whose presentational attributes do more
-// than set states (images, widgets, table parts).
+// than set states (images, widgets, table parts), nor for a record without the styled flag: a
+// behaviour attached by the resolution dropped the style (its attach set a run-time style) and
+// the resolution put the record it had computed back.
 bool may_keep_record(const block* e) {
-    if (e->animator || e->state.has(STATE_ANIMATING) || e->behaviors) return false;
+    if (e->animator || e->state.has(STATE_ANIMATING) || !(e->flags & flag_styled)) return false;
     const std::type_info& kind = typeid(*e);
     return kind == typeid(block_container) || kind == typeid(para) || kind == typeid(document);
 }

@@ -41,6 +41,7 @@ namespace {
 // than set states (images, widgets, table parts), nor for a record without the styled flag: a
 // behaviour attached by the resolution dropped the style (its attach set a run-time style) and
 // the resolution put the record it had computed back.
+// Asked before the drop, which clears the flag.
 bool may_keep_record(const block* e) {
     if (e->animator || e->state.has(STATE_ANIMATING) || !(e->flags & flag_styled)) return false;
     const std::type_info& kind = typeid(*e);
@@ -73,6 +74,7 @@ struct kept_record {
     tool::handle<html::style> record;
     uint64_t states;
     int parent; // the entry of the parent, -1 for the first
+    bool keepable;
 };
 
 } // namespace
@@ -85,22 +87,23 @@ struct kept_record {
 void invalidate_layout_keeping_styles(view* v, block* element, bool deep) {
     if (element->is_style_unresolved()) return;
     tool::array<kept_record> entries;
-    entries.push(kept_record{element, element->style, element->state.bits(), -1});
+    entries.push(
+        kept_record{element, element->style, element->state.bits(), -1, may_keep_record(element)});
     for (int i = 0; i < entries.size(); ++i) {
         block* e = entries[i].element;
         if (!deep) break;
         for (int k = 0; k < e->children.size(); ++k) {
             block* child = e->children[k].ptr();
             if (child && !(child->flags & sized_externally) && !child->is_style_unresolved())
-                entries.push(kept_record{child, child->style, child->state.bits(), i});
+                entries.push(kept_record{child, child->style, child->state.bits(), i,
+                                         may_keep_record(child)});
         }
     }
     element->invalidate_style(deep);
     tool::array<bool> restored;
     for (int i = 0; i < entries.size(); ++i) {
         const kept_record& entry = entries[i];
-        bool back = (entry.parent < 0 || restored[entry.parent]) &&
-                    may_keep_record(entry.element) &&
+        bool back = (entry.parent < 0 || restored[entry.parent]) && entry.keepable &&
                     take_back_record(v, entry.element, entry.record, entry.states);
         restored.push(back);
     }

@@ -4,6 +4,7 @@
 
 #include "css/html_style.h"
 #include "dom/html_tags.h"
+#include "dom/kept_styles.h"
 #include "dom/view_services.h"
 #include "layout/flows/flow_layout.h"
 
@@ -170,7 +171,9 @@ void deferred_updates::update_one(view& owner, block* e, tool::array<tool::handl
                                   int at) {
     if (!e || e->get_view() != &owner) return;
     tool::handle<block> keep(e);
-    e->invalidate_style(true);
+    // The queue dropped the subtree's styles when the element was queued: a style resolved
+    // since then was resolved after the change, so only the layout goes.
+    invalidate_layout_keeping_styles(&owner, e, true);
     tool::handle<style> s = e->get_style(&owner);
 
     if ((e->flags & sized_externally) && e->parent && e->get_document()) {

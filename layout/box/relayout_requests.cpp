@@ -7,6 +7,7 @@
 #include "dom/element_delegate.h"
 #include "dom/html_element.h"
 #include "dom/html_tags.h"
+#include "dom/kept_styles.h"
 #include "dom/view_services.h"
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
@@ -130,7 +131,7 @@ bool block::relayout(view* v) {
     gool::size size = content_size;
     outer_offsets before(this);
     int32_t caches[3] = {intrinsic[0], intrinsic[1], intrinsic[2]};
-    invalidate_style(false);
+    invalidate_layout_keeping_styles(v, this, false);
     if (parent) {
         int32_t left = paddings.left + borders.left, top = paddings.top + borders.top;
         refresh_box_edges(v);
@@ -227,12 +228,12 @@ void block::request_relayout(view* v, bool self_only) {
 
     tool::handle<block> held(r);
     while (r) {
-        r->invalidate_style(false);
+        invalidate_layout_keeping_styles(v, r, false);
         gool::size size = r->content_size;
         tool::handle<html::style> s = r->get_style(v);
         if (r->flags & sized_externally) {
             if (r->parent && r->get_view()) {
-                r->invalidate_style(false);
+                invalidate_layout_keeping_styles(v, r, false);
                 services_of(v)->refresh_element(r);
                 block* anchor = services_of(v)->popup_owner(r);
                 if (!anchor) anchor = r->parent;

@@ -256,6 +256,60 @@ const restyle_case restyle_cases[] = {
          (void)page.by_id(u"a")->set_attribute(html::attr_title, tool::ustring(u"t"));
      },
      u"a", 0x0000FF},
+    // A change of the layout: the element and the ancestors its relayout climbs keep the
+    // styles they resolved, which must be the ones a fresh resolution gives.
+    {"a state that widens the element",
+     "div { display: block; } #box:checked { width: 120px; padding: 4px; color: #ff0000; } "
+     "#box:checked p { color: #00ff00; }",
+     "<div id=outer><div id=box><p id=p>p</p><span>s</span></div></div><div>after</div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         (void)page.by_id(u"box")->set_state_bits(v, html::STATE_CHECKED);
+     },
+     u"p", 0x00FF00},
+    {"a state that widens the element inside a clipping parent",
+     "div { display: block; } #clip { overflow: hidden; width: 200px; height: 100px; } "
+     "#box:hover { width: 80px; color: #ff0000; }",
+     "<div id=clip><div id=box><p>p</p></div></div>",
+     [](html::view* v, test_support::rendered_document& page) { hover(v, page, u"box", true); },
+     u"box", 0x0000FF},
+    {"an element moved by the view",
+     "div { display: block; } #m { color: #ff0000; } #m p { color: #00ff00; }",
+     "<div id=host><div id=m><p id=p>p</p></div></div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         gool::size size(60, 40);
+         v->move_element(page.by_id(u"m"), 10, 20, &size, false);
+         v->move_element(page.by_id(u"m"), 30, 20, nullptr, false);
+     },
+     u"p", 0x00FF00},
+    // The flush lays out what was queued but keeps the styles resolved after the request.
+    {"styles resolved between the request and the flush",
+     "div { display: block; } #box:hover { width: 90px; } #box:hover span { color: #ff0000; }",
+     "<div id=box><div><span id=s>deep</span></div><p>p</p></div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         hover(v, page, u"box", true);
+         (void)page.by_id(u"s")->get_style(v);
+     },
+     u"s", 0x0000FF},
+    {"a change below a pending element after its styles were resolved",
+     "div { display: block; } #box:hover { width: 90px; } span[title] { color: #00ff00; }",
+     "<div id=box><div><span id=s>deep</span><span>other</span></div></div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         hover(v, page, u"box", true);
+         block* s = page.by_id(u"s");
+         (void)s->get_style(v);
+         (void)s->set_attribute(html::attr_title, tool::ustring(u"t"));
+     },
+     u"s", 0x00FF00},
+    {"a relayout request after an attribute change",
+     "div { display: block; } p[title] { color: #ff0000; width: 50px; }",
+     "<div id=d><p id=a>a</p><p id=b>b</p></div>",
+     [](html::view* v, test_support::rendered_document& page) {
+         block* a = page.by_id(u"a");
+         (void)a->set_attribute(html::attr_title, tool::ustring(u"t"));
+         a->drop_style();
+         a->request_relayout(v, false);
+     },
+     u"a", 0x0000FF},
 };
 
 TEST(ElementStates, AChangeRestylesWhatItCanAffect) {
@@ -275,15 +329,21 @@ TEST(ElementStates, AChangeRestylesWhatItCanAffect) {
         for (block* e = nullptr; walk.next(e);)
             elements.push_back(e);
         std::vector<uint32_t> held;
-        for (block* e : elements)
-            held.push_back(e->get_style(v)->chars.color);
+        std::vector<tool::handle<html::style>> records;
+        for (block* e : elements) {
+            records.push_back(e->get_style(v));
+            held.push_back(records.back()->chars.color);
+        }
         block* restyled = page->by_id(c.restyled);
         ASSERT_TRUE(restyled);
         EXPECT_EQ(restyled->get_style(v)->chars.color, c.color);
         page->doc->invalidate_all();
-        for (size_t i = 0; i < elements.size(); ++i)
+        for (size_t i = 0; i < elements.size(); ++i) {
             EXPECT_EQ(held[i], elements[i]->get_style(v)->chars.color)
                 << "element " << i << " of tag " << elements[i]->tag;
+            EXPECT_FALSE(records[i]->differs(*elements[i]->get_style(v)))
+                << "element " << i << " of tag " << elements[i]->tag;
+        }
         page->view.doc = nullptr;
     }
 }

@@ -367,6 +367,63 @@ TEST(ViewElementServices, MoveWithoutASizeLaysTheElementOut) {
     EXPECT_LT(width, 400);
 }
 
+// A popup laid out again in the same state keeps the size and the layout its first layout
+// gave: the relayout the view asks for after the move, a paint, and the same move again.
+TEST(ViewElementServices, APopupLaidOutTwiceKeepsItsSize) {
+    struct popup_case {
+        const char* name;
+        const char* markup;
+    };
+    const popup_case cases[] = {
+        {"words", R"(<html><style>body { margin: 0; } div { display: block; }</style>
+<body><div id="m">some words to wrap</div><div>rest</div></body></html>)"},
+        {"padded box with blocks",
+         R"(<html><style>body { margin: 0; } div { display: block; }
+#m { padding: 3px 5px; border: 2px solid black; } #m div { margin: 4px; }</style>
+<body><div id="m"><div>one</div><div>two words</div></div></body></html>)"},
+        {"child of a percent width", R"(<html><style>body { margin: 0; } div { display: block; }
+#c { width: 50%; }</style><body><div id="m"><div id="c">half of it</div>text</div></body></html>)"},
+        {"horizontal flow", R"(<html><style>body { margin: 0; } div { display: block; }
+#m { flow: horizontal; } #m div { width: 30px; height: 10px; }</style>
+<body><div id="m"><div></div><div></div></div></body></html>)"},
+        {"paragraph", R"(<html><style>body { margin: 0; }</style>
+<body><p id="m">a paragraph of words</p><p>after</p></body></html>)"},
+    };
+    for (const popup_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page p(c.markup);
+        block* m = p.by_id("m");
+        ASSERT_TRUE(m);
+        auto layout_of = [&](block* e) {
+            std::vector<int> out;
+            std::vector<block*> pending{e};
+            while (!pending.empty()) {
+                block* b = pending.back();
+                pending.pop_back();
+                gool::rect box = b->border_box(&p.view);
+                for (int v : {box.width(), box.height(), b->content_origin.x, b->content_origin.y})
+                    out.push_back(v);
+                for (int i = 0; i < b->children.size(); ++i)
+                    if (b->children[i]) pending.push_back(b->children[i].ptr());
+            }
+            return out;
+        };
+        p.view.move_element(m, 5, 6, nullptr, false);
+        const std::vector<int> first = layout_of(m);
+        EXPECT_GT(m->border_box(&p.view).width(), 0);
+        m->request_relayout(&p.view, false);
+        EXPECT_EQ(layout_of(m), first);
+        tool::handle<gool::dib32> image = new gool::dib32(400, 300);
+        gool::dib_surface surface(image.ptr(), false);
+        p.view.paint_layers(surface, gool::rect(0, 0, 399, 299));
+        EXPECT_EQ(layout_of(m), first);
+        p.view.move_element(m, 5, 6, nullptr, false);
+        EXPECT_EQ(layout_of(m), first);
+        p.view.update_now();
+        EXPECT_EQ(layout_of(m), first);
+    }
+}
+
 TEST(ViewElementServices, PrintingPaintsOnePageBand) {
     const char* markup = R"(<html><style>
 body { margin: 0; background: #ffff00; }

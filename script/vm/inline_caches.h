@@ -6,6 +6,7 @@
 #include "script/vm/value.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qrl {
 
@@ -62,7 +63,9 @@ struct member_caches {
     uint64_t removals = 1;
     uint64_t changes = 1;
     member_cache_entry entries[entry_count];
-    call_site_entry calls[call_entry_count];
+    // Apart from the VM, whose other members keep their places.
+    std::unique_ptr<call_site_entry[]> calls =
+        std::make_unique<call_site_entry[]>(call_entry_count);
 
     // The entry of an instruction's address.
     QRL_INLINE member_cache_entry& entry_for(const unsigned char* site) {

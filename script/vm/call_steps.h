@@ -56,11 +56,12 @@ QRL_INLINE bool has_room_for_call(const VM& vm, const value* sp, const bytes_lay
 
 // Builds the frame of the plain call of f (with its bytecode, as plain_call_bytecode answers it)
 // whose n values lie at sp and enters the callee's code, as VM::call_value does. The caller's
-// position (null when no code runs) and stack pointer come as arguments, so that the interpreter
-// loop need not store its registers first; the VM's are the callee's afterwards.
-QRL_INLINE void push_call_frame(VM& vm, const frame_descriptor& descriptor, value* sp, int n,
-                                value f, const bytes_layout* bytecode,
-                                const unsigned char* caller_pc) {
+// position (its offset in the caller's code, 0 when no code runs) and stack pointer come as
+// arguments, so that the interpreter loop need not store its registers first; the VM's are the
+// callee's afterwards.
+QRL_INLINE call_frame* push_call_frame(VM& vm, const frame_descriptor& descriptor, value* sp, int n,
+                                       value f, const bytes_layout* bytecode,
+                                       uint32_t caller_pc_offset) {
     function_layout* function = object_of<function_layout>(f);
     value* callee_slot = sp + n;
     int declared = bytecode->data()[1] + bytecode->data()[2];
@@ -76,7 +77,7 @@ QRL_INLINE void push_call_frame(VM& vm, const frame_descriptor& descriptor, valu
     frame->saved_this = vm.this_value;
     frame->saved_code = vm.code;
     frame->callee = f;
-    frame->saved_pc_offset = caller_pc ? uint32_t(caller_pc - vm.code_start) : 0;
+    frame->saved_pc_offset = caller_pc_offset;
     frame->saved_arguments_callee = vm.arguments.callee;
     frame->saved_argument_count = uint32_t(vm.arguments.count);
     frame->environment.type = &stack_environment_type;
@@ -92,6 +93,7 @@ QRL_INLINE void push_call_frame(VM& vm, const frame_descriptor& descriptor, valu
     vm.pc = vm.code_start + bytecode_header_size;
     vm.registers_in_use = 1;
     vm.arguments = argument_frame{callee_slot, n};
+    return frame;
 }
 
 // The call of a plain Function whose n values the caller pushed, when the stack has room for the
@@ -102,8 +104,9 @@ QRL_INLINE bool enter_plain_call(VM& vm, const frame_descriptor& descriptor, int
     value f = vm.sp[n];
     const bytes_layout* bytecode = plain_call_bytecode(f, n);
     if (!bytecode || !has_room_for_call(vm, vm.sp, bytecode, n)) return false;
-    push_call_frame(vm, descriptor, vm.sp, n, f, bytecode,
-                    is_null_reference(vm.code) ? nullptr : vm.pc);
+    uint32_t caller_pc_offset =
+        is_null_reference(vm.code) || !vm.pc ? 0 : uint32_t(vm.pc - vm.code_start);
+    static_cast<void>(push_call_frame(vm, descriptor, vm.sp, n, f, bytecode, caller_pc_offset));
     return true;
 }
 

@@ -6,10 +6,12 @@
 #include "script/vm/value.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qrl {
 
 class VM;
+struct bytes_layout;
 
 // One site's last answer: the object searched first (the receiver, or the start of the
 // this-chain), the name, and the property tuple found. An entry is valid while the change
@@ -42,12 +44,28 @@ struct member_cache_entry {
     value owner = null_reference;
 };
 
+// A call site's last callee that was a plain Function with fixed arguments taking the count of
+// values the site passes (plain_call_bytecode), and its bytecode: a repeat call of the same
+// function object needs none of those tests again. Valid while `removals` has not moved since
+// it was stamped: a function's code, that code's bytecode and the site's count never change,
+// and only a collection moves them or reuses their addresses.
+struct call_site_entry {
+    const unsigned char* site = nullptr;
+    value callee = null_reference;
+    const bytes_layout* bytecode = nullptr;
+    uint64_t stamp = 0;
+};
+
 struct member_caches {
     static constexpr unsigned entry_count = 512;
+    static constexpr unsigned call_entry_count = 64;
 
     uint64_t removals = 1;
     uint64_t changes = 1;
     member_cache_entry entries[entry_count];
+    // Apart from the VM, whose other members keep their places.
+    std::unique_ptr<call_site_entry[]> calls =
+        std::make_unique<call_site_entry[]>(call_entry_count);
 
     // The entry of an instruction's address.
     QRL_INLINE member_cache_entry& entry_for(const unsigned char* site) {
@@ -59,6 +77,10 @@ struct member_caches {
         const member_cache_entry& e = entry_for(site);
         if (e.site != site || e.holder != holder || e.key != key) return nullptr;
         return e.stamp == (e.own ? removals : changes) ? &e : nullptr;
+    }
+    QRL_INLINE call_site_entry& call_entry_for(const unsigned char* site) {
+        uintptr_t a = reinterpret_cast<uintptr_t>(site);
+        return calls[(a ^ (a >> 6)) & (call_entry_count - 1)];
     }
     void fill(const unsigned char* site, value holder, value key, value tuple, bool own,
               bool stored = false, value owner = null_reference) {

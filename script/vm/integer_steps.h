@@ -11,6 +11,10 @@
 
 namespace qrl {
 
+// Code of the interpreter's loops placed at the start of a cache line, so that how fast their
+// branches go does not depend on where the code linked before them ends.
+#define QRL_LINE_ALIGNED __attribute__((aligned(64)))
+
 // A stack or heap environment that did not move.
 QRL_INLINE bool is_unmoved_environment(value e) {
     if (!is_heap_reference(e)) return false;

@@ -128,7 +128,8 @@ __attribute__((noinline)) bool stack_nearly_full() {
 
 // The handlers are inlined into the loop. Where the compiler takes label addresses, each
 // handler ends in its own indirect jump to the next opcode's; elsewhere one switch dispatches.
-bool VM::execute() {
+// Aligned (QRL_LINE_ALIGNED), as the loop bodies' runs are.
+QRL_LINE_ALIGNED bool VM::execute() {
     if (loop_depth >= loop_nesting_limit || stack_nearly_full())
         raise_error(qrl_error::stack_overflow);
     nesting_guard nested(loop_depth);

@@ -395,10 +395,11 @@ QRL_INLINE bool run_arithmetic(const found_statement& s, const found_operation*&
 // The statements from s on, of the body whose first statement is site, for at most `budget`
 // statements. Within a statement the accumulator stays an unboxed Integer from its read to its
 // last operation, which alone may compare; a value that is no Integer ends the run at the
-// operation that meets it, with the accumulator the handlers would have there.
-loop_exit run_statements(const found_statement* site, const found_statement* s,
-                         const unsigned char* start, value acc, uint32_t& iterations,
-                         uint32_t budget) {
+// operation that meets it, with the accumulator the handlers would have there. Aligned, as the
+// counted loops' runs are (QRL_LINE_ALIGNED).
+QRL_LINE_ALIGNED loop_exit run_statements(const found_statement* site, const found_statement* s,
+                                          const unsigned char* start, value acc,
+                                          uint32_t& iterations, uint32_t budget) {
     for (uint32_t n = 0; n != budget; ++n) {
         iterations += s == site;
         if (s->first) acc = *s->first;
@@ -487,8 +488,8 @@ bool counted_loop_at(const found_statement& s, counted_loop& loop) {
 // Made for a loop of one statement, the usual count, apart (fixed_count 1), and for any count
 // (fixed_count 0).
 template <unsigned fixed_count>
-loop_exit run_counted_loop(const counted_loop& loop, const unsigned char* start, value acc,
-                           uint32_t& iterations) {
+QRL_LINE_ALIGNED loop_exit run_counted_loop(const counted_loop& loop, const unsigned char* start,
+                                            value acc, uint32_t& iterations) {
     const found_statement* const s = loop.stores[0];
     const found_statement* const t = loop.step;
     const unsigned store_count = fixed_count ? fixed_count : loop.store_count;

@@ -40,17 +40,37 @@ QRL_HOT int op_LEAVE_BLOCK(VM& vm, hot_registers& r) {
     return op_RETURN(vm, r);
 }
 
+// The bytecode a call at the site of f with n values enters directly (plain_call_bytecode),
+// the site's entry filled with it; out of line, so that the loop holds only the entry's test.
+__attribute__((noinline)) const bytes_layout*
+checked_callee(VM& vm, call_site_entry& entry, const unsigned char* site, value f, int n) {
+    const bytes_layout* bytecode = plain_call_bytecode(f, n);
+    if (bytecode) entry = {site, f, bytecode, vm.caches.removals};
+    return bytecode;
+}
+
 // A plain script function is entered here, from the registers, without storing them first; every
-// other callee through the full protocol.
+// other callee through the full protocol. A site called again with the function object its entry
+// holds takes the bytecode from the entry. The registers of the callee's frame are set from what
+// the frame was built with.
 QRL_HOT int op_CALL(VM& vm, hot_registers& r) {
+    const unsigned char* site = r.pc;
     int n = *r.pc++;
     need_values(vm, r, n + 1);
     count_jump(vm, r);
     value f = r.sp[n];
-    const bytes_layout* bytecode = plain_call_bytecode(f, n);
+    call_site_entry& entry = vm.caches.call_entry_for(site);
+    const bytes_layout* bytecode =
+        entry.site == site && entry.callee == f && entry.stamp == vm.caches.removals
+            ? entry.bytecode
+            : checked_callee(vm, entry, site, f, n);
     if (bytecode && has_room_for_call(vm, r.sp, bytecode, n)) {
-        push_call_frame(vm, call_frame_descriptor, r.sp, n, f, bytecode, r.pc);
-        r.load_frame(vm);
+        call_frame* frame = push_call_frame(vm, call_frame_descriptor, r.sp, n, f, bytecode,
+                                            uint32_t(r.pc - vm.code_start));
+        r.pc = vm.pc;
+        r.sp = r.floor = reinterpret_cast<value*>(frame);
+        r.literals = object_of<vector_layout>(vm.code);
+        r.environment = reinterpret_cast<vector_layout*>(&frame->environment);
         return step_continue;
     }
     r.store(vm);

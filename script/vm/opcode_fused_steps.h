@@ -39,12 +39,14 @@ QRL_HOT void take_conditional_jump(VM& vm, hot_registers& r, bool result) {
 
 // An Integer operand of a fused sequence at p: GET_LOCAL of a slot that did not move, or
 // LOAD_LITERAL, three bytes either way. False when the code there is another or the value is no
-// Integer.
-QRL_HOT bool integer_operand(const hot_registers& r, const unsigned char* p, int32_t& out) {
+// Integer. A slot found is reported in `found` when that is given, Integer or not.
+QRL_HOT bool integer_operand(const hot_registers& r, const unsigned char* p, int32_t& out,
+                             value** found = nullptr) {
     value v;
     if (p[0] == opcode::op_GET_LOCAL) {
-        const value* slot = unmoved_slot(r, p[1], p[2]);
+        value* slot = unmoved_slot(r, p[1], p[2]);
         if (!slot) return false;
+        if (found) *found = slot;
         v = *slot;
     } else if (p[0] == opcode::op_LOAD_LITERAL) {
         unsigned index = unsigned(p[1]) | (unsigned(p[2]) << 8);
@@ -61,11 +63,13 @@ QRL_HOT bool integer_operand(const hot_registers& r, const unsigned char* p, int
 // operand and the operation; or PUSH, an operand, PUSH, a second operand and two operations, as
 // `a + b * 3` has, the first on the two operands and the second on the accumulator and that
 // result. The pushed values never reach the stack. False, with nothing changed, when the code
-// there is another, an operand is no Integer or the stack has no room for the pushes.
-QRL_HOT bool fold_step(VM& vm, hot_registers& r, bool& compared) {
+// there is another, an operand is no Integer or the stack has no room for the pushes. The slot
+// of a first operand that is a slot read is reported in `operand_slot` when that is given.
+QRL_HOT bool fold_step(VM& vm, hot_registers& r, bool& compared, value** operand_slot = nullptr) {
     const unsigned char* p = r.pc;
     int32_t y;
-    if (p[0] != opcode::op_PUSH || !is_integer(r.acc) || !integer_operand(r, p + 1, y))
+    if (p[0] != opcode::op_PUSH || !is_integer(r.acc) ||
+        !integer_operand(r, p + 1, y, operand_slot))
         return false;
     value result;
     if (integer_operations.of[p[4]]) {
@@ -173,9 +177,24 @@ QRL_HOT void take_jump(VM& vm, hot_registers& r) {
     if (r.pc != target || s.body_at_site) enter_loop_body(vm, r);
 }
 
+// After the store of the accumulator into slot (depth, index) at the code before r.pc: a read
+// of the same slot right after it, as `x = ...; return x` has, is done with the store (the
+// accumulator holds the value) unless a fold of the read's own would follow it; a JUMP is
+// taken, as a loop's last statement has.
+QRL_HOT void after_local_store(VM& vm, hot_registers& r, unsigned depth, unsigned index) {
+    const unsigned char* p = r.pc;
+    if (p[0] == opcode::op_GET_LOCAL && p[1] == depth && p[2] == index && p[3] != opcode::op_PUSH &&
+        p[3] != opcode::op_INCREMENT && p[3] != opcode::op_DECREMENT) {
+        r.acc = nothing_to_undefined(r.acc);
+        r.pc = p + 3;
+        return;
+    }
+    take_jump(vm, r);
+}
+
 // A result (of Integer operations, of a member read) followed by SET_LOCAL of a slot that did
-// not move is stored with it (and the JUMP after that taken), as an assignment's last operation
-// has; followed by PUSH, it is pushed with it, as an argument is.
+// not move is stored with it (and what follows the store taken with it), as an assignment's
+// last operation has; followed by PUSH, it is pushed with it, as an argument is.
 QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     const unsigned char* p = r.pc;
     if (p[0] == opcode::op_PUSH) {
@@ -190,16 +209,17 @@ QRL_HOT void hand_on_result(VM& vm, hot_registers& r) {
     if (!slot) return;
     *slot = r.acc;
     r.pc = p + 3;
-    take_jump(vm, r);
+    after_local_store(vm, r, p[1], p[2]);
 }
 
 // After an instruction that left an Integer in the accumulator, up to two operations of
 // fold_step run as one step, as `(s + i * 3) % k` has; the conditional jump after a comparison
 // is taken with them, any other result handed on. False, with nothing changed, when the first
-// does not fold.
-QRL_HOT bool fold_operations(VM& vm, hot_registers& r) {
+// does not fold. The slot of the first operation's operand, when that is a slot read, is
+// reported in `operand_slot` when that is given, whether the step folds or not.
+QRL_HOT bool fold_operations(VM& vm, hot_registers& r, value** operand_slot = nullptr) {
     bool compared = false;
-    if (!fold_step(vm, r, compared)) return false;
+    if (!fold_step(vm, r, compared, operand_slot)) return false;
     if (!compared) fold_step(vm, r, compared);
     if (compared)
         take_conditional_jump(vm, r, r.acc == true_value);
@@ -264,10 +284,29 @@ QRL_HOT bool fold_property_read(VM& vm, hot_registers& r) {
 
 // The value read from a local slot followed by PUSH: the operand sequences that start so run as
 // one step (an Integer operation with a literal or with another local slot, a cached property
-// read); else the PUSH is done here.
+// read); else the PUSH is done here, and a read of another slot that is no Integer after it, as
+// the arguments of a call have, with it.
 QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
-    if (fold_operations(vm, r)) return;
+    value* second = nullptr;
+    if (fold_operations(vm, r, &second)) return;
     const unsigned char* p = r.pc;
+    if (p[1] == opcode::op_GET_LOCAL &&
+        !(p[4] == opcode::op_PUSH && p[5] == opcode::op_LOAD_LITERAL)) {
+        // The second slot was found by the fold tried above unless the first value is no
+        // Integer. A second value that is an Integer is left to its own handler's folds, and so
+        // is one pushed for a member read.
+        if (!second && !is_integer(r.acc)) second = unmoved_slot(r, p[2], p[3]);
+        if (second && !is_integer(*second) && r.sp - vm.stack_limit >= 2) {
+            *--r.sp = nothing_to_undefined(r.acc);
+            r.acc = *second;
+            r.pc = p + 4;
+            if (r.pc[0] == opcode::op_PUSH) {
+                *--r.sp = nothing_to_undefined(r.acc);
+                ++r.pc;
+            }
+            return;
+        }
+    }
     if (p[1] == opcode::op_LOAD_LITERAL) {
         // The member read goes on into the operations on it, its store or its push.
         if (fold_property_read(vm, r)) {

@@ -69,7 +69,7 @@ QRL_HOT int local_access(VM& vm, hot_registers& r) {
             vm, r, [depth, index](VM& m) { return local_access_walk<store>(m, depth, index); });
     if (store) {
         *slot = nothing_to_undefined(r.acc);
-        take_jump(vm, r);
+        after_local_store(vm, r, depth, index);
         return step_continue;
     }
     r.acc = *slot;

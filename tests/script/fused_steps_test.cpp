@@ -422,6 +422,105 @@ TEST(FusedSteps, CallsAndReturns) {
     check_values(cases);
 }
 
+// A slot read right after a store into it, which the store answers: a result, a call's answer
+// that is nothing (read back as `undefined`), an outer slot of a closure, a store before an `if`
+// on it, reads followed by their own folds, and a read of another slot with the same index at
+// another depth or of another index.
+TEST(FusedSteps, SlotsReadBackRightAfterTheirStore) {
+    static const value_case cases[] = {
+        {"function f() { var a = 4; var x; x = a * 3; return x; } f()", "12"},
+        {"function g() {} function f() { var x = 1; x = g(); return x; } [f(), typeof f()]",
+         "undefined,undefined"},
+        {"function f() { var c = 0; var h = function() { c += 1; return c; }; h(); h(); return "
+         "[h(), c]; } f()",
+         "3,3"},
+        {"function f() { var s = 0; var t; for (var i = 0; i < 6; ++i) { t = i % 3; if (t) s += "
+         "t; } return s; } f()",
+         "6"},
+        {"function f() { var a = 4; var x; x = a + 1; return x * 2; } f()", "10"},
+        {"function f() { var a = 4; var x; x = a * 2; ++x; return x; } f()", "9"},
+        {"function f() { var x; var y = 2; x = y + 5; return y; } f()", "2"},
+        {"function f() { var x = 10; { var y = 0; y = x + 1; return x; } } f()", "10"},
+        {"function f() { var x = 10; { var y = 0; y = x + 1; return y; } } f()", "11"},
+    };
+    check_values(cases);
+}
+
+// Two slot reads pushed one after the other, as a call's arguments are, the second no Integer:
+// objects, strings, `undefined` and closures after an Integer or after another such value,
+// slots of enclosing environments, a member read of the second, and an operation on the two.
+TEST(FusedSteps, SlotReadsPushedOneAfterTheOther) {
+    static const value_case cases[] = {
+        {"function g(a, b) { return a + b.v; } function f() { var n = 3; var o = {v: 1}; return "
+         "g(n, o); } f()",
+         "4"},
+        {"function f() { var s = 2; var o = {v: 5}; return s + o.v; } f()", "7"},
+        {"function g(a, b, c) { return [a, b, c]; } function f() { var n = 1; var t = \"x\"; var "
+         "u; return [g(n, t, u), g(t, u, n), g(u, n, t)]; } f()",
+         "1,x,undefined,x,undefined,1,undefined,1,x"},
+        {"function g(a, b) { return a * 10 + b.v; } function f() { var n = 2; var o = {v: 3}; var "
+         "h = function() { var k = 1; return g(k, o) + g(n, o); }; return h(); } f()",
+         "36"},
+        {"function f() { var n = 1; var t = \"a\"; var u = n + t; return [u, t + n]; } f()",
+         "1a,a1"},
+        {"function f() { var s = 5; var h = function(x) { return x * 2; }; var r = []; r.push(s, "
+         "h); return r[1](r[0]); } f()",
+         "10"},
+    };
+    check_values(cases);
+}
+
+// A call site whose callee changes between its calls: two closures of one function in turn, a
+// native between plain functions, a value that is no function, a variable given another
+// function, one function at sites with different counts of values, new closures after
+// collections; errors thrown through the site, recursion past the depth limit and calls after
+// it; closures made in loops, and one variable captured by several closures that each change
+// it.
+TEST(FusedSteps, CallSitesWhoseCalleeChanges) {
+    static const value_case cases[] = {
+        {"function make(k) { return function(x) { return x + k; }; } function f() { var a = "
+         "make(1); var b = make(100); var s = 0; for (var i = 0; i < 6; ++i) { var g = i % 2 ? b "
+         ": a; s += g(i); } return s; } f()",
+         "318"},
+        {"function f() { var r = []; var fs = [function(x) { return x * 2; }, Math.abs, "
+         "function(x) { return x * 2; }, Math.abs]; for (var i = 0; i < 4; ++i) { var g = fs[i]; "
+         "r.push(g(-3)); } return r; } f()",
+         "-6,3,-6,3"},
+        {"function f() { var r = 0; var fs = [function() { return 1; }, 5]; try { for (var i = 0; "
+         "i < 2; ++i) { var g = fs[i]; r += g(); } } catch (e) { return [r, \"raised\"]; } return "
+         "r; } f()",
+         "1,raised"},
+        {"var h = function() { return 1; }; function f() { var s = 0; for (var i = 0; i < 4; ++i) "
+         "{ s = s * 10 + h(); if (i == 1) h = function() { return 2; }; } return s; } f()",
+         "1122"},
+        {"function d(a, b = 5) { return a + b; } function f() { var s = 0; for (var i = 0; i < 3; "
+         "++i) s += d(i) + d(i, 1); return s; } f()",
+         "24"},
+        {"function make(k) { return function(x) { return x * k; }; } function f() { var s = 0; var "
+         "g = make(3); for (var i = 0; i < 20; ++i) { if (i % 5 == 0) { gc(); g = make(i + 1); } "
+         "s += g(i); } return s; } f()",
+         "2240"},
+        {"function chk(i) { if (i % 3 == 2) throw i; return i; } function f() { var s = 0; for "
+         "(var i = 0; i < 9; ++i) { try { s += chk(i); } catch (e) { s += 100; } } return s; } "
+         "f()",
+         "321"},
+        {"function inf(n) { return 1 + inf(n + 1); } function r(n) { return n == 0 ? 0 : 1 + r(n "
+         "- 1); } function f() { var out = []; for (var k = 0; k < 2; ++k) { try { inf(0); "
+         "out.push(\"returned\"); } catch (e) { out.push(\"overflow\"); } out.push(r(50)); } "
+         "return out; } f()",
+         "overflow,50,overflow,50"},
+        {"function counter() { var c = 0; return function() { c += 1; return c; }; } function f() "
+         "{ var s = 0; for (var k = 0; k < 5; ++k) { var g = counter(); for (var j = 0; j < 4; "
+         "++j) s += g(); } return s; } f()",
+         "50"},
+        {"function f() { var c = 0; var up = function() { c += 1; return c; }; var twice = "
+         "function() { c += 2; return c; }; var s = 0; for (var i = 0; i < 4; ++i) s = s * 100 + "
+         "(i % 2 ? twice() : up()); return [s, c]; } f()",
+         "1030406,6"},
+    };
+    check_values(cases);
+}
+
 // Counted loops whose bodies call, stepped and tested at their closing jump while the handlers
 // run the body: a callee that changes the counter or the bound through a closure (to an Integer
 // or a Float), a test of another slot than the counter, a bound in an enclosing block, counting

@@ -1,6 +1,8 @@
-// The Windows Internet functions over libcurl: each request runs one easy transfer in a multi
-// handle of its own, driven on the calling thread by HttpSendRequestA (up to the response's
-// headers) and InternetReadFile (the body, paused while the reader is behind).
+// The Windows Internet functions over libcurl: each blocking request runs one easy transfer in a
+// multi handle of its own, driven on the calling thread by HttpSendRequestA (up to the response's
+// headers) and InternetReadFile (the body, paused while the reader is behind). The asynchronous
+// requests of a thread run their easy transfers in the one multi handle of the thread's driver,
+// driven by InternetDriveAsync, which completes their pending calls.
 #include "platform/net/wininet.h"
 
 #include "platform/host/host_internet.h"
@@ -48,6 +50,10 @@ struct session_object : internet_object {
     DWORD access_type = INTERNET_OPEN_TYPE_PRECONFIG;
     std::string proxy;
     std::string proxy_bypass;
+    // The hosts that never go through a proxy, written once when the session opens.
+    std::string no_proxy;
+    bool async = false;
+    std::atomic<INTERNET_STATUS_CALLBACK> callback{nullptr};
 };
 
 struct connection_object : internet_object {
@@ -104,7 +110,6 @@ struct transfer_storage {
     std::string given[text_option_count];
     bool has_given[text_option_count] = {};
     std::string url;
-    std::string no_proxy;
     // The request's header lines, each ended by a zero, and the list that names them.
     std::string header_text;
     std::vector<curl_slist> header_nodes;
@@ -161,10 +166,83 @@ CURLM* new_multi_handle() {
     return multi;
 }
 
+struct request_object;
+
+// The driver of a thread's asynchronous transfers: their easy handles run in its one multi
+// handle, so they share its connections and names, and one wait serves them all. It holds each
+// request whose easy handle is in the multi handle (from its send until it is closed), so that
+// the handle is always taken out on this thread. Its spare storage (easy handles without a
+// transfer, with their strings' room) serves the thread's next plain asynchronous requests.
+struct async_driver {
+    async_driver() = default;
+    async_driver(const async_driver&) = delete;
+    async_driver& operator=(const async_driver&) = delete;
+    ~async_driver();
+
+    CURLM* multi = nullptr;
+    std::vector<std::shared_ptr<request_object>> transfers;
+    std::vector<std::unique_ptr<transfer_storage>> spare;
+    // The requests whose calls complete in this round (room kept between rounds).
+    std::vector<std::shared_ptr<request_object>> completing;
+
+    void detach(request_object& r);
+    DWORD drive(DWORD wait_ms);
+};
+
+// The most spare storage a driver keeps.
+constexpr size_t max_spare_storage = 16;
+
+// The thread's driver while it lives; null before the first asynchronous request and once the
+// thread has begun to end.
+thread_local async_driver* thread_driver = nullptr;
+thread_local bool driver_ended = false;
+struct kept_driver {
+    ~kept_driver() {
+        driver_ended = true;
+        thread_driver = nullptr;
+        driver.reset();
+    }
+    std::unique_ptr<async_driver> driver;
+};
+thread_local kept_driver driver_of_thread;
+
+// Guards a request's driver pointer where another thread reads it (to wake the driver) against
+// the driver's end.
+std::mutex driver_lock;
+
+async_driver* ensure_driver() {
+    if (thread_driver || driver_ended) return thread_driver;
+    auto d = std::make_unique<async_driver>();
+    d->multi = new_multi_handle();
+    if (!d->multi) return nullptr;
+    driver_of_thread.driver = std::move(d);
+    thread_driver = driver_of_thread.driver.get();
+    return thread_driver;
+}
+
+// Keeps the storage of an asynchronous request that ended as the thread driver's spare.
+void keep_async_storage(std::unique_ptr<transfer_storage>& storage) {
+    async_driver* d = thread_driver;
+    if (!d || d->spare.size() >= max_spare_storage) return;
+    if (storage->buffered.capacity() > 2 * max_buffered_bytes)
+        std::string().swap(storage->buffered);
+    d->spare.push_back(std::move(storage));
+}
+
 // The storage of a new request: a secure request's handles are its own and end with it (its
 // connection must not serve a later, stricter request); a plain request takes the thread's kept
-// storage. Its multi handle is null when none could be made.
-std::unique_ptr<transfer_storage> storage_for(bool secure) {
+// storage (an asynchronous one the driver's spare). A blocking request's multi handle is null
+// when none could be made; an asynchronous request's is always null (it uses its driver's).
+std::unique_ptr<transfer_storage> storage_for(bool secure, bool async) {
+    if (async) {
+        async_driver* d = thread_driver;
+        if (!secure && d && !d->spare.empty()) {
+            std::unique_ptr<transfer_storage> storage = std::move(d->spare.back());
+            d->spare.pop_back();
+            return storage;
+        }
+        return std::make_unique<transfer_storage>();
+    }
     if (!secure && kept.storage) return std::move(kept.storage);
     auto storage = std::make_unique<transfer_storage>();
     storage->multi = new_multi_handle();
@@ -205,26 +283,40 @@ void unpoint_easy(CURL* e) {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
 }
 
+enum class pending_call { none, send, read };
+
 struct request_object : internet_object {
-    explicit request_object(DWORD request_flags)
-        : internet_object(object_kind::request), flags(request_flags),
-          owned_store(storage_for(is_secure())), store(*owned_store) {}
+    request_object(DWORD request_flags, bool is_async)
+        : internet_object(object_kind::request), flags(request_flags), async(is_async),
+          owned_store(storage_for(is_secure(), is_async)), store(*owned_store) {}
     ~request_object() override {
         end_transfer();
-        if (store.multi && !is_secure()) (void)keep_storage(owned_store);
+        if (is_secure()) return;
+        if (async)
+            keep_async_storage(owned_store);
+        else if (store.multi)
+            (void)keep_storage(owned_store);
     }
     bool is_secure() const { return (flags & INTERNET_FLAG_SECURE) != 0; }
     // Only a call blocked in the transfer needs waking; a wake-up nobody waits for would be
-    // found by the next request that takes the multi handle.
+    // found by the next request that takes the multi handle. An asynchronous request's driver
+    // is woken when another thread closes it, to end its transfer and a pending call.
     void wake() override {
+        if (async) {
+            if (driver.load() == thread_driver) return;
+            std::lock_guard<std::mutex> guard(driver_lock);
+            if (async_driver* d = driver.load()) curl_multi_wakeup(d->multi);
+            return;
+        }
         if (store.multi && blocked_calls.load() > 0) curl_multi_wakeup(store.multi);
     }
+    CURLM* transfer_multi() const { return async ? driver.load()->multi : store.multi; }
     // A plain request keeps its last transfer's easy handle, pointing at nothing of this
     // request, for its next transfer; a secure transfer's handle ends with it.
     void end_transfer() {
         if (!transfer_started) return;
         transfer_started = false;
-        curl_multi_remove_handle(store.multi, store.easy);
+        curl_multi_remove_handle(transfer_multi(), store.easy);
         if (!is_secure()) {
             unpoint_easy(store.easy);
             return;
@@ -240,6 +332,19 @@ struct request_object : internet_object {
     std::string accept;
     DWORD flags = 0;
     std::atomic<DWORD> security_flags{0};
+    // Asynchronous: its calls complete through its session's callback, driven by its driver
+    // (the thread that sent it), with its handle and context.
+    bool async = false;
+    HINTERNET handle = nullptr;
+    DWORD_PTR context = 0;
+    std::atomic<async_driver*> driver{nullptr};
+    bool in_driver = false; // held by the driver's transfers
+    pending_call pending = pending_call::none;
+    // The read in progress: the caller's buffer and count, and the writer's bytes before it.
+    char* read_buffer = nullptr;
+    DWORD read_room = 0;
+    LPDWORD read_count = nullptr;
+    size_t read_from = 0;
 
     std::unique_ptr<transfer_storage> owned_store;
     transfer_storage& store; // *owned_store
@@ -721,17 +826,277 @@ void write_url(const request_object& r, std::string& url) {
     url += r.object;
 }
 
+// Begins a transfer of the request (ending the one before): its options, header lines and body
+// are set and its easy handle is put in its multi handle. False with the error set.
+BOOL begin_send(request_object& r, LPCSTR lpszHeaders, DWORD dwHeadersLength, LPVOID lpOptional,
+                DWORD dwOptionalLength) {
+    last_response_text.clear();
+    r.end_transfer();
+    transfer_storage& store = r.store;
+    r.status = 0;
+    store.headers.clear();
+    store.head.clear();
+    r.head_bytes = 0;
+    r.head_too_long = r.headers_done = r.transfer_done = r.paused = false;
+    r.result = CURLE_OK;
+    store.buffered.clear();
+    r.buffered_at = 0;
+    r.writer_taken = 0;
+    r.writer_refused = false;
+    r.error_text[0] = 0;
+
+    store.header_text.clear();
+    if (lpszHeaders) {
+        size_t length = dwHeadersLength == DWORD(-1) ? strlen(lpszHeaders) : dwHeadersLength;
+        if (!add_header_lines(store, lpszHeaders, length)) return fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!r.accept.empty()) {
+        store.header_text += "Accept: ";
+        add_header_line(store, r.accept.data(), r.accept.size());
+    }
+    // No "Expect: 100-continue" wait before a body.
+    add_header_line(store, "Expect:", 7);
+    curl_slist* header_list = header_list_of(store);
+    r.body.assign(static_cast<const char*>(lpOptional), lpOptional ? dwOptionalLength : 0);
+
+    if (!store.easy) {
+        store.easy = new_easy_handle();
+        if (!store.easy) return fail(ERROR_NOT_ENOUGH_MEMORY);
+        std::fill(std::begin(store.has_given), std::end(store.has_given), false);
+    }
+    CURL* e = store.easy;
+    // Every option a kept handle may have from its last transfer is set anew (to nothing where
+    // this transfer has none); a text it has already is not given again.
+    const session_object& s = *r.connection->session;
+    const connection_object& c = *r.connection;
+    auto text_or_null = [](const std::string& text) {
+        return text.empty() ? nullptr : text.c_str();
+    };
+    write_url(r, store.url);
+    store.set_text(url_text, store.url.c_str());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.error_text);
+    store.set_text(agent_text, text_or_null(s.agent));
+    store.set_text(referrer_text, text_or_null(r.referrer));
+    store.set_text(user_text, text_or_null(c.user));
+    store.set_text(password_text, text_or_null(c.password));
+    // No proxy for a direct session, the session's own, or (preconfigured) the system's.
+    store.set_text(proxy_text, s.access_type == INTERNET_OPEN_TYPE_DIRECT  ? ""
+                               : s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy.c_str()
+                                                                           : nullptr);
+    store.set_text(no_proxy_text, s.no_proxy.c_str());
+    // The connect time-out also bounds a stall: a transfer that moves no byte for as long fails.
+    DWORD timeout = r.connect_timeout.load();
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeout));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<DWORD>(1, (timeout + 999) / 1000)));
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, header_list);
+    // A secure transfer's handle is new and ends with it.
+    if (r.flags & INTERNET_FLAG_SECURE) {
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &r);
+        // In a driver's multi handle, whose cache the thread's other requests share, its
+        // connection is its own: never one made before, never kept after.
+        if (r.async) {
+            curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+        }
+    }
+    // The handle is a GET here (new, or made one again when its last transfer ended).
+    bool custom = r.verb != "GET" && r.verb != "HEAD" && r.verb != "POST";
+    store.set_text(verb_text, custom ? r.verb.c_str() : nullptr);
+    if (r.verb == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (r.verb == "POST" || (custom && !r.body.empty())) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    }
+    if (curl_multi_add_handle(r.transfer_multi(), e) != CURLM_OK)
+        return fail(ERROR_INTERNET_INTERNAL_ERROR);
+    r.transfer_started = true;
+
+    return TRUE;
+}
+
+// The answer of a send whose transfer has brought the response's head, or ended.
+BOOL end_send(request_object& r) {
+    if (r.transfer_done && r.result != CURLE_OK) {
+        last_response_text = r.error_text;
+        return fail(error_of(r, r.result));
+    }
+    if (!r.headers_done) return fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+    return TRUE;
+}
+
+bool has_buffered_bytes(const request_object& r) {
+    return r.store.buffered.size() > r.buffered_at;
+}
+
+// Begins a read into the caller's buffer. Without a writer, while nothing is buffered, the bytes
+// that arrive are written to the caller's buffer, those the paused transfer holds first.
+void begin_read(request_object& r, LPVOID buffer, DWORD room, LPDWORD count) {
+    r.read_buffer = static_cast<char*>(buffer);
+    r.read_room = room;
+    r.read_count = count;
+    r.read_from = r.writer_taken;
+    if (r.writer.lpfnWrite || has_buffered_bytes(r)) return;
+    r.reader_buffer = r.read_buffer;
+    r.reader_room = room;
+    r.reader_filled = 0;
+    if (r.paused) {
+        r.paused = false;
+        curl_easy_pause(r.store.easy, CURLPAUSE_CONT);
+    }
+}
+
+// Whether the read begun can be answered: bytes came (to the writer, the caller's buffer or the
+// buffer) or the transfer ended.
+bool read_ready(const request_object& r) {
+    if (r.transfer_done) return true;
+    if (r.writer.lpfnWrite) return r.writer_taken != r.read_from;
+    return r.reader_filled > 0 || has_buffered_bytes(r);
+}
+
+void abandon_read(request_object& r) {
+    r.reader_buffer = nullptr;
+    r.reader_room = r.reader_filled = 0;
+}
+
+// The answer of a read that is ready: its count written, or the transfer's error.
+BOOL end_read(request_object& r) {
+    LPDWORD count = r.read_count;
+    if (r.writer.lpfnWrite) {
+        *count = DWORD(r.writer_taken - r.read_from);
+        if (*count == 0 && r.result != CURLE_OK) {
+            last_response_text = r.error_text;
+            return fail(error_of(r, r.result));
+        }
+        return TRUE;
+    }
+    size_t filled = r.reader_filled;
+    abandon_read(r);
+    if (filled > 0) {
+        *count = DWORD(filled);
+        return TRUE;
+    }
+    std::string& buffered = r.store.buffered;
+    if (has_buffered_bytes(r)) {
+        size_t n = std::min<size_t>(r.read_room, buffered.size() - r.buffered_at);
+        memcpy(r.read_buffer, buffered.data() + r.buffered_at, n);
+        r.buffered_at += n;
+        *count = DWORD(n);
+        if (r.paused && buffered.size() - r.buffered_at < max_buffered_bytes / 2) {
+            r.paused = false;
+            curl_easy_pause(r.store.easy, CURLPAUSE_CONT);
+        }
+        return TRUE;
+    }
+    if (r.result != CURLE_OK) {
+        last_response_text = r.error_text;
+        return fail(error_of(r, r.result));
+    }
+    return TRUE;
+}
+
+// Completes the request's pending call through its session's callback.
+void complete_pending(request_object& r) {
+    pending_call call = std::exchange(r.pending, pending_call::none);
+    BOOL ok;
+    if (r.closed.load()) {
+        abandon_read(r);
+        ok = fail(ERROR_INTERNET_OPERATION_CANCELLED);
+    } else {
+        ok = call == pending_call::send ? end_send(r) : end_read(r);
+    }
+    INTERNET_ASYNC_RESULT result{DWORD_PTR(ok), ok ? DWORD(0) : GetLastError()};
+    if (INTERNET_STATUS_CALLBACK callback = r.connection->session->callback.load())
+        callback(r.handle, r.context, INTERNET_STATUS_REQUEST_COMPLETE, &result, sizeof result);
+}
+
+async_driver::~async_driver() {
+    {
+        std::lock_guard<std::mutex> guard(driver_lock);
+        for (auto& r : transfers) {
+            r->end_transfer();
+            r->in_driver = false;
+            r->driver = nullptr;
+        }
+    }
+    transfers.clear();
+    spare.clear();
+    completing.clear();
+    curl_multi_cleanup(multi);
+}
+
+// Takes the request's easy handle out and lets the request go.
+void async_driver::detach(request_object& r) {
+    r.end_transfer();
+    if (!r.in_driver) return;
+    r.in_driver = false;
+    for (size_t i = 0; i < transfers.size(); ++i)
+        if (transfers[i].get() == &r) {
+            transfers[i] = std::move(transfers.back());
+            transfers.pop_back();
+            return;
+        }
+}
+
+DWORD async_driver::drive(DWORD wait_ms) {
+    if (wait_ms)
+        curl_multi_poll(multi, nullptr, 0, int(std::min<DWORD>(wait_ms, 1u << 30)), nullptr);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        request_object* r = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
+        if (!r) continue;
+        r->transfer_done = true;
+        r->result = message->data.result;
+    }
+    // The calls that complete are gathered first: their callbacks may send, open and close.
+    std::vector<std::shared_ptr<request_object>> ready = std::move(completing);
+    ready.clear();
+    for (size_t i = 0; i < transfers.size();) {
+        request_object& r = *transfers[i];
+        if (r.closed.load()) {
+            if (r.pending != pending_call::none) ready.push_back(transfers[i]);
+            r.end_transfer();
+            r.in_driver = false;
+            transfers[i] = std::move(transfers.back());
+            transfers.pop_back();
+            continue;
+        }
+        if ((r.pending == pending_call::send && (r.headers_done || r.transfer_done)) ||
+            (r.pending == pending_call::read && read_ready(r)))
+            ready.push_back(transfers[i]);
+        ++i;
+    }
+    for (auto& r : ready)
+        complete_pending(*r);
+    DWORD completed = DWORD(ready.size());
+    ready.clear();
+    completing = std::move(ready);
+    return completed;
+}
+
 } // namespace
 
 HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy,
                         LPCSTR lpszProxyBypass, DWORD dwFlags) {
-    (void)dwFlags;
     ensure_curl();
     auto s = std::make_shared<session_object>();
     s->agent = text_or_empty(lpszAgent);
     s->access_type = dwAccessType;
     s->proxy = text_or_empty(lpszProxy);
     s->proxy_bypass = text_or_empty(lpszProxyBypass);
+    s->async = (dwFlags & INTERNET_FLAG_ASYNC) != 0;
+    write_no_proxy_list(*s, s->no_proxy);
     return enter(s);
 }
 
@@ -760,14 +1125,19 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
                            LPCSTR lpszVersion, LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes,
                            DWORD dwFlags, DWORD_PTR dwContext) {
     (void)lpszVersion;
-    (void)dwContext;
     auto c = find<connection_object>(hConnect, object_kind::connection);
     if (!c) return nullptr;
-    auto r = std::make_shared<request_object>(dwFlags);
-    if (!r->store.multi) {
+    bool async = c->session->async;
+    if (async && !ensure_driver()) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    auto r = std::make_shared<request_object>(dwFlags, async);
+    if (!async && !r->store.multi) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    r->context = dwContext;
     r->connection = c;
     r->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
     r->object = text_or_empty(lpszObjectName);
@@ -784,104 +1154,35 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
         SetLastError(ERROR_INTERNET_INVALID_URL);
         return nullptr;
     }
-    return enter(r);
+    r->handle = enter(r);
+    return r->handle;
 }
 
 BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLength,
                       LPVOID lpOptional, DWORD dwOptionalLength) {
     auto r = find<request_object>(hRequest, object_kind::request);
     if (!r) return FALSE;
-    last_response_text.clear();
-    r->end_transfer();
-    transfer_storage& store = r->store;
-    r->status = 0;
-    store.headers.clear();
-    store.head.clear();
-    r->head_bytes = 0;
-    r->head_too_long = r->headers_done = r->transfer_done = r->paused = false;
-    r->result = CURLE_OK;
-    store.buffered.clear();
-    r->buffered_at = 0;
-    r->writer_taken = 0;
-    r->writer_refused = false;
-    r->error_text[0] = 0;
-
-    store.header_text.clear();
-    if (lpszHeaders) {
-        size_t length = dwHeadersLength == DWORD(-1) ? strlen(lpszHeaders) : dwHeadersLength;
-        if (!add_header_lines(store, lpszHeaders, length)) return fail(ERROR_INVALID_PARAMETER);
+    if (r->async) {
+        async_driver* d = ensure_driver();
+        if (!d) return fail(ERROR_NOT_ENOUGH_MEMORY);
+        // One call at a time, and every send of a request on one thread.
+        async_driver* had = r->driver.load();
+        if (r->pending != pending_call::none || (had && had != d))
+            return fail(ERROR_INTERNET_INVALID_OPERATION);
+        r->driver = d;
+        if (!begin_send(*r, lpszHeaders, dwHeadersLength, lpOptional, dwOptionalLength))
+            return FALSE;
+        if (!r->in_driver) {
+            d->transfers.push_back(r);
+            r->in_driver = true;
+        }
+        r->pending = pending_call::send;
+        return fail(ERROR_IO_PENDING);
     }
-    if (!r->accept.empty()) {
-        store.header_text += "Accept: ";
-        add_header_line(store, r->accept.data(), r->accept.size());
-    }
-    // No "Expect: 100-continue" wait before a body.
-    add_header_line(store, "Expect:", 7);
-    curl_slist* header_list = header_list_of(store);
-    r->body.assign(static_cast<const char*>(lpOptional), lpOptional ? dwOptionalLength : 0);
-
-    if (!store.easy) {
-        store.easy = new_easy_handle();
-        if (!store.easy) return fail(ERROR_NOT_ENOUGH_MEMORY);
-        std::fill(std::begin(store.has_given), std::end(store.has_given), false);
-    }
-    CURL* e = store.easy;
-    // Every option a kept handle may have from its last transfer is set anew (to nothing where
-    // this transfer has none); a text it has already is not given again.
-    const session_object& s = *r->connection->session;
-    const connection_object& c = *r->connection;
-    auto text_or_null = [](const std::string& text) {
-        return text.empty() ? nullptr : text.c_str();
-    };
-    write_url(*r, store.url);
-    store.set_text(url_text, store.url.c_str());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error_text);
-    store.set_text(agent_text, text_or_null(s.agent));
-    store.set_text(referrer_text, text_or_null(r->referrer));
-    store.set_text(user_text, text_or_null(c.user));
-    store.set_text(password_text, text_or_null(c.password));
-    // No proxy for a direct session, the session's own, or (preconfigured) the system's.
-    store.set_text(proxy_text, s.access_type == INTERNET_OPEN_TYPE_DIRECT  ? ""
-                               : s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy.c_str()
-                                                                           : nullptr);
-    write_no_proxy_list(s, store.no_proxy);
-    store.set_text(no_proxy_text, store.no_proxy.c_str());
-    // The connect time-out also bounds a stall: a transfer that moves no byte for as long fails.
-    DWORD timeout = r->connect_timeout.load();
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeout));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<DWORD>(1, (timeout + 999) / 1000)));
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, header_list);
-    // A secure transfer's handle is new and ends with it.
-    if (r->flags & INTERNET_FLAG_SECURE) {
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, r.get());
-    }
-    // The handle is a GET here (new, or made one again when its last transfer ended).
-    bool custom = r->verb != "GET" && r->verb != "HEAD" && r->verb != "POST";
-    store.set_text(verb_text, custom ? r->verb.c_str() : nullptr);
-    if (r->verb == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (r->verb == "POST" || (custom && !r->body.empty())) {
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
-    }
-    if (curl_multi_add_handle(store.multi, e) != CURLM_OK)
-        return fail(ERROR_INTERNET_INTERNAL_ERROR);
-    r->transfer_started = true;
-
+    if (!begin_send(*r, lpszHeaders, dwHeadersLength, lpOptional, dwOptionalLength)) return FALSE;
     if (!drive(*r, [&] { return r->headers_done; }))
         return fail(ERROR_INTERNET_OPERATION_CANCELLED);
-    if (r->transfer_done && r->result != CURLE_OK) {
-        last_response_text = r->error_text;
-        return fail(error_of(*r, r->result));
-    }
-    if (!r->headers_done) return fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
-    return TRUE;
+    return end_send(*r);
 }
 
 BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
@@ -948,55 +1249,22 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
         return fail(ERROR_INVALID_PARAMETER);
     *lpdwNumberOfBytesRead = 0;
     if (!r->transfer_started) return fail(ERROR_INTERNET_INVALID_OPERATION);
-    if (r->writer.lpfnWrite) {
-        size_t before = r->writer_taken;
-        if (!drive(*r, [&] { return r->writer_taken != before; }))
-            return fail(ERROR_INTERNET_OPERATION_CANCELLED);
-        *lpdwNumberOfBytesRead = DWORD(r->writer_taken - before);
-        if (*lpdwNumberOfBytesRead == 0 && r->result != CURLE_OK) {
-            last_response_text = r->error_text;
-            return fail(error_of(*r, r->result));
-        }
-        return TRUE;
+    if (r->async) {
+        if (r->pending != pending_call::none || r->driver.load() != thread_driver)
+            return fail(ERROR_INTERNET_INVALID_OPERATION);
+        begin_read(*r, lpBuffer, dwNumberOfBytesToRead, lpdwNumberOfBytesRead);
+        if (read_ready(*r)) return end_read(*r);
+        r->pending = pending_call::read;
+        return fail(ERROR_IO_PENDING);
     }
-    std::string& buffered = r->store.buffered;
-    auto available = [&] { return buffered.size() > r->buffered_at; };
-    if (!available()) {
-        // The bytes that arrive while nothing is buffered are written to the caller's buffer,
-        // those the paused transfer holds first.
-        r->reader_buffer = static_cast<char*>(lpBuffer);
-        r->reader_room = dwNumberOfBytesToRead;
-        r->reader_filled = 0;
-        if (r->paused) {
-            r->paused = false;
-            curl_easy_pause(r->store.easy, CURLPAUSE_CONT);
-        }
-        bool driven = drive(*r, [&] { return r->reader_filled > 0 || available(); });
-        size_t filled = r->reader_filled;
-        r->reader_buffer = nullptr;
-        r->reader_room = r->reader_filled = 0;
-        if (!driven) return fail(ERROR_INTERNET_OPERATION_CANCELLED);
-        if (filled > 0) {
-            *lpdwNumberOfBytesRead = DWORD(filled);
-            return TRUE;
-        }
+    begin_read(*r, lpBuffer, dwNumberOfBytesToRead, lpdwNumberOfBytesRead);
+    // Bytes buffered already are read without driving, a closed handle's too.
+    bool wait = r->writer.lpfnWrite || !has_buffered_bytes(*r);
+    if (wait && !drive(*r, [&] { return read_ready(*r); })) {
+        abandon_read(*r);
+        return fail(ERROR_INTERNET_OPERATION_CANCELLED);
     }
-    if (available()) {
-        size_t n = std::min<size_t>(dwNumberOfBytesToRead, buffered.size() - r->buffered_at);
-        memcpy(lpBuffer, buffered.data() + r->buffered_at, n);
-        r->buffered_at += n;
-        *lpdwNumberOfBytesRead = DWORD(n);
-        if (r->paused && buffered.size() - r->buffered_at < max_buffered_bytes / 2) {
-            r->paused = false;
-            curl_easy_pause(r->store.easy, CURLPAUSE_CONT);
-        }
-        return TRUE;
-    }
-    if (r->result != CURLE_OK) {
-        last_response_text = r->error_text;
-        return fail(error_of(*r, r->result));
-    }
-    return TRUE;
+    return end_read(*r);
 }
 
 BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
@@ -1059,9 +1327,39 @@ BOOL InternetCloseHandle(HINTERNET hInternet) {
     if (!object) return fail(ERROR_INVALID_HANDLE);
     object->closed = true;
     object->wake();
+    // An asynchronous request closed on its driver's thread with no call pending leaves the
+    // driver now; closed from another thread, its driver (woken) lets it go.
+    if (object->kind == object_kind::request) {
+        auto& r = static_cast<request_object&>(*object);
+        if (r.async && thread_driver && r.driver.load() == thread_driver &&
+            r.pending == pending_call::none)
+            thread_driver->detach(r);
+    }
     // A call still running on another thread holds its own reference: the object is freed when
     // that call returns.
     return TRUE;
+}
+
+INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet,
+                                                   INTERNET_STATUS_CALLBACK lpfnInternetCallback) {
+    auto s = find<session_object>(hInternet, object_kind::session);
+    if (!s) return INTERNET_INVALID_STATUS_CALLBACK;
+    return s->callback.exchange(lpfnInternetCallback);
+}
+
+HINTERNET_ASYNC_DRIVER InternetGetAsyncDriver() {
+    return reinterpret_cast<HINTERNET_ASYNC_DRIVER>(ensure_driver());
+}
+
+DWORD InternetDriveAsync(DWORD dwWaitMilliseconds) {
+    async_driver* d = thread_driver;
+    return d ? d->drive(dwWaitMilliseconds) : 0;
+}
+
+BOOL InternetWakeAsync(HINTERNET_ASYNC_DRIVER hDriver) {
+    auto* d = reinterpret_cast<async_driver*>(hDriver);
+    if (!d) return fail(ERROR_INVALID_HANDLE);
+    return curl_multi_wakeup(d->multi) == CURLM_OK;
 }
 
 DWORD InternetErrorDlg(HWND hWnd, HINTERNET hRequest, DWORD dwError, DWORD dwFlags,

@@ -1,6 +1,7 @@
 // The Windows Internet functions of HTTP and HTTPS exchanges: a session, connections, requests,
 // sending, status and header queries, reading the body, certificate dialogs and the last
-// response text, with WinINet's flags, options and error numbers.
+// response text, with WinINet's flags, options and error numbers; and their asynchronous form,
+// whose calls answer "pending" and complete through the session's status callback.
 #pragma once
 
 #include "platform/kernel32/kernel32.h"
@@ -25,6 +26,7 @@ typedef WORD INTERNET_PORT;
 #define INTERNET_FLAG_KEEP_CONNECTION 0x00400000
 #define INTERNET_FLAG_NO_AUTO_REDIRECT 0x00200000
 #define INTERNET_FLAG_FORMS_SUBMIT 0x00000040
+#define INTERNET_FLAG_ASYNC 0x10000000
 
 #define INTERNET_OPTION_CONNECT_TIMEOUT 2
 #define INTERNET_OPTION_RECEIVE_TIMEOUT 6
@@ -46,6 +48,9 @@ typedef WORD INTERNET_PORT;
 #define FLAGS_ERROR_UI_FLAGS_GENERATE_DATA 0x04
 #define FLAGS_ERROR_UI_FLAGS_NO_UI 0x08
 
+#define INTERNET_STATUS_REQUEST_COMPLETE 100
+
+#define ERROR_IO_PENDING 997L
 #define ERROR_CANCELLED 1223L
 #define ERROR_FILE_TOO_LARGE 223L
 #define ERROR_INTERNET_TIMEOUT 12002L
@@ -69,8 +74,10 @@ typedef WORD INTERNET_PORT;
 #define ERROR_HTTP_REDIRECT_FAILED 12156L
 
 // Opens a session: the user agent goes with every request; INTERNET_OPEN_TYPE_PRECONFIG takes
-// the proxy the system's settings name (the http_proxy, https_proxy and no_proxy variables),
-// INTERNET_OPEN_TYPE_DIRECT uses none. Loopback addresses never go through a proxy.
+// the proxy the system's settings name (the http_proxy, https_proxy and no_proxy variables;
+// no_proxy as it is when the session opens), INTERNET_OPEN_TYPE_DIRECT uses none. Loopback
+// addresses never go through a proxy. With INTERNET_FLAG_ASYNC the session's requests are
+// asynchronous (see InternetSetStatusCallback below).
 HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy,
                         LPCSTR lpszProxyBypass, DWORD dwFlags);
 // A connection to a host and port of the session (INTERNET_INVALID_PORT_NUMBER: the scheme's
@@ -133,3 +140,41 @@ DWORD InternetErrorDlg(HWND hWnd, HINTERNET hRequest, DWORD dwError, DWORD dwFla
                        LPVOID* lppvData);
 // The text the server gave with the last failed call of this thread (may be empty).
 BOOL InternetGetLastResponseInfoA(LPDWORD lpdwError, LPSTR lpszBuffer, LPDWORD lpdwBufferLength);
+
+// Asynchronous requests (those of a session opened with INTERNET_FLAG_ASYNC). HttpSendRequestA
+// answers FALSE with ERROR_IO_PENDING; InternetReadFile answers at once when bytes or the end
+// are there already, and otherwise FALSE with ERROR_IO_PENDING. A pending call completes through
+// the session's status callback with INTERNET_STATUS_REQUEST_COMPLETE, the request's handle and
+// the context given to HttpOpenRequestA, and an INTERNET_ASYNC_RESULT: dwResult TRUE, or FALSE
+// with the call's error in dwError (12017 when the handle was closed meanwhile). A completed
+// read has written its count to the pointer it was given, which must stay valid until then.
+// One call may be pending on a request at a time. The transfers of a thread's asynchronous
+// requests run together in that thread's driver (one set of connections), and only while the
+// thread drives them with InternetDriveAsync; every callback is called there, on that thread.
+// The other calls on an asynchronous request (queries, options, closing) answer at once as
+// for any request; a request is sent and read on one thread.
+struct INTERNET_ASYNC_RESULT {
+    DWORD_PTR dwResult;
+    DWORD dwError;
+};
+typedef void(CALLBACK* INTERNET_STATUS_CALLBACK)(HINTERNET hInternet, DWORD_PTR dwContext,
+                                                 DWORD dwInternetStatus,
+                                                 LPVOID lpvStatusInformation,
+                                                 DWORD dwStatusInformationLength);
+#define INTERNET_INVALID_STATUS_CALLBACK (reinterpret_cast<INTERNET_STATUS_CALLBACK>(-1L))
+// Sets a session's status callback (null: none) and answers the one it had;
+// INTERNET_INVALID_STATUS_CALLBACK for a handle that is not a session's.
+INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet,
+                                                   INTERNET_STATUS_CALLBACK lpfnInternetCallback);
+// This platform's own (no Windows counterpart): the calling thread's driver of asynchronous
+// transfers. InternetDriveAsync first waits up to dwWaitMilliseconds (0: not at all) for one of
+// the thread's transfers to have something to do, for a time-out, or for InternetWakeAsync on
+// the thread's driver, then moves every transfer that can move and calls the callbacks of the
+// calls that completed; it answers how many completed. A close of an asynchronous request from
+// another thread wakes the request's driver itself. A driver lives as long as its thread.
+typedef struct internet_async_driver* HINTERNET_ASYNC_DRIVER;
+HINTERNET_ASYNC_DRIVER InternetGetAsyncDriver();
+DWORD InternetDriveAsync(DWORD dwWaitMilliseconds);
+// Wakes the driver's thread out of its wait in InternetDriveAsync (or out of its next wait);
+// callable from any thread while the driver's thread lives.
+BOOL InternetWakeAsync(HINTERNET_ASYNC_DRIVER hDriver);

@@ -630,9 +630,12 @@ void CALLBACK on_internet_status(HINTERNET handle, DWORD_PTR context, DWORD stat
 
 // Five worker threads taking jobs from a pending stack (newest first), each running several
 // exchanges at once in its driver, so that it waits only when none of them has anything to do.
-// How many: each exchange that ends with a small body lets its worker run one more, up to
-// max_in_flight; one with a large body brings it back to one, so that large bodies run one to
-// a thread (side by side on one thread they gain nothing and hold their memory together). A
+// How many: up to max_in_flight, from one; each exchange that ends with a small body lets its
+// worker run one more, and one with a large body brings it back to one, so that large bodies
+// run about one to a thread (side by side on one thread they gain nothing, and hold and free
+// their memory together, which the allocator then gives back to the system). A worker whose
+// exchanges have neither ended nor let it take a job for stall_ms while jobs wait takes one
+// more, so that slow servers do not hold back the queue. A
 // queued job goes to the least loaded worker with room, among equals one that is running (it
 // takes the job at its next turn, unwoken), else one waiting on its transfers (woken through
 // its driver), else an idle one. A worker takes every queued job it has room for in one turn
@@ -644,6 +647,7 @@ public:
     static constexpr int large_body_bytes = 256 * 1024;
     // The longest wait on a worker's transfers (each transfer's own time-outs wake it sooner).
     static constexpr DWORD wait_ms = 1000;
+    static constexpr uint32_t stall_ms = 100;
 
     http_request_pool() {
         // Room for every worker's jobs, so that a worker taking a job never allocates.
@@ -703,8 +707,9 @@ private:
     struct worker {
         worker_state state = worker_state::running;
         int in_flight = 0;
-        int room = 1;     // the exchanges it may run at once now
-        int promised = 0; // jobs queued for it since its last turn
+        int room = 1;           // the exchanges it may run at once now
+        uint32_t last_turn = 0; // when it last took a job or ended an exchange
+        int promised = 0;       // jobs queued for it since its last turn
         HINTERNET_ASYNC_DRIVER driver = nullptr;
         std::condition_variable wake;
     };
@@ -729,10 +734,11 @@ private:
             ++ready_workers_;
         }
         started_.notify_one();
-        bool moved = true;
         for (;;) {
             {
                 std::unique_lock<std::mutex> guard(lock_);
+                uint32_t now = GetTickCount();
+                if (!finished.empty()) w.last_turn = now;
                 for (http_request* job : finished) {
                     running_.erase(std::find(running_.begin(), running_.end(), job));
                     w.room = job->body_bytes() >= large_body_bytes
@@ -741,6 +747,10 @@ private:
                 }
                 w.in_flight -= int(finished.size());
                 if (!stop_) {
+                    if (pending_ && w.in_flight >= w.room && w.in_flight < max_in_flight &&
+                        now - w.last_turn >= stall_ms)
+                        w.room = w.in_flight + 1;
+                    if (pending_ && w.in_flight < w.room) w.last_turn = now;
                     while (pending_ && w.in_flight < w.room) {
                         http_request* job = pending_;
                         pending_ = job->next;
@@ -756,10 +766,10 @@ private:
                     w.wake.wait(guard, [&] { return w.state != worker_state::idle; });
                     continue;
                 }
-                // A worker whose last turn moved nothing waits on its transfers next.
-                w.state = moved || !taken.empty() || !finished.empty()
-                              ? worker_state::running
-                              : worker_state::waiting_on_transfers;
+                // A worker that took no job waits on its transfers next (a job queued meanwhile
+                // wakes it, so that it does not wait).
+                w.state =
+                    taken.empty() ? worker_state::waiting_on_transfers : worker_state::running;
             }
             // Delivered and freed out of the lock: releasing a request may run its owner's code.
             for (http_request* job : finished) {
@@ -769,11 +779,13 @@ private:
             finished.clear();
             for (http_request* job : taken)
                 job->start(finished);
-            bool wait = taken.empty() && w.state == worker_state::waiting_on_transfers;
-            moved = !taken.empty();
+            // Transfers just begun move at once; a worker without room looks at the queue again
+            // after stall_ms.
+            DWORD wait = !taken.empty()                                         ? 0
+                         : w.in_flight >= w.room && w.in_flight < max_in_flight ? stall_ms
+                                                                                : wait_ms;
             taken.clear();
-            if (w.in_flight > int(finished.size()))
-                moved = InternetDriveAsync(wait ? wait_ms : 0) > 0 || moved;
+            if (w.in_flight > int(finished.size())) (void)InternetDriveAsync(wait);
         }
     }
 

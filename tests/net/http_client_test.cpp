@@ -274,6 +274,7 @@ TEST(HttpClient, RequestsOfEveryOutcomeAtOnceEachEndAsAlone) {
         {s->plain("/chunked?sizes=5,70000,1"), 200, pattern(70006)},
         {s->tls("/bytes?n=3"), 200, pattern(3)},
         {s->plain("/bytes?n=16384"), 200, pattern(16384)},
+        {"http://127.0.0.1:1/x", 12029, ""},
     };
     collecting_loader l;
     std::vector<tool::handle<request>> asked;
@@ -407,6 +408,76 @@ TEST(HttpClient, StoppingTheLoaderDeliversRunningDownloadsEmpty) {
         EXPECT_EQ(r->status, 12017u);
     }
     EXPECT_EQ(delivered, 5);
+}
+
+// More slow answers than there are workers, begun before fast ones are queued: the fast ones
+// arrive while the slow ones still come a byte at a time.
+TEST(HttpClient, SlowServersDoNotHoldBackTheQueue) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    auto count = [&] {
+        auto r = make_request(s->plain("/count"));
+        return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
+    };
+    int before = count();
+    collecting_loader l;
+    std::vector<tool::handle<request>> asked;
+    for (int i = 0; i < 7; ++i) {
+        asked.push_back(make_request(s->plain("/slow?ms=5")));
+        l.queue_request(*asked.back());
+    }
+    // Until the server has begun every slow answer (bounded).
+    for (int i = 0; i < 400 && count() < before + 7; ++i)
+        Sleep(5);
+    EXPECT_EQ(count(), before + 7);
+    for (int i = 0; i < 12; ++i) {
+        asked.push_back(make_request(s->plain("/bytes?n=" + std::to_string(100 + i))));
+        l.queue_request(*asked.back());
+    }
+    // The first twelve to arrive are the fast ones, while every slow one still waits.
+    ASSERT_TRUE(l.wait_for(12));
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(asked[i]->ready_count.load(), 0u) << i;
+    for (size_t i = 7; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i]->ready_count.load(), 1u) << i;
+        EXPECT_EQ(text_of(*asked[i]), pattern(100 + int(i) - 7)) << i;
+    }
+    ASSERT_TRUE(l.wait_for(int(asked.size())));
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(text_of(*asked[i]), pattern(1000));
+}
+
+// Stopping a loader whose workers each run several exchanges delivers every one of them, empty.
+TEST(HttpClient, StoppingTheLoaderDeliversEveryExchangeInFlight) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    auto count = [&] {
+        auto r = make_request(s->plain("/count"));
+        return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
+    };
+    int before = count();
+    collecting_loader l;
+    const int slow_count = 13;
+    std::vector<tool::handle<request>> slow;
+    for (int i = 0; i < slow_count; ++i) {
+        slow.push_back(make_request(s->plain("/slow?ms=500")));
+        l.queue_request(*slow.back());
+    }
+    // Until the server has begun every answer (bounded): more than one to a worker.
+    for (int i = 0; i < 4000 && count() < before + slow_count; ++i)
+        Sleep(5);
+    ASSERT_EQ(count(), before + slow_count);
+    l.stop();
+    EXPECT_EQ(l.done(), slow_count);
+    tool::handle<request> r;
+    int delivered = 0;
+    while (l.finished.pop(r)) {
+        ++delivered;
+        EXPECT_TRUE(r->data.is_empty());
+        EXPECT_EQ(r->status, 12017u);
+        EXPECT_EQ(r->ready_count.load(), 1u);
+    }
+    EXPECT_EQ(delivered, slow_count);
 }
 
 TEST(HttpClient, SynchronousFetchAnswersOnlyGoodData) {

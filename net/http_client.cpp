@@ -329,7 +329,7 @@ void exchange::end(bool body_read) {
 void exchange::start() {
     session_ = ensure_session(mode_);
     if (!session_) return fail(ERROR_INTERNET_INTERNAL_ERROR);
-    started_ = GetTickCount();
+    if (mode_ == exchange_mode::synchronous) started_ = GetTickCount();
     // A synchronous exchange ends at its own limit or at the request's, the earlier one.
     time_limit_ = mode_ == exchange_mode::synchronous && r_.time_limit_ms
                       ? std::min(r_.time_limit_ms, sync_fetch_time_limit_ms)
@@ -707,9 +707,12 @@ private:
     struct worker {
         worker_state state = worker_state::running;
         int in_flight = 0;
-        int room = 1;           // the exchanges it may run at once now
-        uint32_t last_turn = 0; // when it last took a job or ended an exchange
-        int promised = 0;       // jobs queued for it since its last turn
+        int room = 1; // the exchanges it may run at once now
+        // Whether it took a job or ended an exchange since it last looked at the clock, and
+        // when it last saw that (the clock is read only while it has no room and jobs wait).
+        bool moved = true;
+        uint32_t last_moved = 0;
+        int promised = 0; // jobs queued for it since its last turn
         HINTERNET_ASYNC_DRIVER driver = nullptr;
         std::condition_variable wake;
     };
@@ -737,8 +740,7 @@ private:
         for (;;) {
             {
                 std::unique_lock<std::mutex> guard(lock_);
-                uint32_t now = GetTickCount();
-                if (!finished.empty()) w.last_turn = now;
+                if (!finished.empty()) w.moved = true;
                 for (http_request* job : finished) {
                     running_.erase(std::find(running_.begin(), running_.end(), job));
                     w.room = job->body_bytes() >= large_body_bytes
@@ -747,10 +749,15 @@ private:
                 }
                 w.in_flight -= int(finished.size());
                 if (!stop_) {
-                    if (pending_ && w.in_flight >= w.room && w.in_flight < max_in_flight &&
-                        now - w.last_turn >= stall_ms)
-                        w.room = w.in_flight + 1;
-                    if (pending_ && w.in_flight < w.room) w.last_turn = now;
+                    if (pending_ && w.in_flight >= w.room && w.in_flight < max_in_flight) {
+                        uint32_t now = GetTickCount();
+                        if (w.moved)
+                            w.last_moved = now;
+                        else if (now - w.last_moved >= stall_ms)
+                            w.room = w.in_flight + 1;
+                        w.moved = false;
+                    }
+                    if (pending_ && w.in_flight < w.room) w.moved = true;
                     while (pending_ && w.in_flight < w.room) {
                         http_request* job = pending_;
                         pending_ = job->next;

@@ -52,6 +52,19 @@ struct session_object : internet_object {
     std::string proxy_bypass;
     // The hosts that never go through a proxy, written once when the session opens.
     std::string no_proxy;
+    // A preconfigured session's proxies for plain and secure requests, as the system named
+    // them when it opened (empty: none).
+    std::string system_proxy[2];
+    // The proxy option of its transfers ("": none), and the hosts that bypass it (null: no
+    // proxy to bypass).
+    const char* proxy_option(bool secure) const {
+        if (access_type == INTERNET_OPEN_TYPE_PROXY) return proxy.c_str();
+        if (access_type == INTERNET_OPEN_TYPE_PRECONFIG) return system_proxy[secure].c_str();
+        return "";
+    }
+    const char* no_proxy_option(bool secure) const {
+        return *proxy_option(secure) ? no_proxy.c_str() : nullptr;
+    }
     bool async = false;
     std::atomic<INTERNET_STATUS_CALLBACK> callback{nullptr};
 };
@@ -760,6 +773,20 @@ bool drive(request_object& r, Condition condition) {
     return !r.closed.load();
 }
 
+// The proxy the system's settings name for plain or secure requests (empty: none): http_proxy
+// (never the upper-case name, which a server's program may be handed as a request header), or
+// https_proxy or HTTPS_PROXY, else all_proxy or ALL_PROXY.
+std::string system_proxy_for(bool secure) {
+    static const char* const plain[] = {"http_proxy", "all_proxy", "ALL_PROXY", nullptr};
+    static const char* const secured[] = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                                          nullptr};
+    for (const char* const* name = secure ? secured : plain; *name; ++name) {
+        const char* value = getenv(*name);
+        if (value && *value) return value;
+    }
+    return std::string();
+}
+
 // Writes the hosts that never go through a proxy: the loopback ones, and those the system names.
 void write_no_proxy_list(const session_object& s, std::string& list) {
     list.assign("localhost,127.0.0.0/8,::1");
@@ -880,10 +907,8 @@ BOOL begin_send(request_object& r, LPCSTR lpszHeaders, DWORD dwHeadersLength, LP
     store.set_text(user_text, text_or_null(c.user));
     store.set_text(password_text, text_or_null(c.password));
     // No proxy for a direct session, the session's own, or (preconfigured) the system's.
-    store.set_text(proxy_text, s.access_type == INTERNET_OPEN_TYPE_DIRECT  ? ""
-                               : s.access_type == INTERNET_OPEN_TYPE_PROXY ? s.proxy.c_str()
-                                                                           : nullptr);
-    store.set_text(no_proxy_text, s.no_proxy.c_str());
+    store.set_text(proxy_text, s.proxy_option(r.is_secure()));
+    store.set_text(no_proxy_text, s.no_proxy_option(r.is_secure()));
     // The connect time-out also bounds a stall: a transfer that moves no byte for as long fails.
     DWORD timeout = r.connect_timeout.load();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(timeout));
@@ -1097,6 +1122,10 @@ HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy,
     s->proxy_bypass = text_or_empty(lpszProxyBypass);
     s->async = (dwFlags & INTERNET_FLAG_ASYNC) != 0;
     write_no_proxy_list(*s, s->no_proxy);
+    if (s->access_type == INTERNET_OPEN_TYPE_PRECONFIG) {
+        s->system_proxy[0] = system_proxy_for(false);
+        s->system_proxy[1] = system_proxy_for(true);
+    }
     return enter(s);
 }
 

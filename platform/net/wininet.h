@@ -74,8 +74,8 @@ typedef WORD INTERNET_PORT;
 #define ERROR_HTTP_REDIRECT_FAILED 12156L
 
 // Opens a session: the user agent goes with every request; INTERNET_OPEN_TYPE_PRECONFIG takes
-// the proxy the system's settings name (the http_proxy, https_proxy and no_proxy variables;
-// no_proxy as it is when the session opens), INTERNET_OPEN_TYPE_DIRECT uses none. Loopback
+// the proxy the system's settings name (the http_proxy, https_proxy, all_proxy and no_proxy
+// variables, as they are when the session opens), INTERNET_OPEN_TYPE_DIRECT uses none. Loopback
 // addresses never go through a proxy. With INTERNET_FLAG_ASYNC the session's requests are
 // asynchronous (see InternetSetStatusCallback below).
 HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy,

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -414,3 +415,56 @@ TEST(Wininet, ACloseFromAnotherThreadCancelsTheRead) {
 }
 
 } // namespace
+
+// A preconfigured session takes the proxy the system names when it opens: a request to another
+// host goes through it, one to a loopback address never does, and a session opened with no proxy
+// named goes direct.
+TEST(Wininet, APreconfiguredSessionTakesTheSystemsProxyWhenItOpens) {
+    auto* s = server();
+    ASSERT_TRUE(s);
+    const char* saved = getenv("http_proxy");
+    std::string kept = saved ? saved : "";
+    struct proxy_case {
+        bool proxy_named;
+        const char* host;
+        int port;
+        DWORD error; // 0: the echo of the request line came back
+        const char* request_line;
+    };
+    const proxy_case cases[] = {
+        {true, "proxied.invalid", 80, 0, "GET http://proxied.invalid/echo HTTP/1.1"},
+        {true, "127.0.0.1", 1, ERROR_INTERNET_CANNOT_CONNECT, ""},
+        {false, "proxied.invalid", 80, ERROR_INTERNET_NAME_NOT_RESOLVED, ""},
+    };
+    for (const proxy_case& c : cases) {
+        if (c.proxy_named)
+            setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(s->plain_port)).c_str(), 1);
+        else
+            unsetenv("http_proxy");
+        HINTERNET session =
+            InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        // What the session found stays when the system's settings change.
+        unsetenv("http_proxy");
+        HINTERNET connection = InternetConnectA(session, c.host, INTERNET_PORT(c.port), nullptr,
+                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        HINTERNET request = HttpOpenRequestA(connection, "GET", "/echo", nullptr, nullptr, nullptr,
+                                             INTERNET_FLAG_NO_AUTO_REDIRECT, 0);
+        BOOL sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
+        if (c.error) {
+            EXPECT_FALSE(sent) << c.host;
+            EXPECT_EQ(GetLastError(), c.error) << c.host;
+        } else {
+            ASSERT_TRUE(sent) << c.host;
+            std::string body;
+            char chunk[512];
+            DWORD read = 0;
+            while (InternetReadFile(request, chunk, sizeof chunk, &read) && read)
+                body.append(chunk, read);
+            EXPECT_EQ(body.substr(0, strlen(c.request_line)), c.request_line);
+        }
+        InternetCloseHandle(request);
+        InternetCloseHandle(connection);
+        InternetCloseHandle(session);
+    }
+    if (saved) setenv("http_proxy", kept.c_str(), 1);
+}

@@ -601,10 +601,9 @@ private:
         try {
             step();
         } catch (const std::bad_alloc&) {
-            request_->status = ERROR_NOT_ENOUGH_MEMORY;
-            request_->data.clear();
             if (!exchange_.is_done()) exchange_.end_failed(ERROR_NOT_ENOUGH_MEMORY);
             request_->status = ERROR_NOT_ENOUGH_MEMORY;
+            request_->data.clear();
         }
         if (exchange_.is_done()) finished_->push_back(this);
     }

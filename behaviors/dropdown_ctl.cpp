@@ -406,10 +406,14 @@ bool dropdown_select_ctl::on_focus(view* v, block* element, event_focus& e) {
     uint32_t code = e.plain_code();
     if (code != GOT_FOCUS && code != LOST_FOCUS) return false;
     if (e.code() & SINKING) return false;
+    // The caption shows the focus as its current state; where it shows it already (the focus
+    // moved inside the element, or the notice came again) nothing is styled again.
+    bool focused = code == GOT_FOCUS;
+    if (caption->state.has(STATE_CURRENT) == focused) return true;
     tool::handle<block> keep(element);
     element->drop_style();
     caption->drop_style();
-    caption->state.set_bits(STATE_CURRENT, code == GOT_FOCUS);
+    caption->state.set_bits(STATE_CURRENT, focused);
     v->request_element_update(caption.ptr(), true);
     v->refresh_element(element);
     return true;

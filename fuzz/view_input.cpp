@@ -8,6 +8,7 @@
 #include "dom/html_document.h"
 #include "dom/html_state.h"
 #include "fuzz/fuzz_documents.h"
+#include "fuzz/interned_names.h"
 #include "fuzz/view_input_steps.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
@@ -105,6 +106,8 @@ private:
     uint32_t heard = 0;
     int posts_left = 8;
 };
+
+fuzz_names::interned_names_reserve names_reserve;
 
 html::block* pick(html::view& v, uint8_t which) {
     return fuzz_input::pick<max_candidates>(v, which);
@@ -257,10 +260,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // One view for the run, reset before each input to what a new view is.
     static tool::handle<input_view> view(new input_view(gool::size(320, 240)));
+    names_reserve.begin();
     fuzz_input::begin_input(*view, gool::size(320, 240));
     if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length))) {
         fuzz_documents::reset_shut_down(*view);
         fuzz_documents::clear_records(*view);
+        names_reserve.end();
         return 0;
     }
     tool::handle<html::document> doc = view->doc;
@@ -269,5 +274,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < max_operations && !program.done(); ++i)
         run_operation(*view, program);
     fuzz_input::finish_input(*view, doc.ptr(), 80, 60);
+    names_reserve.end();
     return 0;
 }

@@ -331,6 +331,44 @@ TEST_F(Dropdown, APressOnTheCaptionWhileOpenCloses) {
     EXPECT_EQ(value("d"), "2");
 }
 
+// The caption shows the focus as its current state. A focus notice restyles the element and
+// its caption only where that state changes: a notice the caption already shows (the focus
+// moving inside the element, a notice sent again) keeps the resolved records.
+TEST_F(Dropdown, AFocusNoticeRestylesOnlyWhereTheCaptionsStateChanges) {
+    struct notice_case {
+        bool current_before;
+        uint32_t code;
+        bool current_after;
+        bool restyled;
+    };
+    const notice_case cases[] = {
+        {true, html::GOT_FOCUS, true, false},
+        {false, html::LOST_FOCUS, false, false},
+        {false, html::GOT_FOCUS, true, true},
+        {true, html::LOST_FOCUS, false, true},
+    };
+    html::dropdown_select_ctl* b = behavior("d");
+    ASSERT_NE(b, nullptr);
+    block* d = id("d");
+    block* caption_part = part("d", 0);
+    for (const notice_case& c : cases) {
+        caption_part->state.set_bits(html::STATE_CURRENT, c.current_before);
+        v()->updates.flush(*v());
+        v()->updates.update_requests = 0;
+        html::event_focus notice(d, c.code, 0, false);
+        EXPECT_TRUE(b->on_focus(v(), d, notice));
+        EXPECT_EQ(caption_part->state.has(html::STATE_CURRENT), c.current_after) << c.code;
+        // A restyle asks for the caption's update.
+        EXPECT_EQ(v()->updates.update_requests != 0, c.restyled) << c.code;
+    }
+    // The notices of a real focus move still mark and clear the caption.
+    caption_part->state.set_bits(html::STATE_CURRENT, false);
+    run({"focus d"});
+    EXPECT_TRUE(caption_part->state.has(html::STATE_CURRENT));
+    run({"focus novalue"});
+    EXPECT_FALSE(caption_part->state.has(html::STATE_CURRENT));
+}
+
 TEST_F(Dropdown, AnEditableCaptionAnswersItsTypedValue) {
     html::dropdown_select_ctl* b = behavior("ed");
     ASSERT_NE(b, nullptr);

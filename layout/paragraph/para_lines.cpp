@@ -793,7 +793,12 @@ bool para::keep_lines_at_width(view* v, block* root, int32_t width) {
         return false;
     }
     laid_out_box_size.width = width;
-    apply_height(v, content_size.height);
+    // At its lines' own height the paragraph's lines keep the tops keep_lines gave them, and
+    // the height pass has only the block's part to do.
+    if (content_size.height == intrinsic[intrinsic_height])
+        block::apply_height(v, content_size.height);
+    else
+        apply_height(v, content_size.height);
     return true;
 }
 

@@ -1096,9 +1096,12 @@ struct cell_placement {
 // than the walk expects only costs a fetch.
 class cells_ahead {
 public:
-    cells_ahead(block_table* e, const tool::array<uint8_t>& moved) : e_(e), moved_(moved) {
-        for (int c = 0; c < moved.size(); ++c)
-            if (moved[c]) columns_.push(c);
+    cells_ahead(block_table* e, const tool::array<uint8_t>& moved) : e_(e) {
+        for (int c = 0; c < moved.size(); ++c) {
+            if (!moved[c]) continue;
+            columns_.push(c);
+            if (moved[c] & block_table::column_resized) resized_.push(c);
+        }
     }
 
     // Called at row i of the walk, in order.
@@ -1112,7 +1115,12 @@ public:
     }
 
 private:
-    static void fetch(const void* p) { __builtin_prefetch(p); }
+    // The empty statement that must stay keeps a loop that only fetches: without it the
+    // compiler drops such a loop whole, as one that does nothing.
+    static void fetch(const void* p) {
+        __builtin_prefetch(p);
+        asm volatile("" : : "r"(p));
+    }
     // The array's block, its header with its first elements.
     template <class A>
     static void fetch_block(const A& a) {
@@ -1129,7 +1137,6 @@ private:
         block* cell = slot(row, c);
         return cell && cell->children.size() > 0 ? cell->children[0].ptr() : nullptr;
     }
-    bool resized(int c) const { return moved_[c] & block_table::column_resized; }
 
     void fetch_row(block* row) const {
         if (!row) return;
@@ -1150,7 +1157,10 @@ private:
             fetch(cell);
             fetch(&cell->paddings);
             fetch(&cell->content_size);
-            if (!resized(c)) continue;
+        }
+        for (int c : resized_) {
+            block* cell = slot(row, c);
+            if (!cell) continue;
             fetch(&cell->style);
             fetch(&cell->children);
             fetch(&cell->layout_flags);
@@ -1158,14 +1168,14 @@ private:
     }
     void fetch_cell_children(block* row) const {
         if (!row) return;
-        for (int c : columns_)
-            if (block* cell = resized(c) ? slot(row, c) : nullptr) fetch_block(cell->children);
+        for (int c : resized_)
+            if (block* cell = slot(row, c)) fetch_block(cell->children);
     }
     // A paragraph's record whole: its relayout reads fields of every part of it.
     void fetch_paragraphs(block* row) const {
         if (!row) return;
-        for (int c : columns_) {
-            block* child = resized(c) ? first_child(row, c) : nullptr;
+        for (int c : resized_) {
+            block* child = first_child(row, c);
             if (!child) continue;
             // Each cache line the record covers, wherever it starts within one.
             uintptr_t start = reinterpret_cast<uintptr_t>(child);
@@ -1175,8 +1185,8 @@ private:
     }
     void fetch_paragraph_parts(block* row) const {
         if (!row) return;
-        for (int c : columns_) {
-            block* child = resized(c) ? first_child(row, c) : nullptr;
+        for (int c : resized_) {
+            block* child = first_child(row, c);
             if (!child || !child->is_para()) continue;
             para* p = static_cast<para*>(child);
             fetch_block(p->lines);
@@ -1186,8 +1196,8 @@ private:
     }
 
     block_table* e_;
-    const tool::array<uint8_t>& moved_;
     tool::array<int> columns_; // the columns that moved or changed width
+    tool::array<int> resized_; // those that changed width
 };
 
 // Lays out again at their new widths the row's cells in the columns that changed width, and

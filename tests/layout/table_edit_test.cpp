@@ -356,7 +356,8 @@ std::string lines_of(html::block* b) {
 // A column widened or narrowed by an edit lays its cells out at the new width, and the cells
 // of the other columns move: each cell's boxes and its paragraphs' lines and runs are those
 // of a first layout, whether the lines stay and only their alignment moves (left, right,
-// centred, two lines, indents of pixels and of a percentage, right to left) or break anew.
+// centred, two lines, indents of pixels and of a percentage, right to left, a paragraph taller
+// than its lines with them at its middle or bottom) or break anew.
 TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
     const std::string markup =
         "<table id=t cellspacing=2 cellpadding=1><tr><td>1<td>2<td>3<td>4"
@@ -369,7 +370,11 @@ TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
         "in the last column when the table is wide"
         "<tr><td>28<td style=\"text-align:left;text-indent:3px\">29<br>30<td>31<td>32"
         "<tr><td>33<td style=\"text-indent:-2px\">34 35<td>36<td>37"
-        "<tr><td>38<td style=\"direction:rtl\">39<td>40<td>41</table>";
+        "<tr><td>38<td style=\"direction:rtl\">39<td>40<td>41"
+        "<tr><td>42<td><p style=\"margin:0;height:40px;vertical-align:middle\">43</p><td>44"
+        "<td><p style=\"margin:0;height:30px;vertical-align:bottom\">45</p>"
+        "<tr><td>46<td><p style=\"margin:0;height:36px;vertical-align:bottom\">47</p><td>48"
+        "<td>49</table>";
     const char* texts[] = {"a much longer text that widens the second column",
                            "some words that the page cannot hold on one line beside the other "
                            "columns, so that they wrap",

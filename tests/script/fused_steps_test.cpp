@@ -853,6 +853,105 @@ TEST(FusedSteps, LoopBodiesWhoseVariablesChange) {
     check_values(cases);
 }
 
+// Statements of one operation with a single operand, stored or compared and branched on, which
+// run apart from the general statements: a read slot, an operand or a compared value that turns
+// a Float, a String or `undefined` part way (the handlers go on at that instruction), remainders
+// of negative dividends, by negative divisors and by 0, sums and products that wrap and so turn
+// a branch the other way, every comparison taken both ways with the literal on either side, two
+// slots compared, exceptions from a callee in a branch (caught outside and inside the loop),
+// recursion through such loops and past the depth limit, and a long run.
+TEST(FusedSteps, LoopStatementsOfOneOperation) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; var i; for (i = 0; i < 20; ++i) { s += 1; if (i == 7) s = s + "
+         "0.5; } return [s, i]; } f()",
+         "20.500000,20"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 20; ++i) { s *= 3; s += i; if (i == 9) "
+         "s = \"x\"; } return [s, i]; } f()",
+         "error: Wrong type - String(x)"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 30; ++i) { if (s > 10) s = s - 0.5; "
+         "else s += 3; } return [s, i]; } f()",
+         "13.000000,30"},
+        {"function f() { var s = 0; var m = 3; var i; for (i = 0; i < 30; ++i) { if (i % m == 0) s "
+         "+= i; else s -= 1; if (i == 12) m = 2.5; } return [s, i]; } f()",
+         "error: Wrong type - Integer(13)"},
+        {"function f() { var s = 0; var m = 3; var i; for (i = 0; i < 30; ++i) { if (i % m == 0) s "
+         "+= i; else s -= 1; if (i == 12) m = \"a\"; } return [s, i]; } f()",
+         "error: Wrong type - String(a)"},
+        {"function f() { var s = 0; var k = 1; var i; for (i = 0; i < 30; ++i) { if (i % 3 == k) s "
+         "+= i; else s -= 1; if (i == 12) k = 1.0; } return [s, i]; } f()",
+         "125,30"},
+        {"function f() { var s = 0; var k = 1; var i; for (i = 0; i < 30; ++i) { if (i % 3 == k) s "
+         "+= i; else s -= 1; if (i == 12) k = undefined; } return [s, i]; } f()",
+         "106,30"},
+        {"function f() { var s = 0; var k = 1; var i; for (i = 0; i < 30; ++i) { if (i % 3 < k) s "
+         "+= i; else s -= 1; if (i == 12) k = undefined; } return [s, i]; } f()",
+         "5,30"},
+        {"function f() { var s = 0; var t = 0; for (var i = -20; i < 20; ++i) { if (i % 3 == -1) s "
+         "+= i; else s -= 1; if (i % 0 == 0) t += 1; } return [s, t]; } f()",
+         "-103,40"},
+        {"function f() { var s = 0; for (var i = -20; i < 20; ++i) { if (i % -7 < -3) s += i; else "
+         "s = s % -5; } return s; } f()",
+         "-3"},
+        {"function f() { var s = 0; for (var i = 0; i < 40; ++i) { if (i % 4 == 3) s = s % 0; else "
+         "s += i; } return s; } f()",
+         "0"},
+        {"function f() { var s = 2147483640; var n = 0; for (var i = 0; i < 10; ++i) { if (s > 0) "
+         "s += 3; else n -= 1; } return [s, n]; } f()",
+         "-2147483647,-7"},
+        {"function f() { var s = -2147483640; var n = 0; for (var i = 0; i < 10; ++i) { if (s < 0) "
+         "s -= 3; else n += 1; } return [s, n]; } f()",
+         "2147483647,7"},
+        {"function f() { var s = 1; for (var i = 0; i < 40; ++i) { s *= 7; if (s < 0) s = s - 1; } "
+         "return s; } f()",
+         "-1822104586"},
+        {"function f() { var a = 0; var b = 0; var c = 0; var d = 0; var e = 0; var g = 0; for "
+         "(var i = 0; i < 12; ++i) { if (i < 5) a += 1; if (i <= 5) b += 1; if (i == 5) c += 1; if "
+         "(i != 5) d += 1; if (i >= 5) e += 1; if (i > 5) g += 1; } return [a, b, c, d, e, g]; } "
+         "f()",
+         "5,6,1,11,7,6"},
+        {"function f() { var a = 0; var b = 0; var c = 0; var d = 0; var e = 0; var g = 0; for "
+         "(var i = 0; i < 12; ++i) { if (5 < i) a += 1; else a -= 1; if (5 <= i) b += 1; else b -= "
+         "1; if (5 == i) c += 1; else c -= 1; if (5 != i) d += 1; else d -= 1; if (5 >= i) e += 1; "
+         "else e -= 1; if (5 > i) g += 1; else g -= 1; } return [a, b, c, d, e, g]; } f()",
+         "0,2,-10,10,0,-2"},
+        {"function f() { var s = 0; var t = 50; var i; for (i = 0; i < 100; ++i) { if (s < t) s += "
+         "7; else t += 11; } return [s, t, i]; } f()",
+         "448,446,100"},
+        {"function f() { var s = 0; var t = 50; var i; for (i = 0; i < 100; ++i) { if (s + 3 < t) "
+         "s += 7; else t = t + 0.5; } return [s, t, i]; } f()",
+         "91,93.500000,100"},
+        {"function g(x) { if (x == 7) throw \"seven\"; return x; } function f() { var s = 0; var "
+         "i; try { for (i = 0; i < 20; ++i) { if (i % 2 == 0) s += i; else s += g(i); } } catch "
+         "(e) { return [e, s, i]; } return s; } f()",
+         "seven,21,7"},
+        {"function g(x) { if (x == 7) throw \"seven\"; return x; } function f() { var s = 0; var "
+         "i; for (i = 0; i < 20; ++i) { try { if (i % 2 == 0) s += i; else s += g(i); } catch (e) "
+         "{ s -= 100; } } return [s, i]; } f()",
+         "83,20"},
+        {"function f(d) { var s = 0; for (var i = 0; i < 10; ++i) { if (i % 2 == 0) s += i; else s "
+         "-= 1; } if (d > 0) s += f(d - 1); return s; } f(5)",
+         "90"},
+        {"function f(d) { var s = 0; for (var i = 0; i < 10; ++i) { if (i % 2 == 0) s += i; else s "
+         "-= 1; } return s + f(d + 1); } function h() { var r = 0; try { r = f(0); } catch (e) { r "
+         "= \"deep\"; } var s = 0; for (var i = 0; i < 10; ++i) { if (i % 2 == 0) s += i; else s "
+         "-= 1; } return [r, s]; } h()",
+         "deep,15"},
+        {"function f() { var s = 0; var i = 10; while (i != 0) { if (i & 1) s += i; else s -= 1; i "
+         "-= 1; } return [s, i]; } f()",
+         "20,0"},
+        {"function f() { var s = 0; var i = 0; var n = 8; while (i < n) { s += i; i++; if (i == 4) "
+         "n = 6.5; } return [s, i, n]; } f()",
+         "21,7,6.500000"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 30; ++i) { if (i % 5 == 0) s = s + i * "
+         "2; else s = s - i; } return [s, i]; } f()",
+         "-210,30"},
+        {"function f() { var s = 0; var t = 0; var i; for (i = 0; i < 100000; ++i) { if (i % 7 == "
+         "3) s += i; else t -= 1; } return [s, t, i]; } f()",
+         "714307143,-85714,100000"},
+    };
+    check_values(cases);
+}
+
 // Counted loops of one statement, which run without choosing the next statement: long ones
 // (many runs), one whose bound is the slot it stores, counters and accumulators that are no
 // Integers, an operand that raises an error, and the code after the loop (more statements, an

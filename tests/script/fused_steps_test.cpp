@@ -521,6 +521,102 @@ TEST(FusedSteps, CallSitesWhoseCalleeChanges) {
     check_values(cases);
 }
 
+// Calls by name: a global function called from an object's method and from a class method, a
+// class member found through `this`, a variable that holds no function or nothing, a native, a
+// variable given another function, a native or a number between calls, deep recursion and past
+// the depth limit, `this` in the callee, and a function of a namespace calling another there.
+TEST(FusedSteps, CallsByName) {
+    static const value_case cases[] = {
+        {"function g(x) { return x * 2; } var o = {v: 5, m: function(x) { return g(x) + this.v; "
+         "}}; function f() { var s = 0; for (var i = 0; i < 5; ++i) s += o.m(i); return s; } f()",
+         "45"},
+        {"class C { var w = 3; function h(x) { return x + this.w; } function m(x) { return h(x) * "
+         "2; } } var c = new C(); function f() { var s = 0; for (var i = 0; i < 5; ++i) s += "
+         "c.m(i); return s; } f()",
+         "50"},
+        {"function g(x) { return x + 1; } class C { var w = 3; function m(x) { return g(x) * "
+         "this.w; } } var c = new C(); function f() { var s = 0; for (var i = 0; i < 5; ++i) s += "
+         "c.m(i); return s; } f()",
+         "45"},
+        {"var g = 7; function f() { return g(1); } f()",
+         "error: Wrong type - Integer(7), expected instance of function"},
+        {"var g; function f() { return g(1); } f()",
+         "error: Wrong type - undefined, expected instance of function"},
+        {"function f() { var s = 0; for (var i = 0; i < 5; ++i) s += abs(-i); return s; } var abs "
+         "= Math.abs; f()",
+         "10"},
+        {"function g(x) { return x; } function f() { var s = 0; for (var i = 0; i < 6; ++i) { s += "
+         "g(i); if (i == 2) g = function(x) { return x * 100; }; } return s; } f()",
+         "1203"},
+        {"function g(x) { return x; } function f() { var s = 0; for (var i = 0; i < 6; ++i) { s += "
+         "g(i); if (i == 2) g = Math.abs; if (i == 4) g = 3; } return s; } f()",
+         "error: Wrong type - Integer(3), expected instance of function"},
+        {"function g(n) { return n == 0 ? 0 : 1 + g(n - 1); } g(1000)", "1000"},
+        {"function g(n) { return 1 + g(n + 1); } function f() { try { return g(0); } catch (e) { "
+         "return \"deep\"; } } [f(), f()]",
+         "deep,deep"},
+        {"function g() { return this; } var o = {m: function() { return g() === this; }}; [o.m(), "
+         "g() === g()]",
+         "false,true"},
+        {"namespace N { function g(x) { return x * 3; } function f(x) { return g(x) + 1; } } "
+         "N.f(4)",
+         "13"},
+    };
+    check_values(cases);
+}
+
+// Values returned and handed on as arguments or operands, and slots pushed as a call's
+// arguments: Integers, Strings, objects, Floats, `undefined` and nothing returned, pushed for
+// another call or an operation; the last argument an Integer slot after another slot of each
+// kind; recursion through such calls and past the depth limit (caught, twice); an exception from
+// a callee whose answer would be pushed; method calls' answers as arguments.
+TEST(FusedSteps, ReturnedValuesAndSlotsPushedForCalls) {
+    static const value_case cases[] = {
+        {"function h(x) { return x * 3; } function g(a, b) { return a - b; } function f() { var s "
+         "= 0; for (var i = 0; i < 10; ++i) s += g(h(i), h(i + 1)); return s; } f()",
+         "-30"},
+        {"function h(x) { return \"v\" + x; } function g(a, b) { return a + b; } function f() { "
+         "var r = \"\"; for (var i = 0; i < 3; ++i) r = r + g(h(i), h(i * 2)); return r; } f()",
+         "v0v0v1v2v2v4"},
+        {"function h(x) { } function g(a, b) { return [a, b]; } g(h(1), h(2))",
+         "undefined,undefined"},
+        {"function h(x) { return {v: x}; } function g(a, b) { return a.v * 10 + b.v; } function "
+         "f() { var s = 0; for (var i = 0; i < 4; ++i) s += g(h(i), h(1)); return s; } f()",
+         "64"},
+        {"function h(x) { return x; } function f() { var s = 0; for (var i = 0; i < 10; ++i) s = s "
+         "+ h(i) * 2 + h(1); return s; } f()",
+         "100"},
+        {"function g(a, b, c) { return a * 100 + b * 10 + c; } function f() { var x = 1; var y = "
+         "2; var z = 3; return g(x, y, z); } f()",
+         "123"},
+        {"function g(a, b) { return [a, b]; } function f() { var x = \"s\"; var y = 2; var o = {}; "
+         "return [g(x, y), g(y, x), g(y, y), g(o, y).length]; } f()",
+         "s,2,2,s,2,2,2"},
+        {"function g(a, b) { return a + b; } function f() { var x = 1.5; var y = 2; return [g(x, "
+         "y), g(y, x)]; } f()",
+         "3.500000,3.500000"},
+        {"function g(a, b) { return [a, b]; } function f() { var u; var y = 2; return g(u, y); } "
+         "f()",
+         "undefined,2"},
+        {"function g(a, b) { return a + b; } function f(d) { var x = d; var y = 1; if (d == 0) "
+         "return 0; return g(x, y) + f(d - 1); } f(200)",
+         "20300"},
+        {"function g(a, b) { return a + b; } function f(d) { var x = d; var y = 1; return g(x, y) "
+         "+ f(d + 1); } function k() { try { return f(0); } catch (e) { return \"deep\"; } } [k(), "
+         "k()]",
+         "deep,deep"},
+        {"function f(d) { if (d == 0) return 1; return 1 + f(d - 1); } f(500)", "501"},
+        {"function h(x) { if (x == 3) throw \"three\"; return x; } function g(a, b) { return a + "
+         "b; } function f() { var s = 0; var i; try { for (i = 0; i < 10; ++i) s += g(h(i), i); } "
+         "catch (e) { return [e, s, i]; } return s; } f()",
+         "three,6,3"},
+        {"var o = {m: function(x) { return x + 1; }}; function g(a, b) { return a * b; } function "
+         "f() { var s = 0; for (var i = 0; i < 5; ++i) s += g(o.m(i), o.m(1)); return s; } f()",
+         "30"},
+    };
+    check_values(cases);
+}
+
 // Counted loops whose bodies call, stepped and tested at their closing jump while the handlers
 // run the body: a callee that changes the counter or the bound through a closure (to an Integer
 // or a Float), a test of another slot than the counter, a bound in an enclosing block, counting

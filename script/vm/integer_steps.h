@@ -87,6 +87,21 @@ QRL_INLINE bool integer_comparison(unsigned comparison, int32_t x, int32_t y) {
     return (answers >> (comparison * 3 + order)) & 1;
 }
 
+// The answers of comparison (the opcode byte less LT, at most 5), one bit for each order of two
+// Integers: bit 0 when less, 1 when equal, 2 when greater; bit integer_order(x, y) of them is
+// integer_comparison(comparison, x, y).
+QRL_INLINE unsigned comparison_answers(unsigned comparison) {
+    return unsigned(integer_comparison(comparison, 0, 1)) |
+           unsigned(integer_comparison(comparison, 0, 0)) << 1 |
+           unsigned(integer_comparison(comparison, 1, 0)) << 2;
+}
+
+// The order of two Integers, as comparison_answers takes it: 0 when x is less than y, 1 when
+// equal, 2 when greater.
+QRL_INLINE unsigned integer_order(int32_t x, int32_t y) {
+    return x < y ? 0 : x == y ? 1 : 2;
+}
+
 QRL_INLINE bool integer_step(unsigned char op, int32_t x, int32_t y, value& out, bool& compared) {
     unsigned comparison = unsigned(op) - opcode::op_LT;
     if (comparison <= 5) {

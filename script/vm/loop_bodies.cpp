@@ -248,7 +248,7 @@ enum class found_kind : uint8_t { add, multiply, subtract, remainder, other, com
 
 // An operation with its operands found; `by` is a step's addend (1 or the Integer -1). A
 // remainder by a literal Integer d above 1 has the multiplier that gives it without a division,
-// 2^64 / d rounded up (else 0).
+// 2^64 / d rounded up (else 0). A comparison has its answers (comparison_answers).
 struct found_operation {
     const value* a;
     const value* b;
@@ -256,31 +256,37 @@ struct found_operation {
     bool pair;
     unsigned char outer;
     unsigned char inner;
+    uint8_t answers;
     uint32_t by;
     uint32_t begin;
     uint64_t remainder_multiplier;
 };
 
+// How a run takes a statement: most statements of loops read a slot or literal and run one
+// operation on it with a single operand, then store the result (single_store), or compare it,
+// with at most one such operation before, and branch (single_branch); those run without the
+// general steps' tests for pairs, operation counts and endings.
+enum class found_form : uint8_t { general, single_store, single_branch };
+
 // A statement with its slots and literals found; `first` is null when the statement's first
-// operation takes the accumulator it starts with.
+// operation takes the accumulator it starts with. A branch goes on at on[answer]: `taken` when
+// the answer is `when`, else `next`.
 struct found_statement {
+    found_form form;
     body_statement::ending end;
     uint8_t operation_count;
     uint8_t arithmetic_count; // the operations before a comparison that ends the statement
-    bool when;
     const value* first;
     value* stored;
     const found_statement* next;
-    const found_statement* taken;
+    const found_statement* on[2];
     uint32_t at;
     found_operation operations[body_statement::max_operations];
     // A store whose next statement reads the stored slot back only to compare it and branch,
     // as a loop's step before its test has: the comparison runs on the stored Integer and the
-    // branch chooses between that statement's targets.
+    // branch goes on at that statement's on[answer].
     const found_operation* test;
-    const found_statement* test_taken;
-    const found_statement* test_next;
-    bool test_when;
+    const found_statement* const* test_on;
 };
 
 found_kind kind_of(unsigned char op) {
@@ -345,6 +351,26 @@ QRL_INLINE uint32_t arithmetic(const found_operation& o, uint32_t x, uint32_t y)
     }
 }
 
+// The operation that is no comparison nor pair on the Integer x, its operand read; false, with
+// x unchanged, when the operand is no Integer.
+QRL_INLINE bool single_operation(const found_operation& o, uint32_t& x) {
+    if (o.kind == found_kind::step) {
+        x += o.by;
+        return true;
+    }
+    value a = *o.a;
+    if (!is_integer(a)) return false;
+    x = arithmetic(o, x, uint32_t(integer_of(a)));
+    return true;
+}
+
+// The statement a branch goes on at, on[answer], chosen by a jump: a load indexed by the answer
+// would make the next statement wait for the comparison, where a predicted jump lets it start.
+QRL_INLINE const found_statement* branch_target(const found_statement* const* on, bool answer) {
+    if (answer) return on[1];
+    return on[0];
+}
+
 // A run ends now and then at the start of a statement, so that the interpreter's jump counts
 // (and with them the run-time limit) see a loop that never ends.
 constexpr uint32_t statements_per_run = 4096;
@@ -400,22 +426,81 @@ QRL_INLINE bool run_arithmetic(const found_statement& s, const found_operation*&
 QRL_LINE_ALIGNED loop_exit run_statements(const found_statement* site, const found_statement* s,
                                           const unsigned char* start, value acc,
                                           uint32_t& iterations, uint32_t budget) {
+    // Counted in a register and handed back when the run ends.
+    uint32_t count = iterations;
+    const unsigned char* exit_at;
     for (uint32_t n = 0; n != budget; ++n) {
-        iterations += s == site;
+        count += s == site;
+        if (s->form == found_form::single_store) {
+            value v = *s->first;
+            const found_operation& o = s->operations[0];
+            uint32_t x = uint32_t(integer_of(v));
+            if (!is_integer(v) || !single_operation(o, x)) {
+                acc = v;
+                exit_at = start + o.begin;
+                goto leave;
+            }
+            acc = make_integer(int32_t(x));
+            *s->stored = acc;
+            if (const found_operation* t = s->test) {
+                value c = *t->a;
+                if (!is_integer(c)) {
+                    exit_at = start + t->begin;
+                    goto leave;
+                }
+                bool answer = (t->answers >> integer_order(int32_t(x), integer_of(c))) & 1;
+                acc = make_boolean(answer);
+                s = branch_target(s->test_on, answer);
+            } else {
+                s = s->next;
+            }
+            continue;
+        }
+        if (s->form == found_form::single_branch) {
+            value v = *s->first;
+            const found_operation* o = s->operations;
+            uint32_t x = uint32_t(integer_of(v));
+            if (!is_integer(v) || (s->arithmetic_count && !single_operation(*o, x))) {
+                acc = v;
+                exit_at = start + o->begin;
+                goto leave;
+            }
+            o += s->arithmetic_count;
+            value c = *o->a;
+            if (!is_integer(c)) {
+                acc = make_integer(int32_t(x));
+                exit_at = start + o->begin;
+                goto leave;
+            }
+            bool answer = (o->answers >> integer_order(int32_t(x), integer_of(c))) & 1;
+            acc = make_boolean(answer);
+            s = branch_target(s->on, answer);
+            continue;
+        }
         if (s->first) acc = *s->first;
         if (s->operation_count) {
             const found_operation* o = s->operations;
-            if (!is_integer(acc)) return {start + o->begin, acc};
+            if (!is_integer(acc)) {
+                exit_at = start + o->begin;
+                goto leave;
+            }
             uint32_t x = uint32_t(integer_of(acc)), y = 0;
-            if (!run_arithmetic(*s, o, x)) return {start + o->begin, make_integer(int32_t(x))};
+            if (!run_arithmetic(*s, o, x)) {
+                acc = make_integer(int32_t(x));
+                exit_at = start + o->begin;
+                goto leave;
+            }
             if (o != s->operations + s->operation_count) {
                 // The comparison that ends the statement.
-                if (!operand_of(*o, y)) return {start + o->begin, make_integer(int32_t(x))};
-                bool answer =
-                    integer_comparison(unsigned(o->outer) - opcode::op_LT, int32_t(x), int32_t(y));
+                if (!operand_of(*o, y)) {
+                    acc = make_integer(int32_t(x));
+                    exit_at = start + o->begin;
+                    goto leave;
+                }
+                bool answer = (o->answers >> integer_order(int32_t(x), int32_t(y))) & 1;
                 acc = make_boolean(answer);
                 if (s->end == body_statement::ending::branch) {
-                    s = answer == s->when ? s->taken : s->next;
+                    s = branch_target(s->on, answer);
                     continue;
                 }
             } else {
@@ -427,26 +512,32 @@ QRL_LINE_ALIGNED loop_exit run_statements(const found_statement* site, const fou
             *s->stored = nothing_to_undefined(acc);
             if (const found_operation* t = s->test) {
                 uint32_t y;
-                if (!operand_of(*t, y)) return {start + t->begin, acc};
-                bool answer = integer_comparison(unsigned(t->outer) - opcode::op_LT,
-                                                 integer_of(acc), int32_t(y));
+                if (!operand_of(*t, y)) {
+                    exit_at = start + t->begin;
+                    goto leave;
+                }
+                bool answer = (t->answers >> integer_order(integer_of(acc), int32_t(y))) & 1;
                 acc = make_boolean(answer);
-                s = answer == s->test_when ? s->test_taken : s->test_next;
+                s = branch_target(s->test_on, answer);
             } else {
                 s = s->next;
             }
             break;
         case body_statement::ending::branch: // after an operation that does not compare
-            s = (integer_of(acc) != 0) == s->when ? s->taken : s->next;
+            s = branch_target(s->on, integer_of(acc) != 0);
             break;
         case body_statement::ending::none:
             s = s->next;
             break;
         default:
-            return {start + s->at, acc};
+            exit_at = start + s->at;
+            goto leave;
         }
     }
-    return {start + s->at, acc};
+    exit_at = start + s->at;
+leave:
+    iterations = count;
+    return {exit_at, acc};
 }
 
 // A counted loop, as `for (...; i < n; ++i) { s = ...; t = ...; }` has: statements that each
@@ -477,7 +568,7 @@ bool counted_loop_at(const found_statement& s, counted_loop& loop) {
     if (!loop.store_count || t->end != body_statement::ending::store || !t->first ||
         t->first != t->stored || t->operation_count != 1 ||
         t->operations[0].kind != found_kind::step || !t->test ||
-        (t->test_taken != &s && t->test_next != &s))
+        (t->test_on[0] != &s && t->test_on[1] != &s))
         return false;
     loop.step = t;
     return true;
@@ -486,10 +577,13 @@ bool counted_loop_at(const found_statement& s, counted_loop& loop) {
 // The iterations of the counted loop, as run_statements runs them, without choosing the next
 // statement in between; when the test leaves the loop, the statements go on from where it goes.
 // Made for a loop of one statement, the usual count, apart (fixed_count 1), and for any count
-// (fixed_count 0).
+// (fixed_count 0). Out of line and aligned, so that its speed does not depend on the code of
+// run_loop_body before it.
 template <unsigned fixed_count>
-QRL_LINE_ALIGNED loop_exit run_counted_loop(const counted_loop& loop, const unsigned char* start,
-                                            value acc, uint32_t& iterations) {
+__attribute__((noinline)) QRL_LINE_ALIGNED loop_exit run_counted_loop(const counted_loop& loop,
+                                                                      const unsigned char* start,
+                                                                      value acc,
+                                                                      uint32_t& iterations) {
     const found_statement* const s = loop.stores[0];
     const found_statement* const t = loop.step;
     const unsigned store_count = fixed_count ? fixed_count : loop.store_count;
@@ -497,8 +591,8 @@ QRL_LINE_ALIGNED loop_exit run_counted_loop(const counted_loop& loop, const unsi
     const uint32_t by = t->operations[0].by;
     const found_operation& test = *t->test;
     const unsigned comparison = unsigned(test.outer) - opcode::op_LT;
-    const bool back_when = t->test_taken == s ? t->test_when : !t->test_when;
-    const found_statement* const out = t->test_taken == s ? t->test_next : t->test_taken;
+    const bool back_when = t->test_on[1] == s;
+    const found_statement* const out = t->test_on[!back_when];
     const uint32_t per_iteration = store_count + 1;
     for (uint32_t n = 0; n + per_iteration <= statements_per_run; n += per_iteration) {
         ++iterations;
@@ -540,6 +634,7 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
     for (unsigned i = 0; i < body.statement_count; ++i) {
         const body_statement& s = body.statements[i];
         found_statement& f = found[i];
+        f.form = found_form::general;
         f.end = s.end;
         f.at = s.at;
         f.operation_count = 0;
@@ -547,16 +642,17 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
         f.first = nullptr;
         f.stored = nullptr;
         f.test = nullptr;
-        f.next = f.taken = nullptr;
+        f.next = f.on[0] = f.on[1] = nullptr;
+        f.test_on = nullptr;
         if (s.end == body_statement::ending::exit) continue;
         f.operation_count = s.operation_count;
         f.arithmetic_count = s.operation_count;
         if (s.operation_count &&
             kind_of(s.operations[s.operation_count - 1].outer) == found_kind::compare)
             f.arithmetic_count = uint8_t(s.operation_count - 1);
-        f.when = s.when;
         f.next = &found[s.next];
-        f.taken = &found[s.taken];
+        f.on[s.when] = &found[s.taken];
+        f.on[!s.when] = &found[s.next];
         if (s.first.of != body_operand::kind::none &&
             !(f.first = operand_in(s.first, environment, literals)))
             return {site, acc};
@@ -572,6 +668,9 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
                   o.pair,
                   o.outer,
                   o.inner,
+                  uint8_t(is_comparison_byte(o.outer)
+                              ? comparison_answers(unsigned(o.outer) - opcode::op_LT)
+                              : 0),
                   o.outer == opcode::op_INCREMENT ? 1u : ~0u,
                   o.begin,
                   0};
@@ -594,9 +693,21 @@ loop_exit run_loop_body(VM& vm, const unsigned char* site, value acc, value* sp,
             t.operation_count != 1 || t.arithmetic_count != 0 || t.operations[0].pair)
             continue;
         f.test = &t.operations[0];
-        f.test_when = t.when;
-        f.test_taken = t.taken;
-        f.test_next = t.next;
+        f.test_on = t.on;
+    }
+    for (unsigned i = 0; i < body.statement_count; ++i) {
+        found_statement& f = found[i];
+        if (!f.first) continue;
+        bool singles = true;
+        for (unsigned k = 0; k < f.operation_count; ++k)
+            singles = singles && !f.operations[k].pair;
+        if (!singles || (f.test && f.test->pair)) continue;
+        if (f.end == body_statement::ending::store && f.operation_count == 1 &&
+            f.arithmetic_count == 1)
+            f.form = found_form::single_store;
+        else if (f.end == body_statement::ending::branch && f.arithmetic_count <= 1 &&
+                 f.operation_count == f.arithmetic_count + 1)
+            f.form = found_form::single_branch;
     }
     uint32_t iterations = 0;
     counted_loop loop;

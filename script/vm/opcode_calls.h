@@ -20,6 +20,11 @@ QRL_HOT int op_RETURN(VM& vm, hot_registers& r) {
     if (descriptor == &call_frame_descriptor) {
         leave_call_frame(vm);
         r.load_frame(vm);
+        // The value returned pushed with the return, as an argument or an operand is.
+        if (__builtin_expect(*r.pc == opcode::op_PUSH, 0) && r.sp - vm.stack_limit >= 1) {
+            *--r.sp = nothing_to_undefined(r.acc);
+            ++r.pc;
+        }
         return step_continue;
     }
     if (descriptor == &block_frame_descriptor) {

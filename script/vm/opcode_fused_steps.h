@@ -293,10 +293,12 @@ QRL_HOT void push_after_local_read(VM& vm, hot_registers& r) {
     if (p[1] == opcode::op_GET_LOCAL &&
         !(p[4] == opcode::op_PUSH && p[5] == opcode::op_LOAD_LITERAL)) {
         // The second slot was found by the fold tried above unless the first value is no
-        // Integer. A second value that is an Integer is left to its own handler's folds, and so
-        // is one pushed for a member read.
+        // Integer. A second value that is an Integer is left to its own handler's folds, unless
+        // a call takes it, as the last of its arguments; so is one pushed for a member read.
         if (!second && !is_integer(r.acc)) second = unmoved_slot(r, p[2], p[3]);
-        if (second && !is_integer(*second) && r.sp - vm.stack_limit >= 2) {
+        if (second &&
+            (!is_integer(*second) || (p[4] == opcode::op_PUSH && p[5] == opcode::op_CALL)) &&
+            r.sp - vm.stack_limit >= 2) {
             *--r.sp = nothing_to_undefined(r.acc);
             r.acc = *second;
             r.pc = p + 4;

@@ -521,6 +521,102 @@ TEST(FusedSteps, CallSitesWhoseCalleeChanges) {
     check_values(cases);
 }
 
+// Calls by name: a global function called from an object's method and from a class method, a
+// class member found through `this`, a variable that holds no function or nothing, a native, a
+// variable given another function, a native or a number between calls, deep recursion and past
+// the depth limit, `this` in the callee, and a function of a namespace calling another there.
+TEST(FusedSteps, CallsByName) {
+    static const value_case cases[] = {
+        {"function g(x) { return x * 2; } var o = {v: 5, m: function(x) { return g(x) + this.v; "
+         "}}; function f() { var s = 0; for (var i = 0; i < 5; ++i) s += o.m(i); return s; } f()",
+         "45"},
+        {"class C { var w = 3; function h(x) { return x + this.w; } function m(x) { return h(x) * "
+         "2; } } var c = new C(); function f() { var s = 0; for (var i = 0; i < 5; ++i) s += "
+         "c.m(i); return s; } f()",
+         "50"},
+        {"function g(x) { return x + 1; } class C { var w = 3; function m(x) { return g(x) * "
+         "this.w; } } var c = new C(); function f() { var s = 0; for (var i = 0; i < 5; ++i) s += "
+         "c.m(i); return s; } f()",
+         "45"},
+        {"var g = 7; function f() { return g(1); } f()",
+         "error: Wrong type - Integer(7), expected instance of function"},
+        {"var g; function f() { return g(1); } f()",
+         "error: Wrong type - undefined, expected instance of function"},
+        {"function f() { var s = 0; for (var i = 0; i < 5; ++i) s += abs(-i); return s; } var abs "
+         "= Math.abs; f()",
+         "10"},
+        {"function g(x) { return x; } function f() { var s = 0; for (var i = 0; i < 6; ++i) { s += "
+         "g(i); if (i == 2) g = function(x) { return x * 100; }; } return s; } f()",
+         "1203"},
+        {"function g(x) { return x; } function f() { var s = 0; for (var i = 0; i < 6; ++i) { s += "
+         "g(i); if (i == 2) g = Math.abs; if (i == 4) g = 3; } return s; } f()",
+         "error: Wrong type - Integer(3), expected instance of function"},
+        {"function g(n) { return n == 0 ? 0 : 1 + g(n - 1); } g(1000)", "1000"},
+        {"function g(n) { return 1 + g(n + 1); } function f() { try { return g(0); } catch (e) { "
+         "return \"deep\"; } } [f(), f()]",
+         "deep,deep"},
+        {"function g() { return this; } var o = {m: function() { return g() === this; }}; [o.m(), "
+         "g() === g()]",
+         "false,true"},
+        {"namespace N { function g(x) { return x * 3; } function f(x) { return g(x) + 1; } } "
+         "N.f(4)",
+         "13"},
+    };
+    check_values(cases);
+}
+
+// Values returned and handed on as arguments or operands, and slots pushed as a call's
+// arguments: Integers, Strings, objects, Floats, `undefined` and nothing returned, pushed for
+// another call or an operation; the last argument an Integer slot after another slot of each
+// kind; recursion through such calls and past the depth limit (caught, twice); an exception from
+// a callee whose answer would be pushed; method calls' answers as arguments.
+TEST(FusedSteps, ReturnedValuesAndSlotsPushedForCalls) {
+    static const value_case cases[] = {
+        {"function h(x) { return x * 3; } function g(a, b) { return a - b; } function f() { var s "
+         "= 0; for (var i = 0; i < 10; ++i) s += g(h(i), h(i + 1)); return s; } f()",
+         "-30"},
+        {"function h(x) { return \"v\" + x; } function g(a, b) { return a + b; } function f() { "
+         "var r = \"\"; for (var i = 0; i < 3; ++i) r = r + g(h(i), h(i * 2)); return r; } f()",
+         "v0v0v1v2v2v4"},
+        {"function h(x) { } function g(a, b) { return [a, b]; } g(h(1), h(2))",
+         "undefined,undefined"},
+        {"function h(x) { return {v: x}; } function g(a, b) { return a.v * 10 + b.v; } function "
+         "f() { var s = 0; for (var i = 0; i < 4; ++i) s += g(h(i), h(1)); return s; } f()",
+         "64"},
+        {"function h(x) { return x; } function f() { var s = 0; for (var i = 0; i < 10; ++i) s = s "
+         "+ h(i) * 2 + h(1); return s; } f()",
+         "100"},
+        {"function g(a, b, c) { return a * 100 + b * 10 + c; } function f() { var x = 1; var y = "
+         "2; var z = 3; return g(x, y, z); } f()",
+         "123"},
+        {"function g(a, b) { return [a, b]; } function f() { var x = \"s\"; var y = 2; var o = {}; "
+         "return [g(x, y), g(y, x), g(y, y), g(o, y).length]; } f()",
+         "s,2,2,s,2,2,2"},
+        {"function g(a, b) { return a + b; } function f() { var x = 1.5; var y = 2; return [g(x, "
+         "y), g(y, x)]; } f()",
+         "3.500000,3.500000"},
+        {"function g(a, b) { return [a, b]; } function f() { var u; var y = 2; return g(u, y); } "
+         "f()",
+         "undefined,2"},
+        {"function g(a, b) { return a + b; } function f(d) { var x = d; var y = 1; if (d == 0) "
+         "return 0; return g(x, y) + f(d - 1); } f(200)",
+         "20300"},
+        {"function g(a, b) { return a + b; } function f(d) { var x = d; var y = 1; return g(x, y) "
+         "+ f(d + 1); } function k() { try { return f(0); } catch (e) { return \"deep\"; } } [k(), "
+         "k()]",
+         "deep,deep"},
+        {"function f(d) { if (d == 0) return 1; return 1 + f(d - 1); } f(500)", "501"},
+        {"function h(x) { if (x == 3) throw \"three\"; return x; } function g(a, b) { return a + "
+         "b; } function f() { var s = 0; var i; try { for (i = 0; i < 10; ++i) s += g(h(i), i); } "
+         "catch (e) { return [e, s, i]; } return s; } f()",
+         "three,6,3"},
+        {"var o = {m: function(x) { return x + 1; }}; function g(a, b) { return a * b; } function "
+         "f() { var s = 0; for (var i = 0; i < 5; ++i) s += g(o.m(i), o.m(1)); return s; } f()",
+         "30"},
+    };
+    check_values(cases);
+}
+
 // Counted loops whose bodies call, stepped and tested at their closing jump while the handlers
 // run the body: a callee that changes the counter or the bound through a closure (to an Integer
 // or a Float), a test of another slot than the counter, a bound in an enclosing block, counting
@@ -849,6 +945,105 @@ TEST(FusedSteps, LoopBodiesWhoseVariablesChange) {
         {"function f() { var s = 0; var t = 1; var i; for (i = 0; i < 10; ++i) { s += t; if (i "
          "== 5) t = \"x\"; } return [s, i]; } f()",
          "6xxxx,10"},
+    };
+    check_values(cases);
+}
+
+// Statements of one operation with a single operand, stored or compared and branched on, which
+// run apart from the general statements: a read slot, an operand or a compared value that turns
+// a Float, a String or `undefined` part way (the handlers go on at that instruction), remainders
+// of negative dividends, by negative divisors and by 0, sums and products that wrap and so turn
+// a branch the other way, every comparison taken both ways with the literal on either side, two
+// slots compared, exceptions from a callee in a branch (caught outside and inside the loop),
+// recursion through such loops and past the depth limit, and a long run.
+TEST(FusedSteps, LoopStatementsOfOneOperation) {
+    static const value_case cases[] = {
+        {"function f() { var s = 0; var i; for (i = 0; i < 20; ++i) { s += 1; if (i == 7) s = s + "
+         "0.5; } return [s, i]; } f()",
+         "20.500000,20"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 20; ++i) { s *= 3; s += i; if (i == 9) "
+         "s = \"x\"; } return [s, i]; } f()",
+         "error: Wrong type - String(x)"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 30; ++i) { if (s > 10) s = s - 0.5; "
+         "else s += 3; } return [s, i]; } f()",
+         "13.000000,30"},
+        {"function f() { var s = 0; var m = 3; var i; for (i = 0; i < 30; ++i) { if (i % m == 0) s "
+         "+= i; else s -= 1; if (i == 12) m = 2.5; } return [s, i]; } f()",
+         "error: Wrong type - Integer(13)"},
+        {"function f() { var s = 0; var m = 3; var i; for (i = 0; i < 30; ++i) { if (i % m == 0) s "
+         "+= i; else s -= 1; if (i == 12) m = \"a\"; } return [s, i]; } f()",
+         "error: Wrong type - String(a)"},
+        {"function f() { var s = 0; var k = 1; var i; for (i = 0; i < 30; ++i) { if (i % 3 == k) s "
+         "+= i; else s -= 1; if (i == 12) k = 1.0; } return [s, i]; } f()",
+         "125,30"},
+        {"function f() { var s = 0; var k = 1; var i; for (i = 0; i < 30; ++i) { if (i % 3 == k) s "
+         "+= i; else s -= 1; if (i == 12) k = undefined; } return [s, i]; } f()",
+         "106,30"},
+        {"function f() { var s = 0; var k = 1; var i; for (i = 0; i < 30; ++i) { if (i % 3 < k) s "
+         "+= i; else s -= 1; if (i == 12) k = undefined; } return [s, i]; } f()",
+         "5,30"},
+        {"function f() { var s = 0; var t = 0; for (var i = -20; i < 20; ++i) { if (i % 3 == -1) s "
+         "+= i; else s -= 1; if (i % 0 == 0) t += 1; } return [s, t]; } f()",
+         "-103,40"},
+        {"function f() { var s = 0; for (var i = -20; i < 20; ++i) { if (i % -7 < -3) s += i; else "
+         "s = s % -5; } return s; } f()",
+         "-3"},
+        {"function f() { var s = 0; for (var i = 0; i < 40; ++i) { if (i % 4 == 3) s = s % 0; else "
+         "s += i; } return s; } f()",
+         "0"},
+        {"function f() { var s = 2147483640; var n = 0; for (var i = 0; i < 10; ++i) { if (s > 0) "
+         "s += 3; else n -= 1; } return [s, n]; } f()",
+         "-2147483647,-7"},
+        {"function f() { var s = -2147483640; var n = 0; for (var i = 0; i < 10; ++i) { if (s < 0) "
+         "s -= 3; else n += 1; } return [s, n]; } f()",
+         "2147483647,7"},
+        {"function f() { var s = 1; for (var i = 0; i < 40; ++i) { s *= 7; if (s < 0) s = s - 1; } "
+         "return s; } f()",
+         "-1822104586"},
+        {"function f() { var a = 0; var b = 0; var c = 0; var d = 0; var e = 0; var g = 0; for "
+         "(var i = 0; i < 12; ++i) { if (i < 5) a += 1; if (i <= 5) b += 1; if (i == 5) c += 1; if "
+         "(i != 5) d += 1; if (i >= 5) e += 1; if (i > 5) g += 1; } return [a, b, c, d, e, g]; } "
+         "f()",
+         "5,6,1,11,7,6"},
+        {"function f() { var a = 0; var b = 0; var c = 0; var d = 0; var e = 0; var g = 0; for "
+         "(var i = 0; i < 12; ++i) { if (5 < i) a += 1; else a -= 1; if (5 <= i) b += 1; else b -= "
+         "1; if (5 == i) c += 1; else c -= 1; if (5 != i) d += 1; else d -= 1; if (5 >= i) e += 1; "
+         "else e -= 1; if (5 > i) g += 1; else g -= 1; } return [a, b, c, d, e, g]; } f()",
+         "0,2,-10,10,0,-2"},
+        {"function f() { var s = 0; var t = 50; var i; for (i = 0; i < 100; ++i) { if (s < t) s += "
+         "7; else t += 11; } return [s, t, i]; } f()",
+         "448,446,100"},
+        {"function f() { var s = 0; var t = 50; var i; for (i = 0; i < 100; ++i) { if (s + 3 < t) "
+         "s += 7; else t = t + 0.5; } return [s, t, i]; } f()",
+         "91,93.500000,100"},
+        {"function g(x) { if (x == 7) throw \"seven\"; return x; } function f() { var s = 0; var "
+         "i; try { for (i = 0; i < 20; ++i) { if (i % 2 == 0) s += i; else s += g(i); } } catch "
+         "(e) { return [e, s, i]; } return s; } f()",
+         "seven,21,7"},
+        {"function g(x) { if (x == 7) throw \"seven\"; return x; } function f() { var s = 0; var "
+         "i; for (i = 0; i < 20; ++i) { try { if (i % 2 == 0) s += i; else s += g(i); } catch (e) "
+         "{ s -= 100; } } return [s, i]; } f()",
+         "83,20"},
+        {"function f(d) { var s = 0; for (var i = 0; i < 10; ++i) { if (i % 2 == 0) s += i; else s "
+         "-= 1; } if (d > 0) s += f(d - 1); return s; } f(5)",
+         "90"},
+        {"function f(d) { var s = 0; for (var i = 0; i < 10; ++i) { if (i % 2 == 0) s += i; else s "
+         "-= 1; } return s + f(d + 1); } function h() { var r = 0; try { r = f(0); } catch (e) { r "
+         "= \"deep\"; } var s = 0; for (var i = 0; i < 10; ++i) { if (i % 2 == 0) s += i; else s "
+         "-= 1; } return [r, s]; } h()",
+         "deep,15"},
+        {"function f() { var s = 0; var i = 10; while (i != 0) { if (i & 1) s += i; else s -= 1; i "
+         "-= 1; } return [s, i]; } f()",
+         "20,0"},
+        {"function f() { var s = 0; var i = 0; var n = 8; while (i < n) { s += i; i++; if (i == 4) "
+         "n = 6.5; } return [s, i, n]; } f()",
+         "21,7,6.500000"},
+        {"function f() { var s = 0; var i; for (i = 0; i < 30; ++i) { if (i % 5 == 0) s = s + i * "
+         "2; else s = s - i; } return [s, i]; } f()",
+         "-210,30"},
+        {"function f() { var s = 0; var t = 0; var i; for (i = 0; i < 100000; ++i) { if (i % 7 == "
+         "3) s += i; else t -= 1; } return [s, t, i]; } f()",
+         "714307143,-85714,100000"},
     };
     check_values(cases);
 }

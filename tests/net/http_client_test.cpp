@@ -21,14 +21,34 @@ using html::pump::request;
 using test_net::collecting_loader;
 using test_net::fetch;
 using test_net::make_request;
+using test_net::pattern;
 using test_net::server;
 using test_net::text_of;
 
-std::string pattern(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += char(i % 251);
-    return out;
+// How many answers the server has begun (its /count); -1 when that cannot be read.
+int answers_begun(const test_net::http_server* s) {
+    auto r = make_request(s->plain("/count"));
+    return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
+}
+
+// Waits until the server has begun `count` answers, for at most `tries` polls 5 ms apart.
+void wait_for_answers_begun(const test_net::http_server* s, int count, int tries) {
+    for (int i = 0; i < tries && answers_begun(s) < count; ++i)
+        Sleep(5);
+}
+
+// Takes every finished request of a stopped loader: each must have been delivered once,
+// empty and cancelled. Answers how many there were.
+int take_cancelled(collecting_loader& l) {
+    tool::handle<request> r;
+    int delivered = 0;
+    while (l.finished.pop(r)) {
+        ++delivered;
+        EXPECT_TRUE(r->data.is_empty());
+        EXPECT_EQ(r->status, 12017u);
+        EXPECT_EQ(r->ready_count.load(), 1u);
+    }
+    return delivered;
 }
 
 // Restores the process-wide client settings a test changes.
@@ -382,11 +402,7 @@ TEST(HttpClient, CertificatesAreCheckedByMode) {
 TEST(HttpClient, StoppingTheLoaderDeliversRunningDownloadsEmpty) {
     auto* s = server();
     ASSERT_TRUE(s);
-    auto count = [&] {
-        auto r = make_request(s->plain("/count"));
-        return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
-    };
-    int before = count();
+    int before = answers_begun(s);
     collecting_loader l;
     std::vector<tool::handle<request>> slow;
     for (int i = 0; i < 5; ++i) {
@@ -394,20 +410,12 @@ TEST(HttpClient, StoppingTheLoaderDeliversRunningDownloadsEmpty) {
         l.queue_request(*slow.back());
     }
     // Until the server has begun all five answers (bounded).
-    for (int i = 0; i < 2000 && count() < before + 5; ++i)
-        Sleep(5);
-    ASSERT_EQ(count(), before + 5);
+    wait_for_answers_begun(s, before + 5, 2000);
+    ASSERT_EQ(answers_begun(s), before + 5);
     l.stop();
     EXPECT_FALSE(l.is_active());
     EXPECT_EQ(l.done(), 5);
-    tool::handle<request> r;
-    int delivered = 0;
-    while (l.finished.pop(r)) {
-        ++delivered;
-        EXPECT_TRUE(r->data.is_empty());
-        EXPECT_EQ(r->status, 12017u);
-    }
-    EXPECT_EQ(delivered, 5);
+    EXPECT_EQ(take_cancelled(l), 5);
 }
 
 // More slow answers than there are workers, begun before fast ones are queued: the fast ones
@@ -415,11 +423,7 @@ TEST(HttpClient, StoppingTheLoaderDeliversRunningDownloadsEmpty) {
 TEST(HttpClient, SlowServersDoNotHoldBackTheQueue) {
     auto* s = server();
     ASSERT_TRUE(s);
-    auto count = [&] {
-        auto r = make_request(s->plain("/count"));
-        return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
-    };
-    int before = count();
+    int before = answers_begun(s);
     collecting_loader l;
     std::vector<tool::handle<request>> asked;
     for (int i = 0; i < 7; ++i) {
@@ -427,9 +431,8 @@ TEST(HttpClient, SlowServersDoNotHoldBackTheQueue) {
         l.queue_request(*asked.back());
     }
     // Until the server has begun every slow answer (bounded).
-    for (int i = 0; i < 400 && count() < before + 7; ++i)
-        Sleep(5);
-    EXPECT_EQ(count(), before + 7);
+    wait_for_answers_begun(s, before + 7, 400);
+    EXPECT_EQ(answers_begun(s), before + 7);
     for (int i = 0; i < 12; ++i) {
         asked.push_back(make_request(s->plain("/bytes?n=" + std::to_string(100 + i))));
         l.queue_request(*asked.back());
@@ -451,11 +454,7 @@ TEST(HttpClient, SlowServersDoNotHoldBackTheQueue) {
 TEST(HttpClient, StoppingTheLoaderDeliversEveryExchangeInFlight) {
     auto* s = server();
     ASSERT_TRUE(s);
-    auto count = [&] {
-        auto r = make_request(s->plain("/count"));
-        return html::pump::fetch_http_sync(nullptr, *r) ? std::stoi(text_of(*r)) : -1;
-    };
-    int before = count();
+    int before = answers_begun(s);
     collecting_loader l;
     const int slow_count = 13;
     std::vector<tool::handle<request>> slow;
@@ -464,20 +463,11 @@ TEST(HttpClient, StoppingTheLoaderDeliversEveryExchangeInFlight) {
         l.queue_request(*slow.back());
     }
     // Until the server has begun every answer (bounded): more than one to a worker.
-    for (int i = 0; i < 4000 && count() < before + slow_count; ++i)
-        Sleep(5);
-    ASSERT_EQ(count(), before + slow_count);
+    wait_for_answers_begun(s, before + slow_count, 4000);
+    ASSERT_EQ(answers_begun(s), before + slow_count);
     l.stop();
     EXPECT_EQ(l.done(), slow_count);
-    tool::handle<request> r;
-    int delivered = 0;
-    while (l.finished.pop(r)) {
-        ++delivered;
-        EXPECT_TRUE(r->data.is_empty());
-        EXPECT_EQ(r->status, 12017u);
-        EXPECT_EQ(r->ready_count.load(), 1u);
-    }
-    EXPECT_EQ(delivered, slow_count);
+    EXPECT_EQ(take_cancelled(l), slow_count);
 }
 
 TEST(HttpClient, SynchronousFetchAnswersOnlyGoodData) {

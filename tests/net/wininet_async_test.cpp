@@ -18,14 +18,8 @@
 
 namespace {
 
+using test_net::pattern;
 using test_net::server;
-
-std::string pattern(size_t n) {
-    std::string out;
-    for (size_t i = 0; i < n; ++i)
-        out += char(i % 251);
-    return out;
-}
 
 // One request driven by its completions: it reads on after its send until a read is pending or
 // the body ends, and keeps what each completion told.

@@ -80,6 +80,14 @@ const http_server* server() {
     return running;
 }
 
+std::string pattern(size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        out += char(i % 251);
+    return out;
+}
+
 std::string query_escaped(const std::string& text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;

@@ -22,6 +22,9 @@ struct http_server {
     std::string page(const std::string& markup) const;
 };
 
+// The first n bytes of the server's counting pattern (/bytes, /chunked and the others).
+std::string pattern(size_t n);
+
 // The text with every byte but letters, digits and "-._~" percent-escaped, for a query value.
 std::string query_escaped(const std::string& text);
 

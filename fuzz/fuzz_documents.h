@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fuzz/fuzz_startup.h"
+#include "fuzz/view_reset.h"
 
 #include "dom/html_document.h"
 #include "dom/html_tree_builder.h"
@@ -39,16 +40,6 @@ inline gool::dib32& blank_image(int width, int height) {
     image->reset_clip();
     if (image->bits) std::memset(image->bits, 0, size_t(image->byte_size()));
     return *image;
-}
-
-// Shuts the view down as its end would, then lets it deliver posted events again, as a new
-// view does. The measuring surface goes too: a new view has none, and one kept from the last
-// text measured would be freed only by a later input, which libFuzzer's count of mallocs and
-// frees would take for a leak of that input.
-inline void reset_shut_down(html::view& view) {
-    view.shutdown();
-    view.shutdown_flushed = 0;
-    html::view::reset_paint_state dropped(&view, nullptr);
 }
 
 // Drops what the view wrote down. Done when an input ends as well as before the next one, so

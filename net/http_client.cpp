@@ -634,11 +634,11 @@ void CALLBACK on_internet_status(HINTERNET handle, DWORD_PTR context, DWORD stat
 // run about one to a thread (side by side on one thread they gain nothing, and hold and free
 // their memory together, which the allocator then gives back to the system). A worker whose
 // exchanges have neither ended nor let it take a job for stall_ms while jobs wait takes one
-// more, so that slow servers do not hold back the queue. A
-// queued job goes to the least loaded worker with room, among equals one that is running (it
-// takes the job at its next turn, unwoken), else one waiting on its transfers (woken through
-// its driver), else an idle one. A worker takes every queued job it has room for in one turn
-// of the lock and hands back the requests that ended in a turn together.
+// more, so that slow servers do not hold back the queue. A queued job goes to the least loaded
+// worker with room, among equals one that is running (it takes the job at its next turn,
+// unwoken), else one waiting on its transfers (woken through its driver), else an idle one. A
+// worker takes every queued job it has room for in one turn of the lock and hands back the
+// requests that ended in a turn together.
 class http_request_pool {
 public:
     static constexpr int worker_count = 5;

@@ -1,12 +1,15 @@
-// The attribute-name table keeps every name it is given for the life of the process, one
+// The attribute-name table, the tag-name table (which enters each unknown name that holds a ':')
+// and the pool of CSS names keep every name they are given for the life of the process, one
 // allocation for each name first seen. libFuzzer runs an input again, and may scan the heap for
-// leaks, whenever its run allocated more than it freed; a mutated input that spells a new
-// attribute name would be run twice for that alone. A target answers each name its run added
-// by freeing one block of a reserve made before the first run, so that a run that only added
-// names frees as much as it allocated, while any other allocation it keeps is still counted.
+// leaks, whenever its run allocated more than it freed; a mutated input that spells a new name
+// would be run twice for that alone. A target answers each name its run added by freeing one block
+// of a reserve made before the first run, so that a run that only added names frees as much as it
+// allocated, while any other allocation it keeps is still counted.
 #pragma once
 
 #include "core/tool_symbol_atoms.h"
+#include "css/parse/css_name_pool.h"
+#include "dom/html_tags.h"
 
 #include <cstdlib>
 
@@ -27,7 +30,7 @@ public:
     interned_names_reserve(const interned_names_reserve&) = delete;
     interned_names_reserve& operator=(const interned_names_reserve&) = delete;
 
-    // Before an input: the names the table holds.
+    // Before an input: the names the tables hold.
     void begin() { names_before_ = names(); }
 
     // After it: a block freed for each name the input added, while the reserve lasts.
@@ -39,8 +42,9 @@ public:
 
 private:
     static int names() {
+        int others = html::element_definition_count() + html::css_name_pool::size();
         tool::critical_section_guard locked(html::dom_lock());
-        return html::attribute_names::count();
+        return html::attribute_names::count() + others;
     }
 
     static constexpr int reserve_size = 1 << 16;

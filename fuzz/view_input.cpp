@@ -4,6 +4,7 @@
 // keys, element timers, posted behaviour events, focus moves, update, scroll and move requests
 // and repaints. Test behaviours attached to elements act while the events run: they remove
 // their element, detach themselves, move the focus, post events and start timers.
+#include "core/tool_unicode.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_state.h"
@@ -250,6 +251,68 @@ void run_operation(input_view& v, reader& r) {
     fuzz_input::end_operation(v);
 }
 
+// What the process keeps of the text it meets, made once before the first input: the classes
+// of every character of the basic plane in the character property cache, and the glyphs of the
+// printable ASCII and Latin-1 characters and the replacement character in the faces and sizes
+// that documents show without styles of their own. An input that met one of these first would
+// otherwise keep its blocks, and libFuzzer would run it again for a leak check.
+void warm_text_caches(input_view& v) {
+    for (uint32_t c = 0x100; c <= 0xFFFF; ++c)
+        (void)tool::unicode_has_property(c, ~0u, ~0u);
+    // Words of eight characters, so that the lines wrap inside the painted width.
+    tool::string text;
+    int in_word = 0;
+    auto add = [&](uint32_t c) {
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += char(0xC0 | c >> 6);
+            text += char(0x80 | (c & 0x3F));
+        } else {
+            text += char(0xE0 | c >> 12);
+            text += char(0x80 | (c >> 6 & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+        if (++in_word == 8) {
+            text += ' ';
+            in_word = 0;
+        }
+    };
+    for (uint32_t c = 0x21; c < 0x7F; ++c)
+        add(c);
+    for (uint32_t c = 0xA1; c < 0x100; ++c)
+        add(c);
+    add(0xFFFD);
+    tool::string markup("<html><body>");
+    for (const char* tag :
+         {"p", "b", "i", "pre", "h1", "h2", "h3", "h4", "h5", "h6", "small", "button", "code"}) {
+        markup += "<";
+        markup += tag;
+        markup += ">";
+        markup += text;
+        markup += "</";
+        markup += tag;
+        markup += ">";
+    }
+    markup += "</body></html>";
+    const gool::size client(800, 1600);
+    fuzz_input::begin_input(v, client);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(markup.c_str());
+    if (!v.load_bytes(tool::string("file:///fuzz/glyphs.htm"), bytes, markup.length())) {
+        fuzz_documents::reset_shut_down(v);
+        fuzz_documents::clear_records(v);
+        return;
+    }
+    tool::handle<html::document> doc = v.doc;
+    v.on_size(client.width, client.height);
+    {
+        tool::handle<gool::dib32> image(new gool::dib32(client.width, client.height));
+        gool::dib_surface surface(image.ptr(), false);
+        v.paint_layers(surface, gool::rect(gool::point(0, 0), client));
+    }
+    fuzz_input::finish_input(v, doc.ptr(), 80, 60);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -260,6 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // One view for the run, reset before each input to what a new view is.
     static tool::handle<input_view> view(new input_view(gool::size(320, 240)));
+    static const bool warmed = (warm_text_caches(*view), true);
+    (void)warmed;
     names_reserve.begin();
     fuzz_input::begin_input(*view, gool::size(320, 240));
     if (!view->load_bytes(tool::string("file:///fuzz/view_input.htm"), data, int(markup_length))) {
@@ -271,8 +336,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::handle<html::document> doc = view->doc;
     view->on_size(320, 240);
     paint(*view);
-    for (int i = 0; i < max_operations && !program.done(); ++i)
+    for (int i = 0; i < max_operations && !program.done(); ++i) {
         run_operation(*view, program);
+        fuzz_trace::elements(*view, i);
+    }
     fuzz_input::finish_input(*view, doc.ptr(), 80, 60);
     names_reserve.end();
     return 0;

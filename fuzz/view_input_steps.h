@@ -5,6 +5,7 @@
 
 #include "dom/html_document.h"
 #include "fuzz/fuzz_documents.h"
+#include "fuzz/view_trace.h"
 #include "graphics/gool_dib.h"
 #include "graphics/image_surfaces.h"
 #include "tests/support/recording_view.h"
@@ -58,8 +59,10 @@ html::block* pick(html::view& v, uint8_t which) {
 // Paints the view's layers onto an image of the size.
 inline void paint(html::view& v, int width, int height) {
     if (!v.doc) return;
-    gool::dib_surface surface(&fuzz_documents::blank_image(width, height), false);
+    gool::dib32& image = fuzz_documents::blank_image(width, height);
+    gool::dib_surface surface(&image, false);
     v.paint_layers(surface, gool::rect(0, 0, width - 1, height - 1));
+    fuzz_trace::pixels(image);
 }
 
 // Sets or clears one of the low twelve state bits of the element, by the byte.
@@ -92,6 +95,7 @@ inline void finish_input(input_view& v, html::document* doc, int width, int heig
     (void)v.process_posted();
     v.update_now();
     paint(v, width, height);
+    fuzz_trace::elements(v, -1);
     fuzz_documents::reset_shut_down(v);
     if (doc) doc->release_content();
     fuzz_documents::clear_records(v);

@@ -1,6 +1,10 @@
 // Parsing a real style sheet (bootstrap.css of libjs-bootstrap4) into a document's style set,
 // beside litehtml's sheet parser on the same text, in bytes per second. The engine's messages
-// go to a counter, not to the output; the number of rules is checked on both sides.
+// go to a counter, not to the output; the number of rules is checked on both sides. Each
+// iteration times the same work on both sides: the parse, the sort of the rules by specificity
+// and the release of the parsed sheet; the empty document that receives the sheet is made
+// untimed and fresh each time (litehtml's document keeps every parse's media lists, which made
+// each parse slower than the one before).
 // And resolving the style of every element of a 1 MB cut of a real manual under that sheet,
 // beside litehtml's matching and computing on the same document, in elements per second (HTML
 // parsing untimed, no master sheet on either side); the engine reports the share of elements
@@ -57,11 +61,15 @@ void parse_sheet_vantle(benchmark::State& state) {
     messages = 0;
     size_t rules = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         tool::handle<html::document> doc(new html::document("file:///bootstrap.css"));
+        state.ResumeTiming();
         doc->parse_style_text(tool::string(), text.data(), text.data() + text.size(),
                               "file:///bootstrap.css");
         rules = size_t(doc->style_set()->rules.size());
         benchmark::DoNotOptimize(rules);
+        // The sheet is released with the document that holds it.
+        doc = nullptr;
     }
     tool::setup_debug_output(nullptr, nullptr);
     if (rules < min_rules) {
@@ -77,15 +85,23 @@ void parse_sheet_litehtml(benchmark::State& state) {
     if (!check_sheet(state)) return;
     static silent_container container;
     static litehtml::context context;
-    static litehtml::document::ptr doc =
-        litehtml::document::createFromUTF8("<html></html>", &container, &context);
     const std::string& text = sheet();
     size_t rules = 0;
     for (auto _ : state) {
-        litehtml::css parsed;
-        parsed.parse_stylesheet(text.c_str(), "", doc, litehtml::media_query_list::ptr());
-        rules = parsed.selectors().size();
-        benchmark::DoNotOptimize(rules);
+        state.PauseTiming();
+        litehtml::document::ptr doc =
+            litehtml::document::createFromUTF8("<html></html>", &container, &context);
+        state.ResumeTiming();
+        {
+            litehtml::css parsed;
+            parsed.parse_stylesheet(text.c_str(), "", doc, litehtml::media_query_list::ptr());
+            parsed.sort_selectors();
+            rules = parsed.selectors().size();
+            benchmark::DoNotOptimize(rules);
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
     if (rules < min_rules) {
         state.SkipWithError(("only " + std::to_string(rules) + " rules").c_str());

@@ -194,7 +194,7 @@ bool parse_declarations(css_parser& parser, html::style& record) {
         int token = scanner.next_declaration_token();
         if (token == u'}') return true;
         if (token != tk_name) return false;
-        tool::string name(scanner.token_string());
+        tool::string name(scanner.token_text().begin(), scanner.token_text().size());
         int line = scanner.line();
         const char16_t* name_start = scanner.token_start();
         if (scanner.next_declaration_token() != u':') {

@@ -46,9 +46,14 @@ public:
     tool::array<tool::string> import_chain;
     // The innermost compile step running on the parser (a handler or calc() program), or null.
     html::css_parse_scope* current_scope = nullptr;
-    // Media condition texts that did not compile, so that a sheet repeating one (real sheets
-    // repeat "(min-width: 576px)" a dozen times) compiles it once; the first few only.
-    tool::array<tool::ustring> failed_conditions;
+    // Media condition texts met before and what they compiled to (null when they did not
+    // compile), so that a sheet repeating one (real sheets repeat "(min-width: 576px)" and
+    // "(prefers-reduced-motion: reduce)" a dozen times) compiles it once; the first few only.
+    struct condition_text {
+        tool::ustring text;
+        tool::handle<html::style_sheet> compiled;
+    };
+    tool::array<condition_text> condition_texts;
     // The record each rule's declarations are read into before the rule takes what they set,
     // and how many !important declarations have been read (into its !important record).
     tool::handle<html::style> declaration_record;

@@ -35,10 +35,45 @@ tool::value length_item(const length_value& l) {
     return tool::value::make_length(l.value, uint32_t(l.unit));
 }
 
+// A name or number token's text as 8-bit characters ending in a zero, the same that
+// narrow_text gives: short ASCII text (nearly every token) is copied into the object, other
+// text narrowed as a string.
+class narrow_chars {
+public:
+    explicit narrow_chars(tool::slice<char16_t> text) {
+        int n = text.size();
+        bool ascii = n < int(sizeof(inline_));
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = text[i] < 0x80;
+        if (!ascii) {
+            whole_ = narrow_text(text);
+            chars_ = whole_.c_str();
+            length_ = whole_.length();
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            inline_[i] = char(text[i]);
+        inline_[n] = 0;
+        chars_ = inline_;
+        length_ = n;
+    }
+    narrow_chars(const narrow_chars&) = delete;
+    narrow_chars& operator=(const narrow_chars&) = delete;
+
+    const char* chars() const { return chars_; }
+    int length() const { return length_; }
+
+private:
+    char inline_[48];
+    tool::string whole_;
+    const char* chars_;
+    int length_;
+};
+
 // The length of a name or dimension text; false when the length parser does not take it.
-bool length_of_text(tool::slice<char16_t> text, tool::value& out) {
+bool length_of_text(const narrow_chars& text, tool::value& out) {
     size_value size;
-    parse_length_text(size, narrow_text(text));
+    parse_length_text(size, text.chars(), text.length());
     if (size.is_undefined() || size.primary.unit == unit_calc) return false;
     out = length_item(size.primary);
     return true;
@@ -109,11 +144,11 @@ tool::value name_value(tool::slice<char16_t> text, bool argument) {
         v = tool::value::make_length(keyword_inherit, unit_keyword);
         return v;
     }
-    tool::string narrow = narrow_text(text);
+    narrow_chars narrow(text);
     uint32_t color = NO_COLOR;
-    if (lookup_color_name(color, narrow.c_str(), size_t(narrow.length())))
+    if (lookup_color_name(color, narrow.chars(), size_t(narrow.length())))
         return tool::value::make_color(color);
-    if (length_of_text(text, v)) return v;
+    if (length_of_text(narrow, v)) return v;
     tool::ustring s(text.begin(), text.size());
     return argument ? tool::value::make_string(s) : tool::value::make_identifier(s);
 }
@@ -137,7 +172,7 @@ bool token_value(css_parser& p, int token, tool::value& out, bool argument) {
         out = tool::value::make_float(parse_css_number(text.begin(), text.size(), 0));
         return true;
     case tk_dimension:
-        return length_of_text(text, out);
+        return length_of_text(narrow_chars(text), out);
     case tk_duration:
         out = tool::value::make_float2(duration_of(text, true), 9);
         return true;

@@ -101,6 +101,34 @@ TEST_F(MediaConditions, ConditionsAreEvaluatedWhenMadeAndSharedBySpelling) {
     EXPECT_EQ(rule("f")->condition->result, 1);
 }
 
+TEST_F(MediaConditions, TextsMetAgainTakeTheirConditionAndOtherTextsTheirOwn) {
+    // Texts that differ only past the other's end, or in one character, are other conditions;
+    // a text met again is its condition, evaluated when met.
+    parse("@media width > 100 { a {} }\n@media width > 1000 { b {} }\n@media width > 100 { c {} }"
+          "\n@media width > 1000 { d {} }\n@media width > 200 { e {} }\n"
+          "@media width > 200 { f {} }");
+    EXPECT_EQ(output, "");
+    ASSERT_EQ(selectors(), "a|b|c|d|e|f");
+    EXPECT_EQ(rule("a")->condition.ptr(), rule("c")->condition.ptr());
+    EXPECT_EQ(rule("b")->condition.ptr(), rule("d")->condition.ptr());
+    EXPECT_EQ(rule("e")->condition.ptr(), rule("f")->condition.ptr());
+    EXPECT_NE(rule("a")->condition.ptr(), rule("b")->condition.ptr());
+    EXPECT_NE(rule("a")->condition.ptr(), rule("e")->condition.ptr());
+    EXPECT_EQ(doc->condition_count(), 3);
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(500));
+    const struct {
+        const char* rule;
+        int result;
+    } results[] = {{"a", 1}, {"b", 0}, {"c", 1}, {"d", 0}, {"e", 1}, {"f", 1}};
+    for (const auto& r : results)
+        EXPECT_EQ(rule(r.rule)->condition->result, r.result) << r.rule;
+    // A later sheet's parser compiles the text again and finds the document's condition.
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(150));
+    parse("@media width > 100 { g {} }");
+    EXPECT_EQ(rule("g")->condition.ptr(), rule("a")->condition.ptr());
+    EXPECT_EQ(rule("g")->condition->result, 1);
+}
+
 TEST_F(MediaConditions, RunTimeErrorsAreReportedAndTheResultStays) {
     parse("@media \"a\" * \"b\" { a {} }");
     ASSERT_NE(rule("a"), nullptr);

@@ -4,16 +4,19 @@
 // iteration times the same work on both sides: the parse, the sort of the rules by specificity
 // and the release of the parsed sheet; the empty document that receives the sheet is made
 // untimed and fresh each time (litehtml's document keeps every parse's media lists, which made
-// each parse slower than the one before).
+// each parse slower than the one before). The engine is attached as the shared library's load
+// attaches it, so that its property table is filled and declarations are applied.
 // And resolving the style of every element of a 1 MB cut of a real manual under that sheet,
 // beside litehtml's matching and computing on the same document, in elements per second (HTML
 // parsing untimed, no master sheet on either side); the engine reports the share of elements
 // whose record an earlier element's resolution had interned already.
 #include "core/tool_debug.h"
+#include "core/tool_startup.h"
 #include "css/cascade/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include "support/real_pages.h"
 #include "support/silent_container.h"
@@ -55,6 +58,7 @@ bool check_sheet(benchmark::State& state) {
 
 void parse_sheet_vantle(benchmark::State& state) {
     if (!check_sheet(state)) return;
+    tool::startup::process_attach(platform_engine_module());
     html::init_element_definitions();
     const std::string& text = sheet();
     tool::setup_debug_output(nullptr, count_messages);
@@ -144,6 +148,7 @@ void collect_elements(html::block* e, std::vector<html::block*>& out) {
 
 void resolve_styles_vantle(benchmark::State& state) {
     if (!check_inputs(state)) return;
+    tool::startup::process_attach(platform_engine_module());
     html::init_element_definitions();
     const std::string& sheet_text = sheet();
     const std::string& page = page_cut();

@@ -58,6 +58,10 @@ public:
     // and how many !important declarations have been read (into its !important record).
     tool::handle<html::style> declaration_record;
     int important_declarations = 0;
+    // Arrays whose storage the reading of declaration values reuses from one declaration to
+    // the next (empty between declarations).
+    tool::array<tool::value> value_items;
+    tool::array<tool::value> declaration_values;
 };
 
 namespace html {

@@ -374,10 +374,13 @@ bool parse_css_value_list(css_parser& parser, tool::array<tool::value>& out, boo
     }
 }
 
-bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& important,
-                      style_set* styles, bool list_mode) {
-    out.clear();
-    tool::array<tool::value> items;
+namespace {
+
+// The reader of parse_css_values, the items read into the array given (empty), which is left
+// holding what out held.
+bool read_css_values(css_parser& parser, tool::array<tool::value>& out,
+                     tool::array<tool::value>& items, bool& important, style_set* styles,
+                     bool list_mode) {
     tool::array<tool::value> groups;
     bool grouped = list_mode;
     // The last item is a name or string that a "," and another one extend.
@@ -450,6 +453,22 @@ bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& i
         out.swap(items);
     }
     return true;
+}
+
+} // namespace
+
+bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& important,
+                      style_set* styles, bool list_mode) {
+    out.set_size(0);
+    // The items are read into the parser's array, whose storage serves declaration after
+    // declaration; taken out while in use.
+    tool::array<tool::value> items;
+    items.swap(parser.value_items);
+    items.set_size(0);
+    bool read = read_css_values(parser, out, items, important, styles, list_mode);
+    items.set_size(0);
+    parser.value_items.swap(items);
+    return read;
 }
 
 bool parse_custom_property_value(css_parser& parser, tool::value& out) {
@@ -542,13 +561,20 @@ bool compile_css_calc(css_parser& parser, tool::array<tool::value>& out,
 
 bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::string& name,
                                  style_set* styles) {
+    // The values are read into the parser's array, reused as the items' array is.
     tool::array<tool::value> values;
+    values.swap(parser.declaration_values);
     bool important = false;
-    if (!parse_css_values(parser, values, important, styles, false)) return false;
-    if (important) ++parser.important_declarations;
-    style* target = important ? record.ensure_extension(true) : &record;
-    apply_css_declaration(parser.document, parser.url, target, name, values.head(), values.size());
-    return true;
+    bool read = parse_css_values(parser, values, important, styles, false);
+    if (read) {
+        if (important) ++parser.important_declarations;
+        style* target = important ? record.ensure_extension(true) : &record;
+        apply_css_declaration(parser.document, parser.url, target, name, values.head(),
+                              values.size());
+    }
+    values.set_size(0);
+    parser.declaration_values.swap(values);
+    return read;
 }
 
 double parse_css_number(const char16_t* text, int length, double fallback) {

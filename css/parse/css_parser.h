@@ -62,6 +62,14 @@ public:
     // the next (empty between declarations).
     tool::array<tool::value> value_items;
     tool::array<tool::value> declaration_values;
+    // Declaration names met in the sheet (ASCII ones) with their property codes, in slots by a
+    // hash of their text, so that a name met again (nearly every one is) is neither narrowed
+    // nor looked up again. Made on first use.
+    struct declaration_name {
+        tool::string name;
+        int property_code = -1;
+    };
+    tool::array<declaration_name> declaration_names;
 };
 
 namespace html {

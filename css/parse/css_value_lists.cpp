@@ -561,6 +561,11 @@ bool compile_css_calc(css_parser& parser, tool::array<tool::value>& out,
 
 bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::string& name,
                                  style_set* styles) {
+    return parse_and_apply_property(record, parser, css_property_code_of(name), styles);
+}
+
+bool parse_and_apply_property(style& record, css_parser& parser, int property_code,
+                              style_set* styles) {
     // The values are read into the parser's array, reused as the items' array is.
     tool::array<tool::value> values;
     values.swap(parser.declaration_values);
@@ -569,8 +574,8 @@ bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::
     if (read) {
         if (important) ++parser.important_declarations;
         style* target = important ? record.ensure_extension(true) : &record;
-        apply_css_declaration(parser.document, parser.url, target, name, values.head(),
-                              values.size());
+        apply_css_property(parser.document, parser.url, target, property_code, values.head(),
+                           values.size());
     }
     values.set_size(0);
     parser.declaration_values.swap(values);

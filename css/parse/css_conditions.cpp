@@ -11,6 +11,7 @@
 #include "dom/view_services.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace html {
 
@@ -37,6 +38,40 @@ namespace {
 
 // How many condition texts a parser remembers.
 constexpr int max_condition_texts = 64;
+
+// Condition texts that did not compile, for the whole process: the compiler's answer depends
+// on the text alone, so a text that failed for any sheet (real sheets share "(min-width:
+// 576px)" and its kind) is not compiled again. The first few short ones only.
+constexpr int max_failed_texts = 64;
+constexpr int max_failed_length = 256;
+
+struct failed_texts {
+    std::mutex lock;
+    tool::array<tool::ustring> texts;
+};
+
+failed_texts& failed() {
+    static failed_texts held;
+    return held;
+}
+
+bool failed_anywhere(const char16_t* text, int length) {
+    if (length > max_failed_length) return false;
+    failed_texts& f = failed();
+    std::lock_guard<std::mutex> guard(f.lock);
+    for (const tool::ustring& t : f.texts)
+        if (t.length() == length &&
+            std::memcmp(t.c_str(), text, size_t(length) * sizeof(char16_t)) == 0)
+            return true;
+    return false;
+}
+
+void note_failed(const char16_t* text, int length) {
+    if (length > max_failed_length) return;
+    failed_texts& f = failed();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (f.texts.size() < max_failed_texts) f.texts.push(tool::ustring(text, length));
+}
 
 const css_parser::condition_text* met_before(const css_parser& parser, const char16_t* text,
                                              int length) {
@@ -84,9 +119,10 @@ tool::handle<style_sheet> compile_condition(css_parser& parser, const char16_t* 
     }
     tool::handle<style_sheet> condition(new style_sheet());
     bool compiled = false;
-    {
+    if (!failed_anywhere(text, length)) {
         css_parse_scope scope(parser, condition.ptr());
         compiled = css_script_compile_expression(*condition, text, length);
+        if (!compiled) note_failed(text, length);
     }
     // Without a document nothing is interned: each text gets a condition of its own.
     bool remembered = (!compiled || d) && parser.condition_texts.size() < max_condition_texts;

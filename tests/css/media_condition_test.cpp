@@ -129,6 +129,31 @@ TEST_F(MediaConditions, TextsMetAgainTakeTheirConditionAndOtherTextsTheirOwn) {
     EXPECT_EQ(rule("g")->condition->result, 1);
 }
 
+TEST_F(MediaConditions, ATextThatFailedForOneDocumentFailsForTheNext) {
+    // Each document's sheet reports the text and its rules never hold; texts that compile
+    // beside it still do, evaluated when made.
+    const char* sheet = "@media (min-width: 1px) { a {} }\n@media width > 1 { b {} }";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        tool::handle<html::document> other(new html::document("file:///other.htm"));
+        other->shown_in = view.ptr();
+        view->set_media_var(tool::ustring(u"width"), tool::value::make_int(round + 10));
+        output.clear();
+        other->parse_style_text(tool::string(), sheet, sheet + strlen(sheet), "o.css");
+        EXPECT_EQ(output, "CSS ERROR in o.css at line 0: media condition does not compile, its "
+                          "rules never apply: (min-width: 1px)\n");
+        html::style_set& set = *other->style_set();
+        ASSERT_EQ(set.rules.size(), 2);
+        for (const auto& r : set.rules) {
+            ASSERT_NE(r->condition.ptr(), nullptr);
+            bool dialect = tool::string(r->source_text) == tool::string("b");
+            EXPECT_EQ(r->condition->result, dialect ? 1 : 0);
+        }
+        EXPECT_EQ(other->condition_count(), 1);
+        other->shown_in = nullptr;
+    }
+}
+
 TEST_F(MediaConditions, RunTimeErrorsAreReportedAndTheResultStays) {
     parse("@media \"a\" * \"b\" { a {} }");
     ASSERT_NE(rule("a"), nullptr);

@@ -1,15 +1,22 @@
 // Parsing a real style sheet (bootstrap.css of libjs-bootstrap4) into a document's style set,
 // beside litehtml's sheet parser on the same text, in bytes per second. The engine's messages
-// go to a counter, not to the output; the number of rules is checked on both sides.
+// go to a counter, not to the output; the number of rules is checked on both sides. Each
+// iteration times the same work on both sides: the parse, the sort of the rules by specificity
+// and the release of the parsed sheet; the empty document that receives the sheet is made
+// untimed and fresh each time (litehtml's document keeps every parse's media lists, which made
+// each parse slower than the one before). The engine is attached as the shared library's load
+// attaches it, so that its property table is filled and declarations are applied.
 // And resolving the style of every element of a 1 MB cut of a real manual under that sheet,
 // beside litehtml's matching and computing on the same document, in elements per second (HTML
 // parsing untimed, no master sheet on either side); the engine reports the share of elements
 // whose record an earlier element's resolution had interned already.
 #include "core/tool_debug.h"
+#include "core/tool_startup.h"
 #include "css/cascade/html_style_set.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 #include "dom/html_tree_builder.h"
+#include "platform/kernel32/kernel32_module.h"
 
 #include "support/real_pages.h"
 #include "support/silent_container.h"
@@ -51,17 +58,22 @@ bool check_sheet(benchmark::State& state) {
 
 void parse_sheet_vantle(benchmark::State& state) {
     if (!check_sheet(state)) return;
+    tool::startup::process_attach(platform_engine_module());
     html::init_element_definitions();
     const std::string& text = sheet();
     tool::setup_debug_output(nullptr, count_messages);
     messages = 0;
     size_t rules = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         tool::handle<html::document> doc(new html::document("file:///bootstrap.css"));
+        state.ResumeTiming();
         doc->parse_style_text(tool::string(), text.data(), text.data() + text.size(),
                               "file:///bootstrap.css");
         rules = size_t(doc->style_set()->rules.size());
         benchmark::DoNotOptimize(rules);
+        // The sheet is released with the document that holds it.
+        doc = nullptr;
     }
     tool::setup_debug_output(nullptr, nullptr);
     if (rules < min_rules) {
@@ -77,15 +89,23 @@ void parse_sheet_litehtml(benchmark::State& state) {
     if (!check_sheet(state)) return;
     static silent_container container;
     static litehtml::context context;
-    static litehtml::document::ptr doc =
-        litehtml::document::createFromUTF8("<html></html>", &container, &context);
     const std::string& text = sheet();
     size_t rules = 0;
     for (auto _ : state) {
-        litehtml::css parsed;
-        parsed.parse_stylesheet(text.c_str(), "", doc, litehtml::media_query_list::ptr());
-        rules = parsed.selectors().size();
-        benchmark::DoNotOptimize(rules);
+        state.PauseTiming();
+        litehtml::document::ptr doc =
+            litehtml::document::createFromUTF8("<html></html>", &container, &context);
+        state.ResumeTiming();
+        {
+            litehtml::css parsed;
+            parsed.parse_stylesheet(text.c_str(), "", doc, litehtml::media_query_list::ptr());
+            parsed.sort_selectors();
+            rules = parsed.selectors().size();
+            benchmark::DoNotOptimize(rules);
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
     if (rules < min_rules) {
         state.SkipWithError(("only " + std::to_string(rules) + " rules").c_str());
@@ -128,6 +148,7 @@ void collect_elements(html::block* e, std::vector<html::block*>& out) {
 
 void resolve_styles_vantle(benchmark::State& state) {
     if (!check_inputs(state)) return;
+    tool::startup::process_attach(platform_engine_module());
     html::init_element_definitions();
     const std::string& sheet_text = sheet();
     const std::string& page = page_cut();

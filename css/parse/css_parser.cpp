@@ -188,13 +188,51 @@ void define_element(css_parser& parser, html::css_selector& rule,
 
 } // namespace
 
+namespace {
+
+// How many declaration names a parser keeps (a power of two).
+constexpr int declaration_name_slots = 128;
+
+// The declaration name of the text, narrowed, and its property code: from the parser's slot
+// when the slot holds the same ASCII text, else made (and kept in the slot when ASCII).
+const css_parser::declaration_name& declaration_name_of(css_parser& parser,
+                                                        tool::slice<char16_t> text,
+                                                        css_parser::declaration_name& made) {
+    uint32_t hash = uint32_t(text.size());
+    bool ascii = true;
+    for (char16_t c : text) {
+        hash = hash * 31 + c;
+        ascii = ascii && c < 0x80;
+    }
+    css_parser::declaration_name* slot = &made;
+    if (ascii) {
+        if (parser.declaration_names.is_empty())
+            parser.declaration_names.set_size(declaration_name_slots);
+        slot = &parser.declaration_names[int(hash & (declaration_name_slots - 1))];
+        const tool::string& held = slot->name;
+        bool same = held.length() == text.size();
+        for (int i = 0; same && i < text.size(); ++i)
+            same = char16_t(static_cast<unsigned char>(held.c_str()[i])) == text[i];
+        if (same) return *slot;
+    }
+    slot->name = tool::string(text.begin(), text.size());
+    slot->property_code = html::css_property_code_of(slot->name);
+    return *slot;
+}
+
+} // namespace
+
 bool parse_declarations(css_parser& parser, html::style& record) {
     css_scanner& scanner = parser.scanner;
     for (;;) {
         int token = scanner.next_declaration_token();
         if (token == u'}') return true;
         if (token != tk_name) return false;
-        tool::string name(scanner.token_string());
+        css_parser::declaration_name made;
+        // Copied: reading the value may give the slot to another name.
+        css_parser::declaration_name declared =
+            declaration_name_of(parser, scanner.token_text(), made);
+        const tool::string& name = declared.name;
         int line = scanner.line();
         const char16_t* name_start = scanner.token_start();
         if (scanner.next_declaration_token() != u':') {
@@ -222,7 +260,7 @@ bool parse_declarations(css_parser& parser, html::style& record) {
                 report_bad_value(parser, name_start, line);
             continue;
         }
-        if (!html::parse_and_apply_declaration(record, parser, name, parser.styles))
+        if (!html::parse_and_apply_property(record, parser, declared.property_code, parser.styles))
             report_bad_value(parser, name_start, line);
     }
 }

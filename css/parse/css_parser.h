@@ -46,13 +46,30 @@ public:
     tool::array<tool::string> import_chain;
     // The innermost compile step running on the parser (a handler or calc() program), or null.
     html::css_parse_scope* current_scope = nullptr;
-    // Media condition texts that did not compile, so that a sheet repeating one (real sheets
-    // repeat "(min-width: 576px)" a dozen times) compiles it once; the first few only.
-    tool::array<tool::ustring> failed_conditions;
+    // Media condition texts met before and what they compiled to (null when they did not
+    // compile), so that a sheet repeating one (real sheets repeat "(min-width: 576px)" and
+    // "(prefers-reduced-motion: reduce)" a dozen times) compiles it once; the first few only.
+    struct condition_text {
+        tool::ustring text;
+        tool::handle<html::style_sheet> compiled;
+    };
+    tool::array<condition_text> condition_texts;
     // The record each rule's declarations are read into before the rule takes what they set,
     // and how many !important declarations have been read (into its !important record).
     tool::handle<html::style> declaration_record;
     int important_declarations = 0;
+    // Arrays whose storage the reading of declaration values reuses from one declaration to
+    // the next (empty between declarations).
+    tool::array<tool::value> value_items;
+    tool::array<tool::value> declaration_values;
+    // Declaration names met in the sheet (ASCII ones) with their property codes, in slots by a
+    // hash of their text, so that a name met again (nearly every one is) is neither narrowed
+    // nor looked up again. Made on first use.
+    struct declaration_name {
+        tool::string name;
+        int property_code = -1;
+    };
+    tool::array<declaration_name> declaration_names;
 };
 
 namespace html {

@@ -45,7 +45,16 @@ S intern_in(tool::pool<S>& pool, const S& text) {
 } // namespace
 
 int css_property_code_of(const tool::string& name) {
-    return property_table().property_code(name.c_str());
+    // A name already in lower-case ASCII (nearly every declaration's) is looked up as it
+    // stands, without the lower-cased copy.
+    const char* chars = name.c_str();
+    bool as_stored = true;
+    for (int i = 0; i < name.length() && as_stored; ++i) {
+        unsigned char c = static_cast<unsigned char>(chars[i]);
+        as_stored = c != 0 && c < 0x80 && !(c >= 'A' && c <= 'Z');
+    }
+    if (as_stored) return property_table().code_of(name, tool::lookup::find);
+    return property_table().property_code(chars);
 }
 
 tool::string style_name_by_id(int id) {

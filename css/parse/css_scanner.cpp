@@ -8,20 +8,38 @@
 
 namespace {
 
-// ASCII, most of any sheet, is answered without the Unicode property tables.
+// The classes of ASCII characters in names, so that a name's characters (most of any sheet)
+// are answered by one look-up, without the Unicode property tables.
+enum : uint8_t { ascii_letter = 1, ascii_name = 2, ascii_declaration_name = 4 };
+
+struct ascii_classes {
+    uint8_t of[128] = {};
+    constexpr ascii_classes() {
+        for (int c = 0; c < 128; ++c) {
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            bool name = letter || (c >= '0' && c <= '9') || c == '_' || c == '-';
+            of[c] = uint8_t((letter ? ascii_letter : 0) | (name ? ascii_name : 0) |
+                            (name || c == '!' ? ascii_declaration_name : 0));
+        }
+    }
+};
+
+constexpr ascii_classes ascii_class;
+
 bool is_letter(char16_t c) {
-    if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (c < 0x80) return ascii_class.of[c] & ascii_letter;
     return tool::iswalpha(c);
 }
 bool is_name_start(char16_t c) {
     return is_letter(c) || c == u'_' || c == u'-' || c == u'\\';
 }
 bool is_name_char(char16_t c) {
-    if (c < 0x80) return is_letter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
-    return is_letter(c) || tool::iswdigit(c);
+    if (c < 0x80) return ascii_class.of[c] & ascii_name;
+    return tool::iswalpha(c) || tool::iswdigit(c);
 }
 bool is_declaration_name_char(char16_t c) {
-    return is_name_char(c) || c == u'!';
+    if (c < 0x80) return ascii_class.of[c] & ascii_declaration_name;
+    return tool::iswalpha(c) || tool::iswdigit(c);
 }
 // tool::iswspace, with ASCII answered in place.
 bool is_space(char16_t c) {

@@ -35,10 +35,45 @@ tool::value length_item(const length_value& l) {
     return tool::value::make_length(l.value, uint32_t(l.unit));
 }
 
+// A name or number token's text as 8-bit characters ending in a zero, the same that
+// narrow_text gives: short ASCII text (nearly every token) is copied into the object, other
+// text narrowed as a string.
+class narrow_chars {
+public:
+    explicit narrow_chars(tool::slice<char16_t> text) {
+        int n = text.size();
+        bool ascii = n < int(sizeof(inline_));
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = text[i] < 0x80;
+        if (!ascii) {
+            whole_ = narrow_text(text);
+            chars_ = whole_.c_str();
+            length_ = whole_.length();
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            inline_[i] = char(text[i]);
+        inline_[n] = 0;
+        chars_ = inline_;
+        length_ = n;
+    }
+    narrow_chars(const narrow_chars&) = delete;
+    narrow_chars& operator=(const narrow_chars&) = delete;
+
+    const char* chars() const { return chars_; }
+    int length() const { return length_; }
+
+private:
+    char inline_[48];
+    tool::string whole_;
+    const char* chars_;
+    int length_;
+};
+
 // The length of a name or dimension text; false when the length parser does not take it.
-bool length_of_text(tool::slice<char16_t> text, tool::value& out) {
+bool length_of_text(const narrow_chars& text, tool::value& out) {
     size_value size;
-    parse_length_text(size, narrow_text(text));
+    parse_length_text(size, text.chars(), text.length());
     if (size.is_undefined() || size.primary.unit == unit_calc) return false;
     out = length_item(size.primary);
     return true;
@@ -109,11 +144,11 @@ tool::value name_value(tool::slice<char16_t> text, bool argument) {
         v = tool::value::make_length(keyword_inherit, unit_keyword);
         return v;
     }
-    tool::string narrow = narrow_text(text);
+    narrow_chars narrow(text);
     uint32_t color = NO_COLOR;
-    if (lookup_color_name(color, narrow.c_str(), size_t(narrow.length())))
+    if (lookup_color_name(color, narrow.chars(), size_t(narrow.length())))
         return tool::value::make_color(color);
-    if (length_of_text(text, v)) return v;
+    if (length_of_text(narrow, v)) return v;
     tool::ustring s(text.begin(), text.size());
     return argument ? tool::value::make_string(s) : tool::value::make_identifier(s);
 }
@@ -137,7 +172,7 @@ bool token_value(css_parser& p, int token, tool::value& out, bool argument) {
         out = tool::value::make_float(parse_css_number(text.begin(), text.size(), 0));
         return true;
     case tk_dimension:
-        return length_of_text(text, out);
+        return length_of_text(narrow_chars(text), out);
     case tk_duration:
         out = tool::value::make_float2(duration_of(text, true), 9);
         return true;
@@ -339,10 +374,13 @@ bool parse_css_value_list(css_parser& parser, tool::array<tool::value>& out, boo
     }
 }
 
-bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& important,
-                      style_set* styles, bool list_mode) {
-    out.clear();
-    tool::array<tool::value> items;
+namespace {
+
+// The reader of parse_css_values, the items read into the array given (empty), which is left
+// holding what out held.
+bool read_css_values(css_parser& parser, tool::array<tool::value>& out,
+                     tool::array<tool::value>& items, bool& important, style_set* styles,
+                     bool list_mode) {
     tool::array<tool::value> groups;
     bool grouped = list_mode;
     // The last item is a name or string that a "," and another one extend.
@@ -415,6 +453,22 @@ bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& i
         out.swap(items);
     }
     return true;
+}
+
+} // namespace
+
+bool parse_css_values(css_parser& parser, tool::array<tool::value>& out, bool& important,
+                      style_set* styles, bool list_mode) {
+    out.set_size(0);
+    // The items are read into the parser's array, whose storage serves declaration after
+    // declaration; taken out while in use.
+    tool::array<tool::value> items;
+    items.swap(parser.value_items);
+    items.set_size(0);
+    bool read = read_css_values(parser, out, items, important, styles, list_mode);
+    items.set_size(0);
+    parser.value_items.swap(items);
+    return read;
 }
 
 bool parse_custom_property_value(css_parser& parser, tool::value& out) {
@@ -507,13 +561,25 @@ bool compile_css_calc(css_parser& parser, tool::array<tool::value>& out,
 
 bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::string& name,
                                  style_set* styles) {
+    return parse_and_apply_property(record, parser, css_property_code_of(name), styles);
+}
+
+bool parse_and_apply_property(style& record, css_parser& parser, int property_code,
+                              style_set* styles) {
+    // The values are read into the parser's array, reused as the items' array is.
     tool::array<tool::value> values;
+    values.swap(parser.declaration_values);
     bool important = false;
-    if (!parse_css_values(parser, values, important, styles, false)) return false;
-    if (important) ++parser.important_declarations;
-    style* target = important ? record.ensure_extension(true) : &record;
-    apply_css_declaration(parser.document, parser.url, target, name, values.head(), values.size());
-    return true;
+    bool read = parse_css_values(parser, values, important, styles, false);
+    if (read) {
+        if (important) ++parser.important_declarations;
+        style* target = important ? record.ensure_extension(true) : &record;
+        apply_css_property(parser.document, parser.url, target, property_code, values.head(),
+                           values.size());
+    }
+    values.set_size(0);
+    parser.declaration_values.swap(values);
+    return read;
 }
 
 double parse_css_number(const char16_t* text, int length, double fallback) {

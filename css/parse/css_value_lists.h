@@ -62,6 +62,9 @@ bool compile_css_calc(css_parser& parser, tool::array<tool::value>& out,
 // record's !important record (made on first use). Answers the parse result.
 bool parse_and_apply_declaration(style& record, css_parser& parser, const tool::string& name,
                                  style_set* styles);
+// The same for the property of that code (css_property_code_of of the declaration's name).
+bool parse_and_apply_property(style& record, css_parser& parser, int property_code,
+                              style_set* styles);
 
 // Reads a number text: white space, a sign, digits, a "." and digits, an exponent; the
 // fallback when it has no digit. Out of range it gives zero or infinity, with its sign.

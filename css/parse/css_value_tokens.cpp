@@ -47,22 +47,31 @@ int css_scanner::scan_number() {
         text_.push(*position_++);
         return tk_dimension;
     }
-    text_.push(*position_);
+    const char16_t* number = position_;
     int points = *position_ == u'.' ? 1 : 0;
     ++position_;
+    bool second_point = false;
     while (position_ < end_) {
         char16_t c = *position_;
         if (c == u'.') {
             // A second point ends the number, unconsumed and without a unit.
-            if (++points > 1) return tk_decimal;
-        } else if (!tool::iswdigit(c)) {
+            if (++points > 1) {
+                second_point = true;
+                break;
+            }
+        } else if (c < u'0' || c > u'9') {
             break;
         }
-        text_.push(c);
         ++position_;
     }
+    text_.append(number, int(position_ - number));
+    if (second_point) return tk_decimal;
     if (text_.size() == 1 && text_[0] == u'.') return tk_error; // the "." is consumed
     int64_t left = remaining();
+    // Every unit prefix begins with a letter or one of "%", "*" and "#".
+    char16_t next = left > 0 ? lower_ascii(*position_) : 0;
+    if (!(next >= u'a' && next <= u'z') && next != u'%' && next != u'*' && next != u'#')
+        return points ? tk_decimal : tk_integer;
     for (const unit_prefix& unit : unit_prefixes) {
         if (left < unit.length) continue;
         bool same = true;

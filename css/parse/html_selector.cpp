@@ -80,6 +80,12 @@ bool token_is(const css_scanner& scanner, const char* name) {
     return !name[i];
 }
 
+// The text of the last token in 8 bits.
+tool::string token_narrow(const css_scanner& scanner) {
+    tool::slice<char16_t> text = scanner.token_text();
+    return tool::string(text.begin(), text.size());
+}
+
 // Skips tokens after a failed part up to a "{" or "," (left unread) or the end.
 void skip_to_list_end(css_scanner& scanner) {
     for (;;) {
@@ -119,7 +125,7 @@ int32_t attribute_operator(int token) {
 // "[name]" or "[name op value]" after the "[".
 bool parse_attribute_test(css_selector& compound, css_scanner& scanner) {
     if (scanner.next_token(true) != tk_name) return false;
-    int attribute_id = attribute_id_by_name(tool::string(scanner.token_string()));
+    int attribute_id = attribute_id_by_name(token_narrow(scanner));
     if (attribute_id < 0) return false;
     attribute_test test;
     test.attribute_id = uint32_t(attribute_id);
@@ -275,7 +281,7 @@ bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth)
     case child_of_type:
     case children_of_type: {
         if (scanner.next_token(true) != tk_name) return false;
-        uint32_t tag = tag_id_by_name(tool::string(scanner.token_string()));
+        uint32_t tag = tag_id_by_name(token_narrow(scanner));
         if (!tag) return false;
         (kind == child_of_type ? compound.child_of_type : compound.children_of_type) = tag;
         break;
@@ -295,7 +301,7 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
     int token = scanner.next_token(true);
     if (token == tk_name || token == u'*') {
         if (token == tk_name) {
-            compound.tag_name = tool::string(scanner.token_string());
+            compound.tag_name = token_narrow(scanner);
             uint32_t tag = tag_id_by_name(compound.tag_name);
             compound.tag_id = tag ? tag : uint32_t(tag_unknown_element);
         }
@@ -445,7 +451,13 @@ tool::handle<css_selector> parse_selector(css_scanner& scanner) {
     if (!last || last->child_steps > 0 || last->adjacent) return nullptr;
     last->source_name = scanner.source_name();
     last->line = line;
-    last->source_text = tool::ustring(chain_start, int(scanner.position() - chain_start)).trim();
+    // The chain's text without the white space around it.
+    const char16_t* chain_end = scanner.position();
+    while (chain_start < chain_end && tool::iswspace(*chain_start))
+        ++chain_start;
+    while (chain_end > chain_start && tool::iswspace(chain_end[-1]))
+        --chain_end;
+    last->source_text = tool::ustring(chain_start, int(chain_end - chain_start));
     return last;
 }
 

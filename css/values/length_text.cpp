@@ -6,6 +6,7 @@
 #include "css/values/keyword_text.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace html {
 
@@ -51,14 +52,20 @@ bool read_number(const char* text, int length, double& number, int& end) {
     while (stop < length && (is_digit(text[stop]) || text[stop] == '.' || text[stop] == 'e' ||
                              text[stop] == 'E' || text[stop] == '+' || text[stop] == '-'))
         ++stop;
-    tool::array<char16_t> wide;
-    wide.set_size(stop + 1);
+    // A short number (any real one) is widened on the stack.
+    char16_t local[64];
+    tool::array<char16_t> long_text;
+    char16_t* wide = local;
+    if (stop + 1 > int(std::size(local))) {
+        long_text.set_size(stop + 1);
+        wide = long_text.head();
+    }
     for (int k = 0; k < stop; ++k)
         wide[k] = char16_t(static_cast<unsigned char>(text[k]));
     wide[stop] = 0;
     const char16_t* after = nullptr;
-    number = tool::parse_double_wide(wide.head(), &after);
-    end = int(after - wide.head());
+    number = tool::parse_double_wide(wide, &after);
+    end = int(after - wide);
     return true;
 }
 
@@ -126,7 +133,7 @@ void parse_length_text(size_value& out, const char* text, int length) {
     int end = 0;
     if (!read_number(text, length, number, end)) {
         for (const keyword_length& k : keyword_lengths)
-            if (keyword_is(tool::chars(text, length), k.text)) {
+            if (k.text[0] == text[0] && keyword_is(tool::chars(text, length), k.text)) {
                 set_length(out, k.unit, k.value);
                 return;
             }

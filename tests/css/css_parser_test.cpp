@@ -9,15 +9,19 @@
 #include "css/cascade/html_style_set.h"
 #include "css/html_style.h"
 #include "css/parse/css_properties.h"
+#include "css/parse/css_value_lists.h"
 #include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -366,6 +370,46 @@ TEST_F(StyleSheetParser, StyleAttributeTextIsOneBlock) {
     EXPECT_EQ(output,
               "CSS ERROR in all at line 0: bad attribute declaration syntax:\n\tmargin 2px; "
               "color: blue\n");
+}
+
+TEST_F(StyleSheetParser, EveryNameMetAgainDeclaresItsOwnProperty) {
+    // Every property name, lower-case and then upper-case, each after a name of no property
+    // and of the same length: more names than the parser keeps, so later names take the
+    // places of earlier ones. The block declares what the declarations give one by one, each
+    // through its name's own look-up.
+    const char* values[] = {"1px", "inherit"};
+    std::string block;
+    std::vector<std::pair<std::string, const char*>> declarations;
+    for (const char* value : values)
+        for (int id = 0; id < html::css_property_count; ++id) {
+            std::string name = html::style_name_by_id(id).c_str();
+            if (name.empty() || name.back() == '!') continue; // handlers: compiled, not values
+            if (value == values[1])
+                for (char& c : name)
+                    c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::string other = "x" + name.substr(1);
+            if (html::css_property_code_of(tool::string(other.c_str())) < 0) {
+                block += other + ": 2px; ";
+                declarations.push_back({other, "2px"});
+            }
+            block += name + ": " + value + "; ";
+            declarations.push_back({name, value});
+        }
+    parse(("a { " + block + "}").c_str());
+    ASSERT_EQ(rules().rules.size(), 1);
+    const html::style* declared = rules().rules[0]->declarations.ptr();
+    ASSERT_NE(declared, nullptr);
+
+    tool::handle<html::style> expected(new html::style());
+    for (const auto& d : declarations) {
+        std::u16string value(d.second, d.second + strlen(d.second));
+        css_parser one(tool::slice<char16_t>(value.data(), int(value.size())), doc.ptr(), "t.css",
+                       "", 0);
+        (void)html::parse_and_apply_declaration(*expected, one, tool::string(d.first.c_str()),
+                                                nullptr);
+    }
+    EXPECT_FALSE(declared->differs(*expected));
+    EXPECT_FALSE(expected->differs(*declared));
 }
 
 } // namespace

@@ -111,6 +111,25 @@ TEST(LengthText, ParsesAndPrints) {
     }
 }
 
+TEST(LengthText, NumbersOfAnyLengthReadAlike) {
+    // Leading zeros carry a number's text past any short buffer; the value stays.
+    for (int zeros : {0, 1, 55, 58, 59, 60, 61, 62, 63, 64, 100, 1000}) {
+        std::string text = std::string(size_t(zeros), '0') + "1.5em";
+        size_value v = parsed(text.c_str());
+        EXPECT_EQ(v.primary.unit, unit_em) << zeros;
+        EXPECT_EQ(v.primary.value, 1500) << zeros;
+        std::string fraction = "0." + std::string(size_t(zeros), '0') + "5pt";
+        EXPECT_EQ(parsed(fraction.c_str()).primary.unit, unit_pt) << zeros;
+        EXPECT_EQ(parsed(fraction.c_str()).primary.value, zeros == 0   ? 500
+                                                          : zeros == 1 ? 50
+                                                                       : 0)
+            << zeros;
+    }
+    // Texts that begin as a keyword does, or that a keyword begins, are no keyword.
+    for (const char* text : {"a", "autos", "aut", "t", "thinner", "s"})
+        EXPECT_EQ(parsed(text).primary.unit, unit_undefined) << text;
+}
+
 TEST(LengthText, EveryKeywordReadsAndPrintsBack) {
     int named = 0;
     for (int32_t code = 0; code <= 30; ++code) {

@@ -101,6 +101,59 @@ TEST_F(MediaConditions, ConditionsAreEvaluatedWhenMadeAndSharedBySpelling) {
     EXPECT_EQ(rule("f")->condition->result, 1);
 }
 
+TEST_F(MediaConditions, TextsMetAgainTakeTheirConditionAndOtherTextsTheirOwn) {
+    // Texts that differ only past the other's end, or in one character, are other conditions;
+    // a text met again is its condition, evaluated when met.
+    parse("@media width > 100 { a {} }\n@media width > 1000 { b {} }\n@media width > 100 { c {} }"
+          "\n@media width > 1000 { d {} }\n@media width > 200 { e {} }\n"
+          "@media width > 200 { f {} }");
+    EXPECT_EQ(output, "");
+    ASSERT_EQ(selectors(), "a|b|c|d|e|f");
+    EXPECT_EQ(rule("a")->condition.ptr(), rule("c")->condition.ptr());
+    EXPECT_EQ(rule("b")->condition.ptr(), rule("d")->condition.ptr());
+    EXPECT_EQ(rule("e")->condition.ptr(), rule("f")->condition.ptr());
+    EXPECT_NE(rule("a")->condition.ptr(), rule("b")->condition.ptr());
+    EXPECT_NE(rule("a")->condition.ptr(), rule("e")->condition.ptr());
+    EXPECT_EQ(doc->condition_count(), 3);
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(500));
+    const struct {
+        const char* rule;
+        int result;
+    } results[] = {{"a", 1}, {"b", 0}, {"c", 1}, {"d", 0}, {"e", 1}, {"f", 1}};
+    for (const auto& r : results)
+        EXPECT_EQ(rule(r.rule)->condition->result, r.result) << r.rule;
+    // A later sheet's parser compiles the text again and finds the document's condition.
+    view->set_media_var(tool::ustring(u"width"), tool::value::make_int(150));
+    parse("@media width > 100 { g {} }");
+    EXPECT_EQ(rule("g")->condition.ptr(), rule("a")->condition.ptr());
+    EXPECT_EQ(rule("g")->condition->result, 1);
+}
+
+TEST_F(MediaConditions, ATextThatFailedForOneDocumentFailsForTheNext) {
+    // Each document's sheet reports the text and its rules never hold; texts that compile
+    // beside it still do, evaluated when made.
+    const char* sheet = "@media (min-width: 1px) { a {} }\n@media width > 1 { b {} }";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        tool::handle<html::document> other(new html::document("file:///other.htm"));
+        other->shown_in = view.ptr();
+        view->set_media_var(tool::ustring(u"width"), tool::value::make_int(round + 10));
+        output.clear();
+        other->parse_style_text(tool::string(), sheet, sheet + strlen(sheet), "o.css");
+        EXPECT_EQ(output, "CSS ERROR in o.css at line 0: media condition does not compile, its "
+                          "rules never apply: (min-width: 1px)\n");
+        html::style_set& set = *other->style_set();
+        ASSERT_EQ(set.rules.size(), 2);
+        for (const auto& r : set.rules) {
+            ASSERT_NE(r->condition.ptr(), nullptr);
+            bool dialect = tool::string(r->source_text) == tool::string("b");
+            EXPECT_EQ(r->condition->result, dialect ? 1 : 0);
+        }
+        EXPECT_EQ(other->condition_count(), 1);
+        other->shown_in = nullptr;
+    }
+}
+
 TEST_F(MediaConditions, RunTimeErrorsAreReportedAndTheResultStays) {
     parse("@media \"a\" * \"b\" { a {} }");
     ASSERT_NE(rule("a"), nullptr);

@@ -95,6 +95,17 @@ TEST_F(Dispatcher, NamesAndIds) {
     EXPECT_EQ(css_property_code_of("mapping"), 186);
     EXPECT_EQ(css_property_code_of("colour"), -1);
     EXPECT_EQ(css_property_code_of(""), -1);
+    // Names that are not lower-case ASCII throughout are looked up lower-cased up to a zero.
+    const struct {
+        tool::string name;
+        int id;
+    } spellings[] = {
+        {tool::string("Direction"), 0},         {tool::string("font-familY"), 2},
+        {tool::string("direction\0x", 11), 0},  {tool::string("\0direction", 10), -1},
+        {tool::string("directi\xc3\xb6n"), -1}, {tool::string("DIRECTION "), -1},
+    };
+    for (const auto& spelling : spellings)
+        EXPECT_EQ(css_property_code_of(spelling.name), spelling.id) << spelling.name.c_str();
     for (int id = 0; id < css_property_count; ++id)
         EXPECT_EQ(css_property_code_of(style_name_by_id(id)), id) << id;
     EXPECT_STREQ(style_name_by_id(134).c_str(), "opacity");

@@ -171,6 +171,34 @@ TEST_F(ValueLists, ItemFormsGroupsPairsAndJoins) {
         EXPECT_EQ(read(c.text), c.expected) << c.text;
 }
 
+TEST_F(ValueLists, NamesAndNumbersOfAnyLengthAndScript) {
+    // Names up to and past the short form's bound, names with escapes and letters beyond
+    // ASCII, colour and length keywords in any case, numbers with and without units.
+    const std::string long_name(47, 'n');
+    const value_case cases[] = {
+        {"red RED Red", "color:000000FF id:RED id:Red|"},
+        {"auto thin Auto THIN", "len(10,6) len(8,6) id:Auto id:THIN|"},
+        {"r\\65 d", "id:r65 id:d|"},
+        {"\\red", "color:000000FF|"},
+        {"gr\xc3\xb6\xc3\x9f"
+         "e x",
+         "id:gr????e id:x|"},
+        {"\xc3\xa9", "id:??|"},
+        {"1.5em 10PX 3% 2%% 4* 5# 7dip 2in",
+         "len(1500,1) len(10,7) len(3,3) len(2,4) len(400,4) len(5,14) len(7000,13) len(2000,8)|"},
+        {"1.2.3", "float:1.2 float:0.3|"},
+        {"-3px +4 .5 12 0", "len(-3,7) int:4 float:0.5 int:12 int:0|"},
+        {"7q 8e 9z", "int:7 id:q int:8 id:e int:9 id:z|"},
+        {"10ms 2S", "s:0.01 s:2|"},
+    };
+    for (const value_case& c : cases)
+        EXPECT_EQ(read(c.text), c.expected) << c.text;
+    for (const std::string& name :
+         {long_name, long_name + "n", long_name + "nn", long_name + long_name})
+        EXPECT_EQ(read(name), "id:" + name + "|") << name.size();
+    EXPECT_EQ(read(long_name + "\xc3\xb6"), "id:" + long_name + "??|");
+}
+
 TEST_F(ValueLists, ListModeKeepsNamesApartAndAlwaysGroups) {
     EXPECT_EQ(read("a, b c", true), "[id:a] [id:b id:c]|");
     EXPECT_EQ(read("a", true), "[id:a]|");

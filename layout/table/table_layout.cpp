@@ -543,11 +543,11 @@ tool::array<int32_t> walk_position(block_table* e, block_table_row* row) {
 }
 
 // The rows of the parts listed as changed (a row, or the row of a cell), in walk order and
-// each once. A listed section or other child whose style stands again is passed over, as
-// the walk over every row would pass it; false when one's style is dropped, or a row or cell
-// is no longer in the table.
+// each once, and the listed cells, sorted. A listed section or other child whose style stands
+// again is passed over, as the walk over every row would pass it; false when one's style is
+// dropped, or a row or cell is no longer in the table.
 bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
-                 tool::array<block_table_row*>& rows) {
+                 tool::array<block_table_row*>& rows, tool::array<const block*>& cells) {
     struct entry {
         tool::array<int32_t> position;
         block_table_row* row = nullptr;
@@ -560,6 +560,7 @@ bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
         if (!row && b->class_number() == class_table_cell) {
             row = as_row(b->parent);
             if (!row || row->cell_at(b->index) != b) return false;
+            cells.push(b);
         }
         if (!row) {
             if (b->is_style_unresolved()) return false;
@@ -577,6 +578,7 @@ bool listed_rows(block_table* e, const tool::array<tool::handle<block>>& parts,
     });
     for (const entry& x : entries)
         if (rows.is_empty() || rows.last() != x.row) rows.push(x.row);
+    std::sort(cells.begin(), cells.end());
     return true;
 }
 
@@ -587,6 +589,7 @@ bool sections_resolved(block_table* e, block_table_row* row) {
     return true;
 }
 
+#ifndef NDEBUG
 // Visits the table's rows in walk order; false, stopping there, when a part that is no row has
 // its style dropped or the visit answers false.
 template <class Visit>
@@ -603,7 +606,6 @@ bool visit_rows(block_table* e, Visit visit) {
     return true;
 }
 
-#ifndef NDEBUG
 // What the search over every row would find (a dropped style of a row, section or other
 // child, a cell changed or spanning columns) lies in the listed rows.
 bool all_changes_listed(block_table* e, const tool::array<block_table_row*>& rows) {
@@ -700,11 +702,15 @@ bool take_extremes(view* v, int c, block_table::column_record& column, column_ex
 
 // The measure after some cells changed, when the table kept its last full measure: the
 // columns of the changed cells are measured again over all rows, the other columns and the
-// unchanged cells keep their measures. False, with nothing changed, when the table must be
-// measured in full: no kept measure, another table style or column count, a base that the
-// edges depend on changed, a changed cell that spans columns or depends on the base, or a
-// changed section or other child.
-bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extremes>& extremes) {
+// unchanged cells keep their measures. A listed row or cell is changed when its style or
+// measures are dropped; as a style may have been resolved again since it was dropped, a
+// listed cell is changed in any case, and a listed row when it was shown or hidden since the
+// last measure (hidden_rows, which this updates). False, with nothing changed, when the table
+// must be measured in full: no kept measure, another table style or column count, a base that
+// the edges depend on changed, a changed cell that spans columns or depends on the base, a
+// changed section or other child, or more changed parts than the table lists.
+bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extremes>& extremes,
+                               tool::array<const block*>& hidden_rows) {
     block_table::kept_measures& kept = e->kept;
     if (!kept.valid || e->grid_dirty) return false;
     int count = e->columns.size();
@@ -715,15 +721,34 @@ bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extre
         (e->content_size.width != kept.width_base || e->content_size.height != kept.height_base))
         return false;
 
+    // The parts listed since the last measure are taken before any is measured again (which
+    // may list them anew). Without the list, a part whose style was resolved again since it
+    // was dropped could not be found.
+    tool::array<tool::handle<block>> parts;
+    parts.swap(kept.changed_parts);
+    bool overflow = kept.parts_overflow;
+    kept.parts_overflow = false;
+    tool::array<block_table_row*> rows;
+    tool::array<const block*> listed_cells;
+    if (overflow || !listed_rows(e, parts, rows, listed_cells)) return false;
+    assert(all_changes_listed(e, rows) && "a changed row or cell of the table was not listed");
+
     tool::array<uint8_t> dirty;
     dirty.set_size(count, uint8_t(0));
     tool::array<block*> changed_rows;
     tool::array<block_table_cell*> changed_cells;
+    // The rows shown or hidden since the last measure.
+    tool::array<const block*> toggled;
     // One row's part of the search: a changed row dirties every column, a changed cell its
     // own; false when the table must be measured in full.
     auto visit_row = [&](block_table_row* row) {
         bool row_changed = row->is_style_unresolved();
         tool::handle<html::style> row_style = row->get_style(v);
+        bool hidden = display_unset(row_style->rect);
+        if (hidden != std::binary_search(hidden_rows.begin(), hidden_rows.end(), row)) {
+            toggled.push(row);
+            row_changed = true;
+        }
         if (row_changed) {
             if (ll::box_depends_on_base(row_style->rect)) return false;
             changed_rows.push(row);
@@ -734,7 +759,9 @@ bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extre
             block_table_cell* cell = row->cell_at(c);
             if (!cell) continue;
             if (cell->column_span() > 1) return false;
-            if (!row_changed && !cell_changed(cell)) continue;
+            if (!row_changed && !cell_changed(cell) &&
+                !std::binary_search(listed_cells.begin(), listed_cells.end(), cell))
+                continue;
             if (ll::box_depends_on_base(cell->get_style(v)->rect)) return false;
             changed_cells.push(cell);
             dirty[c] = 1;
@@ -742,30 +769,12 @@ bool remeasure_changed_columns(view* v, block_table* e, tool::array<column_extre
         return true;
     };
 
-    // The parts listed since the last measure are taken before any is measured again (which
-    // may list them anew).
-    tool::array<tool::handle<block>> parts;
-    parts.swap(kept.changed_parts);
-    bool listed = !kept.parts_overflow;
-    kept.parts_overflow = false;
-    tool::array<block_table_row*> rows;
-    if (listed) listed = listed_rows(e, parts, rows);
-    if (listed) {
-        assert(all_changes_listed(e, rows) && "a changed row or cell of the table was not listed");
-        for (block_table_row* row : rows)
-            if (!sections_resolved(e, row) || !visit_row(row)) return false;
-    } else {
-        // A section between a row and the table whose style was dropped asks for a full
-        // measure; the rows of one section share the answer.
-        block* previous_parent = nullptr;
-        bool every_row = visit_rows(e, [&](block_table_row* row) {
-            if (row->parent != previous_parent) {
-                previous_parent = row->parent;
-                if (!sections_resolved(e, row)) return false;
-            }
-            return visit_row(row);
-        });
-        if (!every_row) return false;
+    for (block_table_row* row : rows)
+        if (!sections_resolved(e, row) || !visit_row(row)) return false;
+    if (!toggled.is_empty()) {
+        for (const block* row : toggled)
+            if (!hidden_rows.remove_value(row)) hidden_rows.push(row);
+        std::sort(hidden_rows.begin(), hidden_rows.end());
     }
 
     int64_t M = kept.max_sum;
@@ -854,7 +863,7 @@ void table_layout::measure(view* v, block_table* e) {
         e->intrinsic[intrinsic_max_width] = 0;
         return;
     }
-    if (remeasure_changed_columns(v, e, extremes_)) return;
+    if (remeasure_changed_columns(v, e, extremes_, hidden_rows_)) return;
     e->kept.valid = false;
     e->kept.changed_rows.clear();
     e->kept.rows_listed = false;
@@ -880,6 +889,7 @@ void table_layout::measure(view* v, block_table* e) {
     tool::array<block_table_cell*> deferred;
     extremes_.clear();
     extremes_.set_size(count, column_extremes());
+    hidden_rows_.clear();
     for (column_extremes& x : extremes_)
         x.known = true;
 
@@ -887,7 +897,10 @@ void table_layout::measure(view* v, block_table* e) {
     block* previous_parent = nullptr;
     for (block* item = walk.next(); item; item = walk.next()) {
         tool::handle<html::style> item_style = item->get_style(v);
-        if (display_unset(item_style->rect)) continue;
+        if (display_unset(item_style->rect)) {
+            if (as_row(item)) hidden_rows_.push(item);
+            continue;
+        }
         item->compute_box_edges(v, e->content_size.width, e->content_size.height);
         item->flags = (item->flags & ~uint32_t(measuring)) | measuring_flag;
         if (ll::box_depends_on_base(item_style->rect)) edges_use_base = true;
@@ -1002,6 +1015,7 @@ void table_layout::measure(view* v, block_table* e) {
     // Without spanning cells or other children the columns are sums of their own cells, so
     // a later measure may take again only the columns whose cells changed.
     if (!deferred.is_empty() || other_children) return;
+    std::sort(hidden_rows_.begin(), hidden_rows_.end());
     block_table::kept_measures& kept = e->kept;
     kept.valid = true;
     kept.edges_use_base = edges_use_base;

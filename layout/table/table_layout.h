@@ -80,6 +80,11 @@ protected:
     void distribute_widths(view* v, block_table* table);
 
     tool::array<column_extremes> extremes_;
+    // The rows the last measure passed over as not displayed, sorted, compared by identity
+    // only (never read): a row's style may be resolved again before the next measure (the view
+    // moving it into a window of its own does so at once), which then finds the rows that
+    // were shown or hidden since by this record, not by a dropped style.
+    tool::array<const block*> hidden_rows_;
 };
 
 // The fixed table layout (kind 4): the flow "table-fixed" of the outermost table.

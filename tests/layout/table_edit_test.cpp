@@ -32,16 +32,21 @@ std::string descendants_of(html::block* b) {
     return out;
 }
 
+// The outermost table's columns (each one's x, width and measures) and its own measures.
+std::string columns_of(html::block_table* t) {
+    std::string out = "columns";
+    for (const html::block_table::column_record& c : t->columns)
+        out += " " + std::to_string(c.x) + ":" + std::to_string(c.width) + "(" +
+               std::to_string(c.min_width) + "-" + std::to_string(c.max_width) + ")";
+    return out + " measures " + std::to_string(t->intrinsic[html::intrinsic_min_width]) + "-" +
+           std::to_string(t->intrinsic[html::intrinsic_max_width]);
+}
+
 // The geometry the edit must agree on: the outermost table's columns, its size, and each row's
 // and cell's box with the boxes inside the cell, in document order.
 std::string geometry_of(html::block_table* t) {
     std::string out = "table " + std::to_string(t->content_size.width) + "x" +
-                      std::to_string(t->content_size.height) + " columns";
-    for (const html::block_table::column_record& c : t->columns)
-        out += " " + std::to_string(c.x) + ":" + std::to_string(c.width) + "(" +
-               std::to_string(c.min_width) + "-" + std::to_string(c.max_width) + ")";
-    out += " measures " + std::to_string(t->intrinsic[html::intrinsic_min_width]) + "-" +
-           std::to_string(t->intrinsic[html::intrinsic_max_width]);
+                      std::to_string(t->content_size.height) + " " + columns_of(t);
     tool::array<html::block*> pending;
     pending.push(t);
     while (!pending.is_empty()) {
@@ -404,7 +409,7 @@ TEST(TableEdit, AWidenedColumnsCellsHaveTheLinesOfAFirstLayout) {
 // Changes other than a cell's text, made through the view's deferred updates before one flush:
 // a style given to a cell or a row group, cells of two row groups changed in the
 // reverse of their order, and more cells than a table lists for its next measure (which then
-// visits every row). Each gives the geometry of a first layout of the changed markup.
+// measures the table in full). Each gives the geometry of a first layout of the changed markup.
 TEST(TableEdit, RestyledPartsAndManyChangedCellsMatchAFirstLayout) {
     struct change {
         const char* id;
@@ -484,8 +489,9 @@ TEST(TableEdit, RestyledPartsAndManyChangedCellsMatchAFirstLayout) {
 // out again whole instead of relaying its cells at the height they were placed at, and each of
 // its cells spans the row again.
 TEST(TableEdit, ARowMovedByTheViewIsLaidOutWholeAfterAnEdit) {
-    const std::string markup =
-        "<table id=t cellspacing=0><tr id=m><td>a<td>b<tr><td id=e>c</td><td>d</table>";
+    // The page is as tall as the view, so that the moved row needs no window of its own.
+    const std::string markup = "<style>html { height: 300px }</style><table id=t cellspacing=0>"
+                               "<tr id=m><td>a<td>b<tr><td id=e>c</td><td>d</table>";
     auto page = render_tables(markup, gool::size(400, 300));
     html::block_table* t = table_in(*page);
     ASSERT_NE(t, nullptr);
@@ -507,5 +513,54 @@ TEST(TableEdit, ARowMovedByTheViewIsLaidOutWholeAfterAnEdit) {
         if (html::block_table_cell* in_row = moved->cell_at(c)) {
             EXPECT_EQ(in_row->outer_height(), moved->content_size.height) << c;
         }
+    }
+}
+
+// A row or cell that the view moves into a window of its own leaves the table's flow (the test
+// view opens no windows, so the part stays hidden), and one moved within the page joins it
+// again; the view resolves the part's new style at once, before the table measures. After each
+// series of moves the columns are those of a first layout of the same content. The first row is
+// moved within the page first, so that the later moves restyle no other row.
+TEST(TableEdit, PartsMovedIntoWindowsOfTheirOwnGiveTheColumnsOfAFirstLayout) {
+    struct move {
+        const char* id;
+        bool own_window;
+    };
+    struct moved_case {
+        const char* what;
+        std::vector<move> moves;
+        const char* hidden; // the start tag of the part a first layout hides, or null
+    };
+    // The page is as tall as the view, so that a part moved within it needs no window.
+    const std::string markup =
+        "<style>html { height: 300px }</style><table id=t cellspacing=2><tr id=f><td>c<td>d"
+        "<tr id=r><td id=w>a much wider first cell<td>b</table>";
+    const moved_case cases[] = {
+        {"a row moved away", {{"f", false}, {"r", true}}, "<tr id=r>"},
+        {"a row moved away and back", {{"f", false}, {"r", true}, {"r", false}}, nullptr},
+        {"a cell moved away", {{"f", false}, {"w", true}}, "<td id=w>"},
+        {"a cell moved away and back", {{"f", false}, {"w", true}, {"w", false}}, nullptr},
+    };
+    const gool::size client(400, 300);
+    for (const moved_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = render_tables(markup, client);
+        html::block_table* t = table_in(*page);
+        ASSERT_NE(t, nullptr);
+        page->view.applies_updates = true;
+        for (const move& m : c.moves) {
+            std::u16string id(m.id, m.id + std::char_traits<char>::length(m.id));
+            html::block* part = page->by_id(id.c_str());
+            ASSERT_NE(part, nullptr) << m.id;
+            page->view.move_element(part, 0, 0, nullptr, m.own_window);
+            page->view.updates.flush(page->view);
+        }
+        std::string fresh = markup;
+        if (c.hidden) {
+            std::string tag = c.hidden;
+            fresh =
+                replaced(fresh, tag, tag.substr(0, tag.size() - 1) + " style=\"display:none\">");
+        }
+        EXPECT_EQ(columns_of(t), columns_of(table_in(*render_tables(fresh, client))));
     }
 }

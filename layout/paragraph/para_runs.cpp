@@ -212,6 +212,47 @@ bool para::element_may_wrap(view* v, block* element) {
     return run_element_may_wrap(v, element, in_host_text ? nullptr : element);
 }
 
+namespace {
+
+// What the run classifier answers for each ASCII unit, asked once: the classes the unit starts
+// a run with, whether it is a boundary inside a run of its own classes (brackets are) and the
+// direction it reports there. An ASCII unit of the current run's classes that is no boundary
+// leaves the run as it is, so a stretch of them is skipped without asking for each.
+struct ascii_run_answers {
+    uint32_t low[128];
+    uint32_t high[128];
+    bool boundary[128];
+    bool rtl[128];
+    ascii_run_answers() {
+        for (char16_t c = 0; c < 128; ++c) {
+            low[c] = high[c] = 0;
+            bool ignored = false;
+            (void)tool::is_text_run_boundary(c, low[c], high[c], ignored);
+            uint32_t l = low[c], h = high[c];
+            rtl[c] = false;
+            boundary[c] = tool::is_text_run_boundary(c, l, h, rtl[c]);
+        }
+    }
+};
+
+const ascii_run_answers& ascii_answers() {
+    static const ascii_run_answers answers;
+    return answers;
+}
+
+} // namespace
+
+const char16_t* skip_run_continuing_ascii(const char16_t* p, const char16_t* end, uint32_t run_low,
+                                          uint32_t run_high, bool& rtl) {
+    if (run_low == 0 && run_high == 0) return p;
+    const ascii_run_answers& a = ascii_answers();
+    const char16_t* q = p;
+    while (q < end && *q < 128 && a.low[*q] == run_low && a.high[*q] == run_high && !a.boundary[*q])
+        ++q;
+    if (q > p) rtl = a.rtl[q[-1]];
+    return q;
+}
+
 int para::next_run_length(const char16_t* start, const char16_t* end, bool& rtl) const {
     char16_t first = *start;
     if (is_placeholder_char(first) || first == carriage_return || first == line_feed) return 1;
@@ -221,9 +262,14 @@ int para::next_run_length(const char16_t* start, const char16_t* end, bool& rtl)
     tool::is_text_run_boundary(first, run_low, run_high, run_rtl);
     const char16_t* p = start + 1;
     if (first != 0x200E && first != 0x200F) {
-        while (p < end && !is_placeholder_char(*p) &&
-               !tool::is_text_run_boundary(*p, run_low, run_high, run_rtl))
+        // Placeholders are private-use characters, never among the ASCII units skipped.
+        while (p < end) {
+            p = skip_run_continuing_ascii(p, end, run_low, run_high, run_rtl);
+            if (p == end || is_placeholder_char(*p) ||
+                tool::is_text_run_boundary(*p, run_low, run_high, run_rtl))
+                break;
             ++p;
+        }
     }
     // The classifier tells the direction of a run as a following character leaves or
     // continues it; asking with the run's own first character tells it for the last run too.

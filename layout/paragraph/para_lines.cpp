@@ -1019,10 +1019,14 @@ int baseline_chain::offset_of(view* v, block* e) {
     while (!chain_.is_empty() && chain_.last().element != e->parent)
         chain_.pop();
     int parent_offset = 0;
-    if (!chain_.is_empty())
+    if (!chain_.is_empty()) {
         parent_offset = chain_.last().offset;
-    else if (e->parent)
+    } else if (e->parent) {
+        // The parent (mostly the paragraph itself) opens the chain, so that its other
+        // children's runs find its offset there.
         parent_offset = e->parent->baseline_offset(v);
+        chain_.push(entry{e->parent, parent_offset});
+    }
     entry taken;
     taken.element = e;
     (void)static_cast<para*>(e)->baseline_offset_over(v, parent_offset, taken.offset);

@@ -112,7 +112,9 @@ int32_t outer_line_height_of(view* v, block* e) {
 item_metrics metrics_of(view* v, block* e, bool span, baseline_chain& offsets) {
     item_metrics m;
     int32_t valign = resolved_style(e, v).rect.vertical_align;
-    int32_t olh = outer_line_height_of(v, e);
+    // A span's outer line height is its line height.
+    int32_t olh =
+        span ? defined_or_zero(static_cast<para*>(e)->line_height) : outer_line_height_of(v, e);
     if (line_relative(valign)) {
         m.least = e->content_size.height + top_frame(e) + bottom_frame(e);
         if (span) m.least = olh + top_frame(e) + bottom_frame(e);
@@ -953,9 +955,9 @@ int para::first_line_bottom(view* v) {
 }
 
 int para::baseline(view* v) {
-    bool inline_span = flow_display(v) == display_inline && parent && parent->is_para();
     if (!lines.is_empty()) return top_frame(this) + lines.last().top + lines.last().baseline;
-    if (inline_span) return defined_or_zero(ascent);
+    if (flow_display(v) == display_inline && parent && parent->is_para())
+        return defined_or_zero(ascent);
     return top_frame(this) + defined_or_zero(ascent);
 }
 
@@ -986,7 +988,7 @@ bool para::baseline_offset_over(view* v, int parent_offset, int& offset) {
     int64_t c = parent_offset;
     int64_t parent_height = defined_or_zero(p->line_height);
     int64_t parent_ascent = defined_or_zero(p->ascent);
-    int64_t h = outer_line_height(v);
+    int64_t h = defined_or_zero(line_height); // the outer line height of an inline span
     int64_t b = baseline(v);
     int64_t shift = c;
     switch (resolved_style(this, v).rect.vertical_align) {

@@ -217,8 +217,11 @@ bool para::runs_match_content(view* v) {
             if (r.element != this || !inside(r, own)) return false;
         return true;
     }
+    const size_t direct = size_t(this->children.size());
     std::vector<run_holder> holders;
     std::vector<const block*> children;
+    holders.reserve(direct + 1);
+    children.reserve(direct);
     collect_run_sources(v, this, holders, children);
     std::less<const block*> before;
     std::sort(holders.begin(), holders.end(), [&](const run_holder& a, const run_holder& b) {
@@ -231,7 +234,13 @@ bool para::runs_match_content(view* v) {
             [&](const run_holder& h, const block* key) { return before(h.element, key); });
         return found != holders.end() && found->element == e ? &*found : nullptr;
     };
+    // Most runs are the paragraph's own, checked against its text without a search.
+    const wchars own = display_text();
     for (const text_run& r : runs) {
+        if (r.element == this) {
+            if (!inside(r, own)) return false;
+            continue;
+        }
         if (const run_holder* holder = holder_of(r.element)) {
             if (!inside(r, holder->text)) return false;
             continue;

@@ -2,10 +2,12 @@
 // own over cairo. A first layout is timed on a freshly parsed and styled document each run
 // (parsing and styling untimed on both sides): cmake's cmake(1) manual page and python's os
 // module page, read from their bytes without their linked sheets, so that their text wraps at
-// the view's width; both sides' page heights are compared. Painting is timed as ten 1024 x 768
-// viewports one below the other of ninja-build's manual laid out at 1024, onto a 32-bit image.
-// The engine styles with its master sheet, litehtml with the short sheet below; both use the
-// FreeType faces of the same families.
+// the view's width; both sides' page heights are compared. The engine measures its text while
+// it lays out, litehtml each word's width while it styles: the widths litehtml asked for then
+// are asked for again in its timed region, so that both sides' first layouts measure the text.
+// Painting is timed as ten 1024 x 768 viewports one below the other of ninja-build's manual laid
+// out at 1024, onto a 32-bit image. The engine styles with its master sheet, litehtml with the
+// short sheet below; both use the FreeType faces of the same families.
 #include "core/tool_startup.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
@@ -29,6 +31,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,9 +152,30 @@ int engine_height(page_id id) {
 
 // --- litehtml over cairo ---
 
+// The container keeps the texts and fonts of the widths litehtml measures, to measure them
+// again.
+class measuring_container : public cairo_container {
+public:
+    using cairo_container::cairo_container;
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+        measures_.emplace_back(text, font);
+        return cairo_container::text_width(text, font);
+    }
+    // Measures again every width asked for so far, in order; their sum.
+    int64_t measure_again() {
+        int64_t sum = 0;
+        for (const auto& [text, font] : measures_)
+            sum += cairo_container::text_width(text.c_str(), font);
+        return sum;
+    }
+
+private:
+    std::vector<std::pair<std::string, litehtml::uint_ptr>> measures_;
+};
+
 struct peer_page {
     litehtml::context context;
-    cairo_container container{viewport_width, viewport_height};
+    measuring_container container{viewport_width, viewport_height};
     litehtml::document::ptr doc;
     explicit peer_page(page_id id) {
         const body_face& face = engine_body_face();
@@ -193,6 +218,7 @@ void first_layout_litehtml(benchmark::State& state, page_id id) {
         state.PauseTiming();
         auto page = std::make_unique<peer_page>(id);
         state.ResumeTiming();
+        benchmark::DoNotOptimize(page->container.measure_again());
         page->doc->render(viewport_width);
         state.PauseTiming();
         height = page->doc->height();

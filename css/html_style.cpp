@@ -7,15 +7,15 @@
 
 namespace html {
 
-namespace {
-
 // The placeholder's storage. The record is never destroyed, so elements that outlive the
 // process's detach (or static destruction) still hold a valid record; a default record owns
 // no memory, so nothing is lost by not destroying it.
-alignas(style) unsigned char placeholder_storage[sizeof(style)];
+alignas(style) unsigned char placeholder_style_storage[sizeof(style)];
+
+namespace {
 
 bool is_placeholder_record(const style* record) {
-    return static_cast<const void*>(record) == static_cast<const void*>(placeholder_storage);
+    return static_cast<const void*>(record) == style::placeholder_address();
 }
 
 int32_t code_or_zero(int32_t code, int32_t unset) {
@@ -40,7 +40,7 @@ bool same_sizes(const size_value* a, const size_value* b, int count) {
 } // namespace
 
 style* style::placeholder() {
-    static style* const made = new (placeholder_storage) style();
+    static style* const made = new (placeholder_style_storage) style();
     return made;
 }
 

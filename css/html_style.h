@@ -314,6 +314,10 @@ struct custom_property {
     tool::value value;
 };
 
+// The placeholder record's storage: its address is the placeholder's, so a record is told
+// from the placeholder by address alone, without making it first.
+extern unsigned char placeholder_style_storage[];
+
 class style : public tool::resource {
 public:
     // Every field unset.
@@ -342,8 +346,10 @@ public:
     // The shared record that every element holds until its style is resolved: a default
     // record made on first use in static storage, which lives as long as the process.
     static style* placeholder();
+    // The placeholder's address, for comparisons with it that need no call.
+    static const void* placeholder_address() { return placeholder_style_storage; }
     // True when the record is the shared placeholder.
-    bool is_placeholder() const { return this == placeholder(); }
+    bool is_placeholder() const { return static_cast<const void*>(this) == placeholder_address(); }
 
     // The placeholder is never counted: every element takes it three times when it is made
     // and lets it go when it is freed, and one count that every element of every thread

@@ -13,7 +13,7 @@
 namespace html {
 
 bool block::is_style_unresolved() const {
-    return style.ptr() == html::style::placeholder();
+    return style.ptr() == html::style::placeholder_address();
 }
 
 void block::on_layout_invalidated() {

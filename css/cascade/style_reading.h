@@ -11,7 +11,7 @@ namespace html {
 // get_style resolves it. The record stays the element's own: read what is needed at once,
 // never across a call that may restyle the element.
 inline const style& resolved_style(block* e, view* v) {
-    const style* placeholder = style::placeholder();
+    const void* placeholder = style::placeholder_address();
     if (e->style.ptr() == placeholder || (e->parent && e->parent->style.ptr() == placeholder))
         e->resolve_style(v);
     return *e->style;

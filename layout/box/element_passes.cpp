@@ -276,9 +276,15 @@ int block::used_height(view* v, int height_base) {
 
 int block::used_height_in_container(view* v) {
     if (state.has(STATE_POPUP) && parent) return used_height(v, parent->content_size.height);
-    if (resolved_style(this, v).rect.position == position_fixed)
-        return used_height(v, document_root_size(this).height);
-    if (parent) return used_height(v, ancestor_height_base(v, parent));
+    const rect_style& r = resolved_style(this, v).rect;
+    if (r.position == position_fixed) return used_height(v, document_root_size(this).height);
+    if (parent) {
+        // The base is read by a height, min-height or max-height that is set, so an element
+        // with none of them set skips the climb over its ancestors.
+        const bool takes_base =
+            ll::is_set(r.height) || ll::is_set(r.min_height) || ll::is_set(r.max_height);
+        return used_height(v, takes_base ? ancestor_height_base(v, parent) : 0);
+    }
     return used_height(v, v ? services_of(v)->client_size().height : 0);
 }
 

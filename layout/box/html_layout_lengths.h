@@ -41,10 +41,15 @@ inline bool relative_length(const size_value& s) {
 }
 
 // Pixels of the primary length, held within the layout bound; a flex length is 0.
+// Unset and pixel lengths, most of a page's edges, need no conversion.
 inline int32_t pixels_x(block* e, const size_value& s, int32_t base) {
+    if (s.primary.unit == unit_undefined) return 0;
+    if (s.primary.unit == unit_px) return bound_layout(s.primary.value);
     return is_flex(s) ? 0 : bound_layout(s.primary.element_pixels_x(e, base));
 }
 inline int32_t pixels_y(block* e, const size_value& s, int32_t base) {
+    if (s.primary.unit == unit_undefined) return 0;
+    if (s.primary.unit == unit_px) return bound_layout(s.primary.value);
     return is_flex(s) ? 0 : bound_layout(s.primary.element_pixels_y(e, base));
 }
 inline int32_t width_pixels(block* e, const size_value& s) {

@@ -112,7 +112,9 @@ int32_t outer_line_height_of(view* v, block* e) {
 item_metrics metrics_of(view* v, block* e, bool span, baseline_chain& offsets) {
     item_metrics m;
     int32_t valign = resolved_style(e, v).rect.vertical_align;
-    int32_t olh = outer_line_height_of(v, e);
+    // A span's outer line height is its line height.
+    int32_t olh =
+        span ? defined_or_zero(static_cast<para*>(e)->line_height) : outer_line_height_of(v, e);
     if (line_relative(valign)) {
         m.least = e->content_size.height + top_frame(e) + bottom_frame(e);
         if (span) m.least = olh + top_frame(e) + bottom_frame(e);
@@ -215,8 +217,11 @@ bool para::runs_match_content(view* v) {
             if (r.element != this || !inside(r, own)) return false;
         return true;
     }
+    const size_t direct = size_t(this->children.size());
     std::vector<run_holder> holders;
     std::vector<const block*> children;
+    holders.reserve(direct + 1);
+    children.reserve(direct);
     collect_run_sources(v, this, holders, children);
     std::less<const block*> before;
     std::sort(holders.begin(), holders.end(), [&](const run_holder& a, const run_holder& b) {
@@ -229,7 +234,13 @@ bool para::runs_match_content(view* v) {
             [&](const run_holder& h, const block* key) { return before(h.element, key); });
         return found != holders.end() && found->element == e ? &*found : nullptr;
     };
+    // Most runs are the paragraph's own, checked against its text without a search.
+    const wchars own = display_text();
     for (const text_run& r : runs) {
+        if (r.element == this) {
+            if (!inside(r, own)) return false;
+            continue;
+        }
         if (const run_holder* holder = holder_of(r.element)) {
             if (!inside(r, holder->text)) return false;
             continue;
@@ -953,9 +964,9 @@ int para::first_line_bottom(view* v) {
 }
 
 int para::baseline(view* v) {
-    bool inline_span = flow_display(v) == display_inline && parent && parent->is_para();
     if (!lines.is_empty()) return top_frame(this) + lines.last().top + lines.last().baseline;
-    if (inline_span) return defined_or_zero(ascent);
+    if (flow_display(v) == display_inline && parent && parent->is_para())
+        return defined_or_zero(ascent);
     return top_frame(this) + defined_or_zero(ascent);
 }
 
@@ -986,7 +997,7 @@ bool para::baseline_offset_over(view* v, int parent_offset, int& offset) {
     int64_t c = parent_offset;
     int64_t parent_height = defined_or_zero(p->line_height);
     int64_t parent_ascent = defined_or_zero(p->ascent);
-    int64_t h = outer_line_height(v);
+    int64_t h = defined_or_zero(line_height); // the outer line height of an inline span
     int64_t b = baseline(v);
     int64_t shift = c;
     switch (resolved_style(this, v).rect.vertical_align) {
@@ -1019,10 +1030,14 @@ int baseline_chain::offset_of(view* v, block* e) {
     while (!chain_.is_empty() && chain_.last().element != e->parent)
         chain_.pop();
     int parent_offset = 0;
-    if (!chain_.is_empty())
+    if (!chain_.is_empty()) {
         parent_offset = chain_.last().offset;
-    else if (e->parent)
+    } else if (e->parent) {
+        // The parent (mostly the paragraph itself) opens the chain, so that its other
+        // children's runs find its offset there.
         parent_offset = e->parent->baseline_offset(v);
+        chain_.push(entry{e->parent, parent_offset});
+    }
     entry taken;
     taken.element = e;
     (void)static_cast<para*>(e)->baseline_offset_over(v, parent_offset, taken.offset);

@@ -212,18 +212,113 @@ bool para::element_may_wrap(view* v, block* element) {
     return run_element_may_wrap(v, element, in_host_text ? nullptr : element);
 }
 
+namespace {
+
+// What the run classifier answers for each ASCII unit, asked once: the classes the unit starts
+// a run with, whether it is a boundary inside a run of its own classes (brackets are), the
+// direction it reports there, and whether it joins a run of other classes (as marks do; no
+// unit is taken as one unless the classifier answers so for another unit's classes). An ASCII
+// unit of the current run's classes that is no boundary leaves the run as it is, so a stretch
+// of them is skipped without asking for each.
+struct ascii_run_answers {
+    uint32_t low[128];
+    uint32_t high[128];
+    bool boundary[128];
+    bool rtl[128];
+    bool joins[128];
+    ascii_run_answers() {
+        for (char16_t c = 0; c < 128; ++c) {
+            low[c] = high[c] = 0;
+            bool ignored = false;
+            (void)tool::is_text_run_boundary(c, low[c], high[c], ignored);
+            uint32_t l = low[c], h = high[c];
+            rtl[c] = false;
+            boundary[c] = tool::is_text_run_boundary(c, l, h, rtl[c]);
+        }
+        for (char16_t c = 0; c < 128; ++c) {
+            joins[c] = true;
+            for (char16_t d = 0; d < 128; ++d) {
+                if ((low[d] == 0 && high[d] == 0) || (low[d] == low[c] && high[d] == high[c]))
+                    continue;
+                uint32_t l = low[d], h = high[d];
+                bool ignored = false;
+                joins[c] = !tool::is_text_run_boundary(c, l, h, ignored);
+                break;
+            }
+        }
+    }
+};
+
+const ascii_run_answers& ascii_answers() {
+    static const ascii_run_answers answers;
+    return answers;
+}
+
+// The first unit from p on that is not an ASCII unit of the run's classes continuing it.
+inline const char16_t* skip_ascii(const ascii_run_answers& a, const char16_t* p,
+                                  const char16_t* end, uint32_t run_low, uint32_t run_high) {
+    while (p < end && *p < 128 && a.low[*p] == run_low && a.high[*p] == run_high && !a.boundary[*p])
+        ++p;
+    return p;
+}
+
+// The run of an ASCII first unit, from the answers alone where the run ends at the text's end,
+// at a placeholder or at another ASCII unit that the classifier takes as a boundary; 0 where
+// the classifier must be asked (a first unit of no classes or one that joins, a non-ASCII or
+// joining unit after the run). rtl receives the direction the classifier would report.
+int ascii_run_length(const ascii_run_answers& a, const char16_t* start, const char16_t* end,
+                     bool& rtl) {
+    const char16_t first = *start;
+    const uint32_t low = a.low[first], high = a.high[first];
+    if (low == 0 && high == 0) return 0;
+    const char16_t* p = skip_ascii(a, start + 1, end, low, high);
+    rtl = a.rtl[first];
+    if (p == end || is_placeholder_char(*p)) return int(p - start);
+    const char16_t next = *p;
+    if (next >= 128) return 0;
+    if (a.low[next] == low && a.high[next] == high) return int(p - start); // a bracket
+    if (a.joins[next] || a.joins[first]) return 0;
+    // The run ends where the next one's classes start: asked with them, the first unit
+    // reports their direction, unless they are none.
+    if (a.low[next] != 0 || a.high[next] != 0) rtl = a.rtl[next];
+    return int(p - start);
+}
+
+} // namespace
+
+const char16_t* skip_run_continuing_ascii(const char16_t* p, const char16_t* end, uint32_t run_low,
+                                          uint32_t run_high, bool& rtl) {
+    if (run_low == 0 && run_high == 0) return p;
+    const ascii_run_answers& a = ascii_answers();
+    const char16_t* q = skip_ascii(a, p, end, run_low, run_high);
+    if (q > p) rtl = a.rtl[q[-1]];
+    return q;
+}
+
 int para::next_run_length(const char16_t* start, const char16_t* end, bool& rtl) const {
     char16_t first = *start;
     if (is_placeholder_char(first) || first == carriage_return || first == line_feed) return 1;
     rtl = false;
+    if (first < 128) {
+        bool ascii_rtl = false;
+        if (int n = ascii_run_length(ascii_answers(), start, end, ascii_rtl)) {
+            rtl = ascii_rtl;
+            return n;
+        }
+    }
     uint32_t run_low = 0, run_high = 0;
     bool run_rtl = false;
     tool::is_text_run_boundary(first, run_low, run_high, run_rtl);
     const char16_t* p = start + 1;
     if (first != 0x200E && first != 0x200F) {
-        while (p < end && !is_placeholder_char(*p) &&
-               !tool::is_text_run_boundary(*p, run_low, run_high, run_rtl))
+        // Placeholders are private-use characters, never among the ASCII units skipped.
+        while (p < end) {
+            p = skip_run_continuing_ascii(p, end, run_low, run_high, run_rtl);
+            if (p == end || is_placeholder_char(*p) ||
+                tool::is_text_run_boundary(*p, run_low, run_high, run_rtl))
+                break;
             ++p;
+        }
     }
     // The classifier tells the direction of a run as a following character leaves or
     // continues it; asking with the run's own first character tells it for the last run too.

@@ -13,6 +13,13 @@ namespace html {
 // particular order. The depth record, when given, takes the most ranges pending.
 void sort_text_runs(text_run* runs, uint32_t count, tool::sort_depth* depth = nullptr);
 
+// The first unit from p on that may end or change the current text run (classes run_low and
+// run_high, both 0 for a new run): the ASCII units skipped are those tool::is_text_run_boundary
+// answers as no boundary of this run without changing it, and rtl receives what it answers
+// for them.
+const char16_t* skip_run_continuing_ascii(const char16_t* p, const char16_t* end, uint32_t run_low,
+                                          uint32_t run_high, bool& rtl);
+
 // The wrapping permission of a run's element in the lines of the paragraph host: the
 // element's own style for the host and its inline spans, the parent's for an atomic inline.
 bool run_element_may_wrap(view* v, block* element, const block* host);

@@ -49,6 +49,9 @@ TEST(BoxEdges, ComputeAgainstBasesAndRefreshAgainstTheParent) {
          sides(0, 0, 0, 0)},
         {"padding: -5px; border-width: -3px; border-style: solid", sides(0, 0, 0, 0),
          sides(0, 0, 0, 0), sides(0, 0, 0, 0), sides(0, 0, 0, 0), sides(0, 0, 0, 0)},
+        // Lengths other than pixels are converted: inches and points, the medium keyword.
+        {"margin-left: 1in; padding-top: 12pt; border-left-style: solid", sides(96, 0, 0, 0),
+         sides(2, 0, 0, 0), sides(0, 16, 0, 0), sides(96, 0, 0, 0), sides(0, 16, 0, 0)},
     };
     for (const edge_case& c : cases) {
         SCOPED_TRACE(c.css);

@@ -1,6 +1,8 @@
 // A paragraph's text runs over the test face: where runs are cut, what each measures, the break
 // rule, text-transform, narrow spaces, unrestricted wrapping, the intrinsic widths and the
 // ordering of runs by index.
+#include "core/tool_bidi.h"
+#include "core/tool_utf.h"
 #include "graphics/gool_surface.h"
 #include "tests/layout/para_fixtures.h"
 
@@ -8,7 +10,8 @@
 
 #include <algorithm>
 #include <random>
-
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +55,72 @@ TEST(ParaRuns, CutAndMeasured) {
         }
         EXPECT_EQ(p->line_height, 20);
         EXPECT_EQ(p->ascent, 15);
+    }
+}
+
+// The runs as the classifier cuts them when asked for every unit, and the direction it
+// reports for each run, to compare the paragraph's cutting with.
+std::vector<std::pair<int, bool>> classified_runs(const std::u16string& text) {
+    std::vector<std::pair<int, bool>> out;
+    const char16_t* p = text.data();
+    const char16_t* end = p + text.size();
+    while (p < end) {
+        const char16_t* start = p;
+        char16_t first = *p++;
+        bool rtl = false;
+        if (!html::is_placeholder_char(first) && first != u'\r' && first != u'\n') {
+            uint32_t low = 0, high = 0;
+            (void)tool::is_text_run_boundary(first, low, high, rtl);
+            if (first != 0x200E && first != 0x200F)
+                while (p < end && !html::is_placeholder_char(*p) &&
+                       !tool::is_text_run_boundary(*p, low, high, rtl))
+                    ++p;
+            if (!tool::is_high_surrogate(first))
+                (void)tool::is_text_run_boundary(first, low, high, rtl);
+        }
+        out.emplace_back(int(p - start), rtl);
+    }
+    return out;
+}
+
+TEST(ParaRuns, RunLengthsAreTheClassifiersUnitByUnit) {
+    // ASCII stretches of the run's own classes are skipped: runs that end at brackets, at a
+    // change of classes, at marks, placeholders and surrogates, or that start with controls or
+    // non-ASCII characters must still end where asking for each unit ends them.
+    const char16_t* const texts[] = {
+        u"hello world",
+        u"f(x) = [a] {b}",
+        u"((a))",
+        u"a\u0301bc d",
+        u"12.50 + 3,5 % $4 #x",
+        u"\u05D0\u05D1abc \u05D2",
+        u"abc\u05D0\u0627\u0661",
+        u"\u00E9abc\u00E8d",
+        u"x\u0001\u0002y\u007F",
+        u"a\xD83D\xDE00"
+        u"bc\xD83D\xDE00",
+        u"a\uE000bc\uE001",
+        u"\u4E00ab\u4E8Ccd",
+        u"\u0E01\u0E02ab",
+        u"a\r\nb\tc",
+        u"\u200Eab\u200Fcd",
+        u"mixed-case_words/and\\slashes!?",
+    };
+    for (const char16_t* text : texts) {
+        std::u16string t(text);
+        SCOPED_TRACE(testing::PrintToString(t));
+        tool::handle<html::para> p(make_para(nullptr, "", text));
+        std::vector<std::pair<int, bool>> got;
+        const char16_t* at = t.data();
+        const char16_t* end = at + t.size();
+        while (at < end) {
+            bool rtl = false;
+            int n = p->next_run_length(at, end, rtl);
+            ASSERT_GT(n, 0);
+            got.emplace_back(n, rtl);
+            at += n;
+        }
+        EXPECT_EQ(got, classified_runs(t));
     }
 }
 

@@ -171,6 +171,32 @@ TEST(Passes, PercentHeightsResolveThroughUnsetAndFlexAncestors) {
     EXPECT_EQ(block::percent_height_base(&view, root.ptr()), 480);
 }
 
+TEST(Passes, HeightLimitsInAContainerTakeTheAncestorsBase) {
+    struct limit_case {
+        const char* css;
+        int height;
+    };
+    // The element's height cache is 30 and its max-intrinsic height 50; the base is 200.
+    const limit_case cases[] = {
+        {"", 30},
+        {"min-height: 50%", 100},
+        {"max-height: 10%; overflow-y: hidden", 20},
+        {"height: 80px; max-height: 25%; overflow-y: hidden", 50},
+        {"height: 25%; overflow-y: hidden", 50},
+        {"min-height: 20px", 30},
+    };
+    html::recording_view view;
+    tool::handle<block> root(make_block(nullptr, ""));
+    root->content_size = gool::size(600, 500);
+    sized_block* grand = make_block(root.ptr(), "height: 200px");
+    sized_block* middle = make_block(grand, "");
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        sized_block* e = make_block(middle, c.css, 120, 40, 30, 50);
+        EXPECT_EQ(e->used_height_in_container(&view), c.height);
+    }
+}
+
 TEST(Passes, HorizontalFlexPassMovesOnlyTheEdges) {
     html::recording_view view;
     tool::handle<block> parent(make_block(nullptr, ""));

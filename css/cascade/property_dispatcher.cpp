@@ -209,7 +209,32 @@ bool apply_single(style& s, int id, const tool::value& v) {
     return false;
 }
 
+// The byte offset of the field in a record.
+template <typename T>
+int offset_of(T& (*field)(style& s)) {
+    static style probe;
+    return int(reinterpret_cast<char*>(&field(probe)) - reinterpret_cast<char*>(&probe));
+}
+
 } // namespace
+
+int css_single_field_offset(int id) {
+    if (id < 0 || id >= css_property_count) return -1;
+    const single_entry& e = singles().entries[id];
+    switch (e.kind) {
+    case single_kind::none:
+        return -1;
+    case single_kind::keyword:
+        return offset_of(int_properties[e.row].field);
+    case single_kind::size:
+        return offset_of(size_properties[e.row].field);
+    case single_kind::colour:
+        return offset_of(colour_properties[e.row].field);
+    case single_kind::position:
+        return offset_of(position_properties[e.row].field);
+    }
+    return -1;
+}
 
 void apply_css_declaration(document* owner, const tool::string& base_url, style* record,
                            const tool::string& name, const tool::value* values, int count) {

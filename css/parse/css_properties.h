@@ -226,6 +226,9 @@ void apply_css_declaration(document* owner, const tool::string& base_url, style*
 // images and cursors (may be null: those values are then not taken).
 void apply_css_property(document* owner, const tool::string& base_url, style* record, int id,
                         const tool::value* values, int count);
+// For a property that sets one field of a record and nothing else: the field's byte offset in
+// the record; -1 for any other property or an id outside the table.
+int css_single_field_offset(int id);
 
 // The process-wide pools of font-family texts (8-bit), role texts and content texts (16-bit):
 // equal texts give one string. Any thread may intern.

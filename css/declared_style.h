@@ -36,8 +36,8 @@ public:
     // taken itself (scratch is then null). Its !important record is read only when important
     // is set (it is unset otherwise) and dropped when it is unset.
     // With the lists of the properties applied to the record and to its !important record (or
-    // null where not known), only the fields those set are looked at when they all set one
-    // field each; the result is the same.
+    // null where not known), only the fields those set are looked at when they all set fixed
+    // fields; the result is the same.
     static tool::handle<declared_style> take(tool::handle<style>& scratch, bool important,
                                              const applied_properties* applied = nullptr,
                                              const applied_properties* applied_important = nullptr);
@@ -80,7 +80,7 @@ private:
     // record must be kept whole.
     bool take_fields(style& record, const applied_properties* applied);
     // Moves the fields the listed properties set; false, with nothing moved, when one of them
-    // is not a property of one listed field.
+    // does not set fixed fields of the lists' kinds.
     bool take_applied_fields(style& record, const applied_properties& applied);
     // Neither a whole record nor a field.
     bool is_empty() const;

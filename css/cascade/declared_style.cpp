@@ -241,24 +241,42 @@ void put_rows(style& target, const row_offsets<N>& offsets, const tool::array<En
         field_at<T>(target, offsets.at[e.row]) = e.value;
 }
 
-// For each property code, the row of the one field a single-field property sets, in the words'
-// or the sizes' table; none for every other property (and for a field the tables do not hold).
+// For each property code of fixed fields, the rows of its fields in the words' or the sizes'
+// table; not known for every other property (and for one setting a field those tables do not
+// hold).
 struct applied_row {
-    enum kind_code : uint8_t { none, word, size } kind = none;
+    enum kind_code : uint8_t { word, size } kind = word;
     uint16_t row = 0;
 };
 
 struct applied_rows {
-    applied_row of[css_property_count];
+    struct property_rows {
+        bool known = false;
+        uint8_t count = 0;
+        applied_row rows[css_max_property_fields];
+    };
+    property_rows of[css_property_count];
 
     applied_rows() {
         for (int id = 0; id < css_property_count; ++id) {
-            int offset = css_single_field_offset(id);
-            if (offset < 0) continue;
-            for (size_t i = 0; i < std::size(word_rows); ++i)
-                if (word_offsets.at[i] == offset) of[id] = {applied_row::word, uint16_t(i)};
-            for (size_t i = 0; i < std::size(size_rows); ++i)
-                if (size_offsets.at[i] == offset) of[id] = {applied_row::size, uint16_t(i)};
+            int offsets[css_max_property_fields];
+            int count = css_property_field_offsets(id, offsets);
+            if (count < 0) continue;
+            property_rows& p = of[id];
+            p.known = true;
+            for (int k = 0; k < count && p.known; ++k) {
+                p.known = false;
+                for (size_t i = 0; i < std::size(word_rows) && !p.known; ++i)
+                    if (word_offsets.at[i] == offsets[k]) {
+                        p.rows[p.count++] = {applied_row::word, uint16_t(i)};
+                        p.known = true;
+                    }
+                for (size_t i = 0; i < std::size(size_rows) && !p.known; ++i)
+                    if (size_offsets.at[i] == offsets[k]) {
+                        p.rows[p.count++] = {applied_row::size, uint16_t(i)};
+                        p.known = true;
+                    }
+            }
         }
     }
 };
@@ -347,19 +365,23 @@ bool declared_style::names_a_set() const {
 bool declared_style::take_applied_fields(style& record, const applied_properties& applied) {
     const applied_rows& rows = rows_of_properties();
     for (uint16_t code : applied.codes)
-        if (code >= css_property_count || rows.of[code].kind == applied_row::none) return false;
+        if (code >= css_property_count || !rows.of[code].known) return false;
     for (uint16_t code : applied.codes) {
-        const applied_row& r = rows.of[code];
-        if (r.kind == applied_row::word) {
-            uint32_t& field = field_at<uint32_t>(record, word_offsets.at[r.row]);
-            if (field == word_rows[r.row].unset) continue; // not converted, or taken already
-            words_.push(word_entry{r.row, field});
-            field = word_rows[r.row].unset;
-        } else {
-            size_value& field = field_at<size_value>(record, size_offsets.at[r.row]);
-            if (!is_set(field)) continue;
-            sizes_.push(size_entry{r.row, std::move(field)});
-            field = size_value();
+        const applied_rows::property_rows& p = rows.of[code];
+        for (int k = 0; k < p.count; ++k) {
+            const applied_row& r = p.rows[k];
+            // A field not converted, or taken already for an earlier property, is unset.
+            if (r.kind == applied_row::word) {
+                uint32_t& field = field_at<uint32_t>(record, word_offsets.at[r.row]);
+                if (field == word_rows[r.row].unset) continue;
+                words_.push(word_entry{r.row, field});
+                field = word_rows[r.row].unset;
+            } else {
+                size_value& field = field_at<size_value>(record, size_offsets.at[r.row]);
+                if (!is_set(field)) continue;
+                sizes_.push(size_entry{r.row, std::move(field)});
+                field = size_value();
+            }
         }
     }
     sort_by_row(words_);

@@ -179,8 +179,9 @@ TEST_F(DeclaredStyle, EveryKindOfDeclarationMergesAsItsWholeRecord) {
         "hit-margin: 2px; outline-shift: 1px 2px; horizontal-align: center",
         "vertical-scrollbar: my-bar; horizontal-scrollbar: other-bar; accept-drop: selector(p)",
         "list-style-image: url(m.png); list-marker-color: red; list-marker-size: 4px",
-        // Only properties of one field each: repeated, in the reverse of the tables' order, with
-        // a value that does not convert, !important, kept whole (display-model), with a handler.
+        // Only properties of fixed fields: repeated, in the reverse of the tables' order, with
+        // a value that does not convert, !important, kept whole (display-model), with a handler,
+        // shorthands whose fields overlap.
         "max-height: 1px; font-size: 2px; visibility: hidden; color: red; color: blue",
         "width: 3px; width: nonsense; border-top-color: bogus; text-indent: 1em",
         "padding-left: 1px !important; color: red !important; margin-top: 2px; color: blue",
@@ -188,6 +189,10 @@ TEST_F(DeclaredStyle, EveryKindOfDeclarationMergesAsItsWholeRecord) {
         "display-model: block-inside; display: block; color: red",
         "color: red; click! = self.x = 1",
         "color: inherit; width: inherit !important",
+        "margin: 1px 2px; padding: 3px; border: 1px solid red; border-left: 2px dotted; "
+        "border-color: red blue; opacity: 0.3; background-color: #abc; margin-top: 4px",
+        "border: inherit; margin: bad; border-top: 1px solid red !important; hit-margin: 1px",
+        "border-style: dashed; border-width: 1px 2px 3px; border-bottom: blue; opacity: 2",
     });
 }
 

@@ -16,13 +16,31 @@
 
 namespace html {
 
+// The property codes a record's declarations were applied with, listed while the parser reads
+// them, so that the fields they set are taken without a walk of the whole record. Not complete
+// once a declaration set fields some other way (a handler).
+struct applied_properties {
+    tool::array<uint16_t> codes;
+    bool complete = true;
+
+    void clear() {
+        codes.set_size(0);
+        complete = true;
+    }
+};
+
 class declared_style : public tool::resource {
 public:
     // The declared values of the record the parser filled. The set fields move out of it and
     // the record is left unset, ready for the next rule; a record that must be kept whole is
     // taken itself (scratch is then null). Its !important record is read only when important
     // is set (it is unset otherwise) and dropped when it is unset.
-    static tool::handle<declared_style> take(tool::handle<style>& scratch, bool important);
+    // With the lists of the properties applied to the record and to its !important record (or
+    // null where not known), only the fields those set are looked at when they all set fixed
+    // fields; the result is the same.
+    static tool::handle<declared_style> take(tool::handle<style>& scratch, bool important,
+                                             const applied_properties* applied = nullptr,
+                                             const applied_properties* applied_important = nullptr);
     // The record itself as the declared values (a record made outside the parser), read as it
     // stands at each use.
     static tool::handle<declared_style> of_record(style* record);
@@ -60,7 +78,10 @@ private:
 
     // Moves the set fields of the record into the lists; false, with nothing moved, when the
     // record must be kept whole.
-    bool take_fields(style& record);
+    bool take_fields(style& record, const applied_properties* applied);
+    // Moves the fields the listed properties set; false, with nothing moved, when one of them
+    // does not set fixed fields of the lists' kinds.
+    bool take_applied_fields(style& record, const applied_properties& applied);
     // Neither a whole record nor a field.
     bool is_empty() const;
 

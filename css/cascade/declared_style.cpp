@@ -3,6 +3,8 @@
 // fields that keep a record whole they are every field the merge reads.
 #include "css/declared_style.h"
 
+#include "css/parse/css_properties.h"
+
 #include <cstdlib>
 
 namespace html {
@@ -239,6 +241,60 @@ void put_rows(style& target, const row_offsets<N>& offsets, const tool::array<En
         field_at<T>(target, offsets.at[e.row]) = e.value;
 }
 
+// For each property code of fixed fields, the rows of its fields in the words' or the sizes'
+// table; not known for every other property (and for one setting a field those tables do not
+// hold).
+struct applied_row {
+    enum kind_code : uint8_t { word, size } kind = word;
+    uint16_t row = 0;
+};
+
+struct applied_rows {
+    struct property_rows {
+        bool known = false;
+        uint8_t count = 0;
+        applied_row rows[css_max_property_fields];
+    };
+    property_rows of[css_property_count];
+
+    applied_rows() {
+        for (int id = 0; id < css_property_count; ++id) {
+            int offsets[css_max_property_fields];
+            int count = css_property_field_offsets(id, offsets);
+            if (count < 0) continue;
+            property_rows& p = of[id];
+            p.known = true;
+            for (int k = 0; k < count && p.known; ++k) {
+                p.known = false;
+                for (size_t i = 0; i < std::size(word_rows) && !p.known; ++i)
+                    if (word_offsets.at[i] == offsets[k]) {
+                        p.rows[p.count++] = {applied_row::word, uint16_t(i)};
+                        p.known = true;
+                    }
+                for (size_t i = 0; i < std::size(size_rows) && !p.known; ++i)
+                    if (size_offsets.at[i] == offsets[k]) {
+                        p.rows[p.count++] = {applied_row::size, uint16_t(i)};
+                        p.known = true;
+                    }
+            }
+        }
+    }
+};
+
+const applied_rows& rows_of_properties() {
+    static const applied_rows rows;
+    return rows;
+}
+
+// Orders a short list by row, as the walk of the rows makes it.
+template <typename Entry>
+void sort_by_row(tool::array<Entry>& entries) {
+    Entry* head = entries.head();
+    for (int i = 1; i < entries.size(); ++i)
+        for (int j = i; j > 0 && head[j].row < head[j - 1].row; --j)
+            std::swap(head[j], head[j - 1]);
+}
+
 // A field whose merge is more than a copy, or that the lists do not hold, is set.
 bool must_stay_whole(const style& r) {
     if (r.transition || !r.name.is_empty()) return true;
@@ -266,13 +322,15 @@ void check_unset(const style& r) {
 
 } // namespace
 
-tool::handle<declared_style> declared_style::take(tool::handle<style>& scratch, bool important) {
+tool::handle<declared_style> declared_style::take(tool::handle<style>& scratch, bool important,
+                                                  const applied_properties* applied,
+                                                  const applied_properties* applied_important) {
     tool::handle<declared_style> d(new declared_style());
     if (important && scratch->important) {
-        d->important_ = take(scratch->important, false);
+        d->important_ = take(scratch->important, false, applied_important);
         if (d->important_->is_empty()) d->important_ = nullptr;
     }
-    if (d->take_fields(*scratch)) return d;
+    if (d->take_fields(*scratch, applied)) return d;
     // Kept whole, with its !important record whole too: the one kept whole above (taken from
     // the scratch already), or one made of the fields taken.
     d->whole_.swap(scratch);
@@ -304,10 +362,43 @@ bool declared_style::names_a_set() const {
     return whole_ ? !whole_->para.style_set_name.is_empty() : names_a_set_;
 }
 
-bool declared_style::take_fields(style& record) {
+bool declared_style::take_applied_fields(style& record, const applied_properties& applied) {
+    const applied_rows& rows = rows_of_properties();
+    for (uint16_t code : applied.codes)
+        if (code >= css_property_count || !rows.of[code].known) return false;
+    for (uint16_t code : applied.codes) {
+        const applied_rows::property_rows& p = rows.of[code];
+        for (int k = 0; k < p.count; ++k) {
+            const applied_row& r = p.rows[k];
+            // A field not converted, or taken already for an earlier property, is unset.
+            if (r.kind == applied_row::word) {
+                uint32_t& field = field_at<uint32_t>(record, word_offsets.at[r.row]);
+                if (field == word_rows[r.row].unset) continue;
+                words_.push(word_entry{r.row, field});
+                field = word_rows[r.row].unset;
+            } else {
+                size_value& field = field_at<size_value>(record, size_offsets.at[r.row]);
+                if (!is_set(field)) continue;
+                sizes_.push(size_entry{r.row, std::move(field)});
+                field = size_value();
+            }
+        }
+    }
+    sort_by_row(words_);
+    sort_by_row(sizes_);
+    return true;
+}
+
+bool declared_style::take_fields(style& record, const applied_properties* applied) {
     if (must_stay_whole(record)) return false;
     affects_layout_ = record.affects_layout();
     names_a_set_ = !record.para.style_set_name.is_empty();
+    if (applied && applied->complete && take_applied_fields(record, *applied)) {
+        custom_properties_.swap(record.custom_properties);
+        record.hash = 0;
+        check_unset(record);
+        return true;
+    }
     for (size_t i = 0; i < std::size(word_rows); ++i) {
         uint32_t& field = field_at<uint32_t>(record, word_offsets.at[i]);
         if (field == word_rows[i].unset) continue;

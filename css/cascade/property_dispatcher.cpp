@@ -209,7 +209,39 @@ bool apply_single(style& s, int id, const tool::value& v) {
     return false;
 }
 
+// The byte offset of the field in the record.
+int offset_in(const style& record, const void* field) {
+    return int(static_cast<const char*>(field) - reinterpret_cast<const char*>(&record));
+}
+
 } // namespace
+
+int css_property_field_offsets(int id, int (&offsets)[css_max_property_fields]) {
+    if (id < 0 || id >= css_property_count) return -1;
+    static style probe;
+    const single_entry& e = singles().entries[id];
+    switch (e.kind) {
+    case single_kind::none:
+        break;
+    case single_kind::keyword:
+        offsets[0] = offset_in(probe, &int_properties[e.row].field(probe));
+        return 1;
+    case single_kind::size:
+        offsets[0] = offset_in(probe, &size_properties[e.row].field(probe));
+        return 1;
+    case single_kind::colour:
+        offsets[0] = offset_in(probe, &colour_properties[e.row].field(probe));
+        return 1;
+    case single_kind::position:
+        offsets[0] = offset_in(probe, &position_properties[e.row].field(probe));
+        return 1;
+    }
+    void* fields[css_max_property_fields];
+    int count = property_rule_fields(id, probe, fields);
+    for (int i = 0; i < count; ++i)
+        offsets[i] = offset_in(probe, fields[i]);
+    return count;
+}
 
 void apply_css_declaration(document* owner, const tool::string& base_url, style* record,
                            const tool::string& name, const tool::value* values, int count) {

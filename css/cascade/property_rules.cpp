@@ -459,6 +459,68 @@ void apply_text_selection(property_rule_context& c) {
 
 } // namespace
 
+int property_rule_fields(int id, style& record, void* (&fields)[css_max_property_fields]) {
+    rect_style& r = record.rect;
+    int count = 0;
+    auto four = [&](auto(&sides)[4]) {
+        for (auto& side : sides)
+            fields[count++] = &side;
+    };
+    auto border_side = [&](int side) {
+        fields[count++] = &r.border_style[side];
+        fields[count++] = &r.border_width[side];
+        fields[count++] = &r.border_color[side];
+    };
+    // The ids that apply_property_rule sends on before its switch.
+    if (id >= prop_on_hover_on && id <= prop_on_animation_start) return -1;
+    if (id >= prop_border_top_right_radius_x && id <= prop_border_top_left_radius_y) return -1;
+    switch (id) {
+    case prop_margin:
+        four(r.margin);
+        break;
+    case prop_padding:
+        four(r.padding);
+        break;
+    case prop_hit_margin:
+        four(r.hit_margin);
+        break;
+    case prop_border_width:
+        four(r.border_width);
+        break;
+    case prop_border_color:
+        four(r.border_color);
+        break;
+    case prop_border_style:
+        four(r.border_style);
+        break;
+    case prop_background_color:
+        four(r.background_corner_colors);
+        break;
+    case prop_opacity:
+        fields[count++] = &r.opacity;
+        break;
+    case prop_border:
+        for (int side = 0; side < 4; ++side)
+            border_side(side);
+        break;
+    case prop_border_left:
+        border_side(side_left);
+        break;
+    case prop_border_top:
+        border_side(side_top);
+        break;
+    case prop_border_right:
+        border_side(side_right);
+        break;
+    case prop_border_bottom:
+        border_side(side_bottom);
+        break;
+    default:
+        return -1;
+    }
+    return count;
+}
+
 void apply_property_rule(property_rule_context& c, int id) {
     style& s = c.record;
     rect_style& r = s.rect;

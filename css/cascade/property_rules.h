@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/tool_string.h"
+#include "css/parse/css_properties.h"
 #include "css/values/keyword_values.h"
 
 namespace html {
@@ -23,5 +24,8 @@ struct property_rule_context {
 // Applies the rule of the id; ids of single-field properties and those without effect do
 // nothing.
 void apply_property_rule(property_rule_context& c, int id);
+// For a rule that sets only fixed fields of the record whatever the values: those fields of the
+// record and their number (at most css_max_property_fields); -1 for any other rule.
+int property_rule_fields(int id, style& record, void* (&fields)[css_max_property_fields]);
 
 } // namespace html

@@ -245,6 +245,8 @@ bool parse_declarations(css_parser& parser, html::style& record) {
         int length = name.length();
         if (length > 0 && name.c_str()[length - 1] == '!') {
             tool::array<tool::value> program;
+            // A handler sets fields the list of applied properties does not name.
+            parser.applied.complete = false;
             if (html::compile_css_handler(parser, program))
                 html::apply_css_declaration(parser.document, parser.url, &record, name,
                                             program.head(), program.size());
@@ -344,9 +346,12 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
             record.swap(parser.declaration_record);
             if (!record) record = new html::style();
             int important_before = parser.important_declarations;
+            parser.applied.clear();
+            parser.applied_important.clear();
             parse_declarations(parser, *record);
             tool::handle<html::declared_style> declared = html::declared_style::take(
-                record, parser.important_declarations != important_before);
+                record, parser.important_declarations != important_before, &parser.applied,
+                &parser.applied_important);
             parser.declaration_record.swap(record);
             for (tool::handle<html::css_selector>& rule : selectors) {
                 if (scope != css_rule_scope::named_set)

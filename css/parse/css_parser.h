@@ -9,6 +9,7 @@
 #include "core/tool_resource.h"
 #include "core/tool_slice.h"
 #include "core/tool_string.h"
+#include "css/declared_style.h"
 #include "css/html_style.h"
 #include "css/parse/css_scanner.h"
 #include "css/parse/html_style_sheet.h"
@@ -58,6 +59,10 @@ public:
     // and how many !important declarations have been read (into its !important record).
     tool::handle<html::style> declaration_record;
     int important_declarations = 0;
+    // The properties the declarations read were applied with, to the record and to its
+    // !important record, so that the rule takes only the fields they set.
+    html::applied_properties applied;
+    html::applied_properties applied_important;
     // Arrays whose storage the reading of declaration values reuses from one declaration to
     // the next (empty between declarations).
     tool::array<tool::value> value_items;

@@ -226,6 +226,12 @@ void apply_css_declaration(document* owner, const tool::string& base_url, style*
 // images and cursors (may be null: those values are then not taken).
 void apply_css_property(document* owner, const tool::string& base_url, style* record, int id,
                         const tool::value* values, int count);
+// The most fields a property of fixed fields sets.
+constexpr int css_max_property_fields = 12;
+// For a property that sets only fixed fields of a record (a single-field property, the box-side
+// sizes and colours, the border sides): the fields' byte offsets in the record and their
+// number; -1 for any other property or an id outside the table.
+int css_property_field_offsets(int id, int (&offsets)[css_max_property_fields]);
 
 // The process-wide pools of font-family texts (8-bit), role texts and content texts (16-bit):
 // equal texts give one string. Any thread may intern.

@@ -6,6 +6,8 @@
 #include "core/tool_unicode.h"
 #include "core/tool_wchar.h"
 
+#include <string>
+
 namespace {
 
 // The classes of ASCII characters in names, so that a name's characters (most of any sheet)
@@ -300,6 +302,21 @@ int css_scanner::next_declaration_token() {
             return tk_name;
         }
     }
+}
+
+tool::ustring css_scanner::shared_token_string() {
+    const int slot_count = 256;
+    const char16_t* units = text_.head();
+    int count = text_.size();
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < count; ++i)
+        hash = (hash ^ units[i]) * 16777619u;
+    if (shared_strings_.is_empty()) shared_strings_.set_size(slot_count);
+    tool::ustring& slot = shared_strings_[int(hash % slot_count)];
+    if (slot.length() != count ||
+        std::char_traits<char16_t>::compare(slot.c_str(), units, size_t(count)) != 0)
+        slot = tool::ustring(units, count);
+    return slot;
 }
 
 tool::slice<char16_t> css_scanner::text_up_to(const char16_t* delimiters) {

@@ -73,6 +73,9 @@ public:
     // the next token overwrites, or as a string of its own.
     tool::slice<char16_t> token_text() const { return tool::slice<char16_t>(text_); }
     tool::ustring token_string() const { return tool::ustring(text_.head(), text_.size()); }
+    // The text of the last token as a string shared with an equal one given before (kept in
+    // slots by a hash of the text), so that a name a sheet repeats (class names) is one string.
+    tool::ustring shared_token_string();
 
     const char16_t* token_start() const { return token_start_; }
     const char16_t* position() const { return position_; }
@@ -126,6 +129,8 @@ private:
     const char16_t* position_;
     const char16_t* token_start_;
     tool::array<char16_t> text_;
+    // The strings shared_token_string gave, by the hash of their text; made on first use.
+    tool::array<tool::ustring> shared_strings_;
 };
 
 // Error recovery over declaration tokens: skips to the end of the block the scanner is in

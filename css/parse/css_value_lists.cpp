@@ -574,6 +574,9 @@ bool parse_and_apply_property(style& record, css_parser& parser, int property_co
     if (read) {
         if (important) ++parser.important_declarations;
         style* target = important ? record.ensure_extension(true) : &record;
+        if (property_code >= 0 && property_code < css_property_count)
+            (important ? parser.applied_important : parser.applied)
+                .codes.push(uint16_t(property_code));
         apply_css_property(parser.document, parser.url, target, property_code, values.head(),
                            values.size());
     }

@@ -331,7 +331,7 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
             if (!part_read) break;
             attribute_test test;
             test.attribute_id = attr_class;
-            test.value = scanner.token_string();
+            test.value = scanner.shared_token_string();
             test.op = u'~';
             compound.attribute_tests.push(test);
             break;

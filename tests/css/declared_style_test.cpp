@@ -2,7 +2,8 @@
 // what merging the whole record the parser read gives, for the blocks of real sheets (the
 // master sheet, the python3.11-doc and cmake-doc manuals' sheets) and for a table of
 // declarations of every kind, onto an unset record and onto one already carrying values; and
-// the parser's one record is left unset after every block.
+// the parser's one record is left unset after every block (the test build stops otherwise),
+// whether the fields are found by a walk of the record or from the properties applied.
 #include "css/declared_style.h"
 
 #include "core/tool_debug.h"
@@ -94,29 +95,36 @@ protected:
             tool::handle<html::style> whole(new html::style());
             parse_declarations(whole_read.parser, *whole);
 
-            parsed_block taken_read(block, doc.ptr());
-            if (!scratch) scratch = new html::style();
-            parse_declarations(taken_read.parser, *scratch);
-            tool::handle<html::declared_style> declared =
-                html::declared_style::take(scratch, taken_read.parser.important_declarations != 0);
+            // Taken by the walk of the whole record, and from the list of the properties the
+            // declarations were applied with.
+            for (bool listed : {false, true}) {
+                const std::string label = block + (listed ? " (listed)" : " (walked)");
+                parsed_block taken_read(block, doc.ptr());
+                if (!scratch) scratch = new html::style();
+                parse_declarations(taken_read.parser, *scratch);
+                tool::handle<html::declared_style> declared = html::declared_style::take(
+                    scratch, taken_read.parser.important_declarations != 0,
+                    listed ? &taken_read.parser.applied : nullptr,
+                    listed ? &taken_read.parser.applied_important : nullptr);
 
-            EXPECT_EQ(declared->affects_layout(), whole->affects_layout()) << block;
-            EXPECT_EQ(declared->names_a_set(), !whole->para.style_set_name.is_empty()) << block;
-            for (const html::style* onto : {static_cast<const html::style*>(nullptr),
-                                            static_cast<const html::style*>(carried.ptr())}) {
-                tool::handle<html::style> a = copy_of(onto);
-                tool::handle<html::style> b = copy_of(onto);
-                a->merge(whole.ptr(), html::merge_all);
-                declared->merge_into(*b);
-                expect_same(*a, *b, block);
-                tool::handle<html::style> ia = copy_of(onto);
-                tool::handle<html::style> ib = copy_of(onto);
-                ia->merge(whole->important.ptr(), html::merge_all);
-                declared->merge_important_into(*ib);
-                expect_same(*ia, *ib, block + " (!important)");
+                EXPECT_EQ(declared->affects_layout(), whole->affects_layout()) << label;
+                EXPECT_EQ(declared->names_a_set(), !whole->para.style_set_name.is_empty()) << label;
+                for (const html::style* onto : {static_cast<const html::style*>(nullptr),
+                                                static_cast<const html::style*>(carried.ptr())}) {
+                    tool::handle<html::style> a = copy_of(onto);
+                    tool::handle<html::style> b = copy_of(onto);
+                    a->merge(whole.ptr(), html::merge_all);
+                    declared->merge_into(*b);
+                    expect_same(*a, *b, label);
+                    tool::handle<html::style> ia = copy_of(onto);
+                    tool::handle<html::style> ib = copy_of(onto);
+                    ia->merge(whole->important.ptr(), html::merge_all);
+                    declared->merge_important_into(*ib);
+                    expect_same(*ia, *ib, label + " (!important)");
+                }
+                // The whole record read back from the declared values.
+                expect_same(*declared->record(), *whole, label + " (record)");
             }
-            // The whole record read back from the declared values.
-            expect_same(*declared->record(), *whole, block + " (record)");
             carried->merge(whole.ptr(), html::merge_all);
             ++checked;
         }
@@ -171,6 +179,20 @@ TEST_F(DeclaredStyle, EveryKindOfDeclarationMergesAsItsWholeRecord) {
         "hit-margin: 2px; outline-shift: 1px 2px; horizontal-align: center",
         "vertical-scrollbar: my-bar; horizontal-scrollbar: other-bar; accept-drop: selector(p)",
         "list-style-image: url(m.png); list-marker-color: red; list-marker-size: 4px",
+        // Only properties of fixed fields: repeated, in the reverse of the tables' order, with
+        // a value that does not convert, !important, kept whole (display-model), with a handler,
+        // shorthands whose fields overlap.
+        "max-height: 1px; font-size: 2px; visibility: hidden; color: red; color: blue",
+        "width: 3px; width: nonsense; border-top-color: bogus; text-indent: 1em",
+        "padding-left: 1px !important; color: red !important; margin-top: 2px; color: blue",
+        "background-position-left: 10%; foreground-offset-top: 2px; outline-style: dotted",
+        "display-model: block-inside; display: block; color: red",
+        "color: red; click! = self.x = 1",
+        "color: inherit; width: inherit !important",
+        "margin: 1px 2px; padding: 3px; border: 1px solid red; border-left: 2px dotted; "
+        "border-color: red blue; opacity: 0.3; background-color: #abc; margin-top: 4px",
+        "border: inherit; margin: bad; border-top: 1px solid red !important; hit-margin: 1px",
+        "border-style: dashed; border-width: 1px 2px 3px; border-bottom: blue; opacity: 2",
     });
 }
 

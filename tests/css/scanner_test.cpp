@@ -333,6 +333,34 @@ TEST(CssScanner, TextUpToADelimiter) {
     EXPECT_EQ(scanner.position(), scanner.end());
 }
 
+// A shared token string has the token's text, whether it is new, repeated or has pushed out
+// another text of its slot (600 names share 256 slots), and a text repeated at once is the same
+// string.
+TEST(CssScanner, SharedTokenStringsHaveTheTokensText) {
+    std::u16string text;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; ++i) {
+            text += u".n";
+            for (char c : std::to_string(i * 7 % 600))
+                text += char16_t(c);
+            text += i % 3 ? u" " : u" .same .same ";
+        }
+    css_scanner scanner(tool::slice<char16_t>(text.data(), int(text.size())), "t.css", 1);
+    tool::ustring before;
+    int names = 0;
+    while (scanner.next_token(true) == tk_dot_name) {
+        tool::ustring shared = scanner.shared_token_string();
+        ASSERT_TRUE(shared == scanner.token_string()) << names;
+        if (shared == before) {
+            EXPECT_EQ(shared.c_str(), before.c_str()) << names;
+        }
+        before = shared;
+        ++names;
+    }
+    EXPECT_EQ(names, 2 * 1000);
+    EXPECT_EQ(scanner.position(), scanner.end());
+}
+
 TEST(CssScanner, SkipBlock) {
     struct row {
         const char16_t* text;

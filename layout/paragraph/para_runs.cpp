@@ -278,9 +278,8 @@ int ascii_run_length(const ascii_run_answers& a, const char16_t* start, const ch
     if (next >= 128) return 0;
     if (a.low[next] == low && a.high[next] == high) return int(p - start); // a bracket
     if (a.joins[next] || a.joins[first]) return 0;
-    // The run ends where the next one's classes start: asked with them, the first unit
-    // reports their direction, unless they are none.
-    if (a.low[next] != 0 || a.high[next] != 0) rtl = a.rtl[next];
+    // The run ends where the next one's classes start; the classifier reports the direction
+    // of the run it ends there, the run's own.
     return int(p - start);
 }
 
@@ -310,21 +309,31 @@ int para::next_run_length(const char16_t* start, const char16_t* end, bool& rtl)
     bool run_rtl = false;
     tool::is_text_run_boundary(first, run_low, run_high, run_rtl);
     const char16_t* p = start + 1;
+    bool ended_at_boundary = false;
     if (first != 0x200E && first != 0x200F) {
         // Placeholders are private-use characters, never among the ASCII units skipped.
         while (p < end) {
             p = skip_run_continuing_ascii(p, end, run_low, run_high, run_rtl);
-            if (p == end || is_placeholder_char(*p) ||
-                tool::is_text_run_boundary(*p, run_low, run_high, run_rtl))
+            if (p == end || is_placeholder_char(*p)) break;
+            if (tool::is_text_run_boundary(*p, run_low, run_high, run_rtl)) {
+                ended_at_boundary = true;
                 break;
+            }
             ++p;
         }
     }
-    // The classifier tells the direction of a run as a following character leaves or
-    // continues it; asking with the run's own first character tells it for the last run too.
-    if (!tool::is_high_surrogate(first)) {
-        uint32_t low = run_low, high = run_high;
-        tool::is_text_run_boundary(first, low, high, run_rtl);
+    // At a boundary the classifier reports the direction of the run it ends, while its classes
+    // become the next run's. A run ended otherwise still holds its own classes: asked with the
+    // unit that gave them (the first one that is no surrogate), the classifier reports the
+    // run's direction, for a run of one unit too.
+    if (!ended_at_boundary && (run_low != 0 || run_high != 0)) {
+        const char16_t* seed = start;
+        while (seed < p && tool::is_surrogate(*seed))
+            ++seed;
+        if (seed < p) {
+            uint32_t low = run_low, high = run_high;
+            tool::is_text_run_boundary(*seed, low, high, run_rtl);
+        }
     }
     rtl = run_rtl;
     return int(p - start);

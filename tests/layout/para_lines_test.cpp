@@ -286,6 +286,35 @@ TEST(ParaLines, LatinWordInAnRtlParagraph) {
     EXPECT_EQ(p->runs[2].x, 80);
 }
 
+// A right-to-left word keeps its direction on the line whatever follows it: the line is
+// ordered, and the word drawn, as right-to-left (a paragraph of no set direction takes its
+// direction from its first strong character).
+TEST(ParaLines, RtlWordBeforeLatinTextKeepsItsDirection) {
+    struct line_case {
+        const char* css;
+        const char16_t* text;
+        std::vector<std::string> order; // the runs in visual order
+        std::vector<bool> rtl;
+    };
+    const line_case cases[] = {
+        {"direction: ltr", u"\u05D0\u05D1 a", {"??", " ", "a"}, {true, false, false}},
+        {"direction: ltr", u"\u0633\u0644 ab", {"??", " ", "ab"}, {true, false, false}},
+        {"", u"\u05D0\u05D1 a", {"a", " ", "??"}, {false, true, true}},
+        {"", u"a \u05D0\u05D1", {"a", " ", "??"}, {false, false, true}},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.css);
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        html::recording_view view;
+        tool::handle<para> p(make_para(nullptr, c.css, c.text));
+        lay_out(view, p.ptr(), 200);
+        EXPECT_TRUE(p->has_rtl_runs);
+        std::vector<bool> rtl;
+        EXPECT_EQ(visual_runs(p.ptr(), &rtl), c.order);
+        EXPECT_EQ(rtl, c.rtl);
+    }
+}
+
 TEST(ParaLines, EmptyParagraphHeight) {
     html::recording_view view;
     tool::handle<para> normal(make_para(nullptr, "", u""));

@@ -59,7 +59,8 @@ TEST(ParaRuns, CutAndMeasured) {
 }
 
 // The runs as the classifier cuts them when asked for every unit, and the direction it
-// reports for each run, to compare the paragraph's cutting with.
+// reports for each run (at the boundary that ends it, else for the run's own classes), to
+// compare the paragraph's cutting with.
 std::vector<std::pair<int, bool>> classified_runs(const std::u16string& text) {
     std::vector<std::pair<int, bool>> out;
     const char16_t* p = text.data();
@@ -71,12 +72,17 @@ std::vector<std::pair<int, bool>> classified_runs(const std::u16string& text) {
         if (!html::is_placeholder_char(first) && first != u'\r' && first != u'\n') {
             uint32_t low = 0, high = 0;
             (void)tool::is_text_run_boundary(first, low, high, rtl);
+            bool boundary = false;
             if (first != 0x200E && first != 0x200F)
                 while (p < end && !html::is_placeholder_char(*p) &&
-                       !tool::is_text_run_boundary(*p, low, high, rtl))
+                       !(boundary = tool::is_text_run_boundary(*p, low, high, rtl)))
                     ++p;
-            if (!tool::is_high_surrogate(first))
-                (void)tool::is_text_run_boundary(first, low, high, rtl);
+            for (const char16_t* q = start; !boundary && q < p; ++q) {
+                if (tool::is_surrogate(*q)) continue;
+                uint32_t l = low, h = high;
+                if (l || h) (void)tool::is_text_run_boundary(*q, l, h, rtl);
+                break;
+            }
         }
         out.emplace_back(int(p - start), rtl);
     }
@@ -105,6 +111,8 @@ TEST(ParaRuns, RunLengthsAreTheClassifiersUnitByUnit) {
         u"a\r\nb\tc",
         u"\u200Eab\u200Fcd",
         u"mixed-case_words/and\\slashes!?",
+        u"\u05D0\u05D1 a(b) \u0633\u0644 12.5",
+        u"\xD83D\xDE00\u05D0",
     };
     for (const char16_t* text : texts) {
         std::u16string t(text);
@@ -121,6 +129,50 @@ TEST(ParaRuns, RunLengthsAreTheClassifiersUnitByUnit) {
             at += n;
         }
         EXPECT_EQ(got, classified_runs(t));
+    }
+}
+
+// Every run carries the direction of its own characters, whatever run follows it: the last
+// run of the text, runs ended by a change of direction, by digits and punctuation, by a line
+// break, a placeholder or a direction mark. A line break keeps the direction of the run before.
+TEST(ParaRuns, EachRunHasItsOwnDirection) {
+    struct direction_case {
+        const char16_t* text;
+        std::vector<std::pair<int, bool>> runs; // length, right-to-left
+    };
+    const direction_case cases[] = {
+        {u"\u05D0\u05D1 a", {{2, true}, {1, false}, {1, false}}},
+        {u"ab\u05D0", {{2, false}, {1, true}}},
+        {u"a \u05D0\u05D1 b", {{1, false}, {1, false}, {2, true}, {1, false}, {1, false}}},
+        {u"\u05D0\u05D1 12, \u05D2",
+         {{2, true}, {1, false}, {2, false}, {1, false}, {1, false}, {1, true}}},
+        {u"\u05D0(1)", {{1, true}, {1, false}, {1, false}, {1, false}}},
+        {u"\u05D0\u05D1\u05D2", {{3, true}}},
+        {u"\u05D0", {{1, true}}},
+        {u"\u0633\u0644\u0627\u0645", {{4, true}}},
+        {u"\u0633\u0644\u0627\u0645 ab", {{4, true}, {1, false}, {2, false}}},
+        {u"ab\u0633", {{2, false}, {1, true}}},
+        {u"\u05D0\u0301\u05D1x", {{3, true}, {1, false}}},         // a mark joins the run
+        {u"\u05D0\u05D1\nab", {{2, true}, {1, true}, {2, false}}}, // LF keeps the direction
+        {u"ab\r\u05D0", {{2, false}, {1, false}, {1, true}}},
+        {u"\u05D0\u05D1\uE000ab", {{2, true}, {2, false}}}, // the placeholder names no child
+        {u"ab\uE000\u05D0", {{2, false}, {1, true}}},
+        {u"\u05D0\u200Eab", {{1, true}, {1, false}, {2, false}}},
+        {u"ab\u200F\u05D0", {{2, false}, {1, true}, {1, true}}},
+        {u"\xD83D\xDE00\u05D0", {{3, true}}},
+        {u"\u05D0\xD83D\xDE00", {{1, true}, {2, false}}},
+    };
+    html::recording_view view;
+    for (const direction_case& c : cases) {
+        std::u16string t(c.text);
+        SCOPED_TRACE(testing::PrintToString(t));
+        tool::handle<html::para> p(make_para(nullptr, "", c.text));
+        p->measure_runs(&view, p->runs, p.ptr());
+        std::vector<std::pair<int, bool>> got;
+        for (const html::text_run& r : p->runs)
+            got.emplace_back(r.length, r.rtl != 0);
+        EXPECT_EQ(got, c.runs);
+        EXPECT_EQ(p->has_rtl_runs != 0, t.find_first_of(u"\u05D0\u0633") != std::u16string::npos);
     }
 }
 

@@ -154,8 +154,14 @@ struct selector_specificity {
 
     static selector_specificity of(const css_selector& rule);
     // Lower specificity first.
-    bool operator<(const selector_specificity& other) const;
-    bool operator==(const selector_specificity& other) const;
+    bool operator<(const selector_specificity& other) const {
+        if (ids != other.ids) return ids < other.ids;
+        if (attributes != other.attributes) return attributes < other.attributes;
+        return tags < other.tags;
+    }
+    bool operator==(const selector_specificity& other) const {
+        return ids == other.ids && attributes == other.attributes && tags == other.tags;
+    }
 };
 
 namespace css_rule {
@@ -175,8 +181,22 @@ struct sort_key {
 // Whether rule a sorts before rule b: by specificity, then by origin key (bytes compared as
 // unsigned characters, a prefix first), then by the smaller sequence number.
 bool compare_specificity(const css_selector& a, const css_selector& b);
-// The same order by the rules' keys.
-bool compare_specificity(const sort_key& a, const sort_key& b);
+// Origin keys compared byte by byte as unsigned characters; a key that is a prefix of the
+// other comes first. Negative, zero or positive as a sorts before, with or after b.
+int compare_origin_keys(const char* a, int a_length, const char* b, int b_length);
+
+// The same order by the rules' keys. Inline, so that a sort's comparisons stay in its loop;
+// rules of one sheet share their origin key's characters, so the same run of the same length
+// is the same key and its bytes are not compared.
+inline bool compare_specificity(const sort_key& a, const sort_key& b) {
+    if (!(a.specificity == b.specificity)) return a.specificity < b.specificity;
+    if (a.origin_key != b.origin_key || a.origin_length != b.origin_length) {
+        int keys =
+            compare_origin_keys(a.origin_key, a.origin_length, b.origin_key, b.origin_length);
+        if (keys != 0) return keys < 0;
+    }
+    return a.sequence_number < b.sequence_number;
+}
 
 } // namespace css_rule
 

@@ -236,17 +236,6 @@ int32_t low_bit_count(uint64_t states) {
     return __builtin_popcount(uint32_t(states));
 }
 
-// Origin keys compared byte by byte as unsigned characters; a key that is a prefix of the
-// other comes first.
-int compare_keys(const char* a, int a_length, const char* b, int b_length) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    int n = a_length < b_length ? a_length : b_length;
-    for (int i = 0; i < n; ++i)
-        if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
-    return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
-}
-
 } // namespace
 
 namespace selector {
@@ -324,16 +313,6 @@ selector_specificity selector_specificity::of(const css_selector& rule) {
     return s;
 }
 
-bool selector_specificity::operator<(const selector_specificity& other) const {
-    if (ids != other.ids) return ids < other.ids;
-    if (attributes != other.attributes) return attributes < other.attributes;
-    return tags < other.tags;
-}
-
-bool selector_specificity::operator==(const selector_specificity& other) const {
-    return ids == other.ids && attributes == other.attributes && tags == other.tags;
-}
-
 namespace css_rule {
 
 sort_key sort_key::of(const css_selector& rule) {
@@ -345,11 +324,13 @@ bool compare_specificity(const css_selector& a, const css_selector& b) {
     return compare_specificity(sort_key::of(a), sort_key::of(b));
 }
 
-bool compare_specificity(const sort_key& a, const sort_key& b) {
-    if (!(a.specificity == b.specificity)) return a.specificity < b.specificity;
-    int keys = compare_keys(a.origin_key, a.origin_length, b.origin_key, b.origin_length);
-    if (keys != 0) return keys < 0;
-    return a.sequence_number < b.sequence_number;
+int compare_origin_keys(const char* a, int a_length, const char* b, int b_length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    int n = a_length < b_length ? a_length : b_length;
+    for (int i = 0; i < n; ++i)
+        if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
+    return a_length < b_length ? -1 : a_length > b_length ? 1 : 0;
 }
 
 } // namespace css_rule

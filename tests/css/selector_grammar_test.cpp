@@ -417,6 +417,26 @@ TEST(SelectorSpecificity, CountsAndRuleOrder) {
                 << tool::string(ordered[i]->source_text).c_str() << " " << i << " " << j;
 }
 
+// Keys that share their characters: the same run of the same length is the same key (the
+// sequence number decides), a shorter run of it is a prefix and sorts first, and a copy of the
+// characters elsewhere is the same key too.
+TEST(SelectorSpecificity, SharedOriginKeys) {
+    const char shared[] = "AB";
+    const char copy[] = "AB";
+    const char other[] = "AC";
+    using key = html::css_rule::sort_key;
+    html::selector_specificity none, tag{0, 0, 1};
+    key ordered[] = {
+        key{none, shared, 1, 7}, key{none, shared, 2, 1}, key{none, copy, 2, 2},
+        key{none, shared, 2, 3}, key{none, other, 2, 0},  key{tag, shared, 0, 0},
+    };
+    int n = int(sizeof(ordered) / sizeof(ordered[0]));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            EXPECT_EQ(html::css_rule::compare_specificity(ordered[i], ordered[j]), i < j)
+                << i << " " << j;
+}
+
 // --- The nth-child argument against the An+B corpus. ---
 
 // The standard's reading of a corpus answer [a, b]: child k (1-based) is selected when

@@ -5,6 +5,7 @@
 // and repaints. Test behaviours attached to elements act while the events run: they remove
 // their element, detach themselves, move the focus, post events and start timers.
 #include "core/tool_unicode.h"
+#include "core/tool_utf.h"
 #include "dom/html_blocks.h"
 #include "dom/html_document.h"
 #include "dom/html_state.h"
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -260,29 +262,21 @@ void warm_text_caches(input_view& v) {
     for (uint32_t c = 0x100; c <= 0xFFFF; ++c)
         (void)tool::unicode_has_property(c, ~0u, ~0u);
     // Words of eight characters, so that the lines wrap inside the painted width.
-    tool::string text;
+    std::u16string units;
     int in_word = 0;
-    auto add = [&](uint32_t c) {
-        if (c < 0x80) {
-            text += char(c);
-        } else if (c < 0x800) {
-            text += char(0xC0 | c >> 6);
-            text += char(0x80 | (c & 0x3F));
-        } else {
-            text += char(0xE0 | c >> 12);
-            text += char(0x80 | (c >> 6 & 0x3F));
-            text += char(0x80 | (c & 0x3F));
-        }
+    auto add = [&](char16_t c) {
+        units += c;
         if (++in_word == 8) {
-            text += ' ';
+            units += u' ';
             in_word = 0;
         }
     };
-    for (uint32_t c = 0x21; c < 0x7F; ++c)
+    for (char16_t c = 0x21; c < 0x7F; ++c)
         add(c);
-    for (uint32_t c = 0xA1; c < 0x100; ++c)
+    for (char16_t c = 0xA1; c < 0x100; ++c)
         add(c);
     add(0xFFFD);
+    const tool::string text = tool::to_utf8(units.data(), int(units.size()));
     tool::string markup("<html><body>");
     for (const char* tag :
          {"p", "b", "i", "pre", "h1", "h2", "h3", "h4", "h5", "h6", "small", "button", "code"}) {

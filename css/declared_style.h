@@ -6,6 +6,7 @@
 // record gives what style::merge gives with the whole record.
 #pragma once
 
+#include "core/tool_arena.h"
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
 #include "core/tool_string.h"
@@ -29,7 +30,7 @@ struct applied_properties {
     }
 };
 
-class declared_style : public tool::resource {
+class declared_style : public tool::arena_resource {
 public:
     // The declared values of the record the parser filled. The set fields move out of it and
     // the record is left unset, ready for the next rule; a record that must be kept whole is
@@ -37,10 +38,12 @@ public:
     // is set (it is unset otherwise) and dropped when it is unset.
     // With the lists of the properties applied to the record and to its !important record (or
     // null where not known), only the fields those set are looked at when they all set fixed
-    // fields; the result is the same.
+    // fields; the result is the same. The declared values are made in the arena (a sheet's
+    // parse's), on the heap when it is null.
     static tool::handle<declared_style> take(tool::handle<style>& scratch, bool important,
                                              const applied_properties* applied = nullptr,
-                                             const applied_properties* applied_important = nullptr);
+                                             const applied_properties* applied_important = nullptr,
+                                             tool::arena* arena = nullptr);
     // The record itself as the declared values (a record made outside the parser), read as it
     // stands at each use.
     static tool::handle<declared_style> of_record(style* record);

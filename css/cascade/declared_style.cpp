@@ -324,10 +324,11 @@ void check_unset(const style& r) {
 
 tool::handle<declared_style> declared_style::take(tool::handle<style>& scratch, bool important,
                                                   const applied_properties* applied,
-                                                  const applied_properties* applied_important) {
-    tool::handle<declared_style> d(new declared_style());
+                                                  const applied_properties* applied_important,
+                                                  tool::arena* arena) {
+    tool::handle<declared_style> d(make<declared_style>(arena));
     if (important && scratch->important) {
-        d->important_ = take(scratch->important, false, applied_important);
+        d->important_ = take(scratch->important, false, applied_important, nullptr, arena);
         if (d->important_->is_empty()) d->important_ = nullptr;
     }
     if (d->take_fields(*scratch, applied)) return d;

@@ -72,6 +72,11 @@ css_parser::css_parser(tool::slice<char16_t> text, html::document* d, const tool
     : scanner(text, name, first_line), url(name), document(d), origin_key(key),
       styles(d ? d->style_set() : nullptr) {}
 
+tool::arena* css_parser::ensure_rules_arena() {
+    if (!rules_arena) rules_arena = new tool::arena();
+    return rules_arena.ptr();
+}
+
 css_parser parse_style_sheet(const tool::string& origin_key, const char16_t* start,
                              const char16_t* end, html::document* document, const tool::string& url,
                              int first_line) {
@@ -331,7 +336,7 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
             head_start = token_start;
             head_line = scanner.line();
             scanner.set_position(token_start);
-            if (!parse_selector_list(scanner, selectors)) {
+            if (!parse_selector_list(scanner, selectors, parser.ensure_rules_arena())) {
                 selectors.clear();
                 skip_bad_rule(parser, head_start, head_line);
                 head_start = nullptr;
@@ -351,7 +356,7 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
             parse_declarations(parser, *record);
             tool::handle<html::declared_style> declared = html::declared_style::take(
                 record, parser.important_declarations != important_before, &parser.applied,
-                &parser.applied_important);
+                &parser.applied_important, parser.ensure_rules_arena());
             parser.declaration_record.swap(record);
             for (tool::handle<html::css_selector>& rule : selectors) {
                 if (scope != css_rule_scope::named_set)

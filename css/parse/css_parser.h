@@ -5,6 +5,7 @@
 //
 #pragma once
 
+#include "core/tool_arena.h"
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
 #include "core/tool_slice.h"
@@ -75,6 +76,10 @@ public:
         int property_code = -1;
     };
     tool::array<declaration_name> declaration_names;
+    // The arena of the rules the parse makes (their compounds and declared values), made on
+    // first use. The rules keep it alive; the parser only adds to it.
+    tool::handle<tool::arena> rules_arena;
+    tool::arena* ensure_rules_arena();
 };
 
 namespace html {

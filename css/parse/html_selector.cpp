@@ -205,10 +205,11 @@ bool parse_nth_argument(css_scanner& scanner, int32_t (&out)[2]) {
 }
 
 bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
-                       int depth);
+                       int depth, tool::arena* arena);
 
 // A pseudo-class after its ":" name. Functional names need their "(" right after the name.
-bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth) {
+bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth,
+                        tool::arena* arena) {
     tool::slice<char16_t> name = scanner.token_text();
     if (const state_name* row = find_state_name(name.begin(), name.size())) {
         compound.states = (compound.states & ~row->clears) | row->bits;
@@ -272,8 +273,8 @@ bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth)
         break;
     case negation: {
         if (depth >= max_negation_depth) return false;
-        tool::handle<css_selector> negated(new css_selector());
-        if (!parse_compound_at(*negated, scanner, false, depth + 1)) return false;
+        tool::handle<css_selector> negated(tool::arena_resource::make<css_selector>(arena));
+        if (!parse_compound_at(*negated, scanner, false, depth + 1, arena)) return false;
         negated->left = compound.negations;
         compound.negations = negated;
         break;
@@ -295,7 +296,7 @@ bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth)
 }
 
 bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
-                       int depth) {
+                       int depth, tool::arena* arena) {
     compound.tag_id = 0;
     int parts = 0;
     int token = scanner.next_token(true);
@@ -340,7 +341,7 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
             part_read = parse_attribute_test(compound, scanner);
             break;
         case tk_colon_name:
-            part_read = parse_pseudo_class(compound, scanner, depth);
+            part_read = parse_pseudo_class(compound, scanner, depth, arena);
             break;
         case tk_double_colon_name:
             part_read = allow_pseudo_elements && compound.pseudo_element == NO_PSEUDO_ELEMENT;
@@ -399,11 +400,12 @@ bool state_bits_by_name(const char* name, uint64_t& mask) {
 
 // --- Parsing ---
 
-bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements) {
-    return parse_compound_at(compound, scanner, allow_pseudo_elements, 0);
+bool parse_compound(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
+                    tool::arena* arena) {
+    return parse_compound_at(compound, scanner, allow_pseudo_elements, 0, arena);
 }
 
-tool::handle<css_selector> parse_selector(css_scanner& scanner) {
+tool::handle<css_selector> parse_selector(css_scanner& scanner, tool::arena* arena) {
     int line = scanner.line();
     const char16_t* chain_start = scanner.position();
     tool::handle<css_selector> last;
@@ -421,9 +423,9 @@ tool::handle<css_selector> parse_selector(css_scanner& scanner) {
         case tk_dot_name: {
             scanner.set_position(scanner.token_start());
             if (!last) line = scanner.line(); // the line of the first compound
-            tool::handle<css_selector> compound(new css_selector());
+            tool::handle<css_selector> compound(tool::arena_resource::make<css_selector>(arena));
             compound->left = last;
-            if (!parse_compound(*compound, scanner, true)) return nullptr;
+            if (!parse_compound(*compound, scanner, true, arena)) return nullptr;
             last = compound;
             continue;
         }
@@ -461,10 +463,10 @@ tool::handle<css_selector> parse_selector(css_scanner& scanner) {
     return last;
 }
 
-bool parse_selector_list(css_scanner& scanner, selector_list& out) {
+bool parse_selector_list(css_scanner& scanner, selector_list& out, tool::arena* arena) {
     out.clear();
     for (;;) {
-        tool::handle<css_selector> chain = parse_selector(scanner);
+        tool::handle<css_selector> chain = parse_selector(scanner, arena);
         if (!chain) break;
         out.push(chain);
         int token = scanner.next_token(true);

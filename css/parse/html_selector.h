@@ -13,6 +13,7 @@
 // combinator.
 #pragma once
 
+#include "core/tool_arena.h"
 #include "core/tool_array.h"
 #include "core/tool_resource.h"
 #include "core/tool_slice.h"
@@ -49,8 +50,9 @@ constexpr int max_negation_depth = 16;
 // written after it (0 is the descendant relation), adjacent a "+" written after it (child
 // steps win when both are set). The ":not()" compounds of a compound hang from negations,
 // linked through their own left. A chain owns its compounds; releasing one never recurses
-// down the chain.
-class css_selector : public tool::resource {
+// down the chain. A sheet's parse makes its compounds in the parse's arena (each keeps the
+// arena alive), queries make theirs on the heap.
+class css_selector : public tool::arena_resource {
 public:
     css_selector() = default;
     css_selector(const css_selector&) = delete;
@@ -95,18 +97,21 @@ public:
 
 typedef tool::array<tool::handle<css_selector>> selector_list;
 
-// Reads chains separated by "," into out (cleared first). True when a "{" follows the last
-// chain (the position is left on it); false at the end of input, with the chains kept, and
-// false on an error, with out emptied.
-[[nodiscard]] bool parse_selector_list(css_scanner& scanner, selector_list& out);
+// Reads chains separated by "," into out (cleared first), their compounds made in the arena
+// (on the heap when it is null). True when a "{" follows the last chain (the position is left
+// on it); false at the end of input, with the chains kept, and false on an error, with out
+// emptied.
+[[nodiscard]] bool parse_selector_list(css_scanner& scanner, selector_list& out,
+                                       tool::arena* arena = nullptr);
 // A whole text as a selector list (line 1, the text in 8 bits as the source name): true when
 // every character belongs to the list; false, with out emptied, otherwise.
 [[nodiscard]] bool parse_selector_list(tool::slice<char16_t> text, selector_list& out);
 // One chain up to a "," or "{" (left unread) or the end; empty on failure.
-tool::handle<css_selector> parse_selector(css_scanner& scanner);
-// One compound into the record; false on failure, after skipping to the next "{" or ",".
+tool::handle<css_selector> parse_selector(css_scanner& scanner, tool::arena* arena = nullptr);
+// One compound into the record, its negations made in the arena (on the heap when null);
+// false on failure, after skipping to the next "{" or ",".
 [[nodiscard]] bool parse_compound(css_selector& compound, css_scanner& scanner,
-                                  bool allow_pseudo_elements);
+                                  bool allow_pseudo_elements, tool::arena* arena = nullptr);
 
 // The state bits of a state pseudo-class name, without ":link", ":root" and the structural
 // names: sets them in the mask and clears the bits of their exclusive partner (expanded and

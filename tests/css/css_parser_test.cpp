@@ -13,6 +13,7 @@
 #include "css/parse/html_selector.h"
 #include "dom/html_document.h"
 #include "dom/html_tags.h"
+#include "dom/html_tree_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,131 @@ TEST_F(StyleSheetParser, EveryNameMetAgainDeclaresItsOwnProperty) {
     }
     EXPECT_FALSE(declared->differs(*expected));
     EXPECT_FALSE(expected->differs(*declared));
+}
+
+// The elements of a document made of the markup in document order, without those the tree
+// builder adds around it (the document's parts, the text block that wraps inline content).
+void elements_of(html::block* e, std::vector<html::block*>& out) {
+    for (int i = 0; i < e->children.size(); ++i)
+        if (html::block* c = e->children[i].ptr()) {
+            if (c->tag != html::tag_html && c->tag != html::tag_head && c->tag != html::tag_body &&
+                c->tag != html::tag_text)
+                out.push_back(c);
+            elements_of(c, out);
+        }
+}
+
+tool::handle<html::document> page_of(const std::string& markup, std::vector<html::block*>& out) {
+    tool::handle<html::document> page(new html::document("file:///page.htm"));
+    html::element_stack stack(page.ptr());
+    html::tree_builder builder(&stack, reinterpret_cast<const uint8_t*>(markup.data()),
+                               int(markup.size()), true);
+    builder.parse();
+    elements_of(page.ptr(), out);
+    return page;
+}
+
+// The z-index and colour that the rule's declarations (or their !important part) give.
+std::pair<int, uint32_t> declared_values(const html::css_selector& rule, bool important) {
+    tool::handle<html::style> s(new html::style());
+    const html::declared_style* d = rule.declarations.declared();
+    if (important)
+        d->merge_important_into(*s);
+    else
+        d->merge_into(*s);
+    return {s->rect.z_index, s->chars.color};
+}
+
+TEST_F(StyleSheetParser, RulesOutliveTheDocumentThatParsedThem) {
+    // One parse's rules, their compounds and negations and their declared values share the
+    // parse's arena.
+    parse("@set inner { em.n { z-index: 4 } }\n"
+          "div > p.a:not(.b):not([title]) { z-index: 1 !important; color: red }\n"
+          "p { z-index: 2 }");
+    ASSERT_EQ(selectors(), "p|div > p.a:not(.b):not([title])");
+    tool::arena* arena = rules().rules[0]->home();
+    ASSERT_NE(arena, nullptr);
+    tool::handle<html::css_selector> held = rules().rules[1];
+    EXPECT_EQ(held->home(), arena);
+    EXPECT_EQ(held->left->home(), arena);
+    ASSERT_NE(held->negations.ptr(), nullptr);
+    EXPECT_EQ(held->negations->home(), arena);
+    EXPECT_EQ(held->declarations.declared()->home(), arena);
+
+    // Another set takes the rules, the named set is held, and the document goes.
+    tool::handle<html::style_set> taker(new html::style_set());
+    taker->inherit_from(rules());
+    tool::handle<html::style_set> inner = rules().find_named_set("inner");
+    ASSERT_NE(inner.ptr(), nullptr);
+    doc = nullptr;
+
+    std::vector<html::block*> elements;
+    tool::handle<html::document> page = page_of(
+        "<div><p class=a>x</p><p class='a b'>y</p><p class=a title=t>z</p><em class=n>w</em>"
+        "</div>",
+        elements);
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_EQ(std::string(tool::string(held->source_text).c_str()),
+              "div > p.a:not(.b):not([title])");
+    EXPECT_EQ(std::string(held->left->tag_name.c_str()), "div");
+    const bool expected[] = {false, true, false, false, false};
+    for (size_t i = 0; i < elements.size(); ++i)
+        EXPECT_EQ(html::selector::match(*held, elements[i], nullptr), expected[i]) << i;
+    EXPECT_EQ(declared_values(*held, true), std::make_pair(1, uint32_t(html::NO_COLOR)));
+    EXPECT_EQ(declared_values(*held, false), std::make_pair(int(html::UNDEFINED_INT), 0x0000FFu));
+
+    // The set that took them merges them as the document's did: !important z-index 1 for the
+    // first p, z-index 2 for every p otherwise.
+    struct observed : html::rule_observer {
+        void rule_merged(const html::css_selector& rule) override {
+            merged += tool::string(rule.source_text).c_str();
+            merged += ';';
+        }
+        std::string merged;
+    };
+    observed seen;
+    tool::handle<html::style> s(new html::style());
+    taker->apply_matching_rules(*s, elements[1], nullptr, &seen, false);
+    EXPECT_EQ(seen.merged, "p;div > p.a:not(.b):not([title]);");
+    EXPECT_EQ(s->rect.z_index, 2);
+    EXPECT_EQ(s->chars.color, 0x0000FFu);
+    taker->apply_matching_rules(*s, elements[1], nullptr, nullptr, true);
+    EXPECT_EQ(s->rect.z_index, 1);
+    tool::handle<html::style> other(new html::style());
+    taker->apply_matching_rules(*other, elements[2], nullptr, nullptr, false);
+    taker->apply_matching_rules(*other, elements[2], nullptr, nullptr, true);
+    EXPECT_EQ(other->rect.z_index, 2);
+    // The named set's rule too.
+    tool::handle<html::style> in_set(new html::style());
+    inner->apply_matching_rules(*in_set, elements[4], nullptr, nullptr, false);
+    EXPECT_EQ(in_set->rect.z_index, 4);
+    taker = nullptr;
+    inner = nullptr;
+}
+
+TEST_F(StyleSheetParser, ASheetRemovedLeavesTheOthersRules) {
+    const char* first = "a.x { z-index: 1 } b:not(.y) { z-index: 2 }";
+    const char* second = "i { z-index: 3 } a { z-index: 4 }";
+    doc->parse_style_text("S1", first, first + strlen(first), "one.css");
+    doc->parse_style_text("S2", second, second + strlen(second), "two.css");
+    // Negations do not count in specificity: b:not(.y) sorts by its sheet's key.
+    ASSERT_EQ(selectors(), "b:not(.y)|i|a|a.x");
+    // The two parses' arenas differ.
+    EXPECT_NE(rules().rules[0]->home(), rules().rules[1]->home());
+    tool::handle<html::css_selector> removed = rules().rules[0];
+    ASSERT_TRUE(rules().remove_rules_of_origin("S1"));
+    EXPECT_EQ(selectors(), "i|a");
+    std::vector<html::block*> elements;
+    tool::handle<html::document> page = page_of("<a class=x>x</a><b>y</b><i>z</i>", elements);
+    ASSERT_EQ(elements.size(), 3u);
+    tool::handle<html::style> s(new html::style());
+    rules().apply_matching_rules(*s, elements[0], nullptr, nullptr, false);
+    EXPECT_EQ(s->rect.z_index, 4);
+    // The rule removed but held still reads and matches, after the document has gone too.
+    doc = nullptr;
+    EXPECT_TRUE(html::selector::match(*removed, elements[1], nullptr));
+    EXPECT_EQ(declared_values(*removed, false).first, 2);
+    EXPECT_EQ(std::string(tool::string(removed->source_text).c_str()), "b:not(.y)");
 }
 
 } // namespace

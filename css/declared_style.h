@@ -64,6 +64,11 @@ public:
     // when there is one.
     style* record() const;
 
+    declared_style() = default;
+    ~declared_style() override;
+    declared_style(const declared_style&) = delete;
+    declared_style& operator=(const declared_style&) = delete;
+
 private:
     struct word_entry {
         uint16_t row;
@@ -78,23 +83,39 @@ private:
         uint16_t row;
         T value;
     };
+    // A list's entries, in the one block of all the lists.
+    template <typename T>
+    struct entry_run {
+        T* head = nullptr;
+        int count = 0;
+        const T* begin() const { return head; }
+        const T* end() const { return head + count; }
+        bool is_empty() const { return count == 0; }
+    };
+    // The lists while they are filled, reused from rule to rule on each thread.
+    struct filled_lists;
 
     // Moves the set fields of the record into the lists; false, with nothing moved, when the
     // record must be kept whole.
     bool take_fields(style& record, const applied_properties* applied);
     // Moves the fields the listed properties set; false, with nothing moved, when one of them
     // does not set fixed fields of the lists' kinds.
-    bool take_applied_fields(style& record, const applied_properties& applied);
+    static bool take_applied_fields(style& record, const applied_properties& applied,
+                                    filled_lists& lists);
+    // Moves the filled entries into one block sized for them all: a piece of the object's
+    // arena, or a heap block for an object on the heap. The filled lists are left empty.
+    void keep_lists(filled_lists& lists);
     // Neither a whole record nor a field.
     bool is_empty() const;
 
-    tool::array<word_entry> words_;
-    tool::array<size_entry> sizes_;
-    tool::array<entry<tool::string>> strings_;
-    tool::array<entry<tool::ustring>> texts_;
-    tool::array<entry<tool::value>> values_;
-    tool::array<entry<image_ref>> images_;
-    tool::array<entry<length_value>> lengths_;
+    entry_run<word_entry> words_;
+    entry_run<size_entry> sizes_;
+    entry_run<entry<tool::string>> strings_;
+    entry_run<entry<tool::ustring>> texts_;
+    entry_run<entry<tool::value>> values_;
+    entry_run<entry<image_ref>> images_;
+    entry_run<entry<length_value>> lengths_;
+    void* heap_block_ = nullptr; // the lists' block when it is not in an arena
     tool::array<custom_property> custom_properties_;
     tool::handle<style> whole_;
     tool::handle<declared_style> important_; // of the field lists

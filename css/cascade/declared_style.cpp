@@ -6,6 +6,8 @@
 #include "css/parse/css_properties.h"
 
 #include <cstdlib>
+#include <new>
+#include <type_traits>
 
 namespace html {
 
@@ -235,8 +237,9 @@ void take_rows(style& record, const row_offsets<N>& offsets, tool::array<Entry>&
     }
 }
 
-template <typename T, typename Entry, size_t N>
-void put_rows(style& target, const row_offsets<N>& offsets, const tool::array<Entry>& entries) {
+template <typename T, typename Entries, size_t N>
+void put_rows(style& target, const row_offsets<N>& offsets, const Entries& entries) {
+    using Entry = std::remove_cv_t<std::remove_reference_t<decltype(*entries.begin())>>;
     for (const Entry& e : entries)
         field_at<T>(target, offsets.at[e.row]) = e.value;
 }
@@ -322,6 +325,94 @@ void check_unset(const style& r) {
 
 } // namespace
 
+struct declared_style::filled_lists {
+    tool::array<word_entry> words;
+    tool::array<size_entry> sizes;
+    tool::array<entry<tool::string>> strings;
+    tool::array<entry<tool::ustring>> texts;
+    tool::array<entry<tool::value>> values;
+    tool::array<entry<image_ref>> images;
+    tool::array<entry<length_value>> lengths;
+
+    // The thread's lists, emptied (a take that ran out of memory may have left entries).
+    static filled_lists& of_thread() {
+        thread_local filled_lists lists;
+        lists.words.set_size(0);
+        lists.sizes.set_size(0);
+        lists.strings.set_size(0);
+        lists.texts.set_size(0);
+        lists.values.set_size(0);
+        lists.images.set_size(0);
+        lists.lengths.set_size(0);
+        return lists;
+    }
+};
+
+namespace {
+
+// The bytes a run of count entries takes in the lists' block, so that the next run starts
+// aligned for any kind.
+template <typename T>
+size_t run_bytes(int count) {
+    constexpr size_t a = alignof(std::max_align_t);
+    return (size_t(count) * sizeof(T) + a - 1) & ~(a - 1);
+}
+
+// Moves the filled entries to the place and points the run at them; answers the place after.
+template <typename T, typename Run>
+char* move_run(tool::array<T>& filled, Run& run, char* place) {
+    run.count = filled.size();
+    if (run.count == 0) return place;
+    run.head = reinterpret_cast<T*>(place);
+    for (int i = 0; i < run.count; ++i)
+        new (run.head + i) T(std::move(filled[i]));
+    filled.set_size(0);
+    return place + run_bytes<T>(run.count);
+}
+
+} // namespace
+
+declared_style::~declared_style() {
+    auto end = [](auto& run) {
+        using T = std::remove_reference_t<decltype(*run.head)>;
+        for (int i = 0; i < run.count; ++i)
+            run.head[i].~T();
+    };
+    end(words_);
+    end(sizes_);
+    end(strings_);
+    end(texts_);
+    end(values_);
+    end(images_);
+    end(lengths_);
+    tool::free_block(heap_block_);
+}
+
+void declared_style::keep_lists(filled_lists& lists) {
+    size_t bytes = run_bytes<word_entry>(lists.words.size()) +
+                   run_bytes<size_entry>(lists.sizes.size()) +
+                   run_bytes<entry<tool::string>>(lists.strings.size()) +
+                   run_bytes<entry<tool::ustring>>(lists.texts.size()) +
+                   run_bytes<entry<tool::value>>(lists.values.size()) +
+                   run_bytes<entry<image_ref>>(lists.images.size()) +
+                   run_bytes<entry<length_value>>(lists.lengths.size());
+    if (bytes == 0) return;
+    char* place;
+    if (tool::arena* a = home()) {
+        place = static_cast<char*>(a->take(bytes));
+    } else {
+        heap_block_ = tool::allocate_block(bytes);
+        place = static_cast<char*>(heap_block_);
+    }
+    place = move_run(lists.words, words_, place);
+    place = move_run(lists.sizes, sizes_, place);
+    place = move_run(lists.strings, strings_, place);
+    place = move_run(lists.texts, texts_, place);
+    place = move_run(lists.values, values_, place);
+    place = move_run(lists.images, images_, place);
+    move_run(lists.lengths, lengths_, place);
+}
+
 tool::handle<declared_style> declared_style::take(tool::handle<style>& scratch, bool important,
                                                   const applied_properties* applied,
                                                   const applied_properties* applied_important,
@@ -363,7 +454,8 @@ bool declared_style::names_a_set() const {
     return whole_ ? !whole_->para.style_set_name.is_empty() : names_a_set_;
 }
 
-bool declared_style::take_applied_fields(style& record, const applied_properties& applied) {
+bool declared_style::take_applied_fields(style& record, const applied_properties& applied,
+                                         filled_lists& lists) {
     const applied_rows& rows = rows_of_properties();
     for (uint16_t code : applied.codes)
         if (code >= css_property_count || !rows.of[code].known) return false;
@@ -375,18 +467,18 @@ bool declared_style::take_applied_fields(style& record, const applied_properties
             if (r.kind == applied_row::word) {
                 uint32_t& field = field_at<uint32_t>(record, word_offsets.at[r.row]);
                 if (field == word_rows[r.row].unset) continue;
-                words_.push(word_entry{r.row, field});
+                lists.words.push(word_entry{r.row, field});
                 field = word_rows[r.row].unset;
             } else {
                 size_value& field = field_at<size_value>(record, size_offsets.at[r.row]);
                 if (!is_set(field)) continue;
-                sizes_.push(size_entry{r.row, std::move(field)});
+                lists.sizes.push(size_entry{r.row, std::move(field)});
                 field = size_value();
             }
         }
     }
-    sort_by_row(words_);
-    sort_by_row(sizes_);
+    sort_by_row(lists.words);
+    sort_by_row(lists.sizes);
     return true;
 }
 
@@ -394,7 +486,9 @@ bool declared_style::take_fields(style& record, const applied_properties* applie
     if (must_stay_whole(record)) return false;
     affects_layout_ = record.affects_layout();
     names_a_set_ = !record.para.style_set_name.is_empty();
-    if (applied && applied->complete && take_applied_fields(record, *applied)) {
+    filled_lists& lists = filled_lists::of_thread();
+    if (applied && applied->complete && take_applied_fields(record, *applied, lists)) {
+        keep_lists(lists);
         custom_properties_.swap(record.custom_properties);
         record.hash = 0;
         check_unset(record);
@@ -403,15 +497,16 @@ bool declared_style::take_fields(style& record, const applied_properties* applie
     for (size_t i = 0; i < std::size(word_rows); ++i) {
         uint32_t& field = field_at<uint32_t>(record, word_offsets.at[i]);
         if (field == word_rows[i].unset) continue;
-        words_.push(word_entry{uint16_t(i), field});
+        lists.words.push(word_entry{uint16_t(i), field});
         field = word_rows[i].unset;
     }
-    take_rows<size_value>(record, size_offsets, sizes_);
-    take_rows<tool::string>(record, string_offsets, strings_);
-    take_rows<tool::ustring>(record, text_offsets, texts_);
-    take_rows<tool::value>(record, value_offsets, values_);
-    take_rows<image_ref>(record, image_offsets, images_);
-    take_rows<length_value>(record, length_offsets, lengths_);
+    take_rows<size_value>(record, size_offsets, lists.sizes);
+    take_rows<tool::string>(record, string_offsets, lists.strings);
+    take_rows<tool::ustring>(record, text_offsets, lists.texts);
+    take_rows<tool::value>(record, value_offsets, lists.values);
+    take_rows<image_ref>(record, image_offsets, lists.images);
+    take_rows<length_value>(record, length_offsets, lists.lengths);
+    keep_lists(lists);
     custom_properties_.swap(record.custom_properties);
     record.hash = 0;
     check_unset(record);

@@ -337,7 +337,7 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
             head_line = scanner.line();
             scanner.set_position(token_start);
             if (!parse_selector_list(scanner, selectors, parser.ensure_rules_arena())) {
-                selectors.clear();
+                selectors.set_size(0);
                 skip_bad_rule(parser, head_start, head_line);
                 head_start = nullptr;
             }
@@ -364,7 +364,7 @@ bool css_read_rules(css_parser& parser, html::style_set* set, css_rule_scope sco
                 rule->condition = parser.condition;
                 if (set) set->add_rule(parser.origin_key, rule.ptr(), declared);
             }
-            selectors.clear();
+            selectors.set_size(0);
             head_start = nullptr;
             continue;
         }

@@ -464,7 +464,8 @@ tool::handle<css_selector> parse_selector(css_scanner& scanner, tool::arena* are
 }
 
 bool parse_selector_list(css_scanner& scanner, selector_list& out, tool::arena* arena) {
-    out.clear();
+    // Emptied keeping its storage: a sheet's parse passes one list for every rule head.
+    out.set_size(0);
     for (;;) {
         tool::handle<css_selector> chain = parse_selector(scanner, arena);
         if (!chain) break;
@@ -478,7 +479,7 @@ bool parse_selector_list(css_scanner& scanner, selector_list& out, tool::arena* 
         }
         break;
     }
-    out.clear();
+    out.set_size(0);
     return false;
 }
 

@@ -21,6 +21,11 @@ class view;
 // program and sets its hash. False, with the program left as it was, on a syntax error, which
 // is not reported.
 bool css_script_compile_expression(style_sheet& program, const char16_t* text, int length);
+// A plain condition: names (no keyword) joined by ",", "and", "or", "&&" and "||", with white
+// space but no line break or comment between them. Makes the program the compilation of the
+// text makes (the same code, symbols and hash) without compiling it; false, with the program
+// left as it was, for a text that is not plain, which the compiler reads.
+bool css_script_plain_condition(style_sheet& program, const char16_t* text, int length);
 // The media variables of a view, by name: media type names hold true, other names any value.
 typedef tool::hash_table<tool::ustring, tool::value> media_variable_table;
 // Runs a compiled condition of the element (a document) in the view: a bare name is "all"

@@ -48,6 +48,8 @@ enum css_script_token : int32_t {
 tool::ustring css_script_token_name(int32_t code);
 // Letters and digits (Unicode classes), "_", "$" and "-".
 bool css_script_is_name_char(char16_t c);
+// The token of a name's text: the keyword's code ("true", "and" ...), else TOKEN_NAME.
+int32_t css_script_name_token(tool::wchars text);
 // The virtual-key code of a key name of character literals ("RETURN" 13, "TAB" 9 ...); 0 when
 // the text names no key.
 int32_t css_script_key_constant(tool::wchars name);

@@ -211,14 +211,17 @@ int32_t css_script_compiler::scan_number() {
     return unit ? TOKEN_LENGTH : TOKEN_NUMBER;
 }
 
+int32_t css_script_name_token(tool::wchars text) {
+    for (const token_text_entry& k : keywords)
+        if (equals_text(text, k.text)) return k.code;
+    return TOKEN_NAME;
+}
+
 int32_t css_script_compiler::scan_name() {
     token_text.push(*position++);
     while (position < source_end && css_script_is_name_char(*position))
         token_text.push(*position++);
-    const tool::wchars text(token_text.head(), token_text.size());
-    for (const token_text_entry& k : keywords)
-        if (equals_text(text, k.text)) return k.code;
-    return TOKEN_NAME;
+    return css_script_name_token(tool::wchars(token_text.head(), token_text.size()));
 }
 
 void css_script_compiler::scan_string(char16_t closing) {

@@ -1,5 +1,6 @@
-// Media conditions of style sheets: compiled once per spelling in each document, evaluated by
-// the document's view when they are made, and the document's table that shares them.
+// Media conditions of style sheets: compiled once per spelling in each document (plain ones
+// made without the compiler), evaluated by the document's view when they are made, and the
+// document's table that shares them.
 #include "css/parse/css_conditions.h"
 
 #include "core/tool_debug.h"
@@ -118,8 +119,9 @@ tool::handle<style_sheet> compile_condition(css_parser& parser, const char16_t* 
         return tool::handle<style_sheet>(new style_sheet());
     }
     tool::handle<style_sheet> condition(new style_sheet());
-    bool compiled = false;
-    if (!failed_anywhere(text, length)) {
+    // A plain text ("print", "screen, print") is made directly; the compiler reads the others.
+    bool compiled = css_script_plain_condition(*condition, text, length);
+    if (!compiled && !failed_anywhere(text, length)) {
         css_parse_scope scope(parser, condition.ptr());
         compiled = css_script_compile_expression(*condition, text, length);
         if (!compiled) note_failed(text, length);

@@ -1,11 +1,13 @@
 // Media conditions of @media blocks: rules that hold while the view's media variables say so,
 // conditions shared per document, evaluated again when a variable changes, bad and missing
-// heads, blocks nested too deep, and the order of the rules around a block.
+// heads, blocks nested too deep, the order of the rules around a block, and plain conditions
+// made without the compiler as the compiler makes them.
 #include "core/tool_debug.h"
 #include "css/cascade/html_style_set.h"
 #include "css/parse/css_parser.h"
 #include "css/parse/html_selector.h"
 #include "css/parse/html_style_sheet.h"
+#include "css/style_script_services.h"
 #include "dom/html_document.h"
 #include "tests/support/recording_view.h"
 #include "view/html_ctl.h"
@@ -301,6 +303,96 @@ TEST_F(MediaConditions, DeepNestingEndsWithoutGrowingTheStack) {
 TEST_F(MediaConditions, AnUnterminatedBlockKeepsItsRules) {
     parse("a {}\n@media all { b {} c { color: red");
     EXPECT_EQ(selectors(), "a|b|c");
+}
+
+TEST_F(MediaConditions, PlainTextsGiveTheCompiledProgram) {
+    // Each text made directly is the program the compiler makes of it, and evaluates alike
+    // under every setting of the names it reads ("all" always holds).
+    const char16_t* plain[] = {
+        u"print",
+        u"  screen\t",
+        u"print, screen",
+        u"print,screen , tv",
+        u"screen and print",
+        u"screen or print",
+        u"screen && print || tv",
+        u"tv || screen and print, all",
+        u"print and tv and screen or handheld or tv, screen and all",
+        u"screen, screen and screen", // a name met again is loaded from its slot
+        u"x-y_1 and $z or _w",
+        u"andy or orchid", // keywords only as whole words
+    };
+    const char16_t* names[] = {u"screen", u"print", u"tv", u"handheld", u"x-y_1", u"$z"};
+    for (const char16_t* text : plain) {
+        std::u16string t(text);
+        SCOPED_TRACE(tool::string(tool::ustring(text)).c_str());
+        tool::handle<html::style_sheet> direct(new html::style_sheet());
+        tool::handle<html::style_sheet> compiled(new html::style_sheet());
+        ASSERT_TRUE(html::css_script_plain_condition(*direct, t.data(), int(t.size())));
+        ASSERT_TRUE(html::css_script_compile_expression(*compiled, t.data(), int(t.size())));
+        EXPECT_TRUE(html::css_script_same_program(*direct, *compiled));
+        EXPECT_EQ(direct->hash, compiled->hash);
+        for (int setting = 0; setting < 1 << 6; ++setting) {
+            for (int n = 0; n < 6; ++n)
+                view->set_media_var(tool::ustring(names[n]),
+                                    tool::value::make_bool((setting >> n & 1) != 0));
+            uint8_t a = 9, b = 9;
+            ASSERT_TRUE(html::css_script_eval_condition(*direct, *view, doc.ptr(), a));
+            ASSERT_TRUE(html::css_script_eval_condition(*compiled, *view, doc.ptr(), b));
+            ASSERT_EQ(a, b) << setting;
+        }
+    }
+    // Texts that are not plain are left to the compiler, the program as it was; the sheet then
+    // compiles them (or reports them) as before.
+    const char16_t* other[] = {
+        u"",
+        u" ",
+        u"print,",
+        u", print",
+        u"and",
+        u"print and",
+        u"print or",
+        u"print and or tv",
+        u"print & tv",
+        u"print | tv",
+        u"print &&& tv",
+        u"print\nand screen",
+        u"print\n",
+        u"/* c */ print",
+        u"print // c",
+        u"(min-width: 1px)",
+        u"width > 100",
+        u"true",
+        u"print and true",
+        u"self",
+        u"wide(1)",
+        u"a.b",
+        u"a:b",
+        u"a..b",
+        u"1",
+        u"-x",
+        u"@c",
+        u"\"s\"",
+        u"print tv",
+        u"caf\u00E9",
+        u"print\u00E9 or tv",
+    };
+    for (const char16_t* text : other) {
+        std::u16string t(text);
+        tool::handle<html::style_sheet> program(new html::style_sheet());
+        EXPECT_FALSE(html::css_script_plain_condition(*program, t.data(), int(t.size())))
+            << tool::string(tool::ustring(text)).c_str();
+        EXPECT_EQ(program->program.ptr(), nullptr);
+        EXPECT_EQ(program->hash, 0u);
+    }
+    // In a sheet, a plain text's condition is the one a compiled spelling of the same program
+    // shares (the document interns conditions by program).
+    parse("@media print,screen { a {} }\n@media print , screen // same\n { b {} }");
+    EXPECT_EQ(output, "");
+    ASSERT_NE(rule("a"), nullptr);
+    ASSERT_NE(rule("b"), nullptr);
+    EXPECT_EQ(rule("a")->condition.ptr(), rule("b")->condition.ptr());
+    EXPECT_EQ(rule("a")->condition->result, 1);
 }
 
 } // namespace

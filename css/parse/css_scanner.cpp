@@ -304,15 +304,16 @@ int css_scanner::next_declaration_token() {
     }
 }
 
-tool::ustring css_scanner::shared_token_string() {
+tool::ustring css_scanner::shared_token_string(shared_kind kind) {
     const int slot_count = 256;
+    tool::array<tool::ustring>& slots = shared_strings_[int(kind)];
     const char16_t* units = text_.head();
     int count = text_.size();
     uint32_t hash = 2166136261u;
     for (int i = 0; i < count; ++i)
         hash = (hash ^ units[i]) * 16777619u;
-    if (shared_strings_.is_empty()) shared_strings_.set_size(slot_count);
-    tool::ustring& slot = shared_strings_[int(hash % slot_count)];
+    if (slots.is_empty()) slots.set_size(slot_count);
+    tool::ustring& slot = slots[int(hash % slot_count)];
     if (slot.length() != count ||
         std::char_traits<char16_t>::compare(slot.c_str(), units, size_t(count)) != 0)
         slot = tool::ustring(units, count);

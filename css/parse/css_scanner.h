@@ -74,8 +74,11 @@ public:
     tool::slice<char16_t> token_text() const { return tool::slice<char16_t>(text_); }
     tool::ustring token_string() const { return tool::ustring(text_.head(), text_.size()); }
     // The text of the last token as a string shared with an equal one given before (kept in
-    // slots by a hash of the text), so that a name a sheet repeats (class names) is one string.
-    tool::ustring shared_token_string();
+    // slots by a hash of the text), so that a name a sheet repeats (class names, identifiers in
+    // values) is one string. Names of selectors and names in values have slots of their own,
+    // so that one kind does not push the other out.
+    enum class shared_kind { selector_name, value_name };
+    tool::ustring shared_token_string(shared_kind kind = shared_kind::selector_name);
 
     const char16_t* token_start() const { return token_start_; }
     const char16_t* position() const { return position_; }
@@ -129,8 +132,9 @@ private:
     const char16_t* position_;
     const char16_t* token_start_;
     tool::array<char16_t> text_;
-    // The strings shared_token_string gave, by the hash of their text; made on first use.
-    tool::array<tool::ustring> shared_strings_;
+    // The strings shared_token_string gave, by kind and the hash of their text; made on first
+    // use.
+    tool::array<tool::ustring> shared_strings_[2];
 };
 
 // Error recovery over declaration tokens: skips to the end of the block the scanner is in

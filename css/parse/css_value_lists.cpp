@@ -135,9 +135,11 @@ tool::value program_value(style_sheet* program) {
     return tool::value::make_resource(tool::type_native_object, program);
 }
 
-// What a name token stands for inside a value: none, inherit, a colour, a length, else an
-// identifier (outside functions) or a string (an argument).
-tool::value name_value(tool::slice<char16_t> text, bool argument) {
+// What the scanner's name token stands for inside a value: none, inherit, a colour, a length,
+// else an identifier (outside functions) or a string (an argument), its text shared with the
+// same name met before in the sheet.
+tool::value name_value(css_scanner& scanner, bool argument) {
+    tool::slice<char16_t> text = scanner.token_text();
     if (css_text_is(text, "none")) return tool::value::make_missing();
     tool::value v;
     if (css_text_is(text, "inherit")) {
@@ -149,7 +151,7 @@ tool::value name_value(tool::slice<char16_t> text, bool argument) {
     if (lookup_color_name(color, narrow.chars(), size_t(narrow.length())))
         return tool::value::make_color(color);
     if (length_of_text(narrow, v)) return v;
-    tool::ustring s(text.begin(), text.size());
+    tool::ustring s = scanner.shared_token_string(css_scanner::shared_kind::value_name);
     return argument ? tool::value::make_string(s) : tool::value::make_identifier(s);
 }
 
@@ -159,7 +161,7 @@ bool token_value(css_parser& p, int token, tool::value& out, bool argument) {
     tool::slice<char16_t> text = p.scanner.token_text();
     switch (token) {
     case tk_name:
-        out = name_value(text, argument);
+        out = name_value(p.scanner, argument);
         return true;
     case tk_string:
     case tk_selector:
@@ -398,7 +400,7 @@ bool read_css_values(css_parser& parser, tool::array<tool::value>& out,
                 bool name = next == tk_name;
                 if (name || next == tk_string) {
                     tool::value part =
-                        name ? name_value(parser.scanner.token_text(), false)
+                        name ? name_value(parser.scanner, false)
                              : tool::value::make_string(parser.scanner.token_string());
                     if (part.is_string()) {
                         tool::ustring text = items.last().get_string();
@@ -478,7 +480,7 @@ bool parse_custom_property_value(css_parser& parser, tool::value& out) {
     bool taken = true;
     switch (token) {
     case tk_name:
-        v = name_value(text, false);
+        v = name_value(parser.scanner, false);
         if (v.type() == tool::type_length)
             v = tool::value::make_identifier(parser.scanner.token_string());
         break;

@@ -359,6 +359,30 @@ TEST(CssScanner, SharedTokenStringsHaveTheTokensText) {
     }
     EXPECT_EQ(names, 2 * 1000);
     EXPECT_EQ(scanner.position(), scanner.end());
+
+    // Names in values keep slots of their own: the selector's string of a text stays shared
+    // however many value names pass by, and a value name repeated at once is the same string.
+    std::u16string mixed = u".x";
+    for (int i = 0; i < 600; ++i)
+        mixed += u" v" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(u'a' + i / 26);
+    mixed += u" .x vaa vaa";
+    css_scanner second(tool::slice<char16_t>(mixed.data(), int(mixed.size())), "t.css", 1);
+    using kind = css_scanner::shared_kind;
+    ASSERT_EQ(second.next_token(true), tk_dot_name);
+    tool::ustring selector_name = second.shared_token_string(kind::selector_name);
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(second.next_token(true), tk_name);
+        tool::ustring value_name = second.shared_token_string(kind::value_name);
+        ASSERT_TRUE(value_name == second.token_string()) << i;
+    }
+    ASSERT_EQ(second.next_token(true), tk_dot_name);
+    EXPECT_EQ(second.shared_token_string(kind::selector_name).c_str(), selector_name.c_str());
+    ASSERT_EQ(second.next_token(true), tk_name);
+    tool::ustring once = second.shared_token_string(kind::value_name);
+    ASSERT_EQ(second.next_token(true), tk_name);
+    tool::ustring twice = second.shared_token_string(kind::value_name);
+    EXPECT_TRUE(once == tool::ustring(u"vaa"));
+    EXPECT_EQ(once.c_str(), twice.c_str());
 }
 
 TEST(CssScanner, SkipBlock) {

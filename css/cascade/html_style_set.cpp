@@ -22,6 +22,58 @@ void note_rule_change() {
     rule_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
+// A rule's sort key and its place in the rule list.
+struct keyed_rule {
+    css_rule::sort_key key;
+    int index;
+};
+
+// Whether a rule's key comes before the next one's by origin key and number alone.
+bool before_by_origin(const css_rule::sort_key& a, const css_rule::sort_key& b) {
+    if (a.origin_key != b.origin_key || a.origin_length != b.origin_length) {
+        int keys = css_rule::compare_origin_keys(a.origin_key, a.origin_length, b.origin_key,
+                                                 b.origin_length);
+        if (keys != 0) return keys < 0;
+    }
+    return a.sequence_number < b.sequence_number;
+}
+
+// Rules that stand in the order of their origin keys and numbers (a sheet read into an empty
+// set does) take the order of compare_specificity from a stable sort by specificity alone: a
+// counting sort over each byte of the specificity, tags first, in linear time. Every key then
+// differs, so the order is the one any sort gives. False, with the order as it was, for other
+// rules and for specificities past 255.
+bool sort_by_specificity_alone(tool::array<keyed_rule>& order) {
+    int n = order.size();
+    for (int i = 0; i < n; ++i) {
+        const selector_specificity& s = order[i].key.specificity;
+        if (uint32_t(s.ids) > 255 || uint32_t(s.attributes) > 255 || uint32_t(s.tags) > 255)
+            return false;
+        if (i > 0 && !before_by_origin(order[i - 1].key, order[i].key)) return false;
+    }
+    tool::array<keyed_rule> other;
+    other.set_size(n);
+    keyed_rule* from = order.head();
+    keyed_rule* to = other.head();
+    for (int pass = 0; pass < 3; ++pass) {
+        auto byte = [pass](const keyed_rule& r) {
+            const selector_specificity& s = r.key.specificity;
+            return pass == 0 ? s.tags : pass == 1 ? s.attributes : s.ids;
+        };
+        int starts[257] = {};
+        for (int i = 0; i < n; ++i)
+            ++starts[byte(from[i]) + 1];
+        for (int b = 0; b < 256; ++b)
+            starts[b + 1] += starts[b];
+        for (int i = 0; i < n; ++i)
+            to[starts[byte(from[i])]++] = from[i];
+        std::swap(from, to);
+    }
+    // Three passes leave the result in the other array.
+    order.swap(other);
+    return true;
+}
+
 uint32_t mix(uint32_t h, uint64_t word) {
     h ^= uint32_t(word) + 0x9E3779B9u + (h << 6) + (h >> 2);
     return h ^ (uint32_t(word >> 32) + 0x9E3779B9u + (h << 6) + (h >> 2));
@@ -347,17 +399,14 @@ void style_set::add_rule(const tool::string& origin_key, css_selector* rule,
 
 void style_set::sort_rules() {
     int n = rules.size();
-    struct keyed {
-        css_rule::sort_key key;
-        int index;
-    };
-    tool::array<keyed> order;
+    tool::array<keyed_rule> order;
     order.set_size(n);
     for (int i = 0; i < n; ++i)
-        order[i] = keyed{css_rule::sort_key::of(*rules[i]), i};
-    std::sort(order.begin(), order.end(), [](const keyed& a, const keyed& b) {
-        return css_rule::compare_specificity(a.key, b.key);
-    });
+        order[i] = keyed_rule{css_rule::sort_key::of(*rules[i]), i};
+    if (!sort_by_specificity_alone(order))
+        std::sort(order.begin(), order.end(), [](const keyed_rule& a, const keyed_rule& b) {
+            return css_rule::compare_specificity(a.key, b.key);
+        });
     // The rule list is open to its users: one that emptied it in place left the index behind
     // (add_rule files every rule it adds, so the index then holds more rules than the list),
     // and the index is filed again from the sorted rules.

@@ -320,6 +320,26 @@ tool::ustring css_scanner::shared_token_string(shared_kind kind) {
     return slot;
 }
 
+tool::string css_scanner::shared_narrow_token() {
+    const int slot_count = 64;
+    const char16_t* units = text_.head();
+    int count = text_.size();
+    uint32_t hash = 2166136261u;
+    bool ascii = true;
+    for (int i = 0; i < count; ++i) {
+        hash = (hash ^ units[i]) * 16777619u;
+        ascii = ascii && units[i] < 0x80;
+    }
+    if (!ascii) return tool::string(units, count);
+    if (shared_narrow_strings_.is_empty()) shared_narrow_strings_.set_size(slot_count);
+    tool::string& slot = shared_narrow_strings_[int(hash % slot_count)];
+    bool same = slot.length() == count;
+    for (int i = 0; same && i < count; ++i)
+        same = char16_t(static_cast<unsigned char>(slot.c_str()[i])) == units[i];
+    if (!same) slot = tool::string(units, count);
+    return slot;
+}
+
 tool::slice<char16_t> css_scanner::text_up_to(const char16_t* delimiters) {
     const char16_t* first = position_ < end_ ? position_ : end_;
     const char16_t* p = first;

@@ -79,6 +79,9 @@ public:
     // so that one kind does not push the other out.
     enum class shared_kind { selector_name, value_name };
     tool::ustring shared_token_string(shared_kind kind = shared_kind::selector_name);
+    // The text of the last token in 8 bits, as tool::string narrows it; an ASCII text is shared
+    // as shared_token_string shares (tag names of selectors), from slots of its own.
+    tool::string shared_narrow_token();
 
     const char16_t* token_start() const { return token_start_; }
     const char16_t* position() const { return position_; }
@@ -135,6 +138,7 @@ private:
     // The strings shared_token_string gave, by kind and the hash of their text; made on first
     // use.
     tool::array<tool::ustring> shared_strings_[2];
+    tool::array<tool::string> shared_narrow_strings_;
 };
 
 // Error recovery over declaration tokens: skips to the end of the block the scanner is in

@@ -302,7 +302,7 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
     int token = scanner.next_token(true);
     if (token == tk_name || token == u'*') {
         if (token == tk_name) {
-            compound.tag_name = token_narrow(scanner);
+            compound.tag_name = scanner.shared_narrow_token();
             uint32_t tag = tag_id_by_name(compound.tag_name);
             compound.tag_id = tag ? tag : uint32_t(tag_unknown_element);
         }

@@ -141,6 +141,49 @@ TEST_F(StyleSets, LaterRulesWinAtEqualSpecificityAndOriginKeysComeFirst) {
     EXPECT_EQ(z, 1);
 }
 
+// Whatever the rules and the order of their addition, the sort leaves each rule before the
+// next by the comparison and keeps every rule: a sheet read in order (sorted by specificity
+// alone), keys added out of order, a second sheet sorted in, and a specificity past 255.
+TEST_F(StyleSets, TheSortGivesTheComparisonsOrder) {
+    const char* pool[] = {"p",       "div p", ".a",      "#x",         "p.a.b",   "ul > li",
+                          "a:hover", "*",     "[title]", "#x .a:link", "li + li", "h1 em b"};
+    struct batch {
+        const char* key;
+        int rules;
+    };
+    const std::vector<std::vector<batch>> scenarios = {
+        {{"A", 300}},                       // one sheet, in order of key and number
+        {{"B", 40}, {"A", 40}, {"AB", 40}}, // keys out of order
+        {{"A", 50}, {"", 0}, {"A", 50}},    // a second sheet after a sort ("" sorts)
+        {{"A", 20}, {"*", 0}, {"A", 20}},   // a rule of 256 classes among them ("*")
+    };
+    std::string many_classes = "p";
+    for (int i = 0; i < 256; ++i)
+        many_classes += ".c";
+    for (size_t n = 0; n < scenarios.size(); ++n) {
+        SCOPED_TRACE(n);
+        tool::handle<html::style_set> set(new html::style_set());
+        std::set<const html::css_selector*> added;
+        int pick = 0;
+        for (const batch& b : scenarios[n]) {
+            if (std::string(b.key).empty()) set->sort_rules();
+            if (std::string(b.key) == "*") add(*set, many_classes.c_str(), z_index(1));
+            for (int i = 0; i < b.rules; ++i)
+                add(*set, pool[(pick++ * 7) % std::size(pool)], z_index(i), b.key);
+        }
+        for (const auto& rule : set->rules)
+            added.insert(rule.ptr());
+        set->sort_rules();
+        ASSERT_EQ(set->rules.size(), int(added.size()));
+        for (int i = 0; i < set->rules.size(); ++i) {
+            EXPECT_EQ(added.count(set->rules[i].ptr()), 1u);
+            if (i == 0) continue;
+            EXPECT_TRUE(html::css_rule::compare_specificity(*set->rules[i - 1], *set->rules[i]))
+                << i;
+        }
+    }
+}
+
 TEST_F(StyleSets, RulesUnderAFalseConditionMatchNothing) {
     tool::handle<html::style_set> set(new html::style_set());
     add(*set, "p", z_index(1));

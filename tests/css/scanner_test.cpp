@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -383,6 +384,24 @@ TEST(CssScanner, SharedTokenStringsHaveTheTokensText) {
     tool::ustring twice = second.shared_token_string(kind::value_name);
     EXPECT_TRUE(once == tool::ustring(u"vaa"));
     EXPECT_EQ(once.c_str(), twice.c_str());
+}
+
+// A narrow token is the text as a string of it narrows it; an ASCII name repeated is one
+// string, in any case spelt as written, a name with other characters a string of its own.
+TEST(CssScanner, SharedNarrowTokensHaveTheTokensText) {
+    std::u16string text = u"div span div DIV caf\u00E9 caf\u00E9";
+    css_scanner scanner(tool::slice<char16_t>(text.data(), int(text.size())), "t.css", 1);
+    std::vector<tool::string> names;
+    while (scanner.next_token(true) == tk_name) {
+        names.push_back(scanner.shared_narrow_token());
+        tool::slice<char16_t> t = scanner.token_text();
+        EXPECT_TRUE(names.back() == tool::string(t.begin(), t.size())) << names.size();
+    }
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(names[0].c_str(), names[2].c_str());
+    EXPECT_STREQ(names[3].c_str(), "DIV");
+    EXPECT_NE(names[0].c_str(), names[3].c_str());
+    EXPECT_NE(names[4].c_str(), names[5].c_str());
 }
 
 TEST(CssScanner, SkipBlock) {

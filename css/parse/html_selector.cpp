@@ -3,8 +3,11 @@
 #include "css/parse/html_selector.h"
 
 #include "core/tool_debug.h"
+#include "core/tool_memory.h"
 #include "core/tool_wchar.h"
 #include "dom/html_tags.h"
+
+#include <new>
 
 namespace html {
 
@@ -122,8 +125,12 @@ int32_t attribute_operator(int token) {
     }
 }
 
+// The attribute tests of the compound being read, collected here and moved into the compound
+// once it has been read, so that its list is sized once.
+typedef tool::array<attribute_test> test_collection;
+
 // "[name]" or "[name op value]" after the "[".
-bool parse_attribute_test(css_selector& compound, css_scanner& scanner) {
+bool parse_attribute_test(test_collection& tests, css_scanner& scanner) {
     if (scanner.next_token(true) != tk_name) return false;
     int attribute_id = attribute_id_by_name(token_narrow(scanner));
     if (attribute_id < 0) return false;
@@ -138,7 +145,7 @@ bool parse_attribute_test(css_selector& compound, css_scanner& scanner) {
         test.value = scanner.token_string();
         if (scanner.next_token(true) != u']') return false;
     }
-    compound.attribute_tests.push(test);
+    tests.push(test);
     return true;
 }
 
@@ -208,8 +215,8 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
                        int depth, tool::arena* arena);
 
 // A pseudo-class after its ":" name. Functional names need their "(" right after the name.
-bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth,
-                        tool::arena* arena) {
+bool parse_pseudo_class(css_selector& compound, test_collection& tests, css_scanner& scanner,
+                        int depth, tool::arena* arena) {
     tool::slice<char16_t> name = scanner.token_text();
     if (const state_name* row = find_state_name(name.begin(), name.size())) {
         compound.states = (compound.states & ~row->clears) | row->bits;
@@ -218,7 +225,7 @@ bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth,
     if (token_is(scanner, "link")) {
         attribute_test test;
         test.attribute_id = attr_href;
-        compound.attribute_tests.push(test);
+        tests.push(test);
         return true;
     }
     if (token_is(scanner, "root")) {
@@ -295,8 +302,8 @@ bool parse_pseudo_class(css_selector& compound, css_scanner& scanner, int depth,
     return scanner.next_token(true) == u')';
 }
 
-bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
-                       int depth, tool::arena* arena) {
+bool read_compound(css_selector& compound, test_collection& tests, css_scanner& scanner,
+                   bool allow_pseudo_elements, int depth, tool::arena* arena) {
     compound.tag_id = 0;
     int parts = 0;
     int token = scanner.next_token(true);
@@ -334,14 +341,14 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
             test.attribute_id = attr_class;
             test.value = scanner.shared_token_string();
             test.op = u'~';
-            compound.attribute_tests.push(test);
+            tests.push(test);
             break;
         }
         case u'[':
-            part_read = parse_attribute_test(compound, scanner);
+            part_read = parse_attribute_test(tests, scanner);
             break;
         case tk_colon_name:
-            part_read = parse_pseudo_class(compound, scanner, depth, arena);
+            part_read = parse_pseudo_class(compound, tests, scanner, depth, arena);
             break;
         case tk_double_colon_name:
             part_read = allow_pseudo_elements && compound.pseudo_element == NO_PSEUDO_ELEMENT;
@@ -366,7 +373,47 @@ bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_
     }
 }
 
+bool parse_compound_at(css_selector& compound, css_scanner& scanner, bool allow_pseudo_elements,
+                       int depth, tool::arena* arena) {
+    // One collection per depth of negation, reused from compound to compound on each thread.
+    thread_local test_collection collections[max_negation_depth + 1];
+    test_collection& tests = collections[depth];
+    tests.set_size(0);
+    bool read = read_compound(compound, tests, scanner, allow_pseudo_elements, depth, arena);
+    // The tests live where the compound lives, which keeps their arena.
+    if (read && !tests.is_empty()) compound.attribute_tests.assign(tests, compound.home());
+    tests.set_size(0);
+    return read;
+}
+
 } // namespace
+
+attribute_test_list::~attribute_test_list() {
+    release();
+}
+
+void attribute_test_list::release() {
+    for (int i = 0; i < count_; ++i)
+        head_[i].~attribute_test();
+    if (on_heap_) tool::free_block(head_);
+    head_ = nullptr;
+    count_ = 0;
+    on_heap_ = false;
+}
+
+void attribute_test_list::assign(tool::array<attribute_test>& tests, tool::arena* arena) {
+    release();
+    int count = tests.size();
+    if (count == 0) return;
+    size_t bytes = size_t(count) * sizeof(attribute_test);
+    void* place = arena ? arena->take(bytes) : tool::allocate_block(bytes);
+    head_ = static_cast<attribute_test*>(place);
+    on_heap_ = !arena;
+    for (int i = 0; i < count; ++i)
+        new (head_ + i) attribute_test(std::move(tests[i]));
+    count_ = count;
+    tests.set_size(0);
+}
 
 css_selector::~css_selector() {
     // Unlinks the compounds this one alone holds one by one, so a long chain is not released

@@ -39,6 +39,33 @@ struct attribute_test {
     int32_t op = 0;
 };
 
+// The attribute tests of a compound in one run, sized once when the compound has been read: a
+// piece of the compound's arena, or a heap block of its own for a compound on the heap.
+class attribute_test_list {
+public:
+    attribute_test_list() = default;
+    ~attribute_test_list();
+    attribute_test_list(const attribute_test_list&) = delete;
+    attribute_test_list& operator=(const attribute_test_list&) = delete;
+
+    const attribute_test* begin() const { return head_; }
+    const attribute_test* end() const { return head_ + count_; }
+    int size() const { return count_; }
+    bool is_empty() const { return count_ == 0; }
+    const attribute_test& operator[](int index) const { return head_[index]; }
+
+    // Replaces the tests by the given ones, moved into a run taken from the arena (from the
+    // heap when it is null), which must be the compound's own; the given array is left empty.
+    void assign(tool::array<attribute_test>& tests, tool::arena* arena);
+
+private:
+    void release();
+
+    attribute_test* head_ = nullptr;
+    int count_ = 0;
+    bool on_heap_ = false;
+};
+
 // "No pseudo-element" in css_selector::pseudo_element; 0 is "::before", 1 "::after".
 constexpr int32_t NO_PSEUDO_ELEMENT = int32_t(0x80000000);
 // The nesting of ":not()" inside ":not()" that a compound may have; deeper fails it.
@@ -67,7 +94,7 @@ public:
     tool::string tag_name;
     tool::ustring id;
     tool::ustring language;
-    tool::array<attribute_test> attribute_tests;
+    attribute_test_list attribute_tests;
     // Set when the rule is added to a style set: the key that orders rules of equal
     // specificity (document order, imports in place), and the order of addition.
     tool::string origin_key;

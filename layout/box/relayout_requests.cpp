@@ -221,6 +221,12 @@ void block::request_relayout(view* v, bool self_only) {
                 display == display_inline_block || !e->is_block_level() ||
                 kind == class_paragraph || kind == class_table_cell)
                 continue;
+            // A row's size is its table's to give: measured on its own it would take the
+            // default size of content that measures nothing.
+            if (kind == class_table_row && e->parent) {
+                r = e->parent;
+                break;
+            }
             if (vertical_flex(*s)) continue;
             if (clips_both_axes(s->rect) || (e->flags & sized_externally)) {
                 r = e;

@@ -1,7 +1,8 @@
 // Laying an element out again with nothing changed gives the boxes of the first layout: the
 // in-place relayout and the relayout request of the view keep the margins that the container's
-// flow gave its children (collapsed, shared out, spaced), and an element that is not displayed
-// gets no layout of its own from a relayout request.
+// flow gave its children (collapsed, shared out, spaced), a request for a table's row or cell
+// leaves the row's size to its table, and an element that is not displayed gets no layout of
+// its own from a relayout request.
 #include "tests/layout/document_page.h"
 
 #include "view/html_view.h"
@@ -69,6 +70,12 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
          "<div style='flow:v-flow;height:100px;border-spacing:6px'>"
          "<div id=t style='height:40px'></div><div id=n style='height:40px'></div></div>",
          0, 40, 0, 6, 46, true},
+        {"a table row",
+         "<table style='width:300px'><tr id=t><td>aaa bbb ccc<td>x<tr id=n><td>y<td>z</table>", 0,
+         16, 0, 0, 18, true},
+        {"a cell of a table",
+         "<table style='width:300px'><tr><td id=t>aaa bbb ccc<td>x<tr id=n><td>y<td>z</table>", 0,
+         16, 0, 0, 18, true},
         {"an element not displayed",
          "<div><div id=t style='display:none'><div>hidden</div>text</div>"
          "<div id=n style='height:10px'></div></div>",

@@ -284,7 +284,7 @@ void block::request_relayout(view* v, bool self_only) {
                 r->min_intrinsic_width(v);
                 r->content_size = size;
                 r->layout_content_if_needed(v);
-                r->set_height(v, r->content_size.height);
+                r->set_height(v, size.height);
                 services_of(v)->refresh_element(r);
             }
             break;

@@ -2,7 +2,8 @@
 // in-place relayout and the relayout request of the view keep the margins that the container's
 // flow gave its children (collapsed, shared out, spaced), a request for a table's row or cell
 // leaves the row's size to its table, and an element that is not displayed gets no layout of
-// its own from a relayout request.
+// its own from a relayout request; a scrolling element that stops the request's walk keeps its
+// height.
 #include "tests/layout/document_page.h"
 
 #include "view/html_view.h"
@@ -76,6 +77,11 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
         {"a cell of a table",
          "<table style='width:300px'><tr><td id=t>aaa bbb ccc<td>x<tr id=n><td>y<td>z</table>", 0,
          16, 0, 0, 18, true},
+        {"an inline block that scrolls its taller text",
+         "<p style='margin:0'>x <span id=t style='display:inline-block;overflow:auto;"
+         "height:40px;max-width:168px'>aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn "
+         "ooo ppp qqq rrr sss ttt uuu vvv www xxx yyy zzz</span></p><div id=n></div>",
+         0, 40, 0, 0, 64, true},
         {"an element not displayed",
          "<div><div id=t style='display:none'><div>hidden</div>text</div>"
          "<div id=n style='height:10px'></div></div>",

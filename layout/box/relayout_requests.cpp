@@ -59,6 +59,16 @@ bool intrinsic_keyword(const size_value& s) {
            ll::is_keyword(s, keyword_min_intrinsic) || ll::is_keyword(s, keyword_max_intrinsic);
 }
 
+bool same_sides(const gool::sides<int32_t>& a, const gool::sides<int32_t>& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// An element whose style hides it, and that the view does not size from outside, is laid out
+// by its container alone: its own layout would give boxes to what the container skips.
+bool not_displayed(const block* e, const style& s) {
+    return s.rect.display == display_none && !(e->flags & sized_externally);
+}
+
 // The margin box's top-left corner in the element's own coordinates.
 gool::point outer_corner(const block* e) {
     return gool::point(-(e->borders.left + e->paddings.left + e->margins.left),
@@ -132,9 +142,16 @@ bool block::relayout(view* v) {
     outer_offsets before(this);
     int32_t caches[3] = {intrinsic[0], intrinsic[1], intrinsic[2]};
     invalidate_layout_keeping_styles(v, this, false);
+    // The margins are the ones the container's flow placed the element with (collapsed with
+    // its neighbours', shared out, spaced): they stay, so the element stays where it is. Its
+    // own margins no longer matching them asks for the container's relayout.
+    gool::sides<int32_t> placed = margins;
+    bool margins_kept = true;
     if (parent) {
         int32_t left = paddings.left + borders.left, top = paddings.top + borders.top;
         refresh_box_edges(v);
+        margins_kept = same_sides(margins, placed);
+        margins = placed;
         content_origin.x =
             bound_layout(int64_t(content_origin.x) + paddings.left + borders.left - left);
         content_origin.y =
@@ -147,7 +164,7 @@ bool block::relayout(view* v) {
         if (caches[i] != UNDEFINED_SIZE && intrinsic[i] != UNDEFINED_SIZE &&
             caches[i] != intrinsic[i])
             return false;
-    return before == outer_offsets(this);
+    return margins_kept && before == outer_offsets(this);
 }
 
 bool block::update_edges_in_place(view* v) {
@@ -163,7 +180,14 @@ bool block::update_edges_in_place(view* v) {
     outer_offsets before(this);
     int64_t horizontal = before.right + paddings.left + borders.left + negative_part(margins.left);
     int64_t vertical = before.bottom + paddings.top + borders.top + negative_part(margins.top);
+    // Margins that differ from the ones the container's flow placed the element with (its
+    // neighbours' collapsed in, shared out) are the container's to lay out again.
+    gool::sides<int32_t> placed = margins;
     compute_box_edges(v, parent->content_size.width, parent->content_size.height);
+    if (!same_sides(margins, placed)) {
+        margins = placed;
+        return false;
+    }
     outer_offsets after(this);
     if (horizontal != after.right + paddings.left + borders.left + negative_part(margins.left) ||
         vertical != after.bottom + paddings.top + borders.top + negative_part(margins.top))
@@ -193,9 +217,16 @@ void block::request_relayout(view* v, bool self_only) {
             tool::handle<html::style> s = e->get_style(v);
             int display = e->flow_display(v);
             int kind = e->class_number();
-            if (display == display_inline || display == display_inline_block ||
-                !e->is_block_level() || kind == class_paragraph || kind == class_table_cell)
+            if (not_displayed(e, *s) || display == display_inline ||
+                display == display_inline_block || !e->is_block_level() ||
+                kind == class_paragraph || kind == class_table_cell)
                 continue;
+            // A row's size is its table's to give: measured on its own it would take the
+            // default size of content that measures nothing.
+            if (kind == class_table_row && e->parent) {
+                r = e->parent;
+                break;
+            }
             if (vertical_flex(*s)) continue;
             if (clips_both_axes(s->rect) || (e->flags & sized_externally)) {
                 r = e;
@@ -247,13 +278,13 @@ void block::request_relayout(view* v, bool self_only) {
             }
             break;
         }
-        if (clips_both_axes(s->rect)) {
+        if (clips_both_axes(s->rect) && !not_displayed(r, *s)) {
             if (r->parent && r->get_view()) {
                 r->invalidate_style(true);
                 r->min_intrinsic_width(v);
                 r->content_size = size;
                 r->layout_content_if_needed(v);
-                r->set_height(v, r->content_size.height);
+                r->set_height(v, size.height);
                 services_of(v)->refresh_element(r);
             }
             break;

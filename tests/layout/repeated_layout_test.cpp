@@ -1,0 +1,116 @@
+// Laying an element out again with nothing changed gives the boxes of the first layout: the
+// in-place relayout and the relayout request of the view keep the margins that the container's
+// flow gave its children (collapsed, shared out, spaced), a request for a table's row or cell
+// leaves the row's size to its table, and an element that is not displayed gets no layout of
+// its own from a relayout request; a scrolling element that stops the request's walk keeps its
+// height.
+#include "tests/layout/document_page.h"
+
+#include "view/html_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using layout_test::document_page;
+
+std::string page_of(const std::string& body) {
+    return "<html><head><style>body { margin: 0 }</style></head><body>" + body + "</body></html>";
+}
+
+// Every element's box, one line each: tag, content origin and size, margins, borders, paddings.
+void add_boxes(html::block* e, int depth, std::string& out) {
+    if (!e) return;
+    out += std::string(size_t(depth) * 2, ' ') + e->get_tag_name().c_str() + " @" +
+           std::to_string(e->content_origin.x) + "," + std::to_string(e->content_origin.y) + " " +
+           std::to_string(e->content_size.width) + "x" + std::to_string(e->content_size.height);
+    for (const gool::sides<int32_t>* s : {&e->margins, &e->borders, &e->paddings})
+        out += " " + std::to_string(s->left) + "," + std::to_string(s->top) + "," +
+               std::to_string(s->right) + "," + std::to_string(s->bottom);
+    out += "\n";
+    for (int i = 0; i < e->children.size(); ++i)
+        add_boxes(e->children[i].ptr(), depth + 1, out);
+}
+
+std::string boxes_of(document_page& page) {
+    std::string out;
+    add_boxes(page.doc.ptr(), 0, out);
+    return out;
+}
+
+// The view's update flags: the in-place relayout first, or the relayout request at once.
+constexpr uint32_t in_place_first = 1;
+constexpr uint32_t request_at_once = 2;
+
+TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
+    struct relayout_case {
+        const char* what;
+        const char* body;
+        // The expected figures of #t and of the element #n after it.
+        int t_y, t_height, t_margin_top, t_margin_bottom, n_y;
+        // Relaid out in place as well as by a request: the view relays a hidden element out in
+        // place on purpose (a popup moved into a window of its own), so that one is requested.
+        bool in_place;
+    };
+    const relayout_case cases[] = {
+        {"sibling margins collapsed into the larger",
+         "<div style='width:300px'><div id=t style='height:50px;margin-bottom:20px'></div>"
+         "<div id=n style='height:40px;margin-top:30px'></div></div>",
+         0, 50, 0, 30, 80, true},
+        {"a child's margin collapsed through its parent's top",
+         "<div id=t style='margin-top:5px'><div style='margin-top:10px;height:20px'>x</div></div>"
+         "<div id=n style='height:10px'></div>",
+         10, 20, 10, 0, 30, true},
+        {"the flex margins of the next sibling",
+         "<div style='height:200px'><div id=t style='height:50px'></div>"
+         "<div id=n style='height:1*;margin-top:1*;margin-bottom:1*'></div></div>",
+         0, 50, 0, 50, 100, true},
+        {"the border spacing of a column flow",
+         "<div style='flow:v-flow;height:100px;border-spacing:6px'>"
+         "<div id=t style='height:40px'></div><div id=n style='height:40px'></div></div>",
+         0, 40, 0, 6, 46, true},
+        {"a table row",
+         "<table style='width:300px'><tr id=t><td>aaa bbb ccc<td>x<tr id=n><td>y<td>z</table>", 0,
+         16, 0, 0, 18, true},
+        {"a cell of a table",
+         "<table style='width:300px'><tr><td id=t>aaa bbb ccc<td>x<tr id=n><td>y<td>z</table>", 0,
+         16, 0, 0, 18, true},
+        {"an inline block that scrolls its taller text",
+         "<p style='margin:0'>x <span id=t style='display:inline-block;overflow:auto;"
+         "height:40px;max-width:168px'>aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn "
+         "ooo ppp qqq rrr sss ttt uuu vvv www xxx yyy zzz</span></p><div id=n></div>",
+         0, 40, 0, 0, 64, true},
+        {"an element not displayed",
+         "<div><div id=t style='display:none'><div>hidden</div>text</div>"
+         "<div id=n style='height:10px'></div></div>",
+         0, 0, 0, 0, 0, false},
+    };
+    for (const relayout_case& c : cases) {
+        for (uint32_t how : {in_place_first, request_at_once}) {
+            if (how == in_place_first && !c.in_place) continue;
+            SCOPED_TRACE(std::string(c.what) +
+                         (how == in_place_first ? " / in place" : " / request"));
+            document_page page(page_of(c.body));
+            page.layout();
+            const std::string first = boxes_of(page);
+            html::block* t = page.by_id(u"t");
+            html::block* n = page.by_id(u"n");
+            ASSERT_NE(t, nullptr);
+            ASSERT_NE(n, nullptr);
+            page.view.update_element(t, how);
+            EXPECT_EQ(boxes_of(page), first);
+            EXPECT_EQ(t->content_origin.y, c.t_y);
+            EXPECT_EQ(t->content_size.height, c.t_height);
+            EXPECT_EQ(t->margins.top, c.t_margin_top);
+            EXPECT_EQ(t->margins.bottom, c.t_margin_bottom);
+            EXPECT_EQ(n->content_origin.y, c.n_y);
+            // A second time changes nothing either.
+            page.view.update_element(t, how);
+            EXPECT_EQ(boxes_of(page), first);
+        }
+    }
+}
+
+} // namespace

@@ -201,21 +201,33 @@ const named_color named_colors[] = {
 constexpr size_t named_color_count = sizeof named_colors / sizeof named_colors[0];
 static_assert(named_color_count == 167, "the colour table has 167 names");
 
-bool name_less(const named_color* a, const named_color* b) {
-    return std::strcmp(a->name, b->name) < 0;
+uint32_t name_hash(const char* chars, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ uint8_t(chars[i])) * 16777619u;
+    return h;
 }
 
-// The table's rows in name order, sorted once for the process.
-const named_color* const* sorted_names() {
-    static const struct sorted {
-        const named_color* rows[named_color_count];
-        sorted() {
-            for (size_t i = 0; i < named_color_count; ++i)
-                rows[i] = &named_colors[i];
-            std::sort(rows, rows + named_color_count, name_less);
+// The table's rows by the hash of their names, open addressed and built once for the process:
+// a slot holds a row's index plus one, 0 when empty.
+struct name_slots {
+    static constexpr size_t count = 512; // a power of two, about three times the names
+    uint8_t slots[count] = {};
+    name_slots() {
+        static_assert(named_color_count < 255, "a slot holds a row's index plus one");
+        for (size_t i = 0; i < named_color_count; ++i) {
+            const char* name = named_colors[i].name;
+            size_t at = name_hash(name, std::strlen(name)) & (count - 1);
+            while (slots[at])
+                at = (at + 1) & (count - 1);
+            slots[at] = uint8_t(i + 1);
         }
-    } table;
-    return table.rows;
+    }
+};
+
+const name_slots& color_name_slots() {
+    static const name_slots table;
+    return table;
 }
 
 int hex_digit(char c) {
@@ -338,16 +350,18 @@ uint32_t hue_form(const part* parts, bool lightness) {
 
 bool lookup_color_name(uint32_t& color, const char* chars, size_t length) {
     if (length < 3 || length > 20) return false;
-    char name[21];
-    std::memcpy(name, chars, length);
-    name[length] = 0;
-    named_color key{name, 0};
-    const named_color* const* rows = sorted_names();
-    const named_color* const* at =
-        std::lower_bound(rows, rows + named_color_count, &key, name_less);
-    if (at == rows + named_color_count || std::strcmp((*at)->name, name) != 0) return false;
-    color = (*at)->color;
-    return true;
+    // A name is compared up to a zero among its characters, as a C string would be.
+    length = strnlen(chars, length);
+    const name_slots& table = color_name_slots();
+    for (size_t at = name_hash(chars, length) & (name_slots::count - 1); table.slots[at];
+         at = (at + 1) & (name_slots::count - 1)) {
+        const named_color& row = named_colors[table.slots[at] - 1];
+        if (std::strncmp(row.name, chars, length) == 0 && row.name[length] == 0) {
+            color = row.color;
+            return true;
+        }
+    }
+    return false;
 }
 
 uint32_t parse_color(const char* text, size_t length) {

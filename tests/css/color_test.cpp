@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,60 @@ TEST(ColorText, Forms) {
         EXPECT_EQ(color_of(c.text), c.color) << c.text;
     // A slice is read in place, without a terminating zero.
     EXPECT_EQ(parse_color("redder", 3), rgba(255, 0, 0));
+}
+
+// Every name of the colour table is found, and only exactly: a text one character short or
+// long of a name, or differing in one character, is no name unless it is another name; a zero
+// among the characters ends the name.
+TEST(ColorText, EveryNameIsFoundExactly) {
+    std::istringstream all(
+        "aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue "
+        "blueviolet brown burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk "
+        "crimson cyan darkblue darkcyan darkgoldenrod darkgray darkgreen darkkhaki darkmagenta "
+        "darkolivegreen darkorange darkorchid darkred darksalmon darkseagreen darkslateblue "
+        "darkslategray darkturquoise darkviolet deeppink deepskyblue dimgray dodgerblue "
+        "firebrick floralwhite forestgreen fuchsia gainsboro ghostwhite gold goldenrod gray grey "
+        "green greenyellow honeydew hotpink indianred indigo ivory khaki lavender lavenderblush "
+        "lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow lightgreen "
+        "lightgrey lightpink lightsalmon lightseagreen lightskyblue lightslategray "
+        "lightsteelblue lightyellow lime limegreen linen magenta maroon mediumaquamarine "
+        "mediumblue mediumorchid mediumpurple mediumseagreen mediumslateblue mediumspringgreen "
+        "mediumturquoise mediumvioletred midnightblue mintcream mistyrose moccasin navajowhite "
+        "navy oldlace olive olivedrab orange orangered orchid palegoldenrod palegreen "
+        "paleturquoise palevioletred papayawhip peachpuff peru pink plum powderblue purple red "
+        "rosybrown royalblue saddlebrown salmon sandybrown seagreen seashell sienna silver "
+        "skyblue slateblue slategray snow springgreen steelblue tan teal thistle tomato "
+        "turquoise violet wheat white whitesmoke yellow yellowgreen feldspar lightslateblue "
+        "violetred transparent invert desktopbackground activecaption window windowtext "
+        "activecaptiontext appworkspace highlight highlighttext threedface threedshadow graytext "
+        "threedtext inactivecaptiontext threedhighlight threeddarkshadow threedlight infotext "
+        "infobackground inactivecaption scrollbar threedlightshadow ");
+    std::vector<std::string> names;
+    for (std::string name; all >> name;)
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 167u);
+    auto is_name = [&](const std::string& text) {
+        return std::find(names.begin(), names.end(), text) != names.end();
+    };
+    std::map<uint32_t, int> colors;
+    for (const std::string& name : names) {
+        uint32_t color = parse_color(name.data(), name.size());
+        EXPECT_NE(color, NO_COLOR) << name;
+        ++colors[color];
+        for (std::string near : {name.substr(0, name.size() - 1), name + "e", name + "s",
+                                 "x" + name, std::string(name).replace(1, 1, "q")}) {
+            if (!is_name(near)) {
+                EXPECT_EQ(parse_color(near.data(), near.size()), NO_COLOR) << near;
+            }
+        }
+        std::string cut = name + std::string(1, '\0') + "xy";
+        if (cut.size() <= 20) {
+            EXPECT_EQ(parse_color(cut.data(), cut.size()), color) << name;
+        }
+    }
+    // Names of one colour are few (the twins of grey and the like), so each found its own row.
+    for (const auto& c : colors)
+        EXPECT_LE(c.second, 3) << std::hex << c.first;
 }
 
 TEST(ColorText, CssAndAttributeEntries) {

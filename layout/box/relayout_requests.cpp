@@ -69,6 +69,13 @@ bool not_displayed(const block* e, const style& s) {
     return s.rect.display == display_none && !(e->flags & sized_externally);
 }
 
+// The element's content is laid out in the float lists of an outer formatting context that
+// holds floats.
+bool places_floats_outside(view* v, block* e) {
+    block* root = e->formatting_root(v);
+    return root && root != e && root->floats && !root->floats->is_empty();
+}
+
 // The margin box's top-left corner in the element's own coordinates.
 gool::point outer_corner(const block* e) {
     return gool::point(-(e->borders.left + e->paddings.left + e->margins.left),
@@ -228,6 +235,10 @@ void block::request_relayout(view* v, bool self_only) {
                 break;
             }
             if (vertical_flex(*s)) continue;
+            // Its floats, or its children's, are placed in an outer context's lists, which only
+            // that context's own layout empties first: laid out alone it would add them again
+            // beside the ones still there.
+            if (places_floats_outside(v, e)) continue;
             if (clips_both_axes(s->rect) || (e->flags & sized_externally)) {
                 r = e;
                 break;
@@ -249,6 +260,9 @@ void block::request_relayout(view* v, bool self_only) {
                 r = this;
                 break;
             }
+            // It keeps its size: measuring content that measures nothing above gave it the
+            // default size.
+            e->content_size.width = W;
             e->set_height(v, H);
             services_of(v)->refresh_element(e);
             services_of(v)->give_back_relayout();

@@ -3,7 +3,8 @@
 // flow gave its children (collapsed, shared out, spaced), a request for a table's row or cell
 // leaves the row's size to its table, and an element that is not displayed gets no layout of
 // its own from a relayout request; a scrolling element that stops the request's walk keeps its
-// height.
+// height, an element the walk lays out alone keeps its width, and one whose floats go to an
+// outer context's lists is laid out by that context.
 #include "tests/layout/document_page.h"
 
 #include "view/html_view.h"
@@ -82,6 +83,21 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
          "height:40px;max-width:168px'>aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn "
          "ooo ppp qqq rrr sss ttt uuu vvv www xxx yyy zzz</span></p><div id=n></div>",
          0, 40, 0, 0, 64, true},
+        {"a paragraph beside the floats of its container's context",
+         "<div style='width:300px'><div style='float:left;width:50px;height:20px'>a</div>"
+         "<div style='float:right;width:60px;height:30px'>b</div>"
+         "<div style='float:left;width:40px;height:10px'>c</div>"
+         "<p id=t>text text text text text text text text text text text text</p>"
+         "<div id=n>after</div></div>",
+         10, 32, 10, 10, 52, true},
+        {"a float of an outer context",
+         "<div style='width:300px'><p id=t style='float:left;width:50px'>a</p>"
+         "<p style='float:left;width:60px'>b</p><p id=n>text text text text</p></div>",
+         10, 16, 10, 10, 10, true},
+        {"a container without a flow of its own, which measures as the default size",
+         "<div style='width:263px'><div id=t style='flow:null'><div>abc def</div></div></div>"
+         "<div id=n>x</div>",
+         0, 150, 0, 0, 150, true},
         {"an element not displayed",
          "<div><div id=t style='display:none'><div>hidden</div>text</div>"
          "<div id=n style='height:10px'></div></div>",
@@ -96,6 +112,7 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
             page.layout();
             const std::string first = boxes_of(page);
             html::block* t = page.by_id(u"t");
+            const int t_width = t ? t->content_size.width : 0;
             html::block* n = page.by_id(u"n");
             ASSERT_NE(t, nullptr);
             ASSERT_NE(n, nullptr);
@@ -106,6 +123,7 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
             EXPECT_EQ(t->margins.top, c.t_margin_top);
             EXPECT_EQ(t->margins.bottom, c.t_margin_bottom);
             EXPECT_EQ(n->content_origin.y, c.n_y);
+            EXPECT_EQ(t->content_size.width, t_width);
             // A second time changes nothing either.
             page.view.update_element(t, how);
             EXPECT_EQ(boxes_of(page), first);

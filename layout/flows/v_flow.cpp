@@ -140,6 +140,10 @@ void v_flow::layout_column(view* v, block* c, const html::style& s, int first, i
         add_part(d, vertical_part(child, ll::border_length(r, side_top), B));
         add_part(d, vertical_part(child, r.padding[side_top], B));
         part height = vertical_part(child, r.height, B);
+        // Its height is read from its content laid out at the column's width: the columns'
+        // own pass measured the child at the container's width.
+        (void)child->width_pass(v, column_width, B);
+        child->layout_content_if_needed(v);
         int32_t value = height.flex != 0 ? child->get_min_height(v) : child->used_height(v, B);
         d.add(value, bound_extent(child->get_max_height(v, true, 0)), height.flex,
               height.secondary);

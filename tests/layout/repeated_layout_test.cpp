@@ -3,8 +3,9 @@
 // flow gave its children (collapsed, shared out, spaced), a request for a table's row or cell
 // leaves the row's size to its table, and an element that is not displayed gets no layout of
 // its own from a relayout request; a scrolling element that stops the request's walk keeps its
-// height, an element the walk lays out alone keeps its width, and one whose floats go to an
-// outer context's lists is laid out by that context.
+// height, an element the walk lays out alone keeps its width, one whose floats go to an outer
+// context's lists is laid out by that context, and a v-flow's column gives each child the
+// height of its content laid out at the column's width.
 #include "tests/layout/document_page.h"
 
 #include "view/html_view.h"
@@ -98,6 +99,8 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
          "<div style='width:263px'><div id=t style='flow:null'><div>abc def</div></div></div>"
          "<div id=n>x</div>",
          0, 150, 0, 0, 150, true},
+        {"a paragraph in a column of a v-flow",
+         "<div id=t style='flow:v-flow'>text text</div><div id=n>x</div>", 0, 32, 0, 0, 32, true},
         {"an element not displayed",
          "<div><div id=t style='display:none'><div>hidden</div>text</div>"
          "<div id=n style='height:10px'></div></div>",

@@ -327,10 +327,11 @@ void block::request_relayout(view* v, bool self_only) {
             break;
         }
         // A scrolling element keeps its size: laid out alone at it, it ends the climb. A root
-        // that scrolls is laid out below as the view's root, unless the request comes from a
-        // layout that runs (a style resolved in it), which lays the root out itself.
+        // that scrolls ends a request made for it as well. A request climbing to it from a
+        // descendant lays the view's root out below, unless it comes from a layout that runs
+        // (a style resolved in it), which lays the root out itself.
         if (clips_both_axes(s->rect) && !not_displayed(r, *s) &&
-            (r->parent || layout_depth_scope::running())) {
+            (r->parent || r == this || layout_depth_scope::running())) {
             if (r->parent && r->get_view()) {
                 r->invalidate_style(true);
                 r->min_intrinsic_width(v);

@@ -145,7 +145,20 @@ void view::update_element(block* element, uint32_t flags) {
     }
     if (layout == relayout_in_place_first) {
         refresh_element(element);
-        if (!element->relayout(this)) element->request_relayout(this, false);
+        // An in-place relayout that cannot keep the element's outer box has already written
+        // the new edges: the request finds what changed from the box the element had.
+        const gool::point origin = element->content_origin;
+        const gool::size size = element->content_size;
+        const gool::sides<int32_t> margins = element->margins, borders = element->borders,
+                                   paddings = element->paddings;
+        if (!element->relayout(this)) {
+            element->content_origin = origin;
+            element->content_size = size;
+            element->margins = margins;
+            element->borders = borders;
+            element->paddings = paddings;
+            element->request_relayout(this, false);
+        }
     } else if (layout == relayout_whole) {
         element->request_relayout(this, false);
     } else {

@@ -12,7 +12,10 @@
 #include "layout/box/flex_distributor.h"
 #include "layout/box/html_layout_lengths.h"
 #include "layout/flows/float_lists.h"
+#include "layout/flows/flow_layout.h"
 #include "view/html_event.h"
+
+#include <algorithm>
 
 namespace html {
 
@@ -57,6 +60,35 @@ bool horizontal_flex(const style& s) {
 bool intrinsic_keyword(const size_value& s) {
     return !ll::is_set(s) || ll::is_keyword(s, keyword_auto) ||
            ll::is_keyword(s, keyword_min_intrinsic) || ll::is_keyword(s, keyword_max_intrinsic);
+}
+
+// A width or height that the style sets as a length or a share of the container.
+bool declared_length(const size_value& s) {
+    return !intrinsic_keyword(s) && !ll::is_flex(s);
+}
+
+// The style sets a width or height that the element was not laid out at: the container lays
+// it out at its size. Read from the style and the kept measures only, without measuring: a
+// limit or a measure not kept only answers that the size differs.
+bool declared_size_differs(view* v, block* e, int32_t width, int32_t height) {
+    tool::handle<html::style> s = e->get_style(v);
+    const rect_style& r = s->rect;
+    if (declared_length(r.width)) {
+        int32_t base = e->parent ? e->parent->content_size.width
+                                 : (v ? services_of(v)->client_size().width : 0);
+        int64_t w = ll::pixels_x(e, r.width, base);
+        if (!ll::overflow_above(r.overflow_x, 0))
+            w = std::max<int64_t>(w, ll::cache_or_zero(e->intrinsic[intrinsic_min_width]));
+        if (w != width) return true;
+    }
+    if (declared_length(r.height)) {
+        int32_t base = ll::is_percent(r.height) ? block::percent_height_base(v, e) : 0;
+        int64_t h = ll::pixels_y(e, r.height, base);
+        if (!ll::overflow_above(r.overflow_y, 0))
+            h = std::max<int64_t>(h, ll::cache_or_zero(e->intrinsic[intrinsic_height]));
+        if (h != height) return true;
+    }
+    return false;
 }
 
 bool same_sides(const gool::sides<int32_t>& a, const gool::sides<int32_t>& b) {
@@ -165,8 +197,10 @@ bool block::relayout(view* v) {
             bound_layout(int64_t(content_origin.y) + paddings.top + borders.top - top);
     }
     layout_content_if_needed(v);
+    bool size_kept = !declared_size_differs(v, this, size.width, size.height);
     set_height(v, size.height);
     content_size = size;
+    if (!size_kept) return false;
     for (int i = 0; i < 3; ++i)
         if (caches[i] != UNDEFINED_SIZE && intrinsic[i] != UNDEFINED_SIZE &&
             caches[i] != intrinsic[i])
@@ -254,7 +288,7 @@ void block::request_relayout(view* v, bool self_only) {
                  now->rect.display == display_inline_block) &&
                 e->preferred_width_in_view(v) != W)
                 continue;
-            if (e->get_min_width(v) > W ||
+            if (declared_size_differs(v, e, W, H) || e->get_min_width(v) > W ||
                 (intrinsic_keyword(now->rect.height) && e->used_height_in_container(v) != H) ||
                 e->get_min_height(v) > H) {
                 r = this;
@@ -292,7 +326,12 @@ void block::request_relayout(view* v, bool self_only) {
             }
             break;
         }
-        if (clips_both_axes(s->rect) && !not_displayed(r, *s)) {
+        // A scrolling element keeps its size: laid out alone at it, it ends the climb. A root
+        // that scrolls ends a request made for it as well. A request climbing to it from a
+        // descendant lays the view's root out below, unless it comes from a layout that runs
+        // (a style resolved in it), which lays the root out itself.
+        if (clips_both_axes(s->rect) && !not_displayed(r, *s) &&
+            (r->parent || r == this || layout_depth_scope::running())) {
             if (r->parent && r->get_view()) {
                 r->invalidate_style(true);
                 r->min_intrinsic_width(v);

@@ -247,6 +247,10 @@ layout_depth_scope::~layout_depth_scope() {
     --layout_depth;
 }
 
+bool layout_depth_scope::running() {
+    return layout_depth > 0;
+}
+
 namespace {
 
 void detach_layout() {

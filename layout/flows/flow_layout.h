@@ -139,6 +139,8 @@ public:
     layout_depth_scope& operator=(const layout_depth_scope&) = delete;
     // True when the scope lies past max_layout_depth.
     bool too_deep() const { return too_deep_; }
+    // True while some content layout runs on this thread.
+    static bool running();
 
 private:
     bool too_deep_;

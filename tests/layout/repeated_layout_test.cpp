@@ -8,6 +8,7 @@
 // height of its content laid out at the column's width.
 #include "tests/layout/document_page.h"
 
+#include "css/html_style.h"
 #include "view/html_view.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,9 @@ std::string boxes_of(document_page& page) {
 // The view's update flags: the in-place relayout first, or the relayout request at once.
 constexpr uint32_t in_place_first = 1;
 constexpr uint32_t request_at_once = 2;
+// What the update drops first: the element's style and its first child's, or the subtree's.
+constexpr uint32_t drop_first_child = 0x20;
+constexpr uint32_t drop_deep = 0x10;
 
 TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
     struct relayout_case {
@@ -130,6 +134,77 @@ TEST(RepeatedLayout, RelayingOutAnUnchangedElementKeepsEveryBox) {
             // A second time changes nothing either.
             page.view.update_element(t, how);
             EXPECT_EQ(boxes_of(page), first);
+        }
+    }
+}
+
+// An element's own style changed and laid out again through the view's update gives the boxes
+// that a fresh layout of the changed document gives: an in-place relayout that cannot keep the
+// element's box leaves it to the request, and a request climbing to the view's root, which
+// scrolls, lays the root out.
+TEST(RepeatedLayout, AStyleChangeLaidOutAgainGivesTheFreshLayoutsBoxes) {
+    struct change_case {
+        const char* what;
+        const char* before;
+        const char* after; // the same document with the change written in #t's style
+        void (*change)(html::style&);
+    };
+    const change_case cases[] = {
+        {"a cell's padding",
+         "<table style='width:300px'><tr><td id=t>aaa bbb<td>x<tr><td>y<td>z</table>"
+         "<div>after</div>",
+         "<table style='width:300px'><tr><td id=t style='padding:10px'>aaa bbb<td>x<tr><td>y"
+         "<td>z</table><div>after</div>",
+         [](html::style& s) {
+             for (int side = 0; side < 4; ++side)
+                 s.rect.padding[side].set_pixels(10);
+         }},
+        {"a cell's border",
+         "<table style='width:300px'><tr><td id=t>aaa bbb<td>x<tr><td>y<td>z</table>"
+         "<div>after</div>",
+         "<table style='width:300px'><tr><td id=t style='border:3px solid'>aaa bbb<td>x<tr>"
+         "<td>y<td>z</table><div>after</div>",
+         [](html::style& s) {
+             for (int side = 0; side < 4; ++side) {
+                 s.rect.border_width[side].set_pixels(3);
+                 s.rect.border_style[side] = html::border_solid;
+             }
+         }},
+        {"a row's height",
+         "<table style='width:300px'><tr id=t><td>aaa bbb<td>x<tr><td>y<td>z</table>"
+         "<div>after</div>",
+         "<table style='width:300px'><tr id=t style='height:40px'><td>aaa bbb<td>x<tr><td>y"
+         "<td>z</table><div>after</div>",
+         [](html::style& s) { s.rect.height.set_pixels(40); }},
+        {"a block's padding", "<div id=t>aaa bbb</div><div>after</div>",
+         "<div id=t style='padding:10px'>aaa bbb</div><div>after</div>",
+         [](html::style& s) {
+             for (int side = 0; side < 4; ++side)
+                 s.rect.padding[side].set_pixels(10);
+         }},
+        {"a block's width", "<div><div id=t>aaa bbb</div></div><div>after</div>",
+         "<div><div id=t style='width:300px'>aaa bbb</div></div><div>after</div>",
+         [](html::style& s) { s.rect.width.set_pixels(300); }},
+        {"a block's height", "<div><div id=t>aaa bbb</div></div><div>after</div>",
+         "<div><div id=t style='height:40px'>aaa bbb</div></div><div>after</div>",
+         [](html::style& s) { s.rect.height.set_pixels(40); }},
+    };
+    for (const change_case& c : cases) {
+        document_page fresh(page_of(c.after));
+        fresh.layout();
+        const std::string expected = boxes_of(fresh);
+        // A deep drop asked with the relayout request at once drops nothing.
+        for (uint32_t how : {drop_first_child | in_place_first, drop_first_child | request_at_once,
+                             drop_deep | in_place_first}) {
+            SCOPED_TRACE(std::string(c.what) + " / flags " + std::to_string(how));
+            document_page page(page_of(c.before));
+            page.layout();
+            html::block* t = page.by_id(u"t");
+            ASSERT_NE(t, nullptr);
+            if (!t->runtime_style) t->runtime_style = new html::style();
+            c.change(*t->runtime_style);
+            page.view.update_element(t, how);
+            EXPECT_EQ(boxes_of(page), expected);
         }
     }
 }

@@ -211,7 +211,8 @@ void grid_flow::build_cells(view* v, block* container) {
     bool unplaced = false;
     for (int i = 0; i < container->children.size(); ++i) {
         block* child = container->children[i].ptr();
-        if (!child) continue;
+        // A positioned child takes no cell: the height pass places it by its own offsets.
+        if (!child || child->is_position_absolute(v)) continue;
         tool::handle<html::style> s = child->get_style(v);
         const rect_style& r = s->rect;
         grid_cell cell;
@@ -370,6 +371,7 @@ void grid_flow::size_columns(view* v, block* c, const html::style& s) {
 }
 
 void grid_flow::size_rows(view* v, block* c, const html::style& s) {
+    place_positioned_children(v, c);
     if (cells.size() == 0) return;
     size_columns(v, c, s);
     flex_distributor_array d(2 * row_tracks.size() + 1);
@@ -386,6 +388,20 @@ void grid_flow::size_rows(view* v, block* c, const html::style& s) {
         const grid_track* row = track_of(row_tracks, cell.first_row, row_min);
         e->set_content_origin(v,
                               gool::point(column ? column->position : 0, row ? row->position : 0));
+    }
+}
+
+// Out of the cells, as in the other flows: each positioned child stands where the container's
+// content box starts and is laid out by its own offsets.
+void grid_flow::place_positioned_children(view* v, block* c) {
+    for (int i = 0; i < c->children.size(); ++i) {
+        tool::handle<block> child = c->children[i];
+        if (!child || child->flow_display(v) == display_none || !child->is_position_absolute(v))
+            continue;
+        child->static_position = gool::point(
+            bound_layout(int64_t(child->margins.left) + child->borders.left + child->paddings.left),
+            bound_layout(int64_t(child->margins.top) + child->borders.top + child->paddings.top));
+        child->layout_positioned(v);
     }
 }
 

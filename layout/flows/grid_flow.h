@@ -64,6 +64,7 @@ public:
     virtual void build_cells(view* v, block* container);
     virtual void size_columns(view* v, block* container, const html::style& s);
     virtual void size_rows(view* v, block* container, const html::style& s);
+    void place_positioned_children(view* v, block* container);
     // Append the elements of the cells whose first row (column) is the given one; the number
     // of cells in the map.
     virtual int row_cells(block* container, int row, tool::array<tool::handle<block>>& items);

@@ -130,7 +130,10 @@ void template_flow::build_cells(view* v, block* container) {
     const int named_cells = cells.size();
     for (int i = 0; i < container->children.size(); ++i) {
         block* child = container->children[i].ptr();
-        if (!child || resolved_flow_display(v, child) == display_none) continue;
+        // A positioned child takes no cell: the height pass places it by its own offsets.
+        if (!child || resolved_flow_display(v, child) == display_none ||
+            child->is_position_absolute(v))
+            continue;
         tool::handle<html::style> s = child->get_style(v);
         const tool::string& wanted = s->rect.float_name;
         int found = -1;

@@ -2,7 +2,8 @@
 // layers document lists its positioned elements by z-index and document order, hit-tests them
 // topmost first, never the negative one, and paints them in order with its relative span at its
 // offset and the outlines of a layer above it; the scrolled document's container gets its bar
-// from overflow and hit-tests the rows at its scroll offset.
+// from overflow and hit-tests the rows at its scroll offset; a positioned child of a grid
+// stands at its offsets, out of the cells.
 #include "dom/html_blocks.h"
 #include "layout/box/layer_list.h"
 #include "layout/scroll/html_scrollbar.h"
@@ -140,3 +141,35 @@ TEST(LayersDocument, ScrolledContainerHasItsBarAndHitsAtTheOffset) {
 }
 
 } // namespace
+
+// An absolutely positioned child of a grid or template container takes no cell: it is placed by
+// its own offsets and painted there, and the cells are laid out without it.
+TEST(LayersDocument, APositionedChildOfAGridStandsAtItsOffsets) {
+    struct grid_case {
+        const char* what;
+        const char* flow;
+        const char* cell_style;
+    };
+    const grid_case cases[] = {
+        {"grid", "grid", "left: 1#; top: 1#"},
+        {"template", "\"a b\"", "float: \"a\""},
+    };
+    for (const grid_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string markup =
+            std::string("<html><head><style>body { margin: 0 } #g { flow: ") + c.flow +
+            "; width: 200px; height: 100px } #abs { position: absolute; left: 30px; top: 20px;"
+            " width: 20px; height: 10px; background: #ff0000 }</style></head><body>"
+            "<div id=g><div id=abs></div><div id=cell style='" +
+            c.cell_style + "; height: 8px'></div></div></body></html>";
+        auto page = render_document(markup, gool::size(240, 140));
+        block* abs = page->by_id(u"abs");
+        block* cell = page->by_id(u"cell");
+        ASSERT_TRUE(abs && cell);
+        EXPECT_EQ(abs->position_in_view(&page->view), gool::point(30, 20));
+        EXPECT_EQ(abs->content_size, gool::size(20, 10));
+        EXPECT_EQ(cell->position_in_view(&page->view), gool::point(0, 0));
+        EXPECT_EQ(page->rgb(35, 25), 0xFF0000u);
+        EXPECT_EQ(page->rgb(5, 3), page->page_color);
+    }
+}
